@@ -40,10 +40,40 @@ static bool write_is_cut(void) {
   return n == 0;
 }
 
+// ---- test hook: a power cut inside a write ----
+
+// Armed by the tests only: after the given number of further bytes the power fails, so the
+// write it falls in puts only the bytes before it and fails with ERR_IO, as does every write
+// after it. The bytes that writes have put are counted always.
+static std::atomic<int64_t> g_byte_cut{-1};
+static std::atomic<uint64_t> g_bytes_put{0};
+
+extern "C" void fil_vfs_test_cut_bytes(int64_t after) { g_byte_cut.store(after); }
+extern "C" uint64_t fil_vfs_test_bytes_put(void) { return g_bytes_put.load(); }
+
+// The number of the count bytes that may still be put before the cut (count when unarmed).
+static uint32_t bytes_before_cut(uint32_t count) {
+  int64_t left = g_byte_cut.load(std::memory_order_relaxed);
+  while (left >= 0) {
+    int64_t take = left < count ? left : count;
+    if (g_byte_cut.compare_exchange_weak(left, left - take)) return static_cast<uint32_t>(take);
+  }
+  return count;
+}
+
+// One write through the file's operations, torn where the armed cut falls in it.
+static int32_t put_through_ops(fil_file* f, const void* buf, uint32_t count, int64_t* pos) {
+  uint32_t n = bytes_before_cut(count);
+  int32_t r = n ? f->f_op->write(f, buf, n, pos) : 0;
+  if (r > 0) g_bytes_put.fetch_add(static_cast<uint64_t>(r), std::memory_order_relaxed);
+  if (n < count) return ERR_IO;
+  return r;
+}
+
 // One write through the file's operations (the only way the file calls change a file's bytes).
 static int32_t file_write(fil_file* f, const void* buf, uint32_t count, int64_t* pos) {
   if (write_is_cut()) return ERR_IO;
-  return f->f_op->write(f, buf, count, pos);
+  return put_through_ops(f, buf, count, pos);
 }
 
 // ---- handles ----
@@ -190,7 +220,13 @@ extern "C" int32_t fil_vfs_write_krnl(fil_file* f, const void* buf, uint32_t cou
   if (!f->f_op || !f->f_op->write) return ERR_INVAL;
   krnl_mode km;
   int64_t pos = static_cast<int64_t>(ofst);
-  return f->f_op->write(f, buf, count, &pos);
+  return put_through_ops(f, buf, count, &pos);
+}
+
+extern "C" int32_t fil_vfs_sync_krnl(fil_file* f) {
+  if (!f || !f->dentry || !f->dentry->inode) return ERR_INVAL;
+  krnl_mode km;
+  return fil_sync_inode(f->dentry->inode);
 }
 
 extern "C" uint32_t fil_vfs_size_krnl(const fil_file* f) { return static_cast<uint32_t>(f->dentry->inode->size); }

@@ -486,6 +486,10 @@ void fil_main(void);
 extern "C" {
 // Kernel test hook: after `after` further writes every write of the file calls fails (-1 disarms).
 void fil_vfs_test_cut_writes(int32_t after);
+// Kernel test hook: a power cut after `after` further bytes of writes (-1 disarms): the write it
+// falls in is torn there and fails, later writes fail; and the bytes put by writes so far.
+void fil_vfs_test_cut_bytes(int64_t after);
+uint64_t fil_vfs_test_bytes_put(void);
 // Kernel-internal.
 int32_t fil_vfs_mknod(const char* path, uint32_t mode, uint16_t dev);
 int32_t fil_vfs_fill(int32_t h, uint64_t ofst, uint8_t byte, uint32_t len);
@@ -526,6 +530,8 @@ void fil_vfs_close_krnl(fil_file* f);
 KRNL_BOUND int32_t fil_vfs_read_krnl(fil_file* f, void* buf, uint32_t count, uint64_t ofst);
 KRNL_BOUND int32_t fil_vfs_write_krnl(fil_file* f, const void* buf, uint32_t count, uint64_t ofst);
 uint32_t fil_vfs_size_krnl(const fil_file* f);
+// Writes the file's unwritten data and its inode to its device.
+int32_t fil_vfs_sync_krnl(fil_file* f);
 // False once the file's name was removed or given to another file.
 inline bool fil_vfs_named_krnl(const fil_file* f) { return f->dentry->hashed && f->dentry->inode; }
 }

@@ -3,6 +3,10 @@
 // register of the data, size word, tag, write count) followed by the data; reads check the
 // header and the CRC, writes rebuild it. Cross-filled tags are mirrored to the other display
 // through the I/O processes, which compare the write counts kept in the cross-fill tables.
+// A record is rewritten in place only once its new copy is whole in the write-ahead journal
+// beside the stores (one for the flash stores, one for the RAM store); the start of a store
+// puts a whole journalled record of it back, so that a write cut by a power loss leaves the
+// record's previous value or its new one, never a mixture of both.
 #include <cstdio>
 #include <cstring>
 
@@ -56,7 +60,13 @@ uint8_t reg_state;
 
 // ---- shared state ----
 
-static uint8_t g_lrg_buf[REC_HDR + REG_TAG_MAX_SIZE];   // under semaphore 94
+// Journal entry header in front of a record in the journal: CRC register of the rest of the
+// entry, mark, store, the record's position in its store file and its length.
+static constexpr uint32_t JRNL_HDR = 20;
+static constexpr uint32_t JRNL_MARK = 0x4C4E524A;
+
+// Room for a journal entry header in front of the record built in it.
+static uint8_t g_lrg_buf[JRNL_HDR + REC_HDR + REG_TAG_MAX_SIZE];   // under semaphore 94
 static uint8_t g_xfil_scratch[XFIL_SCRATCH];           // under semaphore 95
 
 // The four cross-fill tables lie one after the other: classes 2, 4, 8 and 0.
@@ -77,6 +87,11 @@ struct kept_file {
   uint32_t boot;   // the file pool's set-up it belongs to
 };
 static kept_file g_kept[REG_STORE_CNT];
+
+// The journals, each kept open once written (under semaphore 94).
+enum : uint32_t { JRNL_FLASH, JRNL_RAM, JRNL_CNT };
+static const char* const JRNL_PATH[JRNL_CNT] = {"/mnt/sys_nand0/reg_jrnl.reg", "/shr_mem/reg_jrnl.reg"};
+static kept_file g_jrnl[JRNL_CNT];
 
 static bool g_dl_enabled;
 static bool g_dl_noted;
@@ -112,7 +127,7 @@ static int32_t f_copy(const char* from, const char* to) {
   f_close(src);
   return r;
 }
-static void f_sync_all() { fil_krnl_sync_all(); }
+static int32_t f_sync_all() { return fil_krnl_sync_all(); }
 
 // ---- semaphores ----
 // Before the scheduler runs, and on the host's threads, the caller is alone in the registry.
@@ -204,6 +219,117 @@ static int32_t io_read_at(const store_io& io, void* buf, uint32_t n, uint32_t of
 static int32_t io_write_at(const store_io& io, const void* buf, uint32_t n, uint32_t ofs) {
   if (!io.f) return f_write_at(io.h, buf, n, ofs);
   return fil_vfs_write_krnl(io.f, buf, n, ofs);
+}
+static int32_t io_sync(const store_io& io) { return io.f ? fil_vfs_sync_krnl(io.f) : f_sync_all(); }
+
+// ---- the write-ahead journal ----
+// A raw device keeps no journal: its records are written in place.
+
+static bool has_jrnl(const reg_intf_store_row* row) { return !(row->flags & REG_STORE_DEVICE); }
+static uint32_t jrnl_of(const reg_intf_store_row* row) { return row->flags & REG_STORE_IN_RAM ? JRNL_RAM : JRNL_FLASH; }
+
+// The journal's kept file, opened (and made) on first use in this set-up of the file pool;
+// null when it cannot be opened. Under semaphore 94.
+static fil_file* jrnl_file(uint32_t j) {
+  kept_file& k = g_jrnl[j];
+  if (k.f && k.boot == fil_files_boot_cnt() && fil_vfs_named_krnl(k.f)) return k.f;
+  if (k.f && k.boot == fil_files_boot_cnt()) fil_vfs_close_krnl(k.f);
+  k.f = nullptr;
+  int32_t h = f_open(JRNL_PATH[j], STORE_RW | uint32_t{FIL_O_CREAT});
+  if (h < 0) return nullptr;
+  f_close(h);
+  int32_t err = ERR_OK;
+  k = {fil_vfs_open_krnl(JRNL_PATH[j], STORE_RW, &err), fil_files_boot_cnt()};
+  return k.f;
+}
+
+static void jrnl_put_hdr(uint8_t* entry, uint32_t store, uint32_t pos, uint32_t len) {
+  utl_put_le32(entry + 4, JRNL_MARK);
+  utl_put_le32(entry + 8, store);
+  utl_put_le32(entry + 12, pos);
+  utl_put_le32(entry + 16, len);
+  utl_put_le32(entry, reg_crc(entry + 4, JRNL_HDR - 4 + len));
+}
+
+// Writes the entry (header and record) to the journal and onto its device: true when whole.
+static bool jrnl_write(fil_file* jf, const uint8_t* entry, uint32_t len) {
+  uint32_t n = JRNL_HDR + len;
+  return fil_vfs_write_krnl(jf, entry, n, 0) == static_cast<int32_t>(n) && fil_vfs_sync_krnl(jf) == ERR_OK;
+}
+
+static bool hdr_matches(const reg_intf_store_row* row, const uint8_t* fh) {
+  return utl_get_le16(fh) == row->hdr[0] && utl_get_le16(fh + 2) == row->hdr[1] && utl_get_le16(fh + 4) == row->hdr[2];
+}
+
+// True when the file holds the n bytes at pos.
+static bool file_holds(int32_t h, uint32_t pos, const uint8_t* want, uint32_t n) {
+  uint8_t piece[256];
+  for (uint32_t done = 0; done < n;) {
+    uint32_t k = n - done < sizeof piece ? n - done : static_cast<uint32_t>(sizeof piece);
+    if (f_read_at(h, piece, k, pos + done) != static_cast<int32_t>(k) || memcmp(piece, want + done, k) != 0) return false;
+    done += k;
+  }
+  return true;
+}
+
+// Marks the journal's entry as done: its record is whole in its store. (Left unmarked by a power
+// loss, the entry's record is found there already.)
+static void jrnl_clear(fil_file* jf) {
+  static const uint8_t none[4] = {};
+  fil_vfs_write_krnl(jf, none, sizeof none, 4);
+}
+
+// Puts the store's record back from the journal when the journal holds a whole entry of this
+// store that its file does not: the write that the entry was made for was cut. The entry is
+// checked as a record of the store at its own position before it is used.
+static void jrnl_replay(const reg_intf_store_row* row) {
+  if (!has_jrnl(row)) return;
+  int32_t jh = f_open(JRNL_PATH[jrnl_of(row)], FIL_O_READ);
+  if (jh < 0) return;
+  bool held = false;
+  if (!tsk_smphr_take_for_task(TSK_REG_LRG_TAG_SMPHR, LRG_WAIT_MS, &held)) {
+    f_close(jh);
+    return;
+  }
+  uint8_t* entry = g_lrg_buf;
+  uint8_t* rec = entry + JRNL_HDR;
+  bool ok = f_read_at(jh, entry, JRNL_HDR, 0) == static_cast<int32_t>(JRNL_HDR) &&
+            utl_get_le32(entry + 4) == JRNL_MARK && utl_get_le32(entry + 8) == row->store_idx;
+  uint32_t pos = ok ? utl_get_le32(entry + 12) : 0, len = ok ? utl_get_le32(entry + 16) : 0;
+  ok = ok && len > REC_HDR && len <= REC_HDR + REG_TAG_MAX_SIZE &&
+       f_read_at(jh, rec, len, JRNL_HDR) == static_cast<int32_t>(len) &&
+       utl_get_le32(entry) == reg_crc(entry + 4, JRNL_HDR - 4 + len);
+  f_close(jh);
+  uint32_t tag = ok ? utl_get_le32(rec + 8) : 0, idx = 0;
+  const reg_intf_store_row* at = nullptr;
+  ok = ok && locate(tag, &at, &idx) == ERR_OK && at == row && rec_pos(row, idx) == pos &&
+       len == REC_HDR + desc_of(row, idx)->size && (utl_get_le32(rec + 4) & SIZE_MASK) == desc_of(row, idx)->size;
+  int32_t h = ok ? f_open(row->path, STORE_RW) : -1;
+  if (h >= 0) {
+    uint8_t fh[FILE_HDR];
+    bool same_layout = f_read_at(h, fh, FILE_HDR, 0) == static_cast<int32_t>(FILE_HDR) && hdr_matches(row, fh) &&
+                       f_size(h) >= static_cast<int32_t>(pos + len);
+    if (same_layout && !file_holds(h, pos, rec, len)) {
+      if (f_write_at(h, rec, len, pos) == static_cast<int32_t>(len))
+        UTL_rpt_err(SRC, __LINE__, 0, "registry record put back from the journal");
+      f_close(h);
+      f_sync_all();
+    } else {
+      f_close(h);
+    }
+  }
+  tsk_smphr_give_for_task(TSK_REG_LRG_TAG_SMPHR, held);
+}
+
+// Forgets the journal's entry when it belongs to the store (its file is being rebuilt).
+static void jrnl_drop(const reg_intf_store_row* row) {
+  if (!has_jrnl(row)) return;
+  int32_t h = f_open(JRNL_PATH[jrnl_of(row)], STORE_RW);
+  if (h < 0) return;
+  uint8_t hdr[JRNL_HDR];
+  if (f_read_at(h, hdr, JRNL_HDR, 0) == static_cast<int32_t>(JRNL_HDR) && utl_get_le32(hdr + 8) == row->store_idx)
+    f_truncate(h, 0);
+  f_close(h);
 }
 
 // ---- cross-fill entries ----
@@ -399,11 +525,13 @@ static inline __attribute__((always_inline)) int32_t write_rec(const reg_intf_st
     uint8_t b[2];
     if (io_read_at(io, b, 2, pos + 12) == 2) cnt = static_cast<uint16_t>(utl_get_le16(b) + 1);
   }
-  uint8_t local[REC_HDR + LOCAL_MAX];
-  bool lrg = size > LOCAL_MAX;
+  // A journalled write holds semaphore 94 throughout: one journal serves many stores.
+  uint8_t local[JRNL_HDR + REC_HDR + LOCAL_MAX];
+  bool shared = size > LOCAL_MAX || has_jrnl(row);
   bool held = false;
-  if (lrg && !tsk_smphr_take_for_task(TSK_REG_LRG_TAG_SMPHR, LRG_WAIT_MS, &held)) return ERR_BUSY;
-  uint8_t* rec = lrg ? g_lrg_buf : local;
+  if (shared && !tsk_smphr_take_for_task(TSK_REG_LRG_TAG_SMPHR, LRG_WAIT_MS, &held)) return ERR_BUSY;
+  uint8_t* entry = shared ? g_lrg_buf : local;
+  uint8_t* rec = entry + JRNL_HDR;
   int32_t r = mem_copy_in(rec + REC_HDR, data, size) == 0 ? ERR_OK : ERR_FAULT;
   if (r == ERR_OK && row->vld_hook && (d->flags & REG_TAG_RANGE)) r = row->vld_hook(tag, idx, rec + REC_HDR, 0);
   if (r == ERR_OK) {
@@ -413,8 +541,16 @@ static inline __attribute__((always_inline)) int32_t write_rec(const reg_intf_st
     utl_put_le32(rec + 8, tag);
     utl_put_le16(rec + 12, cnt);
     utl_put_le16(rec + 14, 0);
-    int32_t put = io_write_at(io, rec, REC_HDR + size, pos);
+    fil_file* jf = has_jrnl(row) ? jrnl_file(jrnl_of(row)) : nullptr;
+    if (jf) {
+      jrnl_put_hdr(entry, row->store_idx, pos, REC_HDR + size);
+      if (!jrnl_write(jf, entry, REC_HDR + size)) r = ERR_NOT_COMPLETE;
+    }
+    int32_t put = r == ERR_OK ? io_write_at(io, rec, REC_HDR + size, pos) : r;
+    // On its device before the journal takes the next record.
+    if (put == static_cast<int32_t>(REC_HDR + size) && jf && io_sync(io) != ERR_OK) put = ERR_NOT_COMPLETE;
     if (put == static_cast<int32_t>(REC_HDR + size)) {
+      if (jf) jrnl_clear(jf);
       if (reg_xfil_tag_info* e = entry_of(row, idx))
         *e = {1, static_cast<uint16_t>(tag), crc, cnt, static_cast<uint16_t>(size)};
       if (row->image && img_take(row->image)) {
@@ -642,6 +778,7 @@ extern "C" int32_t reg_fmt_store(uint32_t store) {
   bool device = (row->flags & REG_STORE_DEVICE) != 0;
   int32_t h = store_open(row, STORE_RW, !device);
   if (h < 0) return h;
+  jrnl_drop(row);
   int32_t r = ERR_OK;
   uint32_t cnt = tag_cnt(row);
   if (row->dflts && (*row->state & 0x1)) {
@@ -741,15 +878,12 @@ static void load_image(const reg_intf_store_row* row, int32_t h) {
   }
 }
 
-static bool hdr_matches(const reg_intf_store_row* row, const uint8_t* fh) {
-  return utl_get_le16(fh) == row->hdr[0] && utl_get_le16(fh + 2) == row->hdr[1] && utl_get_le16(fh + 4) == row->hdr[2];
-}
-
 extern "C" int32_t REG_init_reg(uint32_t store) {
   if (store >= REG_STORE_CNT) return ERR_INVAL;
   const reg_intf_store_row* row = &reg_intf_store_tbl[store];
   pin_release(store);
   kept_close(store);
+  jrnl_replay(row);
   bool device = (row->flags & REG_STORE_DEVICE) != 0;
   int32_t h = store_open(row, row->open_mode, false);
   if (h >= 0) {

@@ -700,4 +700,87 @@ TEST_F(RegTest, SelfTestEntriesSeeTheGatedCallsRefuse) {
   EXPECT_EQ(reg_state, 7);
 }
 
+// ---- power loss ----
+
+// A record's write cut by a power loss at any byte leaves, once the store starts again, the
+// record's value from before the write or the new one, whole; the records beside it keep theirs.
+// Tags of a cached store, the route and waypoint arrays, the RAM store and the maintenance log.
+TEST_F(RegTest, ARecordWriteCutByAPowerLossReadsItsLastCompletedValue) {
+  start_registry();
+  for (uint32_t tag : {2020u, 4005u, 5010u, 9003u, 16010u}) {
+    SCOPED_TRACE("tag " + std::to_string(tag));
+    const uint32_t n = tag_size(tag);
+    const std::string old_v = pattern(n, 1), new_v = pattern(n, 2);
+    auto put = [&](uint32_t t, const std::string& v) {
+      return run2([&] { return reg_write(t, v.data(), static_cast<uint32_t>(v.size()), nullptr); });
+    };
+    auto get = [&](uint32_t t, std::string* v) {
+      v->assign(tag_size(t), '\0');
+      return run2([&] { return reg_read(t, v->data(), tag_size(t), nullptr); });
+    };
+    // 2021 beside 2020 is the active profile's name, which every start stores again.
+    const uint32_t lo = tag - 1, hi = tag == 2020 ? 2022 : tag + 1;
+    const std::string below = pattern(tag_size(lo), 3), above = pattern(tag_size(hi), 4);
+    ASSERT_EQ(put(lo, below), 0);
+    ASSERT_EQ(put(hi, above), 0);
+    ASSERT_EQ(put(tag, old_v), 0);
+    // The uncut write counts the bytes that it puts.
+    const uint64_t b0 = fil_vfs_test_bytes_put();
+    ASSERT_EQ(put(tag, new_v), 0);
+    const uint64_t total = fil_vfs_test_bytes_put() - b0;
+    ASSERT_GT(total, n);
+
+    const uint32_t CUTS = 21;
+    std::string failed;
+    for (uint32_t i = 0; i < CUTS; ++i) {
+      const int64_t cut = static_cast<int64_t>(1 + (total - 2) * i / (CUTS - 1));   // 1 .. total - 1
+      ASSERT_EQ(put(tag, old_v), 0);
+      fil_vfs_test_cut_bytes(cut);
+      put(tag, new_v);
+      fil_vfs_test_cut_bytes(-1);
+      start_registry();
+      std::string v, b, a;
+      std::string why;
+      int32_t r = get(tag, &v);
+      if (r != 0)
+        why = "reads " + std::to_string(r);
+      else if (v != old_v && v != new_v)
+        why = "reads neither value";
+      else if (get(lo, &b) != 0 || b != below || get(hi, &a) != 0 || a != above)
+        why = "a neighbour changed";
+      if (!why.empty()) failed += "cut after " + std::to_string(cut) + " of " + std::to_string(total) + ": " + why + "\n";
+    }
+    EXPECT_TRUE(failed.empty()) << failed;
+  }
+}
+
+// A store file written before the journal existed (no journal beside it) keeps every record.
+TEST_F(RegTest, AStoreWrittenWithoutAJournalKeepsEveryTag) {
+  start_registry();
+  std::map<uint32_t, std::string> data;
+  for (uint32_t s : {0u, 2u, 5u, 10u, 16u}) {
+    const reg_intf_store_row& r = row(s);
+    for (uint32_t t = r.first_tag; t <= r.last_tag; ++t) {
+      if (r.desc[r.flags & REG_STORE_ARRAY ? 0 : t - r.first_tag].flags & REG_TAG_RANGE) continue;
+      const std::string v = pattern(tag_size(t), static_cast<uint8_t>(t * 7));
+      // Records laid out as the writer always has: header with the CRC register, then the data.
+      poke(r.path, rec_pos(t), hdr_bytes(crc_register(v), static_cast<uint32_t>(v.size()), t, 0) + v);
+      data[t] = v;
+    }
+  }
+  ASSERT_TRUE(in(W2, [] {
+    fil_krnl_delete("/mnt/sys_nand0/reg_jrnl.reg");
+    fil_krnl_delete("/shr_mem/reg_jrnl.reg");
+  }));
+  start_registry();
+  uint32_t bad = 0;
+  for (const auto& [t, v] : data) {
+    if (t == 2021) continue;   // the active profile's name, stored by the profile restore
+    std::string got(v.size(), '\0');
+    if (run2([&] { return reg_read(t, got.data(), static_cast<uint32_t>(got.size()), nullptr); }) != 0 || got != v)
+      ++bad;
+  }
+  EXPECT_EQ(bad, 0u);
+}
+
 }  // namespace
