@@ -11,6 +11,7 @@
 #include "iop_qun_cnfg.h"
 #include "iop_pxo_cnfg.h"
 #include "iop_zok_cnfg.h"
+#include "iop_hsdb_cnfg.h"
 #include "iop_hux_cnfg.h"
 #include "iohub_dru_cnfg.h"
 #include "iop_aud_msg_cnfg.h"
@@ -20,7 +21,7 @@
 
 const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {0, iop_airframe_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AIRFRAME
-    {1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // SYSTEM
+    {1, iop_hsdb_cnfg_load, nullptr, nullptr, iop_hsdb_cnfg_send, nullptr, nullptr, nullptr, nullptr},   // SYSTEM
     {2, iop_upld_manifest_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // MANIFEST
     {3, iohub_cdu_cnfg_load, nullptr, nullptr, iohub_cdu_cnfg_send, nullptr, nullptr, nullptr, nullptr},   // MFD 1
     {4, iohub_cdu_cnfg_load, nullptr, nullptr, iohub_cdu_cnfg_send, nullptr, nullptr, nullptr, nullptr},   // PFD 1

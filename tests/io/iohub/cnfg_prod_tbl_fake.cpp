@@ -6,6 +6,7 @@
 #include "iohub_cnfg_mngr.h"
 #include "iop_airframe_cnfg_ini_file_intf.h"
 #include "iop_alert_cnfg_ini_file_intf.h"
+#include "iop_hsdb_cnfg.h"
 
 namespace cnfg_fake {
 namespace {
@@ -56,7 +57,8 @@ constexpr cnfg_prod_row full(uint32_t prod) { return {prod, load, rqst, apply, s
 
 const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {0, iop_airframe_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    full(1),  full(2),  full(3),  full(4),  full(5),  full(6),  full(7),  full(8),  full(9),
+    {1, iop_hsdb_cnfg_load, nullptr, nullptr, iop_hsdb_cnfg_send, nullptr, nullptr, nullptr, nullptr},
+    full(2),  full(3),  full(4),  full(5),  full(6),  full(7),  full(8),  full(9),
     full(10), full(11), full(12), full(13), full(14), full(15), full(16), full(17), full(18),
     full(19), full(20), full(21), full(22),
     {23, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},

@@ -1,4 +1,4 @@
-// A product table for the configuration manager's tests: AIRFRAME (product 0) and the alert
+// A product table for the configuration manager's tests: AIRFRAME (product 0), SYSTEM (1) and the alert
 // products 23 and 24 have their own loaders; every other product calls the test's operations,
 // which record each call.
 #pragma once
