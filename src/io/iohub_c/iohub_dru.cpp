@@ -67,6 +67,9 @@ const iohub_c_alrt ALRT_CONFIG = {2146, "DRU CONFIG", "DRU config error. Config 
 const iohub_c_alrt ALRT_FAIL = {2147, "DRU FAIL", "DRU is inoperative."};
 const iohub_c_alrt ALRT_SERVICE = {2148, "DRU SERVICE", "DRU needs service. Return unit for repair."};
 const iohub_c_alrt ALRT_WX = {2149, "WX ALERT", "Possible severe weather ahead."};
+// The unit-manifest alert that I/O process B's software check raises for the radar: its unit
+// name in front of the manifest text.
+const iohub_c_alrt ALRT_MANIFEST = {2139, "MANIFEST", "DRU software mismatch, communication halted."};
 
 // One command bit: its field in the command record and the status field that acknowledges it.
 struct cmd_bit {
@@ -428,7 +431,8 @@ extern "C" void iohub_dru_rx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx) {
 
 extern "C" void iohub_dru_tmo_hndlr(uint16_t, hsdb_ctx*) {
   if (iop_get_dru_dest_mask() && mapped() && lock()) {
-    if (!iohub_c_alrt_is_set(&ALRT_CONFIG)) iohub_c_alrt_set(&ALRT_FAIL);
+    // A radar halted for its software or its configuration is not also reported inoperative.
+    if (!iohub_c_alrt_is_set(&ALRT_CONFIG) && !iohub_c_alrt_is_set(&ALRT_MANIFEST)) iohub_c_alrt_set(&ALRT_FAIL);
     set_no_status();
     unlock();
   }

@@ -1,6 +1,6 @@
 // The weather radar's data in I/O process C on the kernel test double: the radial index and its
 // limits, the region's records and status copy, the command record and its acknowledgement,
-// standby on landing, the status and configuration alerts, "WX ALERT" from the sweeps, the
+// standby on landing, the status, configuration and manifest alerts, "WX ALERT" from the sweeps, the
 // region-upload acknowledgement, and the recording of the radial packets on the data card (walked
 // by python3's struct).
 #include <gtest/gtest.h>
@@ -11,11 +11,15 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "iohub_c_alrt.h"
+#include "iohub_cnfg_mngr_intf.h"
 #include "iohub_dru.h"
 #include "iohub_dru_intf.h"
 #include "iohub_fixture.h"
 #include "pvt_intf.h"
 #include "utl_crc.h"
+
+extern "C" const char* TXT_get_string(uint16_t id);
 
 namespace {
 
@@ -303,6 +307,25 @@ TEST_F(Dru, AConfigurationThatDoesNotMatchRaisesDruConfig) {
   EXPECT_EQ(1, iop_dru_rgn()[0]) << "no valid status after a mismatch";
   iohub_dru_tmo_hndlr(DRU_PKT_STATUS, ctx);
   EXPECT_FALSE(alert_up(2147)) << "no DRU FAIL beside DRU CONFIG";
+}
+
+TEST_F(Dru, ARadarHaltedByTheManifestCheckIsNotAlsoDruFail) {
+  const uint32_t lrus = 0x400;
+  kf::var_set(25, &lrus, 4);
+  start();
+  // The alert as I/O process B's manifest check raises it for configuration item 19.
+  const std::string unit = TXT_get_string(iohub_cnfg_mngr_item_txt(19));
+  ASSERT_EQ(unit, "DRU");
+  const std::string msg = unit + " software mismatch, communication halted.";
+  const iohub_c_alrt manifest = {2139, "MANIFEST", msg.c_str()};
+  iohub_c_alrt_set(&manifest);
+  ASSERT_TRUE(alert_up(2139));
+  iohub_dru_tmo_hndlr(DRU_PKT_STATUS, ctx);
+  EXPECT_FALSE(alert_up(2147)) << "no DRU FAIL beside the radar's MANIFEST";
+  EXPECT_EQ(1, iop_dru_rgn()[0]) << "the status is lost all the same";
+  iohub_c_alrt_clr(&manifest);
+  iohub_dru_tmo_hndlr(DRU_PKT_STATUS, ctx);
+  EXPECT_TRUE(alert_up(2147)) << "without it";
 }
 
 TEST_F(Dru, TheRegionUploadAcknowledgementGoesOnToProcessB) {
