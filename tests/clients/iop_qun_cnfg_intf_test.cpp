@@ -159,6 +159,8 @@ TEST_F(QunCnfg, EngineAirframeItemsFollowTheCatalogue) {
       {144, 456}, {146, 458}, {147, 459}, {152, 465}, {183, 655}, {185, 659}, {190, 664}, {191, 665},
       {200, 769}, {202, 775}, {205, 801}, {206, 802}, {209, 820}, {210, 822}, {212, 824}, {236, 880},
       {247, 891}, {269, 923}, {280, 934}, {289, 949}, {290, 950}, {294, 958}, {299, 965},
+      // Placed by their names: ENG_2_N1_HI_WARN, EAU_CABIN_TEMP, EAU_OXY_TANK_PRESS, EAU_FUEL_QNTY_R_FAIL.
+      {119, 354}, {102, 273}, {167, 518}, {307, 1110},
   };
   for (const auto& r : rows) {
     uint8_t store = 0;
@@ -170,8 +172,8 @@ TEST_F(QunCnfg, EngineAirframeItemsFollowTheCatalogue) {
     ASSERT_TRUE(iop_eau_data_find_idx(1, r.id, &back)) << r.item;
     EXPECT_EQ(back, r.item) << "each packet feeds one item";
   }
-  // The items that no packet carries.
-  for (uint32_t item : {0u, 6u, 98u, 119u, 213u, 214u, 215u, 216u, 218u, 251u, 307u}) {
+  // The items that no packet carries (155 the CO level, 169 NP ENG1: no packet of their names).
+  for (uint32_t item : {0u, 6u, 98u, 155u, 169u, 213u, 214u, 215u, 216u, 218u, 251u}) {
     uint16_t id = 0;
     ASSERT_TRUE(iop_eau_data_get(item, nullptr, &id));
     EXPECT_EQ(id, 1151) << item;

@@ -40,7 +40,7 @@ constexpr float PEAK_FLOOR = -500, HALF_GAL = 1.8927059f, TWO_GAL = 7.5708236f;
 
 enum : uint32_t {
   IN_ALT_AMPS_1 = 1, IN_BATT_VOLTS_1 = 4, IN_CHT_1 = 8, IN_EGT_1 = 14, IN_FUEL_PRESS = 22, IN_MAP = 24, IN_OP = 28,
-  IN_OT = 29, IN_TACH = 30, IN_QTY_L_1 = 60, IN_QTY_L_2 = 61, IN_QTY_R_1 = 65, IN_QTY_R_2 = 66, IN_CO_LEVEL = 169,
+  IN_OT = 29, IN_TACH = 30, IN_QTY_L_1 = 60, IN_QTY_L_2 = 61, IN_QTY_R_1 = 65, IN_QTY_R_2 = 66, IN_CO_LEVEL = 155,
 };
 
 struct input_row {
