@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <map>
+#include <set>
 
 #include "reg_store_fixture.h"
 
@@ -730,10 +731,14 @@ TEST_F(RegTest, ARecordWriteCutByAPowerLossReadsItsLastCompletedValue) {
     const uint64_t total = fil_vfs_test_bytes_put() - b0;
     ASSERT_GT(total, n);
 
-    const uint32_t CUTS = 21;
+    // Cut points from the first byte to the last, some 200 of them, with the edges of the
+    // writes among them: the journal entry, the record in place and the entry's end mark.
+    std::set<int64_t> cuts = {1, static_cast<int64_t>(total) - 1};
+    for (uint64_t c = 1; c < total; c += (total + 199) / 200) cuts.insert(static_cast<int64_t>(c));
+    for (int64_t edge : {int64_t{36} + n, int64_t{52} + 2 * n})
+      for (int64_t c : {edge - 1, edge, edge + 1}) cuts.insert(c);
     std::string failed;
-    for (uint32_t i = 0; i < CUTS; ++i) {
-      const int64_t cut = static_cast<int64_t>(1 + (total - 2) * i / (CUTS - 1));   // 1 .. total - 1
+    for (int64_t cut : cuts) {
       ASSERT_EQ(put(tag, old_v), 0);
       fil_vfs_test_cut_bytes(cut);
       put(tag, new_v);
