@@ -53,6 +53,7 @@ class RegTest : public KernelTest {
     using namespace regtest;
     KernelTest::SetUp();
     krnl_jobs_clear();
+    before_file_tree();
     ASSERT_EQ(fil_vfs_init(), 0);
     sys_var_init();
     reg_state = REG_STATE_NONE;
@@ -176,6 +177,9 @@ class RegTest : public KernelTest {
     if (r.flags & REG_STORE_ARRAY) return r.desc[0].data_ofs + i * (r.desc[0].size + 16u);
     return r.desc[i].data_ofs + 16 * i;
   }
+
+  // Runs before the file tree is set up (a fixture's own devices).
+  virtual void before_file_tree() {}
 
   bool with_eeprom_ = true;
   // The process index of the writer and receiver tasks; a fixture whose test creates process 17

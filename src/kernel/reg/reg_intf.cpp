@@ -3,10 +3,10 @@
 // register of the data, size word, tag, write count) followed by the data; reads check the
 // header and the CRC, writes rebuild it. Cross-filled tags are mirrored to the other display
 // through the I/O processes, which compare the write counts kept in the cross-fill tables.
-// A record is rewritten in place only once its new copy is whole in the write-ahead journal
-// beside the stores (one for the flash stores, one for the RAM store); the start of a store
-// puts a whole journalled record of it back, so that a write cut by a power loss leaves the
-// record's previous value or its new one, never a mixture of both.
+// A record of a store on the flash is rewritten in place only once its new copy is whole in the
+// write-ahead journal beside the stores; the start of a store puts a whole journalled record of
+// it back, so that a write cut by a power loss leaves the record's previous value or its new
+// one, never a mixture of both.
 #include <cstdio>
 #include <cstring>
 
@@ -88,10 +88,9 @@ struct kept_file {
 };
 static kept_file g_kept[REG_STORE_CNT];
 
-// The journals, each kept open once written (under semaphore 94).
-enum : uint32_t { JRNL_FLASH, JRNL_RAM, JRNL_CNT };
-static const char* const JRNL_PATH[JRNL_CNT] = {"/mnt/sys_nand0/reg_jrnl.reg", "/shr_mem/reg_jrnl.reg"};
-static kept_file g_jrnl[JRNL_CNT];
+// The journal, kept open once written (under semaphore 94).
+static const char JRNL_PATH[] = "/mnt/sys_nand0/reg_jrnl.reg";
+static kept_file g_jrnl;
 
 static bool g_dl_enabled;
 static bool g_dl_noted;
@@ -223,23 +222,29 @@ static int32_t io_write_at(const store_io& io, const void* buf, uint32_t n, uint
 static int32_t io_sync(const store_io& io) { return io.f ? fil_vfs_sync_krnl(io.f) : f_sync_all(); }
 
 // ---- the write-ahead journal ----
-// A raw device keeps no journal: its records are written in place.
+// A raw device keeps no journal: its records are written in place; nor does a store reached
+// through the current-profile link, whose entry could meet another profile's file at the next
+// start. A store on the RAM file system needs none: a power loss takes it whole.
 
-static bool has_jrnl(const reg_intf_store_row* row) { return !(row->flags & REG_STORE_DEVICE); }
-static uint32_t jrnl_of(const reg_intf_store_row* row) { return row->flags & REG_STORE_IN_RAM ? JRNL_RAM : JRNL_FLASH; }
+static bool has_jrnl(const reg_intf_store_row* row) { return !(row->flags & (REG_STORE_DEVICE | REG_STORE_VIA_LINK)); }
+
+// True when a write of the store through io goes through the journal.
+static bool jrnl_wanted(const reg_intf_store_row* row, const store_io& io) {
+  return has_jrnl(row) && io.f && io.f->dentry->inode->sb->type != &fil_ramfs_type;
+}
 
 // The journal's kept file, opened (and made) on first use in this set-up of the file pool;
 // null when it cannot be opened. Under semaphore 94.
-static fil_file* jrnl_file(uint32_t j) {
-  kept_file& k = g_jrnl[j];
+static fil_file* jrnl_file() {
+  kept_file& k = g_jrnl;
   if (k.f && k.boot == fil_files_boot_cnt() && fil_vfs_named_krnl(k.f)) return k.f;
   if (k.f && k.boot == fil_files_boot_cnt()) fil_vfs_close_krnl(k.f);
   k.f = nullptr;
-  int32_t h = f_open(JRNL_PATH[j], STORE_RW | uint32_t{FIL_O_CREAT});
+  int32_t h = f_open(JRNL_PATH, STORE_RW | uint32_t{FIL_O_CREAT});
   if (h < 0) return nullptr;
   f_close(h);
   int32_t err = ERR_OK;
-  k = {fil_vfs_open_krnl(JRNL_PATH[j], STORE_RW, &err), fil_files_boot_cnt()};
+  k = {fil_vfs_open_krnl(JRNL_PATH, STORE_RW, &err), fil_files_boot_cnt()};
   return k.f;
 }
 
@@ -284,7 +289,7 @@ static void jrnl_clear(fil_file* jf) {
 // checked as a record of the store at its own position before it is used.
 static void jrnl_replay(const reg_intf_store_row* row) {
   if (!has_jrnl(row)) return;
-  int32_t jh = f_open(JRNL_PATH[jrnl_of(row)], FIL_O_READ);
+  int32_t jh = f_open(JRNL_PATH, FIL_O_READ);
   if (jh < 0) return;
   bool held = false;
   if (!tsk_smphr_take_for_task(TSK_REG_LRG_TAG_SMPHR, LRG_WAIT_MS, &held)) {
@@ -324,7 +329,7 @@ static void jrnl_replay(const reg_intf_store_row* row) {
 // Forgets the journal's entry when it belongs to the store (its file is being rebuilt).
 static void jrnl_drop(const reg_intf_store_row* row) {
   if (!has_jrnl(row)) return;
-  int32_t h = f_open(JRNL_PATH[jrnl_of(row)], STORE_RW);
+  int32_t h = f_open(JRNL_PATH, STORE_RW);
   if (h < 0) return;
   uint8_t hdr[JRNL_HDR];
   if (f_read_at(h, hdr, JRNL_HDR, 0) == static_cast<int32_t>(JRNL_HDR) && utl_get_le32(hdr + 8) == row->store_idx)
@@ -527,7 +532,8 @@ static inline __attribute__((always_inline)) int32_t write_rec(const reg_intf_st
   }
   // A journalled write holds semaphore 94 throughout: one journal serves many stores.
   uint8_t local[JRNL_HDR + REC_HDR + LOCAL_MAX];
-  bool shared = size > LOCAL_MAX || has_jrnl(row);
+  bool jrnl = jrnl_wanted(row, io);
+  bool shared = size > LOCAL_MAX || jrnl;
   bool held = false;
   if (shared && !tsk_smphr_take_for_task(TSK_REG_LRG_TAG_SMPHR, LRG_WAIT_MS, &held)) return ERR_BUSY;
   uint8_t* entry = shared ? g_lrg_buf : local;
@@ -541,7 +547,7 @@ static inline __attribute__((always_inline)) int32_t write_rec(const reg_intf_st
     utl_put_le32(rec + 8, tag);
     utl_put_le16(rec + 12, cnt);
     utl_put_le16(rec + 14, 0);
-    fil_file* jf = has_jrnl(row) ? jrnl_file(jrnl_of(row)) : nullptr;
+    fil_file* jf = jrnl ? jrnl_file() : nullptr;
     if (jf) {
       jrnl_put_hdr(entry, row->store_idx, pos, REC_HDR + size);
       if (!jrnl_write(jf, entry, REC_HDR + size)) r = ERR_NOT_COMPLETE;

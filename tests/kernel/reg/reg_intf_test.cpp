@@ -1,11 +1,14 @@
 // The registry tag store: file layout and CRC, reads of fresh stores and defaults, size and
 // permission refusals, damaged records, write counts and cross-fill, change notification,
-// migration of changed stores, the cross-fill tables and the self-test entries.
+// migration of changed stores, the cross-fill tables, the self-test entries, and record writes
+// cut by a power loss on the flash file system.
+#include <unistd.h>
 #include <zlib.h>
 
 #include <map>
 #include <set>
 
+#include "hwm_nand_chip.h"
 #include "reg_store_fixture.h"
 
 using namespace regtest;
@@ -703,12 +706,49 @@ TEST_F(RegTest, SelfTestEntriesSeeTheGatedCallsRefuse) {
 
 // ---- power loss ----
 
+// The stores of "/mnt/sys_nand0" on the flash file system of a simulated chip in a directory of
+// the test's own.
+class RegFlashTest : public RegTest {
+ protected:
+  void before_file_tree() override {
+    dir_ = nand_temp_dir(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+    ASSERT_FALSE(dir_.empty());
+    chip_ = dir_ + "/sys_nand0";
+    ASSERT_TRUE(nand_make_chip(chip_, 0xE600, {}));
+    hwm_dev_reset();
+    hwm_nand_sim_set_path(chip_.c_str());
+    hwm_nand_register();
+    ASSERT_EQ(hwm_nand_detect(), 0);
+    hwm_nand_sim_seed(12345);
+  }
+  void TearDown() override {
+    RegTest::TearDown();
+    for (uint32_t p = 0; p < FIL_PROC_CNT; ++p) fil_close_proc_files(p);
+    hwm_nand_sim_close();
+    hwm_nand_sim_set_path(nullptr);
+    fil_jffs_set_flash(nullptr);   // the tests that follow start without the chip
+    hwm_dev_reset();
+    remove(chip_.c_str());
+    rmdir(dir_.c_str());
+  }
+  // The name of the file system a path lies on.
+  static std::string fs_of(const char* path) {
+    fil_nameidata nd{};
+    if (fil_path_lookup(path, FIL_LOOKUP_FOLLOW, &nd) != 0) return "<none>";
+    std::string n = nd.dentry->inode->sb->type->name;
+    fil_path_release(&nd);
+    return n;
+  }
+  std::string dir_, chip_;
+};
+
 // A record's write cut by a power loss at any byte leaves, once the store starts again, the
 // record's value from before the write or the new one, whole; the records beside it keep theirs.
-// Tags of a cached store, the route and waypoint arrays, the RAM store and the maintenance log.
-TEST_F(RegTest, ARecordWriteCutByAPowerLossReadsItsLastCompletedValue) {
+// Tags of a cached store, the route and waypoint arrays and the maintenance log.
+TEST_F(RegFlashTest, ARecordWriteCutByAPowerLossReadsItsLastCompletedValue) {
   start_registry();
-  for (uint32_t tag : {2020u, 4005u, 5010u, 9003u, 16010u}) {
+  ASSERT_EQ(fs_of("/mnt/sys_nand0/udb_rtes.reg"), "jffs");
+  for (uint32_t tag : {2020u, 4005u, 5010u, 16010u}) {
     SCOPED_TRACE("tag " + std::to_string(tag));
     const uint32_t n = tag_size(tag);
     const std::string old_v = pattern(n, 1), new_v = pattern(n, 2);
@@ -760,7 +800,7 @@ TEST_F(RegTest, ARecordWriteCutByAPowerLossReadsItsLastCompletedValue) {
 }
 
 // A store file written before the journal existed (no journal beside it) keeps every record.
-TEST_F(RegTest, AStoreWrittenWithoutAJournalKeepsEveryTag) {
+TEST_F(RegFlashTest, AStoreWrittenWithoutAJournalKeepsEveryTag) {
   start_registry();
   std::map<uint32_t, std::string> data;
   for (uint32_t s : {0u, 2u, 5u, 10u, 16u}) {
@@ -773,10 +813,7 @@ TEST_F(RegTest, AStoreWrittenWithoutAJournalKeepsEveryTag) {
       data[t] = v;
     }
   }
-  ASSERT_TRUE(in(W2, [] {
-    fil_krnl_delete("/mnt/sys_nand0/reg_jrnl.reg");
-    fil_krnl_delete("/shr_mem/reg_jrnl.reg");
-  }));
+  ASSERT_TRUE(in(W2, [] { fil_krnl_delete("/mnt/sys_nand0/reg_jrnl.reg"); }));
   start_registry();
   uint32_t bad = 0;
   for (const auto& [t, v] : data) {
