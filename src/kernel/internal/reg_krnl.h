@@ -35,7 +35,6 @@ enum : uint8_t {
   REG_STORE_IN_RAM = 0x02,   // formatting it raises no alert
   REG_STORE_ARRAY = 0x04,    // one descriptor for all tags, records follow each other
   REG_STORE_DEVICE = 0x08,   // raw device: never created, truncated or size-checked
-  REG_STORE_VIA_LINK = 0x10, // reached through the current-profile link
 };
 
 typedef void (*reg_updt_hook_fn)(uint32_t tag, uint32_t size);

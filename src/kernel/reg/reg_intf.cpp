@@ -60,13 +60,14 @@ uint8_t reg_state;
 
 // ---- shared state ----
 
-// Journal entry header in front of a record in the journal: CRC register of the rest of the
-// entry, mark, store, the record's position in its store file and its length.
+// Journal entry: a header (CRC register of the rest of the entry, mark, store, the record's
+// position in its store file and its length), the new record and the record it replaces.
 static constexpr uint32_t JRNL_HDR = 20;
 static constexpr uint32_t JRNL_MARK = 0x4C4E524A;
+static constexpr uint32_t REC_MAX = REC_HDR + REG_TAG_MAX_SIZE;
 
-// Room for a journal entry header in front of the record built in it.
-static uint8_t g_lrg_buf[JRNL_HDR + REC_HDR + REG_TAG_MAX_SIZE];   // under semaphore 94
+// Room for a journal entry: the record is built behind the header, the one it replaces behind it.
+static uint8_t g_lrg_buf[JRNL_HDR + 2 * REC_MAX];   // under semaphore 94
 static uint8_t g_xfil_scratch[XFIL_SCRATCH];           // under semaphore 95
 
 // The four cross-fill tables lie one after the other: classes 2, 4, 8 and 0.
@@ -222,11 +223,12 @@ static int32_t io_write_at(const store_io& io, const void* buf, uint32_t n, uint
 static int32_t io_sync(const store_io& io) { return io.f ? fil_vfs_sync_krnl(io.f) : f_sync_all(); }
 
 // ---- the write-ahead journal ----
-// A raw device keeps no journal: its records are written in place; nor does a store reached
-// through the current-profile link, whose entry could meet another profile's file at the next
-// start. A store on the RAM file system needs none: a power loss takes it whole.
+// A raw device keeps no journal: its records are written in place. A store on the RAM file
+// system needs none: a power loss takes it whole. An entry meets only the file it was made
+// for: the start puts back a record that is torn between the entry's two records, so another
+// pilot profile's file, or a store file loaded whole since, is left alone.
 
-static bool has_jrnl(const reg_intf_store_row* row) { return !(row->flags & (REG_STORE_DEVICE | REG_STORE_VIA_LINK)); }
+static bool has_jrnl(const reg_intf_store_row* row) { return !(row->flags & REG_STORE_DEVICE); }
 
 // True when a write of the store through io goes through the journal.
 static bool jrnl_wanted(const reg_intf_store_row* row, const store_io& io) {
@@ -253,12 +255,12 @@ static void jrnl_put_hdr(uint8_t* entry, uint32_t store, uint32_t pos, uint32_t 
   utl_put_le32(entry + 8, store);
   utl_put_le32(entry + 12, pos);
   utl_put_le32(entry + 16, len);
-  utl_put_le32(entry, reg_crc(entry + 4, JRNL_HDR - 4 + len));
+  utl_put_le32(entry, reg_crc(entry + 4, JRNL_HDR - 4 + 2 * len));
 }
 
-// Writes the entry (header and record) to the journal and onto its device: true when whole.
+// Writes the entry (header and both records) to the journal and onto its device: true when whole.
 static bool jrnl_write(fil_file* jf, const uint8_t* entry, uint32_t len) {
-  uint32_t n = JRNL_HDR + len;
+  uint32_t n = JRNL_HDR + 2 * len;
   return fil_vfs_write_krnl(jf, entry, n, 0) == static_cast<int32_t>(n) && fil_vfs_sync_krnl(jf) == ERR_OK;
 }
 
@@ -266,15 +268,25 @@ static bool hdr_matches(const reg_intf_store_row* row, const uint8_t* fh) {
   return utl_get_le16(fh) == row->hdr[0] && utl_get_le16(fh + 2) == row->hdr[1] && utl_get_le16(fh + 4) == row->hdr[2];
 }
 
-// True when the file holds the n bytes at pos.
-static bool file_holds(int32_t h, uint32_t pos, const uint8_t* want, uint32_t n) {
+// True when the n bytes of the file at pos are the new record cut part-way over the old one:
+// every byte is the old record's or the new one's, and some byte is the new one's only, but not
+// every byte is the new one's. A record the file holds whole (old or new) is left as it is, as
+// is one that neither record explains (the file was replaced since).
+static bool file_torn(int32_t h, uint32_t pos, const uint8_t* now, const uint8_t* was, uint32_t n) {
   uint8_t piece[256];
+  bool some_new = false, all_new = true;
   for (uint32_t done = 0; done < n;) {
     uint32_t k = n - done < sizeof piece ? n - done : static_cast<uint32_t>(sizeof piece);
-    if (f_read_at(h, piece, k, pos + done) != static_cast<int32_t>(k) || memcmp(piece, want + done, k) != 0) return false;
+    if (f_read_at(h, piece, k, pos + done) != static_cast<int32_t>(k)) return false;
+    for (uint32_t i = 0; i < k; ++i) {
+      uint8_t b = piece[i], nb = now[done + i], ob = was[done + i];
+      if (b != nb && b != ob) return false;
+      some_new = some_new || (b == nb && b != ob);
+      all_new = all_new && b == nb;
+    }
     done += k;
   }
-  return true;
+  return some_new && !all_new;
 }
 
 // Marks the journal's entry as done: its record is whole in its store. (Left unmarked by a power
@@ -285,8 +297,8 @@ static void jrnl_clear(fil_file* jf) {
 }
 
 // Puts the store's record back from the journal when the journal holds a whole entry of this
-// store that its file does not: the write that the entry was made for was cut. The entry is
-// checked as a record of the store at its own position before it is used.
+// store whose write was cut part-way through the record. The entry is checked as a record of
+// the store at its own position before it is used.
 static void jrnl_replay(const reg_intf_store_row* row) {
   if (!has_jrnl(row)) return;
   int32_t jh = f_open(JRNL_PATH, FIL_O_READ);
@@ -301,9 +313,9 @@ static void jrnl_replay(const reg_intf_store_row* row) {
   bool ok = f_read_at(jh, entry, JRNL_HDR, 0) == static_cast<int32_t>(JRNL_HDR) &&
             utl_get_le32(entry + 4) == JRNL_MARK && utl_get_le32(entry + 8) == row->store_idx;
   uint32_t pos = ok ? utl_get_le32(entry + 12) : 0, len = ok ? utl_get_le32(entry + 16) : 0;
-  ok = ok && len > REC_HDR && len <= REC_HDR + REG_TAG_MAX_SIZE &&
-       f_read_at(jh, rec, len, JRNL_HDR) == static_cast<int32_t>(len) &&
-       utl_get_le32(entry) == reg_crc(entry + 4, JRNL_HDR - 4 + len);
+  ok = ok && len > REC_HDR && len <= REC_MAX &&
+       f_read_at(jh, rec, 2 * len, JRNL_HDR) == static_cast<int32_t>(2 * len) &&
+       utl_get_le32(entry) == reg_crc(entry + 4, JRNL_HDR - 4 + 2 * len);
   f_close(jh);
   uint32_t tag = ok ? utl_get_le32(rec + 8) : 0, idx = 0;
   const reg_intf_store_row* at = nullptr;
@@ -314,7 +326,7 @@ static void jrnl_replay(const reg_intf_store_row* row) {
     uint8_t fh[FILE_HDR];
     bool same_layout = f_read_at(h, fh, FILE_HDR, 0) == static_cast<int32_t>(FILE_HDR) && hdr_matches(row, fh) &&
                        f_size(h) >= static_cast<int32_t>(pos + len);
-    if (same_layout && !file_holds(h, pos, rec, len)) {
+    if (same_layout && file_torn(h, pos, rec, rec + len, len)) {
       if (f_write_at(h, rec, len, pos) == static_cast<int32_t>(len))
         UTL_rpt_err(SRC, __LINE__, 0, "registry record put back from the journal");
       f_close(h);
@@ -549,6 +561,9 @@ static inline __attribute__((always_inline)) int32_t write_rec(const reg_intf_st
     utl_put_le16(rec + 14, 0);
     fil_file* jf = jrnl ? jrnl_file() : nullptr;
     if (jf) {
+      // The record it replaces goes with it (zeros where the file cannot give it).
+      uint8_t* was = rec + REC_HDR + size;
+      if (io_read_at(io, was, REC_HDR + size, pos) != static_cast<int32_t>(REC_HDR + size)) memset(was, 0, REC_HDR + size);
       jrnl_put_hdr(entry, row->store_idx, pos, REC_HDR + size);
       if (!jrnl_write(jf, entry, REC_HDR + size)) r = ERR_NOT_COMPLETE;
     }

@@ -39,7 +39,7 @@ const reg_intf_store_row reg_intf_store_tbl[REG_STORE_CNT] = {
     REG_ROW(1, nullptr, "/mnt/sys_nand0/reg_lvl_b.reg", 150, nullptr, 1000, 1002, 15, 0, nullptr, nullptr, VRSN_0),
     REG_ROW(2, &g_image2, "/mnt/sys_nand0/reg_lvl_d.reg", 4556, nullptr, 2000, 2116, 18, 0, nullptr,
             reg_tag_validate, VRSN_0),
-    REG_ROW(3, &g_image3, "/symlinks/crnt_usr/reg_prof.reg", 4804, reg_prof_dflts, 3000, 3193, 135, REG_STORE_VIA_LINK,
+    REG_ROW(3, &g_image3, "/symlinks/crnt_usr/reg_prof.reg", 4804, reg_prof_dflts, 3000, 3193, 135, 0,
             reg_prof_fmt_done, reg_tag_validate, VRSN_0),
     REG_ROW(4, nullptr, "/mnt/sys_nand0/udb_rtes.reg", 726668, nullptr, 4000, 4098, 329, REG_STORE_ARRAY, nullptr,
             nullptr, VRSN_0),

@@ -744,11 +744,16 @@ class RegFlashTest : public RegTest {
 
 // A record's write cut by a power loss at any byte leaves, once the store starts again, the
 // record's value from before the write or the new one, whole; the records beside it keep theirs.
-// Tags of a cached store, the route and waypoint arrays and the maintenance log.
+// Tags of a cached store, the route and waypoint arrays, the maintenance log and the pilot
+// profile (the first of its tags that takes any value, with its neighbours).
 TEST_F(RegFlashTest, ARecordWriteCutByAPowerLossReadsItsLastCompletedValue) {
   start_registry();
   ASSERT_EQ(fs_of("/mnt/sys_nand0/udb_rtes.reg"), "jffs");
-  for (uint32_t tag : {2020u, 4005u, 5010u, 16010u}) {
+  auto free_value = [](uint32_t t) { return !(row(3).desc[t - 3000].flags & REG_TAG_RANGE); };
+  uint32_t prof = 3001;
+  while (prof < 3192 && !(free_value(prof - 1) && free_value(prof) && free_value(prof + 1))) ++prof;
+  ASSERT_LT(prof, 3192u);
+  for (uint32_t tag : {2020u, 4005u, 5010u, 16010u, prof}) {
     SCOPED_TRACE("tag " + std::to_string(tag));
     const uint32_t n = tag_size(tag);
     const std::string old_v = pattern(n, 1), new_v = pattern(n, 2);
@@ -775,7 +780,7 @@ TEST_F(RegFlashTest, ARecordWriteCutByAPowerLossReadsItsLastCompletedValue) {
     // writes among them: the journal entry, the record in place and the entry's end mark.
     std::set<int64_t> cuts = {1, static_cast<int64_t>(total) - 1};
     for (uint64_t c = 1; c < total; c += (total + 199) / 200) cuts.insert(static_cast<int64_t>(c));
-    for (int64_t edge : {int64_t{36} + n, int64_t{52} + 2 * n})
+    for (int64_t edge : {int64_t{52} + 2 * n, int64_t{68} + 3 * n})
       for (int64_t c : {edge - 1, edge, edge + 1}) cuts.insert(c);
     std::string failed;
     for (int64_t cut : cuts) {
@@ -796,6 +801,28 @@ TEST_F(RegFlashTest, ARecordWriteCutByAPowerLossReadsItsLastCompletedValue) {
       if (!why.empty()) failed += "cut after " + std::to_string(cut) + " of " + std::to_string(total) + ": " + why + "\n";
     }
     EXPECT_TRUE(failed.empty()) << failed;
+  }
+}
+
+// The journal puts back only a record that its cut write left torn: a store file whose record
+// was replaced whole after the cut (a software load from the card) keeps the replacement.
+TEST_F(RegFlashTest, TheJournalLeavesARecordThatWasReplacedAfterTheCut) {
+  start_registry();
+  const uint32_t tag = 4005, n = tag_size(tag);
+  const std::string a = pattern(n, 1), b = pattern(n, 2), c = pattern(n, 3);
+  const char* path = row(4).path;
+  for (bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "as the cut left it");
+    ASSERT_EQ(run2([&] { return reg_write(tag, a.data(), n, nullptr); }), 0);
+    // Cut 100 bytes into the record's place, after the whole journal entry.
+    fil_vfs_test_cut_bytes(52 + 2 * int64_t{n} + 100);
+    EXPECT_NE(run2([&] { return reg_write(tag, b.data(), n, nullptr); }), 0);
+    fil_vfs_test_cut_bytes(-1);
+    if (replaced) poke(path, rec_pos(tag), hdr_bytes(crc_register(c), n, tag, 0) + c);
+    start_registry();
+    std::string got(n, '\0');
+    ASSERT_EQ(run2([&] { return reg_read(tag, got.data(), n, nullptr); }), 0);
+    EXPECT_EQ(got, replaced ? c : b);
   }
 }
 
