@@ -49,7 +49,7 @@ enum : uint32_t {
 const cdp_page_inst cdp_page_tmplt = [] {
   cdp_page_inst p;
   memset(&p, 0, sizeof p);
-  p.covered_by_wnd = 1;
+  p.full_fill = 1;
   p.w = 100;
   p.h = 100;
   p.window = -1;
@@ -420,7 +420,10 @@ extern "C" void cdp_main_dspch_msg(cdp_ctx* ctx) {
     ctx->cur = p;
     ctx->dspch_state = CDP_DSPCH_DELIVER;
     m->page = cdp_main_page_ref(p);
-    if (m->op == CDP_OP_UNCOVERED) p->uncov_clr = 0;
+    if (m->op == CDP_OP_UNCOVERED) {
+      p->uncov_clr = 0;
+      p->pop_open = 0;
+    }
     cdp_app_pre_msg(ctx);
     if (ctx->dspch_state == CDP_DSPCH_DELIVER) {
       if (m->op == CDP_OP_KEY && !p->shown)
@@ -721,8 +724,12 @@ static void park(cdp_ctx* ctx) {
   p->above = p->below = nullptr;
 }
 
-extern "C" void cdp_main_park_btm_page(cdp_ctx* ctx) {
+extern "C" void cdp_main_hide_base_page(cdp_ctx* ctx) {
   if (ctx) park(ctx);
+}
+
+extern "C" void cdp_main_restore_base_page(cdp_ctx* ctx) {
+  if (ctx) unpark(ctx);
 }
 
 extern "C" uint32_t cdp_main_goto_page(cdp_ctx* ctx, int32_t move, cdp_page_hndlr handler, uint8_t force_new) {
@@ -795,6 +802,7 @@ extern "C" uint32_t cdp_main_goto_page(cdp_ctx* ctx, int32_t move, cdp_page_hndl
     r = cdp_main_send_msg_first(ctx, &m, sizeof m);
   }
   cdp_page_inst* open_page = open ? cdp_main_find_page(ctx, handler) : nullptr;
+  int32_t redrawn_wnd = -1;
   if (closes && !(open_page && full_window(open_page))) {
     int32_t full = -1;
     for (int32_t i = new_top; i >= 0; --i)
@@ -803,6 +811,7 @@ extern "C" uint32_t cdp_main_goto_page(cdp_ctx* ctx, int32_t move, cdp_page_hndl
         break;
       }
     if (full >= 0) s.p[full]->shown = 0;
+    redrawn_wnd = full;
     for (int32_t i = new_top; i >= (full >= 0 ? full : 0); --i) r = cdp_main_send_op_first(ctx, s.p[i], CDP_OP_DRAW);
   }
   if (open && !closes && s.n > 0) {
@@ -814,7 +823,12 @@ extern "C" uint32_t cdp_main_goto_page(cdp_ctx* ctx, int32_t move, cdp_page_hndl
     m.page = cdp_main_page_ref(s.p[new_top]);
     m.data[CDP_MSG_UNCOV_FULL - 8] = full_closed;
     put_u32(m.data + (CDP_MSG_UNCOV_HNDLR - 8), cdp_main_hndlr_ref(s.p[lowest]->handler));
-    if (ctx->cur) ctx->cur->covered_by_wnd = full_closed;
+    // What the closed window page drew over stays in the shared window until the uncovered
+    // pages fill it whole once.
+    if (full_closed) {
+      s.p[new_top]->full_fill = 1;
+      if (redrawn_wnd >= 0) s.p[redrawn_wnd]->full_fill = 1;
+    }
     r = cdp_main_send_msg_first(ctx, &m, sizeof m);
   }
   for (int32_t i = lowest; i < s.n; ++i) r = cdp_main_send_op_first(ctx, s.p[i], CDP_OP_CLOSE);

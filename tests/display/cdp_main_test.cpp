@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "cdp_cnvs_utl.h"
+#include "cdp_fld_struct.h"
 #include "cdp_gauge_zone.h"
 #include "cdp_mem.h"
 #include "cdp_test_app.h"
@@ -491,6 +493,74 @@ TEST_F(DisplayTask, ParkedBottomPageIsHiddenUntilItIsPutBack) {
   EXPECT_EQ(ctx()->bottom, a);
   EXPECT_EQ(ctx()->top, a);
   EXPECT_EQ(seen_by(4).back().op, CDP_OP_CLOSE);
+}
+
+// A map page fills around the cut-out where its map shows through; a window page over it draws
+// into that cut-out too. When the window page closes, the map page's next draw fills its whole
+// window once (the cut-out included), and the draw after that fills around the cut-out again.
+TEST_F(DisplayTask, AClosedWindowPageLeavesThePageBelowToFillItsWholeWindowOnce) {
+  constexpr int16_t WW = 200, WH = 100, CX = 50, CY = 20, CW = 40, CH = 30;
+  constexpr uint8_t MAP = 0xA5;
+  static const cdp_fld_wndw_desc plain{50, 4, {0, 0, 0}};
+  app::g_on_page = [](int page, cdp_ctx* c) {
+    const uint16_t op = c->msg->op;
+    if (op == CDP_OP_OPEN) {
+      cdp_cnvs_utl_set_page_wnd(c, 0, 0, WW, WH, CDP_WND_SCREEN_BM);
+      if (page == 0) c->cur->cut_x = CX, c->cur->cut_y = CY, c->cur->cut_w = CW, c->cur->cut_h = CH;
+    }
+    if (page == 0 && op == CDP_OP_DRAW && cdp_cnvs_utl_sel_page(c, c->cur)) {
+      cdp_msg m;
+      memset(&m, 0, sizeof m);
+      m.op = CDP_OP_DRAW;
+      cdp_fld_wndw_evnt(c, &plain, nullptr, nullptr, &m);
+    }
+  };
+  ASSERT_TRUE(start(H(0)));
+  GFX_bm* s = app::screen();
+  auto px = [s](int x, int y) { return s->pixels[size_t(y) * s->stride + size_t(x)]; };
+  auto paint_cut = [s] {
+    for (int y = CY; y < CY + CH; ++y) memset(s->pixels + size_t(y) * s->stride + CX, MAP, CW);
+  };
+  cdp_page_inst* map = ctx()->bottom;
+  // A new page fills its whole window at its first draw.
+  deliver(msg(CDP_OP_DRAW, map));
+  const uint8_t fill = px(0, 0);
+  ASSERT_NE(fill, MAP);
+  EXPECT_EQ(px(CX + 1, CY + 1), fill);
+  EXPECT_EQ(map->full_fill, 0);
+  // Later draws leave the map's picture in the cut-out.
+  paint_cut();
+  deliver(msg(CDP_OP_DRAW, map));
+  EXPECT_EQ(px(CX + 1, CY + 1), MAP);
+
+  // A window page opens over it and draws over the map's picture; closing it lets the map page
+  // clear what it left.
+  open(1);
+  ASSERT_EQ(ctx()->top->below, map);
+  paint_cut();
+  map->pop_open = 1;   // as a selection field's pop-up marks it: being uncovered ends that
+  ctx()->cur = ctx()->top;
+  cdp_main_goto_page(ctx(), 1, nullptr, 0);
+  EXPECT_EQ(map->full_fill, 1);
+  ASSERT_TRUE(kf::post(app::TASK, 0x2));
+  ASSERT_EQ(ctx()->top, map);
+  for (int y = CY; y < CY + CH; y += 7)
+    for (int x = CX; x < CX + CW; x += 7) ASSERT_EQ(px(x, y), fill) << x << "," << y;
+  EXPECT_EQ(map->full_fill, 0);
+  EXPECT_EQ(map->pop_open, 0);
+  paint_cut();
+  deliver(msg(CDP_OP_DRAW, map));
+  EXPECT_EQ(px(CX + 1, CY + 1), MAP) << "the full fill is once";
+
+  // A page without a window of its own closing leaves the flag alone.
+  app::g_on_page = [](int page, cdp_ctx* c) {
+    if (page == 2 && c->msg->op == CDP_OP_OPEN) c->cur->wnd_mode = 0;
+  };
+  open(2);
+  ctx()->cur = ctx()->top;
+  cdp_main_goto_page(ctx(), 1, nullptr, 0);
+  EXPECT_EQ(map->full_fill, 0);
+  ASSERT_TRUE(kf::post(app::TASK, 0x2));
 }
 
 TEST_F(DisplayTask, ReinitialisationDropsThePagesAndStartsAgain) {

@@ -130,7 +130,7 @@ uint8_t cdp_pg_fld_key_hndlr(cdp_ctx* ctx) {
 bool cdp_cnvs_utl_page_is_hidden(const cdp_page_inst* page) { return cdp_cnvs_utl_page_hidden(page); }
 void GFX_set_zero_subst(uint8_t on, uint8_t code) { GFX_set_slashed_zero(on, code); }
 void cdp_skey_toggle_sel(cdp_ctx* ctx, uint8_t row) { cdp_skey_toggle(ctx, row); }
-void cdp_fld_hold_btm_page(cdp_ctx* ctx) { cdp_main_park_btm_page(ctx); }
+void cdp_fld_hold_btm_page(cdp_ctx* ctx) { cdp_main_hide_base_page(ctx); }
 // Neither reset has anything to drop here: the database headers are read from their regions at
 // every ask, and the data fields keep only their set-up (the type table, the pop-up pages, the
 // selection hooks), made once at start and kept across a restart.

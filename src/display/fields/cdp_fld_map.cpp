@@ -939,7 +939,7 @@ extern "C" void cdp_fld_map_close_view(cdp_ctx* ctx, const cdp_fld_map_desc* d, 
   if (!ctx || !d || !pos || !st) return;
   release(st);
   open(ctx, d, pos, st);
-  if (st->view && st->view->active && ctx->cur) ctx->cur->covered_by_wnd = 1;
+  if (st->view && st->view->active && ctx->cur) ctx->cur->full_fill = 1;
 }
 
 extern "C" void cdp_fld_map_menu(cdp_ctx* ctx, cdp_fld_map_state*) {

@@ -108,7 +108,10 @@ struct cdp_page_inst {
   void* data;
   uint32_t rsvd_w[2];
   uint8_t wnd_mode;
-  uint8_t covered_by_wnd;
+  // The full-fill flag: the next draw of the page's window field fills the whole window, cut-out
+  // included, and clears it. Set on a new page, on the page that a closed window page uncovers,
+  // and when the page's map view starts again.
+  uint8_t full_fill;
   uint8_t shown;
   uint8_t rsvd_b;
   int16_t x, y, w, h;
@@ -150,14 +153,16 @@ struct cdp_page_inst {
   const cdp_pg_menu_def* menu_def;
   // Set: the window frame field draws an inner frame inside the bevel.
   uint8_t inner_frame;
-  // The window field's cut-out (x, y, w, h; all zero: none), which it fills around, and the
-  // full-fill flag: the next draw fills the whole window, cut-out included, and clears it.
+  // The window field's cut-out (x, y, w, h; all zero: none), which it fills around unless the
+  // full-fill flag is set.
   int16_t cut_x, cut_y, cut_w, cut_h;
-  uint8_t full_fill;
   // The value the cursor field had when its entry started (the waypoint field's saved id).
   uint32_t fld_saved_id;
   // Set while the page's map view pans with its cursor.
   uint8_t map_pan;
+  // Set while a selection field of the page has its pop-up list or menu open over it; the page
+  // being uncovered clears it.
+  uint8_t pop_open;
 };
 
 // The display context of the task.
@@ -259,7 +264,9 @@ GFX_bm* cdp_main_screen(void);
 // The page parked by page navigation (move -7), null when none.
 cdp_page_inst* cdp_main_parked_page(void);
 // Takes the bottom page off the stack and parks it, as move -7 does (nothing when one is parked).
-void cdp_main_park_btm_page(cdp_ctx* ctx);
+void cdp_main_hide_base_page(cdp_ctx* ctx);
+// Puts the parked page back under the bottom page, as moves -1 and -8 do (nothing when none is).
+void cdp_main_restore_base_page(cdp_ctx* ctx);
 // Forgets the parked page (an application's reset: the pool that held it is released).
 void cdp_main_clr_parked_page(void);
 // The chapter of a page's handler (255 = a popup page); the page list installs its lookup.
