@@ -52,6 +52,16 @@ uint32_t call_focused(cdp_ctx* ctx, cdp_fld_hndlr h, const void* desc, const uin
   return r;
 }
 
+// Draws or updates the shown item; while the field's pop-up is open over its page and the field
+// has the cursor, the item is drawn focused (inverse) as when the pop-up opened.
+uint32_t draw_item(cdp_ctx* ctx, cdp_fld_hndlr h, const void* desc, const uint32_t* pos, void* state,
+                   const cdp_msg* msg) {
+  const uint16_t op = cdp_fld_msg_op(msg);
+  const bool pop_open = ctx->cur && ctx->cur->pop_open && ctx->fld_covered_focus;
+  if (pop_open && (op == CDP_FLD_EV_DRAW || op == CDP_FLD_EV_UPDATE)) return call_focused(ctx, h, desc, pos, state, msg);
+  return h(ctx, desc, pos, state, msg);
+}
+
 // The extent of a field at a position, as the measure event gives it.
 void measure_at(cdp_ctx* ctx, cdp_fld_hndlr h, const void* desc, const uint32_t* pos, void* state, int16_t* r) {
   const int16_t x = cdp_fld_pos_x(pos), y = cdp_fld_pos_y(pos);
@@ -80,6 +90,7 @@ void open_pop(cdp_ctx* ctx, uint16_t op, uint32_t kind, const void* desc, void* 
     cdp_main_send_msg_first(ctx, &m, sizeof m);
   else
     cdp_main_send_msg(ctx, &m, sizeof m);
+  if (ctx->cur) ctx->cur->pop_open = 1;
   cdp_main_goto_page(ctx, 0, page, 0);
 }
 
@@ -263,7 +274,7 @@ uint32_t cdp_fld_pick_list_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* 
     case CDP_FLD_EV_DRAW:
     case CDP_FLD_EV_UPDATE:
     case CDP_FLD_EV_MEASURE:
-      it.h(ctx, it.desc, pos, it.state, msg);
+      draw_item(ctx, it.h, it.desc, pos, it.state, msg);
       return CDP_FLD_TAKEN;
     case CDP_FLD_EV_KEY: {
       if (cdp_fld_key_code(msg) != CDP_KEY_FMS_VAL || !has_items(d) || !st || !g_pop_list) return CDP_FLD_NOT_TAKEN;
@@ -278,6 +289,7 @@ uint32_t cdp_fld_pick_list_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* 
     }
     case CDP_FLD_EV_SEL_CHOICE: {
       if (!st) return CDP_FLD_NOT_TAKEN;
+      if (ctx->cur) ctx->cur->pop_open = 0;
       *st = choice_of(msg);
       list_item_of(d, st, &it);
       cdp_msg draw_msg;
@@ -300,7 +312,10 @@ uint32_t cdp_fld_alt_fld_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* po
     case CDP_FLD_EV_DRAW:
     case CDP_FLD_EV_UPDATE:
     case CDP_FLD_EV_MEASURE:
-      if (alt_of(d, st, &ad, &as)) call_type(ctx, ad, pos, as, msg);
+      if (alt_of(d, st, &ad, &as)) {
+        const cdp_fld_type_ent* e = cdp_fld_type_get(*static_cast<const uint32_t*>(ad));
+        if (e && e->handler) draw_item(ctx, e->handler, ad, pos, as, msg);
+      }
       return CDP_FLD_TAKEN;
     case CDP_FLD_EV_KEY: {
       if (cdp_fld_key_code(msg) != CDP_KEY_FMS_VAL || !g_pop_menu || !alt_of(d, st, &ad, &as)) return CDP_FLD_NOT_TAKEN;
@@ -319,6 +334,7 @@ uint32_t cdp_fld_alt_fld_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* po
     }
     case CDP_FLD_EV_SEL_CHOICE: {
       if (!st) return CDP_FLD_NOT_TAKEN;
+      if (ctx->cur) ctx->cur->pop_open = 0;
       st->index = static_cast<int16_t>(choice_of(msg));
       cdp_msg draw_msg;
       memset(&draw_msg, 0, sizeof draw_msg);

@@ -108,6 +108,58 @@ TEST_F(SelField, TheListOpensItsPopupAndTakesTheChoiceBack) {
   EXPECT_EQ(drawn, txt_shot("AUTO", 60));
 }
 
+// While its pop-up is open over the page, the field with the cursor keeps drawing its item
+// focused as it did when the pop-up opened; the choice, or the page being uncovered, ends it.
+TEST_F(SelField, AnOpenPopupKeepsItsFieldsItemFocused) {
+  cdp_fld_pick_list_desc list{66, STYLE, 0, 0, 60, 3, 0, ITEMS, 0};
+  uint16_t list_st = 1;
+  cdp_fld_txt_desc a0{84, STYLE, 60, 8, 0, 0, 0};
+  const void* descs[] = {&a0, nullptr};
+  char t0[] = "ON";
+  void* states[] = {t0};
+  cdp_fld_alt_fld_state menu_st{0, 0, 0, 0, states, descs};
+  cdp_fld_alt_fld_desc menu{60, 0};
+  const auto normal = txt_shot("ON", 60);
+  struct {
+    const char* what;
+    cdp_fld_hndlr h;
+    const void* d;
+    void* st;
+  } cases[] = {{"list", cdp_fld_pick_list_evnt, &list, &list_st}, {"menu", cdp_fld_alt_fld_evnt, &menu, &menu_st}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    page->pop_open = 0;
+    clear_page();
+    EXPECT_EQ(call(c.h, c.d, c.st, key(CDP_KEY_FMS_VAL, 1)), CDP_FLD_TAKEN);
+    const auto focused = shot();
+    ASSERT_NE(focused, normal);
+    EXPECT_EQ(page->pop_open, 1);
+    // Redrawn under the pop-up: the cursor field of the page below the top.
+    for (uint16_t op : {CDP_FLD_EV_DRAW, CDP_FLD_EV_UPDATE}) {
+      clear_page();
+      ctx->fld_covered_focus = 1;
+      call(c.h, c.d, c.st, ev(op));
+      ctx->fld_covered_focus = 0;
+      EXPECT_EQ(shot(), focused) << op;
+      EXPECT_EQ(ctx->fld_actv, 0) << "the focus flag is restored";
+    }
+    // Another field of the page draws as it is.
+    clear_page();
+    call(c.h, c.d, c.st, ev(CDP_FLD_EV_DRAW));
+    EXPECT_EQ(shot(), normal);
+    // The choice comes back: drawn as it is again.
+    fld_msg choice = ev(CDP_FLD_EV_SEL_CHOICE);
+    choice.bytes()[10] = c.h == cdp_fld_pick_list_evnt ? 1 : 0;
+    call(c.h, c.d, c.st, choice);
+    EXPECT_EQ(page->pop_open, 0);
+    clear_page();
+    ctx->fld_covered_focus = 1;
+    call(c.h, c.d, c.st, ev(CDP_FLD_EV_DRAW));
+    ctx->fld_covered_focus = 0;
+    EXPECT_EQ(shot(), normal);
+  }
+}
+
 TEST_F(SelField, TheMenuShowsItsAlternativeAndOpensThePopupMenu) {
   cdp_fld_txt_desc a0{84, STYLE, 0, 8, 0, 0, 0}, a1{84, STYLE, 0, 8, 0, 0, 0};
   const void* descs[] = {&a0, &a1, nullptr};
