@@ -5,11 +5,14 @@
 #include <cstring>
 
 #include "cdp_cnvs_utl.h"
+#include "cdp_fld.h"
 #include "cdp_fpl_fix_desc.h"
 #include "gfx.h"
 #include "hwm_usr.h"
 #include "iohub_cnfg_unit_intf.h"
 #include "nav_intf.h"
+#include "nav_sts_fld.h"
+#include "nav_sts_fld_draw.h"
 #include "res_bank.h"
 #include "statdisp.h"
 #include "sys_usr.h"
@@ -52,6 +55,22 @@ const layout BAR = {{4, 127, 250, 373}, {22, 22, 22, 22}, {35, 158, 281, 404}, {
 const layout BAR_WIDE = {{7, 124, 241, 358}, {19, 19, 19, 19}, {41, 158, 275, 390}, {19, 19, 19, 19}, 607, 20};
 // Slot 0 is not shown and slot 1 hidden; slots 2 and 3 show settings 6 and 7.
 const layout PRIMARY = {{0, 7, 288, 398}, {22, 22, 22, 22}, {0, 41, 322, 432}, {22, 22, 22, 22}, 0, 0};
+
+// The two navigation status text fields of the primary role: the first shows the navigation's
+// status texts, the second the vertical advisories (top and bottom of descent).
+constexpr uint32_t NAV_STS_STYLE = 0x91EC;
+const nav_sts_fld_desc NAV_STS_FLD[2] = {{STS_FLD_NAV_STS_TXT, NAV_STS_STYLE, 0, 0, 0},
+                                         {STS_FLD_NAV_STS_TXT, NAV_STS_STYLE, 0, 1, 0}};
+const uint32_t NAV_STS_POS[2] = {139u | 21u << 16, 387u | 21u << 16};
+
+// Gives a message to both fields; their draw and update messages carry the vertical state.
+void nav_sts_flds(cdp_ctx* ctx, uint16_t op, uint8_t vert_state) {
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = op;
+  m.data[0] = vert_state;
+  for (uint32_t i = 0; i < 2; ++i) cdp_fld_nav_sts_txt(ctx, &NAV_STS_FLD[i], &NAV_STS_POS[i], nullptr, &m);
+}
 
 bool primary_role() { return (SYS_get_this_lru() & LRU_FLIGHT) != 0 || SYS_get_state() == STATE_REVERSION; }
 
@@ -182,6 +201,7 @@ void draw(cdp_ctx* ctx, sts_page_data* d) {
     c->line_mode = 3;
     fill(c, 278, 0, 1, 28, 15);
     if (d->leg_shown) text(c, f, d->leg, 139, 23, 9);
+    nav_sts_flds(ctx, CDP_FLD_EV_DRAW, d->vert_sts);
     if (d->ap_kind == 0) {
       const sts_afcs_item* row[] = {&d->lat_armed, &d->lat_actv, &d->ap, &d->cpl, &d->yd, &d->csc,
                                     &d->vref, &d->vert_actv, &d->vert_arm1, &d->vert_arm2};
@@ -222,6 +242,7 @@ void create(cdp_ctx* ctx) {
   const uint32_t now = tsk_usr_get_timer();
   cdp_pg_sts_afcs_init(d, now);
   cdp_main_set_page_tick(ctx, p, STS_TICK_MS);
+  nav_sts_flds(ctx, CDP_FLD_EV_OPEN, 0);
   cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
@@ -236,6 +257,9 @@ void update(cdp_ctx* ctx, sts_page_data* d) {
   apply_layout(d);
   if (d->primary) {
     active_leg(d);
+    // No part of this build produces the vertical-navigation advisories: none is active.
+    d->vert_sts = STS_VERT_NONE;
+    if (sts_tod_bod_active(d->vert_sts)) d->leg_shown = 0;
   } else {
     d->leg_shown = 0;
     sts_afcs_item* items[] = {&d->ap, &d->yd, &d->csc, &d->cpl, &d->lat_armed, &d->lat_actv,
@@ -257,6 +281,11 @@ extern "C" {
 
 sts_page_data* cdp_pg_sts_data(void) { return g_data; }
 
+bool sts_tod_bod_active(uint8_t vert_state) {
+  char text[NAV_STS_TXT_SIZE];
+  return nav_sts_txt(&NAV_STS_FLD[1], vert_state, text) != NAV_STS_NONE;
+}
+
 void cdp_pg_sts_hndlr(cdp_ctx* ctx) {
   const uint16_t op = ctx->msg->op;
   if (op == CDP_OP_OPEN) {
@@ -275,6 +304,7 @@ void cdp_pg_sts_hndlr(cdp_ctx* ctx) {
       break;
     case CDP_OP_BLINK_ON:
     case CDP_OP_BLINK_OFF:
+      if (d->primary) nav_sts_flds(ctx, op, d->vert_sts);
       draw(ctx, d);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;

@@ -30,11 +30,16 @@ void measure(cdp_ctx* ctx, const nav_sts_fld_desc& d, const uint32_t* pos) {
 
 }  // namespace
 
+extern "C" uint8_t nav_sts_txt(const void* desc, uint8_t vert_state, char* out) {
+  if (!desc || !out) return NAV_STS_NONE;
+  return nav_sts_fld_text(desc_of(desc).vert, vert_state, out);
+}
+
 extern "C" void nav_sts_fld_draw(cdp_ctx* ctx, const void* desc, const uint32_t* pos, const cdp_msg* msg) {
   if (!ctx || !desc || !pos || !msg) return;
   const nav_sts_fld_desc d = desc_of(desc);
   char text[NAV_STS_TXT_SIZE];
-  if (nav_sts_fld_text(d.vert, msg->data[0], text) == NAV_STS_NONE) return;
+  if (nav_sts_txt(desc, msg->data[0], text) == NAV_STS_NONE) return;
   cdp_fld_txt_rec rec;
   cdp_fld_txt_rec_of(&rec, style_now(d), 0, 0);
   ctx->cnvs.cur_x = cdp_fld_pos_x(pos);
@@ -42,7 +47,7 @@ extern "C" void nav_sts_fld_draw(cdp_ctx* ctx, const void* desc, const uint32_t*
   cdp_fld_draw_txt_lines(ctx, text, &rec, 0);
 }
 
-extern "C" uint32_t nav_sts_fld_hndlr(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void*, const cdp_msg* msg) {
+extern "C" uint32_t cdp_fld_nav_sts_txt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void*, const cdp_msg* msg) {
   if (!ctx || !desc || !pos || !msg) return CDP_FLD_NOT_TAKEN;
   const nav_sts_fld_desc d = desc_of(desc);
   switch (cdp_fld_msg_op(msg)) {

@@ -152,6 +152,47 @@ TEST_F(StatusBox, TheActiveLegShowsTheToWaypointAndOnThePlanItsFixDescription) {
   EXPECT_EQ(d()->leg_shown, 1);
 }
 
+// A primary display places the two navigation status text fields: the navigation's status text
+// shows in the first, at the active leg's left edge; a data bar shows neither. A top- or
+// bottom-of-descent state counts as an active descent message, any other state does not.
+TEST_F(StatusBox, APrimaryDisplayDrawsTheNavigationStatusTextField) {
+  const auto drawn_in = [](int x0, int y0, int x1, int y1) {
+    GFX_bm* s = cdp_main_screen();
+    const uint8_t bg = s->pixels[size_t(y0) * s->stride + size_t(x1)];
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) n += s->pixels[size_t(y) * s->stride + size_t(x)] != bg;
+    return n;
+  };
+  for (uint32_t lru : {LRU_PFD1, LRU_MFD1}) {
+    SCOPED_TRACE(lru);
+    kf::reset();
+    kf::set_caller(STS_TASK);
+    kf::set_proc_status(1, 5);
+    kf::set_ms(10000);
+    set_var32(VAR_LRU, lru);
+    set_var32(VAR_LRUS, LRU_MFD1 | LRU_PFD1);
+    uint8_t* nav = kf::nav_build_region();
+    kf::put_u8(nav, 508, 4);   // no navigation status
+    start();
+    update();
+    const int quiet = drawn_in(139, 2, 276, 25);
+    kf::put_u8(nav, 508, 1);   // "Hold direct"
+    kf::set_ms(11000);
+    update();
+    const int shown = drawn_in(139, 2, 276, 25);
+    if (lru == LRU_PFD1)
+      EXPECT_GT(shown, quiet + 20) << "the status text is drawn";
+    else
+      EXPECT_EQ(shown, quiet) << "a data bar has no navigation status text field";
+  }
+  const struct {
+    uint8_t state;
+    bool active;
+  } states[] = {{STS_VERT_TOD, true}, {STS_VERT_BOD, true}, {STS_VERT_NONE, false}, {3, false}, {4, false}};
+  for (const auto& c : states) EXPECT_EQ(sts_tod_bod_active(c.state), c.active) << int(c.state);
+}
+
 // At its start the status box builds its own table of the engine/airframe units' configured
 // inputs (the fuel values read only those): an input assigned to a channel of a unit on a port of
 // an integrated unit counts, others do not.

@@ -27,7 +27,7 @@ class NavStsFldDraw : public FieldTest {
   uint32_t send(uint16_t op, uint8_t vert_state = 0) {
     fld_msg m = ev(op);
     m.m.data[0] = vert_state;
-    return nav_sts_fld_hndlr(ctx, &d, &pos, nullptr, m.data());
+    return cdp_fld_nav_sts_txt(ctx, &d, &pos, nullptr, m.data());
   }
   // The navigation task's status: code, course, seconds and sub-code.
   static void status(uint8_t code, float course, float secs, uint8_t sub) {

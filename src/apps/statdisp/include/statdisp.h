@@ -27,7 +27,11 @@ enum : uint32_t {
   STS_BIT_SLOTS = 9,
   STS_ANNUNC_SIZE = 36,
   STS_TXT_MAX = 16,
+  STS_FLD_NAV_STS_TXT = 0x44,   // field type of the navigation status text fields
 };
+
+// The vertical advisory states of the navigation status text field.
+enum : uint8_t { STS_VERT_NONE = 0, STS_VERT_BOD = 1, STS_VERT_TOD = 2 };
 
 // Navigation field kinds.
 enum : uint8_t {
@@ -74,6 +78,7 @@ struct sts_page_data {
   NAV_state_type nav;
   char leg[32];
   uint8_t leg_shown;
+  uint8_t vert_sts;   // the vertical advisory state (2 top, 1 bottom of descent, else none)
   char status[128];
   uint8_t status_shown;
   uint8_t annunc[STS_ANNUNC_SIZE];
@@ -103,6 +108,10 @@ void sts_one_time_init(void);
 // The box's window of the width (kind 41, 56 rows): made again when the width changes.
 void sts_make_window(cdp_ctx* ctx, int16_t w);
 void cdp_sts_main(void);
+
+// Whether a top- or bottom-of-descent message is active in the vertical advisory state, as the
+// navigation status text builder gives it.
+bool sts_tod_bod_active(uint8_t vert_state);
 
 // The label text of a kind (above 15: "XTK").
 const char* sts_kind_lbl(uint8_t kind);
