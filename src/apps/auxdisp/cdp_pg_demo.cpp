@@ -1,6 +1,7 @@
 // The DEMO SETUP PAGE window of demo mode: the simulator's settings in four sections (position
 // and speeds, GPS, simulated failures, fuel and time), only the chosen section's fields shown; a
 // new position goes to the position task and the airspaces are asked for anew.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "cdp_fld_wpt.h"
 #include "cdp_pg_wpt.h"
 #include "demo_sttng.h"
+#include "geo_posn.h"
 #include "nav_intf.h"
 #include "prx_intf.h"
 #include "pvt_intf.h"
@@ -25,14 +27,20 @@ enum : uint32_t {
   FLD_GROUP = 0,
   FLD_TRK_MODE = 1,
   FLD_HEADING = 2,
+  FLD_AIR_SPD = 3,
   FLD_POSN = 4,
   FLD_WPT = 5,
+  FLD_ALT = 6,
+  FLD_VERT_SPD = 7,
+  FLD_GPS_SOLN = 8,
   FLD_RCVR = 9,
   FLD_HPL_FD = 10,
   FLD_VPL_WAAS = 12,
   FLD_FAIL_GRP = 13,
   FLD_FAIL_ITEM = 14,
   FLD_FAIL_STATUS = 15,
+  FLD_FUEL = 16,
+  FLD_FUEL_FLOW = 17,
   FLD_PC_TIME = 18,
   FLD_DATE = 19,
   FLD_TIME = 20,
@@ -63,6 +71,32 @@ const char* const FAIL_UNIT_TXT[] = {
 };
 const char* const MONTH_TXT[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                    "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+// The list texts of TRK MODE by list position (0 the manual heading) and of GPS SOLUTION.
+const char* const TRK_MODE_TXT[3] = {"MANUAL", "HOLD TRK", "FOLLOW FPL"};
+const char* const GPS_SOLN_TXT[4] = {"NO SOLN", "2D", "3D", "3D DIFF"};
+
+// The stored values are in the simulator's units (metres, metres a second, litres, litres an
+// hour, seconds); the window shows them in feet, knots, feet a minute and gallons.
+constexpr double FT_PER_M = 3.280839895, KT_PER_MPS = 1.943844492, L_PER_GAL = 3.785411784;
+constexpr double SEMI_PER_RAD = 2147483648.0 / M_PI, SECS_PER_DAY = 86400.0;
+
+// The list position of a stored track mode.
+uint8_t trk_mode_pos(uint8_t trk) { return trk == TRK_MANUAL ? 0 : trk == 0 ? 1 : 2; }
+
+// A stored number shown with its unit; a value that is not a number shows nothing.
+bool num_text(char* out, uint32_t size, double v, const char* fmt) {
+  if (!std::isfinite(v)) return false;
+  snprintf(out, size, fmt, std::lround(v));
+  return true;
+}
+
+// The time of day of the stored seconds, as hours, minutes and seconds.
+bool time_text(char* out, uint32_t size, double secs) {
+  if (!std::isfinite(secs) || secs < 0) return false;
+  const long t = static_cast<long>(std::fmod(secs, SECS_PER_DAY));
+  snprintf(out, size, "%02ld:%02ld:%02ld", t / 3600, t / 60 % 60, t % 60);
+  return true;
+}
 
 // A step of a list of n positions, wrapping round.
 uint8_t wrap_step(uint32_t at, int32_t steps, uint32_t n) {
@@ -118,9 +152,7 @@ void knob(cdp_ctx* ctx, afd_demo_data* d, int8_t steps) {
   switch (d->crsr) {
     case FLD_GROUP: afd_demo_set_section(ctx, wrap_step(d->section, steps, SECTIONS)); break;
     case FLD_TRK_MODE: {
-      const uint8_t trk = demo_get_2053();
-      const uint8_t pos = trk == TRK_MANUAL ? 0 : trk == 0 ? 1 : 2;
-      afd_demo_store(ctx, FLD_TRK_MODE, wrap_step(pos, steps, 3));
+      afd_demo_store(ctx, FLD_TRK_MODE, wrap_step(trk_mode_pos(demo_get_2053()), steps, 3));
       break;
     }
     case FLD_HEADING: {
@@ -210,6 +242,34 @@ bool afd_demo_value_text(const afd_demo_data* d, uint8_t fld, char* out, uint32_
   if (!d || !out || size == 0) return false;
   switch (fld) {
     case FLD_GROUP: snprintf(out, size, "%s", SECTION_TXT[d->section % SECTIONS]); return true;
+    case FLD_TRK_MODE: snprintf(out, size, "%s", TRK_MODE_TXT[trk_mode_pos(demo_get_2053())]); return true;
+    case FLD_AIR_SPD: return num_text(out, size, demo_get_2054() * KT_PER_MPS, "%ldKT");
+    case FLD_ALT: return num_text(out, size, demo_get_2048() * FT_PER_M, "%ldFT");
+    case FLD_VERT_SPD: return num_text(out, size, demo_get_2055() * FT_PER_M * 60.0, "%ldFPM");
+    case FLD_GPS_SOLN: {
+      const uint8_t g = demo_get_2049();
+      if (g < sizeof GPS_SOLN_TXT / sizeof *GPS_SOLN_TXT)
+        snprintf(out, size, "%s", GPS_SOLN_TXT[g]);
+      else
+        snprintf(out, size, "%u", g);
+      return true;
+    }
+    case FLD_RCVR: snprintf(out, size, "%s", demo_get_2104() ? "WAAS" : "NON-WAAS"); return true;
+    case FLD_FUEL: return num_text(out, size, demo_get_2058() / L_PER_GAL, "%ldGL");
+    case FLD_FUEL_FLOW: return num_text(out, size, demo_get_2059() / L_PER_GAL, "%ldGPH");
+    case FLD_TIME: return time_text(out, size, demo_get_2052());
+    case FLD_POSN: {
+      // Both lines of the degrees-and-minutes form on one row.
+      double posn[2];
+      demo_get_2051(posn);
+      if (!(std::fabs(posn[0]) <= M_PI / 2 && std::fabs(posn[1]) <= M_PI)) return false;
+      const int32_t semi[2] = {static_cast<int32_t>(std::lround(posn[0] * SEMI_PER_RAD)),
+                               static_cast<int32_t>(std::max(-2147483648.0, std::min(2147483647.0, std::round(posn[1] * SEMI_PER_RAD))))};
+      char lat[GEO_LINE_MAX] = {}, lon[GEO_LINE_MAX] = {};
+      geo_posn_frmt_txt(lat, lon, semi, GEO_FRMT_DM);
+      snprintf(out, size, "%s %s", lat, lon);
+      return true;
+    }
     case FLD_HEADING: snprintf(out, size, "%03d\xB0", static_cast<int>(std::lround(d->hdg_deg))); return true;
     case FLD_HPL_FD:
     case FLD_HPL_FD + 1:

@@ -1256,6 +1256,21 @@ TEST_F(AuxDisplay, DemoValuesShowAndTheKnobStoresTheListFields) {
   kf::reg_set(2114, {0});
   kf::reg_set(2104, {0});
   kf::reg_set(2053, {1});
+  // The simulator's values in its own units: 120 kt, 5000 ft, 500 ft/min, 50 and 10 gal(/h),
+  // 12:34:56 and the position 39 N 95 W.
+  const auto f32 = [](float v) {
+    return kf::bytes(reinterpret_cast<const uint8_t*>(&v), reinterpret_cast<const uint8_t*>(&v) + sizeof v);
+  };
+  kf::reg_set(2054, f32(61.7333f));
+  kf::reg_set(2048, f32(1524.0f));
+  kf::reg_set(2055, f32(2.54f));
+  kf::reg_set(2058, f32(189.27f));
+  kf::reg_set(2059, f32(37.854f));
+  const double tod = 12 * 3600 + 34 * 60 + 56;
+  kf::reg_set(2052, kf::bytes(reinterpret_cast<const uint8_t*>(&tod), reinterpret_cast<const uint8_t*>(&tod) + 8));
+  const double posn[2] = {39.0 * M_PI / 180.0, -95.0 * M_PI / 180.0};
+  kf::reg_set(2051, kf::bytes(reinterpret_cast<const uint8_t*>(posn), reinterpret_cast<const uint8_t*>(posn) + 16));
+  kf::reg_set(2049, {3});
   start();
   send_b(AFD_OP_WND, 5);
   ASSERT_EQ(top(), "DEMO SETUP PAGE");
@@ -1268,9 +1283,19 @@ TEST_F(AuxDisplay, DemoValuesShowAndTheKnobStoresTheListFields) {
   const struct {
     uint8_t fld;
     const char* shown;
-  } values[] = {{0, "POS/VEL"}, {10, "15.0m"}, {11, "8.0m"}, {12, "10.0m"}, {13, "4"}, {14, "ADF1"},
-                {15, "NORMAL"}, {18, "OFF"},   {19, "3-APR-2005"}, {3, "-"}};
+  } values[] = {{0, "POS/VEL"}, {1, "FOLLOW FPL"}, {3, "120KT"},    {6, "5000FT"},  {7, "500FPM"},
+                {8, "3D DIFF"},  {9, "NON-WAAS"},  {10, "15.0m"},    {11, "8.0m"},   {12, "10.0m"},
+                {13, "4"},       {14, "ADF1"},     {15, "NORMAL"},   {16, "50GL"},   {17, "10GPH"},
+                {18, "OFF"},     {19, "3-APR-2005"}, {20, "12:34:56"}};
   for (const auto& v : values) EXPECT_EQ(text(v.fld), v.shown) << int(v.fld);
+  EXPECT_EQ(text(4).rfind("N 39\x91" "00.00'", 0), 0u) << text(4);
+  EXPECT_NE(text(4).find(" W095"), std::string::npos) << text(4);
+  // A stored value that is not a number shows nothing; a list value past the list its number.
+  kf::reg_set(2054, f32(NAN));
+  kf::reg_set(2049, {7});
+  EXPECT_EQ(text(3), "-");
+  EXPECT_EQ(text(8), "7");
+  kf::reg_set(2049, {3});
 
   // SIMULATE FAILURE: the item chooses ADF2 and shows its byte; the status turned is stored.
   turn(AFD_KEY_FMS_INNER, 2);
