@@ -90,6 +90,9 @@ constexpr scrn_rect LGHT = {17, 40, 378, 300};
 // display's unit and the command entry, and the top of the OUTPUT box.
 constexpr int TERM_PAGE = 6;
 constexpr scrn_rect TERM = {17, 30, 990, 150};
+// Its page menu, 296 wide, centred, a quarter down the page.
+constexpr scrn_rect TERM_MENU = {360, 188, 304, 212};
+constexpr uint32_t MENU_BIT = 37;
 // SYSTEM SETUP's DISPLAY UNITS box: the units the airframe offers, each with its stored value.
 constexpr int SETUP_PAGE = 11;
 constexpr scrn_rect UNITS = {97, 180, 264, 275};
@@ -216,6 +219,26 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   QTest::qWait(PAGE_READY_MS);
   ASSERT_TRUE(take_capture(&term));
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_term_top", TERM.w, TERM.h, term.rgba(TERM));
+
+  // MENU opens the terminal's page menu over its OUTPUT box, its seven entries with the first
+  // highlighted; MENU again closes it, and the box under it is clear again.
+  capture menu;
+  // The highlighted first entry's cyan bar (in either byte order of red and blue).
+  const auto menu_frame_lit = [&] {
+    if (!take_capture(&menu)) return false;
+    const uint8_t* px = menu.at(TERM_MENU.x + 30, TERM_MENU.y + 28);
+    return px[1] > 192 && ((px[0] < 64) != (px[2] < 64));
+  };
+  const bool menu_ok = host_test::press_until(w, MENU_BIT, menu_frame_lit, 3, 5000);
+  if (!menu_ok) write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_term_menu.bmp", menu.bytes);
+  ASSERT_TRUE(menu_ok) << "MENU opened no page menu";
+  QTest::qWait(PAGE_READY_MS);
+  ASSERT_TRUE(take_capture(&menu));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_term_menu", TERM_MENU.w, TERM_MENU.h,
+                           menu.rgba(TERM_MENU));
+  ASSERT_TRUE(host_test::press_until(w, MENU_BIT, [&] { return !menu_frame_lit(); }, 3, 5000))
+      << "MENU left the page menu open";
+  QTest::qWait(PAGE_READY_MS);
 
   ASSERT_TRUE(host_test::turn_pages(w, SETUP_PAGE - TERM_PAGE)) << "a turn did not move the page";
   capture setup;

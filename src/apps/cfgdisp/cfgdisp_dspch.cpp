@@ -10,6 +10,7 @@
 #include "cdp_pg_popup.h"
 #include "cdp_skey.h"
 #include "cfgdisp.h"
+#include "cfgdisp_popup.h"
 #include "cfgdisp_shell.h"
 #include "gfx.h"
 #include "res_bank.h"
@@ -19,6 +20,7 @@ namespace {
 enum : uint16_t {
   OP_SKEY_BAR = 0x805E,
   OP_SKEY_CMD = 0x805D,
+  KEY_MENU = 29,
   KEY_ENT = 33,
   KEY_FMS_PRESS = 40,
   KEY_INNER = 56,
@@ -27,7 +29,7 @@ enum : uint16_t {
   OP_SEL_MOVED = 0x8039,
 };
 enum : uint32_t { SEL_MOVED_LEN = 12 };
-enum : uint8_t { NO_FLD = 0xFF, CRSR_OFF = 0x80, SKEY_ENG_FIRST = 20, SKEY_ENG_LAST = 49 };
+enum : uint8_t { KEY_PRESS = 1, NO_FLD = 0xFF, CRSR_OFF = 0x80, SKEY_ENG_FIRST = 20, SKEY_ENG_LAST = 49 };
 enum : uint32_t { BANNER_FONT = 10, BANNER_FG = 0xFFFF, BANNER_BG = 12 };
 constexpr int16_t BANNER_X = 1005, BANNER_Y = 19, FULL_WIDTH = 1024;
 
@@ -103,6 +105,9 @@ void dflt_key(cdp_ctx* ctx) {
         cdp_fld_list_sel_item(ctx, p->fld_sel);
       }
       notify_sel(ctx, before);
+      break;
+    case KEY_MENU:
+      if (ctx->msg->data[0] == KEY_PRESS && cfg_pg_open_page_menu(ctx)) ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case KEY_INNER:
       knob(ctx, true);

@@ -188,13 +188,15 @@ const cfg_grp_row cfg_grp_tbl[CFG_GRP_CNT] = {
     {11, 0, 3561}, {13, 0, 3040}, {14, 0, 707},  {15, 255, 2973},
 };
 
-// Message references of the handlers: the table rows in order.
-static const std::array<cdp_page_hndlr, CFG_PAGE_CNT> REFS = [] {
-  std::array<cdp_page_hndlr, CFG_PAGE_CNT> r{};
+// Message references of the handlers: the table rows in order, then the page-menu pop-up, which
+// is no row of the table.
+static const std::array<cdp_page_hndlr, CFG_PAGE_CNT + 1> REFS = [] {
+  std::array<cdp_page_hndlr, CFG_PAGE_CNT + 1> r{};
   for (uint32_t i = 0; i < CFG_PAGE_CNT; ++i) r[i] = h(i);
+  r[CFG_PAGE_CNT] = cdp_cnfg_page_menu_pg;
   return r;
 }();
 const cdp_page_hndlr* const cdp_app_page_refs = REFS.data();
-const uint32_t cdp_app_page_ref_cnt = CFG_PAGE_CNT;
+const uint32_t cdp_app_page_ref_cnt = CFG_PAGE_CNT + 1;
 
 }  // extern "C"

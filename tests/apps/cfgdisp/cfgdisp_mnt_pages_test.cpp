@@ -1492,6 +1492,72 @@ TEST_F(CfgTerm, ACommandGoesAsItsFirstTenBytesWithItsNewline) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+// MENU opens the page menu over the terminal: its seven entries in softkey order, the freeze and
+// logging entries naming what they will do; the knob and ENT choose an entry, which the page
+// takes as its softkey; CLR and MENU close the menu without an answer.
+TEST_F(CfgTerm, MenuOpensThePageMenuWhoseEntriesAreTheSoftkeysActions) {
+  open_term();
+  const auto entries = [&] {
+    std::vector<std::string> r;
+    const cfg_pg_menu* m = cfg_pg_menu_of(pg);
+    for (uint8_t i = 0; m && i < m->cnt; ++i) r.push_back(m->txt[i]);
+    return r;
+  };
+  const std::vector<std::string> first = {"Select LRU Window",      "Select Command Window",
+                                          "Select Output Window",   "Freeze Diagnostics Data",
+                                          "Clear Diagnostics Data", "Copy Diagnostics Data to Card",
+                                          "Start Log Diagnostics to Card"};
+  EXPECT_EQ(entries(), first);
+  const auto release = [](uint16_t code) {
+    cdp_msg m{};
+    m.op = CDP_OP_KEY;
+    m.data[2] = uint8_t(code);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  };
+  release(29);
+  EXPECT_EQ(ctx()->top, pg) << "a release opens nothing";
+  key(29);
+  release(29);
+  ASSERT_NE(ctx()->top, pg) << "MENU opened the page menu, and its release leaves it open";
+  EXPECT_EQ(ctx()->top->handler, cdp_cnfg_page_menu_pg);
+  EXPECT_EQ(ctx()->top->below, pg);
+  // Three steps down: FREEZE, chosen with ENT.
+  cdp_msg knob{};
+  knob.op = CDP_OP_KEY;
+  knob.data[0] = 3;
+  knob.data[2] = 56;
+  kf::push_msg(CFG_TASK, msg_bytes(knob));
+  run();
+  key(33);
+  ASSERT_EQ(ctx()->top, pg) << "ENT closed the menu";
+  EXPECT_EQ(d()->frozen, 1) << "the chosen entry is the FREEZE action";
+  // Frozen and logging, the two entries read the other way at the next MENU.
+  rgn[0] = 1;
+  produce("");
+  to_page(CDP_OP_UPDATE, pg);
+  key(29);
+  ASSERT_NE(ctx()->top, pg);
+  std::vector<std::string> now = first;
+  now[3] = "Unfreeze Diagnostics Data";
+  now[6] = "Stop Log Diagnostics to Card";
+  EXPECT_EQ(entries(), now);
+  // CLR and MENU leave without an answer.
+  for (uint16_t k : {32, 29}) {
+    if (ctx()->top == pg) key(29);
+    ASSERT_NE(ctx()->top, pg);
+    key(k);
+    EXPECT_EQ(ctx()->top, pg) << k;
+  }
+  EXPECT_EQ(d()->frozen, 1);
+  EXPECT_EQ(to_diag(0x8012).size(), 0u);
+  // A page without a menu opens nothing on MENU.
+  cfg_pg_set_menu(pg, nullptr);
+  key(29);
+  EXPECT_EQ(ctx()->top, pg);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 }  // namespace
 
 // ---- VIDEO TEST ----

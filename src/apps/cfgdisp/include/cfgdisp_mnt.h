@@ -7,6 +7,7 @@
 #include "cdp_fld_struct.h"
 #include "cdp_main.h"
 #include "cfgdisp_pages.h"
+#include "cfgdisp_popup.h"
 #include "cfgdisp_variants.h"
 #include "iop_prod_info.h"
 #include "utl_rpt.h"
@@ -173,6 +174,7 @@ struct cfg_term_page {
   cdp_fld_list_state list;
   char row_text[CFG_TERM_COLS + 1];
   alignas(8) uint8_t fields[96];
+  cfg_pg_menu menu;   // the page menu: the seven actions in softkey order
 };
 
 // VIDEO TEST page data: the source list's item and the video field's state.

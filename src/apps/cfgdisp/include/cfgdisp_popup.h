@@ -16,6 +16,15 @@ enum : uint16_t {
   CFG_OP_LIST_MOVED = 0x8045,   // 12 bytes: u16 item at 8, the highlight moved
   CFG_OP_LIST_CHOSEN = 0x8047,  // 16 bytes: u16 item at open at 8, u16 chosen at 10, u32 code at 12
   CFG_OP_PRGRS = 0x8050,
+  CFG_OP_PAGE_MENU_CHOICE = 0x804D,   // 12 bytes: the chosen entry of the page menu at 8
+};
+
+// A page's menu as the page-menu pop-up shows it: the entries' texts in order (the chosen
+// entry's index is the answer).
+enum : uint32_t { CFG_MENU_MAX = 12 };
+struct cfg_pg_menu {
+  const char* txt[CFG_MENU_MAX];
+  uint8_t cnt;
 };
 
 enum : uint32_t {
@@ -141,6 +150,13 @@ void cdp_pg_cnfrm(cdp_ctx* ctx);
 void cdp_cnfg_list_a_pg(cdp_ctx* ctx);
 void cdp_cnfg_list_b_pg(cdp_ctx* ctx);
 void cdp_cnfg_prgrs_pg(cdp_ctx* ctx);
+// The page-menu pop-up; it shows the menu of the page below it.
+void cdp_cnfg_page_menu_pg(cdp_ctx* ctx);
+// Sets or reads a page's menu (none: no menu, MENU opens nothing).
+void cfg_pg_set_menu(cdp_page_inst* page, const cfg_pg_menu* menu);
+const cfg_pg_menu* cfg_pg_menu_of(const cdp_page_inst* page);
+// MENU on the current page: opens the page-menu pop-up when the page has a menu with entries.
+bool cfg_pg_open_page_menu(cdp_ctx* ctx);
 
 void cdp_cnfg_open_prgrs(cdp_ctx* ctx, uint8_t kind, uint16_t flags, const char* text, float value, cfg_prgrs_cb cb);
 void cdp_cnfg_updt_prgrs(cdp_ctx* ctx, uint8_t kind, uint16_t flags, const char* text, float value, cfg_prgrs_cb cb);

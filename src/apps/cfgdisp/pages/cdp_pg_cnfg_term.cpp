@@ -13,6 +13,7 @@
 #include "cfgdisp.h"
 #include "cfgdisp_mnt.h"
 #include "cfgdisp_pages.h"
+#include "cfgdisp_popup.h"
 #include "cfgdisp_shell.h"
 #include "iohub_diag_intf.h"
 #include "sys_pvg.h"
@@ -40,7 +41,7 @@ enum : uint32_t {
   SK_ACTIONS = 7,
 };
 enum : uint8_t { SHOWN = 2, SELECTABLE = 3, FOCUS_UNIT = 0, FOCUS_CMD = 1, FOCUS_OUT = 2 };
-enum : uint16_t { OP_CHOICE = 0x8047, OP_MENU = 0x804D, KEY_ENT = 33, KEY_INNER = 56 };
+enum : uint16_t { OP_CHOICE = 0x8047, OP_MENU = CFG_OP_PAGE_MENU_CHOICE, KEY_MENU = 29, KEY_ENT = 33, KEY_INNER = 56 };
 enum : uint8_t { ACT_LRU, ACT_CMD, ACT_OUT, ACT_FREEZE, ACT_CLEAR, ACT_CP2CRD, ACT_LG2CRD };
 enum : int16_t { TXT_LRU = 1422, TXT_COMMAND = 1423, TXT_OUTPUT = 1424, TXT_FREEZE = 1425, TXT_CLEAR = 898, TXT_CP2CRD = 1401,
                  TXT_LG2CRD = 1426 };
@@ -73,6 +74,25 @@ static_assert(sizeof(txt_entry_desc) == 12);
 const item_tmplt OUT_ITEM = {0x54, 0x1026 | CDP_STYLE_READ_ONLY, 960, CFG_TERM_COLS, 0};
 
 cfg_term_text g_text;
+
+// The page menu's entries, in the order of the softkeys; FREEZE and LG2CRD name what they will do.
+const char* const MENU_TXT[SK_ACTIONS] = {"Select LRU Window",       "Select Command Window",
+                                          "Select Output Window",    "Freeze Diagnostics Data",
+                                          "Clear Diagnostics Data",  "Copy Diagnostics Data to Card",
+                                          "Start Log Diagnostics to Card"};
+
+// The two entries that follow the freeze flag and the LG2CRD softkey's mark.
+void menu_texts(cdp_ctx* ctx, cfg_term_page* d) {
+  d->menu.txt[ACT_FREEZE] = d->frozen ? "Unfreeze Diagnostics Data" : "Freeze Diagnostics Data";
+  d->menu.txt[ACT_LG2CRD] = cdp_skey_is_sel(ctx, ACT_LG2CRD) ? "Stop Log Diagnostics to Card" : "Start Log Diagnostics to Card";
+}
+
+void init_menu(cdp_ctx* ctx, cfg_term_page* d) {
+  for (uint32_t i = 0; i < SK_ACTIONS; ++i) d->menu.txt[i] = MENU_TXT[i];
+  d->menu.cnt = SK_ACTIONS;
+  menu_texts(ctx, d);
+  cfg_pg_set_menu(ctx->cur, &d->menu);
+}
 
 cfg_term_page* data_of(cdp_ctx* ctx) { return ctx->cur ? static_cast<cfg_term_page*>(ctx->cur->data) : nullptr; }
 
@@ -158,6 +178,7 @@ void open(cdp_ctx* ctx) {
   init_skeys(ctx);
   SYS_set_skey_blt(1);
   cdp_skey_set_sel(ctx, ACT_LG2CRD, iohub_diag_intf_is_logging() ? 1 : 0);
+  init_menu(ctx, d);
   set_focus(ctx, d, FOCUS_UNIT);
   p->fld_sel = CDP_FLD_NONE;
   {
@@ -245,6 +266,7 @@ void key(cdp_ctx* ctx, cfg_term_page* d) {
   const uint16_t k = uint16_t(ctx->msg->data[2] | ctx->msg->data[3] << 8);
   const bool on_cmd = p->fld_sel == FLD_CMD;
   const bool was_editing = cdp_fld_edit_pos(ctx) != CDP_FLD_NOT_EDITING;
+  if (k == KEY_MENU) menu_texts(ctx, d);
   ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, p, ctx->msg);
   if (!on_cmd) return;
   if (k == KEY_ENT && ctx->dspch_state == CDP_FLD_ENTERED) {
