@@ -898,6 +898,35 @@ TEST(PfdTrainer, MenuOpensThePfdSetupMenuWindow) {
   EXPECT_EQ(err.find("auxdisp"), std::string::npos) << err;
 }
 
+// PROC opens the PROCEDURES window, its actions listed with SELECT APPROACH highlighted (the demo
+// flight plan holds no approach, so the approach actions are greyed); ENT opens SELECT APPROACH
+// in its place and CLR closes that, back to the bare flight display.
+TEST(PfdTrainer, ProcOpensTheProceduresMenuWhoseEntOpensSelectApproachAndClrCloses) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  constexpr uint32_t PROC_BIT = 45, CLR_BIT = 36;
+  ASSERT_NO_FATAL_FAILURE(set_up_pfd1(0));
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  ASSERT_NO_FATAL_FAILURE(run_pfd1(w));
+  capture c;
+  auto shown = [&] { return SYS_get_afd_on() != 0 && take_capture(&c) && drawn_pixels(c, AFD_AREA) > 2000; };
+  ASSERT_TRUE(host_test::press_until(w, PROC_BIT, shown, 3, 5000)) << "PROCEDURES did not show";
+  std::string cmp;
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "pfd_procedures", AFD_AREA, &cmp); }, 10000))
+      << cmp;
+  const std::vector<uint32_t> procs = c.area(AFD_AREA);
+  auto appr_shown = [&] { return SYS_get_afd_on() != 0 && take_capture(&c) && c.area(AFD_AREA) != procs; };
+  ASSERT_TRUE(host_test::press_until(w, ENT_BIT, appr_shown, 3, 5000)) << "ENT opened nothing";
+  ASSERT_TRUE(host_test::press_until(w, CLR_BIT, [] { return SYS_get_afd_on() == 0; }, 3, 5000))
+      << "CLR left a window open";
+
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("auxdisp"), std::string::npos) << err;
+  EXPECT_EQ(err.find("CDP_afd"), std::string::npos) << err;
+}
+
 // In demo mode (the host's DemoMode setting) MENU opens PFD SETUP MENU and MENU on it the DEMO
 // SETUP PAGE with its first section, as the reviewed picture shows it; the outer knob's cursor
 // and the inner knob then choose the SIMULATE FAILURE section with its failure units; MENU

@@ -113,7 +113,7 @@ const afd_page_row afd_page_tbl[AFD_PAGE_CNT] = {
     {afd_pg_alrt_hndlr, 1, "ALERTS"},
     {shared_pg<cdp_pg_page_menu_hndlr>, 1, "PAGE MENU"},
     {afd_pg_bklt_hndlr, 1, "PFD SETUP MENU"},
-    {title_pg<21>, 1, "PROCEDURES"},
+    {afd_pg_proc_hndlr, 1, "PROCEDURES"},
     {shared_pg<cdp_pg_apt_hndlr>, 1, "AIRPORT INFORMATION"},
     {shared_pg<cdp_pg_wpt_info_hndlr>, 1, "WAYPOINT INFORMATION"},
     {shared_pg<cdp_pg_wpt_sel_hndlr>, 1, "WAYPOINT SELECTION"},

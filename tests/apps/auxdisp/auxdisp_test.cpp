@@ -170,6 +170,56 @@ TEST_F(AuxDisplay, DirectToOpensAndPressedOnTopClosesAll) {
   EXPECT_EQ(top(), "");
 }
 
+// PROCEDURES is a menu: the knobs move its highlight (held at the ends), ENT opens the chosen
+// selection window, CLR and the FMS press close it. Without an approach in the flight plan the
+// approach actions do nothing and the highlight starts on SELECT APPROACH. On a flight display
+// the chosen window replaces PROCEDURES; elsewhere it opens over it and CLR comes back to it.
+TEST_F(AuxDisplay, ProceduresChoosesASelectionWindowAndClosesWithClrOrThePress) {
+  struct {
+    uint32_t lru;
+    int8_t steps;
+    const char* opens;
+    uint32_t depth;   // windows open once it opened
+  } cases[] = {{1, 0, "SELECT APPROACH", 1},   {1, 1, "SELECT ARRIVAL", 1}, {1, 9, "SELECT DEPARTURE", 1},
+               {4, 0, "SELECT APPROACH", 2},   {4, 2, "SELECT DEPARTURE", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.opens) + " on unit " + std::to_string(c.lru));
+    kf::reset();
+    kf::set_caller(AFD_TASK);
+    kf::set_proc_status(1, 5);
+    kf::set_ms(10000);
+    kf::var_set(35, &c.lru, sizeof c.lru);
+    start();
+    key(AFD_KEY_PROC);
+    ASSERT_EQ(top(), "PROCEDURES");
+    if (c.steps) turn(AFD_KEY_FMS_OUTER, c.steps);
+    key(AFD_KEY_ENT);
+    EXPECT_EQ(top(), c.opens);
+    EXPECT_EQ(depth(), c.depth);
+    update();
+    key(AFD_KEY_CLR);
+    EXPECT_EQ(top(), c.depth == 1 ? "" : "PROCEDURES") << "CLR goes back";
+    if (c.depth == 2) {
+      update();
+      key(AFD_KEY_CLR);
+      EXPECT_EQ(top(), "");
+    }
+  }
+  // The approach actions above the selection windows need an approach: ENT on them does nothing.
+  key(AFD_KEY_PROC);
+  ASSERT_EQ(top(), "PROCEDURES");
+  turn(AFD_KEY_FMS_INNER, -9);
+  for (int item = 0; item < 3; ++item) {
+    key(AFD_KEY_ENT);
+    EXPECT_EQ(top(), "PROCEDURES") << item;
+    EXPECT_EQ(depth(), 1u);
+    turn(AFD_KEY_FMS_INNER, 1);
+  }
+  key(AFD_KEY_FMS_PRESS);
+  EXPECT_EQ(top(), "");
+  EXPECT_EQ(afd_on(), 0);
+}
+
 // The windows shared with the multi-function display are its pages, each inside the 306 x 222
 // window: DIRECT TO, ACTIVE FLIGHT PLAN (its legs without a map) and PAGE MENU over a window.
 TEST_F(AuxDisplay, SharedWindowsAreTheMultiFunctionDisplaysPagesInsideTheWindow) {

@@ -325,6 +325,8 @@ void afd_vnv_alt_text(float metres, bool flt_lvl, char* out, uint32_t size);
 bool afd_vnv_prompt(uint8_t kind, bool published, float metres, bool flt_lvl, char* out, uint32_t size,
                     uint8_t* popup, uint8_t* reply);
 void afd_pg_demo_hndlr(cdp_ctx* ctx);
+// The PROCEDURES window (row 21).
+void afd_pg_proc_hndlr(cdp_ctx* ctx);
 afd_demo_data* afd_pg_demo_data(void);
 // The fields of the chosen section shown, the others hidden; HEADING disabled unless the track
 // mode is manual, DATE and TIME while the PC's date and time are used.
