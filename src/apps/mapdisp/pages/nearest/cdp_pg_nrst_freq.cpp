@@ -3,6 +3,7 @@
 // stations with the frequencies of the chosen one, and the weather frequencies of the nearest
 // airports and VORs. The map marks the facilities of the window in use. Until the pilot first
 // puts the cursor on the page, the window in use is the first of the three that has entries.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -250,17 +251,38 @@ uint8_t wx_row_fill(cdp_ctx* ctx, void* item, int32_t r) {
 
 // ---- layout ----
 
-void build(page_data* d, uint8_t size) {
+// The right edge of a frequency member's box, as the frequency field measures it.
+int32_t freq_box_right(cdp_ctx* ctx, const rec<cdp_fld_freq_desc>& f) {
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_FLD_EV_MEASURE;
+  int16_t keep[4];
+  memcpy(keep, ctx->fld_extent, sizeof keep);
+  cdp_fld_freq_evnt(ctx, &f.d, &f.pos, nullptr, &m);
+  const int32_t right = ctx->fld_extent[2];
+  memcpy(ctx->fld_extent, keep, sizeof keep);
+  return right;
+}
+
+// A frequency row: the frequency, its flag glyph at 68 and the station text at 92, each moved
+// right as far as the frequency's box needs in the build's font, so that the flag glyph's
+// background never covers the frequency's last digits.
+void build_site_row(cdp_ctx* ctx, site_members* m, uint32_t c) {
+  constexpr int32_t FLAG_X = 68, TXT_X = 92, FLAG_W = 12;
+  m->freq = {{61, c, 0x424, 7, 3, 0, 0}, pos_of(0, 19)};
+  const int32_t fx = std::max(FLAG_X, freq_box_right(ctx, m->freq) + 2);
+  const int32_t tx = std::max(TXT_X, fx + (TXT_X - FLAG_X));
+  m->flag = {{84, c, FLAG_W, 1}, pos_of(fx, 19)};
+  m->txt = {{84, c, 36, 3}, pos_of(tx, 19)};
+  m->end = END;
+}
+
+void build(cdp_ctx* ctx, page_data* d, uint8_t size) {
   const size_lay& l = LAY[size];
   const uint32_t c = l.code2;
   const bool big = size != 0;
   const uint16_t show = uint16_t(ADB_CLS_ALL << CDP_WPT_OPT_CLS_SHIFT);
-  for (site_members* m : {&d->am, &d->fm}) {
-    m->freq = {{61, c, 0x424, 7, 3, 0, 0}, pos_of(0, 19)};
-    m->flag = {{84, c, 12, 1}, pos_of(68, 19)};
-    m->txt = {{84, c, 36, 3}, pos_of(92, 19)};
-    m->end = END;
-  }
+  for (site_members* m : {&d->am, &d->fm}) build_site_row(ctx, m, c);
   d->wm.apt = {{95, c, 40, 4, show, {}}, pos_of(0, 19)};
   d->wm.name = {{84, c, 60, 4}, pos_of(70, 19)};
   d->wm.freq = {{61, c, 0x424, 7, 3, 0, 0}, pos_of(150, 19)};
@@ -448,7 +470,7 @@ void open(cdp_ctx* ctx) {
   const uint8_t size = cdp_nrst::dspl_size();
   const size_lay& l = LAY[size];
   cdp_cnvs_utl_set_page_wnd(ctx, l.x, l.y, l.w, l.h, CDP_WND_SCREEN_BM);
-  build(d, size);
+  build(ctx, d, size);
   cdp_fld_utl_reg_flds(p, &d->flds);
   v.artcc_list = {nullptr, 0, &d->artcc_row, 0, 0};
   v.fss_list = {nullptr, 0, &d->fss_row, 0, 0};

@@ -2,7 +2,8 @@
 // FSS sites and the weather frequency sources given by the test, over a small airport database:
 // the automatic window (the first of ARTCC, FSS and weather with entries), the weather list's
 // least row count by build, a window chosen from the menu taking the cursor at the next update,
-// and the chosen centre's name, frequencies with their flag glyphs, course and distance.
+// the chosen centre's name, frequencies with their flag glyphs, course and distance, and the
+// frequency rows' members standing side by side in every build.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "adb_hdr.h"
 #include "cdp_fld_list.h"
 #include "cdp_fld_struct.h"
+#include "cdp_fld_utl.h"
 #include "cdp_pg_nrst.h"
 #include "cdp_skey.h"
 #include "mfd_pages_fixture.h"
@@ -226,6 +228,29 @@ class NrstFreq : public MfdTask {
     d.fill(ctx(), item, r);
     return reinterpret_cast<const cdp_fld_grp_state*>(item);
   }
+  // The boxes of the members of main field f's rows, left to right, as the members measure them.
+  static std::vector<std::pair<int16_t, int16_t>> row_member_boxes(uint8_t f) {
+    cdp_fld_list_desc l;
+    memcpy(&l, ctx()->top->fld_desc[f], sizeof l);
+    cdp_fld_grp_desc g;
+    memcpy(&g, l.item, sizeof g);
+    std::vector<std::pair<int16_t, int16_t>> boxes;
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = CDP_FLD_EV_MEASURE;
+    ctx()->cur = ctx()->top;
+    const void* d = g.list;
+    const uint32_t* pos = nullptr;
+    const void* next = nullptr;
+    for (int i = 0; i < 8 && cdp_fld_utl_next_desc(d, &pos, &next); ++i, d = next) {
+      const cdp_fld_type_ent* t = cdp_fld_type_get(*static_cast<const uint32_t*>(d));
+      if (!t || !t->handler) break;
+      memset(ctx()->fld_extent, 0, sizeof ctx()->fld_extent);
+      t->handler(ctx(), d, pos, nullptr, &m);
+      boxes.emplace_back(ctx()->fld_extent[0], ctx()->fld_extent[2]);
+    }
+    return boxes;
+  }
 };
 
 TEST_F(NrstFreq, TheAutomaticWindowIsTheFirstOfArtccFssAndWeatherWithEntries) {
@@ -381,6 +406,22 @@ TEST_F(NrstFreq, TheChosenCentreShowsItsNameFrequenciesFlagsCourseAndDistance) {
   refresh();
   EXPECT_EQ(view().artcc_idx, 2);
   EXPECT_EQ(std::string(view().artcc_name), "FAR CENTER");
+}
+
+TEST_F(NrstFreq, TheFrequencyRowsMembersDoNotOverlapInAnyBuild) {
+  // The flag glyph and the station text are drawn with their background: standing over the
+  // frequency they would cut off its last digits.
+  for (uint8_t s = 0; s < 3; ++s) {
+    kf::var_set(12, &s, 1);
+    open();
+    for (const uint8_t f : {uint8_t(1), uint8_t(3)}) {
+      const auto b = row_member_boxes(f);
+      ASSERT_EQ(b.size(), 3u) << "frequency, flag glyph, text";
+      for (size_t i = 1; i < b.size(); ++i)
+        EXPECT_LT(b[i - 1].second, b[i].first) << "build " << int{s} << " field " << int{f} << " member " << i;
+    }
+    close();
+  }
 }
 
 }  // namespace
