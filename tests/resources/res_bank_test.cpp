@@ -1,5 +1,5 @@
-// The resource library's calls: texts, fonts, bitmaps, info records, colour counts, and the colour
-// maps' fill on thread attach.
+// The resource library's calls: texts, fonts, bitmaps, info records, colour counts, the colour
+// maps' fill on thread attach, and the range rings' mark symbols.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -262,6 +262,47 @@ TEST(ResBmp, ColourMapsFillOnThreadAttach) {
   (void)BMP_get_xfrm(2);  // this thread has attached before: nothing more
   EXPECT_EQ(kf::color_requests() - calls, 3 * entries);
   TSK_sch_running = 0;
+}
+
+// The marks of the range rings (cardinal 38, 30-degree 40, and 39 and 41 for small windows): a
+// white dot with a black edge, centred on its reference point so that it sits on the ring.
+// Cardinal marks are the larger; a small window's marks are smaller than a large one's.
+TEST(ResBmp, RangeRingMarksAreWhiteDotsWithABlackEdgeOnTheirReferencePoint) {
+  struct mark {
+    uint32_t id;
+    int side;
+  } marks[4] = {};
+  const uint32_t ids[4] = {38, 39, 40, 41};
+  for (int k = 0; k < 4; ++k) {
+    const uint32_t id = ids[k];
+    SCOPED_TRACE(id);
+    const GFX_bm* b = BMP_get_bm_def(id);
+    ASSERT_EQ(b->bpp, 2);
+    ASSERT_EQ(b->width, b->height);
+    ASSERT_EQ(b->width % 2, 1) << "a middle pixel to stand on the ring";
+    const uint8_t* info = BMP_get_info(id);
+    const int c = b->width / 2;
+    EXPECT_EQ(info[0], c);
+    EXPECT_EQ(info[1], c);
+    const uint32_t* rgb = res_map_rgb[res_bm_map_idx[id]];
+    auto colour = [&](int x, int y) { return rgb[(b->pixels[y * b->stride + x / 4] >> (x % 4 * 2)) & 3]; };
+    EXPECT_EQ(colour(c, c), 0xFFFFFFu) << "white middle";
+    EXPECT_EQ(colour(0, c), 0u) << "black edge";
+    EXPECT_EQ(colour(c, 0), 0u) << "black edge";
+    EXPECT_EQ(colour(0, 0), 0xFFFFFFFFu) << "round: the corners are not drawn";
+    for (int y = 0; y < b->height; ++y)
+      for (int x = 0; x < b->width; ++x) {
+        const uint32_t v = colour(x, y);
+        EXPECT_TRUE(v == 0u || v == 0xFFFFFFu || v == 0xFFFFFFFFu) << x << "," << y;
+        EXPECT_EQ(v, colour(b->width - 1 - x, b->height - 1 - y)) << "symmetric about the middle " << x << "," << y;
+        EXPECT_EQ(v, colour(y, x)) << x << "," << y;
+      }
+    marks[k] = {id, b->width};
+  }
+  EXPECT_GT(marks[0].side, marks[2].side) << "cardinal marks are the larger";
+  EXPECT_GT(marks[1].side, marks[3].side);
+  EXPECT_GT(marks[0].side, marks[1].side) << "a small window's marks are smaller";
+  EXPECT_GT(marks[2].side, marks[3].side);
 }
 
 }  // namespace
