@@ -1,8 +1,9 @@
 // One periodic update (0x8064) of the full ENGINE page of each engine page family (read the
 // engine values, compute the peaks and the fuel figures, draw every panel and gauge; the SR22T,
 // the Columbia 400, the DA40, the experimental airframe, the M20TN and the PA-32) on the kernel
-// test double, against replaying the drawing calls that update made into the same device: the
-// page's own share over the calls it submits (./bench/cdp_engn_bench).
+// test double, its drawing calls going to the kernel's drawing services and the host's software
+// device, against replaying the drawing calls that update made into the same device: the page's
+// own share over the calls it submits. The two pictures must be equal (./bench/cdp_engn_bench).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "bench_floor.h"
-#include "gdi_replay_floor.h"
+#include "gdi_krnl_draw.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_low_ctx.h"
 #include "cdp_mem.h"
@@ -21,10 +22,6 @@
 #include "mapdisp.h"
 
 namespace {
-
-using gdi_replay::record;
-using gdi_replay::op;
-using gdi_replay::replay;
 
 constexpr uint8_t SR22T = 35;
 constexpr size_t GAUGE0_AT = 3820, READOUT0_AT = 6392, TICK0_AT = 7116;
@@ -51,6 +48,10 @@ std::vector<uint8_t> cache(uint8_t arfrm) {
 
 void update_against_replay(benchmark::State& st, uint8_t arfrm, const char* what) {
   kf::reset();
+  if (!krnl_draw::open(MFD_PAGE_W, MFD_PAGE_H)) {
+    bench_floor::fail(st, "the kernel's drawing device: " + krnl_draw::why());
+    return;
+  }
   kf::set_caller(MFD_TASK);
   kf::set_msg_size(MFD_TASK, CDP_MSG_SIZE);
   low_mem_ctx m(MFD_TASK, MFD_TICK_MS);
@@ -76,32 +77,27 @@ void update_against_replay(benchmark::State& st, uint8_t arfrm, const char* what
   };
   send(CDP_OP_OPEN);
   kf::clear_gdi_calls();
-  send(CDP_OP_UPDATE);
-  const std::vector<op> ops = record();
+  krnl_draw::recording ops;
+  const bool ok = krnl_draw::record_checked(st, [&] { send(CDP_OP_UPDATE); }, &ops);
+  kf::clear_gdi_calls();
   for (auto _ : st) {
+    if (!ok) break;
     auto p = bench_floor::time_paired(
         [&] {
           send(CDP_OP_UPDATE);
           kf::clear_gdi_calls();
         },
         [&] {
-          replay(ops);
+          krnl_draw::replay(ops);
           kf::clear_gdi_calls();
         },
         21, 100);
-    bench_floor::report(st, p, std::string(what) + " ENGINE page 0x8064 / replaying its " + std::to_string(ops.size()) +
+    bench_floor::report(st, p, std::string(what) + " ENGINE page 0x8064 / replaying its " + std::to_string(ops.calls.size()) +
                                    " drawing calls", 11);
   }
-  // The update's calls again, and the replay's, are the recorded ones.
+  if (ok) krnl_draw::draws_same(st, [&] { send(CDP_OP_UPDATE); }, ops);
   kf::clear_gdi_calls();
-  send(CDP_OP_UPDATE);
-  const std::vector<op> again = record();
-  kf::clear_gdi_calls();
-  replay(ops);
-  const std::vector<op> replayed = record();
-  kf::clear_gdi_calls();
-  bench_floor::check(st, !ops.empty() && gdi_replay::same_calls(again, ops) && gdi_replay::same_calls(replayed, ops),
-                     "the update's drawing calls and their replay differ");
+  krnl_draw::close();
   iop_arfrm_cnfg = saved;
   kf::reset();
 }

@@ -1,6 +1,8 @@
 // One periodic update (0x8064) of the ECS synoptic page (45 condition rows, 18 symbols, eight
-// readouts) on the kernel test double, against replaying the drawing calls that update made into
-// the same device: the interpretation's share over the calls it submits (./bench/cdp_syn_bench).
+// readouts) on the kernel test double, its drawing calls going to the kernel's drawing services
+// and the host's software device, against replaying the drawing calls that update made into the
+// same device: the interpretation's share over the calls it submits. The two pictures must be
+// equal (./bench/cdp_syn_bench).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,7 +10,7 @@
 #include <vector>
 
 #include "bench_floor.h"
-#include "gdi_replay_floor.h"
+#include "gdi_krnl_draw.h"
 #include "cdp_fld.h"
 #include "cdp_low_ctx.h"
 #include "cdp_mem.h"
@@ -21,12 +23,12 @@
 
 namespace {
 
-using gdi_replay::record;
-using gdi_replay::op;
-using gdi_replay::replay;
-
 void BM_ecs_update(benchmark::State& st) {
   kf::reset();
+  if (!krnl_draw::open(MFD_PAGE_W, MFD_PAGE_H)) {
+    bench_floor::fail(st, "the kernel's drawing device: " + krnl_draw::why());
+    return;
+  }
   kf::set_caller(MFD_TASK);
   kf::set_msg_size(MFD_TASK, CDP_MSG_SIZE);
   low_mem_ctx m(MFD_TASK, MFD_TICK_MS);
@@ -54,31 +56,26 @@ void BM_ecs_update(benchmark::State& st) {
   };
   send(CDP_OP_OPEN);
   kf::clear_gdi_calls();
-  send(CDP_OP_UPDATE);
-  const std::vector<op> ops = record();
+  krnl_draw::recording ops;
+  const bool ok = krnl_draw::record_checked(st, [&] { send(CDP_OP_UPDATE); }, &ops);
+  kf::clear_gdi_calls();
   for (auto _ : st) {
+    if (!ok) break;
     auto p = bench_floor::time_paired(
         [&] {
           send(CDP_OP_UPDATE);
           kf::clear_gdi_calls();
         },
         [&] {
-          replay(ops);
+          krnl_draw::replay(ops);
           kf::clear_gdi_calls();
         },
         21, 200);
-    bench_floor::report(st, p, "ECS page 0x8064 / replaying its " + std::to_string(ops.size()) + " drawing calls", 3.5);
+    bench_floor::report(st, p, "ECS page 0x8064 / replaying its " + std::to_string(ops.calls.size()) + " drawing calls", 3.5);
   }
-  // The update's calls again, and the replay's, are the recorded ones.
+  if (ok) krnl_draw::draws_same(st, [&] { send(CDP_OP_UPDATE); }, ops);
   kf::clear_gdi_calls();
-  send(CDP_OP_UPDATE);
-  const std::vector<op> again = record();
-  kf::clear_gdi_calls();
-  replay(ops);
-  const std::vector<op> replayed = record();
-  kf::clear_gdi_calls();
-  bench_floor::check(st, !ops.empty() && gdi_replay::same_calls(again, ops) && gdi_replay::same_calls(replayed, ops),
-                     "the update's drawing calls and their replay differ");
+  krnl_draw::close();
   iop_arfrm_cnfg = saved;
   kf::reset();
 }
