@@ -1,5 +1,7 @@
 // The demo's field pages drawn through the field frame on the kernel test double against their
-// floors, the calls their draws make replayed into the same canvas and device: the engine-gauge
+// floors, the calls their draws make replayed into the same canvas and device (the drawing calls
+// of both go to the kernel's drawing services and the host's software device, and the pictures
+// of the field frame and of the replay must be equal): the engine-gauge
 // page (seven gauge types, two radio fields) with the alert list, clock and airspeed against a
 // replay of its recorded raster calls (recorded through the linker's wrap) and drawing calls; the
 // flight page (attitude, tapes, vertical speed, HSI, tilted compass and the small fields) against
@@ -15,7 +17,7 @@
 #include "bench_fld_scene.h"
 #include "cdp_demo_flds.h"
 #include "gauge_test_util.h"
-#include "gdi_replay_floor.h"
+#include "gdi_krnl_draw.h"
 #include "gfx.h"
 #include "krnl_fake.h"
 
@@ -193,7 +195,19 @@ void replay_gfx(const std::vector<gfx_call>& calls) {
   }
 }
 
+// The kernel's drawing device for a benchmark: open for its scene, closed after.
+struct drawing_device {
+  bool up;
+  drawing_device() : up(krnl_draw::open(bench_fld_scene::W, bench_fld_scene::H)) {}
+  ~drawing_device() { krnl_draw::close(); }
+};
+
 void BM_gauge_page(benchmark::State& st) {
+  drawing_device dev;
+  if (!dev.up) {
+    bench_floor::fail(st, "the kernel's drawing device: " + krnl_draw::why());
+    return;
+  }
   bench_fld_scene s(true);
   if (!s.ok()) {
     st.SkipWithError("no low memory for the scene");
@@ -210,21 +224,24 @@ void BM_gauge_page(benchmark::State& st) {
   draw();
   kf::clear_gdi_calls();
   g_gfx.clear();
-  g_recording = true;
-  draw();
-  g_recording = false;
+  krnl_draw::recording ops;
+  const bool same = krnl_draw::record_checked(
+      st,
+      [&] {
+        g_recording = true;
+        draw();
+        g_recording = false;
+      },
+      &ops);
   const std::vector<gfx_call> gfx = g_gfx;
-  const std::vector<gdi_replay::op> ops = gdi_replay::record();
+  if (!same) return;
   // The floor draws the page's pixels as the fields do.
   s.clear_page();
   draw();
   const std::vector<uint8_t> fields = s.pixels();
   s.clear_page();
   replay_gfx(gfx);
-  if (s.pixels() != fields) {
-    st.SkipWithError("the replayed raster calls draw other pixels than the fields");
-    return;
-  }
+  if (!bench_floor::check(st, s.pixels() == fields, "the replayed raster calls draw other pixels than the fields")) return;
   kf::clear_gdi_calls();
   for (auto _ : st) {
     auto p = bench_floor::time_paired(
@@ -234,20 +251,26 @@ void BM_gauge_page(benchmark::State& st) {
         },
         [&] {
           replay_gfx(gfx);
-          gdi_replay::replay(ops);
+          krnl_draw::replay(ops);
           kf::clear_gdi_calls();
         },
         21, 200);
     bench_floor::report(st,
                         p,
                         "gauge page / replaying its " + std::to_string(gfx.size()) + " raster and " +
-                            std::to_string(ops.size()) + " drawing calls",
+                            std::to_string(ops.calls.size()) + " drawing calls",
                         2.5);
   }
+  krnl_draw::draws_same(st, draw, ops);
 }
 BENCHMARK(BM_gauge_page)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_flight_page(benchmark::State& st) {
+  drawing_device dev;
+  if (!dev.up) {
+    bench_floor::fail(st, "the kernel's drawing device: " + krnl_draw::why());
+    return;
+  }
   bench_fld_scene s(false);
   if (!s.ok()) {
     st.SkipWithError("no low memory for the scene");
@@ -256,23 +279,28 @@ void BM_flight_page(benchmark::State& st) {
   gt::build_tex_store();
   demo_flds_build_types();
   demo_flds_open_flight(s.ctx, DEMO_FLT_VALID);
+  // The page settles in its first two draws (its tapes and pointers reach their values).
+  demo_flds_draw_flight(s.ctx, DEMO_FLT_VALID);
   demo_flds_draw_flight(s.ctx, DEMO_FLT_VALID);
   kf::clear_gdi_calls();
-  demo_flds_draw_flight(s.ctx, DEMO_FLT_VALID);
-  const std::vector<gdi_replay::op> ops = gdi_replay::record();
+  krnl_draw::recording ops;
+  auto draw = [&] { demo_flds_draw_flight(s.ctx, DEMO_FLT_VALID); };
+  if (!krnl_draw::record_checked(st, draw, &ops)) return;
+  kf::clear_gdi_calls();
   for (auto _ : st) {
     auto p = bench_floor::time_paired(
         [&] {
-          demo_flds_draw_flight(s.ctx, DEMO_FLT_VALID);
+          draw();
           kf::clear_gdi_calls();
         },
         [&] {
-          gdi_replay::replay(ops);
+          krnl_draw::replay(ops);
           kf::clear_gdi_calls();
         },
         21, 100);
-    bench_floor::report(st, p, "flight page / replaying its " + std::to_string(ops.size()) + " drawing calls", 2.0);
+    bench_floor::report(st, p, "flight page / replaying its " + std::to_string(ops.calls.size()) + " drawing calls", 2.0);
   }
+  krnl_draw::draws_same(st, draw, ops);
 }
 BENCHMARK(BM_flight_page)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 

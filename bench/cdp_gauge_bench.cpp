@@ -1,7 +1,8 @@
 // An engine page of twelve gauges (dials, linear gauges, a cylinder bar graph, bar gauges and box
-// gauges) drawn through the field frame (cdp_fld_draw_list) against its floor: the same vertex
-// lists, recorded from one draw, emitted directly with gdi_pvg_begin / gdi_pvg_vertex3f /
-// gdi_pvg_end. Runs on the kernel test double; run by hand (./bench/cdp_gauge_bench).
+// gauges) drawn through the field frame (cdp_fld_draw_list) against its floor: the same drawing
+// calls, recorded from one draw, replayed. Runs on the kernel test double, both drawing through
+// the kernel's drawing services into the host's software device; the two pictures must be equal.
+// Run by hand (./bench/cdp_gauge_bench).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,7 +14,7 @@
 #include "cdp_gauge_dial.h"
 #include "cdp_gauge_multi.h"
 #include "cdp_gauge_scale.h"
-#include "gdi_pvg.h"
+#include "gdi_krnl_draw.h"
 #include "krnl_fake.h"
 
 namespace {
@@ -36,19 +37,15 @@ struct scene : bench_fld_scene {
   cdp_gauge_bar bars[3];
   cdp_gauge_tri boxes[2];
   cdp_gauge_val_src src[6] = {{0, 55, 55}, {0, 70, 70}, {0, 90, 90}, {0, 30, 30}, {0, 65, 65}, {0, 45, 45}};
-  // The floor's vertex lists: each a primitive kind and its points.
-  struct prim {
-    int32_t kind;
-    std::vector<float> xy;
-  };
-  std::vector<prim> prims;
+  bool drawing = false;   // the kernel's drawing device is up
 
   // The gauges draw through the kernel's drawing interface: the page has no bitmap.
   scene() : bench_fld_scene(false) {
     if (!ok()) return;
+    drawing = krnl_draw::open(W, H);
     set_up();
-    record();
   }
+  ~scene() { krnl_draw::close(); }
   void set_up() {
     const cdp_gauge_scale rpm = engine_scale(2700), temp = engine_scale(500), fuel = engine_scale(50);
     for (int i = 0; i < 3; ++i) {
@@ -77,27 +74,9 @@ struct scene : bench_fld_scene {
     finish();
   }
   void add(uint32_t type, void* state) { bench_fld_scene::add(&type, sizeof type, 0, 0, state); }
-  // One draw through the field frame, kept as its begin/vertex/end lists.
-  void record() {
-    kf::clear_gdi_calls();
-    fields();
-    for (const auto& c : kf::gdi_calls()) {
-      if (c.name == "begin") prims.push_back({static_cast<int32_t>(c.args[0]), {}});
-      else if (c.name == "vertex3f" && !prims.empty()) prims.back().xy.insert(prims.back().xy.end(), {c.f[0], c.f[1]});
-    }
-  }
   void fields() {
     kf::clear_gdi_calls();
     draw_fields();
-  }
-  void floor() {
-    kf::clear_gdi_calls();
-    for (const prim& p : prims) {
-      gdi_pvg_begin(p.kind);
-      for (size_t i = 0; i + 1 < p.xy.size(); i += 2) gdi_pvg_vertex3f(p.xy[i], p.xy[i + 1], 0.0f);
-      gdi_pvg_end();
-    }
-    benchmark::ClobberMemory();
   }
 };
 
@@ -107,11 +86,19 @@ void BM_engine_page_of_twelve_gauges(benchmark::State& st) {
     st.SkipWithError("no low memory for the page");
     return;
   }
-  for (auto _ : st) {
-    auto p = bench_floor::time_paired([&] { s.fields(); }, [&] { s.floor(); }, 21, 50);
-    bench_floor::report(st, p, "12 engine gauges through the field frame / their vertex lists emitted directly", 9.5);
+  if (!s.drawing) {
+    bench_floor::fail(st, "the kernel's drawing device: " + krnl_draw::why());
+    return;
   }
-  st.counters["vertex_lists"] = static_cast<double>(s.prims.size());
+  krnl_draw::recording calls;
+  const bool same = krnl_draw::record_checked(st, [&] { s.fields(); }, &calls);
+  for (auto _ : st) {
+    if (!same) break;
+    auto p = bench_floor::time_paired([&] { s.fields(); }, [&] { krnl_draw::replay(calls); }, 21, 50);
+    bench_floor::report(st, p, "12 engine gauges through the field frame / replaying their drawing calls", 9.5);
+  }
+  if (same) krnl_draw::draws_same(st, [&] { s.fields(); }, calls);
+  st.counters["drawing_calls"] = static_cast<double>(calls.calls.size());
 }
 BENCHMARK(BM_engine_page_of_twelve_gauges)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
