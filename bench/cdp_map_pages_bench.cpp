@@ -1,6 +1,8 @@
 // The map pages against their floors, on the kernel test double: a full weather radar redraw
-// (257 radials of 600 bins whose colour alternates from bin to bin) against the same quads handed
-// to gdi_usr_draw_arrays from a prebuilt array in 60-vertex batches, and the navigation map's
+// (257 radials of 600 bins whose colour alternates every two bins) against replaying its drawing
+// calls (the same quads handed to gdi_usr_draw_arrays from the recorded arrays, in the redraw's
+// 60-vertex batches), both drawing through the kernel's drawing services into the host's
+// software device and their pictures compared, and the navigation map's
 // update on a new view bitmap (op 0x8006, in the multi-function display's task with the map
 // task's stand-in) against memcpy of the 873 x 686 bytes. Run by hand
 // (./bench/cdp_map_pages_bench).
@@ -14,6 +16,7 @@
 #include "cdp_fld_map.h"
 #include "cdp_main.h"
 #include "cdp_wx_rdr_pic.h"
+#include "gdi_krnl_draw.h"
 #include "gdi_pvg.h"
 #include "gdi_usr.h"
 #include "krnl_fake.h"
@@ -27,8 +30,21 @@ namespace {
 constexpr int kRounds = 7;
 constexpr uint32_t BINS = 600;
 
+// Vertices handed to draw_arrays in a recording.
+size_t drawn_vertices(const krnl_draw::recording& r) {
+  size_t n = 0;
+  for (const krnl_draw::call& c : r.calls)
+    if (c.fn == krnl_draw::fn_of("draw_arrays")) n += size_t(c.i[2] > 0 ? c.i[2] : 0);
+  return n;
+}
+
 void BM_radar_full_redraw(benchmark::State& st) {
   kf::reset();
+  // A window of the map page's size, which holds the radar's whole fan.
+  if (!krnl_draw::open(1024, 686)) {
+    bench_floor::fail(st, "the kernel's drawing device: " + krnl_draw::why());
+    return;
+  }
   auto g = std::make_unique<cdp_wx_rdr_geom>();
   cdp_wx_rdr_geom_init(g.get(), 0, BINS, 436.0f);
   auto recs = std::make_unique<iohub_dru_radial[]>(IOHUB_DRU_SLOTS);
@@ -36,45 +52,33 @@ void BM_radar_full_redraw(benchmark::State& st) {
     memset(&recs[i], 0, sizeof recs[i]);
     recs[i].valid = 1;
     recs[i].pixels = BINS;
-    memset(recs[i].data, 0x12, BINS / 2);   // codes 1, 2, 1, 2, ...
+    // Codes 1, 1, 2, 2, ...: runs of two bins, each a quad with an area (a quad of one bin
+    // spans no distance along its radial).
+    for (uint32_t k = 0; k < BINS / 2; ++k) recs[i].data[k] = k % 2 ? 0x22 : 0x11;
   }
   cdp_wx_rdr_batch batch{};
-  // The floor: the same quads, built once, in batches of 60 vertices.
-  std::vector<float> v, c;
-  const uint32_t quads = cdp_wx_rdr_draw_radials(g.get(), recs.get(), 0, CDP_RDR_RADIALS - 1, &batch);
-  for (const kf::gdi_call& call : kf::gdi_calls()) {
-    if (call.name != "draw_arrays") continue;
-    const size_t n = static_cast<size_t>(call.args[2]);
-    v.insert(v.end(), call.f.begin(), call.f.begin() + static_cast<long>(3 * n));
-    c.insert(c.end(), call.f.begin() + static_cast<long>(3 * n), call.f.end());
-  }
-  kf::clear_gdi_calls();
-  if (quads != CDP_RDR_RADIALS * BINS || v.size() != size_t(quads) * 12) {
-    st.SkipWithError("the redraw did not make one quad a bin");
-    return;
-  }
+  uint32_t quads = 0;
   auto work = [&] {
-    benchmark::DoNotOptimize(cdp_wx_rdr_draw_radials(g.get(), recs.get(), 0, CDP_RDR_RADIALS - 1, &batch));
+    quads = cdp_wx_rdr_draw_radials(g.get(), recs.get(), 0, CDP_RDR_RADIALS - 1, &batch);
     kf::clear_gdi_calls();
   };
+  // The floor: the same calls again, the quads from the recorded arrays.
+  krnl_draw::recording calls;
+  const bool same = krnl_draw::record_checked(st, work, &calls);
   auto floor = [&] {
-    gdi_usr_enable_client_state(GDI_VERTEX_ARRAY);
-    gdi_usr_enable_client_state(GDI_COLOR_ARRAY);
-    const size_t verts = v.size() / 3;
-    for (size_t at = 0; at < verts; at += CDP_RDR_BATCH) {
-      const int32_t n = static_cast<int32_t>(verts - at < CDP_RDR_BATCH ? verts - at : uint32_t{CDP_RDR_BATCH});
-      gdi_usr_vertex_pointer(3, GDI_FLOAT, 0, n, v.data() + 3 * at);
-      gdi_usr_color_pointer(4, GDI_FLOAT, 0, n, c.data() + 4 * at);
-      gdi_usr_draw_arrays(GDI_QUADS, 0, n);
-    }
-    gdi_usr_disable_client_state(GDI_COLOR_ARRAY);
-    gdi_usr_disable_client_state(GDI_VERTEX_ARRAY);
+    krnl_draw::replay(calls);
     kf::clear_gdi_calls();
   };
+  if (same && !bench_floor::check(st, quads == CDP_RDR_RADIALS * BINS / 2 && drawn_vertices(calls) == size_t(quads) * 4,
+                                  "the redraw did not make one quad a run of two bins"))
+    return krnl_draw::close();
   for (auto _ : st) {
+    if (!same) break;
     bench_floor::paired r = bench_floor::time_paired(work, floor, kRounds, 2);
-    bench_floor::report(st, r, "full radar redraw of 257 x 600 bins / the same quads from a prebuilt array", 1.5);
+    bench_floor::report(st, r, "full radar redraw of 257 x 600 bins / replaying its drawing calls", 1.5);
   }
+  if (same) krnl_draw::draws_same(st, work, calls);
+  krnl_draw::close();
   kf::reset();
 }
 

@@ -225,6 +225,14 @@ bool load() {
 
 }  // namespace
 
+uint8_t fn_of(const char* name) {
+#define X(sig, n) \
+  if (strcmp(name, #n) == 0) return F_##n;
+  KRNL_DRAW_CALLS(X)
+#undef X
+  return 0xFF;
+}
+
 bool open(int32_t w, int32_t h) {
   if (g_on) return true;
   if (!load()) return false;

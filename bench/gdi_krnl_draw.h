@@ -32,6 +32,9 @@ struct recording {
   std::string missing;   // the first call the recording could not keep, empty when none
 };
 
+// The id of a drawing entry point by its name without the gdi_pvg_ prefix, 0xFF when unknown.
+uint8_t fn_of(const char* name);
+
 // Loads the module and opens the device's window w x h; false (with the reason in why()) when
 // it cannot.
 bool open(int32_t w, int32_t h);
