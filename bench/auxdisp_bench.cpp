@@ -1,7 +1,9 @@
 // The auxiliary windows against their floors, on the kernel test double: opening ALERTS with 250
-// acknowledged alerts (both passes, the row texts and their wraps) against the 500 calls of the
-// alert getter alone, and one REFERENCES update with 30 bugs against reading the same 30 bugs'
-// reference records alone. Run by hand (./bench/auxdisp_bench).
+// acknowledged alerts (both passes, the row texts and their wraps) against the same rows fetched
+// with the alert getter and formatted with plain calls (names and messages copied out of the
+// records, each message split at its last blank whose first part fits, measured in the window's
+// font), the two sets of rows compared; and one REFERENCES update with 30 bugs against reading
+// the same 30 bugs' reference records alone. Run by hand (./bench/auxdisp_bench).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,7 +11,9 @@
 #include <memory>
 
 #include "auxdisp.h"
+#include "auxdisp_draw.h"
 #include "bench_floor.h"
+#include "gfx.h"
 #include "krnl_fake.h"
 #include "reg_pvg.h"
 #include "sys_alrt_pvg.h"
@@ -32,25 +36,91 @@ void raise_alerts(uint32_t n) {
   SYS_pvg_alrt_ack(1, 0xFFFF, 3);
 }
 
+// A row as the floor makes it.
+struct plain_row {
+  char name[18], line1[52], line2[52];
+  uint8_t wrap;
+};
+
+// The record's name and message; the message (after the name's four extra characters when the
+// name is long) split at the last blank whose first part fits beside the name and a dash.
+void format_row(const uint8_t* rec, plain_row* r, const uint8_t* font) {
+  char name[18] = {}, msg[52] = {};
+  memcpy(name, rec + 2, 17);
+  memcpy(msg, rec + 19, 51);
+  const char* text = strlen(name) > 16 ? msg + 4 : msg;
+  strcpy(r->name, name);
+  r->line2[0] = 0;
+  r->wrap = 0;
+  const int32_t room = 265 - GFX_text_width(font, "-", 0) - GFX_text_width(font, name, 0);
+  size_t cut = 0;
+  if (GFX_text_width(font, text, 0) > room) {
+    char part[52];
+    for (size_t i = 0; text[i]; ++i) {
+      if (text[i] != ' ') continue;
+      memcpy(part, text, i);
+      part[i] = 0;
+      if (GFX_text_width(font, part, 0) > room) break;
+      cut = i;
+    }
+  }
+  if (cut == 0) {
+    strcpy(r->line1, text);
+    return;
+  }
+  memcpy(r->line1, text, cut);
+  r->line1[cut] = 0;
+  strcpy(r->line2, text + cut + 1);
+  r->wrap = 1;
+}
+
+// The acknowledged alerts of the default class, those not yet viewed first, into rows.
+uint32_t plain_rows(plain_row* out, const uint8_t* font) {
+  uint8_t rec[AFD_ALRT_REC];
+  uint32_t n = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (uint32_t i = 0; i < AFD_ALRT_CLASS_FETCH_MAX && n < AFD_ALRT_ROWS; ++i) {
+      memset(rec, 0, sizeof rec);
+      if (!sys_usr_alrt_get(i, 3, 1, rec)) break;
+      if ((rec[85] != 0) != (pass == 1)) continue;
+      format_row(rec, &out[n++], font);
+    }
+  return n;
+}
+
+bool same_rows(const afd_alrt_data& d, const plain_row* rows, uint32_t n) {
+  if (d.cnt != n) return false;
+  for (uint32_t i = 0; i < n; ++i) {
+    const afd_alrt_row& r = d.rows[i];
+    if (strcmp(r.name, rows[i].name) != 0 || strcmp(r.line1, rows[i].line1) != 0 ||
+        strcmp(r.line2, rows[i].line2) != 0 || d.wraps[i] != rows[i].wrap)
+      return false;
+  }
+  return true;
+}
+
 void BM_alerts_open(benchmark::State& st) {
   kf::reset();
   raise_alerts(AFD_ALRT_ROWS);
   auto d = std::make_unique<afd_alrt_data>();
-  uint8_t rec[AFD_ALRT_REC];
+  auto rows = std::make_unique<plain_row[]>(AFD_ALRT_ROWS);
+  const uint8_t* font = afd_font(AFD_CAP_TEXT);
+  uint32_t n = 0;
   auto work = [&] { afd_alrt_fill(d.get()); };
-  auto floor = [&] {
-    for (uint32_t pass = 0; pass < 2; ++pass)
-      for (uint32_t i = 0; i < AFD_ALRT_ROWS; ++i) benchmark::DoNotOptimize(sys_usr_alrt_get(i, 3, 1, rec));
-  };
+  auto floor = [&] { n = plain_rows(rows.get(), font); };
   work();
-  if (d->cnt != AFD_ALRT_ROWS) {
-    st.SkipWithError("not 250 rows");
+  floor();
+  if (!bench_floor::check(st, d->cnt == AFD_ALRT_ROWS, "not 250 rows") ||
+      !bench_floor::check(st, font != nullptr, "no text font") ||
+      !bench_floor::check(st, same_rows(*d, rows.get(), n), "the window's rows and the plain rows differ"))
     return;
-  }
+  uint32_t wrapped = 0;
+  for (uint32_t i = 0; i < n; ++i) wrapped += rows[i].wrap;
   for (auto _ : st) {
     const bench_floor::paired p = bench_floor::time_paired(work, floor, kRounds, 20);
-    bench_floor::report(st, p, "ALERTS open, 250 alerts / 500 getter calls", 7);
+    bench_floor::report(st, p, "ALERTS open, 250 alerts / the same rows fetched and formatted plainly", 7);
   }
+  st.counters["wrapped_rows"] = wrapped;
 }
 BENCHMARK(BM_alerts_open)->UseManualTime()->Iterations(1)->Repetitions(bench_floor::reps(3));
 
