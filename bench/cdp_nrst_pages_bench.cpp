@@ -1,8 +1,9 @@
 // The NEAREST AIRPORTS page against its floor, on the kernel test double with the proximity and
 // map tasks' stand-ins: one refresh of the page with 25 airports (the list, the selected
 // airport's details, the draw of its fields) against the same client reads made directly (the
-// nearest list, 25 airport summaries, one runway and frequency set). Run by hand
-// (./bench/cdp_nrst_pages_bench).
+// nearest list, 25 airport summaries, one runway and frequency set) and the refresh's raster
+// calls (recorded through the linker's wrap) made again on the same screen bitmap; the two
+// pictures must be equal. Run by hand (./bench/cdp_nrst_pages_bench).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "cdp_main.h"
 #include "cdp_pg_apt_info.h"
 #include "cdp_pg_nrst.h"
+#include "gfx_replay.h"
 #include "krnl_fake.h"
 #include "mfd_pages_app.h"
 #include "mpm_task_fake.h"
@@ -30,6 +32,22 @@ namespace {
 constexpr int kRounds = 7;
 constexpr int32_t DEG = 11930465;
 constexpr uint32_t APTS = 25;
+
+// The bitmap's rows, and the bitmap cleared to colour 0.
+std::vector<uint8_t> rows_of(const GFX_bm* bm) {
+  std::vector<uint8_t> v;
+  for (int32_t y = 0; bm && y < bm->height; ++y)
+    v.insert(v.end(), bm->pixels + size_t(y) * bm->stride, bm->pixels + size_t(y) * bm->stride + (bm->width * bm->bpp + 7) / 8);
+  return v;
+}
+void clear_bm(const GFX_bm* bm) {
+  for (int32_t y = 0; bm && y < bm->height; ++y) memset(bm->pixels + size_t(y) * bm->stride, 0, (bm->width * bm->bpp + 7) / 8);
+}
+size_t lit(const std::vector<uint8_t>& v) {
+  size_t n = 0;
+  for (uint8_t b : v) n += b != 0;
+  return n;
+}
 
 void BM_nrst_apt_refresh(benchmark::State& st) {
   kf::reset();
@@ -81,7 +99,15 @@ void BM_nrst_apt_refresh(benchmark::State& st) {
     kf::push_msg(mfd::TASK, kf::bytes(b, b + CDP_EVNT_SIZE), false);
     kf::post(mfd::TASK, 0x2);
   };
+  // The refresh's raster calls, on a cleared screen, and their picture.
+  const GFX_bm* bm = ctx->cnvs.bm;
+  clear_bm(bm);
+  gfx_replay::start();
+  work();
+  const std::vector<gfx_replay::call> calls = gfx_replay::stop();
+  const std::vector<uint8_t> drawn = rows_of(bm);
   auto floor = [&] {
+    gfx_replay::replay(calls);
     prx_nrst_list l{};
     float dist[PRX_LIST_MAX], crs[PRX_LIST_MAX];
     prx_intf_get_nrst_dst(0, &l, dist, crs);
@@ -98,10 +124,16 @@ void BM_nrst_apt_refresh(benchmark::State& st) {
     for (uint32_t i = 0; i < n && i < 3; ++i) cdp_apt_freq_row_fill(&row, int32_t(i), apt, uint8_t(n), int32_t(n));
     benchmark::DoNotOptimize(info);
   };
+  clear_bm(bm);
+  floor();
+  const bool same = bench_floor::check(st, bm && lit(drawn) > 0, "the refresh drew nothing") &&
+                    bench_floor::check(st, rows_of(bm) == drawn, "the refresh's picture and its raster calls' differ");
   for (auto _ : st) {
+    if (!same) break;
     bench_floor::paired p = bench_floor::time_paired(work, floor, kRounds, 20);
-    bench_floor::report(st, p, "nearest airports refresh with 25 airports / the same client reads made directly", 140);
+    bench_floor::report(st, p, "nearest airports refresh with 25 airports / the same reads and raster calls", 140);
   }
+  st.counters["raster_calls"] = double(calls.size());
   kf::reset();
   prx_intf_reset_mapping();
   pvt_intf_init();
