@@ -3,15 +3,18 @@
 // screen copied into window 41), and one of SYSTEM STATUS with every unit listed (82 slots, the
 // own display in two of them; the list rebuilt, sorted and drawn with the selected unit's data),
 // each delivered to the running task on
-// the kernel test double, against a memcpy of the 1024 x 768 screen's bytes; and one of
-// LIGHTING CONFIGURATION with both graphs; and one of HUX CONFIGURATION's options view (both
-// 64-byte copies read, 74 lamps and 38 fields drawn) against drawing the same field list with its
-// states prepared, the same lamps and two copies of the record. Each update's share
+// the kernel test double, against the update's raster calls (recorded from one update through the
+// linker's wrap) made again on the same screen and a memcpy of the 1024 x 768 screen's bytes, the
+// two pictures compared; and one of LIGHTING CONFIGURATION with both graphs; and one of HUX
+// CONFIGURATION's options view (both 64-byte copies read, 74 lamps and 38 fields drawn) against
+// drawing the same field list with its states prepared, the same lamps and two copies of the
+// record. Each update's share
 // of the 66 ms tick is printed beside its ratio. Also SAVE LOG of the fault log (100 valid records
 // with full traces: the raw file copied and the text report written) against one write of the same
 // text. Run by hand (./bench/cfgdisp_bench).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -26,6 +29,7 @@
 #include "cfgdisp.h"
 #include "cfgdisp_mnt.h"
 #include "fil_usr_stubs.h"
+#include "gfx_replay.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_unit.h"
@@ -45,8 +49,9 @@ constexpr size_t CANVAS = size_t{CFG_PAGE_W} * CFG_PAGE_H;
 struct scene {
   bool ok = false;
   kf::bytes update;
-  std::vector<uint8_t> src, dst;
-  explicit scene(bool all_units = false) : src(CANVAS, 7), dst(CANVAS) {
+  std::vector<uint8_t> dst;
+  std::vector<gfx_replay::call> calls;   // the raster calls of one update
+  explicit scene(bool all_units = false) : dst(CANVAS) {
     kf::reset();
     __atomic_store_n(iop_prod_data_desc.slot, nullptr, __ATOMIC_RELEASE);
     if (all_units) {
@@ -74,9 +79,41 @@ struct scene {
     kf::clear_sends();
     benchmark::ClobberMemory();
   }
+  // The floor: the update's raster calls again, and the screen's bytes copied.
   void floor() {
-    memcpy(dst.data(), src.data(), CANVAS);
+    gfx_replay::replay(calls);
+    const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
+    memcpy(dst.data(), bm->pixels, std::min(CANVAS, size_t(bm->stride) * size_t(bm->height)));
     benchmark::ClobberMemory();
+  }
+  // The screen's rows, and the screen cleared to colour 0.
+  static std::vector<uint8_t> screen() {
+    const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
+    std::vector<uint8_t> v;
+    for (int32_t y = 0; y < bm->height; ++y)
+      v.insert(v.end(), bm->pixels + size_t(y) * bm->stride, bm->pixels + size_t(y) * bm->stride + (bm->width * bm->bpp + 7) / 8);
+    return v;
+  }
+  static void clear_screen() {
+    const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
+    for (int32_t y = 0; y < bm->height; ++y) memset(bm->pixels + size_t(y) * bm->stride, 0, (bm->width * bm->bpp + 7) / 8);
+  }
+  // Records one update's raster calls on a cleared screen: false, with the benchmark failed, when
+  // the update draws nothing or its picture and the floor's differ.
+  bool record(benchmark::State& st) {
+    const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
+    if (!bench_floor::check(st, bm && bm->pixels, "no screen bitmap")) return false;
+    clear_screen();
+    gfx_replay::start();
+    work();
+    calls = gfx_replay::stop();
+    const std::vector<uint8_t> drawn = screen();
+    clear_screen();
+    floor();
+    size_t lit = 0;
+    for (uint8_t b : drawn) lit += b != 0;
+    return bench_floor::check(st, lit > 0, "the update drew nothing") &&
+           bench_floor::check(st, screen() == drawn, "the update's picture and its raster calls' differ");
   }
 };
 
@@ -86,9 +123,10 @@ void BM_update_with_box(benchmark::State& st) {
     st.SkipWithError("the configuration task did not start with its box");
     return;
   }
+  if (!s.record(st)) return;
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 21, 10);
-    bench_floor::report(st, p, "0x8064 of a page with the box / memcpy of the canvas", 110);
+    bench_floor::report(st, p, "0x8064 of a page with the box / its raster calls and memcpy of the canvas", 110);
     bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
     if (!cdp_cnfg_nav_box_shown()) st.SkipWithError("the box went away while measured");
   }
@@ -103,9 +141,10 @@ void BM_sys_status_all_units(benchmark::State& st) {
     bench_floor::fail(st, "SYSTEM STATUS did not list the 81 units: " + std::to_string(d ? d->count : -1));
     return;
   }
+  if (!s.record(st)) return;
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 21, 10);
-    bench_floor::report(st, p, "0x8064 of SYSTEM STATUS, 81 units / memcpy of the canvas", 130);
+    bench_floor::report(st, p, "0x8064 of SYSTEM STATUS, 81 units / its raster calls and memcpy of the canvas", 130);
     bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
   }
 }
@@ -143,9 +182,10 @@ void BM_lighting_graphs(benchmark::State& st) {
     st.SkipWithError("the page has no readings to draw");
     return;
   }
+  if (!s.record(st)) return;
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 21, 10);
-    bench_floor::report(st, p, "0x8064 of LIGHTING CONFIGURATION, both graphs / memcpy of the canvas", 120);
+    bench_floor::report(st, p, "0x8064 of LIGHTING CONFIGURATION, both graphs / its raster calls and memcpy of the canvas", 120);
     bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
   }
 }
