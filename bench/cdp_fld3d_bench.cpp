@@ -105,12 +105,11 @@ void BM_flight_page(benchmark::State& st) {
   gt::build_tex_store();
   demo_flds_build_types();
   demo_flds_open_flight(s.ctx, DEMO_FLT_VALID);
-  // The page settles in its first two draws (its tapes and pointers reach their values).
-  demo_flds_draw_flight(s.ctx, DEMO_FLT_VALID);
-  demo_flds_draw_flight(s.ctx, DEMO_FLT_VALID);
-  kf::clear_gdi_calls();
   krnl_draw::recording ops;
   auto draw = [&] { demo_flds_draw_flight(s.ctx, DEMO_FLT_VALID); };
+  // The page settles once its tapes and pointers have slewed to their values (some 80 draws).
+  if (!krnl_draw::settle(st, draw, 2000)) return;
+  kf::clear_gdi_calls();
   if (!krnl_draw::record_checked(st, draw, &ops)) return;
   kf::clear_gdi_calls();
   for (auto _ : st) {

@@ -33,22 +33,6 @@ constexpr int kRounds = 7;
 constexpr int32_t DEG = 11930465;
 constexpr uint32_t APTS = 25;
 
-// The bitmap's rows, and the bitmap cleared to colour 0.
-std::vector<uint8_t> rows_of(const GFX_bm* bm) {
-  std::vector<uint8_t> v;
-  for (int32_t y = 0; bm && y < bm->height; ++y)
-    v.insert(v.end(), bm->pixels + size_t(y) * bm->stride, bm->pixels + size_t(y) * bm->stride + (bm->width * bm->bpp + 7) / 8);
-  return v;
-}
-void clear_bm(const GFX_bm* bm) {
-  for (int32_t y = 0; bm && y < bm->height; ++y) memset(bm->pixels + size_t(y) * bm->stride, 0, (bm->width * bm->bpp + 7) / 8);
-}
-size_t lit(const std::vector<uint8_t>& v) {
-  size_t n = 0;
-  for (uint8_t b : v) n += b != 0;
-  return n;
-}
-
 void BM_nrst_apt_refresh(benchmark::State& st) {
   kf::reset();
   udb_intf_reset_mapping();
@@ -101,11 +85,11 @@ void BM_nrst_apt_refresh(benchmark::State& st) {
   };
   // The refresh's raster calls, on a cleared screen, and their picture.
   const GFX_bm* bm = ctx->cnvs.bm;
-  clear_bm(bm);
+  gfx_replay::clear(bm);
   gfx_replay::start();
   work();
   const std::vector<gfx_replay::call> calls = gfx_replay::stop();
-  const std::vector<uint8_t> drawn = rows_of(bm);
+  const std::vector<uint8_t> drawn = gfx_replay::rows(bm);
   auto floor = [&] {
     gfx_replay::replay(calls);
     prx_nrst_list l{};
@@ -124,10 +108,10 @@ void BM_nrst_apt_refresh(benchmark::State& st) {
     for (uint32_t i = 0; i < n && i < 3; ++i) cdp_apt_freq_row_fill(&row, int32_t(i), apt, uint8_t(n), int32_t(n));
     benchmark::DoNotOptimize(info);
   };
-  clear_bm(bm);
+  gfx_replay::clear(bm);
   floor();
-  const bool same = bench_floor::check(st, bm && lit(drawn) > 0, "the refresh drew nothing") &&
-                    bench_floor::check(st, rows_of(bm) == drawn, "the refresh's picture and its raster calls' differ");
+  const bool same = bench_floor::check(st, bm && gfx_replay::lit(drawn) > 0, "the refresh drew nothing") &&
+                    bench_floor::check(st, gfx_replay::rows(bm) == drawn, "the refresh's picture and its raster calls' differ");
   for (auto _ : st) {
     if (!same) break;
     bench_floor::paired p = bench_floor::time_paired(work, floor, kRounds, 20);

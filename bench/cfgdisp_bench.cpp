@@ -86,34 +86,20 @@ struct scene {
     memcpy(dst.data(), bm->pixels, std::min(CANVAS, size_t(bm->stride) * size_t(bm->height)));
     benchmark::ClobberMemory();
   }
-  // The screen's rows, and the screen cleared to colour 0.
-  static std::vector<uint8_t> screen() {
-    const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
-    std::vector<uint8_t> v;
-    for (int32_t y = 0; y < bm->height; ++y)
-      v.insert(v.end(), bm->pixels + size_t(y) * bm->stride, bm->pixels + size_t(y) * bm->stride + (bm->width * bm->bpp + 7) / 8);
-    return v;
-  }
-  static void clear_screen() {
-    const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
-    for (int32_t y = 0; y < bm->height; ++y) memset(bm->pixels + size_t(y) * bm->stride, 0, (bm->width * bm->bpp + 7) / 8);
-  }
   // Records one update's raster calls on a cleared screen: false, with the benchmark failed, when
   // the update draws nothing or its picture and the floor's differ.
   bool record(benchmark::State& st) {
     const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
     if (!bench_floor::check(st, bm && bm->pixels, "no screen bitmap")) return false;
-    clear_screen();
+    gfx_replay::clear(bm);
     gfx_replay::start();
     work();
     calls = gfx_replay::stop();
-    const std::vector<uint8_t> drawn = screen();
-    clear_screen();
+    const std::vector<uint8_t> drawn = gfx_replay::rows(bm);
+    gfx_replay::clear(bm);
     floor();
-    size_t lit = 0;
-    for (uint8_t b : drawn) lit += b != 0;
-    return bench_floor::check(st, lit > 0, "the update drew nothing") &&
-           bench_floor::check(st, screen() == drawn, "the update's picture and its raster calls' differ");
+    return bench_floor::check(st, gfx_replay::lit(drawn) > 0, "the update drew nothing") &&
+           bench_floor::check(st, gfx_replay::rows(bm) == drawn, "the update's picture and its raster calls' differ");
   }
 };
 

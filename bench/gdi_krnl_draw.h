@@ -57,6 +57,23 @@ bool same(const recording& x, const recording& y);
 // Makes the recorded calls again, through the same entry points, into the same window.
 void replay(const recording& r);
 
+// Draws until two draws in a row make the same calls (a page whose pointers slew to their values
+// settles so), at most max_draws times: false, with the benchmark failed, when it does not settle.
+template <typename Draw>
+bool settle(benchmark::State& st, Draw&& draw, int max_draws) {
+  start();
+  draw();
+  recording last = stop();
+  for (int k = 0; k < max_draws; ++k) {
+    start();
+    draw();
+    recording now = stop();
+    if (same(now, last)) return true;
+    last = std::move(now);
+  }
+  return bench_floor::check(st, false, "the drawing calls do not settle");
+}
+
 // One draw recorded into *r, on a cleared window, and its replay on a cleared window: false, with
 // the benchmark failed, when the draw makes a call the replay cannot keep, draws nothing, or the
 // two pictures differ.

@@ -2,6 +2,9 @@
 #include "gfx_replay.h"
 
 #include <cstdarg>
+#include <cstring>
+
+#include "gfx_bm.h"
 
 namespace gfx_replay {
 namespace {
@@ -23,6 +26,25 @@ call* note(kind k, const GFX_ctx* c) {
 
 depth_guard::depth_guard() { ++g_depth; }
 depth_guard::~depth_guard() { --g_depth; }
+
+std::vector<uint8_t> rows(const GFX_bm* bm) {
+  std::vector<uint8_t> v;
+  const size_t row = bm ? (size_t(bm->width) * bm->bpp + 7) / 8 : 0;
+  for (int32_t y = 0; bm && bm->pixels && y < bm->height; ++y)
+    v.insert(v.end(), bm->pixels + size_t(y) * bm->stride, bm->pixels + size_t(y) * bm->stride + row);
+  return v;
+}
+
+void clear(const GFX_bm* bm) {
+  const size_t row = bm ? (size_t(bm->width) * bm->bpp + 7) / 8 : 0;
+  for (int32_t y = 0; bm && bm->pixels && y < bm->height; ++y) memset(bm->pixels + size_t(y) * bm->stride, 0, row);
+}
+
+size_t lit(const std::vector<uint8_t>& picture) {
+  size_t n = 0;
+  for (uint8_t b : picture) n += b != 0;
+  return n;
+}
 
 void start() {
   g_calls.clear();

@@ -32,6 +32,12 @@ std::vector<call> stop();
 // Every recorded call again, each on a copy of the canvas it found.
 void replay(const std::vector<call>& calls);
 
+// A bitmap's rows (the bytes of its pixels, without the padding of its rows), the bitmap cleared to
+// colour 0, and the count of bytes of a picture that are not 0.
+std::vector<uint8_t> rows(const GFX_bm* bm);
+void clear(const GFX_bm* bm);
+size_t lit(const std::vector<uint8_t>& picture);
+
 // The recorder's own: the call being recorded, null when none is.
 call* note(kind k, const GFX_ctx* c);
 struct depth_guard {
