@@ -1,8 +1,9 @@
 // The APPROACH page's highlight step against its floor, on the kernel test double with the demo
 // aviation database: one highlight message (0x8045) on the approach list (the lists rebuilt, the
 // preview route cleared and loaded, the leg rows filled, the page's update) against the same two
-// route-client requests and cdp_fpl_fill_rows called directly. Run by hand
-// (./bench/cdp_appr_bench).
+// route-client requests and cdp_fpl_fill_rows called directly and the step's raster calls
+// (recorded through the linker's wrap, one recording for each of the two rows) made again on the
+// same screen; the two pictures of each row must be equal. Run by hand (./bench/cdp_appr_bench).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "cdp_mfd_pages.h"
 #include "cdp_pg_appr.h"
 #include "cdp_pg_apt.h"
+#include "gfx_replay.h"
 #include "krnl_fake.h"
 #include "mfd_pages_app.h"
 #include "nav_intf.h"
@@ -95,17 +97,36 @@ void BM_appr_hilite(benchmark::State& st) {
     mngr.rqsts.clear();
   };
   auto rows = std::make_unique<cdp_fpl_rows>();
+  std::vector<gfx_replay::call> calls[2];   // the step's raster calls, for each row
   auto floor = [&] {
     udb_intf_rte_clr(CDP_APPR_PRVW_RTE);
     udb_intf_rte_load_appr(CDP_APPR_PRVW_RTE, apt, row, 255, 0, 0);
-    row ^= 1;
     cdp_fpl_fill_rows(CDP_APPR_PRVW_RTE, 1, rows.get());
+    gfx_replay::replay(calls[row]);
+    row ^= 1;
     benchmark::DoNotOptimize(rows->cnt);
     mngr.rqsts.clear();
   };
+  const GFX_bm* bm = ctx->cnvs.bm;
+  bool same = bench_floor::check(st, bm && bm->pixels, "no screen bitmap");
+  for (uint8_t r = 0; r < 2 && same; ++r) {
+    row = r;
+    gfx_replay::clear(bm);
+    gfx_replay::start();
+    work();
+    calls[r] = gfx_replay::stop();
+    const std::vector<uint8_t> drawn = gfx_replay::rows(bm);
+    row = r;
+    gfx_replay::clear(bm);
+    floor();
+    same = bench_floor::check(st, gfx_replay::lit(drawn) > 0, "the highlight step drew nothing") &&
+           bench_floor::check(st, gfx_replay::rows(bm) == drawn, "the step's picture and its raster calls' differ");
+  }
+  row = 0;
   for (auto _ : st) {
+    if (!same) break;
     bench_floor::paired r = bench_floor::time_paired(work, floor, kRounds, 20);
-    bench_floor::report(st, r, "approach list highlight step / the route requests and leg rows alone", 700);
+    bench_floor::report(st, r, "approach list highlight step / the route requests, leg rows and raster calls", 700);
   }
   kf::reset();
 }
