@@ -122,7 +122,7 @@ void BM_flight_page(benchmark::State& st) {
           krnl_draw::replay(ops);
           kf::clear_gdi_calls();
         },
-        21, 100);
+        21, 10);
     bench_floor::report(st, p, "flight page / replaying its " + std::to_string(ops.calls.size()) + " drawing calls", 2.0);
   }
   krnl_draw::draws_same(st, draw, ops);
