@@ -2,13 +2,16 @@
 // acknowledged alerts (both passes, the row texts and their wraps) against the same rows fetched
 // with the alert getter and formatted with plain calls (names and messages copied out of the
 // records, each message split at its last blank whose first part fits, measured in the window's
-// font), the two sets of rows compared; and one REFERENCES update with 30 bugs against reading
-// the same 30 bugs' reference records alone. Run by hand (./bench/auxdisp_bench).
+// font), the two sets of rows compared; and one REFERENCES update with 30 bugs against the same
+// records read with plain registry calls (the timer's mode and count, each bug's value, shown flag
+// and change mark, the minimums), the two results compared. Run by hand (./bench/auxdisp_bench).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "auxdisp.h"
 #include "auxdisp_draw.h"
@@ -18,6 +21,7 @@
 #include "reg_pvg.h"
 #include "sys_alrt_pvg.h"
 #include "sys_usr_alrt.h"
+#include "usr_set.h"
 
 namespace {
 
@@ -124,6 +128,73 @@ void BM_alerts_open(benchmark::State& st) {
 }
 BENCHMARK(BM_alerts_open)->UseManualTime()->Iterations(1)->Repetitions(bench_floor::reps(3));
 
+// What a REFERENCES update reads, as the floor reads it.
+struct plain_refs {
+  int32_t tmr;
+  char action[8];
+  float value[AFD_REF_BUGS];
+  uint8_t shown[AFD_REF_BUGS];
+  char marker[AFD_REF_BUGS];
+  uint8_t min_src;
+  float min_baro, min_rad;
+};
+
+enum : uint32_t { TAG_SHOWN = 2071, TAG_VALUE = 9016, TAG_CHANGED = 9046, TAG_MIN_BARO = 9094, TAG_MIN_SRC = 9095, TAG_MIN_RAD = 9117 };
+
+// A byte record, written as dflt when it cannot be read.
+uint8_t read_u8(uint32_t tag, uint8_t dflt) {
+  uint8_t v = dflt;
+  if (REG_read(tag, &v, 1) != ERR_OK) {
+    v = dflt;
+    REG_write(tag, &v, 1);
+  }
+  return v;
+}
+float read_f32(uint32_t tag, float dflt) {
+  float v = dflt;
+  if (REG_read(tag, &v, sizeof v) != ERR_OK || !std::isfinite(v)) v = dflt;
+  return v;
+}
+
+void read_refs(const afd_refs_data& d, plain_refs* p) {
+  const uint8_t mode = usr_set_get_2026_mode(0);
+  p->tmr = static_cast<int32_t>(usr_set_get_2026_item(0));
+  snprintf(p->action, sizeof p->action, "%s", mode == AFD_TMR_RESET ? "START?" : mode == AFD_TMR_STOPPED ? "RESET?" : "STOP?");
+  for (uint32_t n = 0; n < d.cnt && n < AFD_REF_BUGS; ++n) {
+    const uint8_t bug = d.rows[n].bug;
+    float v = 0;
+    if (REG_read(TAG_VALUE + bug, &v, sizeof v) != ERR_OK || !std::isfinite(v)) v = sys_bug_get_value(bug);
+    p->value[n] = v;
+    p->shown[n] = read_u8(TAG_SHOWN + bug, 0);
+    // Changed, unless the value is its default to the knot (then the mark is cleared).
+    char mark = ' ';
+    if (read_u8(TAG_CHANGED + bug, 0)) {
+      const float dflt = d.rows[n].dflt;
+      const bool same_kt = std::isfinite(v) && std::fabs(v) <= 10000.0f && std::isfinite(dflt) && std::fabs(dflt) <= 10000.0f &&
+                           std::lround(v * 1.9438f) == std::lround(dflt * 1.9438f);
+      if (same_kt) {
+        const uint8_t zero = 0;
+        REG_write(TAG_CHANGED + bug, &zero, 1);
+      } else {
+        mark = '*';
+      }
+    }
+    p->marker[n] = mark;
+  }
+  p->min_src = read_u8(TAG_MIN_SRC, 0);
+  p->min_baro = read_f32(TAG_MIN_BARO, AFD_INVALID);
+  p->min_rad = read_f32(TAG_MIN_RAD, AFD_INVALID);
+}
+
+bool same_refs(const afd_refs_data& d, const plain_refs& p) {
+  if (d.tmr_value != p.tmr || strcmp(d.action, p.action) != 0 || d.min_src != p.min_src || d.min_baro != p.min_baro ||
+      d.min_rad != p.min_rad)
+    return false;
+  for (uint32_t n = 0; n < d.cnt && n < AFD_REF_BUGS; ++n)
+    if (d.rows[n].value != p.value[n] || d.rows[n].shown != p.shown[n] || d.rows[n].marker != p.marker[n]) return false;
+  return true;
+}
+
 void BM_refs_update(benchmark::State& st) {
   kf::reset();
   auto d = std::make_unique<afd_refs_data>();
@@ -137,15 +208,22 @@ void BM_refs_update(benchmark::State& st) {
     r.next = static_cast<int16_t>(i + 1 < AFD_REF_BUGS ? i + 1 : -1);
     afd_ref_set_value(i, 31.0f + i);
   }
+  // Every other bug back at its default: its change mark goes at the first update.
+  for (uint32_t i = 0; i < AFD_REF_BUGS; i += 2) afd_ref_set_value(i, 30.0f + i);
   d->cnt = AFD_REF_BUGS;
+  auto p = std::make_unique<plain_refs>();
   auto work = [&] { afd_refs_update(d.get()); };
-  auto floor = [&] {
-    float v = 0;
-    for (uint32_t i = 0; i < AFD_REF_BUGS; ++i) benchmark::DoNotOptimize(REG_read(9016 + i, &v, sizeof v));
-  };
+  auto floor = [&] { read_refs(*d, p.get()); };
+  work();
+  floor();
+  uint32_t marked = 0;
+  for (uint32_t n = 0; n < AFD_REF_BUGS; ++n) marked += d->rows[n].marker == '*';
+  if (!bench_floor::check(st, marked == AFD_REF_BUGS / 2, "not every other bug marked changed: " + std::to_string(marked)) ||
+      !bench_floor::check(st, same_refs(*d, *p), "the update's rows and the plain reads differ"))
+    return;
   for (auto _ : st) {
-    const bench_floor::paired p = bench_floor::time_paired(work, floor, kRounds, 200);
-    bench_floor::report(st, p, "REFERENCES update, 30 bugs / their 30 records", 6.5);
+    const bench_floor::paired r = bench_floor::time_paired(work, floor, kRounds, 200);
+    bench_floor::report(st, r, "REFERENCES update, 30 bugs / the same records read plainly", 6.5);
   }
 }
 BENCHMARK(BM_refs_update)->UseManualTime()->Iterations(1)->Repetitions(bench_floor::reps(3));
