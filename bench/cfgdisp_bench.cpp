@@ -242,7 +242,7 @@ void BM_hux_options_view(benchmark::State& st) {
   };
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.work(); }, floor, 21, 10);
-    bench_floor::report(st, p, "0x8064 of HUX options, 74 lamps, 38 fields / the same drawing and two copies", 0);
+    bench_floor::report(st, p, "0x8064 of HUX options, 74 lamps, 38 fields / the same drawing and two copies", 16);
     bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0});
   }
 }
