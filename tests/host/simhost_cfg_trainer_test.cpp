@@ -422,3 +422,79 @@ TEST(CfgTrainer, DataPathPageListsTheBusRoutesOfThePresentUnits) {
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
 }
+
+#ifdef DEMO_INTEG_UNIT_DIR
+namespace {
+
+// A copy of the demo unit wired with its integrated units, as multi-function display 1 in the
+// normal mode, without data cards.
+void set_up_integ_unit() {
+  ASSERT_TRUE(fs::is_directory(DEMO_INTEG_UNIT_DIR)) << DEMO_INTEG_UNIT_DIR;
+  ASSERT_EQ(host_test::copy_unit(DEMO_INTEG_UNIT_DIR), "");
+  host_test::set_mfd1();
+  set_setting("TestMode", 0);
+  set_setting("DatacardIn", 0);
+  set_setting("DatacardIn2", 0);
+}
+
+// A turn of the FMS knob's outer ring (the down arrow key) to the next page group, confirmed by
+// the page area changing; made again a few times when it came before the page took keys.
+bool turn_group(CSimulatorWnd& w) {
+  std::vector<uint8_t> before, now;
+  if (!host_test::capture_screen(&before)) return false;
+  for (int t = 0; t < host_test::TURN_TRIES; ++t) {
+    QTest::keyPress(&w, Qt::Key_Down);
+    QTest::qWait(60);
+    QTest::keyRelease(&w, Qt::Key_Down);
+    for (int k = 0; k < host_test::TURN_WAIT_MS / host_test::TURN_POLL_MS; ++k) {
+      QTest::qWait(host_test::TURN_POLL_MS);
+      if (host_test::capture_screen(&now) && host_test::page_area_differs(before, now)) {
+        QTest::qWait(host_test::TURN_SETTLE_MS);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// The pages of the integrated units' groups on the demo unit wired with them: from SYSTEM STATUS
+// the outer knob steps through the groups (PXO first, then VAH, PYB, HUX, WYK and OTHER) and
+// each group opens on its first page, which must equal its reviewed reference picture once the
+// navigation box has gone. None of those units is on the bus: every reading is unknown and no
+// ACTIVE value is shown but those that I/O process B holds.
+TEST(CfgTrainer, IntegratedUnitPagesOpenTheirGroups) {
+  if (!have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  set_up_integ_unit();
+  if (HasFatalFailure()) return;
+
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  power_up_in_configuration_mode(w);
+  if (HasFatalFailure()) return;
+  QTest::qWait(PAGE_READY_MS);
+  struct group_page {
+    const char* ref;
+    int groups;   // outer-knob steps from the page before
+  };
+  static const group_page PAGES[] = {
+      {"cfg_integ_inputs", 2}, {"cfg_integ_pyb", 1}, {"cfg_integ_hux", 1}, {"cfg_integ_wyk12", 1}, {"cfg_integ_stec", 1},
+  };
+  const scrn_rect screen = {0, 0, 1024, 768};
+  for (const group_page& pg : PAGES) {
+    for (int g = 0; g < pg.groups; ++g) ASSERT_TRUE(turn_group(w)) << "the outer knob did not move from " << pg.ref;
+    capture c;
+    // The navigation box goes after its time; the page is then drawn whole.
+    const auto is_ref = [&] {
+      return take_capture(&c) && picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, pg.ref, screen.w,
+                                                      screen.h, c.rgba(screen));
+    };
+    poll_until(is_ref, BOX_GONE_MS + 5000);
+    expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, pg.ref, screen.w, screen.h, c.rgba(screen));
+  }
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+}
+
+#endif
