@@ -183,4 +183,83 @@ TEST(alrt_cnfg_chk, FirstFaultOfTheTablesIsNamed) {
   EXPECT_TRUE(iop_alrt_cnfg_chk(t.data(), alrts.data(), msg));
 }
 
+// The limits that depend on the trigger's source, the order of the nodes, the inputs of the
+// gates, and which of two faults is named first; neither table is changed by the check.
+TEST(alrt_cnfg_chk, SourceLimitsNodeOrderAndInputsAreChecked) {
+  std::vector<uint8_t> trigs(ALRT_CNFG_RECS * ALRT_CNFG_TRIG_SIZE, 0);
+  std::vector<uint8_t> alrts(ALRT_CNFG_RECS * ALRT_CNFG_ALRT_SIZE, 0);
+  const struct {
+    uint32_t trig;
+    uint8_t source;
+    uint16_t id;
+    const char* msg;
+  } id_rows[] = {
+      {7, 6, 5000, ""},   {7, 7, 5000, ""},   {7, 9, 5000, ""},   {7, 10, 5000, ""},
+      {7, 8, 5000, "Invalid id for trigger 7"},                   {7, 8, 54, ""},
+      {999, 2, 308, "Invalid id for trigger 999"},                {999, 2, 307, ""},
+      {999, 1, 457, "Invalid id for trigger 999"},                {999, 1, 456, ""},
+      {0, 4, 1151, "Invalid id for trigger 0"},                   {0, 5, 354, "Invalid id for trigger 0"},
+  };
+  for (const auto& k : id_rows) {
+    std::vector<uint8_t> t = trigs;
+    t[k.trig * ALRT_CNFG_TRIG_SIZE] = k.source;
+    utl_put_le16(&t[k.trig * ALRT_CNFG_TRIG_SIZE + 2], k.id);
+    char msg[ALRT_CNFG_MSG_SIZE];
+    EXPECT_EQ(k.msg[0] == 0, iop_alrt_cnfg_chk(t.data(), alrts.data(), msg)) << int(k.source) << " " << k.id;
+    EXPECT_STREQ(k.msg, msg) << int(k.source) << " " << k.id;
+  }
+
+  const struct {
+    bytes alert;
+    const char* msg;
+  } node_rows[] = {
+      // Node 3 under node 5, which the pass has already left: out of order; under node 2, a gate
+      // not yet reached, it is accepted.
+      {alert_with({{-1, -1, 4}, {-1, -1, 0}, {-1, -1, 0}, {0, 5, 1}, {-1, -1, 0}, {0, 0, 1}}),
+       "Node out of order: alert 3 node 3"},
+      {alert_with({{-1, -1, 4}, {-1, -1, 0}, {-1, 0, 4}, {0, 2, 1}, {-1, -1, 0}, {0, 0, 1}}), ""},
+      // Inhibit takes any number of children; NOT exactly one.
+      {alert_with({{-1, -1, 12}, {0, 0, 1}, {1, 0, 1}, {2, 0, 1}}), ""},
+      {alert_with({{-1, -1, 16}, {0, 0, 1}, {1, 0, 1}, {2, 0, 1}}), ""},
+      {alert_with({{-1, -1, 8}, {0, 0, 1}, {1, 0, 1}, {2, 0, 1}}), "Incorrect input for node: alert 3 node 0"},
+      {alert_with({{-1, -1, 8}, {0, 0, 1}}), ""},
+      {alert_with({{4, -1, 8}}), ""},
+      {alert_with({{-1, -1, 12}}), "Incorrect input for inhibit: alert 3 node 0"},
+      // An unused node's trigger is checked, its parent is not.
+      {alert_with({{0, -1, 1}, {1000, -1, 0}}), "Invalid trigger for alert 3 node 1"},
+      {alert_with({{0, -1, 1}, {5, 42, 0}}), ""},
+      // Alert references take any value, none too.
+      {alert_with({{-1, -1, 14}}), ""},
+      {alert_with({{-1, -1, 15}}), ""},
+      {alert_with({{3000, -1, 15}}), ""},
+      {alert_with({{-1, -1, 4}, {-1, 0, 14}, {0, 1, 1}}), "Leaf node with children: alert 3 node 1"},
+  };
+  for (const auto& k : node_rows) {
+    std::vector<uint8_t> a = alrts;
+    memcpy(&a[3 * ALRT_CNFG_ALRT_SIZE], k.alert.data(), ALRT_CNFG_ALRT_SIZE);
+    char msg[ALRT_CNFG_MSG_SIZE];
+    EXPECT_EQ(k.msg[0] == 0, iop_alrt_cnfg_chk(trigs.data(), a.data(), msg)) << k.msg;
+    EXPECT_STREQ(k.msg, msg);
+  }
+
+  // A fault of the last trigger is named before one of the first alert, and the check leaves
+  // both tables as they were.
+  std::vector<uint8_t> t = trigs, a = alrts;
+  t[999 * ALRT_CNFG_TRIG_SIZE] = 11;
+  a[70] = 5;
+  const std::vector<uint8_t> t0 = t, a0 = a;
+  char msg[ALRT_CNFG_MSG_SIZE];
+  EXPECT_FALSE(iop_alrt_cnfg_chk(t.data(), a.data(), msg));
+  EXPECT_STREQ("Invalid source for trigger 999", msg);
+  EXPECT_EQ(t0, t);
+  EXPECT_EQ(a0, a);
+  t[999 * ALRT_CNFG_TRIG_SIZE] = 0;
+  EXPECT_FALSE(iop_alrt_cnfg_chk(t.data(), a.data(), msg));
+  EXPECT_STREQ("Invalid level 5 for alert 0", msg);
+  a[70] = 4;
+  a[80] = 50;
+  EXPECT_FALSE(iop_alrt_cnfg_chk(t.data(), a.data(), msg));
+  EXPECT_STREQ("Invalid audio message for alert 0", msg);
+}
+
 }  // namespace
