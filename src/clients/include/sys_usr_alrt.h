@@ -32,11 +32,10 @@ bool sys_usr_alrt_is_acked(uint16_t alert);
 bool sys_usr_alrt_is_set_data(uint16_t alert, const void* data);
 }
 
-// Records of the system alert table that the monitor asks about: the cross-talk mismatches that
-// make every display raise its own alerts, and the unit-manifest alert.
+// Records of the system alert table: the monitor raises the cross-talk mismatches and the
+// unit-manifest alert with them, the alert editor names system alerts by them.
 extern "C" {
-// The 84-byte record of SYS_ALRT_SW_MISMATCH, SYS_ALRT_AVTN_DB_MISMATCH,
-// SYS_ALRT_AVTN_DB_TYPE_MISMATCH, SYS_ALRT_MANIFEST, the terrain, obstacle and airport-terrain
-// database mismatches or SYS_ALRT_SIM_TAWS (sys_alrt_pvg.h); null for any other.
+// The 84-byte record of one of the system's own alerts (2000 to 2157, sys_alrt_pvg.h), as the
+// kernel's table holds it; null for any other identifier.
 const uint8_t* sys_alrt_rec(uint16_t id);
 }

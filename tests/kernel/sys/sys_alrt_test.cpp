@@ -7,6 +7,7 @@
 #include "krnl_reports.h"
 #include "reg_store_fixture.h"
 #include "sys_krnl.h"
+#include "sys_usr_alrt.h"
 #include "tsk_smphr.h"
 
 using regtest::W2;
@@ -138,6 +139,24 @@ TEST_F(AlrtTest, BuiltInHeadersAreTheKernelsOwnAlerts) {
   SYS_alrt_hdr_type h;
   for (uint32_t id : {2158u, 9999u, 65535u}) EXPECT_FALSE(call(W2, [&] { return SYS_pvg_alrt_get_hdr(&h, id); })) << id;
   EXPECT_TRUE(reports().empty());
+}
+
+// The client library's record of every system alert is the kernel's header byte for byte, so
+// that an alert raised with it is the kernel's own (no data slot, its level and no aural
+// message); outside the system alerts there is none.
+TEST_F(AlrtTest, TheClientRecordsOfTheSystemAlertsAreTheKernelsHeaders) {
+  init();
+  for (uint16_t id = 2000; id <= 2157; ++id) {
+    const uint8_t* rec = sys_alrt_rec(id);
+    ASSERT_NE(rec, nullptr) << id;
+    SYS_alrt_hdr_type h;
+    ASSERT_TRUE(call(W2, [&] { return SYS_pvg_alrt_get_hdr(&h, id); })) << id;
+    EXPECT_EQ(memcmp(rec, &h, SYS_ALRT_REC_SIZE), 0) << id;
+  }
+  EXPECT_STREQ(reinterpret_cast<const char*>(sys_alrt_rec(2157) + SYS_ALRT_NAME_OFST), "VNV");
+  EXPECT_STREQ(reinterpret_cast<const char*>(sys_alrt_rec(SYS_ALRT_SIM_TAWS) + SYS_ALRT_MSG_OFST),
+               "TAWS EMC mode is active. Do not use in flight.");
+  for (uint16_t id : {0, 1999, 2158, 65535}) EXPECT_EQ(sys_alrt_rec(id), nullptr) << id;
 }
 
 TEST_F(AlrtTest, RaisingTheSameHeaderTwiceKeepsOneAlertAndAChangedTextTakesASlot) {
