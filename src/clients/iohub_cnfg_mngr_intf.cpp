@@ -90,6 +90,16 @@ extern "C" void iohub_cnfg_mngr_send_action4(uint8_t product, uint8_t side, uint
   iohub_cnfg_mngr_send_rqst(4, data, ver, product, side, unit, len);
 }
 
+extern "C" void iohub_cnfg_mngr_send_action6(uint8_t product, uint8_t item, const iohub_cnfg_ver* key) {
+  iohub_cnfg_mngr_send_rqst(6, nullptr, key, product, 1, item, 0);
+}
+
+extern "C" bool iohub_cnfg_mngr_get_state2(uint8_t* out) {
+  if (!out || !iohub_cnfg_mngr_is_attached()) return false;
+  *out = region()[IOHUB_CNFG_MNGR_STATE2_OFS];
+  return true;
+}
+
 extern "C" bool iohub_cnfg_mngr_get_state(uint8_t* out) {
   if (!out || !iohub_cnfg_mngr_is_attached()) return false;
   *out = region()[IOHUB_CNFG_MNGR_STATE_OFS];

@@ -26,6 +26,15 @@ TEST_F(CnfgMngr, ARequestCarriesItsFieldsAndValuesOutOfRangeAreReportedAndSentAn
   iohub_cnfg_mngr_send_action0(27);
   std::vector<kf::sent> m = msgs();
   ASSERT_EQ(m.size(), 2u);
+  kf::clear_sends();
+  const iohub_cnfg_ver key = {0x0201, 5};
+  iohub_cnfg_mngr_send_action6(12, 11, nullptr);
+  iohub_cnfg_mngr_send_action6(12, 5, &key);
+  const std::vector<kf::sent> verify = msgs();
+  ASSERT_EQ(verify.size(), 2u);
+  EXPECT_EQ(kf::bytes(verify[0].data.begin() + 4, verify[0].data.begin() + 11), (kf::bytes{6, 12, 1, 11, 0, 0, 0}));
+  EXPECT_EQ(kf::bytes(verify[1].data.begin() + 4, verify[1].data.begin() + 11), (kf::bytes{6, 12, 1, 5, 1, 2, 5}));
+  EXPECT_EQ(verify[1].u32(1312), 0u);
   EXPECT_EQ(m[0].to, 26u);
   EXPECT_EQ(m[0].data.size(), 1316u);
   EXPECT_EQ(m[0].op(), 0x8013);
@@ -56,6 +65,7 @@ TEST_F(CnfgMngr, RegionFieldsReadFalseOr30UntilTheManagerPublishesIt) {
   EXPECT_FALSE(iohub_cnfg_mngr_get_state(&state));
   EXPECT_FALSE(iohub_cnfg_mngr_get_status_text(text));
   EXPECT_EQ(iohub_cnfg_mngr_get_byte2(), 30);
+  EXPECT_FALSE(iohub_cnfg_mngr_get_state2(&state));
   EXPECT_EQ(state, 9);
 
   uint8_t* r = kf::iop_build_cnfg_mngr();
@@ -66,6 +76,9 @@ TEST_F(CnfgMngr, RegionFieldsReadFalseOr30UntilTheManagerPublishesIt) {
   EXPECT_TRUE(iohub_cnfg_mngr_get_state(&state));
   EXPECT_EQ(state, 3);
   EXPECT_EQ(iohub_cnfg_mngr_get_byte2(), 4);
+  r[124012] = 7;   // the request before ended complete
+  EXPECT_TRUE(iohub_cnfg_mngr_get_state2(&state));
+  EXPECT_EQ(state, 7);
   EXPECT_TRUE(iohub_cnfg_mngr_get_status_text(text));
   EXPECT_EQ(std::string(text), std::string(100, 'S'));
 }

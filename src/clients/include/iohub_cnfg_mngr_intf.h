@@ -13,6 +13,7 @@ enum : uint32_t {
   IOHUB_CNFG_MNGR_SIZE = 248156,
   IOHUB_CNFG_MNGR_STATE_OFS = 0,
   IOHUB_CNFG_MNGR_BYTE2_OFS = 2,
+  IOHUB_CNFG_MNGR_STATE2_OFS = 124012,   // the state the manager left last (its previous request's)
   IOHUB_CNFG_MNGR_STS_OFS = 248024,
   IOHUB_CNFG_MNGR_STS_LEN = 100,
   IOHUB_CNFG_MNGR_BYTE2_NONE = 30,   // the second state byte while the region is not attached
@@ -79,7 +80,13 @@ void iohub_cnfg_mngr_send_rqst(uint8_t action, const void* data, const iohub_cnf
 void iohub_cnfg_mngr_send_action0(uint8_t product);
 void iohub_cnfg_mngr_send_action4(uint8_t product, uint8_t side, uint8_t unit, const iohub_cnfg_ver* ver,
                                   const void* data, uint32_t len);
+// Asks the manager to verify the product's configuration (action 6, side 1) of the item, with
+// the key (or none).
+void iohub_cnfg_mngr_send_action6(uint8_t product, uint8_t item, const iohub_cnfg_ver* key);
 bool iohub_cnfg_mngr_get_state(uint8_t* out);
+// The state before the manager's last change of state: what a request ended in once the state
+// has gone back to 0; false while the region is not mapped.
+bool iohub_cnfg_mngr_get_state2(uint8_t* out);
 bool iohub_cnfg_mngr_get_status_text(char* out);   // out: IOHUB_CNFG_MNGR_STS_LEN + 1 bytes
 uint8_t iohub_cnfg_mngr_get_byte2(void);
 // The product's configuration handler with the same arguments: false for a product without

@@ -9,6 +9,9 @@
 #include "iohub_cnfg_mngr_intf.h"
 #include "iohub_fixture.h"
 
+// The client reads the state the manager left last where the manager keeps it.
+static_assert(offsetof(cnfg_mngr_rgn, prev_rqst) == IOHUB_CNFG_MNGR_STATE2_OFS);
+
 namespace {
 
 using kf::bytes;
