@@ -21,12 +21,8 @@ uint16_t end_of(uint8_t store) {
   }
 }
 
-}  // namespace
-
-extern "C" bool iohub_dscrt_data_read(uint32_t dscrt, uint8_t* out, uint8_t side) {
-  uint8_t store;
-  uint16_t id;
-  if (!out || !iohub_dscrt_data_get_in_src(dscrt, side, &store, &id)) return false;
+// The first byte of a discrete's packet when the packet is valid and the byte is 0 or 1.
+bool read_state_byte(uint8_t store, uint16_t id, uint8_t* out) {
   if (id >= end_of(store)) return false;
   alignas(4) uint8_t buf[IOP_PKT_DATA_MAX];
   uint8_t state = store == IOHUB_DSCRT_STORE_B   ? iohub_b_pkt_get(id, buf)
@@ -35,6 +31,22 @@ extern "C" bool iohub_dscrt_data_read(uint32_t dscrt, uint8_t* out, uint8_t side
   if (state != 1 || buf[0] > 1) return false;
   *out = buf[0];
   return true;
+}
+
+}  // namespace
+
+extern "C" bool iohub_dscrt_data_read(uint32_t dscrt, uint8_t* out, uint8_t side) {
+  uint8_t store;
+  uint16_t id;
+  if (!out || !iohub_dscrt_data_get_in_src(dscrt, side, &store, &id)) return false;
+  return read_state_byte(store, id, out);
+}
+
+extern "C" bool iohub_dscrt_out_get_state(uint32_t dscrt, uint8_t* out) {
+  uint8_t store;
+  uint16_t id;
+  if (!out || !iohub_dscrt_data_get_out_src(dscrt, iop_utl_get_side(), &store, &id)) return false;
+  return read_state_byte(store, id, out);
 }
 
 extern "C" bool iohub_dscrt_data_read2(uint32_t dscrt, uint8_t* out, uint8_t side) {

@@ -261,6 +261,41 @@ TEST_F(ZokIntf, DiscreteOutputsReachTheirPacketInTheirStore) {
   EXPECT_TRUE(logged().empty());
 }
 
+// An output's state is read back from the packet that carries it on this display's side.
+TEST_F(ZokIntf, DiscreteOutputStatesAreReadFromTheirPacketOnThisSide) {
+  ASSERT_NE(kf::iop_build_store(IOP_STORE_B, pkts({125}, 1)), nullptr);
+  ASSERT_NE(kf::iop_build_store(IOP_STORE_C, pkts({424, 338, 1053}, 1)), nullptr);
+  uint8_t v = 9;
+  set_lru(1);
+  EXPECT_FALSE(iohub_dscrt_out_get_state(47, &v)) << "no packet received yet";
+  EXPECT_EQ(v, 9);
+  const struct {
+    uint32_t lru, out;
+    kf::iop_store store;
+    uint16_t id;
+    uint8_t byte;
+    bool ok;
+  } cases[] = {
+      {1, 47, IOP_STORE_C, 424, 1, true},    // MC ON
+      {1, 37, IOP_STORE_B, 125, 0, true},    // overspeed warning, I/O process B's packet
+      {2, 1, IOP_STORE_C, 338, 1, true},     // side 1 through the second integrated unit
+      {1, 83, IOP_STORE_C, 1053, 2, false},  // a byte other than 0 or 1 is no state
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lru << " " << c.out);
+    set_lru(c.lru);
+    kf::iop_store_pkt(c.store, c.id, kf::bytes{c.byte});
+    v = 9;
+    EXPECT_EQ(iohub_dscrt_out_get_state(c.out, &v), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(v, c.byte);
+    }
+  }
+  EXPECT_FALSE(iohub_dscrt_out_get_state(47, nullptr));
+  EXPECT_FALSE(iohub_dscrt_out_get_state(107, &v));
+  EXPECT_EQ(logged().size(), 1u) << "an output out of range";
+}
+
 TEST_F(ZokIntf, OnGroundDecision) {
   ASSERT_NE(kf::iop_build_store(IOP_STORE_B, pkts({74, 75})), nullptr);
   const float kt = 0.51444444f;

@@ -17,6 +17,10 @@ bool iohub_dscrt_data_get_in(uint32_t dscrt, uint8_t* out);
 bool iohub_dscrt_data_read(uint32_t dscrt, uint8_t* out, uint8_t side);
 // The same reader as the test application links it.
 bool iohub_dscrt_data_read2(uint32_t dscrt, uint8_t* out, uint8_t side);
+// The state (0 or 1) of the discrete output (annunciator data type) on this display's side, as
+// the packet that carries it reports it; false while that packet is not valid or the output has
+// no packet on this side.
+bool iohub_dscrt_out_get_state(uint32_t dscrt, uint8_t* out);
 // The discrete has a packet of store C on side 0 or 1 that is enabled in this installation.
 bool iohub_dscrt_data_is_avail(uint32_t dscrt);
 // Sends the discrete output's one-byte packet to its store's I/O process; an id out of range is
