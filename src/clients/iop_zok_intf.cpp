@@ -361,3 +361,20 @@ extern "C" bool iop_zok_get_item_val(uint32_t unit, uint32_t item, uint32_t* out
   *out = v;
   return true;
 }
+
+extern "C" bool iop_zok_get_unit_value(uint32_t unit, uint32_t id, float* out) {
+  if (unit >= IOP_ZOK_UNITS || id < IOP_ZOK_VALUE_FIRST || id > IOP_ZOK_VALUE_LAST || !out) {
+    UTL_rpt_err(SRC, __LINE__, 0, nullptr);
+    return false;
+  }
+  uint32_t bits;
+  if (!iop_zok_get_item_val(unit, id, &bits)) return false;
+  float v;
+  memcpy(&v, &bits, sizeof v);
+  if (!std::isfinite(v)) {
+    UTL_rpt_err(SRC, __LINE__, 0, nullptr);
+    return false;
+  }
+  *out = v;
+  return true;
+}

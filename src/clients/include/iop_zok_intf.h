@@ -84,4 +84,8 @@ bool iop_zok_get_unit_status(uint32_t unit, uint32_t* out);
 // The unit's value of an item (220..248) when it is less than 4000 ms old; false for another unit
 // or item.
 bool iop_zok_get_item_val(uint32_t unit, uint32_t item, uint32_t* out);
+// The unit's reading id (220..247) as a real, when it is less than 4000 ms old and finite; a unit
+// or reading out of range, or a reading that is not finite, is reported.
+enum : uint32_t { IOP_ZOK_VALUE_FIRST = 220, IOP_ZOK_VALUE_LAST = 247 };
+bool iop_zok_get_unit_value(uint32_t unit, uint32_t id, float* out);
 }

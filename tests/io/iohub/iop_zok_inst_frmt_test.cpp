@@ -173,6 +173,39 @@ TEST_F(zok_fx, StatusWordsAndValuesCountFor4000Ms) {
   EXPECT_FALSE(iop_zok_get_item_val(2, 240, &v));
 }
 
+// A unit's readings as reals: fresh and finite only; a reading that is not finite, or one out
+// of range, is reported.
+TEST_F(zok_fx, UnitReadingsAreFreshFiniteReals) {
+  const auto bits = [](float f) {
+    uint32_t b;
+    memcpy(&b, &f, 4);
+    return b;
+  };
+  const auto intf_reports = [] {
+    size_t n = 0;
+    for (const HWM_err_rprt_type& r : kf::logs()) n += strcmp(r.file_name, "iop_zok_intf") == 0;
+    return n;
+  };
+  send(1, items_msg({item(220, 1, bits(12.5f)), item(247, 1, bits(-3.25f)), item(230, 1, 0x7FC00000u)}));
+  float v = 0;
+  ASSERT_TRUE(iop_zok_get_unit_value(1, 220, &v));
+  EXPECT_EQ(12.5f, v);
+  ASSERT_TRUE(iop_zok_get_unit_value(1, 247, &v));
+  EXPECT_EQ(-3.25f, v);
+  EXPECT_EQ(0u, intf_reports());
+  v = 1;
+  EXPECT_FALSE(iop_zok_get_unit_value(1, 230, &v)) << "not a number";
+  EXPECT_FALSE(iop_zok_get_unit_value(1, 248, &v));
+  EXPECT_FALSE(iop_zok_get_unit_value(1, 219, &v));
+  EXPECT_FALSE(iop_zok_get_unit_value(3, 220, &v));
+  EXPECT_EQ(1.0f, v);
+  EXPECT_EQ(4u, intf_reports());
+  EXPECT_FALSE(iop_zok_get_unit_value(0, 220, &v)) << "never received";
+  kf::set_ms(kf::ms() + 4000);
+  EXPECT_FALSE(iop_zok_get_unit_value(1, 220, &v)) << "4000 ms old";
+  EXPECT_EQ(4u, intf_reports());
+}
+
 TEST_F(zok_fx, UnknownMessagesAreReportedAndKnownOnesIgnored) {
   const bytes before(z, z + IOP_ZOK_INTF_SIZE);
   for (uint8_t id : {1, 2, 5, 7, 11, 13, 50, 54, 255}) send(0, {id, 0, 0, 0, 0, 0});
