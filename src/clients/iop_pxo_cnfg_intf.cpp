@@ -9,6 +9,7 @@
 #include "hwm_usr.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iohub_pkt_intf.h"
+#include "utl_bytes.h"
 #include "utl_err.h"
 #include "utl_rpt.h"
 
@@ -210,6 +211,16 @@ extern "C" bool iop_pxo_cnfg_get_byte(uint32_t idx, bool from_file, uint8_t* out
                               : iop_pxo_cnfg_get_pkt(idx, buf);
   *out = buf[DME_SRC_OFS];
   return read;
+}
+
+extern "C" bool iop_pxo_cnfg_get_inpt_type(uint32_t idx, uint32_t zok, uint32_t chan, uint16_t* out) {
+  if (idx > 1 || zok >= IOP_PXO_WORD_TBLS || chan >= IOP_PXO_WORDS || !out) {
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, nullptr);
+    return false;
+  }
+  alignas(4) uint8_t buf[IOP_PXO_CNFG_SIZE] = {};
+  *out = iop_pxo_cnfg_get_pkt(idx, buf) ? utl_get_le16(buf + IOP_PXO_OFS_WORDS + 2 * (IOP_PXO_WORDS * zok + chan)) : 0;
+  return true;
 }
 
 extern "C" bool iop_pxo_cnfg_get_fc_rec(uint32_t idx, void* out) {

@@ -11,6 +11,7 @@
 #include "iop_units_date_time.h"
 #include "iop_zok_cnfg_utl.h"
 #include "rmdr_a_fixture.h"
+#include "utl_bytes.h"
 #include "utl_fmt_vals.h"
 
 namespace {
@@ -180,6 +181,37 @@ TEST_F(CnfgRmdr, DmeSourceByteFromTheStoredOrTheReportedRecord) {
   EXPECT_TRUE(fatal().empty());
   EXPECT_FALSE(iop_pxo_cnfg_get_byte(2, true, &b));
   EXPECT_EQ(fatal(), (std::vector<std::string>{"iop_pxo_cnfg_intf 788"}));
+}
+
+// The data type that an integrated unit reports for an engine/airframe unit's channel, from
+// its three tables of 146 codes at byte 1232.
+TEST_F(CnfgRmdr, InputTypesOfTheEngineUnitChannelsFromTheReportedRecord) {
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{6, 2428}, {9, 2428}}), nullptr);
+  kf::bytes rptd(2428, 0);
+  utl_put_le16(&rptd[1232], 11);                     // unit 0, channel 0
+  utl_put_le16(&rptd[1232 + 2 * 145], 307);          // unit 0, channel 145
+  utl_put_le16(&rptd[1232 + 2 * (146 + 3)], 0x1234); // unit 1, channel 3
+  utl_put_le16(&rptd[1232 + 2 * (292 + 145)], 42);   // unit 2, channel 145: the last word
+  kf::reg_set(iohub_cnfg_file_get_reg_id(1), kf::bytes(2428, 0x77));   // the stored record is not read
+  kf::iop_store_pkt(kf::IOP_STORE_B, 9, rptd);
+  const struct {
+    uint32_t zok, chan;
+    uint16_t code;
+  } rows[] = {{0, 0, 11}, {0, 145, 307}, {1, 3, 0x1234}, {2, 145, 42}, {1, 4, 0}};
+  for (const auto& r : rows) {
+    uint16_t code = 0xFFFF;
+    EXPECT_TRUE(iop_pxo_cnfg_get_inpt_type(1, r.zok, r.chan, &code)) << r.zok << " " << r.chan;
+    EXPECT_EQ(code, r.code) << r.zok << " " << r.chan;
+  }
+  uint16_t code = 0xFFFF;
+  EXPECT_TRUE(iop_pxo_cnfg_get_inpt_type(0, 0, 0, &code)) << "unit 0 reports nothing";
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(fatal().empty());
+  EXPECT_FALSE(iop_pxo_cnfg_get_inpt_type(2, 0, 0, &code));
+  EXPECT_FALSE(iop_pxo_cnfg_get_inpt_type(0, 3, 0, &code));
+  EXPECT_FALSE(iop_pxo_cnfg_get_inpt_type(0, 0, 146, &code));
+  EXPECT_FALSE(iop_pxo_cnfg_get_inpt_type(0, 0, 0, nullptr));
+  EXPECT_EQ(fatal().size(), 4u);
 }
 
 TEST_F(CnfgRmdr, EngineUnitPacketsInputKindTextsAndUnitNames) {

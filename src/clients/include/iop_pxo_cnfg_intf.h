@@ -70,6 +70,10 @@ bool iop_pxo_cnfg_get_byte(uint32_t idx, bool from_file, uint8_t* out);
 // The 16-byte autopilot gain block (offset 1212) of the configuration unit index 0 / 1 reports:
 // false, out untouched, when the record was not read or for another index.
 bool iop_pxo_cnfg_get_fc_rec(uint32_t idx, void* out);
+// The data type code that the configuration unit index 0 / 1 reports for channel 0..145 of
+// engine/airframe unit 0..2 (0 while the unit reports none): true; an argument out of range is a
+// fatal report and false.
+bool iop_pxo_cnfg_get_inpt_type(uint32_t idx, uint32_t zok, uint32_t chan, uint16_t* out);
 // Store B packet 163 / 165 into rec (IOP_PXO_STATE_PKT_SIZE bytes): whether its byte 0 is
 // 3 + 2 x state (states 0..5; another counts as 0). False when unread or for another index.
 bool iop_pxo_state_pkt_is(uint32_t idx, uint32_t state, void* rec);
