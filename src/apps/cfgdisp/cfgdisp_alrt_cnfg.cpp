@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "reg_pvg.h"
+#include "sys_usr_alrt.h"
 
 extern "C" {
 alrt_trgr_rec cdp_alrt_trgr_tbl[ALRT_CNFG_RECS];
@@ -14,6 +15,8 @@ alrt_cnfg_rec cdp_alrt_tbl[ALRT_CNFG_RECS];
 }
 
 namespace {
+
+enum : uint32_t { REF_SET_2 = 1000, REF_SYS_FIRST = 2000, REF_SYS_LAST = 2157 };
 
 uint32_t g_alrt_base = ALRT_CAS_ALRT_TAG;
 uint32_t g_trgr_base = ALRT_CAS_TRGR_TAG;
@@ -65,6 +68,31 @@ extern "C" void cdp_alrt_set_reload_alrt(uint32_t n) {
 
 extern "C" void cdp_alrt_set_reload_trgr(uint32_t n) {
   if (n < ALRT_CNFG_RECS) read_entry(g_trgr_base + n, &cdp_alrt_trgr_tbl[n], ALRT_CNFG_TRIG_SIZE);
+}
+
+namespace {
+
+// A stored text that may lack its terminator, cut to its field and to a brief text's length.
+void copy_name(char* out, const char* text, uint32_t size) {
+  const uint32_t n = static_cast<uint32_t>(strnlen(text, size));
+  const uint32_t len = n < ALRT_MAIN_TXT_SIZE - 1 ? n : ALRT_MAIN_TXT_SIZE - 1;
+  memcpy(out, text, len);
+  out[len] = 0;
+}
+
+}  // namespace
+
+extern "C" void cdp_alrt_ref_name(uint32_t ref, char* out) {
+  if (!out) return;
+  out[0] = 0;
+  if (ref < REF_SET_2) {
+    copy_name(out, cdp_alrt_tbl[ref].main_txt, ALRT_MAIN_TXT_SIZE);
+  } else if (ref < uint32_t{REF_SET_2} + ALRT_CNFG_RECS) {
+    copy_name(out, cdp_alrt_tbl[ref - REF_SET_2].main_txt, ALRT_MAIN_TXT_SIZE);
+  } else if (ref >= REF_SYS_FIRST && ref <= REF_SYS_LAST) {
+    const uint8_t* rec = sys_alrt_rec(static_cast<uint16_t>(ref));
+    if (rec) copy_name(out, reinterpret_cast<const char*>(rec + SYS_ALRT_NAME_OFST), SYS_ALRT_MSG_OFST - SYS_ALRT_NAME_OFST);
+  }
 }
 
 extern "C" bool cdp_alrt_set_save_alrt(uint32_t n, const alrt_cnfg_rec* rec, char* msg) {

@@ -143,4 +143,21 @@ TEST_F(CfgAlrtSet, TheSetIsCheckedWholeAndAFailedWriteIsNoSave) {
   EXPECT_STREQ("LOG ONE", cdp_alrt_tbl[6].main_txt);
 }
 
+// References name alerts of the loaded set twice over and the system alerts; a stored brief
+// text without its terminator is cut to its field.
+TEST_F(CfgAlrtSet, AlertReferencesAreNamedByTheSetOrTheSystemAlert) {
+  memset(cdp_alrt_tbl[999].main_txt, 'W', ALRT_MAIN_TXT_SIZE);
+  const struct {
+    uint32_t ref;
+    const char* name;
+  } rows[] = {{5, "OIL PRES"}, {1005, "OIL PRES"}, {6, ""}, {999, "WWWWWWWWWWWWWWWW"}, {1999, "WWWWWWWWWWWWWWWW"},
+              {2000, "AHRS1 TAS"}, {2157, "VNV"}, {2158, ""}, {65535, ""}};
+  for (const auto& r : rows) {
+    char name[ALRT_MAIN_TXT_SIZE];
+    memset(name, 'x', sizeof name);
+    cdp_alrt_ref_name(r.ref, name);
+    EXPECT_STREQ(r.name, name) << r.ref;
+  }
+}
+
 }  // namespace

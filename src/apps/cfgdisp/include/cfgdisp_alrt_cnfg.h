@@ -91,6 +91,11 @@ uint32_t cdp_alrt_set_trgr_base(void);
 void cdp_alrt_set_reload_alrt(uint32_t n);
 void cdp_alrt_set_reload_trgr(uint32_t n);
 
+// The name of an alert reference (trigger sources 6, 7 and 9, node operations 14 and 15): 0..999
+// the brief text of that alert of the loaded set, 1000..1999 that of alert (ref - 1000), 2000..2157
+// the system alert's name; any other reference an empty text. out holds ALRT_MAIN_TXT_SIZE bytes.
+void cdp_alrt_ref_name(uint32_t ref, char* out);
+
 // Puts rec into entry n and checks the whole set: valid, the entry is written to its tag and true
 // comes back; not valid (or n past the table), nothing is written, the entry is read back from
 // its tag and msg holds the fault.
