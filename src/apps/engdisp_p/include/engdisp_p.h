@@ -18,7 +18,7 @@ enum : uint32_t {
   EIS_ARFRM_UNKNOWN = 38,
   EIS_MFD_TASK = 9,      // the display that owns the engine softkeys, or 14 in system state 1
   EIS_PFD_TASK = 14,
-  EIS_FLD_TYPES = 39,
+  EIS_FLD_TYPES_MAX = 64,   // the longest field-type list of a build
 };
 
 enum : uint16_t {
@@ -38,6 +38,9 @@ extern "C" {
 // ---- supplied by the build ----
 extern const cdp_eis_afrm_row cdp_eis_afrm_tbl[];
 extern const uint8_t cdp_eis_afrm_row_cnt;
+// The field types the build's pages use.
+extern const uint8_t cdp_eis_fld_type_list[];
+extern const uint8_t cdp_eis_fld_type_cnt;
 
 // ---- the core ----
 // The dispatch slots: every slot the fallback page, then each table row into its id's slot.
