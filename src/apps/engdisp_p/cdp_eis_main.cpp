@@ -8,13 +8,13 @@
 #include <cstring>
 
 #include "adb_hdr.h"
+#include "cdp_clr.h"
 #include "cdp_diag_intf.h"
 #include "cdp_fld_utl.h"
 #include "cdp_mem.h"
 #include "cdp_page_list.h"
 #include "fld_stand_ins.h"
 #include "engdisp_p.h"
-#include "gdi_clr.h"
 #include "intf_libs.h"
 #include "iohub_cnfg_unit_intf.h"
 #include "iohub_pkt_intf.h"
@@ -31,7 +31,7 @@
 
 namespace {
 
-enum : uint32_t { FTR_SLASHED_ZERO = 86, KILL_RESTART = 1, FLD_COLOURS = 32 };
+enum : uint32_t { FTR_SLASHED_ZERO = 86, KILL_RESTART = 1 };
 
 // The canvas of each display size: one pixel buffer of the largest case, rows of whole 256-byte
 // blocks.
@@ -62,12 +62,6 @@ void reset_clients() {
   prx_intf_reset_mapping();
   pvt_intf_init();
   udb_intf_reset_mapping();
-}
-
-// The fields' colour codes as the hardware palette indexes of the built-in colours.
-void map_field_colours() {
-  for (uint32_t i = 0; i < FLD_COLOURS; ++i)
-    cdp_clr_pal[i] = i < GDI_CLR_BLTIN ? gdi_clr_index_map[i] : static_cast<uint16_t>(i);
 }
 
 // The EIS page's event to it at the front of the own queue; nothing when the page is not open.
@@ -127,8 +121,7 @@ void cdp_app_init_list(void) {
   intf_libs_init();
   cdp_main_mark_time();
   cdp_eis_reg_fld_types();
-  gdi_clr_init_index_map();
-  map_field_colours();
+  cdp_clr_init();
   reset_clients();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
   cdp_slashed_zero_off();

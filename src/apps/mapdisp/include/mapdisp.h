@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "cdp_clr.h"
 #include "cdp_main.h"
 #include "cdp_pg_engn.h"
 #include "cdp_skey.h"
@@ -108,10 +109,6 @@ void cdp_mfd_enbl_pages(void);
 cdp_page_hndlr cdp_mfd_row_hndlr(uint32_t row);
 
 // ---- palette, softkeys, map notices, page title ----
-void cdp_clr_init(void);
-// The palette's black and white of the built-in colours (as cdp_clr_init found them).
-uint8_t cdp_clr_black(void);
-uint8_t cdp_clr_white(void);
 void cdp_mfd_map_skey_setup(cdp_ctx* ctx, cdp_skey_row* rows);
 // The engine key (standard row 20) made selectable where the template shows it.
 void cdp_mfd_engn_skey_setup(cdp_skey_row* rows);

@@ -1,9 +1,10 @@
-// The palette index map of the multi-function display: the hardware palette index of each of
-// the built-in colours, and through it the canvas colour of each 5-bit colour code of its fields
+// The palette index map of the display applications: the hardware palette index of each of the
+// built-in colours, and through it the canvas colour of each 5-bit colour code of their fields
 // (codes past the built-in colours keep their own number).
+#include "cdp_clr.h"
+
 #include "fld_stand_ins.h"
 #include "gdi_clr.h"
-#include "mapdisp.h"
 
 namespace {
 enum : uint32_t { CODES = 32, BLTIN_BLACK = 1, BLTIN_WHITE = 15 };
