@@ -98,15 +98,6 @@ TEST_F(IdleProcs, EveryProcessWithoutALibraryIsCreatedIdleAndSaysSoOnceInTheLog)
   }
 }
 
-TEST_F(IdleProcs, TheTurbineEngineDisplaysHeaderIsIdleToo) {
-  // The kernel runs the piston engine display, so the turbine one is never loaded here; its
-  // header must still be bound, with the engine display's process and task.
-  ASSERT_NE(&tsk_cdp_eis_c_hdr, nullptr);
-  EXPECT_EQ(tsk_cdp_eis_c_hdr.proc_idx, 4u);
-  EXPECT_EQ(tsk_cdp_eis_c_hdr.main_tsk, 5u);
-  EXPECT_STREQ(tsk_cdp_eis_c_hdr.name, "EIS C");
-}
-
 TEST_F(IdleProcs, ARealLibrarysHeaderIsBoundBeforeTheIdleOne) {
   testing::internal::CaptureStderr();
   ASSERT_EQ(create("sys_diag.exe"), 0);

@@ -1,8 +1,9 @@
 // The running trainer on the demo units configured as another airframe (the variant units of
 // tools/demo_unit): the unit DEMO_VARIANT_DIR, made with aircraft type DEMO_VARIANT_AIRFRAME,
 // powered up on the offscreen host as multi-function display 1. On the airframes with
-// aircraft-systems pages (31 and 29) the unit starts quietly with the turbine engine display (an
-// idle stand-in in this trainer), the navigation map's bar shows SYSTEM where a piston airframe
+// aircraft-systems pages (31 and 29) the unit starts quietly with the turbine engine display,
+// whose strip shows the fallback page (their pages are not carried yet), the navigation map's bar
+// shows SYSTEM where a piston airframe
 // has ENGINE, and SYSTEM opens the airframe's first systems page beside the SYNOPTIC MAP popup.
 // On a piston airframe of each engine page family (3, 23, 1, 27, 15 and 8, with the engine page
 // tests' fixture gauge records) ENGINE opens the family's full engine page instead of the
@@ -60,6 +61,8 @@ constexpr int START_MS = 60000, HOLD_MS = 300;
 constexpr int DRAW_MS = 60000;
 
 constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, BAR_AREA = {0, SCR_H - 26, SCR_W, 26};
+// The engine strip beside the multi-function display's page.
+constexpr scrn_rect STRIP = {0, 56, 151, 686};
 // The engine page's window: the whole width of the display.
 constexpr scrn_rect ENGN_WND = {0, 56, SCR_W, 686};
 // The multi-function display's first page is the navigation map: its page title (status box).
@@ -70,7 +73,7 @@ struct unit_run {
   const char* page_ref;        // the page that the first softkey opens, and its bar
   const char* skeys_ref;
   scrn_rect page_area;
-  bool turbine;                // the turbine engine display: SYSTEM, and its idle stand-in
+  bool turbine;                // the turbine engine display: SYSTEM, and its strip
   bool gauge_records;          // the unit carries the fixture gauge records
   uint32_t assist_bit;         // the page's lean-assist key, and its zoomed picture
   const char* assist_ref;
@@ -148,22 +151,26 @@ void run_unit(const unit_run& u) {
   if (u.gauge_records) {
     EXPECT_EQ(iop_arfrm_cnfg[GAUGE0_AT], 4);
   }
-  if (start.empty()) check_first_page(w, c, u);
-  // The engine display's process: the turbine one, which this trainer runs as an idle stand-in.
+  // The engine display's process: the turbine one, whose strip shows the fallback page.
   if (u.turbine) {
     EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(EIS_PROC) == RUNNING; }, START_MS))
         << "engine display process state " << TSK_pvg_proc_status(EIS_PROC);
+    std::string cmp;
+    if (start.empty()) {
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "eis_fallback_strip", STRIP, &cmp); },
+                             DRAW_MS))
+          << cmp;
+    }
   }
+  if (start.empty()) check_first_page(w, c, u);
 
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
   if (::testing::Test::HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
-  // The turbine engine display was loaded (its idle stand-in says so), and no process image was
+  // The turbine engine display is the real one, not an idle stand-in, and no process image was
   // unknown to the kernel.
-  if (u.turbine) {
-    EXPECT_NE(err.find("EIS C: not part of this trainer, idle"), std::string::npos) << err;
-  }
+  EXPECT_EQ(err.find("EIS C: not part of this trainer"), std::string::npos) << err;
   EXPECT_EQ(err.find("unknown process image"), std::string::npos) << err;
   EXPECT_EQ(err.find("cdp_mngr:"), std::string::npos) << err;
 }

@@ -1,0 +1,4 @@
+// The engine pages of the turbine build.
+#pragma once
+#include "cdp_main.h"
+#include "engdisp_t.h"
