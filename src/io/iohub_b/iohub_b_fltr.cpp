@@ -84,34 +84,19 @@ float time_const(uint32_t tag, float dflt) {
   return t > 0.0f ? t : dflt;
 }
 
-uint32_t count_bits(uint32_t v) { return static_cast<uint32_t>(__builtin_popcount(v)); }
-
 void clear_state(iohub_b_fltr_state* st) { *st = iohub_b_fltr_state{}; }
 
-uint32_t window_of(bool long_start) { return long_start ? 5 : 4; }
-uint32_t start_of(bool long_start) { return long_start ? 4 : 3; }
+// The short start: a window of five samples that filters from three valid ones on, its first two
+// priming the inputs and outputs.
+enum : uint32_t { SHORT_WINDOW = 4, SHORT_START = 3 };
 
-// The first samples of a window prime the history before the common step filters.
-void prime(iohub_b_fltr_state* st, bool long_start, uint32_t c, double x) {
-  if (!long_start) {
-    if (c == 1) {
-      st->x2 = x;
-      st->y2 = x;
-    } else if (c == 2) {
-      st->x1 = x;
-      st->y1 = (st->x2 + x) * 0.5;
-    }
-    return;
-  }
+void prime_short(iohub_b_fltr_state* st, uint32_t c, double x) {
   if (c == 1) {
     st->x2 = x;
+    st->y2 = x;
   } else if (c == 2) {
     st->x1 = x;
-    st->y2 = 0.0;
-  } else if (c == 3) {
-    st->y1 = 0.0;
-    st->x2 = st->x1;
-    st->x1 = x;
+    st->y1 = (st->x2 + x) * 0.5;
   }
 }
 
@@ -119,13 +104,6 @@ const fltr_row* row_of(uint32_t output) {
   for (const fltr_row& r : ROWS)
     if (r.output == output) return &r;
   return nullptr;
-}
-
-bool out_valid(const iohub_b_fltr_coef& k, const iohub_b_fltr_state& st) {
-  if (!st.settled) return false;
-  if (k.warm_ms == 0) return true;
-  const uint32_t now = k.timer ? k.timer() : 0;
-  return now - st.settle_ms >= k.warm_ms;
 }
 
 // One source of one output under the region's semaphore.
@@ -176,34 +154,19 @@ double iohub_b_fltr_run(const iohub_b_fltr_coef* coef, iohub_b_fltr_state* st, b
                         bool* ok) {
   // A sample that is not a finite number is no sample.
   valid = valid && std::isfinite(x);
-  const uint32_t n = window_of(long_start);
-  st->hist >>= 1;
-  if (valid) st->hist |= 1u << n;
-  const uint32_t c = count_bits(st->hist & ((1u << (n + 1)) - 1));
-  if (valid) prime(st, long_start, c, x);
-  const double y = iohub_b_fltr_step(coef, st, valid, valid ? x : 0.0, n, start_of(long_start));
-  if (ok) *ok = out_valid(*coef, *st);
-  return y;
-}
-
-extern "C" double iohub_b_fltr_step(const iohub_b_fltr_coef* k, iohub_b_fltr_state* st, bool valid, double x,
-                                    uint32_t n, uint32_t start) {
-  const uint32_t c = count_bits(st->hist & ((1u << (n + 1)) - 1));
-  if (c == n + 1 && !st->settled) {
-    st->settled = 1;
-    if (k->warm_ms != 0 && k->timer) st->settle_ms = k->timer();
+  if (long_start) {
+    // Before the fourth valid sample the step writes no output: the last one stands.
+    double y = st->y1;
+    utl_iir2_step(valid, x, coef, st, ok, &y);
+    return y;
   }
-  // One sample missing from a settled window: the filter goes on with the last input.
-  const double in = (c == n && st->settled && !valid) ? st->x1 : x;
-  double y = st->y1;
-  if (c >= start) {
-    y = k->b0 * in + k->b1 * st->x1 + k->b2 * st->x2 - k->a1 * st->y1 - k->a2 * st->y2;
-    st->x2 = st->x1;
-    st->x1 = in;
-    st->y2 = st->y1;
-    st->y1 = y;
+  const uint32_t c = utl_iir2_hist(st, valid, SHORT_WINDOW);
+  if (valid) prime_short(st, c, x);
+  const double y = utl_iir2_core(coef, st, valid, valid ? x : 0.0, SHORT_WINDOW, SHORT_START);
+  if (ok) {
+    const uint32_t now = coef->timer ? coef->timer() : 0;
+    *ok = st->settled && (coef->warm_ms == 0 || now - st->settle_ms >= coef->warm_ms);
   }
-  if ((c == start || !st->settled) && !valid) clear_state(st);
   return y;
 }
 

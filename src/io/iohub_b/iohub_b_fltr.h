@@ -4,22 +4,11 @@
 #pragma once
 #include <cstdint>
 
-// One filter's coefficients: y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2, and the time an output
-// must have been settled before it is valid (0: at once), read from its millisecond timer.
-struct iohub_b_fltr_coef {
-  double a1, a2, b0, b1, b2;
-  uint32_t warm_ms;
-  uint32_t (*timer)(void);
-};
+#include "utl_iir2.h"
 
-// One filter's state for one source: the validity history of its recent samples and the last
-// two inputs and outputs.
-struct iohub_b_fltr_state {
-  uint8_t settled;
-  uint32_t settle_ms;
-  uint32_t hist;
-  double x1, x2, y1, y2;
-};
+// One filter's coefficients and its state for one source: the shared second-order filter's.
+using iohub_b_fltr_coef = utl_iir2_coef;
+using iohub_b_fltr_state = utl_iir2_state;
 
 enum : uint32_t {
   IOHUB_B_FLTR_FIRST = 29,
@@ -38,17 +27,13 @@ iohub_b_fltr_coef iohub_b_fltr_coef_b(void);
 // A bad output or source, or the semaphore not had within 10 ms, is reported and reads nothing.
 bool iohub_b_fltr_get(uint32_t output, uint32_t src, float* out);
 
-// One sample through a filter: the start variant (long start primes over four samples, short
-// start over three) and the common step; *ok (when given) tells whether the output is valid.
-// A sample that is not a finite number counts as invalid.
+// One sample through a filter: the start variant (long start, the shared filter's step, primes
+// over four samples, short start over three) and the common step; *ok (when given) tells whether
+// the output is valid. A sample that is not a finite number counts as invalid.
 double iohub_b_fltr_run(const iohub_b_fltr_coef* coef, iohub_b_fltr_state* st, bool long_start, bool valid, double x,
                         bool* ok);
 
 extern "C" {
-// The common second-order step over a window of n + 1 samples that filters from `start` valid
-// ones on; the state's validity history must already hold this sample.
-double iohub_b_fltr_step(const iohub_b_fltr_coef* coef, iohub_b_fltr_state* st, bool valid, double x, uint32_t n,
-                         uint32_t start);
 // One filter step of an output (29..33) for both sources.
 void iohub_b_fltr_calc(uint32_t output);
 // Recomputes the three coefficient sets for airspeed band 0 or 1.
