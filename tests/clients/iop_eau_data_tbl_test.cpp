@@ -51,6 +51,8 @@ TEST(EauDataTbl, ItemsReadByNumberAreCarriedByThePacketsOfTheirNames) {
       {167, "EAU_OXY_TANK_PRESS"},   {168, "EAU_OXY_VALVE_PRESS"},  {112, "EAU_AILERON_TRIM_A"},
       {219, "EAU_ENG_1_N1_RPM"},     {235, "ENG_1_BLEED_POS_FEEDBACK"}, {284, "ENG_2_FADEC_OAT"},
       {307, "EAU_FUEL_QNTY_R_FAIL"}, {155, nullptr},                {6, nullptr},
+      {169, "EAU_ENG_1_NP"},         {170, "EAU_ENG_1_NG"},         {171, "EAU_ENG_1_TORQUE"},
+      {172, "EAU_ENG_2_NP"},         {173, "EAU_ENG_2_NG"},         {174, "EAU_ENG_2_TORQUE"},
   };
   for (const auto& c : rows) {
     SCOPED_TRACE("item " + std::to_string(c.item));
