@@ -42,6 +42,17 @@ extern "C" int32_t sys_usr_ftr_get(uint32_t item, uint8_t* out) {
   return r;
 }
 
+extern "C" bool sys_usr_ftr_get_f32(uint32_t item, float* out) {
+  if (!out) return false;
+  uint8_t value[SYS_FTR_SET_SIZE];
+  SYS_enter_krnl();
+  const int32_t r = SYS_pvg_ftr_get(item, value);
+  SYS_exit_krnl();
+  if (r != ERR_OK) return false;
+  memcpy(out, value, sizeof *out);
+  return true;
+}
+
 extern "C" bool sys_usr_get_afrm_cnfg_ver(char* out) {
   if (!out) return false;
   uint8_t rec[AFRM_CNFG_SIZE] = {};
