@@ -3,6 +3,7 @@
 #include "cdp_pt6a.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "iohub_dscrt_data_intf.h"
 #include "iop_eis_intf.h"
@@ -146,9 +147,74 @@ float interp_dim(const cdp_pt6a_tbl* t, const float* v, int32_t d) {
                        t->first[d] + t->step[d] * static_cast<float>(i + 1), lo, hi);
 }
 
+uint32_t u32_at(const uint8_t* b, uint32_t at) {
+  uint32_t v;
+  memcpy(&v, b + at, sizeof v);
+  return v;
+}
+float f32_at(const uint8_t* b, uint32_t at) {
+  float v;
+  memcpy(&v, b + at, sizeof v);
+  return v;
+}
+
+enum : uint32_t {
+  TBL_DIMS_AT = 4,
+  TBL_CNT_AT = 8,
+  TBL_FIRST_AT = 24,
+  TBL_STEP_AT = 40,
+  // The value bytes past which a table continues in the next item.
+  TBL_FIRST_ITEM_VALUES = 952,
+};
+
+// The header's counts and axes: false when a count is 0, the values do not fit the blob, or an
+// axis is not a finite number. *bytes: the value bytes.
+bool read_header(const uint8_t* blob, cdp_pt6a_tbl* t, uint64_t* bytes) {
+  uint64_t n = 1;
+  for (uint32_t d = 0; d < CDP_PT6A_DIMS; ++d) {
+    const uint32_t c = u32_at(blob, TBL_CNT_AT + 4 * d);
+    t->first[d] = f32_at(blob, TBL_FIRST_AT + 4 * d);
+    t->step[d] = f32_at(blob, TBL_STEP_AT + 4 * d);
+    if (c == 0 || !std::isfinite(t->first[d]) || !std::isfinite(t->step[d])) return false;
+    n *= c;
+    if (n * sizeof(float) > CDP_PT6A_TBL_BLOB - CDP_PT6A_TBL_HDR) return false;
+    t->cnt[d] = static_cast<int32_t>(c);
+  }
+  t->dims = CDP_PT6A_DIMS;
+  *bytes = n * sizeof(float);
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
+
+cdp_pt6a_tbl_load_t cdp_pt6a_tbl_load(uint32_t tag, uint8_t arfrm, uint8_t* blob, cdp_pt6a_tbl* t, uint32_t* items) {
+  if (items) *items = 0;
+  if (!blob || !t) return CDP_PT6A_TBL_NONE;
+  *t = cdp_pt6a_tbl{};
+  memset(blob, 0, CDP_PT6A_TBL_BLOB);
+  if (REG_read(tag, blob, CDP_PT6A_TBL_ITEM_SIZE) != 0) return CDP_PT6A_TBL_NONE;
+  if (blob[0] != arfrm) return CDP_PT6A_TBL_FOREIGN;
+  if (u32_at(blob, TBL_DIMS_AT) != CDP_PT6A_DIMS) return CDP_PT6A_TBL_BAD_DIMS;
+  cdp_pt6a_tbl h{};
+  uint64_t bytes = 0;
+  if (!read_header(blob, &h, &bytes)) return CDP_PT6A_TBL_DROPPED;
+  const uint32_t last_tag = CDP_PT6A_TBL_TAG + CDP_PT6A_TBL_ITEMS - 1;
+  uint32_t k = 0;
+  while (static_cast<int64_t>(bytes) - TBL_FIRST_ITEM_VALUES - int64_t{CDP_PT6A_TBL_ITEM_SIZE} * k > 0) {
+    ++k;
+    if (k >= CDP_PT6A_TBL_ITEMS || tag + k > last_tag) return CDP_PT6A_TBL_DROPPED;
+    if (REG_read(tag + k, blob + CDP_PT6A_TBL_ITEM_SIZE * k, CDP_PT6A_TBL_ITEM_SIZE) != 0) return CDP_PT6A_TBL_DROPPED;
+  }
+  *t = h;
+  if (items) *items = k + 1;
+  return CDP_PT6A_TBL_OK;
+}
+
+const float* cdp_pt6a_tbl_values(const uint8_t* blob) {
+  return reinterpret_cast<const float*>(blob + CDP_PT6A_TBL_HDR);
+}
 
 bool cdp_pt6a_valid(float v) { return std::isfinite(v) && std::fabs(v) < CDP_PT6A_INVALID; }
 

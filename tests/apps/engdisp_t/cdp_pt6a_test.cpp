@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -283,6 +284,111 @@ TEST(Pt6aInterpScipy, EqualsScipysLinearGridInterpolator) {
     ++tables;
   }
   EXPECT_EQ(tables, 30);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- stored tables ----
+
+struct stored_tbl {
+  uint8_t arfrm = 0x22;
+  uint32_t dims = 4;
+  uint32_t cnt[4] = {2, 2, 2, 2};
+  float first[4] = {1600.0f, -40.0f, 0.0f, 0.0f};
+  float step[4] = {100.0f, 10.0f, 1.0f, 1000.0f};
+};
+
+// The blob of a table whose value i is i, cut into the 1024-byte items from tag on.
+void store_tbl(const stored_tbl& s, uint32_t tag = 17000) {
+  std::vector<uint8_t> b(56);
+  b[0] = s.arfrm;
+  memcpy(&b[4], &s.dims, 4);
+  memcpy(&b[8], s.cnt, 16);
+  memcpy(&b[24], s.first, 16);
+  memcpy(&b[40], s.step, 16);
+  uint64_t n = 1;
+  for (uint32_t c : s.cnt) n *= c;
+  for (uint64_t i = 0; i < n && i < 20000; ++i) {
+    const float v = static_cast<float>(i);
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
+    b.insert(b.end(), p, p + 4);
+  }
+  b.resize((b.size() + 1023) / 1024 * 1024);
+  for (size_t at = 0; at < b.size() && tag + at / 1024 < 17064; at += 1024)
+    kf::reg_set(tag + static_cast<uint32_t>(at / 1024), kf::bytes(b.begin() + static_cast<long>(at),
+                                                                  b.begin() + static_cast<long>(at) + 1024));
+}
+
+class Pt6aTbl : public ::testing::Test {
+ protected:
+  void SetUp() override { kf::reset(); }
+  void TearDown() override { kf::reset(); }
+  cdp_pt6a_tbl_load_t load(uint32_t tag = 17000) { return cdp_pt6a_tbl_load(tag, 0x22, blob_.data(), &t_, &items_); }
+  std::vector<uint8_t> blob_ = std::vector<uint8_t>(CDP_PT6A_TBL_BLOB);
+  cdp_pt6a_tbl t_{};
+  uint32_t items_ = 0;
+};
+
+TEST_F(Pt6aTbl, LoadsATableOverAsManyItemsAsItsValuesNeed) {
+  stored_tbl s;
+  s.cnt[0] = s.cnt[1] = s.cnt[2] = s.cnt[3] = 5;   // 2500 value bytes: three items
+  store_tbl(s);
+  ASSERT_EQ(load(), CDP_PT6A_TBL_OK);
+  EXPECT_EQ(items_, 3u);
+  EXPECT_EQ(t_.dims, 4);
+  EXPECT_EQ(t_.cnt[3], 5);
+  EXPECT_EQ(t_.first[1], -40.0f);
+  EXPECT_EQ(cdp_pt6a_tbl_values(blob_.data())[624], 624.0f) << "the last value, from the third item";
+  // The query between nodes: value = 125 i0 + 25 i1 + 5 i2 + i3.
+  t_.q[0] = 1650.0f, t_.q[1] = -35.0f, t_.q[2] = 0.5f, t_.q[3] = 500.0f;
+  EXPECT_NEAR(cdp_pt6a_interp(&t_, cdp_pt6a_tbl_values(blob_.data())), 0.5f * (125 + 25 + 5 + 1), 1e-3f);
+  // 16 value bytes: within the first item, which still reads none after it.
+  kf::reset();
+  store_tbl(stored_tbl{});
+  ASSERT_EQ(load(), CDP_PT6A_TBL_OK);
+  EXPECT_EQ(items_, 1u);
+}
+
+TEST_F(Pt6aTbl, MissingForeignAndMalformedTablesAreNotLoaded) {
+  const struct {
+    const char* what;
+    void (*make)(stored_tbl*);
+    cdp_pt6a_tbl_load_t want;
+  } cases[] = {
+      {"another airframe's", [](stored_tbl* s) { s->arfrm = 0x1D; }, CDP_PT6A_TBL_FOREIGN},
+      {"three dimensions", [](stored_tbl* s) { s->dims = 3; }, CDP_PT6A_TBL_BAD_DIMS},
+      {"a count of 0", [](stored_tbl* s) { s->cnt[2] = 0; }, CDP_PT6A_TBL_DROPPED},
+      {"counts too large", [](stored_tbl* s) { s->cnt[0] = s->cnt[1] = 65536; }, CDP_PT6A_TBL_DROPPED},
+      {"counts whose product wraps", [](stored_tbl* s) { s->cnt[0] = s->cnt[1] = 65536, s->cnt[2] = 1; },
+       CDP_PT6A_TBL_DROPPED},
+      {"a step that is no number", [](stored_tbl* s) { s->step[3] = NAN; }, CDP_PT6A_TBL_DROPPED},
+      {"an infinite first value", [](stored_tbl* s) { s->first[0] = INFINITY; }, CDP_PT6A_TBL_DROPPED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kf::reset();
+    stored_tbl s;
+    c.make(&s);
+    store_tbl(s);
+    EXPECT_EQ(load(), c.want);
+    EXPECT_EQ(t_.dims, 0) << "no header";
+  }
+  kf::reset();
+  EXPECT_EQ(load(), CDP_PT6A_TBL_NONE) << "no item 17000";
+}
+
+// A continuation item that cannot be read drops the table; so does one past item 17063.
+TEST_F(Pt6aTbl, ATableCutShortOrRunningPastTheLastItemIsDropped) {
+  stored_tbl s;
+  s.cnt[0] = s.cnt[1] = s.cnt[2] = s.cnt[3] = 5;
+  store_tbl(s);
+  kf::reg_del(17002);
+  EXPECT_EQ(load(), CDP_PT6A_TBL_DROPPED);
+  kf::reset();
+  store_tbl(s, 17062);   // needs 17062..17064
+  EXPECT_EQ(load(17062), CDP_PT6A_TBL_DROPPED);
 }
 
 }  // namespace

@@ -15,6 +15,20 @@ enum : uint32_t {
   CDP_PT6A_TAG_START = 9111,
   CDP_PT6A_TAG_STABLE = 9113,
   CDP_PT6A_DSCRT_STARTER_ON = 215,
+  CDP_PT6A_TBL_TAG = 17000,        // the stored limit tables' first item
+  CDP_PT6A_TBL_ITEMS = 64,         // items 17000..17063
+  CDP_PT6A_TBL_ITEM_SIZE = 1024,
+  CDP_PT6A_TBL_BLOB = CDP_PT6A_TBL_ITEMS * CDP_PT6A_TBL_ITEM_SIZE,
+  CDP_PT6A_TBL_HDR = 56,           // airframe byte, dimension count, counts, first values, steps
+};
+
+// What loading a stored limit table found.
+enum cdp_pt6a_tbl_load_t : uint8_t {
+  CDP_PT6A_TBL_OK,
+  CDP_PT6A_TBL_NONE,       // its first item cannot be read
+  CDP_PT6A_TBL_FOREIGN,    // a table of another airframe
+  CDP_PT6A_TBL_BAD_DIMS,   // not four dimensions
+  CDP_PT6A_TBL_DROPPED,    // malformed, or a continuation item cannot be read
 };
 
 enum : uint8_t { CDP_PT6A_OFF = 0, CDP_PT6A_STARTING = 1, CDP_PT6A_RUNNING = 2 };
@@ -105,6 +119,14 @@ void cdp_pt6a_eng_updt(cdp_pt6a_eng* e);
 // and for a malformed header.
 float cdp_pt6a_interp(const cdp_pt6a_tbl* t, const float* values);
 float cdp_pt6a_lerp(float x, float x0, float x1, float y0, float y1);
+// Loads the four-dimensional table of the airframe stored from item tag on into blob (zeroed
+// first; CDP_PT6A_TBL_BLOB bytes) and its header into t; *items (when given) the items it spans.
+// The table continues over the items after tag while its values need more, but not past item
+// 17063; point counts of 0, or whose product does not fit the blob, and axes that are not finite
+// numbers drop it.
+cdp_pt6a_tbl_load_t cdp_pt6a_tbl_load(uint32_t tag, uint8_t arfrm, uint8_t* blob, cdp_pt6a_tbl* t, uint32_t* items);
+// The values of a loaded table in its blob.
+const float* cdp_pt6a_tbl_values(const uint8_t* blob);
 
 void cdp_pt6a_tmr_init(cdp_pt6a_tmr* t, uint32_t dur_ms);
 // True once the condition has held, call after call, for more than the duration.
