@@ -1,0 +1,78 @@
+// Layout helpers of the turbine build's gauges.
+#include "cdp_eis_t_gauge.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float LBL_GAP = 4.0f, LBL_END = 1.0f, BOX_MARGIN = 3.0f, ARC_STEPS = 8.0f;
+constexpr float DEG = 3.14159265358979f / 180.0f;
+
+struct extent {
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  void add(float x, float y) {
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  }
+};
+
+void add_lin_marks(cdp_gauge_lin* g, const cdp_gauge_mark_item* items, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    const int32_t slot = cdp_gauge_lin_next_slot(g);
+    if (slot < 0) return;
+    cdp_gauge_lin_add_mark(&items[i], static_cast<uint32_t>(slot), g);
+  }
+}
+
+}  // namespace
+
+extern "C" void cdp_gauge_lin_set_lbl_pos(cdp_gauge_lin* g) {
+  if (!g) return;
+  for (cdp_gauge_mark& m : g->marks) {
+    if (g->vertical) {
+      m.lbl.x = std::min(m.x1, m.x2) - LBL_GAP;
+      m.lbl.fx = LBL_END;
+    } else {
+      m.lbl.y = std::min(m.y1, m.y2) - LBL_GAP;
+      m.lbl.fy = LBL_END;
+    }
+  }
+}
+
+extern "C" void cdp_gauge_lin_add_end_marks(cdp_gauge_lin* g) {
+  if (!g) return;
+  if (g->vertical) {
+    const cdp_gauge_mark_item ends[] = {{g->min, -0.8f, ""}, {g->max, -0.8f, ""}};
+    add_lin_marks(g, ends, 2);
+    return;
+  }
+  const cdp_gauge_mark_item ends[] = {
+      {g->min, -0.4f, ""}, {g->min, 0.4f, ""}, {g->max, -0.4f, ""}, {g->max, 0.4f, ""}};
+  add_lin_marks(g, ends, 4);
+}
+
+extern "C" void cdp_gauge_dial_calc_box(cdp_gauge_dial* g) {
+  if (!g) return;
+  const float cx = g->x + 0.5f * g->w, cy = g->y + 0.5f * g->h, rx = 0.5f * g->w, ry = 0.5f * g->h;
+  extent e;
+  for (int k = 0; k <= static_cast<int>(ARC_STEPS); ++k) {
+    const float a = (g->start + (g->end - g->start) * static_cast<float>(k) / ARC_STEPS) * DEG;
+    e.add(cx + rx * std::cos(a), cy + ry * std::sin(a));
+  }
+  for (uint32_t i = 0; i < g->mark_cnt && i < CDP_GAUGE_MARKS; ++i) {
+    e.add(g->marks[i].x1, g->marks[i].y1);
+    e.add(g->marks[i].x2, g->marks[i].y2);
+  }
+  g->inv_x = e.x0 - BOX_MARGIN;
+  g->inv_y = e.y0 - BOX_MARGIN;
+  g->inv_w = e.x1 - e.x0 + 2.0f * BOX_MARGIN;
+  g->inv_h = e.y1 - e.y0 + 2.0f * BOX_MARGIN;
+}
+
+extern "C" void cdp_gauge_dial_add_end_arcs(cdp_gauge_dial* g) {
+  if (!g) return;
+  const int32_t slot = cdp_gauge_dial_next_slot(g);
+  if (slot < 0 || slot + 1 > static_cast<int32_t>(CDP_GAUGE_LAST_MARK)) return;
+  const cdp_gauge_mark_item ends[] = {{g->min, -0.2f, ""}, {g->max, -0.2f, ""}};
+  cdp_gauge_dial_add_arcs(ends, 2, static_cast<uint32_t>(slot), g);
+}
