@@ -351,6 +351,23 @@ extern "C" void cdp_skey_eng_run(cdp_ctx* ctx, const cdp_skey_eng_pages* pages) 
   }
 }
 
+// The engine display's request for its main view (a reading that entered its warning zone while
+// another view was shown): the kind's ENGINE key without a change of menu level. The kinds
+// without such a key leave the request alone.
+extern "C" void cdp_skey_eng_main_view(cdp_ctx* ctx) {
+  if (!ctx) return;
+  const uint8_t kind = cdp_skey_eng_kind();
+  const act a = {ctx, 21, 0, kind, nullptr};
+  switch (kind) {
+    case 0: case 1: case 2: kind_0_2(a); break;
+    case 3: kind_3({ctx, 31, 0, kind, nullptr}); break;
+    case 4: case 5: kind_4_5(a); break;
+    case 11: kind_11(a); break;
+    case 14: kind_14({ctx, 20, 0, kind, nullptr}); break;
+    default: break;
+  }
+}
+
 extern "C" void cdp_skey_eng_menu_run(cdp_ctx* ctx, const cdp_skey_eng_pages* pages) {
   if (!ctx || !ctx->msg) return;
   menu({ctx, ctx->msg->data[0], ctx->msg->data[2], 10, pages});

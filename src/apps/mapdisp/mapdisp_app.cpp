@@ -47,6 +47,17 @@ void skey_press(cdp_ctx* ctx) {
     cdp_skey_eng_act(ctx);
 }
 
+// The engine display saw a reading enter its warning zone while it showed another view: the top
+// page's engine keys go back to ENGINE and the engine display to its main view.
+void engn_main_view(cdp_ctx* ctx) {
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  if (!ctx->top || !ctx->top->skey_std_cnt) return;
+  cdp_page_inst* was = ctx->cur;
+  ctx->cur = ctx->top;
+  cdp_skey_eng_main_view(ctx);
+  ctx->cur = was;
+}
+
 // Tells a page whose selection-notice flag is set that its selection moved.
 void sel_moved(cdp_ctx* ctx) {
   cdp_page_inst* t = ctx->top;
@@ -134,6 +145,10 @@ void cdp_app_dflt_msg(cdp_ctx* ctx) {
       break;
     case MFD_OP_SKEY_PRESS:
       skey_press(ctx);
+      break;
+    case MFD_OP_ENGN_MAIN_VIEW:
+    case MFD_OP_ENGN_MAIN_VIEW_B:
+      engn_main_view(ctx);
       break;
     default:
       cdp_mfd_map_ntfy(ctx);

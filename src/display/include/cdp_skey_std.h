@@ -126,6 +126,9 @@ typedef struct cdp_skey_eng_pages {
 // them (null) every action but opening or closing a page.
 void cdp_skey_eng_run(cdp_ctx* ctx, const cdp_skey_eng_pages* pages);
 void cdp_skey_eng_menu_run(cdp_ctx* ctx, const cdp_skey_eng_pages* pages);
+// The engine display asks for its main view again: the engine rows of the current page select
+// ENGINE and the engine display is sent view 0, as the kind's ENGINE key does.
+void cdp_skey_eng_main_view(cdp_ctx* ctx);
 // The systems page that the SYSTEM key reopens: keys 51..53 choose a page of the airframe-29
 // family; the start value follows the airframe byte.
 void cdp_skey_sys_page_sel(uint32_t key);

@@ -750,6 +750,29 @@ TEST_F(Mfd, TheEngineKeyIsSelectableAndItsPressReachesItsAction) {
   EXPECT_EQ(static_cast<const cdp_skey_row*>(p->skey_rows)[CDP_SKEY_ENG_ROW].level, 0xFF);
 }
 
+// The engine strip's requests for its main view (0x8031 of the Cessna and B58 pages, 0x8034 of
+// the A36 page) are the ENGINE key: the strip is asked for view 0.
+TEST_F(Mfd, TheEngineStripsRequestsForItsMainViewAskItForViewZero) {
+  kf::set_msg_size(5, 204);
+  kf::ftr_set(21, 0);
+  reset_with_airframe(38);
+  open_row(MFD_ROW_NAV_MAP);
+  for (uint16_t op : {uint16_t{0x8031}, uint16_t{0x8034}}) {
+    SCOPED_TRACE(op);
+    kf::clear_sends();
+    memset(ctx->msg, 0, CDP_MSG_SIZE);
+    ctx->msg->op = op;
+    ctx->msg->data[0] = 3;
+    ctx->dspch_state = CDP_DSPCH_DELIVER;
+    cdp_app_dflt_msg(ctx);
+    EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
+    int views = 0;
+    for (const auto& s : kf::sends())
+      if (s.to == 5 && s.op() == 0x8033 && s.data[8] == 0) ++views;
+    EXPECT_EQ(views, 1);
+  }
+}
+
 TEST_F(Mfd, MapNoticesOpenTheirPagesOrAreLogged) {
   cdp_app_reset(ctx);
   open_row(0);

@@ -402,6 +402,37 @@ TEST_F(SkeyStd, EngineKeysAskForTheEngineDisplaysPages) {
   EXPECT_EQ(e[0].timeout, 60000);
 }
 
+// The engine display's request for its main view acts as the kind's ENGINE key on the level
+// shown: ENGINE selected, LEAN no more, view 0 asked for, the menu level kept.
+TEST_F(SkeyStd, TheEngineDisplaysRequestForItsMainViewIsTheEngineKey) {
+  const struct {
+    uint8_t kind, lean;   // lean: the kind's LEAN row, 0 for a kind that leaves the request alone
+  } cases[] = {{0, 22}, {2, 22}, {3, 22}, {4, 22}, {11, 22}, {14, 0}, {9, 0}, {10, 0}, {12, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    open(c.kind);
+    if (c.lean) {
+      ASSERT_TRUE(press(c.lean));
+      ASSERT_EQ(pages(), std::vector<int>{1});
+      ASSERT_EQ(row(c.lean).sel, 1);
+    }
+    const uint8_t level = page->skey_menu_lvl;
+    kf::clear_sends();
+    cdp_skey_eng_main_view(ctx);
+    EXPECT_EQ(page->skey_menu_lvl, level);
+    if (c.lean) {
+      EXPECT_EQ(pages(), std::vector<int>{0});
+      EXPECT_EQ(row(21).sel, 1);
+      EXPECT_EQ(row(c.lean).sel, 0);
+    } else if (c.kind == 14) {
+      EXPECT_EQ(pages(), std::vector<int>{0});
+      EXPECT_EQ(row(21).sel, 1);
+    } else {
+      EXPECT_TRUE(kf::sends().empty());
+    }
+  }
+}
+
 TEST_F(SkeyStd, SystemsPageByAirframeAndKey) {
   const struct {
     uint8_t airframe;

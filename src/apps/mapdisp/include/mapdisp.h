@@ -28,6 +28,8 @@ enum : uint32_t {
 enum : uint16_t {
   MFD_OP_SEL_NTFY = 0x8039,     // {page, selected field index at 8}
   MFD_OP_SKEY_PRESS = 0x805D,
+  MFD_OP_ENGN_MAIN_VIEW = 0x8031,   // the engine display's requests for its main view
+  MFD_OP_ENGN_MAIN_VIEW_B = 0x8034,
   MFD_OP_WPT_SEL = 0x804B,      // the map view's notices
   MFD_OP_MAP_POSN_INFO = 0x8079,
   MFD_OP_MAP_WPT_INFO = 0x807A,
