@@ -20,7 +20,7 @@ extern "C" const cdp_eis_afrm_row cdp_eis_afrm_tbl[] = {
     {0x09, cdp_pg_engn_afrm8_hndlr},
     {0x0A, cdp_pg_engn_afrm8_hndlr},
     {0x0B, cdp_pg_engn_afrm8_hndlr},
-    {0x0C, cdp_pg_eis_fallback_hndlr},
+    {0x0C, cdp_pg_eis_da40d_hndlr},
     {0x0D, cdp_pg_eis_c172_hndlr},
     {0x0E, cdp_pg_eis_c172_hndlr},
     {0x0F, cdp_pg_engn_afrm15_hndlr},

@@ -79,7 +79,7 @@ extern "C" void cdp_eis_lean_init(cdp_eis_lean* s, uint8_t max_eng, uint8_t max_
   s->num_eng = held(eng, max_eng, "engine count out of range", src, line);
   s->num_cyl = held(cyl, max_cyl, "cylinder count out of range", src, line);
   s->auto_egt = s->auto_cht = 1;
-  memset(s->first_peaked, CDP_EIS_NO_CYL, sizeof s->first_peaked);
+  memset(s->first_peaked, CDP_EIS_CYL_NONE, sizeof s->first_peaked);
   const uint8_t view = usr_set_get_2022();
   s->view = view < CDP_EIS_VIEWS ? view : 0;
   s->lean = usr_set_get_2023() != 0;
@@ -99,7 +99,7 @@ extern "C" bool cdp_eis_view_select(cdp_eis_lean* s, uint8_t view, const char* s
   s->view = view;
   usr_set_put_2022(view);
   s->auto_egt = s->auto_cht = 1;
-  memset(s->first_peaked, CDP_EIS_NO_CYL, sizeof s->first_peaked);
+  memset(s->first_peaked, CDP_EIS_CYL_NONE, sizeof s->first_peaked);
   return true;
 }
 
@@ -116,7 +116,7 @@ extern "C" void cdp_eis_lean_toggle(cdp_eis_lean* s) {
   s->lean = !s->lean;
   usr_set_put_2023(s->lean);
   if (s->lean) {
-    memset(s->first_peaked, CDP_EIS_NO_CYL, sizeof s->first_peaked);
+    memset(s->first_peaked, CDP_EIS_CYL_NONE, sizeof s->first_peaked);
   } else {
     s->auto_egt = 1;
     memset(s->peaked_cnt, 0, sizeof s->peaked_cnt);

@@ -387,7 +387,7 @@ void update_cylinders(cessna_data* d) {
   cdp_eis_lean& s = d->lean;
   const member_descs md = descs_of(d->m);
   const uint32_t cyls = s.num_cyl;
-  d->hot_egt = d->hot_cht = CDP_EIS_NO_CYL;
+  d->hot_egt = d->hot_cht = CDP_EIS_CYL_NONE;
   // The engine whose cylinders the page shows: engine index 0 (inputs of engine index 1 on a
   // second engine).
   const uint32_t egt0 = IN_EGT0, cht0 = IN_CHT0;
@@ -398,12 +398,12 @@ void update_cylinders(cessna_data* d) {
     d->cht_ok[n] = cdp_eis_val_ok(d->cht[n]);
     if (!d->egt_ok[n]) d->egt[n] = 0;
     if (!d->cht_ok[n]) d->cht[n] = 0;
-    if (d->egt_ok[n] && (d->hot_egt == CDP_EIS_NO_CYL || d->egt[n] > d->egt[d->hot_egt])) d->hot_egt = uint8_t(n);
-    if (d->cht_ok[n] && (d->hot_cht == CDP_EIS_NO_CYL || d->cht[n] > d->cht[d->hot_cht])) d->hot_cht = uint8_t(n);
+    if (d->egt_ok[n] && (d->hot_egt == CDP_EIS_CYL_NONE || d->egt[n] > d->egt[d->hot_egt])) d->hot_egt = uint8_t(n);
+    if (d->cht_ok[n] && (d->hot_cht == CDP_EIS_CYL_NONE || d->cht[n] > d->cht[d->hot_cht])) d->hot_cht = uint8_t(n);
     if (s.lean && !d->m->turbo) {
       const float egt = std::round(d->egt[n]);
       if (d->egt_ok[n] && !d->peaked[n] && egt > d->peak[n]) d->peak[n] = egt;
-      if (d->egt_ok[n] && !d->peaked[n] && s.first_peaked[0] == CDP_EIS_NO_CYL && d->peak[n] - d->egt[n] > PEAK_DROP) {
+      if (d->egt_ok[n] && !d->peaked[n] && s.first_peaked[0] == CDP_EIS_CYL_NONE && d->peak[n] - d->egt[n] > PEAK_DROP) {
         s.first_peaked[0] = uint8_t(n);
         d->peaked[n] = 1;
         ++s.peaked_cnt[0];
@@ -416,9 +416,9 @@ void update_cylinders(cessna_data* d) {
     d->peak_ok[n] = s.lean && d->peak[n] > 0;
   }
   if (s.peaked_cnt[0] >= 1 && s.peaked_cnt[0] < s.num_cyl) s.shown_egt[0] = s.shown_cht[0] = s.first_peaked[0];
-  if (d->hot_cht != CDP_EIS_NO_CYL && d->cht[d->hot_cht] > d->g[CES_G_CHT_BOX].norm_end) s.auto_cht = 1;
-  if (s.auto_cht && d->hot_cht != CDP_EIS_NO_CYL) s.shown_cht[0] = d->hot_cht;
-  if (s.auto_egt && d->hot_egt != CDP_EIS_NO_CYL) s.shown_egt[0] = d->hot_egt;
+  if (d->hot_cht != CDP_EIS_CYL_NONE && d->cht[d->hot_cht] > d->g[CES_G_CHT_BOX].norm_end) s.auto_cht = 1;
+  if (s.auto_cht && d->hot_cht != CDP_EIS_CYL_NONE) s.shown_cht[0] = d->hot_cht;
+  if (s.auto_egt && d->hot_egt != CDP_EIS_CYL_NONE) s.shown_egt[0] = d->hot_egt;
   const uint8_t se = s.shown_egt[0] < cyls ? s.shown_egt[0] : 0, sc = s.shown_cht[0] < cyls ? s.shown_cht[0] : 0;
   if (!d->m->turbo) {
     d->delta = s.lean && d->peaked[se] ? cdp_cnvt_to_dspl_pkd({d->egt[se], 0x104F}) - cdp_cnvt_to_dspl_pkd({d->peak[se], 0x104F})
@@ -434,8 +434,8 @@ void update_cylinders(cessna_data* d) {
   }
   cdp_eis_show(&D_EGT_BOX, &d->g[CES_G_EGT_BOX], 0, d->egt_ok[se] ? d->egt[se] : CDP_EIS_INVALID);
   cdp_eis_show(&D_CHT_BOX, &d->g[CES_G_CHT_BOX], 0, d->cht_ok[sc] ? d->cht[sc] : CDP_EIS_INVALID);
-  cdp_eis_show(&md.egt_hot, &d->g[CES_G_EGT_HOT], 0, d->hot_egt != CDP_EIS_NO_CYL ? d->egt[d->hot_egt] : CDP_EIS_INVALID);
-  cdp_eis_show(&D_CHT_HOT, &d->g[CES_G_CHT_HOT], 0, d->hot_cht != CDP_EIS_NO_CYL ? d->cht[d->hot_cht] : CDP_EIS_INVALID);
+  cdp_eis_show(&md.egt_hot, &d->g[CES_G_EGT_HOT], 0, d->hot_egt != CDP_EIS_CYL_NONE ? d->egt[d->hot_egt] : CDP_EIS_INVALID);
+  cdp_eis_show(&D_CHT_HOT, &d->g[CES_G_CHT_HOT], 0, d->hot_cht != CDP_EIS_CYL_NONE ? d->cht[d->hot_cht] : CDP_EIS_INVALID);
   const auto number = [](cdp_utl_gauge_rec& r, uint8_t n) {
     const char t[2] = {static_cast<char>('1' + (n < CYLS ? n : 0)), 0};
     memcpy(r.name[0], t, sizeof t);

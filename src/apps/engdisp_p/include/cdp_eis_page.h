@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "cdp_gauge_zone.h"
 #include "cdp_main.h"
 #include "cdp_utl_gauge.h"
 #include "utl.h"
@@ -14,9 +15,8 @@ enum : uint32_t {
   CDP_EIS_LIST_BYTES = 1024,
   CDP_EIS_LIST_FLDS = 32,
   CDP_EIS_ENGS = 2,
-  CDP_EIS_CYLS = 6,
   CDP_EIS_VIEWS = 3,
-  CDP_EIS_NO_CYL = 255,
+  CDP_EIS_CYL_NONE = 255,
   CDP_EIS_VIS_ON = 3,
   CDP_EIS_VIS_OFF = 0,
 };
