@@ -4,8 +4,8 @@
 // navigation map shows the page of the unit's airframe: the fallback page of a unit configured for
 // no airframe (with the rest of its window in the strip's tab), or the engine strip of a piston
 // airframe. Each is compared with its reviewed reference picture; the process is this trainer's
-// own, so the log has no idle line for it. One program per unit, so that each process boots one
-// unit.
+// own, so the log has no idle line for it. On a unit whose engine keys choose the strip's view,
+// each view is compared too. One program per unit, so that each process boots one unit.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -53,8 +53,20 @@ constexpr scrn_rect MFD_AREA = {151, 56, 873, 686};
 // The engine strip and, while the altitude correction is not 0, its tab below the map's left edge.
 constexpr scrn_rect STRIP = {0, 56, 151, 686}, TAB = {151, 524, 58, 218};
 
-// The unit powered up; the strip (and, given a name, its tab) compared with the references.
-void run_unit(const char* strip_ref, const char* tab_ref) {
+// Softkeys 1, 2 and 3: on the engine softkey style 0, ENGINE leads to the engine keys, where
+// they are ENGINE, LEAN and SYSTEM.
+constexpr uint32_t SKEY_1_BIT = 0, SKEY_2_BIT = 8, SKEY_3_BIT = 16;
+constexpr scrn_rect BAR_AREA = {0, host_test::SCR_H - 26, host_test::SCR_W, 26};
+
+// The views after the first that the engine keys choose: the key and the strip's reference.
+struct view_step {
+  uint32_t key;
+  const char* ref;
+};
+
+// The unit powered up; the strip (and, given a name, its tab) compared with the references, then
+// the strip in each further view that the engine keys choose.
+void run_unit(const char* strip_ref, const char* tab_ref, const view_step* views = nullptr, size_t view_cnt = 0) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_VARIANT_DIR)) << DEMO_VARIANT_DIR;
   ASSERT_EQ(host_test::copy_unit(DEMO_VARIANT_DIR), "");
@@ -83,6 +95,18 @@ void run_unit(const char* strip_ref, const char* tab_ref) {
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, tab_ref, TAB, &cmp); }, DRAW_MS)) << cmp;
     }
   }
+  if (view_cnt && !::testing::Test::HasFailure()) {
+    // ENGINE brings the engine keys to the bar; a press a busy kernel missed is made again.
+    const std::vector<uint32_t> bar = c.area(BAR_AREA);
+    EXPECT_TRUE(host_test::press_until(
+        w, SKEY_1_BIT, [&] { return take_capture(&c) && c.area(BAR_AREA) != bar; }, 3, DRAW_MS, HOLD_MS))
+        << "ENGINE did not bring the engine keys";
+    for (size_t i = 0; i < view_cnt && !::testing::Test::HasFailure(); ++i)
+      EXPECT_TRUE(host_test::press_until(
+          w, views[i].key, [&] { return take_capture(&c) && area_is_ref(c, views[i].ref, STRIP, &cmp); }, 3, DRAW_MS,
+          HOLD_MS))
+          << views[i].ref << ": " << cmp;
+  }
 
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
@@ -105,4 +129,10 @@ TEST(EngineStripTrainer, TheDemoUnitShowsItsAirframesEngineStrip) { run_unit("ei
 TEST(EngineStripTrainer, AnAirframe3UnitShowsTheSr2xFamilysStrip) { run_unit("eis_afrm3_strip", nullptr); }
 #elif DEMO_VARIANT_AIRFRAME == 14
 TEST(EngineStripTrainer, ACessna172sUnitShowsThe172Strip) { run_unit("eis_c172s_strip", nullptr); }
+#elif DEMO_VARIANT_AIRFRAME == 12
+TEST(EngineStripTrainer, ADa40dUnitShowsTheDa40dStripInEachView) {
+  const view_step views[] = {{SKEY_2_BIT, "eis_da40d_strip1"}, {SKEY_3_BIT, "eis_da40d_strip2"},
+                             {SKEY_1_BIT, "eis_da40d_strip0"}};
+  run_unit("eis_da40d_strip0", nullptr, views, 3);
+}
 #endif

@@ -17,7 +17,12 @@ psi, oil temperature from 100 to 260 F, exhaust gas from 600 to 1600 F, cylinder
 to 500 F, fuel flow to 20 US gal/h, fuel in each wing to 28 US gal, vacuum from 3 to 7 inHg, the
 battery currents within 40 A and the bus voltage from 20 to 32 V, all in storage units.
 
-Usage: mk_engine_items.py <output file> [--limits]
+With --diesel the records are those of a diesel airframe: the first gauge shows the engine load
+(a fraction from 0 to 1) in place of manifold pressure, and the propeller-speed thresholds of the
+time-limit alert are written too: 2300 rpm for at most 20 seconds (item 6352) and 2500 rpm never
+to exceed (6353).
+
+Usage: mk_engine_items.py <output file> [--limits] [--diesel]
 """
 import struct
 import sys
@@ -60,17 +65,27 @@ LIMITS = {
 }
 
 
+RPM_DELAYS = {6352: 2300.0, 6353: 2500.0}
+DIESEL_RANGES = {0: (0.0, 1.0)}
+OPTIONS = ("--limits", "--diesel")
+
+
 def main():
-    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] != "--limits"):
-        sys.exit("usage: mk_engine_items.py <output file> [--limits]")
+    opts = sys.argv[2:]
+    if len(sys.argv) < 2 or any(o not in OPTIONS for o in opts) or len(set(opts)) != len(opts):
+        sys.exit("usage: mk_engine_items.py <output file> [--limits] [--diesel]")
+    ranges = {**RANGES, **DIESEL_RANGES} if "--diesel" in opts else RANGES
     lines = ["# gauge records and readout ranges of the demo airframe (tools/demo_unit/mk_engine_items.py)"]
     for n in range(GAUGES):
-        lo, hi = RANGES.get(n, (0.0, 100.0))
+        lo, hi = ranges.get(n, (0.0, 100.0))
         lines.append("%d %s" % (GAUGE0 + n, gauge_record(lo, hi).hex()))
         lines.append("%d %s" % (READOUT0 + n, struct.pack("<2f", lo, hi).hex()))
-    if len(sys.argv) == 3:
+    if "--limits" in opts:
         for tag, ends in sorted(LIMITS.items()):
             lines.append("%d %s" % (tag, struct.pack("<8f", *ends).hex()))
+    if "--diesel" in opts:
+        for tag, rpm in sorted(RPM_DELAYS.items()):
+            lines.append("%d %s" % (tag, struct.pack("<f", rpm).hex()))
     with open(sys.argv[1], "w") as f:
         f.write("\n".join(lines) + "\n")
 
