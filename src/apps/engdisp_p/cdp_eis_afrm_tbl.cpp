@@ -13,7 +13,7 @@ extern "C" const cdp_eis_afrm_row cdp_eis_afrm_tbl[] = {
     {0x00, cdp_pg_eis_c182t_hndlr},
     {0x01, cdp_pg_engn_afrm1_hndlr},
     {0x02, cdp_pg_eis_t182t_hndlr},
-    {0x04, cdp_pg_eis_fallback_hndlr},
+    {0x04, cdp_pg_eis_da42_hndlr},
     {0x06, cdp_pg_eis_c206h_hndlr},
     {0x07, cdp_pg_eis_t206h_hndlr},
     {0x08, cdp_pg_engn_afrm8_hndlr},

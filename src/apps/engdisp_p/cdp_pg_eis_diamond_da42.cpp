@@ -1,0 +1,385 @@
+// The Diamond DA42 engine strip: the load and propeller-speed gauges always shown, with the rudder
+// trim where its input is configured, over the engine view (fuel quantity and flow, oil, coolant
+// and fuel temperatures), the electrical and engine view (bus, alternators, coolant, gearbox,
+// oil and the de-icing fluid where its input is configured) and the fuel view with the page's
+// own fuel calculation. Engine 1 reads into each gauge's first pointer, engine 2 into its
+// second; the propeller speed's time-limit alert is kept per pointer.
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "cdp_cnvs_utl.h"
+#include "cdp_cnvt.h"
+#include "cdp_fld_num.h"
+#include "cdp_fld_struct.h"
+#include "cdp_fld_time.h"
+#include "cdp_fld_utl.h"
+#include "cdp_pg_eis_da40d_page.h"
+#include "cdp_pg_eis_da42_page.h"
+#include "cdp_utl_gauge_types.h"
+#include "engdisp_p.h"
+#include "engdisp_p_pages.h"
+#include "fuel_plan.h"
+#include "iop_arfrm_cnfg.h"
+#include "iop_eis_intf.h"
+#include "iop_zok_intf.h"
+#include "pvt_intf.h"
+#include "sys_usr.h"
+#include "tsk_usr.h"
+#include "usr_prof.h"
+#include "utl_iir_fltr.h"
+#include "utl_rpt.h"
+
+namespace {
+
+const char SRC[] = "cdp_pg_eis_diamond_da42.cpp";
+
+enum : uint32_t {
+  TAG_ALT1_AMP = 6016, TAG_FF = 6024, TAG_OP = 6038, TAG_OT = 6040, TAG_TACH = 6042, TAG_FQ_WING = 6048,
+  TAG_PBUS_VLT = 6051, TAG_FTEMP_WING = 6082, TAG_CT = 6084, TAG_GBOXT = 6086, TAG_LOAD = 6088, TAG_RUDD = 6165,
+  TAG_DEICE = 6190, TAG_RPM_20 = 6352, TAG_RPM_0 = 6353,
+  IN_RUDD = 103, IN_DEICE = 109,
+  TXT_DEICE = 1107, TXT_RUDD = 3622,
+  SYS_MODE_CNFG = 2,
+  VIEW_MAIN = 0, VIEW_ELEC = 1, VIEW_FUEL = 2,
+  SRC_NONE = 0, SRC_ANLG, SRC_CAL, SRC_FF, SRC_AMPS, SRC_FQ, SRC_BUS,
+  KIND_FUEL = 23, KIND_DIST = 2,
+};
+enum : int16_t { PAGE_W = 151, PAGE_H = 686 };
+
+constexpr float INVALID = CDP_EIS_INVALID;
+constexpr float FF_SCALE = 100000, AMPS_SCALE = 100, FILTER_TAU = 1.0f, FILTER_DT = 0.125f;
+constexpr float ENDUR_MAX_S = 360000;   // 100 hours
+constexpr uint16_t TXT_NONE = 0x8000;
+
+// A gauge of the layout: its descriptor {type, style, width, height, format low byte, gauge
+// kind}, list (-1 the big gauges), position, sources of engines 1 and 2 and limits record.
+struct row {
+  cdp_utl_gauge_desc desc;
+  int8_t list;
+  int16_t x, y;
+  uint8_t src;
+  uint16_t in1, in2;   // analog inputs (0: none)
+  uint32_t tag;
+};
+constexpr cdp_utl_gauge_desc gd(uint32_t type, uint32_t style, int16_t w, int16_t h, uint16_t fmt) {
+  return {type, style, w, h, static_cast<uint8_t>(fmt & 0xFF), static_cast<uint8_t>(fmt >> 8), 0};
+}
+constexpr uint32_t RAIL = CDP_GAUGE_RAIL, LIN = CDP_GAUGE_LIN, DGTL = CDP_GAUGE_DGTL;
+
+const row ROWS[DA42_G_CNT] = {
+    {gd(RAIL, 0x0C4C, 127, 83, 0x0006), -1, 10, 129, SRC_ANLG, 30, 55, TAG_TACH},
+    {gd(RAIL, 0x1C48, 127, 83, 0x1606), -1, 10, 10, SRC_ANLG, 94, 95, TAG_LOAD},
+    {gd(LIN, 0x01804000, 127, 14, 0x1A00), -1, 10, 666, SRC_CAL, IN_RUDD, 0, TAG_RUDD},
+    {gd(LIN, 0x1148, 127, 28, 0x0404), VIEW_MAIN, 10, 588, SRC_FQ, 0, 0, TAG_FQ_WING},
+    {gd(DGTL, 0x1808, 127, 28, 0x0209), VIEW_MAIN, 10, 266, SRC_FF, 0, 0, TAG_FF},
+    {gd(LIN, 0x0108, 127, 28, 0x0700), VIEW_MAIN, 10, 324, SRC_ANLG, 29, 54, TAG_OT},
+    {gd(LIN, 0x0108, 127, 28, 0x0800), VIEW_MAIN, 10, 389, SRC_ANLG, 28, 53, TAG_OP},
+    {gd(LIN, 0x0108, 127, 28, 0x1401), VIEW_MAIN, 10, 454, SRC_ANLG, 89, 90, TAG_CT},
+    {gd(LIN, 0x0108, 127, 28, 0x1303), VIEW_MAIN, 10, 519, SRC_ANLG, 78, 79, TAG_FTEMP_WING},
+    {gd(DGTL, 0x1888, 127, 13, 0x0700), VIEW_ELEC, 10, 558, SRC_ANLG, 29, 54, TAG_OT},
+    {gd(DGTL, 0x1888, 127, 13, 0x0800), VIEW_ELEC, 10, 580, SRC_ANLG, 28, 53, TAG_OP},
+    {gd(LIN, 0x1988, 127, 28, 0x0C00), VIEW_ELEC, 10, 264, SRC_BUS, 0, 0, TAG_PBUS_VLT},
+    {gd(LIN, 0x1D88, 127, 28, 0x0900), VIEW_ELEC, 10, 325, SRC_AMPS, 1, 2, TAG_ALT1_AMP},
+    {gd(DGTL, 0x1808, 127, 28, 0x1400), VIEW_ELEC, 10, 511, SRC_ANLG, 89, 90, TAG_CT},
+    {gd(LIN, 0x1908, 127, 28, 0x1500), VIEW_ELEC, 10, 436, SRC_ANLG, 91, 92, TAG_GBOXT},
+    {gd(LIN, 0x4040, 127, 14, 0x0403), VIEW_ELEC, 10, 626, SRC_ANLG, IN_DEICE, 0, TAG_DEICE},
+    {gd(DGTL, 0x1888, 127, 13, 0x0409), VIEW_FUEL, 10, 268, SRC_FQ, 0, 0, TAG_FQ_WING},
+    {gd(DGTL, 0x1888, 127, 13, 0x0209), VIEW_FUEL, 10, 298, SRC_FF, 0, 0, TAG_FF},
+    {gd(DGTL, 0x1888, 127, 13, 0x1300), VIEW_FUEL, 10, 328, SRC_ANLG, 78, 79, TAG_FTEMP_WING},
+};
+
+// ---- static fields ----
+
+#pragma pack(push, 1)
+struct label_desc {
+  uint32_t type, style;
+  int16_t box_w, max_len;
+};
+#pragma pack(pop)
+constexpr uint32_t STYLE_SCALE = 0x858F, STYLE_LEFT = 0x098F, STYLE_CTR = 0x898F;
+constexpr cdp_fld_wndw_desc D_BG = {0x32, 0x0C, {}};
+constexpr cdp_fld_box_desc D_FRAME = {0x4C, PAGE_W + 1, PAGE_H + 2, 0x098F, {}};
+constexpr cdp_fld_box_desc D_HEADING = {0x4C, 127, 15, 0x1CE, {}};
+constexpr label_desc D_LR = {0x54, 0x858F, 1, 9};
+constexpr label_desc D_UNIT = {0x54, 0x098F, 0x1B, 3};
+constexpr label_desc D_DIST_UNIT = {0x54, 0x098F, 0x12, 2};
+constexpr cdp_fld_num_desc D_REM = {0x46, 0x518F, 0x1212, 0x05, 0x01, 0, {}};
+constexpr cdp_fld_num_desc D_RANGE = {0x46, 0x518F, 0x0202, 0x05, 0x00, 0, {}};
+constexpr cdp_fld_num_desc D_HRS = {0x46, 0x918F, 0x0305, 0x06, 0x01, 0x3C, {}};
+constexpr cdp_fld_time_desc D_ENDUR = {0x55, 0x518F, 38, 0};
+
+struct label {
+  const char* text;
+  uint32_t style;
+  int16_t x, y;
+};
+
+da42_data* data_of(const cdp_page_inst* p) {
+  auto* d = p ? static_cast<da42_data*>(p->data) : nullptr;
+  return d && d->mark == DA42_MARK ? d : nullptr;
+}
+
+void add_labels(cdp_eis_list* l, const label* rows, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    const label_desc ld = {0x54, rows[i].style, 0, 0};
+    cdp_eis_list_add(l, &ld, sizeof ld, rows[i].x, rows[i].y, const_cast<char*>(rows[i].text));
+  }
+}
+
+void build_lists(da42_data* d) {
+  cdp_eis_list_init(&d->bg_all);
+  cdp_eis_list_add(&d->bg_all, &D_BG, sizeof D_BG, 0, 0, nullptr);
+  cdp_eis_list_add(&d->bg_all, &D_FRAME, sizeof D_FRAME, -1, -1, nullptr);
+  for (cdp_eis_list& l : d->bg) cdp_eis_list_init(&l);
+  const label scale[] = {{"0", STYLE_SCALE, 10, 631},  {"5", STYLE_SCALE, 35, 631},  {"10", STYLE_SCALE, 60, 631},
+                         {"15", STYLE_SCALE, 85, 631}, {"20", STYLE_SCALE, 110, 631}, {"25", STYLE_SCALE, 137, 631}};
+  add_labels(&d->bg[VIEW_MAIN], scale, 6);
+  for (int16_t y : {549, 251, 407}) cdp_eis_list_add(&d->bg[VIEW_ELEC], &D_HEADING, sizeof D_HEADING, 10, y, nullptr);
+  const label elec[] = {{"OIL", STYLE_CTR, 73, 554}, {"ELECTRICAL", STYLE_CTR, 73, 256}, {"ENGINE", STYLE_CTR, 73, 412}};
+  add_labels(&d->bg[VIEW_ELEC], elec, 3);
+  for (int16_t y : {251, 371, 594}) cdp_eis_list_add(&d->bg[VIEW_FUEL], &D_HEADING, sizeof D_HEADING, 10, y, nullptr);
+  const label fuel[] = {{"FUEL", STYLE_CTR, 73, 256},   {"FUEL CALC", STYLE_CTR, 73, 376}, {"REM", STYLE_LEFT, 42, 406},
+                        {"USED", STYLE_LEFT, 42, 436},  {"ENDUR", STYLE_LEFT, 10, 466},    {"RANGE", STYLE_LEFT, 10, 496},
+                        {"TTL TIME IN SVC", STYLE_CTR, 73, 590}, {"HRS", STYLE_LEFT, 93, 614}};
+  add_labels(&d->bg[VIEW_FUEL], fuel, sizeof fuel / sizeof fuel[0]);
+
+  cdp_eis_list_init(&d->big);
+  for (cdp_eis_list& l : d->view_list) cdp_eis_list_init(&l);
+  for (uint32_t i = 0; i < DA42_G_CNT; ++i) {
+    const row& r = ROWS[i];
+    cdp_eis_list* l = r.list < 0 ? &d->big : &d->view_list[r.list];
+    cdp_eis_list_add(l, &r.desc, sizeof r.desc, r.x, r.y, &d->g[i]);
+    if (i == DA42_G_RUDD) {
+      cdp_eis_list_add(l, &D_LR, sizeof D_LR, 12, 660, const_cast<char*>("L"));
+      cdp_eis_list_add(l, &D_LR, sizeof D_LR, 140, 660, const_cast<char*>("R"));
+    }
+  }
+  cdp_eis_list* v2 = &d->view_list[VIEW_FUEL];
+  cdp_eis_list_add(v2, &D_UNIT, sizeof D_UNIT, 10, 406, d->vol_unit);
+  cdp_eis_list_add(v2, &D_UNIT, sizeof D_UNIT, 10, 436, d->vol_unit);
+  cdp_eis_list_add(v2, &D_REM, sizeof D_REM, 137, 406, &d->rem);
+  cdp_eis_list_add(v2, &D_REM, sizeof D_REM, 137, 436, &d->used);
+  cdp_eis_list_add(v2, &D_ENDUR, sizeof D_ENDUR, 137, 466, &d->endurance);
+  cdp_eis_list_add(v2, &D_RANGE, sizeof D_RANGE, 137, 496, &d->range);
+  cdp_eis_list_add(v2, &D_DIST_UNIT, sizeof D_DIST_UNIT, 64, 496, d->dist_unit);
+  cdp_eis_list_add(v2, &D_HRS, sizeof D_HRS, 50, 614, &d->hrs);
+  // The rudder trim with its L and R and the de-icing fluid only where their inputs are.
+  d->rudd_shown = iop_zok_cnfg_is_cnfgd(IN_RUDD);
+  d->deice_shown = iop_zok_cnfg_is_cnfgd(IN_DEICE);
+  if (!d->rudd_shown) d->big.vis[2] = d->big.vis[3] = d->big.vis[4] = CDP_EIS_VIS_OFF;
+  if (!d->deice_shown) d->view_list[VIEW_ELEC].vis[6] = CDP_EIS_VIS_OFF;
+}
+
+// ---- values ----
+
+void load_limits(da42_data* d) {
+  for (uint32_t i = 0; i < DA42_G_CNT; ++i) cdp_eis_limits(ROWS[i].tag, &d->g[i]);
+  for (cdp_utl_gauge_rec& r : d->g) r.label_txt = TXT_NONE;
+  d->g[DA42_G1_DEICE].label_txt = TXT_DEICE;
+  d->g[DA42_G_RUDD].label_txt = TXT_RUDD;
+}
+
+float read_eis(bool (*fn)(float*)) {
+  float v = INVALID;
+  return fn(&v) ? v : INVALID;
+}
+
+// The reading of engine e (0, 1) of a gauge's source.
+float reading(da42_data* d, const row& r, uint32_t e) {
+  const uint16_t in = e == 0 ? r.in1 : r.in2;
+  float v = INVALID;
+  switch (r.src) {
+    case SRC_ANLG: return in ? iop_zok_get_anlg_in_or_inv(in) : INVALID;
+    case SRC_CAL: return in && iop_zok_get_cal_anlg_in(in, &v) ? v : INVALID;
+    case SRC_FQ: return read_eis(e == 0 ? iop_eis_get_left_fuel_qty : iop_eis_get_right_fuel_qty);
+    case SRC_BUS: return read_eis(e == 0 ? iop_eis_get_item4 : iop_eis_get_item5);
+    case SRC_FF: return cdp_eis_filter(&d->ff_f[e], read_eis(e == 0 ? iop_eis_get_eng1_fflow : iop_eis_get_eng2_fflow),
+                                       FF_SCALE);
+    case SRC_AMPS: return iop_zok_get_anlg_in(in, &v) ? cdp_eis_filter(&d->amps_f[e], v, AMPS_SCALE) : INVALID;
+    default: return INVALID;
+  }
+}
+
+void read_gauges(da42_data* d) {
+  // A filter steps once a cycle: the second gauge of a filtered source takes the first's value.
+  float ff[2] = {INVALID, INVALID}, amps[2] = {INVALID, INVALID};
+  bool ff_read = false;
+  for (uint32_t i = 0; i < DA42_G_CNT; ++i) {
+    const row& r = ROWS[i];
+    const uint32_t engines = r.in2 || r.src == SRC_FQ || r.src == SRC_BUS || r.src == SRC_FF ? 2 : 1;
+    for (uint32_t e = 0; e < engines; ++e) {
+      float v;
+      if (r.src == SRC_FF) {
+        if (!ff_read) ff[e] = reading(d, r, e);
+        v = ff[e];
+      } else if (r.src == SRC_AMPS) {
+        v = amps[e] = reading(d, r, e);
+      } else {
+        v = reading(d, r, e);
+      }
+      if (i == DA42_G_RUDD) {
+        // The rudder trim is shown as read.
+        d->g[i].valid[e] = cdp_eis_val_ok(v);
+        if (d->g[i].valid[e]) d->g[i].ptr_val[e] = d->g[i].rdout_val[e] = v;
+      } else {
+        cdp_eis_show(&r.desc, &d->g[i], e, v);
+      }
+    }
+    if (r.src == SRC_FF) ff_read = true;
+  }
+}
+
+void fuel_calc(da42_data* d) {
+  float flow = INVALID;
+  const bool flow_ok = iop_eis_get_ttl_fflow(&flow) && cdp_eis_val_ok(flow);
+  d->used = iop_eis_get_fuel_used_fwd();
+  d->rem = fuel_get_rmng();
+  const float start = fuel_get_on_board();
+  if (cdp_eis_val_ok(start) && cdp_eis_val_ok(d->used) && start < d->used) {
+    d->used = start;
+    d->rem = 0;
+    d->endurance = 0;
+    d->range = 0;
+  } else if (flow_ok && flow > 0 && cdp_eis_val_ok(d->rem) && d->rem < flow * ENDUR_MAX_S) {
+    d->endurance = static_cast<int32_t>(d->rem / flow);
+    float gs = INVALID;
+    d->range = pvt_intf_get_gs(&gs) && cdp_eis_val_ok(gs) ? static_cast<float>(d->endurance) * gs : INVALID;
+  } else {
+    d->endurance = INT_MAX;
+    d->range = INVALID;
+  }
+  d->hrs = fuel_get_cnfg_rate();
+  snprintf(d->vol_unit, sizeof d->vol_unit, "%s", cdp_cnvt_get_unit_text(KIND_FUEL, nullptr));
+  snprintf(d->dist_unit, sizeof d->dist_unit, "%s", cdp_cnvt_get_unit_text(KIND_DIST, nullptr));
+}
+
+float cnfg_f32(uint32_t tag) {
+  uint32_t width = 0;
+  const uint8_t* p = sys_arfrm_cnfg_field(tag, &width);
+  float v = INVALID;
+  if (p && width >= sizeof v) memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void rpm_alert(da42_data* d) {
+  cdp_utl_gauge_rec& r = d->g[DA42_G_RPM];
+  const float rpm_20 = cnfg_f32(TAG_RPM_20), rpm_0 = cnfg_f32(TAG_RPM_0);
+  const uint32_t t = tsk_usr_get_timer();
+  for (uint32_t i = 0; i < CDP_GAUGE_VALS; ++i) {
+    const float rpm = r.valid[i] ? r.rdout_val[i] : INVALID;
+    r.forced_zone[i] = cdp_pg_eis_da40d_rpm_alert(rpm, rpm_20, rpm_0, t, &d->rpm_stamp[i]) ? DA42_ALERT_ON : DA42_ALERT_NONE;
+  }
+}
+
+// Configuration mode with the flag: the limits as edited and the test values.
+void test_pattern(da42_data* d) {
+  load_limits(d);
+  for (uint32_t i = 0; i < DA42_G_CNT; ++i) {
+    cdp_utl_gauge_rec& r = d->g[i];
+    float v = r.lo_caut_end;
+    if (i == DA42_G_RPM) v = r.norm_end;
+    if (i == DA42_G_LOAD) v = 0.8f * r.norm_end;
+    if (i == DA42_G1_DEICE) v = 0.6f * r.norm_end;
+    for (uint32_t e = 0; e < CDP_GAUGE_VALS; ++e) {
+      r.ptr_val[e] = r.rdout_val[e] = v;
+      r.valid[e] = 1;
+    }
+  }
+}
+
+// ---- messages ----
+
+void draw(cdp_ctx* ctx, da42_data* d, bool full) {
+  const uint8_t v = d->view < CDP_EIS_VIEWS ? d->view : 0;
+  if (full) {
+    cdp_eis_list_draw(ctx, &d->bg_all);
+    cdp_eis_list_draw(ctx, &d->bg[v]);
+  }
+  cdp_eis_list_draw(ctx, &d->big);
+  cdp_eis_list_draw(ctx, &d->view_list[v]);
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+}
+
+int16_t placed_x(uint8_t index) { return index == 1 ? 151 : index == 2 ? 302 : 0; }
+
+void open(cdp_ctx* ctx, cdp_page_inst* p, bool placed, uint8_t index) {
+  auto* d = static_cast<da42_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(da42_data), 0));
+  if (!d) return;
+  memset(d, 0, sizeof *d);
+  d->mark = DA42_MARK;
+  cdp_cnvs_utl_set_page_wnd(ctx, placed ? placed_x(index) : 0, placed ? 47 : 0, PAGE_W, PAGE_H, CDP_WND_SCREEN_BM);
+  static const uint32_t NO_FIELDS = CDP_FLD_LIST_END;
+  cdp_fld_utl_reg_flds(p, &NO_FIELDS);
+  p->fld_sel = 0xFF;
+  for (cdp_utl_gauge_rec& r : d->g)
+    for (uint32_t i = 0; i < CDP_GAUGE_VALS; ++i) r.ptr_val[i] = r.rdout_val[i] = INVALID;
+  load_limits(d);
+  build_lists(d);
+  for (utl_iir_fltr_type* f : {&d->ff_f[0], &d->ff_f[1], &d->amps_f[0], &d->amps_f[1]})
+    utl_iir_fltr_init(f, 0, FILTER_TAU, FILTER_DT);
+  const uint32_t t = tsk_usr_get_timer();
+  for (uint32_t& s : d->rpm_stamp) s = t;
+  d->endurance = INT_MAX;
+  d->range = d->rem = d->used = d->hrs = INVALID;
+  const uint8_t view = usr_set_get_2022();
+  d->view = view < CDP_EIS_VIEWS ? view : 0;
+  if (placed && index < CDP_EIS_VIEWS) d->view = index;
+  ctx->cur = p;
+  cdp_eis_list_draw(ctx, &d->big);
+  for (const cdp_eis_list& l : d->view_list) cdp_eis_list_draw(ctx, &l);
+  cdp_main_set_page_tick(ctx, p, EIS_TICK_MS);
+  cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+}
+
+}  // namespace
+
+extern "C" da42_data* cdp_pg_eis_da42_data(const cdp_page_inst* page) { return data_of(page); }
+
+extern "C" void cdp_pg_eis_da42_page(cdp_ctx* ctx, bool placed, uint8_t index) {
+  if (!ctx || !ctx->msg) return;
+  cdp_page_inst* p = ctx->cur;
+  const uint16_t op = ctx->msg->op;
+  if (op == CDP_OP_OPEN) {
+    if (p) open(ctx, p, placed, index);
+    return;
+  }
+  da42_data* d = data_of(p);
+  if (!d) return;
+  switch (op) {
+    case CDP_OP_DRAW:
+    case CDP_OP_UPDATE:
+      read_gauges(d);
+      fuel_calc(d);
+      rpm_alert(d);
+      if (SYS_get_mode() == SYS_MODE_CNFG && d->test) test_pattern(d);
+      draw(ctx, d, true);
+      break;
+    case CDP_OP_BLINK_ON:
+    case CDP_OP_BLINK_OFF:
+      draw(ctx, d, false);
+      break;
+    case CDP_EIS_OP_VIEW: {
+      const uint8_t view = ctx->msg->data[0];
+      if (view >= CDP_EIS_VIEWS) {
+        UTL_rpt_err(SRC, __LINE__, 0, "engine page view out of range");
+        break;
+      }
+      d->view = view;
+      usr_set_put_2022(view);
+      cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
+      break;
+    }
+    case CDP_EIS_OP_TEST_ON:
+      d->test = 1;
+      break;
+    case CDP_EIS_OP_TEST_OFF:
+      d->test = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+extern "C" void cdp_pg_eis_da42_hndlr(cdp_ctx* ctx) { cdp_pg_eis_da42_page(ctx, false, 0); }

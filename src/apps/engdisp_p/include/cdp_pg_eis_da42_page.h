@@ -1,0 +1,40 @@
+// The Diamond DA42 engine strip: both diesel engines' pointers on every gauge, the load and
+// propeller-speed gauges over the engine, electrical and fuel views, the fuel calculation of the
+// page and the propeller speed's time-limit alert per pointer; its page data opens to the tests.
+#pragma once
+#include <cstdint>
+
+#include "cdp_eis_page.h"
+#include "cdp_utl_gauge.h"
+#include "utl.h"
+
+// The gauges, each one two-engine value record.
+enum da42_gauge : uint32_t {
+  DA42_G_RPM, DA42_G_LOAD, DA42_G_RUDD,
+  DA42_G0_FQ, DA42_G0_FF, DA42_G0_OT, DA42_G0_OP, DA42_G0_CT, DA42_G0_FT,
+  DA42_G1_OT, DA42_G1_OP, DA42_G1_BUS, DA42_G1_ALT, DA42_G1_CT, DA42_G1_GBOX, DA42_G1_DEICE,
+  DA42_G2_FQ, DA42_G2_FF, DA42_G2_FT,
+  DA42_G_CNT
+};
+
+enum : uint8_t { DA42_ALERT_NONE = 1, DA42_ALERT_ON = 3 };
+
+struct da42_data {
+  uint32_t mark;   // DA42_MARK: the data of this page
+  cdp_utl_gauge_rec g[DA42_G_CNT];
+  uint8_t view, test;
+  uint8_t rudd_shown, deice_shown;
+  uint32_t rpm_stamp[CDP_GAUGE_VALS];
+  float rem, used, range, hrs;
+  int32_t endurance;   // s, INT32_MAX unknown
+  char vol_unit[8], dist_unit[8];
+  utl_iir_fltr_type ff_f[2], amps_f[2];
+  cdp_eis_list bg_all, bg[CDP_EIS_VIEWS], big, view_list[CDP_EIS_VIEWS];
+};
+
+enum : uint32_t { DA42_MARK = 0xDA42 };
+
+extern "C" {
+void cdp_pg_eis_da42_page(cdp_ctx* ctx, bool placed, uint8_t index);
+da42_data* cdp_pg_eis_da42_data(const cdp_page_inst* page);
+}

@@ -1,0 +1,172 @@
+// The Diamond DA42 strip on the kernel test double: the fuel used above the fuel on board at
+// start, the rudder trim and de-icing gauges by their inputs, the time-limit alert per pointer,
+// the test values in configuration mode, and a view of 3 that changes nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cdp_pg_eis_da42_page.h"
+#include "engdisp_p.h"
+#include "engdisp_p_pages.h"
+#include "iop_eau_data_tbl.h"
+#include "iop_zok_intf.h"
+#include "krnl_fake.h"
+
+namespace {
+
+enum : uint32_t { TAG_ARFRM = 6011, TAG_FUEL_USED_ITEM = 10002, TAG_ON_BOARD = 10009, MODE_CNFG = 2 };
+enum : uint32_t { IN_RPM1 = 30, IN_RPM2 = 55, IN_RUDD = 103, IN_DEICE = 109 };
+constexpr uint16_t NO_PKT = 1151;
+
+kf::bytes limits(std::initializer_list<float> ends) {
+  kf::bytes b;
+  for (float f : ends) {
+    const kf::bytes v = kf::f32_bytes(f);
+    b.insert(b.end(), v.begin(), v.end());
+  }
+  return b;
+}
+
+class Da42Page : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kf::reset();
+    iop_zok_cnfg_init();
+    kf::set_caller(EIS_TASK);
+    kf::set_proc_status(1, 5);
+    kf::set_ms(10000);
+    std::vector<kf::iop_pkt> pkts;
+    uint8_t store = 0;
+    uint16_t id = 0;
+    for (uint32_t in = 1; in < IOP_ZOK_INPUTS; ++in)
+      if (iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C && id != NO_PKT &&
+          std::none_of(pkts.begin(), pkts.end(), [id](const kf::iop_pkt& k) { return k.id == id; }))
+        pkts.push_back({id, 4});
+    kf::iop_build_store(kf::IOP_STORE_C, pkts);
+    kf::reg_set(6042, limits({0, 3000, 0, 0, 500, 2300, 2500, 3000}));   // engine speed
+    kf::reg_set(6088, limits({0, 1, 0, 0, 0.1f, 1, 1, 1}));              // load
+    kf::reg_set(6190, limits({0, 30, 0, 2, 5, 25, 28, 30}));             // de-icing fluid
+    kf::reg_set(6040, limits({-30, 150, -30, -30, 50, 125, 140, 150}));  // oil temperature
+    kf::reg_set(6352, kf::f32_bytes(2300));
+    kf::reg_set(6353, kf::f32_bytes(2500));
+  }
+  void TearDown() override {
+    iop_zok_cnfg_init();
+    kf::reset();
+  }
+  static cdp_ctx* ctx() { return cdp_main_ctx(); }
+  static da42_data* data() { return cdp_pg_eis_da42_data(ctx()->top); }
+  static void start() {
+    kf::reg_set(TAG_ARFRM, {0x04});
+    kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis D");
+    kf::post(EIS_TASK, 0x10);
+  }
+  static void send(uint16_t op, uint8_t byte8 = 0) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = op;
+    m.data[0] = byte8;
+    kf::push_msg(EIS_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
+    kf::post(EIS_TASK, 0x2);
+  }
+  static void input(uint32_t in, float v) {
+    uint8_t store = 0;
+    uint16_t id = 0;
+    ASSERT_TRUE(iop_eau_data_get(in, &store, &id)) << in;
+    kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::f32_bytes(v), 1);
+  }
+};
+
+TEST_F(Da42Page, FuelUsedAboveTheFuelOnBoardAtStartLeavesNothing) {
+  kf::reg_set(TAG_ON_BOARD, kf::f32_bytes(150));
+  kf::reg_set(TAG_FUEL_USED_ITEM, kf::f32_bytes(160));
+  start();
+  ASSERT_NE(data(), nullptr);
+  send(CDP_OP_UPDATE);
+  EXPECT_FLOAT_EQ(data()->used, 150);
+  EXPECT_EQ(data()->rem, 0);
+  EXPECT_EQ(data()->endurance, 0);
+  EXPECT_EQ(data()->range, 0);
+  // Within the fuel on board and without a fuel flow: endurance and range unknown.
+  kf::reg_set(TAG_FUEL_USED_ITEM, kf::f32_bytes(40));
+  send(CDP_OP_UPDATE);
+  EXPECT_FLOAT_EQ(data()->used, 40);
+  EXPECT_EQ(data()->endurance, INT_MAX);
+  EXPECT_EQ(data()->range, CDP_EIS_INVALID);
+}
+
+// Big list: RPM, LOAD, rudder trim, "L", "R"; electrical view entry 6 the de-icing fluid.
+TEST_F(Da42Page, RudderTrimAndDeicingShowOnlyWithTheirInputs) {
+  const struct {
+    bool rudd, deice;
+  } cases[] = {{false, false}, {true, false}, {false, true}};
+  start();
+  for (const auto& c : cases) {
+    iop_zok_cnfg_init();
+    if (c.rudd) iop_zok_cnfg_set_cnfgd(IN_RUDD);
+    if (c.deice) iop_zok_cnfg_set_cnfgd(IN_DEICE);
+    cdp_ctx* x = ctx();
+    x->cur = x->top;
+    memset(x->msg, 0, sizeof *x->msg);
+    x->msg->op = CDP_OP_OPEN;
+    cdp_pg_eis_da42_page(x, false, 0);
+    ASSERT_NE(data(), nullptr);
+    const uint8_t on = c.rudd ? CDP_EIS_VIS_ON : CDP_EIS_VIS_OFF;
+    EXPECT_EQ(data()->big.vis[0], CDP_EIS_VIS_ON);
+    for (uint32_t i = 2; i < 5; ++i) EXPECT_EQ(data()->big.vis[i], on) << c.rudd << " " << i;
+    EXPECT_EQ(data()->view_list[1].vis[6], c.deice ? CDP_EIS_VIS_ON : CDP_EIS_VIS_OFF) << c.deice;
+  }
+}
+
+TEST_F(Da42Page, EachPropellerHasItsOwnTimeLimitAlert) {
+  start();
+  input(IN_RPM1, 2350);
+  input(IN_RPM2, 2200);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->g[DA42_G_RPM].forced_zone[0], DA42_ALERT_NONE);
+  kf::set_ms(10000 + 20001);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->g[DA42_G_RPM].forced_zone[0], DA42_ALERT_ON);
+  EXPECT_EQ(data()->g[DA42_G_RPM].forced_zone[1], DA42_ALERT_NONE);
+  input(IN_RPM2, 2600);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->g[DA42_G_RPM].forced_zone[1], DA42_ALERT_ON);
+}
+
+TEST_F(Da42Page, TheTestPatternShowsItsValuesOnlyInConfigurationMode) {
+  start();
+  input(IN_RPM1, 2000);
+  send(CDP_EIS_OP_TEST_ON);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->g[DA42_G_RPM].rdout_val[0], 2000) << "system mode 1: live data";
+  uint8_t mode = MODE_CNFG;
+  kf::var_set(28, &mode, 1);
+  send(CDP_OP_UPDATE);
+  const da42_data* d = data();
+  EXPECT_EQ(d->g[DA42_G_RPM].rdout_val[0], 2300);
+  EXPECT_EQ(d->g[DA42_G_RPM].rdout_val[1], 2300);
+  EXPECT_FLOAT_EQ(d->g[DA42_G_LOAD].rdout_val[0], 0.8f);
+  EXPECT_FLOAT_EQ(d->g[DA42_G1_DEICE].rdout_val[0], 15);
+  EXPECT_EQ(d->g[DA42_G0_OT].rdout_val[1], 50);
+  EXPECT_EQ(d->g[DA42_G0_OT].valid[1], 1);
+  send(CDP_EIS_OP_TEST_OFF);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->g[DA42_G_RPM].rdout_val[0], 2000);
+}
+
+TEST_F(Da42Page, AViewOfThreeChangesNothing) {
+  start();
+  send(CDP_EIS_OP_VIEW, 1);
+  EXPECT_EQ(data()->view, 1);
+  EXPECT_EQ(kf::reg_get(2022), kf::bytes{1});
+  send(CDP_EIS_OP_VIEW, 3);
+  EXPECT_EQ(data()->view, 1);
+  EXPECT_EQ(kf::reg_get(2022), kf::bytes{1});
+  EXPECT_EQ(kf::proc_status(1), 5u);
+}
+
+}  // namespace
