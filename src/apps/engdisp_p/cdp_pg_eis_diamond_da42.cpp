@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "cdp_cnvs_utl.h"
 #include "cdp_cnvt.h"
@@ -231,27 +232,9 @@ void read_gauges(da42_data* d) {
 }
 
 void fuel_calc(da42_data* d) {
-  float flow = INVALID;
-  const bool flow_ok = iop_eis_get_ttl_fflow(&flow) && cdp_eis_val_ok(flow);
-  d->used = iop_eis_get_fuel_used_fwd();
-  d->rem = fuel_get_rmng();
-  const float start = fuel_get_on_board();
-  if (cdp_eis_val_ok(start) && cdp_eis_val_ok(d->used) && start < d->used) {
-    d->used = start;
-    d->rem = 0;
-    d->endurance = 0;
-    d->range = 0;
-  } else if (flow_ok && flow > 0 && cdp_eis_val_ok(d->rem) && d->rem < flow * ENDUR_MAX_S) {
-    d->endurance = static_cast<int32_t>(d->rem / flow);
-    float gs = INVALID;
-    d->range = pvt_intf_get_gs(&gs) && cdp_eis_val_ok(gs) ? static_cast<float>(d->endurance) * gs : INVALID;
-  } else {
-    d->endurance = INT_MAX;
-    d->range = INVALID;
-  }
+  cdp_pg_eis_da42_fuel_calc(&d->used, &d->rem, &d->endurance, &d->range);
   d->hrs = fuel_get_cnfg_rate();
-  snprintf(d->vol_unit, sizeof d->vol_unit, "%s", cdp_cnvt_get_unit_text(KIND_FUEL, nullptr));
-  snprintf(d->dist_unit, sizeof d->dist_unit, "%s", cdp_cnvt_get_unit_text(KIND_DIST, nullptr));
+  cdp_pg_eis_da42_unit_texts(d->vol_unit, d->dist_unit, sizeof d->vol_unit);
 }
 
 float cnfg_f32(uint32_t tag) {
@@ -334,6 +317,32 @@ void open(cdp_ctx* ctx, cdp_page_inst* p, bool placed, uint8_t index) {
 }
 
 }  // namespace
+
+extern "C" void cdp_pg_eis_da42_fuel_calc(float* used, float* rem, int32_t* endurance, float* range) {
+  float flow = INVALID;
+  const bool flow_ok = iop_eis_get_ttl_fflow(&flow) && cdp_eis_val_ok(flow);
+  *used = iop_eis_get_fuel_used_fwd();
+  *rem = fuel_get_rmng();
+  const float start = fuel_get_on_board();
+  if (cdp_eis_val_ok(start) && cdp_eis_val_ok(*used) && start < *used) {
+    *used = start;
+    *rem = 0;
+    *endurance = 0;
+    *range = 0;
+  } else if (flow_ok && flow > 0 && cdp_eis_val_ok(*rem) && *rem < flow * ENDUR_MAX_S) {
+    *endurance = static_cast<int32_t>(*rem / flow);
+    float gs = INVALID;
+    *range = pvt_intf_get_gs(&gs) && cdp_eis_val_ok(gs) ? static_cast<float>(*endurance) * gs : INVALID;
+  } else {
+    *endurance = INT_MAX;
+    *range = INVALID;
+  }
+}
+
+extern "C" void cdp_pg_eis_da42_unit_texts(char* vol, char* dist, uint32_t cap) {
+  snprintf(vol, cap, "%s", cdp_cnvt_get_unit_text(KIND_FUEL, nullptr));
+  snprintf(dist, cap, "%s", cdp_cnvt_get_unit_text(KIND_DIST, nullptr));
+}
 
 extern "C" da42_data* cdp_pg_eis_da42_data(const cdp_page_inst* page) { return data_of(page); }
 

@@ -37,4 +37,10 @@ enum : uint32_t { DA42_MARK = 0xDA42 };
 extern "C" {
 void cdp_pg_eis_da42_page(cdp_ctx* ctx, bool placed, uint8_t index);
 da42_data* cdp_pg_eis_da42_data(const cdp_page_inst* page);
+// The twin Diamond pages' fuel calculation: fuel used above the fuel on board at start is the
+// fuel on board, with nothing remaining, endurance 0 and range 0; else the endurance on the total
+// flow (under 100 hours, INT32_MAX otherwise) and the range at the ground speed (9.9e24 unknown).
+void cdp_pg_eis_da42_fuel_calc(float* used, float* rem, int32_t* endurance, float* range);
+// The display unit texts of fuel volume and distance.
+void cdp_pg_eis_da42_unit_texts(char* vol, char* dist, uint32_t cap);
 }

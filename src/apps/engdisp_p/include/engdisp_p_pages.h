@@ -9,9 +9,10 @@ void cdp_pg_eis_c182t_hndlr(cdp_ctx* ctx);
 void cdp_pg_eis_c206h_hndlr(cdp_ctx* ctx);
 void cdp_pg_eis_t182t_hndlr(cdp_ctx* ctx);
 void cdp_pg_eis_t206h_hndlr(cdp_ctx* ctx);
-// The Diamond DA40D and DA42 strips.
+// The Diamond DA40D, DA42 and DA42L strips.
 void cdp_pg_eis_da40d_hndlr(cdp_ctx* ctx);
 void cdp_pg_eis_da42_hndlr(cdp_ctx* ctx);
+void cdp_pg_eis_da42l_hndlr(cdp_ctx* ctx);
 // The information page of an aircraft without engine indication here (airframe id 0x1E).
 void cdp_pg_eis_afrm1e_hndlr(cdp_ctx* ctx);
 }
