@@ -89,7 +89,7 @@
 #define NOTE_GEN(id) note(id, {a}, {})
 #define NOTE_ELEM(id) note_missing("draw_elements")
 #define NOTE_TEX(id) note_missing("tex_image_2d")
-#define NOTE_PIX(id) note_missing("draw_pixels")
+#define NOTE_PIX(id) note_pixels(id, r)
 
 #define AGAIN_V0(name) gdi_pvg_##name()
 #define AGAIN_I1(name) gdi_pvg_##name(c.i[0])
@@ -123,7 +123,12 @@
   } while (0)
 #define AGAIN_ELEM(name) (void)0
 #define AGAIN_TEX(name) (void)0
-#define AGAIN_PIX(name) (void)0
+#define AGAIN_PIX(name)                                                                        \
+  do {                                                                                         \
+    const gdi_pvg_pixel_rec p = {c.i[0], c.i[1], c.len ? &r.bytes[c.ofs] : nullptr, c.i[2], c.i[3], \
+                                 int32_t(c.f[0]), int32_t(c.f[1])};                            \
+    gdi_pvg_##name(&p);                                                                        \
+  } while (0)
 
 namespace krnl_draw {
 namespace {
@@ -192,6 +197,15 @@ void note_array(fn_id id, const gdi_array_rec* r) {
   size_t stride = r->stride > 0 ? size_t(r->stride) : elem;
   size_t span = r->ptr && r->count > 0 && elem ? stride * size_t(r->count - 1) + elem : 0;
   note_bytes(k, r->ptr, span);
+}
+
+// A block of pixels and the bytes the kernel reads of it: one byte a pixel of 8-bit indexes,
+// four of 32-bit colour; the place is kept in the float slots, exact for any screen position.
+void note_pixels(fn_id id, const gdi_pvg_pixel_rec* r) {
+  size_t k = note(id, {r->format, r->height, r->type, r->width}, {float(r->x), float(r->y)});
+  size_t bpp = r->format == GDI_RGBA ? 4 : r->format == GDI_COLOR_INDEX ? 1 : 0;
+  size_t len = r->pixels && r->width > 0 && r->height > 0 ? bpp * size_t(r->width) * size_t(r->height) : 0;
+  note_bytes(k, r->pixels, len);
 }
 
 void note_missing(const char* name) {

@@ -1,13 +1,16 @@
 // The replay benchmarks' drawing device: the drawing calls of a program on the kernel test double
 // reach the kernel's drawing services and the host's software device once it is open, and the
 // test double before and after; a recording keeps the bytes its arrays point at, so that its
-// replay draws the recorded picture whatever the program's buffers hold by then; a call the
-// replay cannot keep is named; two recordings that differ in one vertex are not the same.
+// replay draws the recorded picture (pixel blocks too) whatever the program's buffers hold by
+// then; a call the replay cannot keep is named; two recordings that differ in one vertex are not
+// the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "gdi_krnl_draw.h"
+#include "gdi_pvg.h"
 #include "gdi_usr.h"
 #include "krnl_fake.h"
 
@@ -80,10 +83,28 @@ TEST_F(KrnlDraw, RecordingsCompareByEveryArgumentAndNameWhatTheyCannotKeep) {
   EXPECT_TRUE(krnl_draw::same(a, same));
   EXPECT_FALSE(krnl_draw::same(a, moved));
 
-  const uint32_t px[4] = {};
+  const uint16_t idx[3] = {0, 1, 2};
   krnl_draw::start();
-  gdi_usr_draw_pixels(GDI_RGBA, 2, px, GDI_UNSIGNED_BYTE, 2, 0, 0);
-  EXPECT_EQ(krnl_draw::stop().missing, "draw_pixels");
+  gdi_pvg_draw_elements(GDI_TRIANGLES, 3, GDI_UNSIGNED_SHORT, idx);
+  EXPECT_EQ(krnl_draw::stop().missing, "draw_elements");
+}
+
+// A block of pixels is kept with its bytes: the replay puts the recorded block back at its place
+// after the program's buffer has changed.
+TEST_F(KrnlDraw, APixelBlockIsReplayedFromItsOwnCopy) {
+  std::vector<uint32_t> px(6 * 4, 0xFF00FF00u);
+  px[0] = 0xFFFF0000u;
+  krnl_draw::clear();
+  krnl_draw::start();
+  gdi_usr_draw_pixels(GDI_RGBA, 4, px.data(), GDI_UNSIGNED_BYTE, 6, 12, 9);
+  const krnl_draw::recording r = krnl_draw::stop();
+  const std::vector<uint32_t> drawn = krnl_draw::pixels();
+  EXPECT_TRUE(r.missing.empty());
+  ASSERT_NE(drawn, std::vector<uint32_t>(drawn.size(), 0u));
+  std::fill(px.begin(), px.end(), 0u);
+  krnl_draw::clear();
+  krnl_draw::replay(r);
+  EXPECT_EQ(krnl_draw::pixels(), drawn);
 }
 
 TEST(KrnlDrawClosed, CallsReachTheTestDoubleWhileTheDeviceIsClosed) {
