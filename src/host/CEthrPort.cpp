@@ -37,13 +37,6 @@ bool resolve(const std::string& name, in_addr* out) {
   return true;
 }
 
-// A short wait of a spinning loop: the processor's hint where there is one.
-void spin_pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
 bool is_loopback(in_addr a) { return (ntohl(a.s_addr) >> 24) == 127; }
 
 void local_time_text(char* out, size_t size) {
@@ -158,6 +151,7 @@ CEthrPort::~CEthrPort() {
     std::lock_guard<std::mutex> l(log_mtx_);
     if (log_) fclose(log_);
     log_ = nullptr;
+    log_open_ = false;
   }
   rx_stop_ = true;
   tx_stop_ = true;
@@ -174,6 +168,7 @@ CEthrPort::~CEthrPort() {
   }
   if (rx_thr_.joinable()) rx_thr_.join();
   if (rx_wake_fd_ >= 0) close(rx_wake_fd_);
+  if (tx_fd_ >= 0) close(tx_fd_);
   if (pcap_) {
     if (const sim_pcap_api* api = sim_pcap()) api->close(pcap_);
   }
@@ -187,6 +182,7 @@ bool CEthrPort::open_log(const char* path) {
   std::lock_guard<std::mutex> l(log_mtx_);
   if (log_) fclose(log_);
   log_ = fopen(path, "wb");
+  log_open_ = log_ != nullptr;
   return log_ != nullptr;
 }
 
@@ -203,6 +199,7 @@ void CEthrPort::start_threads() {
     logging = log_ != nullptr;
   }
   if (mode_ != MODE_NONE || logging) {
+    if (mode_ != MODE_ADAPTER && dest_ != "NONE" && dest_ok_) tx_fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     tx_stop_ = false;
     tx_thr_ = std::thread(&CEthrPort::tx_main, this);
   }
@@ -211,8 +208,34 @@ void CEthrPort::start_threads() {
 bool CEthrPort::send(const void* data, uint32_t len) {
   if (tx_stop_ || !tx_ring_ || !data) return false;
   if (len > FRAME_MAX) len = FRAME_MAX;
+  if (send_now(data, len)) return true;
   if (!tx_ring_->push(data, len, tick_ms())) return true;   // a full ring drops the newest frame
   if (tx_ring_->count() == 1) tx_evt_.signal();
+  return true;
+}
+
+// A datagram to the destination; an interrupted call stops the transmit side.
+void CEthrPort::send_datagram(const void* data, uint32_t len) {
+  if (sendto(tx_fd_, data, len, 0, reinterpret_cast<const sockaddr*>(&dest_addr_), sizeof dest_addr_) < 0 &&
+      errno == EINTR)
+    tx_stop_ = true;
+}
+
+// A port without a log whose transmit thread has nothing queued sends the frame at once from the
+// caller's thread, as that thread would have sent it: waking the thread for each frame of an
+// exchange costs more than the send. Queued frames are all sent (the thread pops each one after
+// sending it), so the frames keep their order; the caller of send is the ring's only writer. A
+// raw frame the adapter does not take goes to the thread, which waits and tries again.
+bool CEthrPort::send_now(const void* data, uint32_t len) {
+  if (log_open_ || tx_ring_->front()) return false;
+  if (tx_fd_ >= 0) {
+    ++tx_cnt_;
+    send_datagram(data, len);
+    return true;
+  }
+  const sim_pcap_api* api = mode_ == MODE_ADAPTER && pcap_ ? sim_pcap() : nullptr;
+  if (!api || api->sendpacket(pcap_, static_cast<const uint8_t*>(data), static_cast<int>(len)) != 0) return false;
+  ++tx_cnt_;
   return true;
 }
 
@@ -250,25 +273,8 @@ int CEthrPort::open_rx_socket() {
   return fd;
 }
 
-bool CEthrPort::wait_rx(uint32_t ms) {
-  // While frames are flowing the next one of an exchange usually lands within a few
-  // microseconds: the ring is watched for that long before the caller sleeps on the event. An
-  // idle port is not watched.
-  auto now = std::chrono::steady_clock::now();
-  int64_t since = now.time_since_epoch().count() - rx_last_.load(std::memory_order_relaxed);
-  if (rx_ring_ && since < std::chrono::nanoseconds(std::chrono::milliseconds(RX_FLOWING_MS)).count()) {
-    uint32_t w = rx_ring_->write_index();
-    auto end = now + std::chrono::microseconds(RX_WAIT_SPIN_US);
-    do {
-      if (rx_ring_->write_index() != w) {
-        rx_evt_.wait(0);   // the arrival's signal is taken with it
-        return true;
-      }
-      spin_pause();
-    } while (std::chrono::steady_clock::now() < end);
-  }
-  return rx_evt_.wait(ms);
-}
+// The receive thread signals each arrival: the caller sleeps until then, never watching the ring.
+bool CEthrPort::wait_rx(uint32_t ms) { return rx_evt_.wait(ms); }
 
 // Reads of the adapter that return at once when no frame waits, and an event of the port's own
 // that ends the receive thread's wait for the capture at its stop. The capture's socket itself
@@ -290,10 +296,9 @@ void CEthrPort::open_rx_wait(const sim_pcap_api* api) {
 }
 
 // The next frame of the adapter into buf: its length, 0 when none came (read again), -1 when the
-// capture ended. After a frame the adapter is read again without waiting for a short while, so
-// that the frames of a burst are taken as they land and the sending side's stack does not have
-// to wake this thread for each of them; then the thread waits for the capture (or its stop) up
-// to the capture's read time-out.
+// capture ended. When no frame waits the thread sleeps on the capture's descriptor and the
+// port's stop event, up to the capture's read time-out; it never spins, so that on a busy machine
+// the processor goes to the threads that make and take the frames.
 int32_t CEthrPort::adapter_frame(const sim_pcap_api* api, uint8_t* buf) {
   void* hdr = nullptr;
   const uint8_t* data = nullptr;
@@ -302,19 +307,12 @@ int32_t CEthrPort::adapter_frame(const sim_pcap_api* api, uint8_t* buf) {
   if (r == 0 || !hdr || !data) {
     if (rx_wake_fd_ < 0) {
       usleep(5000);
-    } else if (rx_lingering_ && std::chrono::steady_clock::now() < rx_linger_end_) {
-      // Each empty read looks at the capture's socket under the lock that the arriving frames
-      // take too: the looks are spaced out.
-      for (uint32_t i = 0; i < RX_LINGER_PAUSES; ++i) spin_pause();
     } else {
-      rx_lingering_ = false;
       pollfd p[2] = {{api->fileno(pcap_), POLLIN, 0}, {rx_wake_fd_, POLLIN, 0}};
       if (poll(p, 2, RX_WAIT_MS) == 0) usleep(5000);
     }
     return 0;
   }
-  rx_lingering_ = true;
-  rx_linger_end_ = std::chrono::steady_clock::now() + std::chrono::microseconds(RX_LINGER_US);
   uint32_t caplen;
   memcpy(&caplen, static_cast<uint8_t*>(hdr) + sizeof(timeval), 4);
   if (caplen > FRAME_MAX) {
@@ -357,7 +355,6 @@ void CEthrPort::rx_main() {
     }
     uint32_t cnt = ++rx_cnt_;
     rx_ring_->push(buf, len, tick_ms());
-    rx_last_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     rx_evt_.signal();
     std::lock_guard<std::mutex> l(log_mtx_);
     if (log_) {
@@ -371,20 +368,6 @@ void CEthrPort::rx_main() {
   }
   rx_fd_ = -1;
   if (fd >= 0) close(fd);
-}
-
-// After a frame the transmit thread keeps looking at its ring for a short while before it
-// sleeps: the next frame of an exchange (an answer, an acknowledgement, the next segment)
-// usually follows within it and goes out without waiting for a sleeping thread to wake.
-bool CEthrPort::frame_soon() {
-  if (!tx_ring_ || !tx_sent_) return false;
-  tx_sent_ = false;
-  auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(TX_LINGER_US);
-  do {
-    if (tx_ring_->front() || tx_stop_) return true;
-    spin_pause();
-  } while (std::chrono::steady_clock::now() < end);
-  return false;
 }
 
 // Sends the frames queued at the front of the ring in one call on the capture's socket, as the
@@ -409,8 +392,7 @@ uint32_t CEthrPort::send_adapter_run(const sim_pcap_api* api) {
 }
 
 void CEthrPort::tx_main() {
-  int fd = -1;
-  if (mode_ != MODE_ADAPTER && dest_ != "NONE" && dest_ok_) fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  const int fd = tx_fd_;
   const sim_pcap_api* api = mode_ == MODE_ADAPTER ? sim_pcap() : nullptr;
   while (!tx_stop_) {
     bool logging;
@@ -419,16 +401,15 @@ void CEthrPort::tx_main() {
       logging = log_ != nullptr;
     }
     if (fd < 0 && !(pcap_ && api) && !logging) break;
-    if (!frame_soon()) tx_evt_.wait(1000);
+    // Sleeps until a send queues a frame onto the empty ring (or the stop).
+    if (!tx_ring_ || !tx_ring_->front()) tx_evt_.wait(1000);
     uint32_t sent_ahead = 0;   // frames at the front already sent as one run
     while (tx_ring_) {
       const ethr_ring_entry* e = tx_ring_->front();
       if (!e) break;
       uint32_t cnt = ++tx_cnt_;
       if (fd >= 0) {
-        if (sendto(fd, e->data, e->len, 0, reinterpret_cast<const sockaddr*>(&dest_addr_), sizeof dest_addr_) < 0 &&
-            errno == EINTR)
-          tx_stop_ = true;
+        send_datagram(e->data, e->len);
       } else if (pcap_ && api) {
         if (!sent_ahead) sent_ahead = send_adapter_run(api);
         if (sent_ahead) {
@@ -450,8 +431,6 @@ void CEthrPort::tx_main() {
         }
       }
       tx_ring_->pop();
-      tx_sent_ = true;
     }
   }
-  if (fd >= 0) close(fd);
 }

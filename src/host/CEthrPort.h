@@ -61,16 +61,6 @@ class CEthrPort {
  public:
   enum : int { MODE_NONE = 0, MODE_FILE = 1, MODE_UDP = 2, MODE_LOOPBACK = 3, MODE_ADAPTER = 4 };
   enum : uint32_t { RX_RING = 2048, TX_RING = 512, FRAME_MAX = 1514 };
-  // Waiting while frames flow: how long the transmit thread looks for the next frame after one,
-  // the receive thread reads the adapter after one (with pauses between empty reads), and a
-  // wait for a received frame watches the ring; frames flow when one came in the last 2 ms.
-  enum : uint32_t {
-    TX_LINGER_US = 100,
-    RX_LINGER_US = 200,
-    RX_LINGER_PAUSES = 16,
-    RX_WAIT_SPIN_US = 50,
-    RX_FLOWING_MS = 2,
-  };
   // Frames sent in one call at most; the receive thread's wait for the adapter.
   enum : uint32_t { TX_RUN_MAX = 32, RX_WAIT_MS = 1000 };
 
@@ -103,7 +93,8 @@ class CEthrPort {
  private:
   void rx_main();
   void tx_main();
-  bool frame_soon();
+  bool send_now(const void* data, uint32_t len);
+  void send_datagram(const void* data, uint32_t len);
   void open_rx_wait(const struct sim_pcap_api* api);
   int32_t adapter_frame(const struct sim_pcap_api* api, uint8_t* buf);
   uint32_t send_adapter_run(const struct sim_pcap_api* api);
@@ -120,13 +111,11 @@ class CEthrPort {
   std::thread rx_thr_, tx_thr_;
   ethr_event rx_evt_, tx_evt_;
   std::atomic<bool> rx_stop_{true}, tx_stop_{true};
-  bool tx_sent_ = false;             // the transmit thread sent a frame since it last slept
   int rx_wake_fd_ = -1;              // ends the receive thread's wait for the adapter (its stop)
-  bool rx_lingering_ = false;        // the adapter is read without waiting until rx_linger_end_
-  std::chrono::steady_clock::time_point rx_linger_end_;
   std::atomic<uint32_t> rx_cnt_{0}, tx_cnt_{0}, rx_dropped_{0};
-  std::atomic<int64_t> rx_last_{0};   // when the last frame arrived (steady clock, ns)
   std::atomic<int> rx_fd_{-1};
+  int tx_fd_ = -1;                   // the UDP socket frames are sent on (modes 2 and 3)
+  std::atomic<bool> log_open_{false};
   void* pcap_ = nullptr;            // capture handle (mode 4)
   FILE* log_ = nullptr;
   std::mutex log_mtx_;
