@@ -1,12 +1,14 @@
 // The graphics, text and chart libraries (./bench/gfx_lib_bench), each against its floor timed in
 // alternating rounds and printed as a ratio (measured time / floor time): 100 TrueType strings
-// through the text layer with a warm cache against FreeType's own load and monochrome render of the
-// same characters copied into the canvas with a plain loop; and a 300-vertex polygon made a region
-// and filled against the raster library's scan-line fill of the same polygon.
+// through the text layer with a warm cache against FreeType's own cache subsystem (its cache
+// manager, character map cache and small-bitmap cache) giving the monochrome bitmaps of the same
+// characters, copied into the canvas with a plain loop; and a 300-vertex polygon made a region and
+// filled against the raster library's scan-line fill of the same polygon.
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_CACHE_H
 
 #include <cmath>
 #include <cstdio>
@@ -24,7 +26,13 @@
 namespace {
 
 constexpr int W = 1024, H = 686, STRIDE = 1024, SIZE = 12, PPI = 124;
+constexpr double TEXT_TARGET = 1.5;
 const char* const FONT = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+// FreeType's cache manager opens its one face from the font file.
+FT_Error open_cached_face(FTC_FaceID, FT_Library lib, FT_Pointer, FT_Face* face) {
+  return FT_New_Face(lib, FONT, 0, face);
+}
 
 struct Page {
   std::vector<uint8_t> px = std::vector<uint8_t>(size_t(STRIDE) * H, 0);
@@ -73,23 +81,29 @@ void BM_ttf_strings_vs_freetype(benchmark::State& st) {
     benchmark::DoNotOptimize(p.px.data());
   };
   FT_Library lib;
-  FT_Face face;
-  FT_Init_FreeType(&lib);
-  FT_New_Face(lib, FONT, 0, &face);
-  FT_Set_Char_Size(face, SIZE * 64, SIZE * 64, PPI, PPI);
+  FTC_Manager mgr;
+  FTC_CMapCache cmaps;
+  FTC_SBitCache sbits;
+  if (FT_Init_FreeType(&lib) || FTC_Manager_New(lib, 1, 1, 0, open_cached_face, nullptr, &mgr) ||
+      FTC_CMapCache_New(mgr, &cmaps) || FTC_SBitCache_New(mgr, &sbits)) {
+    std::fprintf(stderr, "gfx_lib_bench: FreeType's cache does not start\n");
+    std::exit(1);
+  }
+  const FTC_FaceID fid = const_cast<char*>(FONT);
+  FTC_ScalerRec scaler{fid, FT_UInt(SIZE * 64), FT_UInt(SIZE * 64), 0, PPI, PPI};
   auto floor = [&] {
     for (int i = 0; i < 100; ++i) {
       int64_t pen = int64_t(10 + (i % 5) * 200) << 16;
       const int y = 20 + (i / 5) * 32;
       for (const char* c = texts[i]; *c; ++c) {
-        FT_Load_Char(face, FT_ULong(uint8_t(*c)), 0x20800);
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO);
-        const FT_Bitmap& b = face->glyph->bitmap;
-        const int gx = int(pen >> 16) + face->glyph->bitmap_left, gy = y - face->glyph->bitmap_top;
-        for (unsigned r = 0; r < b.rows; ++r)
-          for (unsigned k = 0; k < b.width; ++k)
-            if ((b.buffer[r * unsigned(b.pitch) + k / 8] >> (7 - k % 8)) & 1) q.px[size_t(gy + int(r)) * STRIDE + gx + k] = 15;
-        pen += face->glyph->advance.x * 1024;
+        const FT_UInt gi = FTC_CMapCache_Lookup(cmaps, fid, -1, FT_UInt32(uint8_t(*c)));
+        FTC_SBit b = nullptr;
+        if (FTC_SBitCache_LookupScaler(sbits, &scaler, FT_LOAD_RENDER | 0x20800, gi, &b, nullptr) || !b) continue;
+        const int gx = int(pen >> 16) + b->left, gy = y - b->top;
+        for (int r = 0; r < b->height; ++r)
+          for (int k = 0; k < b->width; ++k)
+            if ((b->buffer[r * b->pitch + k / 8] >> (7 - k % 8)) & 1) q.px[size_t(gy + r) * STRIDE + gx + k] = 15;
+        pen += int64_t(b->xadvance) << 16;
       }
     }
     benchmark::DoNotOptimize(q.px.data());
@@ -101,8 +115,9 @@ void BM_ttf_strings_vs_freetype(benchmark::State& st) {
     std::exit(1);
   }
   for (auto _ : st)
-    bench_floor::report(st, bench_floor::time_paired(work, floor, 11, 5), "100 TrueType strings / FreeType's own", 0);
-  FT_Done_Face(face);
+    bench_floor::report(st, bench_floor::time_paired(work, floor, 11, 5), "100 TrueType strings / FreeType's cache",
+                        TEXT_TARGET);
+  FTC_Manager_Done(mgr);
   FT_Done_FreeType(lib);
   ttf_close_font(f);
 }

@@ -1,7 +1,8 @@
 // Layout of TrueType text lines: glyphs placed one after another by their advances (16.16 fixed
 // point, turned with the text), aligned on the current point, with a diamond standing in for a
 // character the face has no glyph for, an optional underline and opaque background box, and
-// measured as the bounding box of the glyph outlines.
+// measured as the bounding box of the glyph outlines. Each line's glyphs come from the layer's
+// cache in one run, turned and rendered there once.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -12,6 +13,7 @@
 #include "gfx_rmdr.h"
 #include "mth.h"
 #include "sys_usr.h"
+#include "ttf_glyph_run.h"
 #include "ttf_text.h"
 
 namespace {
@@ -25,11 +27,12 @@ int32_t load_flags_of(uint32_t flags) {
 // The text's turn: Q15 cosine and sine, and FreeType's matrix for glyphs.
 struct Turn {
   bool on;
+  int16_t angle;
   int32_t c, s;
   FT_Matrix m;
-  explicit Turn(int16_t angle) : on(angle != 0) {
-    c = mth_fx16_cos(uint16_t(angle));
-    s = mth_fx16_sin(uint16_t(angle));
+  explicit Turn(int16_t a) : on(a != 0), angle(a) {
+    c = mth_fx16_cos(uint16_t(a));
+    s = mth_fx16_sin(uint16_t(a));
     m = FT_Matrix{2 * c, -2 * s, 2 * s, 2 * c};
   }
   // (u, v) with y up, turned.
@@ -41,21 +44,9 @@ struct Turn {
   }
 };
 
-// What the layout needs of the face, from one lookup.
-struct FaceInfo {
-  int32_t upem, x_min, y_min, x_max, y_max, ul_pos, ul_thick;
-};
+using FaceInfo = ttf_face_info;
 
-bool face_info(const ttf_font* f, FaceInfo* fi) {
-  FT_Face face = nullptr;
-  ttf_get_glyph(f, 0, 0, &face, nullptr);
-  if (!face) return false;
-  *fi = FaceInfo{face->units_per_EM ? face->units_per_EM : 1, int32_t(face->bbox.xMin), int32_t(face->bbox.yMin),
-                 int32_t(face->bbox.xMax), int32_t(face->bbox.yMax), face->underline_position,
-                 face->underline_thickness};
-  ttf_release(face);
-  return true;
-}
+bool face_info(const ttf_font* f, FaceInfo* fi) { return ttf_face_metrics(f, fi) == TTF_OK; }
 
 cdp_ppi ppi() { return cdp_get_dspl_ppi(); }
 
@@ -84,20 +75,11 @@ struct Pen {
   int32_t iy() const { return int32_t(y >> 16); }
 };
 
-// One character's glyph, turned: 0 glyph, 1 diamond, -1 the face cannot be found.
-int32_t fetch(const ttf_font* f, uint8_t ch, int32_t load_flags, const Turn& t, FT_Glyph* out, FT_Vector* raw_adv) {
-  FT_Face face = nullptr;
-  const uint32_t rc = ttf_get_glyph(f, ch, load_flags, &face, out);
-  if (!face) return -1;
-  ttf_release(face);
-  if (rc != TTF_OK || !*out) return 1;
-  if (raw_adv) *raw_adv = (*out)->advance;
-  if (t.on && FT_Glyph_Transform(*out, const_cast<FT_Matrix*>(&t.m), nullptr) != 0) {
-    FT_Done_Glyph(*out);
-    *out = nullptr;
-    return 1;
-  }
-  return 0;
+// Calls fn(img) for each character's glyph turned by t; false when the face cannot be found.
+template <typename F>
+bool each_glyph(const ttf_font* f, const char* text, uint32_t flags, const Turn& t, bool want_bitmap, F fn) {
+  return ttf_glyph_run(f, text, load_flags_of(flags), t.on ? t.angle : 0, t.on ? &t.m : nullptr, want_bitmap,
+                       ttf_glyph_thunk<F>, &fn) == TTF_OK;
 }
 
 // The sum of the advances (turned, 16.16, y up) and the unturned x advance in pixels; false when
@@ -108,22 +90,19 @@ bool total_advance(const ttf_font* f, const char* text, uint32_t flags, const Tu
   const Diamond d = diamond(f, fi, t);
   const Turn none(0);
   const Diamond d0 = diamond(f, fi, none);
-  for (const char* p = text; *p; ++p) {
-    FT_Glyph gl = nullptr;
-    FT_Vector raw{};
-    const int32_t k = fetch(f, uint8_t(*p), load_flags_of(flags), t, &gl, &raw);
-    if (k < 0) return false;
-    if (k == 0) {
-      ax += gl->advance.x;
-      ay += gl->advance.y;
-      px += raw.x;
-      FT_Done_Glyph(gl);
+  const bool ok = each_glyph(f, text, flags, t, false, [&](const ttf_glyph_img& g) {
+    if (g.found) {
+      ax += g.adv.x;
+      ay += g.adv.y;
+      px += g.raw_adv_x;
     } else {
       ax += int64_t(d.adv_x) << 16;
       ay += int64_t(d.adv_y) << 16;
       px += int64_t(d0.adv_x) << 16;
     }
-  }
+    return true;
+  });
+  if (!ok) return false;
   *adv = FT_Vector{FT_Pos(ax), FT_Pos(ay)};
   *plain_x = int32_t(px >> 16);
   return true;
@@ -166,7 +145,7 @@ void draw_background(GFX_ctx* c, const ttf_font* f, const FaceInfo& fi, int32_t 
   fill_quad(c, pts);
 }
 
-void blit_glyph(GFX_ctx* c, FT_BitmapGlyph bg, int32_t pen_x, int32_t pen_y) {
+void blit_glyph(GFX_ctx* c, const FT_BitmapGlyphRec* bg, int32_t pen_x, int32_t pen_y) {
   const FT_Bitmap& b = bg->bitmap;
   if (b.pixel_mode != FT_PIXEL_MODE_MONO || b.pitch <= 0 || b.rows == 0 || b.width == 0 || b.width > 32767 ||
       b.rows > 32767)
@@ -207,26 +186,22 @@ extern "C" uint32_t ttf_measure(ttf_font* font, const char* text, int16_t* wh, u
     if (y > y_max) y_max = y;
   };
   Pen pen;
-  for (const char* p = text; *p; ++p) {
-    FT_Glyph gl = nullptr;
-    const int32_t k = fetch(font, uint8_t(*p), load_flags_of(flags), t, &gl, nullptr);
-    if (k < 0) return TTF_ELOAD;
-    if (k == 0) {
-      if (gl->format == FT_GLYPH_FORMAT_OUTLINE) {
-        FT_BBox cb;
-        FT_Outline_Get_CBox(&reinterpret_cast<FT_OutlineGlyph>(gl)->outline, &cb);
-        add(pen.ix() + int32_t(cb.xMin >> 6), pen.iy() + int32_t(cb.yMin >> 6));
-        add(pen.ix() + int32_t(cb.xMax >> 6), pen.iy() + int32_t(cb.yMax >> 6));
+  const bool ok = each_glyph(font, text, flags, t, false, [&](const ttf_glyph_img& g) {
+    if (g.found) {
+      if (g.has_cbox) {
+        add(pen.ix() + int32_t(g.cbox.xMin >> 6), pen.iy() + int32_t(g.cbox.yMin >> 6));
+        add(pen.ix() + int32_t(g.cbox.xMax >> 6), pen.iy() + int32_t(g.cbox.yMax >> 6));
       }
-      pen.x += gl->advance.x;
-      pen.y += gl->advance.y;
-      FT_Done_Glyph(gl);
+      pen.x += g.adv.x;
+      pen.y += g.adv.y;
     } else {
       for (int i = 0; i < 4; ++i) add(pen.ix() + d.x[i], pen.iy() + d.y[i]);
       pen.x += int64_t(d.adv_x) << 16;
       pen.y += int64_t(d.adv_y) << 16;
     }
-  }
+    return true;
+  });
+  if (!ok) return TTF_ELOAD;
   wh[0] = int16_t(x_max - x_min + 2);
   wh[1] = int16_t(y_max - y_min + 2);
   return TTF_OK;
@@ -277,23 +252,14 @@ extern "C" uint32_t ttf_draw(ttf_font* font, const char* text, GFX_ctx* ctx, uin
 
   // The pen, absolute, y down; advances are y up.
   int64_t pen_x = sx + (int64_t(ctx->org_x) << 16), pen_y = sy + (int64_t(ctx->org_y) << 16);
-  for (const char* p = text; *p; ++p) {
-    FT_Glyph gl = nullptr;
-    const int32_t k = fetch(font, uint8_t(*p), load_flags_of(flags), t, &gl, nullptr);
-    if (k < 0) return TTF_ELOAD;
+  const bool ok = each_glyph(font, text, flags, t, true, [&](const ttf_glyph_img& g) {
     const int32_t px = int32_t(pen_x >> 16), py = int32_t(pen_y >> 16);
     int64_t ax, ay;
-    bool drawn = false;
-    if (k == 0) {
-      ax = gl->advance.x;
-      ay = gl->advance.y;
-      if (gl->format == FT_GLYPH_FORMAT_BITMAP || FT_Glyph_To_Bitmap(&gl, FT_RENDER_MODE_MONO, nullptr, 1) == 0) {
-        blit_glyph(ctx, reinterpret_cast<FT_BitmapGlyph>(gl), px, py);
-        drawn = true;
-      }
-      FT_Done_Glyph(gl);
-    }
-    if (!drawn) {
+    if (g.found && g.bitmap) {
+      ax = g.adv.x;
+      ay = g.adv.y;
+      blit_glyph(ctx, g.bitmap, px, py);
+    } else {
       draw_diamond(ctx, d, px, py);
       ax = int64_t(d.adv_x) << 16;
       ay = int64_t(d.adv_y) << 16;
@@ -303,7 +269,9 @@ extern "C" uint32_t ttf_draw(ttf_font* font, const char* text, GFX_ctx* ctx, uin
       underline(ctx, px + ul_dx, py + ul_dy, int32_t(nx >> 16) + ul_dx, int32_t(ny >> 16) + ul_dy, ul_thick);
     pen_x = nx;
     pen_y = ny;
-  }
+    return true;
+  });
+  if (!ok) return TTF_ELOAD;
   if (flags & TTF_MOVE_CUR) {
     ctx->cur_x = int16_t((pen_x >> 16) - ctx->org_x);
     ctx->cur_y = int16_t((pen_y >> 16) - ctx->org_y - v_off);

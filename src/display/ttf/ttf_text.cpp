@@ -2,8 +2,12 @@
 // through the task's file calls. The slot table and the cache of faces (at most 8), sizes (4 per
 // face) and glyphs (32 per size), each list kept in order of last use, are shared by the tasks of
 // the library copy: semaphore 13 guards the slots and every lookup and release, semaphore 12 the
-// font pool. A lookup that cannot take either answers 1 and touches neither cache nor pool.
+// font pool. A lookup that cannot take either answers 1 and touches neither cache nor pool. Each
+// cached glyph also keeps itself turned by the angle it was last drawn at, with that turn's
+// advance and outline box and its monochrome rendering, so that text drawn again is blitted from
+// the cache; these go with the glyph when it is evicted.
 #include "ttf_text.h"
+#include "ttf_glyph_run.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -38,6 +42,13 @@ struct GlyphEnt {
   uint32_t ch;
   int32_t load_flags;
   FT_Glyph glyph;
+  // The glyph turned by turn_angle (when turned): its advance and outline box, and its
+  // rendering (null until one is asked for or when it failed).
+  bool turned, has_cbox;
+  int16_t turn_angle;
+  FT_Vector turn_adv;
+  FT_BBox cbox;
+  FT_Glyph image;
 };
 
 struct SizeEnt {
@@ -91,7 +102,7 @@ struct Layer {
   ttf_font slots[TTF_SLOT_CNT];
   FaceEnt* faces = nullptr;
   uint32_t face_cnt = 0;
-  uint32_t glyph_loads = 0, face_opens = 0;
+  uint32_t glyph_loads = 0, face_opens = 0, glyph_renders = 0;
 };
 Layer g;
 alignas(16) uint8_t g_pool_mem[TTF_POOL_SIZE];
@@ -154,6 +165,7 @@ void evict_glyph(SizeEnt* sz) {
   GlyphEnt* e = last_of(sz->glyphs);
   if (!e) return;
   unlink(sz->glyphs, e);
+  if (e->image) FT_Done_Glyph(e->image);
   FT_Done_Glyph(e->glyph);
   mal_free(e, g.pool);
   --sz->glyph_cnt;
@@ -304,6 +316,87 @@ uint32_t lookup(const ttf_font* slot, uint32_t ch, int32_t load_flags, FT_Face* 
   return err ? TTF_ELOAD : TTF_OK;
 }
 
+// A copy of the glyph turned by the matrix (none: not turned); false when it cannot be made, after
+// making room from the size's other glyphs (the one being copied is first and stays).
+bool turned_copy(SizeEnt* s, const GlyphEnt* e, const FT_Matrix* turn, FT_Glyph* out) {
+  FT_Error err;
+  while ((err = FT_Glyph_Copy(e->glyph, out)) == FT_Err_Out_Of_Memory && s->glyph_cnt > 1) evict_glyph(s);
+  if (err) return false;
+  if (turn && FT_Glyph_Transform(*out, const_cast<FT_Matrix*>(turn), nullptr) != 0) {
+    FT_Done_Glyph(*out);
+    *out = nullptr;
+    return false;
+  }
+  return true;
+}
+
+// Brings the entry's turned state to the angle: advance and box, and the rendering when wanted;
+// false when the glyph cannot be turned (nothing is kept then, and the next use tries again).
+bool turn_glyph(SizeEnt* s, GlyphEnt* e, int16_t angle, const FT_Matrix* turn, bool want_bitmap) {
+  if (e->turned && e->turn_angle == angle && (!want_bitmap || e->image)) return true;
+  if (e->image) FT_Done_Glyph(e->image);
+  e->image = nullptr;
+  e->turned = false;
+  FT_Glyph t = nullptr;
+  if (!turned_copy(s, e, angle ? turn : nullptr, &t)) return false;
+  e->turned = true;
+  e->turn_angle = angle;
+  e->turn_adv = t->advance;
+  e->has_cbox = t->format == FT_GLYPH_FORMAT_OUTLINE;
+  if (e->has_cbox) FT_Outline_Get_CBox(&reinterpret_cast<FT_OutlineGlyph>(t)->outline, &e->cbox);
+  if (want_bitmap && (t->format == FT_GLYPH_FORMAT_BITMAP || FT_Glyph_To_Bitmap(&t, FT_RENDER_MODE_MONO, nullptr, 1) == 0)) {
+    ++g.glyph_renders;
+    e->image = t;
+    return true;
+  }
+  FT_Done_Glyph(t);
+  return true;
+}
+
+// Takes both semaphores for one use of the cache and the pool; false when either cannot be had.
+bool hold_cache() {
+  if (tsk_usr_reserve_smphr(SEM_CACHE, CACHE_WAIT_MS) != 0) return false;
+  if (tsk_usr_reserve_smphr(SEM_POOL, POOL_WAIT_MS) != 0) {
+    tsk_usr_release_smphr(SEM_CACHE);
+    return false;
+  }
+  g.pool_held = true;
+  return true;
+}
+
+void release_cache() {
+  g.pool_held = false;
+  tsk_usr_release_smphr(SEM_POOL);
+  tsk_usr_release_smphr(SEM_CACHE);
+}
+
+// The run of glyphs under the hold; see ttf_glyph_run.
+uint32_t glyph_run(const ttf_font* font, const char* text, int32_t load_flags, int16_t angle, const FT_Matrix* turn,
+                   bool want_bitmap, ttf_glyph_fn fn, void* arg) {
+  FaceEnt* f = find_face(font);
+  if (!f) return TTF_ELOAD;
+  SizeEnt* s = find_size(f, font->size);
+  if (!s) return TTF_ELOAD;
+  f->active = s;
+  FT_Activate_Size(s->size);
+  for (const char* p = text; *p; ++p) {
+    ttf_glyph_img img{};
+    GlyphEnt* e = find_glyph(f, s, uint8_t(*p), load_flags);
+    if (e) {
+      img.found = turn_glyph(s, e, angle, turn, want_bitmap);
+      if (img.found) {
+        img.has_cbox = e->has_cbox;
+        img.adv = e->turn_adv;
+        img.raw_adv_x = e->glyph->advance.x;
+        img.cbox = e->cbox;
+        img.bitmap = reinterpret_cast<const FT_BitmapGlyphRec*>(e->image);
+      }
+    }
+    if (!fn(arg, &img)) break;
+  }
+  return TTF_OK;
+}
+
 // ---- slots ----
 
 bool valid_handle(const ttf_font* font) {
@@ -379,16 +472,32 @@ extern "C" uint32_t ttf_get_glyph(const ttf_font* font, uint32_t ch, int32_t loa
   if (!font || !face || !g.lib) return TTF_EHANDLE;
   *face = nullptr;
   if (glyph) *glyph = nullptr;
-  if (tsk_usr_reserve_smphr(SEM_CACHE, CACHE_WAIT_MS) != 0) return TTF_ELOAD;
-  if (tsk_usr_reserve_smphr(SEM_POOL, POOL_WAIT_MS) != 0) {
-    tsk_usr_release_smphr(SEM_CACHE);
-    return TTF_ELOAD;
-  }
-  g.pool_held = true;
+  if (!hold_cache()) return TTF_ELOAD;
   const uint32_t rc = lookup(font, ch, load_flags, face, glyph);
-  g.pool_held = false;
-  tsk_usr_release_smphr(SEM_POOL);
-  tsk_usr_release_smphr(SEM_CACHE);
+  release_cache();
+  return rc;
+}
+
+extern "C" uint32_t ttf_face_metrics(const ttf_font* font, ttf_face_info* fi) {
+  if (!font || !fi || !g.lib) return TTF_EHANDLE;
+  if (!hold_cache()) return TTF_ELOAD;
+  FaceEnt* f = find_face(font);
+  if (f) {
+    const FT_Face face = f->face;
+    *fi = ttf_face_info{face->units_per_EM ? face->units_per_EM : 1, int32_t(face->bbox.xMin), int32_t(face->bbox.yMin),
+                        int32_t(face->bbox.xMax), int32_t(face->bbox.yMax), face->underline_position,
+                        face->underline_thickness};
+  }
+  release_cache();
+  return f ? TTF_OK : TTF_ELOAD;
+}
+
+extern "C" uint32_t ttf_glyph_run(const ttf_font* font, const char* text, int32_t load_flags, int16_t angle,
+                                  const FT_Matrix* turn, bool want_bitmap, ttf_glyph_fn fn, void* arg) {
+  if (!font || !text || !fn || !g.lib) return TTF_EHANDLE;
+  if (!hold_cache()) return TTF_ELOAD;
+  const uint32_t rc = glyph_run(font, text, load_flags, angle, turn, want_bitmap, fn, arg);
+  release_cache();
   return rc;
 }
 
@@ -414,6 +523,7 @@ extern "C" void ttf_get_cache_stats(ttf_cache_stats* st) {
   }
   st->glyph_loads = g.glyph_loads;
   st->face_opens = g.face_opens;
+  st->glyph_renders = g.glyph_renders;
 }
 
 extern "C" int32_t ttf_pool(void) { return g.pool; }

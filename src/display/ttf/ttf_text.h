@@ -70,6 +70,7 @@ bool ttf_valid_font(const ttf_font* font);
 struct ttf_cache_stats {
   int32_t faces, sizes, glyphs;
   uint32_t glyph_loads, face_opens;
+  uint32_t glyph_renders;   // glyphs rendered to bitmaps (a glyph drawn again at its angle is not)
 };
 void ttf_get_cache_stats(ttf_cache_stats* st);
 // The font pool's index (for its statistics).

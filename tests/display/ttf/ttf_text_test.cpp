@@ -310,6 +310,40 @@ TEST_F(TtfTest, GlyphsAreLoadedOncePerSizeCharacterAndFlags) {
   EXPECT_LE(b.glyphs, a.glyphs + 32 + 32);
 }
 
+// A glyph is rendered once for the angle it is drawn at; text drawn again, after other angles
+// and after measuring, is the same picture as the first time.
+TEST_F(TtfTest, RenderedGlyphsAreKeptPerAngleAndDrawTheSame) {
+  ttf_font* f = open(SIM_LIBERATION, 13);
+  const char* const text = "Turn 45";
+  auto draw = [&](int16_t angle) {
+    TestCanvas t(160, 160, 1);
+    t.ctx.cur_x = 80;
+    t.ctx.cur_y = 80;
+    EXPECT_EQ(ttf_draw(f, text, &t.ctx, 0x01 | 0x80, angle), 0u);
+    return canvas_bits(t);
+  };
+  auto renders = [] {
+    ttf_cache_stats st;
+    ttf_get_cache_stats(&st);
+    return st.glyph_renders;
+  };
+  const std::vector<uint8_t> level = draw(0), turned = draw(0x2000);
+  ASSERT_NE(level, turned);
+  const uint32_t r0 = renders();
+  EXPECT_EQ(draw(0x2000), turned);
+  EXPECT_EQ(renders(), r0) << "drawn again at its angle: blitted from the cache";
+  int16_t wh[2];
+  ASSERT_EQ(ttf_measure(f, text, wh, 0xC2, 0x2000), 0u);
+  EXPECT_EQ(renders(), r0) << "measuring renders nothing";
+  // Measuring at another angle turns the glyphs without rendering them; a draw then renders.
+  ASSERT_EQ(ttf_measure(f, text, wh, 0xC2, 0x1000), 0u);
+  EXPECT_EQ(renders(), r0);
+  EXPECT_EQ(draw(0), level);
+  EXPECT_EQ(renders(), r0 + 7) << "its seven characters";
+  EXPECT_EQ(draw(0x2000), turned);
+  EXPECT_EQ(draw(0), level);
+}
+
 TEST_F(TtfTest, LookupsThatCannotLockTouchNeitherCacheNorPool) {
   ttf_font* f = open(SIM_LIBERATION, 17);
   for (uint32_t sem : {13u, 12u}) {
