@@ -159,15 +159,25 @@ int64_t two_terms(int16_t ca, int32_t da, uint8_t sa, int16_t cb, int32_t db, ui
   return static_cast<int64_t>((a + b) >> m);
 }
 
-int32_t quarter_rounded(int64_t v) {
-  const int64_t q = v >= 0 ? (v + 2) >> 2 : (v - 2) / 4;
-  return q > INT32_MAX ? INT32_MAX : q < INT32_MIN ? INT32_MIN : static_cast<int32_t>(q);
+// Both coordinates for shifts further apart than 16 bits, term by term; out of line, so that the
+// common path keeps its registers.
+__attribute__((noinline)) void both_terms_apart(const mpm_prj* r, int32_t dlat, int32_t dlon, int64_t* x, int64_t* y) {
+  *x = two_terms(r->lat_to_x, dlat, r->lat_shift, r->lon_to_x, dlon, r->lon_shift);
+  *y = two_terms(r->lon_to_y, dlon, r->lon_shift, r->lat_to_y, dlat, r->lat_shift);
 }
 
-int32_t sat_add(int32_t a, int32_t b) {
-  const int64_t s = static_cast<int64_t>(a) + b;
-  return s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : static_cast<int32_t>(s);
+// Saturated to 32 bits by selection, without a branch.
+int32_t clamp32(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX)); }
+
+// A quarter, rounded half away from zero, on the magnitude: projected points fall on either side
+// of the centre at random, and a branch on the sign would be mispredicted for half of them.
+int32_t quarter_rounded(int64_t v) {
+  const int64_t sign = v >> 63;                 // 0 or -1
+  const int64_t mag = (v ^ sign) - sign;
+  return clamp32((((mag + 2) >> 2) ^ sign) - sign);
 }
+
+int32_t sat_add(int32_t a, int32_t b) { return clamp32(static_cast<int64_t>(a) + b); }
 
 int32_t q15_to_pixels(int32_t v) { return v > 0 ? (v + 0x3FFF) / 0x8000 : (v - 0x3FFF) / 0x8000; }
 
@@ -299,17 +309,28 @@ extern "C" void mpm_utl_get_anchor(mpm_view* v, uint32_t packed, mpm_scrn* out) 
 extern "C" uint16_t mpm_utl_posn_to_pix(const mpm_posn* p, mpm_pix* out, uint16_t margin, const mpm_prj* r) {
   const int32_t dlat = static_cast<int32_t>(static_cast<uint32_t>(p->lat) - static_cast<uint32_t>(r->ctr_lat));
   const int32_t dlon = static_cast<int32_t>(static_cast<uint32_t>(p->lon) - static_cast<uint32_t>(r->ctr_lon));
-  const int64_t x = two_terms(r->lat_to_x, dlat, r->lat_shift, r->lon_to_x, dlon, r->lon_shift);
-  const int64_t y = two_terms(r->lon_to_y, dlon, r->lon_shift, r->lat_to_y, dlat, r->lat_shift);
+  // Both coordinates share the two shifts. Up to 16 bits apart, each sum of the two terms over
+  // the larger shift fits 64 bits, and a zero coefficient leaves the other term exactly alone.
+  const uint8_t sa = r->lat_shift, sb = r->lon_shift, sm = sa > sb ? sa : sb;
+  const uint32_t ka = static_cast<uint32_t>(sm - sa), kb = static_cast<uint32_t>(sm - sb);
+  int64_t x, y;
+  if (ka <= 16 && kb <= 16) {
+    const int64_t fa = int64_t{1} << ka, fb = int64_t{1} << kb;
+    x = (int64_t{r->lat_to_x} * dlat * fa + int64_t{r->lon_to_x} * dlon * fb) >> sm;
+    y = (int64_t{r->lon_to_y} * dlon * fb + int64_t{r->lat_to_y} * dlat * fa) >> sm;
+  } else {
+    both_terms_apart(r, dlat, dlon, &x, &y);
+  }
   out->x = sat_add(quarter_rounded(x), r->ctr_x);
   out->y = sat_add(quarter_rounded(y), r->ctr_y);
-  const int32_t m = margin, w = 2 * r->ctr_x, h = 2 * r->ctr_y;
-  uint16_t code = 0;
-  if (out->x < -m) code |= MPM_OUT_LEFT;
-  else if (out->x > w + m) code |= MPM_OUT_RIGHT;
-  if (out->y < -m) code |= MPM_OUT_ABOVE;
-  else if (out->y > h + m) code |= MPM_OUT_BELOW;
-  return code;
+  // Left excludes right, above excludes below. The codes come from the signs of the differences,
+  // without a branch: a point's side of an edge is as random as the points.
+  const int64_t m = margin, w = 2 * r->ctr_x, h = 2 * r->ctr_y, px = out->x, py = out->y;
+  const uint32_t left = static_cast<uint32_t>(static_cast<uint64_t>(px + m) >> 63);
+  const uint32_t right = static_cast<uint32_t>(static_cast<uint64_t>(w + m - px) >> 63) & ~left;
+  const uint32_t above = static_cast<uint32_t>(static_cast<uint64_t>(py + m) >> 63);
+  const uint32_t below = static_cast<uint32_t>(static_cast<uint64_t>(h + m - py) >> 63) & ~above;
+  return static_cast<uint16_t>(left * MPM_OUT_LEFT | right * MPM_OUT_RIGHT | above * MPM_OUT_ABOVE | below * MPM_OUT_BELOW);
 }
 
 extern "C" uint16_t mpm_utl_posn_to_scrn(const mpm_view* v, const mpm_posn* p, mpm_scrn* out) {

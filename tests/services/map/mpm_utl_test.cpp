@@ -80,6 +80,69 @@ TEST_F(MpmUtl, OutcodesAtAndBeyondTheEdgesAndWithAMargin) {
   }
 }
 
+// The projection of a point term by term over 128 bits, rounded and saturated as the record says.
+mpm_pix reference_pix(const mpm_posn& p, const mpm_prj& r, uint16_t margin, uint16_t* code) {
+  const int32_t dlat = int32_t(uint32_t(p.lat) - uint32_t(r.ctr_lat)), dlon = int32_t(uint32_t(p.lon) - uint32_t(r.ctr_lon));
+  auto terms = [](int16_t ca, int32_t da, int sa, int16_t cb, int32_t db, int sb) {
+    const int m = std::max(sa, sb);
+    const __int128 a = __int128(int64_t(ca) * da) << (m - sa), b = __int128(int64_t(cb) * db) << (m - sb);
+    return int64_t((a + b) >> m);
+  };
+  auto place = [](int64_t v, int16_t ctr) {
+    const int64_t q = v >= 0 ? (v + 2) / 4 : -((-v + 2) / 4);
+    const int64_t c = std::clamp<int64_t>(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX) + ctr, INT32_MIN, INT32_MAX);
+    return int32_t(c);
+  };
+  mpm_pix px{place(terms(r.lat_to_x, dlat, r.lat_shift, r.lon_to_x, dlon, r.lon_shift), r.ctr_x),
+             place(terms(r.lon_to_y, dlon, r.lon_shift, r.lat_to_y, dlat, r.lat_shift), r.ctr_y)};
+  const int32_t m = margin;
+  *code = px.x < -m ? MPM_OUT_LEFT : px.x > 2 * r.ctr_x + m ? MPM_OUT_RIGHT : 0;
+  *code |= px.y < -m ? MPM_OUT_ABOVE : px.y > 2 * r.ctr_y + m ? MPM_OUT_BELOW : 0;
+  return px;
+}
+
+// Records with equal shifts, shifts 16 and more than 16 apart (either way round), zero
+// coefficients, and coefficients that put far points beyond 32 bits; points near and far,
+// including the halves of the quarter rounding on both sides of the centre.
+TEST_F(MpmUtl, ProjectionMatchesTheTermByTermReference) {
+  struct rec {
+    int16_t lat_x, lat_y, lon_x, lon_y;
+    uint8_t lat_shift, lon_shift;
+  } recs[] = {
+      {-1200, -30000, 29000, 1300, 20, 20}, {4, -4, 4, 4, 0, 0},          {-700, -32767, 32767, 700, 8, 24},
+      {-700, -32767, 32767, 700, 24, 8},    {0, -32767, 32767, 0, 3, 30}, {5, 0, 0, -9, 31, 2},
+      {32767, -32768, -32768, 32767, 0, 0}, {-3, 7, 11, -13, 1, 17},
+  };
+  std::mt19937 rng(7);
+  for (const rec& k : recs) {
+    mpm_prj r{};
+    r.ctr_x = 512;
+    r.ctr_y = 343;
+    r.ctr_lat = 0x1C000000;
+    r.ctr_lon = -0x43000000;
+    r.lat_to_x = k.lat_x;
+    r.lat_to_y = k.lat_y;
+    r.lon_to_x = k.lon_x;
+    r.lon_to_y = k.lon_y;
+    r.lat_shift = k.lat_shift;
+    r.lon_shift = k.lon_shift;
+    std::uniform_int_distribution<int32_t> near(-3000000, 3000000), far(INT32_MIN, INT32_MAX), small(-9, 9);
+    for (int i = 0; i < 3000; ++i) {
+      const int kind = i % 3;
+      const mpm_posn p = kind == 0   ? mpm_posn{r.ctr_lat + small(rng), r.ctr_lon + small(rng)}
+                         : kind == 1 ? mpm_posn{r.ctr_lat + near(rng), r.ctr_lon + near(rng)}
+                                     : mpm_posn{far(rng), far(rng)};
+      const uint16_t margin = uint16_t(i % 7 == 0 ? 40 : 0);
+      uint16_t want_code;
+      const mpm_pix want = reference_pix(p, r, margin, &want_code);
+      mpm_pix got;
+      ASSERT_EQ(mpm_utl_posn_to_pix(&p, &got, margin, &r), want_code) << i;
+      ASSERT_EQ(got.x, want.x) << i << " shifts " << +k.lat_shift << "," << +k.lon_shift;
+      ASSERT_EQ(got.y, want.y) << i << " shifts " << +k.lat_shift << "," << +k.lon_shift;
+    }
+  }
+}
+
 TEST_F(MpmUtl, ScreenPointsAreClampedAndFlaggedNeverWrapped) {
   mpm_view v{};
   v.prj = unit_record();
