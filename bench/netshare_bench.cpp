@@ -4,7 +4,13 @@
 // the other as 172.16.10.50. smbclient (NT1) gets and puts a 10 MB file on the server's card
 // share, the server's six connections served round after round as its task serves them; next
 // to that, socat on Linux sends the same bytes to a sink on the unit's socket 4 and reads them
-// from a source there. The ratios are the file server's bytes per second over plain TCP's.
+// from a source there. The ratios are the file server's bytes per second over plain TCP's, each
+// taken in one repetition and the median of the repetitions printed. Where Samba's smbd is
+// installed (and the programme runs as root: smbd cannot run in a user namespace), it serves the
+// same 10 MB and 100 MB files from the same machine, on the namespace's loopback, and smbclient's
+// reads of them from the unit are set beside its reads from smbd, both by smbclient's own clock
+// in the same repetition: target at least 0.8. The machine's load is printed with the results.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,8 +45,10 @@ extern "C" void tsk_usr_set_proc_status(uint32_t) {}
 
 namespace {
 
-constexpr uint32_t BYTES = 10u << 20;
+constexpr uint32_t BYTES = 10u << 20, BIG_BYTES = 100u << 20;
 constexpr int REPS = 3;
+constexpr double PEER_TARGET = 0.8;   // the unit's read over smbd's
+constexpr uint16_t PEER_PORT = 4450;
 constexpr const char* PW = "bench pass";
 uint32_t g_t0 = 100000;
 std::chrono::steady_clock::time_point g_start;
@@ -97,7 +105,7 @@ double smb_rate(const std::string& out, const char* verb) {
 }
 
 // One smbclient command against the card share, served until it ends: MB/s of the transfer.
-double smb(cifs_block* b, const std::string& cmd, const char* verb) {
+double smb(cifs_block* b, const std::string& cmd, const char* verb, bool want_rate = true) {
   // One round first: the server's sockets listen before smbclient connects.
   cifs_svr_round(b);
   bg_cmd c;
@@ -110,7 +118,7 @@ double smb(cifs_block* b, const std::string& cmd, const char* verb) {
   }
   c.join();
   double r = smb_rate(c.out, verb);
-  if (r == 0) fprintf(stderr, "netshare_bench: %s\n", c.out.c_str());
+  if (r == 0 && want_rate) fprintf(stderr, "netshare_bench: %s\n", c.out.c_str());
   return r;
 }
 
@@ -156,12 +164,72 @@ double median(double* v) {
   return a[REPS / 2];
 }
 
+// A file of n bytes of the benchmark's pattern.
+void write_pattern(const std::string& path, uint32_t n) {
+  std::ofstream f(path, std::ios::binary);
+  for (uint32_t i = 0; i < n; ++i) f.put(static_cast<char>(i * 31 + (i >> 11)));
+}
+
+std::string load_text() {
+  std::ifstream f("/proc/loadavg");
+  std::string a, b, c;
+  f >> a >> b >> c;
+  return a + " " + b + " " + c;
+}
+
+// Samba's smbd on the namespace's loopback, serving the directory dir as share "peer" to guests:
+// its pid, 0 when it cannot run (not installed, or it did not start listening).
+pid_t start_smbd(const std::string& dir) {
+  if (system("command -v smbd >/dev/null 2>&1") != 0) return 0;
+  const std::string run = g_dir + "/smbd";
+  mkdir(run.c_str(), 0700);
+  std::ofstream(run + "/smb.conf") << "[global]\n  server min protocol = NT1\n  smb ports = " << PEER_PORT
+                                   << "\n  interfaces = 127.0.0.1\n  bind interfaces only = yes\n"
+                                   << "  map to guest = bad user\n  guest account = root\n  load printers = no\n"
+                                   << "  disable spoolss = yes\n  server signing = disabled\n  log level = 0\n"
+                                   << "  private dir = " << run << "\n  lock directory = " << run
+                                   << "\n  state directory = " << run << "\n  cache directory = " << run
+                                   << "\n  pid directory = " << run << "\n  ncalrpc dir = " << run << "/ncalrpc"
+                                   << "\n  log file = " << run << "/log\n[peer]\n  path = " << dir
+                                   << "\n  read only = yes\n  guest ok = yes\n";
+  if (system(("smbd -D -s " + run + "/smb.conf >/dev/null 2>&1").c_str()) != 0) return 0;
+  pid_t pid = 0;
+  for (int i = 0; i < 100; ++i) {
+    std::ifstream f(run + "/smbd.pid");
+    if (f >> pid && pid > 0 &&
+        system(("smbclient -N -p " + std::to_string(PEER_PORT) + " -s " + g_dir + "/smb.conf -L 127.0.0.1 -m NT1 -g 2>/dev/null | grep -q peer")
+                   .c_str()) == 0)
+      return pid;
+    usleep(100000);
+  }
+  if (pid > 0) kill(pid, SIGTERM);   // it started but does not serve the share
+  return 0;
+}
+
+// smbclient's read of a file from smbd: MB/s by smbclient's clock, 0 when it failed.
+double smbd_get(const std::string& name) {
+  const std::string cmd = "cd " + g_dir + " && timeout 120 smbclient //127.0.0.1/peer -N -p " + std::to_string(PEER_PORT) +
+                          " -s " + g_dir + "/smb.conf -m NT1 -c 'get " + name + " peer_got.bin' 2>&1";
+  std::string out;
+  if (FILE* f = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    pclose(f);
+  }
+  const double r = smb_rate(out, "getting file");
+  if (r == 0) fprintf(stderr, "netshare_bench: smbd: %s\n", out.c_str());
+  return r;
+}
+
 }  // namespace
 
 int main(int, char** argv) {
   if (!getenv("ORL_NETNS")) {
     setenv("ORL_NETNS", "1", 1);
-    execlp("unshare", "unshare", "-rn", argv[0], static_cast<char*>(nullptr));
+    // Root takes a network namespace of its own alone: smbd cannot change its groups in a user
+    // namespace.
+    execlp("unshare", "unshare", geteuid() == 0 ? "-n" : "-rn", argv[0], static_cast<char*>(nullptr));
     fprintf(stderr, "netshare_bench: no network namespace (unshare -rn) on this machine\n");
     return 1;
   }
@@ -200,10 +268,13 @@ int main(int, char** argv) {
   // The share's directory, the account and the 10 MB file on both ends.
   FIL_vfs_mkdir("/mnt", 0777);
   FIL_vfs_mkdir("/mnt/card0", 0777);
-  {
-    std::ofstream f(g_dir + "/big.bin", std::ios::binary);
-    for (uint32_t i = 0; i < BYTES; ++i) f.put(static_cast<char>(i * 31 + (i >> 11)));
-  }
+  write_pattern(g_dir + "/big.bin", BYTES);
+  write_pattern(g_dir + "/big100.bin", BIG_BYTES);
+  const std::string peer_dir = g_dir + "/peer";
+  mkdir(peer_dir.c_str(), 0700);
+  bool peer_files = link((g_dir + "/big.bin").c_str(), (peer_dir + "/big.bin").c_str()) == 0 &&
+                    link((g_dir + "/big100.bin").c_str(), (peer_dir + "/big100.bin").c_str()) == 0;
+
   uint8_t h[16];
   cifs_nt_hash(PW, h);
   std::string acc = g_dir + "/accounts";
@@ -224,26 +295,69 @@ int main(int, char** argv) {
                                      << "  client use spnego = no\n  client signing = disabled\n";
   cifs_block* b = cifs_block_get();
   if (!b) return 1;
+  const pid_t smbd = peer_files ? start_smbd(peer_dir) : 0;
+  printf("machine load (1, 5, 15 min): %s\n", load_text().c_str());
+  if (!smbd) printf("smbd is not installed or did not start: no peer comparison\n");
 
-  double put[REPS], get[REPS], sink[REPS], source[REPS];
+  double put_tcp[REPS], get_tcp[REPS], peer10[REPS], peer100[REPS];
+  // Whether the file at got equals the one at want (both in the working directory).
+  auto equal = [](const char* want, const char* got) {
+    const bool e = system(("cmp -s " + g_dir + "/" + want + " " + g_dir + "/" + got).c_str()) == 0;
+    if (!e) {
+      struct stat a{}, b{};
+      stat((g_dir + "/" + want).c_str(), &a);
+      stat((g_dir + "/" + got).c_str(), &b);
+      fprintf(stderr, "netshare_bench: %s (%lld bytes) differs from %s (%lld bytes)\n", got, static_cast<long long>(b.st_size),
+              want, static_cast<long long>(a.st_size));
+    }
+    return e;
+  };
+  bool same = true, worked = true;
   for (int r = 0; r < REPS; ++r) {
     memset(b->svr, 0, sizeof b->svr);
     for (cifs_conn& c : b->svr) c.flags = CIFS_RESET;
     cifs_wait_init(&b->wait);
-    put[r] = smb(b, "put big.bin", "putting file");
-    get[r] = smb(b, "get big.bin got.bin", "getting file");
+    const double put = smb(b, "put big.bin", "putting file");
+    const double get = smb(b, "get big.bin got.bin", "getting file");
+    same = equal("big.bin", "got.bin") && same;
+    double get100 = 0, smbd10 = 0, smbd100 = 0;
+    if (smbd) {
+      smbd10 = smbd_get("big.bin");
+      smb(b, "put big100.bin", "putting file");
+      get100 = smb(b, "get big100.bin got.bin", "getting file");
+      same = equal("big100.bin", "got.bin") && same;
+      smbd100 = smbd_get("big100.bin");
+      same = equal("big100.bin", "peer_got.bin") && same;
+      smb(b, "del big100.bin", "", false);
+    }
     for (cifs_conn& c : b->svr) cifs_files_close(&c, nullptr, CIFS_ANY);
-    sink[r] = plain(b, true);
-    source[r] = plain(b, false);
+    const double sink = plain(b, true), source = plain(b, false);
+    worked = worked && put > 0 && get > 0 && sink > 0 && source > 0 && (!smbd || (get100 > 0 && smbd10 > 0 && smbd100 > 0));
+    put_tcp[r] = sink > 0 ? put / sink : 0;
+    get_tcp[r] = source > 0 ? get / source : 0;
+    peer10[r] = smbd10 > 0 ? get / smbd10 : 0;
+    peer100[r] = smbd100 > 0 ? get100 / smbd100 : 0;
     printf("rep %d: smbclient put %.2f MB/s, get %.2f MB/s; plain TCP to the unit %.2f MB/s, from it %.2f MB/s\n", r,
-           put[r], get[r], sink[r], source[r]);
+           put, get, sink, source);
+    if (smbd)
+      printf("       smbclient get from the unit / from smbd: 10 MB %.2f / %.2f MB/s, 100 MB %.2f / %.2f MB/s\n", get,
+             smbd10, get100, smbd100);
   }
-  bool same = system(("cmp -s " + g_dir + "/big.bin " + g_dir + "/got.bin").c_str()) == 0;
   printf("bytes fetched equal the bytes stored: %s\n", same ? "yes" : "NO");
-  printf("ratio to plain TCP (median): put %.4f, get %.4f\n", median(put) / median(sink),
-         median(get) / median(source));
+  printf("ratio to plain TCP (median of the repetitions' ratios): put %.4f, get %.4f\n", median(put_tcp), median(get_tcp));
+  if (smbd) {
+    for (auto [what, v] : {std::pair{"10 MB", peer10}, std::pair{"100 MB", peer100}}) {
+      const double m = median(v);
+      printf("smbclient get %-6s from the unit / from smbd   median %.2f  target >= %.1f  %s\n", what, m, PEER_TARGET,
+             m >= PEER_TARGET ? "met" : "NOT MET");
+    }
+    kill(smbd, SIGTERM);
+    for (int i = 0; i < 50 && kill(smbd, 0) == 0; ++i) usleep(100000);
+  }
+  printf("machine load (1, 5, 15 min): %s\n", load_text().c_str());
   iop_net_set_link(nullptr);
   sim_ethr_close_all();
   int rm = system(("rm -rf " + g_dir).c_str());
-  return same && rm == 0 ? 0 : 1;
+  if (!worked) fprintf(stderr, "netshare_bench: FAILED: a transfer did not complete\n");
+  return same && worked && rm == 0 ? 0 : 1;
 }

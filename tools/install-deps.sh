@@ -18,6 +18,8 @@ packages+=(socat tshark libpcap0.8)
 packages+=(binutils)
 # The network file server's peers: impacket's SMB client and smbclient.
 packages+=(python3-impacket smbclient)
+# ... and the file server's benchmark serves the same files with Samba's smbd beside it.
+packages+=(samba)
 # The TCP/IP stack against Linux's own: the namespace's TAP device and addresses.
 packages+=(iproute2 util-linux)
 # ... and through the host's adapter port: the veth pair's offloads, Linux's ping and arping.
