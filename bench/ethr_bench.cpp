@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_load.h"
 #include "CEthrPort.h"
 #include "hwm_ethr_krnl.h"
 #include "hwm_krnl.h"
@@ -281,8 +282,10 @@ int main(int argc, char** argv) {
     }
   } rep;
   printf("floor: the frame handed to a sending thread, sent over UDP on loopback, handed back by a receiving thread\n");
+  bench_print_load("at the start", bench_load_now());
   benchmark::RunSpecifiedBenchmarks(&rep);
-  if (rep.floor > 0) printf("device and port / two threads and sockets: %.4f\n", rep.dev / rep.floor);
+  if (rep.floor > 0) printf("device and port / two threads and sockets: %.4f  (no target)\n", rep.dev / rep.floor);
+  bench_print_load("at the end", bench_load_now());
   sim_ethr_close_all();
   printf("frames lost: %lld of %lld (of them came in late: %lld)\n", static_cast<long long>(g_lost),
          static_cast<long long>(g_sent), static_cast<long long>(g_late));

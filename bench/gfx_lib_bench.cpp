@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -24,6 +25,12 @@
 #include "ttf_text.h"
 
 namespace {
+
+// A measured path or its floor that did not do its work ends the run with a failure.
+[[noreturn]] void work_failed(const char* why) {
+  std::fprintf(stderr, "gfx_lib_bench: FAILED: %s\n", why);
+  std::exit(1);
+}
 
 constexpr int W = 1024, H = 686, STRIDE = 1024, SIZE = 12, PPI = 124;
 constexpr double TEXT_TARGET = 1.5;
@@ -66,8 +73,7 @@ void BM_ttf_strings_vs_freetype(benchmark::State& st) {
   set_up_once();
   ttf_font* f = nullptr;
   if (ttf_open_font("/fonts/f.ttf", SIZE, &f) != 0) {
-    st.SkipWithError("no font slot");
-    return;
+    work_failed("no font slot");
   }
   char texts[100][24];
   for (int i = 0; i < 100; ++i) std::snprintf(texts[i], sizeof texts[i], "FL%03d 12.%d NM", i * 7 % 450, i % 10);

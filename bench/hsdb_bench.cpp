@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_load.h"
 #include "hwm_ethr_krnl.h"
 #include "hwm_hsdb_krnl.h"
 #include "hwm_krnl.h"
@@ -39,7 +40,8 @@ constexpr uint32_t kLen = 100;
 constexpr uint32_t kWireLen = 28 + HWM_HSDB_HDR_SIZE + kLen;   // IPv4/UDP wrapping, bus header, message
 constexpr uint32_t kMem = 0x5EC00000u;
 constexpr uint32_t kOffset = 39000;
-constexpr double kTarget = 2.0;
+// The bus's round trip over bare UDP's: on a quiet machine, and on a busy one.
+constexpr double kTargetQuiet = 1.5, kTargetBusy = 2.5;
 
 using clk = std::chrono::steady_clock;
 
@@ -187,6 +189,7 @@ int unit(bool swapped, unit_times* times) {
 }  // namespace
 
 int main() {
+  const bench_load load0 = bench_load_now();
   bare_sockets();
   pid_t b = fork();
   if (b == 0) {
@@ -208,8 +211,12 @@ int main() {
     printf("round %d: bus round trip median %.1f us, bare UDP %.1f us, ratio %.2f\n", r, t.bus[r], t.udp[r], ratios[r]);
   }
   printf("\nfloor: a %u-byte datagram bounced between bare UDP sockets of the same two processes on loopback\n", kWireLen);
+  const bench_load load1 = bench_load_now();
+  bench_print_load("at the start", load0);
+  bench_print_load("at the end", load1);
+  const double target = load0.busy() || load1.busy() ? kTargetBusy : kTargetQuiet;
   double lo = *std::min_element(ratios.begin(), ratios.end()), mid = median(ratios);
-  printf("%-44s min %6.2f  median %6.2f  target <= %.1f  %s\n", "bus round trip / bare UDP round trip", lo, mid, kTarget,
-         mid <= kTarget ? "met" : "NOT MET");
+  printf("%-44s min %6.2f  median %6.2f  target <= %.1f  %s\n", "bus round trip / bare UDP round trip", lo, mid, target,
+         mid <= target ? "met" : "NOT MET");
   return 0;
 }

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -36,6 +38,12 @@
 #include "mpm_utl.h"
 
 namespace {
+
+// A measured path or its floor that did not do its work ends the run with a failure.
+[[noreturn]] void work_failed(const char* why) {
+  std::fprintf(stderr, "mpm_bench: FAILED: %s\n", why);
+  std::exit(1);
+}
 
 constexpr int kRounds = 15;
 constexpr int16_t W = 1024, H = 686;
@@ -76,8 +84,7 @@ void BM_draw_view_1024x686(benchmark::State& st) {
   kf::reset();
   const uint8_t id = drawn_view();
   if (id == 255 || chnl(0, id) != 1) {
-    st.SkipWithError("the map task composed no view");
-    return;
+    work_failed("the map task composed no view");
   }
   kf::set_caller(9);
   const uint8_t* rgn = static_cast<const uint8_t*>(mpm_rgn);
@@ -98,8 +105,7 @@ void BM_draw_view_1024x686(benchmark::State& st) {
     benchmark::ClobberMemory();
   };
   if (mpm_intf_draw_view(&ctx, 0, 0, W, H) != 0 || memcmp(px.data(), rgn, bytes) != 0) {
-    st.SkipWithError("the view was not copied");
-    return;
+    work_failed("the view was not copied");
   }
   for (auto _ : st) {
     bench_floor::paired r = bench_floor::time_paired(work, floor, kRounds, 50);
@@ -118,8 +124,7 @@ void BM_compose_1024x686(benchmark::State& st) {
   const uint8_t id = drawn_view();
   mpm_view* v = id == 255 ? nullptr : mpm_view_get(id);
   if (!v || chnl(0, id) != 1) {
-    st.SkipWithError("the map task composed no view");
-    return;
+    work_failed("the map task composed no view");
   }
   const mpm_slot& s = mpm_slots[0];
   uint8_t* rgn = static_cast<uint8_t*>(mpm_rgn);
@@ -158,8 +163,7 @@ void BM_posn_to_pix_1M(benchmark::State& st) {
   v.prj.rotation = 0x12345678;
   const mpm_posn c{0x1C000000, -0x43000000};
   if (!mpm_utl_set_prj(&v, &c)) {
-    st.SkipWithError("the projection was not set up");
-    return;
+    work_failed("the projection was not set up");
   }
   constexpr int N = 1000000;
   std::vector<mpm_posn> pts(N);
@@ -187,8 +191,7 @@ void BM_posn_to_pix_1M(benchmark::State& st) {
   floor();
   for (int i = 0; i < N; i += 997)
     if (std::fabs(out[i].x - fx[i]) > 2.0 || std::fabs(out[i].y - fy[i]) > 2.0) {
-      st.SkipWithError("the projection and the formula disagree");
-      return;
+      work_failed("the projection and the formula disagree");
     }
   for (auto _ : st) {
     bench_floor::paired r = bench_floor::time_paired(work, floor, 7, 1);
@@ -246,8 +249,7 @@ void BM_db_list_start_unchanged(benchmark::State& st) {
   const uint32_t opened = mdb_bld_db_lst_tiles_opened();
   work();
   if (mdb_bld_db_lst_tiles_opened() != opened || mdb_lst_tile_cnt(0) != 10) {
-    st.SkipWithError("the unchanged start opened tiles");
-    return;
+    work_failed("the unchanged start opened tiles");
   }
   for (auto _ : st) {
     bench_floor::paired r = bench_floor::time_paired(work, floor, kRounds, 20);
@@ -297,8 +299,7 @@ void BM_draw_basemap_view(benchmark::State& st) {
     mdb_bld_db_lst_build();
   });
   if (img.empty() || !v || v->area_cnt == 0) {
-    st.SkipWithError("the demo basemap's view was not drawn");
-    return;
+    work_failed("the demo basemap's view was not drawn");
   }
   auto work = [&] {
     v->redraw_state = 2;

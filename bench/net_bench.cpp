@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "CEthrPort.h"
+#include "bench_load.h"
 #include "hwm_ethr_krnl.h"
 #include "hwm_hsdb_krnl.h"
 #include "hwm_krnl.h"
@@ -50,7 +51,8 @@ namespace {
 constexpr uint32_t MEM = 0x5F000000u;
 constexpr uint32_t BYTES = 32u << 20;
 constexpr int REPS = 5;
-constexpr double TARGET = 0.5;   // the stack's veth rates over Linux to Linux on the pair
+// The stack's veth rates over Linux to Linux on the pair: on a quiet machine, and on a busy one.
+constexpr double TARGET_QUIET = 0.6, TARGET_BUSY = 0.4;
 int g_tap = -1;
 uint32_t g_t0 = 100000;
 std::chrono::steady_clock::time_point g_start;
@@ -389,6 +391,8 @@ int main(int, char** argv) {
   hwm_hsdb_init();
   iop_net_init();
   iop_net_set_link(&LINK);
+  const bench_load load0 = bench_load_now();
+  bench_print_load("at the start", load0);
   double in[REPS], out[REPS], ref[REPS];
   for (int r = 0; r < REPS; ++r) {
     in[r] = to_unit();
@@ -450,7 +454,10 @@ int main(int, char** argv) {
   printf("ratios (the stack's rate / the floor's rate in the same repetition):\n");
   ratio_line("TAP: Linux to unit / Linux to Linux on lo", tap_in, tap_ref, 0);
   ratio_line("TAP: unit to Linux / Linux to Linux on lo", tap_out, tap_ref, 0);
-  ratio_line("veth: Linux to unit / Linux to Linux", in, ref, TARGET);
-  ratio_line("veth: unit to Linux / Linux to Linux", out, ref, TARGET);
+  const bench_load load1 = bench_load_now();
+  bench_print_load("at the end", load1);
+  const double target = load0.busy() || load1.busy() ? TARGET_BUSY : TARGET_QUIET;
+  ratio_line("veth: Linux to unit / Linux to Linux", in, ref, target);
+  ratio_line("veth: unit to Linux / Linux to Linux", out, ref, target);
   return 0;
 }
