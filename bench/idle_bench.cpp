@@ -1,9 +1,9 @@
 // Benchmark of the trainer left alone, headless: the host program with its task libraries on the
 // demo unit, in a working directory set up as the start script sets it up (multi-function
 // display 1 with its data card), on the offscreen host. The process's own CPU time (getrusage)
-// is taken over 30 s of the window's event loop in three states: before power (the host waiting
-// for the power key), at the splash (the power-up page waiting for ENT) and on the first page
-// (the multi-function display's application). Each is printed as a share of one core next to
+// is taken over 30 s of the window's event loop in four states: before power (the host waiting
+// for the power key), at the splash (the power-up page waiting for ENT), on the first page (the
+// multi-function display's navigation map) and on the ENGINE page that its first softkey opens. Each is printed as a share of one core next to
 // the 2 % target, with the threads that used the most of it (from /proc/self/task). The kernel's
 // tick thread is set beside its floor: a bare thread on the same processor that sleeps on an armed
 // timer as often as the tick thread slept in the state, and at each wake-up wakes a waiting thread
@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "CSimulatorWnd.h"
+#include "gdi_pvg.h"
 #include "sim_bezel.h"
 #include "tsk_pvg.h"
 
@@ -45,11 +46,12 @@ using clk = std::chrono::steady_clock;
 namespace {
 
 constexpr double TARGET_PCT = 2.0;
-constexpr int MEASURE_MS = 30000;
+// The measuring time of each state; ORL_IDLE_BENCH_MS sets a shorter one for a quick run.
+int g_measure_ms = 30000;
 // Wall time the unit is given to finish what entering a state started before it is measured.
 constexpr int SETTLE_MS = 5000;
 constexpr uint32_t MFD_APP_PROC = 4, MNGR_PROC = 1, PWRP_PROC = 9, RUNNING = 5;
-constexpr uint32_t ENT_BIT = 53;
+constexpr uint32_t ENT_BIT = 53, SKEY_1_BIT = 0;
 // How long the tick thread's floor runs, and the name of the tick thread.
 constexpr int FLOOR_MS = 10000;
 constexpr const char* TICK_THREAD = "timer_irq";
@@ -189,7 +191,7 @@ bool run_until(P pred, int ms) {
   return pred();
 }
 
-// Measures the process over MEASURE_MS of the event loop and prints the state's line.
+// Measures the process over the measuring time of the event loop and prints the state's line.
 double measure(const char* state) {
   auto t0 = threads_cpu();
   const int tick = tick_thread_id(t0);
@@ -197,7 +199,7 @@ double measure(const char* state) {
   for (const auto& [tid, t] : t0) sleeps0[tid] = thread_sleeps(tid);
   double c0 = process_cpu_s();
   auto w0 = clk::now();
-  run_events(MEASURE_MS);
+  run_events(g_measure_ms);
   double wall = std::chrono::duration<double>(clk::now() - w0).count();
   double pct = 100.0 * (process_cpu_s() - c0) / wall;
   auto t1 = threads_cpu();
@@ -266,6 +268,14 @@ bool power_up(CSimulatorWnd& w) {
   return false;
 }
 
+// The screen's capture (a 24-bit BMP of 1024 x 768), empty when it cannot be taken.
+std::vector<uint8_t> screen() {
+  const int32_t n = gdi_pvg_capture_screen();
+  std::vector<uint8_t> c(n > 0 ? size_t(n) : 0);
+  if (n <= 0 || gdi_pvg_read_screen_capture(c.data(), n, 0) != 0) c.clear();
+  return c;
+}
+
 std::string g_dir;   // the working directory, removed at the end
 
 // The working directory as the start script makes it, in a new folder under /tmp.
@@ -303,6 +313,7 @@ int fail(const char* why) {
 
 int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (const char* ms = getenv("ORL_IDLE_BENCH_MS")) g_measure_ms = std::max(1000, atoi(ms));
   if (!set_up_as_the_start_script()) return fail("the working directory could not be made");
   // A desktop's screen, on which the window opens at the bezel's full size.
   FILE* f = fopen("screens.json", "w");
@@ -339,6 +350,18 @@ int main(int argc, char** argv) {
     return fail("the display's application did not start");
   run_events(SETTLE_MS);
   measure("first page");
+
+  // The first softkey opens the ENGINE page: the screen changes and then holds still.
+  const std::vector<uint8_t> map_page = screen();
+  if (map_page.empty()) return fail("the screen could not be captured");
+  bool engine = false;
+  for (int tries = 0; tries < 5 && !engine; ++tries) {
+    click(*w, bezel_key(*w, SKEY_1_BIT));
+    engine = run_until([&] { return screen() != map_page; }, 5000);
+  }
+  if (!engine) return fail("the first softkey did not open the ENGINE page");
+  run_events(SETTLE_MS);
+  measure("engine page");
 
   w->close();
   w.reset();

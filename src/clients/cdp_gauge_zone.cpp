@@ -8,6 +8,7 @@
 
 uint8_t cdp_gauge_no_flash = 0;
 uint8_t cdp_gauge_inverse = 0;
+uint32_t cdp_gauge_phase_uses = 0;
 
 namespace {
 
@@ -64,7 +65,9 @@ bool pair_with_flash(uint32_t zone, clr_pair zone_row::*which, uint32_t* fg, uin
   const clr_pair& p = r->*which;
   // A flashing pair shows its zone colours while the inverse drawing flag is set (the first
   // 700 ms of every second) and is exchanged for the rest of the second.
-  const bool inverse = flashes(*r, in_zone_ms) && !cdp_gauge_inverse;
+  const bool flashing = flashes(*r, in_zone_ms);
+  if (flashing) ++cdp_gauge_phase_uses;
+  const bool inverse = flashing && !cdp_gauge_inverse;
   *fg = inverse ? p.bg : p.fg;
   *bg = inverse ? p.fg : p.bg;
   return true;

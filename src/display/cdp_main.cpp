@@ -76,8 +76,14 @@ static cdp_main_chptr_fn g_chptr = no_chapter;
 extern "C" cdp_ctx* cdp_main_ctx(void) { return g_ctx; }
 extern "C" cdp_page_inst* cdp_main_parked_page(void) { return g_parked; }
 extern "C" void cdp_main_clr_parked_page(void) { g_parked = nullptr; }
-extern "C" uint8_t cdp_main_focus(void) { return g_focus; }
-extern "C" uint8_t cdp_dspl_flash_on(void) { return g_focus; }
+extern "C" uint8_t cdp_main_focus(void) {
+  ++cdp_gauge_phase_uses;
+  return g_focus;
+}
+extern "C" uint8_t cdp_dspl_flash_on(void) {
+  ++cdp_gauge_phase_uses;
+  return g_focus;
+}
 extern "C" uint8_t cdp_flash_phase(void) { return cdp_dspl_flash_on(); }
 extern "C" void cdp_main_set_chptr_fn(cdp_main_chptr_fn fn) { g_chptr = fn ? fn : no_chapter; }
 

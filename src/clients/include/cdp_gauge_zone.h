@@ -61,6 +61,10 @@ extern uint8_t cdp_gauge_no_flash;
 // The display task's inverse drawing flag, kept by the display framework from the phase messages:
 // a flashing text or label is exchanged only while it is clear.
 extern uint8_t cdp_gauge_inverse;
+// Counts each use of the flash phase or the focus in drawing: a zone colour that flashes, and
+// each read of the display task's phase and focus flags. A page whose drawing left it unchanged
+// drew a picture that does not depend on the phase or on the time spent in a zone.
+extern uint32_t cdp_gauge_phase_uses;
 // The scale position of each range limit through to_pos into posns; an unused limit stays 9.9e24.
 void cdp_gauge_calc_mark_posns(const cdp_gauge_rng* rngs, uint32_t count, float (*to_pos)(float), float* posns);
 uint32_t cdp_gauge_get_zone(float value, const cdp_gauge_rng* rngs, uint32_t count, cdp_gauge_zone_st* st);

@@ -4,6 +4,7 @@
 // configured ranges, the static background of each form and view, the gauge lists, the FADEC
 // annunciations and the DCLTR, ASSIST and FUEL softkeys.
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -80,6 +81,9 @@ struct line_place {
 };
 constexpr line_place FULL_LINES[CDP_SR2X_ANNUN_LINES] = {{535, 551}, {535, 586}, {535, 621}, {585, 656}};
 constexpr line_place STRIP_LINES[CDP_SR2X_ANNUN_LINES] = {{75, 613}, {75, 635}, {75, 657}, {118, 679}};
+
+// The page data that its drawing reads (all but the memory of the last drawing).
+constexpr size_t DRAWN_BYTES = offsetof(cdp_sr2x_data, drawn);
 
 cdp_sr2x_data* data_of(const cdp_page_inst* p) { return p ? static_cast<cdp_sr2x_data*>(p->data) : nullptr; }
 
@@ -503,18 +507,36 @@ extern "C" void cdp_pg_engn_afrm3_hndlr(cdp_ctx* ctx) {
   }
   cdp_sr2x_data* d = data_of(ctx->cur);
   if (!d) return;
+  // Anything but an update paints the page whatever its data: the picture may have changed.
+  if (op != CDP_OP_UPDATE && op != CDP_ENGN_OP_FLASH_ON && op != CDP_ENGN_OP_FLASH_OFF) cdp_pg_engn_drawn_forget(&d->drawn);
   switch (op) {
     case CDP_OP_CLOSE: close(ctx, d); break;
     case CDP_OP_DRAW:
     case CDP_OP_UPDATE:
       upd_data(d);
       copy_readouts(d);
-      draw(ctx, d, true);
-      draw_annun(d);
+      // An update of the data the last update drew leaves the page's picture as it is: nothing
+      // is drawn or copied. Only updates are remembered: a redraw paints its own picture.
+      if (op == CDP_OP_UPDATE && cdp_pg_engn_drawn_same(&d->drawn, d, DRAWN_BYTES, ctx)) {
+        ctx->dspch_state = CDP_DSPCH_HANDLED;
+        break;
+      }
+      {
+        const uint32_t phase_uses = cdp_gauge_phase_uses;
+        draw(ctx, d, true);
+        draw_annun(d);
+        if (op == CDP_OP_UPDATE) cdp_pg_engn_drawn_keep(&d->drawn, d, DRAWN_BYTES, ctx, phase_uses);
+      }
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_ENGN_OP_FLASH_ON:
     case CDP_ENGN_OP_FLASH_OFF: {
+      // A picture that does not use the phase, drawn by an update of the same data, stays.
+      if (cdp_pg_engn_drawn_same(&d->drawn, d, DRAWN_BYTES, ctx)) {
+        ctx->dspch_state = CDP_DSPCH_HANDLED;
+        break;
+      }
+      cdp_pg_engn_drawn_forget(&d->drawn);
       const cdp_engn_as_update as_update(ctx);
       draw(ctx, d, false);
       draw_annun(d);

@@ -1,7 +1,9 @@
 // Helpers that every engine page family shares: the rounding of shown values, the mean of a run
 // of values, the moving average of a fixed window of readings, the zoom of a full page with its
-// transform, and the page's message read as an update while a flash repaints the page.
+// transform, the page's message read as an update while a flash repaints the page, and the
+// signature of what a page last drew.
 #include "cdp_pg_engn.h"
+#include "cdp_gauge_zone.h"
 #include "gdi_pvg.h"
 #include "gdi_usr.h"
 
@@ -98,4 +100,56 @@ cdp_engn_as_update::cdp_engn_as_update(cdp_ctx* ctx) : msg_(ctx ? ctx->msg : nul
 
 cdp_engn_as_update::~cdp_engn_as_update() {
   if (msg_) msg_->op = op_;
+}
+
+namespace {
+
+constexpr uint64_t SIG_SEED_A = 0x9E3779B97F4A7C15ull, SIG_SEED_B = 0xC2B2AE3D27D4EB4Full;
+
+uint64_t mix(uint64_t h, uint64_t w, uint64_t k) {
+  h ^= w * k;
+  h = (h << 27 | h >> 37) * 0x100000001B3ull;
+  return h;
+}
+
+// Two independent 64-bit running hashes of the bytes, eight at a time.
+void signature(const void* data, size_t n, uint64_t extra, uint64_t out[2]) {
+  uint64_t a = SIG_SEED_A ^ n, b = SIG_SEED_B + n;
+  const auto* p = static_cast<const uint8_t*>(data);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    memcpy(&w, p + i, 8);
+    a = mix(a, w, 0x87C37B91114253D5ull);
+    b = mix(b, w ^ (b >> 29), 0x4CF5AD432745937Full);
+  }
+  uint64_t tail = 0;
+  memcpy(&tail, p + i, n - i);
+  a = mix(mix(a, tail, 0x87C37B91114253D5ull), extra, 0x87C37B91114253D5ull);
+  b = mix(mix(b, tail ^ (b >> 29), 0x4CF5AD432745937Full), extra, 0x4CF5AD432745937Full);
+  out[0] = a ^ (a >> 33);
+  out[1] = b ^ (b >> 31);
+}
+
+}  // namespace
+
+// The page's own state that a drawing reads besides its data.
+uint64_t page_state(const cdp_ctx* ctx) { return uint64_t(ctx->focus_val) | uint64_t(ctx->cur ? ctx->cur->crsr : 0) << 8; }
+
+extern "C" bool cdp_pg_engn_drawn_same(const cdp_engn_drawn* drawn, const void* data, size_t n, const cdp_ctx* ctx) {
+  if (!drawn || !drawn->valid || !data || !ctx) return false;
+  uint64_t sig[2];
+  signature(data, n, page_state(ctx), sig);
+  return drawn->sig[0] == sig[0] && drawn->sig[1] == sig[1];
+}
+
+extern "C" void cdp_pg_engn_drawn_keep(cdp_engn_drawn* drawn, const void* data, size_t n, const cdp_ctx* ctx,
+                                       uint32_t phase_uses_before) {
+  if (!drawn || !data || !ctx) return;
+  drawn->valid = cdp_gauge_phase_uses == phase_uses_before;
+  if (drawn->valid) signature(data, n, page_state(ctx), drawn->sig);
+}
+
+extern "C" void cdp_pg_engn_drawn_forget(cdp_engn_drawn* drawn) {
+  if (drawn) drawn->valid = 0;
 }

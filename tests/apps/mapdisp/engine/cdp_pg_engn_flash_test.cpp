@@ -2,6 +2,7 @@
 // invalid boxes drawn translucent over the page), each flash of either phase draws the page as the
 // update before it did, however many follow, and leaves the page's data as it was. The update
 // begins with the page's opaque fill, so the same calls give the same picture.
+#include <cstddef>
 #include <functional>
 
 #include "cdp_pg_engn_col_page.h"
@@ -25,8 +26,9 @@ struct flash_case {
 
 constexpr uint32_t FULL = CDP_ENGN_MFD_TASK, STRIP = CDP_ENGN_STRIP_TASK;
 const flash_case CASES[] = {
-    {"sr22_full", FULL, 3, sizeof(cdp_sr2x_data)},      {"sr22f_full", FULL, 37, sizeof(cdp_sr2x_data)},
-    {"sr22f_strip", STRIP, 37, sizeof(cdp_sr2x_data)},  {"sr22t_strip", STRIP, 36, sizeof(cdp_sr2x_data)},
+    // The SR22 family's data up to its memory of the last update's drawing, which a flash forgets.
+    {"sr22_full", FULL, 3, offsetof(cdp_sr2x_data, drawn)},      {"sr22f_full", FULL, 37, offsetof(cdp_sr2x_data, drawn)},
+    {"sr22f_strip", STRIP, 37, offsetof(cdp_sr2x_data, drawn)},  {"sr22t_strip", STRIP, 36, offsetof(cdp_sr2x_data, drawn)},
     {"col_full", FULL, 23, sizeof(cdp_col_data)},       {"col_strip", STRIP, 24, sizeof(cdp_col_data)},
     {"exp_full", FULL, 27, sizeof(cdp_exp_data)},       {"exp_strip", STRIP, 27, sizeof(cdp_exp_data)},
     {"da40_full", FULL, 1, sizeof(cdp_da40_data)},      {"da40_strip", STRIP, 20, sizeof(cdp_da40_data)},
@@ -69,8 +71,15 @@ TEST_F(EngnFlash, EveryFlashDrawsTheUpdatesPictureAndLeavesThePageAsItWas) {
     SCOPED_TRACE(c.name);
     start(c.task, c.arfrm);
     ASSERT_NE(page->data, nullptr);
+    // A page that keeps the picture of an update of unchanged data (and leaves it at a flash
+    // when it does not flash) is made to paint.
+    auto paint_next = [&] {
+      if (cdp_engn_page_get(c.arfrm) == cdp_pg_engn_afrm3_hndlr) cdp_pg_engn_drawn_forget(&cdp_pg_engn_sr2x_data(page)->drawn);
+    };
     draw_invalid();
+    paint_next();
     draw_invalid();   // the second update draws the same as the first
+    paint_next();
     const std::vector<kf::gdi_call> update = kf::gdi_calls();
     ASSERT_GT(update.size(), 100u);
     const std::vector<uint8_t> before = data_bytes(c.data_size);

@@ -7,16 +7,19 @@
 
 #include <gtest/gtest.h>
 
+
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "cdp_cnvt.h"
 #include "cdp_engn_cnfg.h"
+#include "cdp_gauge_zone.h"
 #include "cdp_low_ctx.h"
 #include "cdp_mem.h"
 #include "cdp_skey.h"
@@ -505,6 +508,7 @@ TEST_F(Sr2xPage, TheFlashPhaseRedrawsThePageWithItsStaticBackground) {
   start(CDP_ENGN_MFD_TASK, SR22F);
   draw();
   EXPECT_TRUE(drew("Engine Temperatures"));
+  send(CDP_OP_DRAW);   // a redraw: the next flash paints the page whatever it shows
   kf::clear_gdi_calls();
   send(CDP_ENGN_OP_FLASH_ON);
   EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
@@ -512,10 +516,70 @@ TEST_F(Sr2xPage, TheFlashPhaseRedrawsThePageWithItsStaticBackground) {
   EXPECT_TRUE(drew("% Power")) << "the gauges are drawn again";
 }
 
+// Inputs that show every gauge of an SR22 page in its normal range.
+void normal_inputs(Sr2xPage& t);
+
+// An update that finds the page's data as the last update's drawing left it draws nothing, and
+// so does a flash while nothing on the page flashes; a changed input, a redraw or a key make the
+// next update paint the page again. (A page's first draws settle its gauges' own state.) A page
+// whose picture uses the flash phase (here every gauge invalid) paints at every update and flash.
+TEST_F(Sr2xPage, AnUpdateOfUnchangedDataDrawsNothingAndAnyChangePaintsThePageAgain) {
+  // Updates until one draws nothing, at most four: how many drew.
+  auto settle = [&] {
+    int drew = 0;
+    for (int k = 0; k < 4; ++k) {
+      draw();
+      EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
+      if (kf::gdi_calls().empty()) break;
+      ++drew;
+    }
+    return drew;
+  };
+  for (uint32_t task : {CDP_ENGN_MFD_TASK, CDP_ENGN_STRIP_TASK}) {
+    SCOPED_TRACE(task);
+    start(task, SR22);
+    normal_inputs(*this);
+    cdp_gauge_no_flash = 1;   // no zone colour flashes
+    ASSERT_LE(settle(), 3);
+    draw();
+    EXPECT_TRUE(kf::gdi_calls().empty()) << "an unchanged update drew " << kf::gdi_calls().size() << " calls";
+    for (uint16_t op : {CDP_ENGN_OP_FLASH_ON, CDP_ENGN_OP_FLASH_OFF}) {
+      kf::clear_gdi_calls();
+      send(op);
+      EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
+      EXPECT_TRUE(kf::gdi_calls().empty()) << "a flash over a picture that does not flash";
+    }
+    const std::function<void()> changes[] = {
+        [&] { input(30, 2500); },
+        [&] { input(30, 2450); },
+        [&] { send(CDP_OP_DRAW); },
+        [&] { send(CDP_OP_SKEY_PRESS, 0); },
+    };
+    int n = 0;
+    for (const auto& change : changes) {
+      SCOPED_TRACE(++n);
+      change();
+      draw();
+      EXPECT_GT(kf::gdi_calls().size(), 100u) << "the page is painted again";
+      EXPECT_LE(settle(), 2) << "then keeps its picture";
+    }
+  }
+  // Zone colours that flash: every update and flash paints.
+  cdp_gauge_no_flash = 0;
+  start(CDP_ENGN_MFD_TASK, SR22);
+  for (int k = 0; k < 3; ++k) {
+    draw();
+    EXPECT_GT(kf::gdi_calls().size(), 100u) << k;
+    kf::clear_gdi_calls();
+    send(CDP_ENGN_OP_FLASH_ON);
+    EXPECT_GT(kf::gdi_calls().size(), 100u) << k;
+  }
+}
+
 // The drawing calls of one update of a page with its gauges showing values, written as text
 // lines "name args | floats" to the file that ORL_ENGN_CALLS names (the page's picture test
 // replays them on the software device); without it the tests only check that they drew.
-void record_update(Sr2xPage& t) {
+void normal_inputs(Sr2xPage& t) {
   const struct {
     uint32_t in;
     float v;
@@ -523,6 +587,10 @@ void record_update(Sr2xPage& t) {
                 {12, 168}, {13, 178}, {14, 1300}, {15, 1320}, {16, 1290}, {17, 1335}, {18, 1310}, {19, 1302},
                 {1, 42}, {2, 3}, {3, 5}, {205, 28.1f}, {4, 28.0f}, {5, 27.6f}, {20, 0.0042f}};
   for (const auto& i : inputs) t.input(i.in, i.v);
+}
+
+void record_update(Sr2xPage& t) {
+  normal_inputs(t);
   t.draw();
   ASSERT_GT(kf::gdi_calls().size(), 500u);
   const char* out = std::getenv("ORL_ENGN_CALLS");

@@ -59,6 +59,14 @@ struct cdp_engn_item {
 };
 static_assert(sizeof(cdp_engn_item) == 12);
 
+// What a page's last update drew from: a 128-bit signature of its data as the drawing left it
+// and of the page's cursor and focus, so that an update finding them unchanged draws nothing.
+struct cdp_engn_drawn {
+  uint64_t sig[2];
+  uint8_t valid;
+  uint8_t rsvd[7];
+};
+
 extern "C" {
 // The ENGINE page (page table row 40): records itself as its group's current page, then enters
 // the handler of slot min(airframe id, 38).
@@ -97,6 +105,17 @@ void cdp_pg_engn_zoom_updt(cdp_engn_zoom* z, float width, float height);
 void cdp_pg_engn_zoom_push(const cdp_engn_zoom* z, const cdp_page_inst* page);
 // Undoes the zoom transform of a zoomed full page: pops the model-view and projection matrices.
 void cdp_pg_engn_zoom_pop(void);
+// At an update, after the page read its inputs: true when the n bytes of data and the page's
+// cursor and focus are those that the last update's drawing left (the picture on the screen is
+// then the one this update would draw).
+bool cdp_pg_engn_drawn_same(const cdp_engn_drawn* drawn, const void* data, size_t n, const cdp_ctx* ctx);
+// After an update's drawing: remembers its data, unless the drawing used the flash phase or the
+// focus (cdp_gauge_phase_uses moved from phase_uses_before): such a picture changes with them, and
+// the next update draws again.
+void cdp_pg_engn_drawn_keep(cdp_engn_drawn* drawn, const void* data, size_t n, const cdp_ctx* ctx,
+                            uint32_t phase_uses_before);
+// Any other message that may paint or change the page (a redraw, a flash, a key) forgets it.
+void cdp_pg_engn_drawn_forget(cdp_engn_drawn* drawn);
 }
 
 // While it lives, the page's message reads as an update. A flash repaints the page whole, as an

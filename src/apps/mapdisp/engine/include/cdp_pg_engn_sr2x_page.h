@@ -113,6 +113,8 @@ struct cdp_sr2x_data {
   cdp_gauge_tri y_box[CDP_SR2X_SYS_BOXES];
   cdp_gauge_lbl y_time;
   cdp_sr2x_list full, strip, strip_egt, strip_egt_tit, sys;
+  // Last: what the last full draw drew from (the bytes above).
+  cdp_engn_drawn drawn;
 };
 
 extern "C" {
