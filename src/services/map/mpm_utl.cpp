@@ -161,9 +161,12 @@ int64_t two_terms(int16_t ca, int32_t da, uint8_t sa, int16_t cb, int32_t db, ui
 
 // Both coordinates for shifts further apart than 16 bits, term by term; out of line, so that the
 // common path keeps its registers.
-__attribute__((noinline)) void both_terms_apart(const mpm_prj* r, int32_t dlat, int32_t dlon, int64_t* x, int64_t* y) {
-  *x = two_terms(r->lat_to_x, dlat, r->lat_shift, r->lon_to_x, dlon, r->lon_shift);
-  *y = two_terms(r->lon_to_y, dlon, r->lon_shift, r->lat_to_y, dlat, r->lat_shift);
+struct pix64 {
+  int64_t x, y;
+};
+__attribute__((noinline)) pix64 both_terms_apart(const mpm_prj* r, int32_t dlat, int32_t dlon) {
+  return {two_terms(r->lat_to_x, dlat, r->lat_shift, r->lon_to_x, dlon, r->lon_shift),
+          two_terms(r->lon_to_y, dlon, r->lon_shift, r->lat_to_y, dlat, r->lat_shift)};
 }
 
 // Saturated to 32 bits by selection, without a branch.
@@ -313,16 +316,16 @@ extern "C" uint16_t mpm_utl_posn_to_pix(const mpm_posn* p, mpm_pix* out, uint16_
   // the larger shift fits 64 bits, and a zero coefficient leaves the other term exactly alone.
   const uint8_t sa = r->lat_shift, sb = r->lon_shift, sm = sa > sb ? sa : sb;
   const uint32_t ka = static_cast<uint32_t>(sm - sa), kb = static_cast<uint32_t>(sm - sb);
-  int64_t x, y;
+  pix64 q;
   if (ka <= 16 && kb <= 16) {
     const int64_t fa = int64_t{1} << ka, fb = int64_t{1} << kb;
-    x = (int64_t{r->lat_to_x} * dlat * fa + int64_t{r->lon_to_x} * dlon * fb) >> sm;
-    y = (int64_t{r->lon_to_y} * dlon * fb + int64_t{r->lat_to_y} * dlat * fa) >> sm;
+    q.x = (int64_t{r->lat_to_x} * dlat * fa + int64_t{r->lon_to_x} * dlon * fb) >> sm;
+    q.y = (int64_t{r->lon_to_y} * dlon * fb + int64_t{r->lat_to_y} * dlat * fa) >> sm;
   } else {
-    both_terms_apart(r, dlat, dlon, &x, &y);
+    q = both_terms_apart(r, dlat, dlon);
   }
-  out->x = sat_add(quarter_rounded(x), r->ctr_x);
-  out->y = sat_add(quarter_rounded(y), r->ctr_y);
+  out->x = sat_add(quarter_rounded(q.x), r->ctr_x);
+  out->y = sat_add(quarter_rounded(q.y), r->ctr_y);
   // Left excludes right, above excludes below. The codes come from the signs of the differences,
   // without a branch: a point's side of an edge is as random as the points.
   const int64_t m = margin, w = 2 * r->ctr_x, h = 2 * r->ctr_y, px = out->x, py = out->y;
