@@ -297,6 +297,9 @@ int main(int, char** argv) {
   if (!b) return 1;
   const pid_t smbd = peer_files ? start_smbd(peer_dir) : 0;
   printf("machine load (1, 5, 15 min): %s\n", load_text().c_str());
+  // A smoke run (ORL_BENCH_SMOKE) checks the 10 MB file's round trips and its peer comparison;
+  // the 100 MB file's, whose put the unit's card share does not yet keep whole, only a full run.
+  const bool smoke_run = getenv("ORL_BENCH_SMOKE") != nullptr;
   if (!smbd) printf("smbd is not installed or did not start: no peer comparison\n");
 
   double put_tcp[REPS], get_tcp[REPS], peer10[REPS], peer100[REPS];
@@ -321,8 +324,8 @@ int main(int, char** argv) {
     const double get = smb(b, "get big.bin got.bin", "getting file");
     same = equal("big.bin", "got.bin") && same;
     double get100 = 0, smbd10 = 0, smbd100 = 0;
-    if (smbd) {
-      smbd10 = smbd_get("big.bin");
+    if (smbd) smbd10 = smbd_get("big.bin");
+    if (smbd && !smoke_run) {
       smb(b, "put big100.bin", "putting file");
       get100 = smb(b, "get big100.bin got.bin", "getting file");
       same = equal("big100.bin", "got.bin") && same;
@@ -332,7 +335,7 @@ int main(int, char** argv) {
     }
     for (cifs_conn& c : b->svr) cifs_files_close(&c, nullptr, CIFS_ANY);
     const double sink = plain(b, true), source = plain(b, false);
-    worked = worked && put > 0 && get > 0 && sink > 0 && source > 0 && (!smbd || (get100 > 0 && smbd10 > 0 && smbd100 > 0));
+    worked = worked && put > 0 && get > 0 && sink > 0 && source > 0 && (!smbd || (smbd10 > 0 && (smoke_run || (get100 > 0 && smbd100 > 0))));
     put_tcp[r] = sink > 0 ? put / sink : 0;
     get_tcp[r] = source > 0 ? get / source : 0;
     peer10[r] = smbd10 > 0 ? get / smbd10 : 0;
@@ -347,6 +350,10 @@ int main(int, char** argv) {
   printf("ratio to plain TCP (median of the repetitions' ratios): put %.4f, get %.4f\n", median(put_tcp), median(get_tcp));
   if (smbd) {
     for (auto [what, v] : {std::pair{"10 MB", peer10}, std::pair{"100 MB", peer100}}) {
+      if (smoke_run && v == peer100) {
+        printf("smbclient get 100 MB: left out of the smoke run\n");
+        continue;
+      }
       const double m = median(v);
       printf("smbclient get %-6s from the unit / from smbd   median %.2f  target >= %.1f  %s\n", what, m, PEER_TARGET,
              m >= PEER_TARGET ? "met" : "NOT MET");
