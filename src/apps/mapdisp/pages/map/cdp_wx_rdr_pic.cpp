@@ -48,10 +48,15 @@ void vertex(cdp_wx_rdr_batch* b, const float* p, float dx, float dy, uint8_t cod
   ++b->n;
 }
 
-// A quad between edges i and i + 1 from point near to point far; the points of the second edge
-// moved by half a pixel so that neighbouring radials overlap.
-void quad(const cdp_wx_rdr_geom* g, cdp_wx_rdr_batch* b, uint32_t i, uint32_t near, uint32_t far, uint8_t code) {
+// Bin k lies between edge points k and k + 1; the far end of a radial's last bin is held to the
+// last edge point.
+uint32_t far_end(uint32_t bins_to) { return bins_to < CDP_RDR_POINTS ? bins_to : CDP_RDR_POINTS - 1; }
+
+// A quad between edges i and i + 1 over the bins from first up to (not including) to; the points of
+// the second edge moved by half a pixel so that neighbouring radials overlap.
+void quad(const cdp_wx_rdr_geom* g, cdp_wx_rdr_batch* b, uint32_t i, uint32_t first, uint32_t to, uint8_t code) {
   const float dx = g->profile == 0 ? 0.5f : 0.0f, dy = g->profile == 0 ? 0.0f : -0.5f;
+  const uint32_t near = first, far = far_end(to);
   vertex(b, g->pts[i][near], 0, 0, code);
   vertex(b, g->pts[i][far], 0, 0, code);
   vertex(b, g->pts[i + 1][far], dx, dy, code);
@@ -178,7 +183,7 @@ extern "C" void cdp_wx_rdr_draw_watch(const cdp_wx_rdr_geom* g, const iohub_dru_
   if (last >= CDP_RDR_RADIALS) last = CDP_RDR_RADIALS - 1;
   const uint32_t max_bins = cdp_wx_rdr_max_bins(g);
   if (max_bins < 2) return;
-  const uint32_t far = max_bins - 1;
+  const uint32_t far = far_end(max_bins);   // the outer edge of the last bin
   gdi_usr_begin(GDI_QUADS);
   for (uint32_t i = first; i <= last; ++i) {
     const iohub_dru_radial& r = recs[i];
@@ -254,7 +259,7 @@ extern "C" uint32_t cdp_wx_rdr_draw_radials(const cdp_wx_rdr_geom* g, const iohu
   for (uint32_t i = first; i <= last; ++i) {
     const iohub_dru_radial& r = recs[i];
     if (!r.valid) {
-      quad(g, batch, i, 0, max_bins ? max_bins - 1 : 0, 0);
+      quad(g, batch, i, 0, max_bins, 0);
       ++quads;
       continue;
     }
@@ -264,7 +269,7 @@ extern "C" uint32_t cdp_wx_rdr_draw_radials(const cdp_wx_rdr_geom* g, const iohu
       const uint8_t code = code_at(r, start);
       uint32_t end = start;
       while (end + 1 < bins && code_at(r, end + 1) == code) ++end;
-      quad(g, batch, i, start, end, code);
+      quad(g, batch, i, start, end + 1, code);
       ++quads;
       start = end + 1;
     }

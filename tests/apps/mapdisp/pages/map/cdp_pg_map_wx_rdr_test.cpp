@@ -465,7 +465,7 @@ TEST_F(WxRdrPicture, HorizontalScanInWeatherDrawsStripShadingRingsSweepAndLine) 
   EXPECT_TRUE(drawn(bl, 51, 0xFE000000u, g->tick[10][0])) << "no alert";
   EXPECT_FALSE(drawn(bl, 51, 0xFFFF0000u, g->tick[10][0]));
   EXPECT_TRUE(drawn(bl, 51, 0x00808080u, g->pts[100][300])) << "WATCH fades in at its start bin";
-  EXPECT_TRUE(drawn(bl, 51, 0x80808080u, g->pts[100][549])) << "to the edge";
+  EXPECT_TRUE(drawn(bl, 51, 0x80808080u, g->pts[100][550])) << "to the outer edge of the last bin";
   EXPECT_FALSE(drawn(bl, 51, 0x80808080u, g->pts[20][549])) << "no WATCH start";
   EXPECT_TRUE(drawn(bl, 52, 0xFF00FFFFu, g->pts[128][0])) << "the line";
   EXPECT_TRUE(drawn(bl, 52, 0x0000FFFFu, g->pts[127][0]));

@@ -60,8 +60,8 @@ TEST_F(RdrPic, AOneColourRadialIsOneQuadAndRunsAreQuadsOfTheirColour) {
   ASSERT_EQ(d[0].f.size(), 4u * 7);
   // Near and far ends on edge 10, then on edge 11 half a pixel to the right.
   EXPECT_FLOAT_EQ(d[0].f[0], g->pts[10][0][0]);
-  EXPECT_FLOAT_EQ(d[0].f[4], g->pts[10][499][1]);
-  EXPECT_FLOAT_EQ(d[0].f[6], g->pts[11][499][0] + 0.5f);
+  EXPECT_FLOAT_EQ(d[0].f[4], g->pts[10][500][1]);
+  EXPECT_FLOAT_EQ(d[0].f[6], g->pts[11][500][0] + 0.5f);
   for (int v = 0; v < 4; ++v) {
     const float* c = &d[0].f[12 + 4 * v];
     EXPECT_EQ((std::vector<float>(c, c + 4)), (std::vector<float>{1, 0, 0, 1})) << "red";
@@ -93,17 +93,19 @@ TEST_F(RdrPic, AtMostSixtyVerticesADrawAndBinsStopAtTheRadius) {
   EXPECT_EQ(cdp_wx_rdr_draw_radials(g.get(), recs.get(), 256, 400, &batch), 1u);
   const auto d = draws();
   ASSERT_EQ(d.size(), 1u);
-  EXPECT_FLOAT_EQ(d[0].f[4], g->pts[256][549][1]);
+  EXPECT_FLOAT_EQ(d[0].f[4], g->pts[256][550][1]);
 }
 
 // A radial's bins end at the first of its own bin count, the picture's radius and the 608 edge
-// points (a radius the picture cannot show still draws), never past the record's data.
+// points (a radius the picture cannot show still draws), never past the record's data; the far
+// end is the far side of the last bin, held to the last edge point.
 TEST_F(RdrPic, BinsStopAtTheRadiusTheEdgePointsOrTheRadialsOwnCount) {
   struct {
     uint16_t radius, pixels;
     uint32_t far;   // the far end's edge point
   } const rows[] = {
-      {550, 2000, 549}, {550, 300, 299}, {700, 2000, 607}, {700, 608, 607}, {1000, 650, 607}, {608, 607, 606},
+      {550, 2000, 550}, {550, 300, 300}, {700, 2000, 607}, {700, 608, 607}, {1000, 650, 607}, {608, 607, 607},
+      {608, 606, 606},
   };
   for (const auto& r : rows) {
     cdp_wx_rdr_geom_init(g.get(), 0, r.radius, 436.0f);
@@ -117,6 +119,52 @@ TEST_F(RdrPic, BinsStopAtTheRadiusTheEdgePointsOrTheRadialsOwnCount) {
     ASSERT_EQ(d[0].count, 4);
     EXPECT_FLOAT_EQ(d[0].f[3], g->pts[30][r.far][0]) << r.radius << " " << r.pixels;
     EXPECT_FLOAT_EQ(d[0].f[4], g->pts[30][r.far][1]) << r.radius << " " << r.pixels;
+  }
+}
+
+// Each run's quad covers its bins whole: bin k lies between edge points k and k + 1, so a
+// single bin shows as a one-pixel quad and a run of n bins is n pixels long; an empty record is
+// blacked over every bin of the radial.
+TEST_F(RdrPic, ARunsQuadCoversItsBinsWhole) {
+  struct span {
+    uint32_t near, far;
+  };
+  struct {
+    uint8_t profile;
+    std::vector<uint8_t> codes;   // empty: no valid record
+    std::vector<span> quads;
+  } const rows[] = {
+      {0, {3}, {{0, 1}}},
+      {0, {1, 2, 2, 2, 3}, {{0, 1}, {1, 4}, {4, 5}}},
+      {0, {0, 0, 5, 0, 6, 6}, {{0, 2}, {2, 3}, {3, 4}, {4, 6}}},
+      {1, {4, 1, 1}, {{0, 1}, {1, 3}}},
+      {0, {}, {{0, 550}}},
+  };
+  for (const auto& r : rows) {
+    cdp_wx_rdr_geom_init(g.get(), r.profile, 550, 436.0f);
+    const uint32_t i = 40;
+    if (r.codes.empty())
+      memset(&recs[i], 0, sizeof recs[i]);
+    else
+      radial(&recs[i], r.codes);
+    kf::clear_gdi_calls();
+    EXPECT_EQ(cdp_wx_rdr_draw_radials(g.get(), recs.get(), i, i, &batch), r.quads.size());
+    const auto d = draws();
+    ASSERT_EQ(d.size(), 1u);
+    ASSERT_EQ(d[0].count, static_cast<int64_t>(4 * r.quads.size()));
+    const float dx = r.profile ? 0.0f : 0.5f, dy = r.profile ? -0.5f : 0.0f;
+    for (size_t q = 0; q < r.quads.size(); ++q) {
+      const span s = r.quads[q];
+      const float want[4][2] = {{g->pts[i][s.near][0], g->pts[i][s.near][1]},
+                                {g->pts[i][s.far][0], g->pts[i][s.far][1]},
+                                {g->pts[i + 1][s.far][0] + dx, g->pts[i + 1][s.far][1] + dy},
+                                {g->pts[i + 1][s.near][0] + dx, g->pts[i + 1][s.near][1] + dy}};
+      for (size_t v = 0; v < 4; ++v) {
+        const float* got = &d[0].f[3 * (4 * q + v)];
+        EXPECT_FLOAT_EQ(got[0], want[v][0]) << "profile " << int{r.profile} << " quad " << q << " vertex " << v;
+        EXPECT_FLOAT_EQ(got[1], want[v][1]) << "profile " << int{r.profile} << " quad " << q << " vertex " << v;
+      }
+    }
   }
 }
 
