@@ -96,8 +96,7 @@ extern "C" uint32_t cdp_diag_wnd_differs(const cdp_diag_wnd* wnd) {
   const uint8_t* d = cdp_diag_region();
   if (!d || !wnd) return 1;
   return utl_get_le16(d + CDP_DIAG_WND_H_OFST) == wnd->h && utl_get_le16(d + CDP_DIAG_WND_W_OFST) == wnd->w &&
-                 utl_get_le32(d + CDP_DIAG_WND_BPP_OFST) == wnd->bpp &&
-                 utl_get_le32(d + CDP_DIAG_WND_PITCH_OFST) == wnd->pitch
+                 d[CDP_DIAG_WND_BPP_OFST] == wnd->bpp && utl_get_le16(d + CDP_DIAG_WND_PITCH_OFST) == wnd->pitch
              ? 0
              : 1;
 }

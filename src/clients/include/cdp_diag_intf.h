@@ -16,14 +16,18 @@ enum : uint32_t {
   CDP_DIAG_CARD_FILES = 4,
 };
 
-// The region's frame window at its start: height and width (16-bit), bits per pixel and row
-// pitch (32-bit); the frame's 8-bit pixels from byte 12; then the key-result byte (255: the
-// diagnostics page did not take the last key), the active flag, the owner task and the frame time.
+// The region's frame window at its start: the picture's address as the serving task maps it
+// (32-bit; a reader uses its own mapping + 12 instead), height and width (16-bit), bits per
+// pixel (one byte, then a zero byte) and the row stride (16-bit, the width rounded up to a
+// multiple of 256); the frame's 8-bit pixels from byte 12; then the selected item of the page
+// (255: none), the active flag, the requesting task and the frame time.
 enum : uint32_t {
-  CDP_DIAG_WND_H_OFST = 0,
-  CDP_DIAG_WND_W_OFST = 2,
-  CDP_DIAG_WND_BPP_OFST = 4,
-  CDP_DIAG_WND_PITCH_OFST = 8,
+  CDP_DIAG_PIC_ADDR_OFST = 0,
+  CDP_DIAG_WND_H_OFST = 4,
+  CDP_DIAG_WND_W_OFST = 6,
+  CDP_DIAG_WND_BPP_OFST = 8,
+  CDP_DIAG_WND_PITCH_OFST = 10,
+  CDP_DIAG_STRIDE_ALIGN = 256,
   CDP_DIAG_FRAME_OFST = 12,
   CDP_DIAG_FRAME_MAX = 1024 * 768,
   CDP_DIAG_KEY_RES_OFST = 786444,
@@ -31,7 +35,7 @@ enum : uint32_t {
   CDP_DIAG_STALE_MS = 8000,
 };
 
-// A frame window record: height, width, bits per pixel, pitch.
+// A frame window record: height, width, bits per pixel, row stride.
 struct cdp_diag_wnd {
   uint16_t h, w;
   uint32_t bpp, pitch;

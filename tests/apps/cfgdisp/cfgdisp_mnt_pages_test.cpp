@@ -1954,12 +1954,12 @@ class CfgOem : public CfgMntPages {
   uint8_t* producer(uint8_t fill) {
     uint8_t* r = kf::iop_build_region(cdp_diag_intf_path, CDP_DIAG_INTF_SIZE);
     if (!r) return nullptr;
-    const uint16_t h = 746, w = 1024;
-    const uint32_t bpp = 8, pitch = 1024, task = CFG_TASK, t = kf::ms();
-    memcpy(r + 0, &h, 2);
-    memcpy(r + 2, &w, 2);
-    memcpy(r + 4, &bpp, 4);
-    memcpy(r + 8, &pitch, 4);
+    const uint16_t h = 746, w = 1024, pitch = 1024;
+    const uint32_t task = CFG_TASK, t = kf::ms();
+    memcpy(r + 4, &h, 2);
+    memcpy(r + 6, &w, 2);
+    r[8] = 8;
+    memcpy(r + 10, &pitch, 2);
     memset(r + 12, fill, size_t(pitch) * h);
     r[786444] = 0xFF;
     r[786445] = 1;
