@@ -1,0 +1,120 @@
+// The diagnostics page's side of the frame exchange: an open request maps the region, names the
+// requester in its header and loads the start page; a close unloads the page and clears the
+// region; every frame ends with a notice to the requester.
+#include <cstdio>
+#include <cstring>
+
+#include "diagapp.h"
+#include "tsk_usr.h"
+#include "utl_bytes.h"
+#include "utl_err.h"
+
+namespace {
+
+const char ARCH_ENTRY[] = "/html/index.htm";
+
+diag_view g_view;
+fil_zip_arch g_arch;
+bool g_arch_open;
+
+struct open_rqst {
+  uint32_t requester;
+  int16_t w, h;
+};
+
+open_rqst read_rqst(const uint8_t* m) {
+  return {utl_get_le32(m + DIAG_RQST_TASK_OFST), static_cast<int16_t>(utl_get_le16(m + DIAG_RQST_W_OFST)),
+          static_cast<int16_t>(utl_get_le16(m + DIAG_RQST_H_OFST))};
+}
+
+// A frame the region holds, from a task that may ask for one. A size below 1 has no rows to serve.
+bool rqst_fits(const open_rqst& q) {
+  return q.w >= 1 && q.h >= 1 && q.w <= int16_t{DIAG_SCREEN_W} && q.h <= int16_t{DIAG_SCREEN_H} &&
+         q.requester <= DIAG_REQUESTER_MAX;
+}
+
+bool same_page_still_fresh(const open_rqst& q) {
+  return g_view.loaded && g_view.requester == q.requester && tsk_usr_get_timer() - g_view.load_ms < DIAG_RELOAD_MS;
+}
+
+void close_arch() {
+  if (!g_arch_open) return;
+  fil_zip_close(&g_arch);
+  g_arch_open = false;
+}
+
+void unload() {
+  close_arch();
+  g_view.loaded = 0;
+  g_view.from_arch = 0;
+  g_view.path[0] = 0;
+}
+
+// The start page: an archive that opens at one of its passwords serves its own index page; an
+// archive that opens at none is closed and the page path is read from the file system instead.
+void load_start_page() {
+  const char* start = diag_start_path();
+  const char* path = start;
+  if (strstr(start, "zip")) {
+    path = ARCH_ENTRY;
+    g_arch_open = diag_arch_open(start, &g_arch) == ERR_OK;
+    g_view.from_arch = g_arch_open ? 1 : 0;
+  }
+  snprintf(g_view.path, sizeof g_view.path, "%s", path);
+  g_view.loaded = 1;
+}
+
+void on_open(const uint8_t* m) {
+  if (!diag_rgn_map()) return;
+  const open_rqst q = read_rqst(m);
+  if (same_page_still_fresh(q) || !rqst_fits(q)) return;
+  if (g_view.loaded) unload();
+  const uint32_t lock = diag_rgn_lock();
+  // Without the semaphore the frame is not written: the requester asks again.
+  if (lock != 0) return;
+  diag_rgn_write_hdr(static_cast<uint16_t>(q.w), static_cast<uint16_t>(q.h), q.requester);
+  memset(&g_view, 0, sizeof g_view);
+  g_view.h = q.h;
+  g_view.w = q.w;
+  g_view.requester = q.requester;
+  load_start_page();
+  diag_rgn_notice();
+  g_view.load_ms = tsk_usr_get_timer();
+  diag_rgn_unlock(lock);
+}
+
+void on_close() {
+  unload();
+  if (!diag_rgn()) return;
+  const uint32_t lock = diag_rgn_lock();
+  if (lock != 0) return;
+  diag_rgn_clear();
+  diag_rgn_unlock(lock);
+}
+
+}  // namespace
+
+extern "C" bool diag_pg_exchange(const uint8_t* msg, uint32_t length) {
+  if (!msg || length < 2) return false;
+  switch (utl_get_le16(msg)) {
+    case DIAG_OP_OPEN_RQST:
+      if (length >= DIAG_RQST_SIZE) on_open(msg);
+      return true;
+    case DIAG_OP_CLOSE_RQST:
+    case DIAG_OP_CLOSE:
+      on_close();
+      return true;
+    default:
+      return false;
+  }
+}
+
+extern "C" const diag_view* diag_pg_view(void) { return &g_view; }
+
+extern "C" fil_zip_arch* diag_pg_arch(void) { return g_arch_open ? &g_arch : nullptr; }
+
+extern "C" void diag_pg_reset(void) {
+  unload();
+  memset(&g_view, 0, sizeof g_view);
+  diag_rgn_forget();
+}
