@@ -1,0 +1,16 @@
+// A task library of the tests (process 2, task 9) carrying the diagnostics task's archive and
+// start-page calls; it exports its process header and their table.
+#include "diag_tst_lib.h"
+
+#include "diagapp.h"
+#include "tsk_usr.h"
+
+static const int32_t TASK_IDS[] = {9};
+extern "C" {
+TSK_EXPORT extern const tsk_hdr_type tsk_diag_tst_hdr;
+const tsk_hdr_type tsk_diag_tst_hdr = {TSK_HDR_MAGIC, 2, 1, 9, TASK_IDS, nullptr, "1.0", "pn", "diag_tst"};
+extern const tsk_hdr_type* const tsk_app_hdr_ptr;
+const tsk_hdr_type* const tsk_app_hdr_ptr = &tsk_diag_tst_hdr;
+TSK_EXPORT extern const diag_tst_fns diag_tst_lib_fns;
+const diag_tst_fns diag_tst_lib_fns = {diag_arch_open, fil_zip_close, diag_start_path};
+}

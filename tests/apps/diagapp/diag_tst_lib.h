@@ -1,0 +1,14 @@
+// The diagnostics task's archive calls carried by a task library of the tests, so that they run
+// on the kernel (its registry, settings, file system and zip library) from inside a kernel task.
+#pragma once
+#include <cstdint>
+
+#include "fil_zip.h"
+
+struct diag_tst_fns {
+  int32_t (*arch_open)(const char*, fil_zip_arch*);
+  int32_t (*arch_close)(fil_zip_arch*);
+  const char* (*start_path)(void);
+};
+
+extern "C" const diag_tst_fns diag_tst_lib_fns;
