@@ -72,6 +72,14 @@ void diag_arch_passwords(char item[DIAG_ARCH_PW_SIZE], const char* out[3]);
 // again; ERR_OK with the archive open, else the last error with the archive closed.
 int32_t diag_arch_open(const char* path, fil_zip_arch* arch);
 
+// ---- the tasks ----
+// Task 4: the display framework's task loop with this library's hooks.
+void cdp_diag_main(void);
+// Task 41: the script task's loop.
+void scr_diag_main(void);
+// The DIAGNOSTICS page, the only page of task 4.
+void cdp_pg_diag_hndlr(struct cdp_ctx* ctx);
+
 // ---- the page ----
 // The view of the served page, as the open request left it.
 struct diag_view {

@@ -1,0 +1,127 @@
+// The diagnostics task's hooks into the display framework: the library's one-time start, the
+// one DIAGNOSTICS page that serves the frame exchange, the frame notice after each redraw under
+// semaphore 8, and the second task's loop.
+#include <cstring>
+
+#include "cdp_fld_utl.h"
+#include "cdp_main.h"
+#include "diagapp.h"
+#include "gdi_clr.h"
+#include "gfx.h"
+#include "iohub_pkt_intf.h"
+#include "sys_usr_ftr.h"
+#include "tsk_usr.h"
+
+namespace {
+
+enum : uint32_t { FTR_SLASHED_ZERO = 86 };
+
+uint32_t g_redraw_lock = 1;
+
+}  // namespace
+
+extern "C" {
+
+void cdp_pg_diag_hndlr(cdp_ctx* ctx) {
+  const cdp_msg* m = ctx->msg;
+  if (!m) return;
+  if (m->op == CDP_OP_OPEN) {
+    diag_rgn_forget();
+    return;
+  }
+  switch (m->op) {
+    case DIAG_OP_OPEN_RQST: {
+      const uint32_t loaded_at = diag_pg_view()->load_ms;
+      const bool was_loaded = diag_pg_view()->loaded != 0;
+      diag_pg_exchange(reinterpret_cast<const uint8_t*>(m), CDP_MSG_SIZE);
+      // A page (re)loaded: it is updated every 333 ms from now, the first update at once.
+      if (diag_pg_view()->loaded && (!was_loaded || diag_pg_view()->load_ms != loaded_at)) {
+        cdp_main_set_page_tick(ctx, ctx->cur, DIAG_TICK_MS);
+        cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_UPDATE);
+        ctx->redraw = 1;
+      }
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    }
+    case DIAG_OP_CLOSE_RQST:
+    case DIAG_OP_CLOSE:
+      diag_pg_exchange(reinterpret_cast<const uint8_t*>(m), CDP_MSG_SIZE);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_OP_DRAW:
+      cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_UPDATE);
+      ctx->redraw = 1;
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_OP_UPDATE:
+      ctx->redraw = 1;
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    default:
+      break;
+  }
+}
+
+static const cdp_page_hndlr DIAG_PAGES[] = {cdp_pg_diag_hndlr};
+const cdp_page_hndlr* const cdp_app_page_refs = DIAG_PAGES;
+const uint32_t cdp_app_page_ref_cnt = 1;
+const cdp_fld_type_row cdp_app_fld_type_rows[] = {{0x33, nullptr, 0}};
+const uint32_t cdp_app_fld_type_row_cnt = 0;
+
+void cdp_app_init_list(void) {
+  cdp_main_mark_time();
+  diag_pg_reset();
+  cdp_fld_type_build(nullptr, 0);
+  gdi_clr_init_index_map();
+  iohub_b_pkt_reset_mapping();
+  iohub_c_pkt_reset_mapping();
+  iohub_d_pkt_reset_mapping();
+  tsk_usr_set_proc_status(TSK_PROC_RUNNING);
+  GFX_set_slashed_zero(0, GFX_SLASHED_ZERO_CODE);
+  tsk_usr_send_evnt(DIAG_SCR_TASK, CDP_EVNT_START);
+  uint8_t f[4] = {};
+  sys_usr_ftr_get(FTR_SLASHED_ZERO, f);
+  GFX_set_slashed_zero(f[0], GFX_SLASHED_ZERO_CODE);
+  cdp_main_start_app();
+}
+
+void cdp_app_reset(cdp_ctx*) {
+  diag_rgn_forget();
+  g_redraw_lock = 1;
+}
+void cdp_app_start(cdp_ctx* ctx) { cdp_main_goto_page(ctx, 0, cdp_pg_diag_hndlr, 0); }
+bool cdp_app_filter_msg(cdp_ctx*, cdp_page_inst*) { return false; }
+void cdp_app_pre_msg(cdp_ctx*) {}
+void cdp_app_post_msg(cdp_ctx* ctx) {
+  if (ctx->dspch_state == CDP_DSPCH_DELIVER) ctx->dspch_state = CDP_DSPCH_DFLT_DONE;
+}
+void cdp_app_dflt_msg(cdp_ctx*) {}
+void cdp_app_focus(cdp_ctx*, cdp_page_inst*) {}
+// Before the pages are drawn (phase 1) the frame's semaphore is taken; after the redraw
+// (phase 0) the requester hears of the frame.
+void cdp_app_draw(cdp_ctx*, uint32_t phase) {
+  if (!diag_rgn()) return;
+  if (phase == 1) {
+    g_redraw_lock = diag_rgn_lock();
+    return;
+  }
+  if (g_redraw_lock != 0) return;
+  diag_rgn_notice();
+  diag_rgn_unlock(g_redraw_lock);
+  g_redraw_lock = 1;
+}
+// The once-a-second hook is empty.
+void cdp_usr_tmr_updt_fwd(cdp_ctx*) {}
+void cdp_app_start_init(void) {}
+void cdp_usr_tmr_init_fwd(void) {}
+
+void cdp_diag_main(void) { cdp_main_task(); }
+
+void scr_diag_main(void) {
+  for (;;) {
+    uint32_t bits = 0;
+    tsk_usr_wait_evnt(&bits);
+  }
+}
+
+}  // extern "C"
