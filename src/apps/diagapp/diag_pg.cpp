@@ -1,9 +1,10 @@
 // The diagnostics page's side of the frame exchange: an open request maps the region, names the
-// requester in its header and loads the start page; a close unloads the page and clears the
+// requester in its header and loads the start page (from the archive while it is open); a close unloads the page and clears the
 // region; every frame ends with a notice to the requester.
 #include <cstdio>
 #include <cstring>
 
+#include "diag_xhtml.h"
 #include "diagapp.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
@@ -44,6 +45,9 @@ void close_arch() {
 }
 
 void unload() {
+  xhtml_unload(g_view.root);
+  g_view.root = nullptr;
+  dom_prj_set_arch(nullptr);
   close_arch();
   g_view.loaded = 0;
   g_view.from_arch = 0;
@@ -61,6 +65,8 @@ void load_start_page() {
     g_view.from_arch = g_arch_open ? 1 : 0;
   }
   snprintf(g_view.path, sizeof g_view.path, "%s", path);
+  dom_prj_set_arch(g_arch_open ? &g_arch : nullptr);
+  g_view.root = xhtml_load(path);
   g_view.loaded = 1;
 }
 

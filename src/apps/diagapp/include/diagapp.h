@@ -89,6 +89,7 @@ struct diag_view {
   uint8_t loaded;
   uint8_t from_arch;
   char path[64];
+  struct dom_doc* root;   // the page tree; null when no page is shown
 };
 // The page's handling of one message of the exchange (open request, close request, close);
 // the others are the display framework's. True when the message was one of them.

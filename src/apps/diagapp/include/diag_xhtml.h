@@ -1,0 +1,39 @@
+// The diagnostics pages' documents: the page files' access for the document library and the
+// loading of a page with its frames.
+#pragma once
+#include <cstdint>
+
+#include "dom_xml.h"
+#include "fil_zip.h"
+
+enum : uint32_t {
+  XHTML_READ_SIZE = 256,
+  XHTML_FRAMES_MAX = 4,
+  XHTML_FRAME_PATH = 128,
+};
+
+// Name ids of the document library's table that the pages use.
+enum : uint8_t {
+  XHTML_ID_BODY = 5,
+  XHTML_ID_FRAME = 20,
+  XHTML_ID_FRAMESET = 21,
+  XHTML_ID_HTML = 27,
+  XHTML_ID_SRC = 51,
+};
+
+extern "C" {
+// The archive every page file is read from while it is set; null: the file system.
+void dom_prj_set_arch(fil_zip_arch* arch);
+// The document operations of every page document.
+dom_io_ops dom_prj_ops(void);
+
+// Loads the page at the path: the top document, and for a frameset its frame documents. The
+// top document, or null when no page is shown (no memory, or the frames' last parse failed);
+// a page that did not parse stays with its messages.
+dom_doc* xhtml_load(const char* path);
+// The whole tree destroyed.
+void xhtml_unload(dom_doc* top);
+// The html element of the document, and its first child element of the id (null: none).
+dom_node* xhtml_child(dom_node* parent, uint8_t id);
+dom_node* xhtml_html(const dom_doc* d);
+}
