@@ -1,6 +1,6 @@
 // The diagnostics task's protected archive on the kernel: archives made by 7z (AES-256) with the
 // registry's password, with each of the build's two and with none of them; the archive on the
-// second card before the page on the first.
+// second card before the page on the first; a page and its frames read from inside the archive.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -110,6 +110,32 @@ TEST_F(DiagArch, AnArchiveOnTheSecondCardComesBeforeAPageOnTheFirst) {
     return 0;
   });
   EXPECT_EQ(got, "/mnt/card1/oem_diag.zip");
+}
+
+TEST_F(DiagArch, ThePageAndItsFramesAreReadFromInsideTheArchive) {
+  start_registry();
+  ASSERT_NO_FATAL_FAILURE(set_item(""));
+  const std::string body = "<html><body><table><tr><td>a</td></tr></table></body></html>";
+  ASSERT_EQ(sh("rm -rf a.zip src && mkdir -p src/html"), 0);
+  host_write(dir_ + "/src/html/index.htm",
+             "<html><frameset rows=\"50%,50%\"><frame src=\"a.htm\"/><frame src=\"gone.htm\"/>"
+             "<frame src=\"b.htm\"/></frameset></html>");
+  host_write(dir_ + "/src/html/a.htm", body);
+  host_write(dir_ + "/src/html/b.htm", body);
+  ASSERT_EQ(sh("cd src && 7z a -tzip -mem=AES256 -p" + sh_quote(krnl_setting("diag_arch_password_1")) +
+               " ../a.zip html >/dev/null"),
+            0);
+  sim_put("/mnt/card0/oem_diag.zip", host_read(dir_ + "/a.zip"));
+  char msg[128] = {};
+  const int32_t frames = run2([&] {
+    fil_zip_arch a{};
+    if (D.arch_open("/mnt/card0/oem_diag.zip", &a) != 0) return -100;
+    const int32_t n = D.load_from_arch(&a, msg, sizeof msg);
+    D.arch_close(&a);
+    return n;
+  });
+  EXPECT_EQ(frames, 2) << "a.htm and b.htm; gone.htm is in no archive entry";
+  EXPECT_STREQ(msg, "");
 }
 
 }  // namespace
