@@ -70,11 +70,20 @@ void load_start_page() {
   g_view.loaded = 1;
 }
 
+void on_close() {
+  unload();
+  if (!diag_rgn()) return;
+  const uint32_t lock = diag_rgn_lock();
+  if (lock != 0) return;
+  diag_rgn_clear();
+  diag_rgn_unlock(lock);
+}
+
 void on_open(const uint8_t* m) {
   if (!diag_rgn_map()) return;
   const open_rqst q = read_rqst(m);
   if (same_page_still_fresh(q) || !rqst_fits(q)) return;
-  if (g_view.loaded) unload();
+  if (g_view.loaded) on_close();
   const uint32_t lock = diag_rgn_lock();
   // Without the semaphore the frame is not written: the requester asks again.
   if (lock != 0) return;
@@ -86,15 +95,6 @@ void on_open(const uint8_t* m) {
   load_start_page();
   diag_rgn_notice();
   g_view.load_ms = tsk_usr_get_timer();
-  diag_rgn_unlock(lock);
-}
-
-void on_close() {
-  unload();
-  if (!diag_rgn()) return;
-  const uint32_t lock = diag_rgn_lock();
-  if (lock != 0) return;
-  diag_rgn_clear();
   diag_rgn_unlock(lock);
 }
 

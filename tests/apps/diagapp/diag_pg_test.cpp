@@ -123,7 +123,9 @@ TEST_F(DiagPage, TheSameRequesterReloadsOnlyAfter8000MsAnotherAtOnce) {
   EXPECT_EQ(notices(), 2u) << "9 s later: reloaded";
   EXPECT_EQ(diag_pg_view()->load_ms, 109000u);
   kf::set_ms(109500);
+  memset(diag_rgn() + 12, 7, 1000);
   open(14, 512, 300);
+  EXPECT_EQ(diag_rgn()[12 + 999], 0) << "the page before is closed with its picture";
   ASSERT_EQ(notices(), 3u);
   EXPECT_EQ(kf::sends().back().to, 14u) << "the notices follow the new requester";
   EXPECT_EQ(utl_get_le32(diag_rgn() + 786448), 14u);
