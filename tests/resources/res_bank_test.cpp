@@ -237,14 +237,14 @@ TEST(ResBmp, ColourMapsFillOnThreadAttach) {
   const uint16_t* m0 = BMP_get_xfrm(0);
   EXPECT_EQ(m0[0], kf::color_index(255, 255, 255));
   EXPECT_EQ(m0[1], kf::color_index(0, 0, 0));
-  // Map 3 (bitmap 6's) black, orange, transparent; map 14 (bitmap 19's) black, cyan, transparent.
+  // Map 3 (bitmap 6's) black, orange, transparent; map 14 (bitmap 59's) black, cyan, transparent.
   ASSERT_EQ(res_bm_map_idx[6], 3);
-  ASSERT_EQ(res_bm_map_idx[19], 14);
+  ASSERT_EQ(res_bm_map_idx[59], 14);
   EXPECT_EQ(BMP_get_xfrm(6)[1], kf::color_index(255, 128, 0));
   EXPECT_EQ(BMP_get_xfrm(6)[2], 0xFFFF);
-  EXPECT_EQ(BMP_get_xfrm(19)[0], kf::color_index(0, 0, 0));
-  EXPECT_EQ(BMP_get_xfrm(19)[1], kf::color_index(0, 255, 255));
-  EXPECT_EQ(BMP_get_xfrm(19)[2], 0xFFFF);
+  EXPECT_EQ(BMP_get_xfrm(59)[0], kf::color_index(0, 0, 0));
+  EXPECT_EQ(BMP_get_xfrm(59)[1], kf::color_index(0, 255, 255));
+  EXPECT_EQ(BMP_get_xfrm(59)[2], 0xFFFF);
 
   // The kernel stops and starts again: a thread attached meanwhile makes the next run fill again.
   TSK_sch_running = 0;
