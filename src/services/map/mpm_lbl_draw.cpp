@@ -26,8 +26,8 @@ constexpr uint32_t MAP_TEXT_MAX = 64;
 constexpr uint16_t PRIO_BASE = 0x8000;
 constexpr uint8_t DIST_ROLE = 0;           // font role of the signed distances
 constexpr double NM_PER_M = 0.00053996;
-constexpr uint16_t WHITE = 16, BLACK = 0;
-constexpr uint8_t OUTLINE_ROLE[3] = {8, 9, 10};
+constexpr uint16_t WHITE = 16;
+constexpr uint8_t ROT_ROLE_FIRST = 13, ROT_ROLE_LAST = 15;
 
 int32_t hdr16(const uint8_t* f, int32_t at) { return f[at] | f[at + 1] << 8; }
 const uint8_t* font_of(uint8_t role) { return FNT_get_fnt_hdr(mpm_fnt_role(role)); }
@@ -57,18 +57,19 @@ bool map_text(mpm_view* v, const mpm_lbl& e, char* text, uint16_t size) {
 }
 
 void draw_one(const mpm_view* v, GFX_ctx* ctx, const mpm_lbl& e, const char* text, uint32_t just) {
-  if (!text[0] || e.font > 11) return;
+  if (!text[0]) return;
+  if (text[0] >= 1 && text[0] <= 6) {
+    mpm_lbl_draw_shield(ctx, text, e.x, e.y, 0, nullptr);
+    return;
+  }
+  if (e.font >= ROT_ROLE_FIRST && e.font <= ROT_ROLE_LAST) {
+    mpm_lbl_draw_turned(ctx, &e, text);
+    return;
+  }
+  if (e.font > 11) return;
   const uint8_t* font = font_of(e.font);
   if (!font) return;
-  if (e.font <= 2) {
-    const uint8_t* outline = font_of(OUTLINE_ROLE[e.font]);
-    if (outline) {
-      ctx->fg_color = BLACK;
-      ctx->bg_color = GFX_NONE;
-      GFX_xypt(ctx, e.x, e.y);
-      GFX_text(ctx, outline, text, 0, just);
-    }
-  }
+  mpm_lbl_draw_text(v, ctx, &e, 0, text);
   if (v->lbl_colour == 1) {
     // The whole pair: a pair with a first colour draws its text on a box of it (airway names
     // black on white), one without only the text.

@@ -52,19 +52,20 @@ const type_style LINE_STYLES[] = {
 constexpr uint16_t CITY_FIRST = 0x01, CITY_LAST = 0x0D, CITY_LARGE_LAST = 0x06;
 constexpr uint16_t LAND = 0x4B, APT_SURFACE = 0x8E, RIVER = 0x1F;
 constexpr uint8_t CLS_RIVERS = 4, CLS_PNT_LABELS = 8;
-// Names of cities: the larger the city, the larger its text (label classes 0, 1, 3) and the
-// higher its priority, so that a crowded map keeps the names a pilot navigates by; white on the
-// outline of the map's black ground (colour pair 9).
-struct pnt_lbl_row {
-  uint16_t first, last;
-  mpm_ftr_lbl_sty sty;
-};
-const pnt_lbl_row POINT_LABELS[] = {
-    {0x01, 0x06, {0, 0x30, 9, 0}},   // large cities
-    {0x07, 0x0B, {1, 0x20, 9, 0}},   // towns
-    {0x0C, 0x0D, {3, 0x10, 9, 0}},   // villages
-};
+// The classes whose names need a second class's gate as well: local roads (class 19), water
+// (class 5) and the areas of class 6 (class 7).
+constexpr uint8_t CLS_LOCAL_ROADS = 18, CLS_LOCAL_ROAD_NAMES = 19, CLS_WATER_NAMES = 5, CLS_AREA_6 = 6,
+                  CLS_AREA_6_NAMES = 7;
 
+// Whether the names of a feature class are drawn in the view, the base class gate (class 8 for
+// areas and points, none for lines) given.
+bool names_shown(const mpm_view* v, uint8_t cls, bool base) {
+  if (!v->sttng_3067 || !base) return false;
+  if (cls == CLS_LOCAL_ROADS) return mpm_ftr_class_gate(v, CLS_LOCAL_ROAD_NAMES);
+  if (cls == CLS_RIVERS) return mpm_ftr_class_gate(v, CLS_WATER_NAMES);
+  if (cls == CLS_AREA_6) return mpm_ftr_class_gate(v, CLS_AREA_6_NAMES);
+  return true;
+}
 constexpr uint16_t MAX_PTS = 1024;
 // A record's header and its points, then room for the clipped screen shape written from the end.
 constexpr size_t BUF_SIZE = 36 + 8u * MAX_PTS + 4u * (2u * MAX_PTS + 8u);
@@ -89,9 +90,11 @@ const int16_t* clipped(const mpm_view* v, uint8_t* buf, bool closed, uint16_t* n
   return reinterpret_cast<const int16_t*>(out + 2);
 }
 
-// The areas of the open tile that the view's filter of the pass lets through: the airport
-// surfaces only (apt), or every type but them.
-void draw_areas(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, bool apt) {
+// The areas of the open tile (index tile) that the view's filter of the pass lets through: the
+// airport surfaces only (apt), or every type but them, with their names offered to the label
+// placement where the view shows them.
+void draw_areas(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, uint16_t tile, bool apt) {
+  const bool base_names = mpm_ftr_class_gate(v, CLS_PNT_LABELS);
   auto* rec = reinterpret_cast<mdb_area_rec*>(g_buf);
   for (int32_t r = mdb_area_first(tc, rec, MAX_PTS); r == 0 || r == 2; r = mdb_area_next(tc, rec, MAX_PTS)) {
     if ((rec->type == APT_SURFACE) != apt) continue;
@@ -103,17 +106,22 @@ void draw_areas(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, bool apt) {
     ctx->fill_mode = 3;
     ctx->fill_fg = ctx->fill_bg = s->colour;
     GFX_fill_polygon(ctx, n, pts, sizeof g_work, g_work);
+    if (rec->lbl && names_shown(v, mpm_ftr_area_class(rec->type, rec->subtype), base_names)) {
+      const mpm_ftr_lbl_sty ls = mpm_ftr_area_label_style(rec->type, rec->subtype);
+      mpm_lbl_add_area(v, pts, n, tile, rec->lbl, &ls);
+    }
   }
 }
 
 // Every area pass of the open tile.
-void draw_area_passes(mpm_view* v, GFX_ctx* ctx, bool apt) {
+void draw_area_passes(mpm_view* v, GFX_ctx* ctx, uint16_t tile, bool apt) {
   uint8_t state = 0;
-  for (uint8_t code = 6; mpm_ftr_next_query(code, v, &state); code = 7) draw_areas(v, ctx, &v->tile_ctx, apt);
+  for (uint8_t code = 6; mpm_ftr_next_query(code, v, &state); code = 7) draw_areas(v, ctx, &v->tile_ctx, tile, apt);
 }
 
-// The lines of the open tile that the view's filter lets through: the rivers only, or all others.
-void draw_lines(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, bool rivers) {
+// The lines of the open tile (index tile) that the view's filter lets through: the rivers only,
+// or all others, with their names offered to the label placement where the view shows them.
+void draw_lines(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, uint16_t tile, bool rivers) {
   auto* rec = reinterpret_cast<mdb_line_rec*>(g_buf);
   for (int32_t r = mdb_line_first(tc, rec, MAX_PTS); r == 0 || r == 2; r = mdb_line_next(tc, rec, MAX_PTS)) {
     if ((rec->type == RIVER) != rivers) continue;
@@ -125,13 +133,11 @@ void draw_lines(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, bool rivers) {
     ctx->fg_color = s->colour;
     ctx->line_width = s->width;
     GFX_polyline(ctx, n, pts, 0);
+    if (rec->lbl && names_shown(v, mpm_ftr_line_class(rec->type, rec->subtype), true)) {
+      const mpm_ftr_lbl_sty ls = mpm_ftr_line_label_style(rec->type, rec->subtype);
+      mpm_lbl_add_line(v, pts, n, tile, rec->lbl, &ls);
+    }
   }
-}
-
-const mpm_ftr_lbl_sty* point_label_style(uint16_t type) {
-  for (const pnt_lbl_row& r : POINT_LABELS)
-    if (type >= r.first && type <= r.last) return &r.sty;
-  return nullptr;
 }
 
 // The points of the open tile that the view's filter lets through, with their names offered to
@@ -148,8 +154,8 @@ void draw_points(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, uint16_t tile, boo
     ctx->fill_fg = ctx->fill_bg = 16;
     GFX_fill_rect(ctx, static_cast<int16_t>(s.x - half), static_cast<int16_t>(s.y - half),
                   static_cast<int16_t>(2 * half + 1), static_cast<int16_t>(2 * half + 1));
-    const mpm_ftr_lbl_sty* ls = point_label_style(p.type);
-    if (labels && ls) mpm_lbl_add_point(v, &p, tile, ls, half);
+    const mpm_ftr_lbl_sty ls = mpm_ftr_point_label_style(p.type, p.subtype);
+    if (labels) mpm_lbl_add_point(v, &p, tile, &ls, half);
   }
 }
 
@@ -242,7 +248,7 @@ void mpm_mdb_draw_areas(mpm_view* v, GFX_ctx* ctx) {
   const saved_pen keep(ctx);
   for (uint32_t i = 0; i < listed(v); ++i) {
     if (mdb_tile_on_rgn25(v->areas[i].tile) || !open_tile(v, i)) continue;
-    draw_area_passes(v, ctx, false);
+    draw_area_passes(v, ctx, v->areas[i].tile, false);
   }
 }
 
@@ -251,7 +257,7 @@ void mpm_mdb_draw_apt_areas(mpm_view* v, GFX_ctx* ctx, uint8_t level) {
   const saved_pen keep(ctx);
   for (uint32_t i = 0; i < listed(v); ++i) {
     if (v->areas[i].level != level || !mdb_tile_on_rgn25(v->areas[i].tile) || !open_tile(v, i)) continue;
-    draw_area_passes(v, ctx, true);
+    draw_area_passes(v, ctx, v->areas[i].tile, true);
   }
 }
 
@@ -259,13 +265,13 @@ void mpm_mdb_draw_lines_pts(mpm_view* v, GFX_ctx* ctx, uint8_t level) {
   if (!v || !ctx || v->area_cnt == 0) return;
   const saved_pen keep(ctx);
   const bool rivers = mpm_ftr_class_gate(v, CLS_RIVERS);
-  const bool labels = v->sttng_3067 && mpm_ftr_class_gate(v, CLS_PNT_LABELS);
+  const bool labels = names_shown(v, CLS_PNT_LABELS, mpm_ftr_class_gate(v, CLS_PNT_LABELS));
   for (uint32_t i = 0; i < listed(v); ++i) {
     if (v->areas[i].level != level || !open_tile(v, i)) continue;
     uint8_t state = 0;
     for (uint8_t code = 8; mpm_ftr_next_query(code, v, &state); code = 9) {
-      if (rivers) draw_lines(v, ctx, &v->tile_ctx, true);
-      draw_lines(v, ctx, &v->tile_ctx, false);
+      if (rivers) draw_lines(v, ctx, &v->tile_ctx, v->areas[i].tile, true);
+      draw_lines(v, ctx, &v->tile_ctx, v->areas[i].tile, false);
     }
     for (uint8_t code = 10; mpm_ftr_next_query(code, v, &state); code = 11)
       draw_points(v, ctx, &v->tile_ctx, v->areas[i].tile, labels);
@@ -279,7 +285,7 @@ void mpm_mdb_draw_land(mpm_view* v, GFX_ctx* ctx, uint16_t first_area) {
   for (uint32_t i = first_area; i < listed(v); ++i) {
     if (mdb_tile_on_rgn25(v->areas[i].tile) || !open_tile(v, i)) continue;
     v->tile_ctx.iter.filt[MDB_FILT_AREAS] = mdb_type_filter{only_land, 1, 1, nullptr};
-    draw_areas(v, ctx, &v->tile_ctx, false);
+    draw_areas(v, ctx, &v->tile_ctx, v->areas[i].tile, false);
   }
 }
 

@@ -70,6 +70,35 @@ const type_tbl TBL[3] = {
     {0x72, 0x100, 0x109, 125, POINT_ROWS, sizeof POINT_ROWS / sizeof POINT_ROWS[0], 0x72, POINT_SUBS, 3},
 };
 
+// The label attributes of the named types (label class, priority byte, colour pair; the label
+// kind comes from the flag byte). Rivers are named in blue along their blue lines and lakes in
+// white inside their blue fill, both in the river and lake text class; the roads in white, the
+// larger roads first; the cities by size, the larger city's name the larger. On a crowded map
+// the cities' names are kept first, then the water's, then the roads'.
+struct lbl_row {
+  uint16_t first, last;
+  uint8_t lbl_cls, prio, pair;
+};
+constexpr uint8_t CLS_WATER_TXT = 3, PAIR_WATER = 53, PAIR_LAKE = 9, PAIR_ROAD = 9, PAIR_CITY = 9;
+const lbl_row AREA_LBLS[] = {
+    {0x3C, 0x49, CLS_WATER_TXT, 0x0E, PAIR_LAKE}, {0x4C, 0x4C, CLS_WATER_TXT, 0x0B, PAIR_LAKE},
+};
+const lbl_row LINE_LBLS[] = {
+    {0x01, 0x01, 4, 0x08, PAIR_ROAD}, {0x02, 0x03, 5, 0x06, PAIR_ROAD}, {0x04, 0x07, 6, 0x04, PAIR_ROAD},
+    {0x18, 0x18, CLS_WATER_TXT, 0x0A, PAIR_WATER}, {0x1F, 0x1F, CLS_WATER_TXT, 0x0C, PAIR_WATER},
+};
+const lbl_row POINT_LBLS[] = {
+    {0x01, 0x06, 0, 0x30, PAIR_CITY}, {0x07, 0x0B, 1, 0x20, PAIR_CITY}, {0x0C, 0x0D, 3, 0x10, PAIR_CITY},
+};
+constexpr uint8_t LBL_INFO_BITS = 0x1E;
+
+mpm_ftr_lbl_sty label_style(uint8_t kind, const lbl_row* rows, uint32_t n, uint16_t type, uint8_t subtype) {
+  const uint8_t info = static_cast<uint8_t>(mpm_ftr_lbl_flags(mpm_ftr_get_entry(kind, type, subtype)) & LBL_INFO_BITS);
+  for (uint32_t i = 0; i < n; ++i)
+    if (type >= rows[i].first && type <= rows[i].last) return {rows[i].lbl_cls, rows[i].prio, rows[i].pair, info};
+  return {MPM_FTR_NO_LBL_CLS, 0, 0, info};
+}
+
 uint8_t g_pass_cnt[3][MPM_FTR_PASSES];
 uint8_t g_query_cnt[3];
 
@@ -170,6 +199,16 @@ uint8_t mpm_ftr_line_class(uint16_t type, uint8_t subtype) { return mpm_ftr_get_
 uint8_t mpm_ftr_line_pass(uint16_t type, uint8_t subtype) { return pass_of(mpm_ftr_get_entry(MPM_FTR_LINES, type, subtype)); }
 
 uint8_t mpm_ftr_lbl_flags(const mpm_ftr_entry& e) { return e.lbl < 3 ? LBL_FLAGS[e.lbl] : 0; }
+
+mpm_ftr_lbl_sty mpm_ftr_area_label_style(uint16_t type, uint8_t subtype) {
+  return label_style(MPM_FTR_AREAS, AREA_LBLS, sizeof AREA_LBLS / sizeof AREA_LBLS[0], type, subtype);
+}
+mpm_ftr_lbl_sty mpm_ftr_line_label_style(uint16_t type, uint8_t subtype) {
+  return label_style(MPM_FTR_LINES, LINE_LBLS, sizeof LINE_LBLS / sizeof LINE_LBLS[0], type, subtype);
+}
+mpm_ftr_lbl_sty mpm_ftr_point_label_style(uint16_t type, uint8_t subtype) {
+  return label_style(MPM_FTR_POINTS, POINT_LBLS, sizeof POINT_LBLS / sizeof POINT_LBLS[0], type, subtype);
+}
 
 bool mpm_ftr_class_gate(const mpm_view* v, uint8_t c) {
   if (!v || c >= MPM_CLASSES) return false;

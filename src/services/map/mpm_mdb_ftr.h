@@ -31,6 +31,17 @@ uint8_t mpm_ftr_line_pass(uint16_t type, uint8_t subtype);
 // The flag byte of the entry's label style.
 uint8_t mpm_ftr_lbl_flags(const mpm_ftr_entry& e);
 
+// The label style of a map feature type: the label class whose text size applies, the priority's
+// low byte, the colour pair and the label information (bits 1..4 the label kind). A type without
+// a name on the map has the label class MPM_FTR_NO_LBL_CLS, which has no text size.
+struct mpm_ftr_lbl_sty {
+  uint8_t lbl_cls, prio, pair, info;
+};
+constexpr uint8_t MPM_FTR_NO_LBL_CLS = 0xFF;
+mpm_ftr_lbl_sty mpm_ftr_area_label_style(uint16_t type, uint8_t subtype);
+mpm_ftr_lbl_sty mpm_ftr_line_label_style(uint16_t type, uint8_t subtype);
+mpm_ftr_lbl_sty mpm_ftr_point_label_style(uint16_t type, uint8_t subtype);
+
 // Whether class c is drawn in the view: range, declutter and visibility.
 bool mpm_ftr_class_gate(const mpm_view* v, uint8_t c);
 

@@ -1,9 +1,12 @@
 // Map label placement: cells of the projection area, the overlap of upright and rotated boxes,
 // insertion with its removals and refusals, full lists, symbol reservations and the line texts
-// that get no label.
+// that get no label; the drawing of held labels: airway names, names turned along their lines
+// over a halo, and road shields.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -224,6 +227,175 @@ TEST_F(MpmLblDraw, AnAirwayNameInColourIsBlackOnAWhiteBoxOverTheBlackGround) {
   mpm_lbl_draw(view.get(), &ctx);
   EXPECT_GT(count(16), 10u);
   EXPECT_LT(count(16), static_cast<size_t>((x1 - x0 + 1) * (y1 - y0 + 1)) / 2) << "only the strokes";
+}
+
+TEST(MpmLblLine, ALineNameTurnsWithItsSegmentInStepsAndNeverReadsUpsideDown) {
+  const struct {
+    int32_t dx, dy;
+    int16_t angle;
+  } cases[] = {
+      {10, 0, 0},          {-10, 0, 0},          // right to left reads left to right
+      {10, 10, 0x2000},    {-10, -10, 0x2000},   // falling to the right, either way drawn
+      {10, -10, -0x2000},  {-10, 10, -0x2000},   // rising to the right
+      {0, 10, 0x4000},     {0, -10, 0x4000},     // upright: top to bottom
+      {100, 21, 2048},     {100, -21, -2048},    // 11.9 degrees: the nearest step
+      {3, 10, 0x3800},     {-3, 10, -0x3800},    // steep: the last step before upright, both ways
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(mpm_lbl_line_angle(c.dx, c.dy), c.angle) << c.dx << ", " << c.dy;
+}
+
+// Labels drawn on a grey canvas large enough for turned names.
+class MpmLblTurned : public MpmTest {
+ protected:
+  void SetUp() override {
+    MpmTest::SetUp();
+    mpm_sty_init();
+    mpm_lbl_init();
+    view.reset(new mpm_view{});
+    view->prj_w = S;
+    view->prj_h = S;
+    pixels.assign(S * S, GROUND);
+    bm = GFX_bm{pixels.data(), S, S, 8, 0, S};
+    GFX_init_ctx(&ctx, &bm, 0);
+  }
+  // A stored text in the font role at the angle, its baseline starting at (x, y).
+  void hold(const char* text, uint8_t role, int16_t angle, int16_t x, int16_t y, uint8_t pair) {
+    mpm_lbl e{};
+    e.priority = 100;
+    e.kind = MPM_LBL_KIND_TEXT;
+    e.font = role;
+    e.angle = static_cast<uint16_t>(angle);
+    e.colour = pair;
+    e.x = x, e.y = y;
+    e.corner[0] = {x, y}, e.corner[1] = {static_cast<int16_t>(x + 1), y};
+    e.corner[2] = {static_cast<int16_t>(x + 1), static_cast<int16_t>(y - 1)}, e.corner[3] = {x, static_cast<int16_t>(y - 1)};
+    strncpy(e.text, text, sizeof e.text - 1);
+    ASSERT_EQ(mpm_lbl_insert(&e, mpm_lbl_cell(view.get(), x, y), false, nullptr, nullptr), 1);
+  }
+  uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * S + x]; }
+  size_t count(uint8_t colour) const { return static_cast<size_t>(std::count(pixels.begin(), pixels.end(), colour)); }
+  // The direction of the pixels of a colour (their principal axis), in degrees from the x axis
+  // towards y (down), within (-90, 90].
+  double axis_deg(uint8_t colour) const {
+    double n = 0, mx = 0, my = 0;
+    for (int y = 0; y < S; ++y)
+      for (int x = 0; x < S; ++x)
+        if (at(x, y) == colour) n += 1, mx += x, my += y;
+    mx /= n, my /= n;
+    double sxx = 0, syy = 0, sxy = 0;
+    for (int y = 0; y < S; ++y)
+      for (int x = 0; x < S; ++x)
+        if (at(x, y) == colour) sxx += (x - mx) * (x - mx), syy += (y - my) * (y - my), sxy += (x - mx) * (y - my);
+    double d = 0.5 * std::atan2(2 * sxy, sxx - syy) * 180.0 / 3.14159265358979323846;
+    return d <= -90 ? d + 180 : d;
+  }
+  // The box of the pixels that are not the ground.
+  void extent(int* x0, int* y0, int* x1, int* y1) const {
+    *x0 = S, *y0 = S, *x1 = -1, *y1 = -1;
+    for (int y = 0; y < S; ++y)
+      for (int x = 0; x < S; ++x)
+        if (at(x, y) != GROUND) *x0 = std::min(*x0, x), *x1 = std::max(*x1, x), *y0 = std::min(*y0, y), *y1 = std::max(*y1, y);
+  }
+  static constexpr int16_t S = 200;
+  static constexpr uint8_t GROUND = 200, WATER_PAIR = 53, BLUE = 13, HALO = 0, NUMBER_GREY = 8;
+  std::unique_ptr<mpm_view> view;
+  std::vector<uint8_t> pixels;
+  GFX_bm bm{};
+  GFX_ctx ctx{};
+};
+
+TEST_F(MpmLblTurned, ATurnedNameIsDrawnAlongItsAngleOverItsHalo) {
+  const struct {
+    int16_t angle;
+    int16_t x, y;
+    double deg;
+  } cases[] = {{0, 30, 100, 0}, {0x2000, 40, 40, 45}, {-0x2000, 40, 160, -45}, {0x4000, 100, 20, 90},
+               {2048, 20, 80, 11.25}};
+  for (uint8_t role = 13; role <= 15; ++role)
+    for (const auto& c : cases) {
+      pixels.assign(S * S, GROUND);
+      hold("MISSOURI RIVER", role, c.angle, c.x, c.y, WATER_PAIR);
+      mpm_lbl_draw(view.get(), &ctx);
+      ASSERT_GT(count(BLUE), 20u) << "role " << int{role} << " angle " << c.angle;
+      EXPECT_NEAR(axis_deg(BLUE), c.deg, 4.0) << "role " << int{role} << " angle " << c.angle;
+      // No stroke pixel of the name stands bare on the ground: its halo lies around it, so that
+      // the name reads over any line below it.
+      ASSERT_GT(count(HALO), 20u);
+      size_t bare = 0;
+      for (int y = 1; y < S - 1; ++y)
+        for (int x = 1; x < S - 1; ++x)
+          if (at(x, y) == BLUE && at(x - 1, y) == GROUND && at(x + 1, y) == GROUND && at(x, y - 1) == GROUND &&
+              at(x, y + 1) == GROUND)
+            ++bare;
+      EXPECT_EQ(bare, 0u) << "role " << int{role} << " angle " << c.angle;
+    }
+  // The larger roles draw the larger text.
+  size_t drawn[3];
+  for (uint8_t role = 13; role <= 15; ++role) {
+    pixels.assign(S * S, GROUND);
+    hold("MISSOURI RIVER", role, 0, 10, 100, WATER_PAIR);
+    mpm_lbl_draw(view.get(), &ctx);
+    int x0, y0, x1, y1;
+    extent(&x0, &y0, &x1, &y1);
+    drawn[role - 13] = static_cast<size_t>(x1 - x0);
+  }
+  EXPECT_LT(drawn[0], drawn[1]);
+  EXPECT_LT(drawn[1], drawn[2]);
+}
+
+TEST_F(MpmLblTurned, ARoadsShieldIsChosenByItsTypeAndTheLengthOfItsNumber) {
+  const struct {
+    const char* text;
+    int w;
+  } cases[] = {{"\x01" "29", 19}, {"\x01" "435", 29}, {"\x01" "1234", 37}, {"\x01" "12345", 45}, {"\x02" "1234", 37},
+                 {"\x03" "12345", 45}, {"\x04" "7", 29}};
+  for (const auto& c : cases) {
+    pixels.assign(S * S, GROUND);
+    hold(c.text, 0, 0, 100, 100, 9);
+    mpm_lbl_draw(view.get(), &ctx);
+    int x0, y0, x1, y1;
+    extent(&x0, &y0, &x1, &y1);
+    EXPECT_EQ(x1 - x0 + 1, c.w) << c.text + 1;
+    EXPECT_EQ(y1 - y0 + 1, 15) << c.text + 1;
+    EXPECT_NEAR((x0 + x1) / 2.0, 100, 1.0) << "centred on its point: " << c.text + 1;
+    EXPECT_NEAR((y0 + y1) / 2.0, 100, 1.0) << "centred on its point: " << c.text + 1;
+    // An interstate's number of up to three digits (grey, colour pair 26) lies inside its shield.
+    if (c.text[0] != 1 || strlen(c.text) > 4) continue;
+    size_t in = 0, out = 0;
+    for (int y = 0; y < S; ++y)
+      for (int x = 0; x < S; ++x)
+        if (at(x, y) == NUMBER_GREY) ++(x > x0 && x < x1 && y > y0 && y < y1 ? in : out);
+    EXPECT_GT(in, 10u) << c.text + 1;
+    EXPECT_EQ(out, 0u) << c.text + 1;
+  }
+  // A second word goes under the shield.
+  pixels.assign(S * S, GROUND);
+  hold("\x02" "50 BUS", 0, 0, 100, 100, 9);
+  mpm_lbl_draw(view.get(), &ctx);
+  int x0, y0, x1, y1;
+  extent(&x0, &y0, &x1, &y1);
+  EXPECT_EQ(y0, 93);
+  EXPECT_GT(y1, 108) << "the second word below the shield";
+}
+
+TEST_F(MpmLblTurned, AShieldKeptInsideARectangleMovesIntoIt) {
+  const mpm_lbl_rect_i r{20, 20, 100, 100};
+  const struct {
+    int x, y;
+    const char* text;
+  } cases[] = {{118, 60, "\x01" "70"}, {60, 118, "\x01" "70"}, {21, 21, "\x02" "24"}, {60, 115, "\x02" "50 BUS"}};
+  for (const auto& c : cases) {
+    pixels.assign(S * S, GROUND);
+    mpm_lbl_draw_shield(&ctx, c.text, c.x, c.y, 1, &r);
+    int x0, y0, x1, y1;
+    extent(&x0, &y0, &x1, &y1);
+    ASSERT_GE(x1, x0) << c.text + 1;
+    EXPECT_GE(x0, r.x);
+    EXPECT_GE(y0, r.y);
+    EXPECT_LT(x1, r.x + r.w);
+    EXPECT_LT(y1, r.y + r.h) << c.x << ", " << c.y << " " << c.text + 1;
+  }
 }
 
 }  // namespace

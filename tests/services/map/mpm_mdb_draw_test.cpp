@@ -25,6 +25,7 @@
 #include "mdb_img.h"
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
+#include "mpm_layers.h"
 #include "mpm_lbl.h"
 #include "mpm_mdb_draw.h"
 #include "mpm_mdb_ftr.h"
@@ -128,11 +129,12 @@ TEST_F(MpmMdbDraw, TheMapAt39N95WShowsLandLakesBordersRoadsAndCities) {
   mpm_view* v = view(id);
   ASSERT_TRUE(v->drawn);
   ASSERT_GT(v->area_cnt, 0);
-  // Land covers the view (no water near 39 N 95 W); state borders in grey 7, interstates and
-  // city marks in white 16.
+  // Land covers the view (near 39 N 95 W only the demo airport's river and lake in its upper
+  // right); state borders in grey 7, interstates and city marks in white 16.
   const std::vector<uint32_t> n = histogram(v);
   EXPECT_GT(n[0], 480u * 400u * 8 / 10) << "black land";
-  EXPECT_EQ(n[13], 0u) << "no water in the view";
+  EXPECT_GT(n[13], 0u) << "the river and the lake";
+  EXPECT_LT(n[13], 480u * 400u / 100) << "no other water in the view";
   EXPECT_GT(n[7], 400u) << "state borders";
   EXPECT_GT(n[16], 1000u) << "interstates and cities";
   expect_reference_picture(ORL_OVL_REF, ORL_TEST_OUT, "mdb_basemap_39n95w", v->dsp_w, v->dsp_h, composed(v));
@@ -430,6 +432,14 @@ TEST_F(MpmMdbDraw, CityNamesAreHeldWithoutOverlapAndReadBackFromTheirTile) {
   mpm_lbl_clear(v);
 }
 
+// Whether the names are only those of the roads (their shields) and of the named water and
+// street near the demo airport: no city is named.
+bool only_line_and_area_names(const std::vector<std::string>& names) {
+  for (const std::string& n : names)
+    if (!(n[0] >= 1 && n[0] <= 6) && n != "MISSOURI RIVER" && n != "NW BARRY RD" && n != "SMITHVILLE LAKE") return false;
+  return true;
+}
+
 TEST_F(MpmMdbDraw, TheClassSettingsDecideWhichFeaturesAreDrawnAndNamed) {
   const uint8_t id = map_view(250.0f);
   mpm_view* v = view(id);
@@ -452,7 +462,7 @@ TEST_F(MpmMdbDraw, TheClassSettingsDecideWhichFeaturesAreDrawnAndNamed) {
   v->cls_range[14] = 11;
   draw_and_compose(id);
   n = map_histogram(v);
-  EXPECT_TRUE(held_names(v).empty());
+  EXPECT_TRUE(only_line_and_area_names(held_names(v)));
   EXPECT_GT(n[7], 300u) << "state borders";
   EXPECT_LT(n[16], all[16]) << "interstates only";
   EXPECT_GT(n[16], 0u);
@@ -460,9 +470,201 @@ TEST_F(MpmMdbDraw, TheClassSettingsDecideWhichFeaturesAreDrawnAndNamed) {
   v->cls_range[12] = v->cls_range[13] = v->cls_range[14] = 29;
   v->cls_range[8] = 11;
   draw_and_compose(id);
-  EXPECT_TRUE(held_names(v).empty());
+  EXPECT_TRUE(only_line_and_area_names(held_names(v)));
   EXPECT_LT(map_histogram(v)[16], all[16]);
   mpm_lbl_clear(v);
 }
 
+
+// ---- names of lines and areas ----
+
+// The demo basemap's named features near the demo airport (the source's named rows) as
+// {longitude, latitude} in degrees, and its interstate 29 north of Kansas City.
+const std::vector<std::pair<double, double>> RIVER = {{-95.35, 39.95}, {-95.1, 39.75}, {-94.98, 39.55}, {-94.92, 39.38},
+                                                      {-94.8, 39.22},  {-94.62, 39.12}, {-94.45, 39.14}, {-94.2, 39.18}};
+const std::vector<std::pair<double, double>> LAKE = {{-94.62, 39.37}, {-94.5, 39.37}, {-94.45, 39.41},
+                                                     {-94.5, 39.45},  {-94.6, 39.44}, {-94.64, 39.4}};
+const std::vector<std::pair<double, double>> I29 = {{-94.6, 39.1}, {-95.0, 40.0}};
+
+struct held_label {
+  mpm_lbl e;
+  std::string text;
+};
+
+class MpmMdbNames : public MpmMdbDraw {
+ protected:
+  // The labels held after the base map's areas, lines and points of the view were placed once
+  // more, each with its text read back from its tile.
+  static std::vector<held_label> held_labels(mpm_view* v) {
+    mpm_lbl_clear(v);
+    GFX_ctx& ctx = mpm_slots[v->slot].ctx;
+    mpm_mdb_draw_areas(v, &ctx);
+    for (uint32_t i = 0; i < v->area_cnt && i < 4; ++i) mpm_mdb_draw_lines_pts(v, &ctx, v->areas[i].level);
+    std::vector<held_label> out;
+    for (uint32_t c = 0; c < MPM_LBL_CELLS; ++c)
+      for (uint32_t i = 0; i < mpm_lbl_lists_g.cnt[c]; ++i) {
+        const mpm_lbl& e = mpm_lbl_lists_g.lbl[c][i];
+        char t[64] = {};
+        uint32_t ofst = e.item;
+        EXPECT_EQ(mdb_tile_select(&v->tile_ctx, static_cast<uint16_t>(e.tile)), 0);
+        EXPECT_EQ(mdb_ftr_label(&v->tile_ctx, &ofst, MDB_LBL_REQ_OFST, t, sizeof t, MDB_LBL_SHORT), 0);
+        out.push_back({e, t});
+      }
+    return out;
+  }
+  static const held_label* find(const std::vector<held_label>& all, const std::string& text) {
+    for (const held_label& h : all)
+      if (h.text == text) return &h;
+    return nullptr;
+  }
+  static std::pair<double, double> scrn(const mpm_view* v, std::pair<double, double> lon_lat) {
+    const mpm_posn p{scir(lon_lat.second), scir(lon_lat.first)};
+    mpm_scrn s{};
+    mpm_utl_posn_to_scrn(v, &p, &s);
+    return {s.x, s.y};
+  }
+  static std::pair<double, double> centre(const mpm_lbl& e) {
+    double x = 0, y = 0;
+    for (const mpm_lbl_pt& c : e.corner) x += c.x / 4.0, y += c.y / 4.0;
+    return {x, y};
+  }
+  // The direction (degrees within (-90, 90], y down) of the projected polyline's segment that
+  // lies nearest the point, and that distance.
+  static double line_dir(const mpm_view* v, const std::vector<std::pair<double, double>>& line, std::pair<double, double> p,
+                         double* dist) {
+    *dist = 1e9;
+    double dir = 0;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+      const auto a = scrn(v, line[i]), b = scrn(v, line[i + 1]);
+      const double dx = b.first - a.first, dy = b.second - a.second, l2 = dx * dx + dy * dy;
+      const double t = std::clamp(((p.first - a.first) * dx + (p.second - a.second) * dy) / l2, 0.0, 1.0);
+      const double d = std::hypot(a.first + t * dx - p.first, a.second + t * dy - p.second);
+      if (d < *dist) *dist = d, dir = std::atan2(dy, dx) * 180.0 / M_PI;
+    }
+    return dir <= -90 ? dir + 180 : dir > 90 ? dir - 180 : dir;
+  }
+  // Whether the point lies inside the label's box (four corners in order).
+  static bool in_box(const mpm_lbl& e, double x, double y) {
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+      const mpm_lbl_pt a = e.corner[i], b = e.corner[(i + 1) % 4];
+      const double c = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+      const int s = (c > 0) - (c < 0);
+      if (s && sign && s != sign) return false;
+      if (s) sign = s;
+    }
+    return true;
+  }
+  // The principal direction (degrees within (-90, 90]) of the pixels of a colour inside the box.
+  static double pixel_dir(const GFX_bm& bm, const mpm_lbl& e, uint8_t colour, uint32_t* n) {
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    *n = 0;
+    for (int y = 0; y < bm.height; ++y)
+      for (int x = 0; x < bm.width; ++x)
+        if (bm.pixels[y * bm.stride + x] == colour && in_box(e, x, y)) ++*n, sx += x, sy += y;
+    if (!*n) return 0;
+    const double mx = sx / *n, my = sy / *n;
+    for (int y = 0; y < bm.height; ++y)
+      for (int x = 0; x < bm.width; ++x)
+        if (bm.pixels[y * bm.stride + x] == colour && in_box(e, x, y))
+          sxx += (x - mx) * (x - mx), syy += (y - my) * (y - my), sxy += (x - mx) * (y - my);
+    const double d = 0.5 * std::atan2(2 * sxy, sxx - syy) * 180.0 / M_PI;
+    return d <= -90 ? d + 180 : d;
+  }
+  static double angle_deg(const mpm_lbl& e) { return static_cast<int16_t>(e.angle) * 360.0 / 65536.0; }
+  static double diff_deg(double a, double b) {
+    double d = std::fmod(std::fabs(a - b), 180.0);
+    return d > 90 ? 180 - d : d;
+  }
+  // A view of the demo airport's surroundings: the river, the street and the lake.
+  uint8_t airport_view(float metres_per_px) {
+    const uint8_t id = map_view(metres_per_px);
+    mpm_view* v = view(id);
+    v->ptr_lat = scir(39.30);
+    v->ptr_lon = scir(-94.68);
+    draw_and_compose(id);
+    return id;
+  }
+  static constexpr uint8_t RIVER_BLUE = 13, WHITE = 16, GROUND = 77;
+};
+
+TEST_F(MpmMdbNames, TheRiverTheStreetTheLakeAndTheInterstateNearTheAirportAreNamed) {
+  mpm_view* v = view(airport_view(100.0f));
+  const std::vector<held_label> all = held_labels(v);
+  const held_label* river = find(all, "MISSOURI RIVER");
+  const held_label* street = find(all, "NW BARRY RD");
+  const held_label* lake = find(all, "SMITHVILLE LAKE");
+  const held_label* shield = find(all, "\x01" "29");
+  ASSERT_TRUE(river && street && lake && shield) << !river << !street << !lake << !shield << all.size();
+  // The river and the street along their lines in the rotated roles, the street east to west.
+  EXPECT_GE(river->e.font, 13);
+  EXPECT_LE(river->e.font, 15);
+  EXPECT_GE(street->e.font, 13);
+  EXPECT_LE(street->e.font, 15);
+  EXPECT_EQ(street->e.angle, 0);
+  double d = 0;
+  const double river_dir = line_dir(v, RIVER, centre(river->e), &d);
+  EXPECT_LT(d, 3.0) << "the river's name lies on the river";
+  EXPECT_LE(diff_deg(angle_deg(river->e), river_dir), 360.0 / 64 + 0.5) << "within half an angle step";
+  // The lake's name upright inside the lake; the shield on the interstate.
+  EXPECT_LE(lake->e.font, 3);
+  EXPECT_EQ(lake->e.angle, 0);
+  double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+  for (const auto& p : LAKE) {
+    const auto s = scrn(v, p);
+    x0 = std::min(x0, s.first), x1 = std::max(x1, s.first), y0 = std::min(y0, s.second), y1 = std::max(y1, s.second);
+  }
+  for (const mpm_lbl_pt& c : lake->e.corner) {
+    EXPECT_GE(c.x, x0 - MPM_LBL_BORDER);
+    EXPECT_LE(c.x, x1 + MPM_LBL_BORDER);
+    EXPECT_GE(c.y, y0 - MPM_LBL_BORDER);
+    EXPECT_LE(c.y, y1 + MPM_LBL_BORDER);
+  }
+  line_dir(v, I29, centre(shield->e), &d);
+  EXPECT_LT(d, 1.5) << "the shield sits on its road";
+  EXPECT_EQ(held_overlaps(), 0u);
+
+  // Drawn on a plain ground, the names' pixels run along their lines' directions.
+  GFX_ctx& ctx = mpm_slots[v->slot].ctx;
+  std::fill(ctx.bm->pixels, ctx.bm->pixels + ctx.bm->height * ctx.bm->stride, GROUND);
+  held_labels(v);
+  mpm_lbl_draw(v, &ctx);
+  uint32_t n = 0;
+  EXPECT_LE(diff_deg(pixel_dir(*ctx.bm, river->e, RIVER_BLUE, &n), river_dir), 360.0 / 64 + 4.0);
+  EXPECT_GT(n, 30u) << "the river's blue name";
+  EXPECT_LE(diff_deg(pixel_dir(*ctx.bm, street->e, WHITE, &n), 0.0), 4.0);
+  EXPECT_GT(n, 30u) << "the street's white name";
+}
+
+TEST_F(MpmMdbNames, ANameThatDoesNotFitItsLineOrAreaOrTheViewIsNotGiven) {
+  // Far out the lake is a few pixels wide: drawn, but without its name.
+  mpm_view* v = view(airport_view(1500.0f));
+  std::vector<held_label> all = held_labels(v);
+  EXPECT_EQ(find(all, "SMITHVILLE LAKE"), nullptr);
+  EXPECT_GT(histogram(v)[13], 0u) << "the lake and the river are drawn";
+  // Panned in steps over the airport at several ranges, no held name of a line or an area
+  // leaves the view (the names of points are anchored in it and may reach past its edge).
+  uint32_t names = 0;
+  for (float scale : {40.0f, 80.0f, 250.0f, 1500.0f})
+    for (int step = 0; step < 12; ++step) {
+      const uint8_t id = map_view(scale);
+      v = view(id);
+      v->ptr_lat = scir(39.1 + 0.04 * step);
+      v->ptr_lon = scir(-95.0 + 0.05 * step);
+      draw_and_compose(id);
+      for (const held_label& h : held_labels(v)) {
+        if (h.e.font < 13 && h.text[0] > 6 && h.text != "SMITHVILLE LAKE") continue;
+        ++names;
+        for (const mpm_lbl_pt& c : h.e.corner) {
+          EXPECT_GE(c.x, 0) << h.text << " at " << scale << " m/px, step " << step;
+          EXPECT_GE(c.y, 0) << h.text << " at " << scale << " m/px, step " << step;
+          EXPECT_LT(c.x, v->prj_w) << h.text << " at " << scale << " m/px, step " << step;
+          EXPECT_LT(c.y, v->prj_h) << h.text << " at " << scale << " m/px, step " << step;
+        }
+      }
+      EXPECT_EQ(held_overlaps(), 0u);
+      mpm_lbl_clear(v);
+    }
+  EXPECT_GT(names, 24u);
+}
 }  // namespace
