@@ -16,6 +16,7 @@
 #include "mpm_avd_pick.h"
 #include "mpm_disp.h"
 #include "mpm_layers.h"
+#include "mpm_lbl_draw.h"
 #include "mpm_nrst.h"
 #include "mpm_rng.h"
 #include "mpm_sty.h"
@@ -32,7 +33,9 @@ namespace {
 
 constexpr char SRC_FIT[] = "mpm_fld_updt";
 enum : uint32_t { LINE_SITE1 = 2272, LINE_SITE2 = 2287, ENTRY = 24, CLIP_BUF = 32 };
-enum : int16_t { BOX_W = 70, BOX_W_NO_MAP = 90, BOX_H = 28, NARROW = 351, ICON_ROW_Y = 56, TEXT_INSET = 7 };
+enum : int16_t { BOX_W = 70, BOX_W_NO_MAP = 90, BOX_H = 28, NARROW = 351, ICON_ROW_Y = 56, TEXT_INSET = 7,
+                 SEPARATORS = 3, SEP_INSET = 3 };
+constexpr uint32_t LINE_WITH_END = 2;   // a line step that draws its end point too
 enum : uint16_t { COLOUR_FRAME = 6, COLOUR_EDGE = 9, COLOUR_FACE = 16, COLOUR_TEXT_BG = 15 };
 constexpr double RAD_TO_SEMI = 2147483648.0 / 3.14159265358979323846;
 constexpr double ARROW_HALF = 3.14159265358979323846 / 4.0;
@@ -48,6 +51,8 @@ enum : uint32_t {
   PTR_SYM_NO_ITEM = 87,
   PTR_TEXT_PAIR = 32,
   PTR_BOX_PAIR = 32,
+  SHIELD_DX = 8,             // a road's shield right of and above the road's point
+  SHIELD_DY = 12,
 };
 
 // The item's symbol at its point, in the symbol's colours.
@@ -277,6 +282,20 @@ void mpm_draw_bevel_box(GFX_ctx* c, int16_t x, int16_t y, int16_t w, int16_t h) 
   c->fg_color = fg, c->bg_color = bg, c->fill_mode = fm, c->fill_fg = ffg, c->fill_bg = fbg;
 }
 
+void mpm_draw_icon_separators(GFX_ctx* c, int16_t x, int16_t y, int16_t h) {
+  if (!c || h <= 0) return;
+  // A light, a dark and a mid line, so that the face looks grooved between icons and range.
+  const uint16_t colours[SEPARATORS] = {COLOUR_FACE, COLOUR_FRAME, COLOUR_EDGE};
+  const uint16_t fg = c->fg_color, lm = c->line_mode;
+  c->line_mode = 3;
+  for (int16_t i = 0; i < SEPARATORS; ++i) {
+    c->fg_color = colours[i];
+    GFX_xypt(c, static_cast<int16_t>(x + i), y);
+    GFX_line_to(c, static_cast<int16_t>(x + i), static_cast<int16_t>(y + h - 1), LINE_WITH_END);
+  }
+  c->fg_color = fg, c->line_mode = lm;
+}
+
 void mpm_draw_range_box(mpm_view* v, GFX_ctx* c) {
   if (!v || !c || v->view_kind != 0) return;
   uint16_t icons[MPM_DECOR_ICONS_MAX];
@@ -285,6 +304,11 @@ void mpm_draw_range_box(mpm_view* v, GFX_ctx* c) {
   mpm_range_box_layout(v, n, &box, &row);
   if (row.w) mpm_draw_bevel_box(c, row.x, row.y, row.w, row.h);
   mpm_draw_bevel_box(c, box.x, box.y, box.w, box.h);
+  const int32_t text_w = v->coverage == 1 ? BOX_W_NO_MAP : BOX_W;
+  // On a wide display the icons share the box with the range, separated from it.
+  if (n && !row.w)
+    mpm_draw_icon_separators(c, static_cast<int16_t>(box.x + box.w - text_w), static_cast<int16_t>(box.y + SEP_INSET),
+                             static_cast<int16_t>(box.h - 2 * SEP_INSET));
   const int32_t ax = v->dsp_x + v->dsp_w, ay = v->dsp_y + v->dsp_h;
   const char* const* labels = mpm_rng_labels();
   const uint8_t* font = FNT_get_fnt_hdr(mpm_fnt_role(7));
@@ -298,8 +322,7 @@ void mpm_draw_range_box(mpm_view* v, GFX_ctx* c) {
     c->fg_color = fg, c->bg_color = bg;
   }
   // The icons from right to left, left of the range text (in their own row on narrow displays).
-  int32_t x = row.w ? row.x + row.w - MPM_ICON_STEP : box.x + box.w - (v->coverage == 1 ? BOX_W_NO_MAP : BOX_W) -
-                                                            MPM_ICON_STEP;
+  int32_t x = row.w ? row.x + row.w - MPM_ICON_STEP : box.x + box.w - text_w - MPM_ICON_STEP;
   const int32_t y = row.w ? row.y + 2 : box.y + 2;
   for (uint32_t i = 0; i < n; ++i, x -= MPM_ICON_STEP) {
     const mpm_sym s{icons[i], nullptr};
@@ -347,8 +370,13 @@ void mpm_draw_pointer_info(mpm_view* v, GFX_ctx* c) {
       draw_info_box(v, c, it, x, y, PTR_FONT_ROLE, false);
       return;
     case MPM_ITEM_LINE:
-      // A road's shield would be drawn here; the other lines show their symbol and box.
-      if (it.text[0] >= 1 && it.text[0] <= 6) return;
+      // A road's shield above and right of its point, inside the view; the other lines show
+      // their symbol and box.
+      if (it.text[0] >= 1 && it.text[0] <= 6) {
+        const mpm_lbl_rect_i r{v->dsp_x, v->dsp_y, v->dsp_w, v->dsp_h};
+        mpm_lbl_draw_shield(c, it.text, x + SHIELD_DX, y - SHIELD_DY, 1, &r);
+        return;
+      }
       draw_item_sym(c, it, x, y);
       draw_info_box(v, c, it, x, y, PTR_FONT_ROLE, false);
       return;

@@ -27,6 +27,9 @@ uint32_t mpm_range_box_icons(const mpm_view* v, uint16_t* icons);
 // The range box and the icon frame of a view with n icons.
 void mpm_range_box_layout(const mpm_view* v, uint32_t n, mpm_range_box_rect* box, mpm_range_box_rect* icons);
 void mpm_draw_bevel_box(GFX_ctx* c, int16_t x, int16_t y, int16_t w, int16_t h);
+// The three separator lines (colours 16, 6 and 9, from x rightwards) of h rows from y between a
+// wide range box's icons and its range text.
+void mpm_draw_icon_separators(GFX_ctx* c, int16_t x, int16_t y, int16_t h);
 // The pointer information box's copy of the item the view keeps and of the view's pointer item
 // id, taken under the view's pointer-data lock and the projection lock without waiting: false
 // when either is busy or the pointer has not moved.

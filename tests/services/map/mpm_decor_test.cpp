@@ -1,9 +1,14 @@
 // View decorations: both line requests take entry 0's kind, a fit target without its site index
 // is reported and draws no line, and the range box's icons sit in their own frame above the box
-// on narrow displays and widen the box on wide ones.
+// on narrow displays and widen the box on wide ones, where separator lines part them from the
+// range text.
 #include "mpm_decor.h"
 
+#include <vector>
+
+#include "gfx.h"
 #include "mpm_fixture.h"
+#include "mpm_layers.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -64,6 +69,37 @@ TEST_F(MpmDecor, TheIconsOfANarrowViewSitInTheirOwnFrameAboveTheRangeBox) {
   v->coverage = 1;
   mpm_range_box_layout(v, 0, &box, &icons);
   EXPECT_EQ(box.w, 90);
+}
+
+TEST_F(MpmDecor, AWideRangeBoxPartsItsIconsFromTheRangeWithThreeLines) {
+  mpm_view* v = view(open(1, 0, 9));
+  // The traffic overlay on, as the map page enables it: one icon.
+  v->trfc_allowed = v->trfc_on = 1;
+  v->cls_mask[1] |= 0x800u | (1u << (43 - 32));
+  constexpr int W = 640, H = 200;
+  constexpr uint8_t GROUND = 200;
+  v->dsp_x = 0, v->dsp_y = 0, v->dsp_h = H;
+  uint16_t icons[MPM_DECOR_ICONS_MAX];
+  ASSERT_GE(mpm_range_box_icons(v, icons), 1u);
+  for (int16_t w : {int16_t{W}, int16_t{300}}) {
+    std::vector<uint8_t> px(W * H, GROUND);
+    GFX_bm bm{};
+    bm.pixels = px.data(), bm.width = W, bm.height = H, bm.stride = W, bm.bpp = 8;
+    GFX_ctx c{};
+    GFX_init_ctx(&c, &bm, 0);
+    GFX_set_clip(&c, 0, 0, W, H);
+    v->dsp_w = w;
+    mpm_draw_range_box(v, &c);
+    // The columns just left of the range text's 70 pixels, down the middle of the box.
+    const int x = w - 70, y0 = H - 28 + 3, y1 = H - 4;
+    int lines = 0;
+    for (int y = y0; y <= y1; ++y)
+      lines += px[y * W + x] == 16 && px[y * W + x + 1] == 6 && px[y * W + x + 2] == 9;
+    if (w == W)
+      EXPECT_EQ(lines, y1 - y0 + 1) << "light, dark and mid grey the whole height";
+    else
+      EXPECT_EQ(lines, 0) << "a narrow display's icons have their own frame";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // item, the 0x8004 reply, an unknown view that is logged and searches nothing, and the navaids,
 // user waypoints, airspaces and base-map lines that the search finds, and the airway segment
 // under the pointer with its information box.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -342,6 +343,50 @@ TEST_F(MpmNrst, TheBaseMapsLinesUnderThePointerAreFoundWithSetting3067) {
   EXPECT_EQ(+mpm_nrst_stored(w)->kind, 8);
   EXPECT_TRUE(fatal().empty());
   mdb_lbl_set_shaping(nullptr);
+}
+
+// A road whose name is a shield code (its label read without the prefix shaping) shows its shield
+// in the information box: above and right of the item's point, and kept inside the view at the
+// view's edge.
+TEST_F(MpmNrst, ARoadWithAShieldShowsItsShieldInThePointersInformationBox) {
+  ASSERT_TRUE(load_demo_basemap()) << DEMO_BASEMAP;
+  auto scir = [](double deg) { return static_cast<int32_t>(std::lround(deg / 180.0 * 2147483648.0)); };
+  const uint8_t id = view_at(scir(39.08), scir(-94.6), 12);
+  mpm_view* v = view(id);
+  v->sttng_3067 = 1;
+  point_at(v, scir(39.08), scir(-94.6), 3);
+  search(id);
+  auto* k = const_cast<mpm_ptr_item*>(mpm_nrst_stored(v));
+  ASSERT_EQ(+k->kind, 4);
+  memset(k->text, 0, sizeof k->text);
+  memcpy(k->text, "\x01" "70", 3);
+  constexpr uint8_t GROUND = 200;
+  constexpr int W = 480, H = 400;
+  v->dsp_x = 0, v->dsp_y = 0, v->dsp_w = W, v->dsp_h = H, v->pan_x = 0, v->pan_y = 0;
+  const struct {
+    int16_t sx, sy;
+    int cx, cy;   // where the shield's middle lies
+  } cases[] = {{200, 200, 200 + 8, 200 - 12}, {W - 3, 200, W - 10, 200 - 12}, {200, 4, 208, 7}};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> px(W * H, GROUND);
+    GFX_bm bm{};
+    bm.pixels = px.data(), bm.width = W, bm.height = H, bm.stride = W, bm.bpp = 8;
+    GFX_ctx ctx{};
+    GFX_init_ctx(&ctx, &bm, 0);
+    GFX_set_clip(&ctx, 0, 0, W, H);
+    k->sx = c.sx, k->sy = c.sy;
+    v->ptr_moved = 0;
+    mpm_draw_pointer_info(v, &ctx);
+    int x0 = W, x1 = -1, y0 = H, y1 = -1;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if (px[y * W + x] != GROUND) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    EXPECT_EQ(x1 - x0 + 1, 19) << "the shield of a two-digit interstate, nothing else: " << c.sx << ", " << c.sy;
+    EXPECT_EQ(y1 - y0 + 1, 15) << c.sx << ", " << c.sy;
+    EXPECT_EQ((x0 + x1) / 2, c.cx) << c.sx << ", " << c.sy;
+    EXPECT_EQ((y0 + y1) / 2, c.cy) << c.sx << ", " << c.sy;
+  }
+  EXPECT_TRUE(fatal().empty());
 }
 
 // With setting 3067 on, a city of the base map under the pointer is a point item (kind 3) with
