@@ -129,8 +129,8 @@ TEST_F(MpmMdbDraw, TheMapAt39N95WShowsLandLakesBordersRoadsAndCities) {
   mpm_view* v = view(id);
   ASSERT_TRUE(v->drawn);
   ASSERT_GT(v->area_cnt, 0);
-  // Land covers the view (near 39 N 95 W only the demo airport's river and lake in its upper
-  // right); state borders in grey 7, interstates and city marks in white 16.
+  // Land covers the view (near 39 N 95 W only the demo airports' rivers and lake); state
+  // borders in grey 7, interstates and city marks in white 16.
   const std::vector<uint32_t> n = histogram(v);
   EXPECT_GT(n[0], 480u * 400u * 8 / 10) << "black land";
   EXPECT_GT(n[13], 0u) << "the river and the lake";
@@ -211,7 +211,7 @@ TEST_F(MpmMdbDraw, WithTheAirportDiagramsTheBaseMapIsStillTheMapUnderTheAircraft
     for (uint32_t i = 0; i < v->area_cnt && i < 4; ++i) diagrams_listed |= (v->areas[i].tile >> 13) == 1;
     EXPECT_TRUE(diagrams_listed) << metres_per_px;
     const std::vector<uint32_t> n = map_histogram(v);
-    EXPECT_EQ(n[13], 0u) << "no water, at " << metres_per_px;
+    EXPECT_LT(n[13], 480u * 300u / 50) << "no water but the Kansas River north of the airport, at " << metres_per_px;
     EXPECT_GT(n[0], 480u * 300u / 2) << "black land, at " << metres_per_px;
     if (metres_per_px < 10.0f) {
       EXPECT_EQ(at(v, v->dsp_w / 2, v->dsp_h / 2 - 40), 7) << "a runway north of the centre";
@@ -436,7 +436,7 @@ TEST_F(MpmMdbDraw, CityNamesAreHeldWithoutOverlapAndReadBackFromTheirTile) {
 // street near the demo airport: no city is named.
 bool only_line_and_area_names(const std::vector<std::string>& names) {
   for (const std::string& n : names)
-    if (!(n[0] >= 1 && n[0] <= 6) && n != "MISSOURI RIVER" && n != "NW BARRY RD" && n != "SMITHVILLE LAKE") return false;
+    if (!(n[0] >= 1 && n[0] <= 6) && n != "MISSOURI RIVER" && n != "KANSAS RIVER" && n != "NW BARRY RD" && n != "SMITHVILLE LAKE") return false;
   return true;
 }
 

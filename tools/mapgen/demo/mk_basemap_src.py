@@ -52,14 +52,17 @@ ROADS = [
     (2, "50", US_HWY, [(-97.8, 38.0), (-96.2, 38.4), (-95.3, 38.6), (-94.5, 38.9), (-93.0, 38.7),
                        (-92.2, 38.6)]),
 ]
-# Named water and a street near the demo airport (39.3 N 94.7 W), so that the map shows the
-# names of a river, a lake and a road along their lines: kind, type, label, points (lon, lat).
+# Named water and a street near the demo airports (39 N 95 W and north-east of it), so that the
+# map shows the names of rivers, a lake and a road along their lines: kind, type, label, points
+# (lon, lat).
 # Each lies inside one subdivision cell of every level and is stored as it stands.
 NAMED = [
     ("L", RIVER, "MISSOURI RIVER", [(-95.35, 39.95), (-95.1, 39.75), (-94.98, 39.55), (-94.92, 39.38),
                                     (-94.8, 39.22), (-94.62, 39.12), (-94.45, 39.14), (-94.2, 39.18)]),
     ("A", LAKE, "SMITHVILLE LAKE", [(-94.62, 39.37), (-94.5, 39.37), (-94.45, 39.41), (-94.5, 39.45),
                                      (-94.6, 39.44), (-94.64, 39.4)]),
+    ("L", RIVER, "KANSAS RIVER", [(-95.3, 39.02), (-95.15, 39.01), (-95.0, 39.035), (-94.88, 39.06),
+                                  (-94.75, 39.09), (-94.62, 39.12)]),
     ("L", PRINCIPAL_HWY, "NW BARRY RD", [(-94.9, 39.245), (-94.72, 39.248), (-94.55, 39.25), (-94.4, 39.252)]),
 ]
 MAX_POINTS = 250
