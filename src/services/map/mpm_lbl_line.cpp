@@ -22,6 +22,7 @@ enum : int32_t { FNT_OFS_HEIGHT = 22, FNT_OFS_ASCENT = 24, FNT_OFS_SPACING = 28,
 enum : uint8_t { ROT_ROLE_FIRST = 13, ROT_ROLE_LAST = 15, ROT_FONT_ROLE = 3, SHIELD_ROLE = 0, SHIELD_TYPES = 6 };
 constexpr int32_t ROT_HEIGHT[3] = {8, 10, 12};
 constexpr int32_t ANGLE_STEP = 2048;
+constexpr double LINE_GAP = 2;   // pixels between a line and the foot of its turned name
 constexpr int32_t HALF_TURN = 0x8000, QUARTER = 0x4000;
 constexpr uint16_t PRIO_BASE = 0x8000;
 constexpr uint32_t TEXT_MAX = 64;
@@ -91,6 +92,17 @@ int32_t stroke_width(const uint8_t* font, const char* text) {
 }
 
 int32_t rot_height(uint8_t role) { return ROT_HEIGHT[role - ROT_ROLE_FIRST]; }
+
+// The rotated font role of a text size: the highest rotated text that is not higher than the
+// upright font of that size, so that a turned name reads as large as an upright one.
+uint8_t rotated_role(uint8_t size) {
+  const uint8_t* upright = font_of(size);
+  const int32_t h = upright ? hdr16(upright, FNT_OFS_HEIGHT) : 0;
+  uint8_t role = ROT_ROLE_FIRST;
+  for (uint8_t r = ROT_ROLE_FIRST; r <= ROT_ROLE_LAST; ++r)
+    if (rot_height(r) <= h) role = r;
+  return role;
+}
 int32_t rot_scale(const uint8_t* font, uint8_t role) { return rot_height(role) * 256 / hdr16(font, FNT_OFS_HEIGHT); }
 
 bool in_view(const mpm_view* v, int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < v->prj_w && y < v->prj_h; }
@@ -121,11 +133,14 @@ void order_corners(mpm_lbl_pt* c) {
   memcpy(c, o, sizeof o);
 }
 
-// The box of a text of width w and height h centred on (cx, cy) along the angle; its anchor is
-// the start of the text's baseline.
-void set_turned_box(mpm_lbl* e, double cx, double cy, int32_t angle, double w, double h) {
+// The box of a text of width w and height h along the angle, centred on (lx, ly) of its line
+// and lifted off the line, so that the name reads beside its line, which stays whole; its anchor
+// is the start of the text's baseline.
+void set_turned_box(mpm_lbl* e, double lx, double ly, int32_t angle, double w, double h) {
   const double a = angle * PI_D / HALF_TURN, ux = std::cos(a), uy = std::sin(a);
   const double dx = -uy, dy = ux;   // towards the foot of the glyphs
+  const double lift = h / 2 + LINE_GAP;
+  const double cx = lx - dx * lift, cy = ly - dy * lift;
   e->x = static_cast<int16_t>(std::lround(cx - ux * w / 2 + dx * h / 2));
   e->y = static_cast<int16_t>(std::lround(cy - uy * w / 2 + dy * h / 2));
   const double hw = w / 2 + MPM_LBL_BORDER, hh = h / 2 + MPM_LBL_BORDER;
@@ -225,7 +240,7 @@ uint8_t mpm_lbl_add_line(mpm_view* v, const int16_t* pts, uint32_t n, uint16_t t
   } else {
     const uint8_t* font = rotation_font();
     if (!font || (x0 == x1 && y0 == y1)) return 0;
-    e.font = static_cast<uint8_t>(ROT_ROLE_FIRST + (size < 2 ? size : 2));
+    e.font = rotated_role(size);
     const int32_t angle = mpm_lbl_line_angle(static_cast<int32_t>(x1 - x0), static_cast<int32_t>(y1 - y0));
     if (angle == 0 || angle == QUARTER || angle == -QUARTER) ++e.priority;
     const double w = static_cast<double>(stroke_width(font, text)) * rot_scale(font, e.font) / 256.0;

@@ -604,7 +604,7 @@ TEST_F(MpmMdbNames, TheRiverTheStreetTheLakeAndTheInterstateNearTheAirportAreNam
   EXPECT_EQ(street->e.angle, 0);
   double d = 0;
   const double river_dir = line_dir(v, RIVER, centre(river->e), &d);
-  EXPECT_LT(d, 3.0) << "the river's name lies on the river";
+  EXPECT_LT(d, 12.0) << "the river's name lies along the river";
   EXPECT_LE(diff_deg(angle_deg(river->e), river_dir), 360.0 / 64 + 0.5) << "within half an angle step";
   // The lake's name upright inside the lake; the shield on the interstate.
   EXPECT_LE(lake->e.font, 3);
