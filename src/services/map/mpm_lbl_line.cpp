@@ -26,7 +26,7 @@ constexpr double LINE_GAP = 2;   // pixels between a line and the foot of its tu
 constexpr int32_t HALF_TURN = 0x8000, QUARTER = 0x4000;
 constexpr uint16_t PRIO_BASE = 0x8000;
 constexpr uint32_t TEXT_MAX = 64;
-// A second word of a shield in white on black under it.
+// The colours of a shield's second word, written under the shield, and of the halo of turned names.
 constexpr uint16_t SECOND_FG = 13, SECOND_BG = 16;
 constexpr uint16_t HALO = 0;
 enum : uint32_t { JUST_CENTRE = 1, JUST_START = 2 };

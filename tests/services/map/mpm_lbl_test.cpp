@@ -398,4 +398,30 @@ TEST_F(MpmLblTurned, AShieldKeptInsideARectangleMovesIntoIt) {
   }
 }
 
+TEST_F(MpmLblTurned, AGlyphsTextIsCentredOnItsPointOrBesideTheSymbol) {
+  const mpm_ftr_lbl_sty sty{0, 0x10, 9, 0};   // label class 0, white
+  const struct {
+    uint16_t sym;
+    bool centred;
+  } cases[] = {{MPM_GLYPH_CENTRED_A, true}, {MPM_GLYPH_CENTRED_B, true}, {14, false}};
+  for (const auto& c : cases) {
+    pixels.assign(S * S, GROUND);
+    mpm_lbl_clear(view.get());
+    ASSERT_EQ(mpm_lbl_add_glyph(view.get(), 100, 100, c.sym, 0, 0, "DEMO", &sty), 1) << c.sym;
+    EXPECT_EQ(mpm_lbl_add_glyph(view.get(), 100, 100, c.sym, 0, 0, "", &sty), 0) << "no text, no label";
+    mpm_lbl_draw(view.get(), &ctx);
+    int x0, y0, x1, y1;
+    extent(&x0, &y0, &x1, &y1);
+    ASSERT_GT(x1, x0) << c.sym;
+    if (c.centred) {
+      EXPECT_NEAR((x0 + x1) / 2.0, 100, 1.5) << c.sym;
+      EXPECT_NEAR((y0 + y1) / 2.0, 100, 3.0) << c.sym;
+    } else {
+      // Symbol 14's half size is 7: the text starts right of the symbol and ends above it.
+      EXPECT_GE(x0, 100 + 7 - 1) << c.sym;
+      EXPECT_LE(y1, 100 - 7 + 3) << c.sym;
+    }
+  }
+}
+
 }  // namespace

@@ -482,8 +482,10 @@ TEST_F(MpmMdbDraw, TheClassSettingsDecideWhichFeaturesAreDrawnAndNamed) {
 // {longitude, latitude} in degrees, and its interstate 29 north of Kansas City.
 const std::vector<std::pair<double, double>> RIVER = {{-95.35, 39.95}, {-95.1, 39.75}, {-94.98, 39.55}, {-94.92, 39.38},
                                                       {-94.8, 39.22},  {-94.62, 39.12}, {-94.45, 39.14}, {-94.2, 39.18}};
-const std::vector<std::pair<double, double>> LAKE = {{-94.62, 39.37}, {-94.5, 39.37}, {-94.45, 39.41},
-                                                     {-94.5, 39.45},  {-94.6, 39.44}, {-94.64, 39.4}};
+const std::vector<std::pair<double, double>> LAKE = {{-94.64, 39.375}, {-94.58, 39.368}, {-94.52, 39.372},
+                                                     {-94.47, 39.39},  {-94.45, 39.415}, {-94.48, 39.44},
+                                                     {-94.53, 39.452}, {-94.59, 39.446}, {-94.63, 39.425},
+                                                     {-94.65, 39.4}};
 const std::vector<std::pair<double, double>> I29 = {{-94.6, 39.1}, {-95.0, 40.0}};
 
 struct held_label {

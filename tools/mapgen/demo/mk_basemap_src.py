@@ -55,12 +55,14 @@ ROADS = [
 # Named water and a street near the demo airports (39 N 95 W and north-east of it), so that the
 # map shows the names of rivers, a lake and a road along their lines: kind, type, label, points
 # (lon, lat).
-# Each lies inside one subdivision cell of every level and is stored as it stands.
+# Each lies inside one subdivision cell of every level and is stored as it stands; the lake's
+# shore runs straight along no row or column of the map.
 NAMED = [
     ("L", RIVER, "MISSOURI RIVER", [(-95.35, 39.95), (-95.1, 39.75), (-94.98, 39.55), (-94.92, 39.38),
                                     (-94.8, 39.22), (-94.62, 39.12), (-94.45, 39.14), (-94.2, 39.18)]),
-    ("A", LAKE, "SMITHVILLE LAKE", [(-94.62, 39.37), (-94.5, 39.37), (-94.45, 39.41), (-94.5, 39.45),
-                                     (-94.6, 39.44), (-94.64, 39.4)]),
+    ("A", LAKE, "SMITHVILLE LAKE", [(-94.64, 39.375), (-94.58, 39.368), (-94.52, 39.372), (-94.47, 39.39),
+                                     (-94.45, 39.415), (-94.48, 39.44), (-94.53, 39.452), (-94.59, 39.446),
+                                     (-94.63, 39.425), (-94.65, 39.4)]),
     ("L", RIVER, "KANSAS RIVER", [(-95.3, 39.02), (-95.15, 39.01), (-95.0, 39.035), (-94.88, 39.06),
                                   (-94.75, 39.09), (-94.62, 39.12)]),
     ("L", PRINCIPAL_HWY, "NW BARRY RD", [(-94.9, 39.245), (-94.72, 39.248), (-94.55, 39.25), (-94.4, 39.252)]),
