@@ -11,8 +11,8 @@
 // is then as it was, its softkeys too, and so after CHKLIST and back. The small popups draw only
 // themselves, and the map is whole on the first screen without them. The range knob steps the
 // navigation map out to its largest range, each step showing the basemap's land, sea and features
-// to the window's edges. The unit stays quiet meanwhile: no fault line, no record for the error
-// log.
+// to the window's edges. At the demo airport the navigation map names the river north of it
+// along its line. The unit stays quiet meanwhile: no fault line, no record for the error log.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -64,6 +64,10 @@ constexpr scrn_rect NAV_MENU = {364, 227, 296, 88}, SMALL_POP = {364, 379, 296, 
 // its dashes may show in another phase when the map is drawn again.
 const map_trainer::dash_box RUNWAY = {{564, 236, 40, 215}, {0x000000, 0xFFFFFF, 0xFFFF00}};
 
+// The Kansas River's name on the navigation map at the demo airport, and the river's blue.
+constexpr scrn_rect RIVER_NAME = {265, 120, 160, 70};
+constexpr uint32_t RIVER_BLUE = 0x0000FF;
+
 // The group's pages in the order of the inner knob, as the demo unit shows them.
 const char* const MAP_PAGES[] = {"nav_map", "map_trfc", "map_wx_rdr", "map_strm", "map_dl_wx", "map_terr"};
 constexpr int MAP_PAGE_CNT = sizeof MAP_PAGES / sizeof MAP_PAGES[0];
@@ -111,6 +115,31 @@ TEST(MapTrainer, TheInnerKnobStepsThroughTheMapPagesAndBack) {
       ASSERT_TRUE(step(w, Qt::Key_Left, &c)) << "the inner knob did not change the page";
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && c.area(TITLE) == titles[i]; }, PAGE_WAIT_MS));
     }
+  });
+}
+
+// The navigation map at the demo airport's position (the stored position, 39 N 95 W, at 5 NM)
+// names the Kansas River north of the airport along its line: the name's part of the screen
+// equals its reviewed reference, and its blue strokes rise to the right as the river does.
+TEST(MapTrainer, TheNavigationMapAtTheDemoAirportNamesTheRiverAlongItsLine) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  run_on_demo_unit([](CSimulatorWnd&) {
+    capture c;
+    std::string cmp;
+    EXPECT_TRUE(poll_until(
+        [&] { return take_capture(&c) && host_test::area_is_ref(c, "nav_map_river_name", RIVER_NAME, &cmp, false); },
+        DRAW_WAIT_MS))
+        << cmp;
+    // The least-squares slope of the name's blue pixels (y down): rising to the right, by about
+    // the river's 8 degrees there.
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int y = RIVER_NAME.y; y < RIVER_NAME.y + RIVER_NAME.h; ++y)
+      for (int x = RIVER_NAME.x; x < RIVER_NAME.x + RIVER_NAME.w; ++x)
+        if (c.rgb(x, y) == RIVER_BLUE) n += 1, sx += x, sy += y, sxx += double(x) * x, sxy += double(x) * y;
+    ASSERT_GT(n, 100) << "the river's name and line";
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    EXPECT_LT(slope, -0.05);
+    EXPECT_GT(slope, -0.3);
   });
 }
 
