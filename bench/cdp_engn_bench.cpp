@@ -24,6 +24,8 @@
 namespace {
 
 constexpr uint8_t SR22T = 35;
+// A page message that the ENGINE page takes without doing anything (no page handles 0x80FE).
+constexpr uint16_t OP_FORGET = 0x80FE;
 constexpr size_t GAUGE0_AT = 3820, READOUT0_AT = 6392, TICK0_AT = 7116;
 
 // Every gauge record of the page: two bands over a range with ten minor ticks to the range.
@@ -77,14 +79,21 @@ void update_against_replay(benchmark::State& st, uint8_t arfrm, const char* what
   };
   send(CDP_OP_OPEN);
   kf::clear_gdi_calls();
+  // An update that draws the page whole: a page that finds its data as its last drawing left it
+  // draws nothing, so each update follows a message that makes it forget that drawing (as any
+  // other page message does), as the values of a running engine change it.
+  const auto update = [&] {
+    send(OP_FORGET);
+    send(CDP_OP_UPDATE);
+  };
   krnl_draw::recording ops;
-  const bool ok = krnl_draw::record_checked(st, [&] { send(CDP_OP_UPDATE); }, &ops);
+  const bool ok = krnl_draw::record_checked(st, update, &ops);
   kf::clear_gdi_calls();
   for (auto _ : st) {
     if (!ok) break;
     auto p = bench_floor::time_paired(
         [&] {
-          send(CDP_OP_UPDATE);
+          update();
           kf::clear_gdi_calls();
         },
         [&] {
@@ -95,7 +104,7 @@ void update_against_replay(benchmark::State& st, uint8_t arfrm, const char* what
     bench_floor::report(st, p, std::string(what) + " ENGINE page 0x8064 / replaying its " + std::to_string(ops.calls.size()) +
                                    " drawing calls", 11);
   }
-  if (ok) krnl_draw::draws_same(st, [&] { send(CDP_OP_UPDATE); }, ops);
+  if (ok) krnl_draw::draws_same(st, update, ops);
   kf::clear_gdi_calls();
   krnl_draw::close();
   iop_arfrm_cnfg = saved;

@@ -161,6 +161,8 @@ TEST_F(QunCnfg, EngineAirframeItemsFollowTheCatalogue) {
       {247, 891}, {269, 923}, {280, 934}, {289, 949}, {290, 950}, {294, 958}, {299, 965},
       // Placed by their names: ENG_2_N1_HI_WARN, EAU_CABIN_TEMP, EAU_OXY_TANK_PRESS, EAU_FUEL_QNTY_R_FAIL.
       {119, 354}, {102, 273}, {167, 518}, {307, 1110},
+      // The propeller speed of engine 1 (NP ENG1), by its packet EAU_ENG_1_NP.
+      {169, 527},
   };
   for (const auto& r : rows) {
     uint8_t store = 0;
@@ -172,8 +174,8 @@ TEST_F(QunCnfg, EngineAirframeItemsFollowTheCatalogue) {
     ASSERT_TRUE(iop_eau_data_find_idx(1, r.id, &back)) << r.item;
     EXPECT_EQ(back, r.item) << "each packet feeds one item";
   }
-  // The items that no packet carries (155 the CO level, 169 NP ENG1: no packet of their names).
-  for (uint32_t item : {0u, 6u, 98u, 155u, 169u, 213u, 214u, 215u, 216u, 218u, 251u}) {
+  // The items that no packet carries (155 the CO level: no packet of its name).
+  for (uint32_t item : {0u, 6u, 98u, 155u, 213u, 214u, 215u, 216u, 218u, 251u}) {
     uint16_t id = 0;
     ASSERT_TRUE(iop_eau_data_get(item, nullptr, &id));
     EXPECT_EQ(id, 1151) << item;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "utl.h"
@@ -292,3 +294,23 @@ TEST(UtlTagChk, SimDateAndPositionBoundsAndOrder) {
 }
 
 }  // namespace
+
+// The air data filters' transition speeds default to 999 knots, which the configuration page
+// shows as 999: GNU units gives the same speed in metres a second, to the hundredths the stored
+// value keeps beside its 999.02 knots.
+TEST(UtlTagChk, TheFilterTransitionSpeedsDefaultIs999KnotsAsGnuUnitsConvertsIt) {
+  FILE* p = popen("units -t '999 knots' m/s 2>/dev/null", "r");
+  ASSERT_NE(p, nullptr);
+  char line[64] = {};
+  const bool read = fgets(line, sizeof line, p) != nullptr;
+  const int status = pclose(p);
+  if (!read || status != 0) GTEST_SKIP() << "GNU units is not installed";
+  const double ms = strtod(line, nullptr);
+  uint8_t r[4];
+  memset(r, 0xFF, sizeof r);
+  utl_chk_aspd_fltr_trans(r, 2);
+  float dflt;
+  memcpy(&dflt, r, sizeof dflt);
+  EXPECT_NEAR(dflt, ms, 0.02);
+  EXPECT_EQ(std::lround(dflt * 3600.0 / 1852.0), 999);
+}
