@@ -1,8 +1,10 @@
 // The AIRFRAME CONFIGURATION page: one of six airframe variants by the configured airframe id
 // (the first byte of the airframe configuration cache, clamped to 38). The variants are title
 // pages of the page's row until their own contents are built.
+#include "cdp_fld.h"
 #include "cfgdisp.h"
 #include "cfgdisp_arfrm.h"
+#include "cfgdisp_shell.h"
 #include "iop_arfrm_cnfg.h"
 
 namespace {
@@ -18,13 +20,13 @@ struct slot_row {
 
 const slot_row SLOT_ROWS[] = {
     {0, cdp_pg_cnfg_arfrm_b},  {6, cdp_pg_cnfg_arfrm_b},  {13, cdp_pg_cnfg_arfrm_b}, {14, cdp_pg_cnfg_arfrm_b},
-    {1, cdp_pg_cnfg_arfrm_c},  {3, cdp_pg_cnfg_arfrm_c},  {8, cdp_pg_cnfg_arfrm_c},  {9, cdp_pg_cnfg_arfrm_c},
-    {10, cdp_pg_cnfg_arfrm_c}, {11, cdp_pg_cnfg_arfrm_c}, {12, cdp_pg_cnfg_arfrm_c}, {15, cdp_pg_cnfg_arfrm_c},
-    {16, cdp_pg_cnfg_arfrm_c}, {18, cdp_pg_cnfg_arfrm_c}, {19, cdp_pg_cnfg_arfrm_c}, {20, cdp_pg_cnfg_arfrm_c},
-    {22, cdp_pg_cnfg_arfrm_c}, {23, cdp_pg_cnfg_arfrm_c}, {24, cdp_pg_cnfg_arfrm_c}, {25, cdp_pg_cnfg_arfrm_c},
-    {26, cdp_pg_cnfg_arfrm_c}, {28, cdp_pg_cnfg_arfrm_c}, {29, cdp_pg_cnfg_arfrm_c}, {31, cdp_pg_cnfg_arfrm_c},
-    {32, cdp_pg_cnfg_arfrm_c}, {33, cdp_pg_cnfg_arfrm_c}, {34, cdp_pg_cnfg_arfrm_c}, {35, cdp_pg_cnfg_arfrm_c},
-    {36, cdp_pg_cnfg_arfrm_c}, {37, cdp_pg_cnfg_arfrm_c}, {2, cdp_pg_cnfg_arfrm_d},  {7, cdp_pg_cnfg_arfrm_d},
+    {1, cdp_pg_cnfg_arfrm_gnrc_hndlr},  {3, cdp_pg_cnfg_arfrm_gnrc_hndlr},  {8, cdp_pg_cnfg_arfrm_gnrc_hndlr},  {9, cdp_pg_cnfg_arfrm_gnrc_hndlr},
+    {10, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {11, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {12, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {15, cdp_pg_cnfg_arfrm_gnrc_hndlr},
+    {16, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {18, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {19, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {20, cdp_pg_cnfg_arfrm_gnrc_hndlr},
+    {22, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {23, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {24, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {25, cdp_pg_cnfg_arfrm_gnrc_hndlr},
+    {26, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {28, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {29, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {31, cdp_pg_cnfg_arfrm_gnrc_hndlr},
+    {32, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {33, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {34, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {35, cdp_pg_cnfg_arfrm_gnrc_hndlr},
+    {36, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {37, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {2, cdp_pg_cnfg_arfrm_d},  {7, cdp_pg_cnfg_arfrm_d},
     {4, cdp_pg_cnfg_arfrm_e},  {17, cdp_pg_cnfg_arfrm_f}, {21, cdp_pg_cnfg_arfrm_a},
 };
 static_assert(sizeof SLOT_ROWS / sizeof SLOT_ROWS[0] == 35);
@@ -35,7 +37,6 @@ extern "C" {
 
 void cdp_pg_cnfg_arfrm_a(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
 void cdp_pg_cnfg_arfrm_b(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
-void cdp_pg_cnfg_arfrm_c(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
 void cdp_pg_cnfg_arfrm_d(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
 void cdp_pg_cnfg_arfrm_e(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
 void cdp_pg_cnfg_arfrm_f(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
@@ -50,8 +51,21 @@ cdp_page_hndlr cdp_cnfg_arfrm_variant(uint32_t airframe) {
   return g_slots[id] ? g_slots[id] : cdp_pg_cnfg_arfrm_a;
 }
 
+// In the air the cursor is removed on every message, and only knob turns of the keys reach the
+// variant: nothing can be entered or cleared.
 void cdp_pg_cnfg_arfrm(cdp_ctx* ctx) {
-  cdp_cnfg_arfrm_variant(iop_arfrm_cnfg ? iop_arfrm_cnfg[0] : 0)(ctx);
+  const cdp_page_hndlr variant = cdp_cnfg_arfrm_variant(iop_arfrm_cnfg ? uint32_t(iop_arfrm_cnfg[0]) : uint32_t(ARFRM_MAX));
+  if (cdp_cnfg_is_in_air_lockout() && ctx->msg) {
+    if (ctx->cur) ctx->cur->fld_sel = CDP_FLD_NONE;
+    if (ctx->msg->op == CDP_OP_KEY) {
+      const uint16_t k = uint16_t(ctx->msg->data[2] | ctx->msg->data[3] << 8);
+      if (k != CDP_KEY_FMS_VAL && k != CDP_KEY_FMS_CRSR) {
+        ctx->dspch_state = CDP_DSPCH_HANDLED;
+        return;
+      }
+    }
+  }
+  variant(ctx);
 }
 
 }  // extern "C"

@@ -1,0 +1,518 @@
+// The common airframe sub-page of AIRFRAME CONFIGURATION: identification, engine, the gauge
+// records' scale and band values, the speed bugs, the primary display's tape ranges, usable fuel
+// and the navigation centre offset. Every change is written to the registry at once and the
+// airframe configuration cache reloaded; while the page is open the engine strip beside it shows
+// its test picture.
+#include <cstdio>
+#include <cstring>
+
+#include "cdp_cnvs_utl.h"
+#include "cdp_cnvt.h"
+#include "cdp_fld.h"
+#include "cdp_fld_int.h"
+#include "cdp_fld_num.h"
+#include "cdp_fld_sel.h"
+#include "cdp_fld_utl.h"
+#include "cdp_skey.h"
+#include "cfgdisp.h"
+#include "cfgdisp_arfrm.h"
+#include "cfgdisp_pages.h"
+#include "cfgdisp_shell.h"
+#include "cfgdisp_variants.h"
+#include "iop_arfrm_cnfg.h"
+#include "reg_pvg.h"
+#include "sys_usr.h"
+#include "tsk_usr.h"
+#include "utl_rpt.h"
+
+namespace {
+
+const char SRC[] = "cdp_pg_cnfg_arfrm_gnrc";
+
+enum : uint32_t {
+  TITLE_STYLE = 0x918F,
+  LBL_STYLE = 0x082F,
+  FLD_STYLE = 0x5026,
+  VAL_STYLE = 0x205026,
+  TASK_TIMEOUT_MS = 60000,
+  TAG_NAME = 6207,
+  TAG_ENG_TYPE = 6012,
+  TAG_NUM_ENG = 6013,
+  TAG_NUM_CYL = 6014,
+  TAG_OVSPD = 6078,
+  TAG_TACH_MIN = 6079,
+  TAG_ALT_RNG = 6055,
+  TAG_AS_RNG = 6056,
+  TAG_VS_RNG = 6057,
+  TAG_FUEL_LEFT = 6045,
+  TAG_FUEL_RGHT = 6046,
+  TAG_FUEL_CNTR = 6044,
+  TAG_NAV_VERT = 6256,
+  VAL_ROWS = 8,
+  BUG_ROWS = 9,
+  ROW_H = 30,
+  SK_UPDT_EIS = 0,   // the page's one softkey row
+  SK_UPDT_EIS_POS = 10,
+  TXT_UPDT_EIS = 50,
+};
+enum : uint16_t { OP_CHOICE = 0x8047 };
+
+// The page's own fields, in cursor order.
+enum : uint8_t {
+  F_OVSPD,
+  F_TACH_MIN,
+  F_GAUGE,
+  F_GAUGE_VAL,
+  F_BUG,
+  F_ALT_RNG,
+  F_AS_RNG,
+  F_VS_RNG,
+  F_FUEL_LEFT,
+  F_FUEL_RGHT,
+  F_FUEL_CNTR,
+  F_NAV_VERT,
+  F_COUNT,
+};
+enum : uint8_t { FLAG_SHOWN = 2, FLAG_EDIT = 3 };
+
+const char* const ENG_TYPES[3] = {"RECIPROCATING", "TURBINE", "TURBOPROP"};
+const char* const VS_RANGES[4] = {"+/-2000fpm", "+/-4000fpm", "+/-6000fpm", "unknown"};
+const char* const FUEL_TYPES[4] = {"AV gas", "Jet A", "Jet B", "Diesel"};
+
+#pragma pack(push, 1)
+struct list_fld {
+  cdp_fld_pick_list_desc d;
+  uint32_t pos;
+};
+struct flt_fld {
+  cdp_fld_flt_rng_desc d;
+  uint32_t pos;
+};
+#pragma pack(pop)
+
+uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
+cfg_arfrm_gnrc_data* data_of(cdp_ctx* ctx) {
+  return ctx->cur ? static_cast<cfg_arfrm_gnrc_data*>(ctx->cur->data) : nullptr;
+}
+uint16_t key_code(const cdp_msg* m) { return uint16_t(m->data[2] | m->data[3] << 8); }
+
+// ---- the cache and the registry ----
+
+const uint8_t* cached(uint32_t tag, uint32_t want) {
+  uint32_t w = 0;
+  const uint8_t* at = sys_arfrm_cnfg_field(tag, &w);
+  return at && w >= want ? at : nullptr;
+}
+uint8_t cached_byte(uint32_t tag, uint8_t dflt) {
+  const uint8_t* at = cached(tag, 1);
+  return at ? at[0] : dflt;
+}
+float cached_f32(uint32_t tag) {
+  const uint8_t* at = cached(tag, 4);
+  float v = 0.0f;
+  if (at) memcpy(&v, at, 4);
+  return v;
+}
+bool cached_gauge(uint32_t g, cfg_arfrm_gauge* out) {
+  const uint8_t* at = cached(CFG_ARFRM_TAG_GAUGE0 + g, CFG_ARFRM_GAUGE_REC);
+  if (!at) return false;
+  memcpy(out, at, sizeof *out);
+  if (out->band_cnt > CFG_ARFRM_BANDS) out->band_cnt = CFG_ARFRM_BANDS;
+  return true;
+}
+
+// Writes a tag and its backup; a failure is reported. The cache follows either way.
+void write_tag(uint32_t tag, const void* data, uint32_t size) {
+  const int32_t rc = REG_write_and_bkup(tag, data, size);
+  if (rc < 0) UTL_rpt_err(SRC, __LINE__, uint32_t(tag), "registry write");
+}
+void reload() { iop_arfrm_cnfg_load_cache(); }
+
+void to_engine(uint16_t op) {
+  uint8_t m[8] = {};
+  m[0] = uint8_t(op & 0xFF);
+  m[1] = uint8_t(op >> 8);
+  tsk_usr_send_msg(CFG_ARFRM_ENG_TASK, m, TASK_TIMEOUT_MS, 0);
+}
+
+// ---- the page copies ----
+
+void read_titles(cfg_arfrm_gnrc_data* d) {
+  d->n_gauges = 0;
+  for (uint32_t g = 0; g < CFG_ARFRM_GAUGES; ++g) {
+    cfg_arfrm_gauge r;
+    if (!cached_gauge(g, &r) || r.title[0] == 0) break;
+    memcpy(d->titles[g], r.title, 16);
+    d->titles[g][16] = 0;
+    d->title_ptrs[g] = d->titles[g];
+    d->n_gauges = uint8_t(g + 1);
+  }
+}
+
+void read_bugs(cfg_arfrm_gnrc_data* d) {
+  d->n_bugs = 0;
+  for (uint32_t b = 0; b < CFG_ARFRM_BUGS; ++b) {
+    SYS_bug_type bug;
+    if (!sys_get_bug(b, &bug) || !(bug.page_flags & 1)) continue;
+    const uint8_t i = d->n_bugs++;
+    d->bugs[i] = uint8_t(b);
+    d->bug_spd[i] = bug.dflt_speed;
+    memcpy(d->bug_name[i], bug.name, sizeof bug.name);
+    d->bug_name[i][sizeof bug.name] = 0;
+  }
+}
+
+// The chosen gauge's record from the cache; the value cursor back to the first row.
+void choose_gauge(cfg_arfrm_gnrc_data* d, uint16_t g) {
+  d->gauge = g;
+  d->val_row = 0;
+  if (g >= d->n_gauges || !cached_gauge(g, &d->rec)) memset(&d->rec, 0, sizeof d->rec);
+}
+
+// The chosen gauge's record again from the cache, the cursor row kept.
+void refresh_gauge(cfg_arfrm_gnrc_data* d) {
+  const uint16_t row = d->val_row;
+  choose_gauge(d, d->gauge);
+  d->val_row = row < d->rec.band_cnt + 2u ? row : 0;
+}
+
+void read_values(cfg_arfrm_gnrc_data* d) {
+  const uint8_t* name = cached(TAG_NAME, 40);
+  if (name) memcpy(d->name, name, 40);
+  d->name[40] = 0;
+  d->eng_type = cached_byte(TAG_ENG_TYPE, 0);
+  d->num_eng = float(cached_byte(TAG_NUM_ENG, 1));
+  d->num_cyl = float(cached_byte(TAG_NUM_CYL, 4));
+  d->ovspd = cached_f32(TAG_OVSPD);
+  d->tach_min = cached_f32(TAG_TACH_MIN);
+  d->alt_rng = cached_f32(TAG_ALT_RNG);
+  d->as_rng = cached_f32(TAG_AS_RNG);
+  const uint8_t vs = cached_byte(TAG_VS_RNG, 0);
+  d->vs_rng = vs > 2 ? uint8_t(CFG_ARFRM_VS_UNKNOWN) : vs;
+  d->vs_item = d->vs_rng;
+  d->fuel[0] = cached_f32(TAG_FUEL_LEFT);
+  d->fuel[1] = cached_f32(TAG_FUEL_RGHT);
+  d->fuel[2] = cached_f32(TAG_FUEL_CNTR);
+  d->fuel_type = SYS_get_fuel_type();
+  d->nav_vert = cached_f32(TAG_NAV_VERT);
+}
+
+// ---- fields ----
+
+uint8_t* put_num(uint8_t* at, int16_t x, int16_t y, uint32_t kind, uint8_t digits, int8_t dec, float lo, float hi,
+                 float step) {
+  flt_fld f;
+  memset(&f, 0, sizeof f);
+  f.d.base = {0x51, FLD_STYLE, uint16_t(kind), digits, dec, int16_t(digits * 10 + 20), {}};
+  f.d.min = lo;
+  f.d.max = hi;
+  f.d.step = step;
+  f.pos = pos_word(x, y);
+  memcpy(at, &f, sizeof f);
+  return at + sizeof f;
+}
+uint8_t* put_list(uint8_t* at, int16_t x, int16_t y, int16_t w, int16_t cnt, const void* texts) {
+  list_fld f;
+  memset(&f, 0, sizeof f);
+  f.d = {0x42, FLD_STYLE, 0, 0, w, cnt, 0, texts, 0};
+  f.pos = pos_word(x, y);
+  memcpy(at, &f, sizeof f);
+  return at + sizeof f;
+}
+
+void build_fields(cfg_arfrm_gnrc_data* d) {
+  uint8_t* at = d->fields;
+  at = put_num(at, 465, 220, 5, 4, 0, 0.0f, 5000.0f, 10.0f);
+  at = put_num(at, 465, 250, 5, 4, 0, 0.0f, 5000.0f, 10.0f);
+  at = put_list(at, 465, 348, 160, int16_t(d->n_gauges), d->title_ptrs);
+  at = put_num(at, 360, 378, 6 | CDP_INT_NO_UNIT, 12, 5, -1.0e9f, 1.0e9f, 1.0f);
+  at = put_num(at, 640, 130, 14, 4, 0, 0.0f, 200.0f, 1.0f);
+  at = put_num(at, 730, 438, 0, 5, 0, 61.0f, 457.2f, 100.0f);
+  at = put_num(at, 730, 468, 14, 3, 0, 25.7f, 51.44f, 10.0f);
+  at = put_list(at, 730, 498, 120, 4, VS_RANGES);
+  at = put_num(at, 730, 566, 18, 6, 1, 0.0f, 3785.41f, 1.0f);
+  at = put_num(at, 730, 596, 18, 6, 1, 0.0f, 3785.41f, 1.0f);
+  at = put_num(at, 730, 626, 18, 6, 0, 1.0f, 3785.41f, 1.0f);
+  const bool metres = cdp_cnvt_get_unit_code(0) == 29;
+  at = put_num(at, 994, 130, 0, metres ? 5 : 3, metres ? 1 : 0, -1.0e6f, 1.0e6f, 1.0f);
+  const uint32_t end = CDP_FLD_LIST_END;
+  memcpy(at, &end, sizeof end);
+}
+
+void point_fields(cdp_page_inst* p, cfg_arfrm_gnrc_data* d) {
+  p->fld_state[F_OVSPD] = &d->ovspd;
+  p->fld_state[F_TACH_MIN] = &d->tach_min;
+  p->fld_state[F_GAUGE] = &d->gauge;
+  cfg_arfrm_row r;
+  p->fld_state[F_GAUGE_VAL] = cdp_pg_cnfg_arfrm_gnrc_val_row(&d->rec, d->val_row, &r) ? r.value : &d->rec.min;
+  p->fld_state[F_BUG] = cdp_pg_cnfg_arfrm_bug_row(d, d->bug_row, &r) ? r.value : &d->bug_spd[0];
+  p->fld_state[F_ALT_RNG] = &d->alt_rng;
+  p->fld_state[F_AS_RNG] = &d->as_rng;
+  p->fld_state[F_VS_RNG] = &d->vs_item;
+  p->fld_state[F_FUEL_LEFT] = &d->fuel[0];
+  p->fld_state[F_FUEL_RGHT] = &d->fuel[1];
+  p->fld_state[F_FUEL_CNTR] = &d->fuel[2];
+  p->fld_state[F_NAV_VERT] = &d->nav_vert;
+  for (uint32_t f = 0; f < F_COUNT; ++f) p->fld_flags[f] = FLAG_EDIT;
+  if (d->n_bugs == 0) p->fld_flags[F_BUG] = FLAG_SHOWN;
+  if (d->n_gauges == 0) p->fld_flags[F_GAUGE] = p->fld_flags[F_GAUGE_VAL] = FLAG_SHOWN;
+}
+
+// ---- drawing ----
+
+void draw_static(cdp_ctx* ctx) {
+  cfg_pg_clear(ctx);
+  cfg_pg_draw_text(ctx, 512, 19, TITLE_STYLE, "AIRFRAME CONFIGURATION", 0);
+  cfg_pg_draw_box(ctx, 217, 32, 786, 44, "IDENTIFICATION");
+  cfg_pg_draw_text(ctx, 225, 62, LBL_STYLE, "AIRCRAFT", 0);
+  cfg_pg_draw_box(ctx, 217, 100, 256, 194, "ENGINE");
+  static const char* const ENG[5] = {"ENGINE TYPE", "NUM ENGINES", "NUM CYLINDERS", "OVERSPEED WARNING RPM",
+                                     "MIN TACH TIMER RPM"};
+  for (int16_t i = 0; i < 5; ++i) cfg_pg_draw_text(ctx, 225, int16_t(130 + 30 * i), LBL_STYLE, ENG[i], 0);
+  cfg_pg_draw_box(ctx, 217, 318, 256, 284, "GAUGES");
+  cfg_pg_draw_text(ctx, 225, 348, LBL_STYLE, "GAUGE", 0);
+  cfg_pg_draw_box(ctx, 482, 100, 256, 284, "AIRSPEEDS");
+  cfg_pg_draw_box(ctx, 482, 408, 256, 104, "PFD");
+  static const char* const PFD[3] = {"ALT TAPE RANGE", "IAS TAPE RANGE", "VS TAPE RANGE"};
+  for (int16_t i = 0; i < 3; ++i) cfg_pg_draw_text(ctx, 490, int16_t(438 + 30 * i), LBL_STYLE, PFD[i], 0);
+  cfg_pg_draw_box(ctx, 482, 536, 256, 134, "FUEL");
+  static const char* const FUEL[4] = {"LEFT TANK USEABLE", "RIGHT TANK USEABLE", "CNTR TANK USEABLE", "TYPE"};
+  for (int16_t i = 0; i < 4; ++i) cfg_pg_draw_text(ctx, 490, int16_t(566 + 30 * i), LBL_STYLE, FUEL[i], 0);
+  cfg_pg_draw_box(ctx, 747, 100, 256, 74, "NAVIGATION CENTER OFFSET");
+  cfg_pg_draw_text(ctx, 755, 130, LBL_STYLE, "VERTICAL", 0);
+}
+
+// The display-only values and the rows of both lists, the cursor rows' values being fields.
+void draw_values(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
+  char buf[32];
+  cfg_pg_draw_text(ctx, 995 - 400, 62, VAL_STYLE, d->name, 400);
+  cfg_pg_draw_text(ctx, 465, 130, VAL_STYLE, ENG_TYPES[d->eng_type < 3 ? d->eng_type : 0], 160);
+  snprintf(buf, sizeof buf, "%d", int(d->num_eng));
+  cfg_pg_draw_text(ctx, 465, 160, VAL_STYLE, buf, 60);
+  snprintf(buf, sizeof buf, "%d", int(d->num_cyl));
+  cfg_pg_draw_text(ctx, 465, 190, VAL_STYLE, buf, 60);
+  cfg_pg_draw_text(ctx, 730, 656, VAL_STYLE, FUEL_TYPES[d->fuel_type < 4 ? d->fuel_type : 0], 120);
+  for (int32_t r = 0; r < int32_t(VAL_ROWS); ++r) {
+    cfg_arfrm_row row;
+    const bool on = cdp_pg_cnfg_arfrm_gnrc_val_row(&d->rec, r, &row);
+    cfg_pg_draw_text(ctx, 225, int16_t(378 + ROW_H * r), LBL_STYLE, on ? row.label : "", 120);
+    if (!on || r == d->val_row) continue;
+    snprintf(buf, sizeof buf, "%.5f", double(*row.value));
+    cfg_pg_draw_text(ctx, 360, int16_t(378 + ROW_H * r), VAL_STYLE, buf, 110);
+  }
+  for (int32_t r = 0; r < int32_t(BUG_ROWS); ++r) {
+    cfg_arfrm_row row;
+    const bool on = cdp_pg_cnfg_arfrm_bug_row(d, r, &row);
+    cfg_pg_draw_text(ctx, 490, int16_t(130 + ROW_H * r), LBL_STYLE, on ? row.label : "", 140);
+    if (!on || r == d->bug_row) continue;
+    snprintf(buf, sizeof buf, "%d", int(*row.value));
+    cfg_pg_draw_text(ctx, 640, int16_t(130 + ROW_H * r), VAL_STYLE, buf, 60);
+  }
+}
+
+void draw(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
+  cdp_page_inst* p = ctx->cur;
+  if (ctx->top != p) return;
+  if (p->full_fill) {
+    draw_static(ctx);
+    p->full_fill = 0;
+  }
+  point_fields(p, d);
+  draw_values(ctx, d);
+  cdp_msg m{};
+  m.op = CDP_OP_UPDATE;
+  m.page = cdp_main_page_ref(p);
+  cdp_fld_draw_list(ctx, &m, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
+  ctx->cnvs.dirty = 1;
+}
+
+// ---- the handlers ----
+
+void open(cdp_ctx* ctx) {
+  cdp_page_inst* p = ctx->cur;
+  auto* d = static_cast<cfg_arfrm_gnrc_data*>(
+      cdp_main_alloc_page_data(ctx, p, sizeof(cfg_arfrm_gnrc_data), F_COUNT));
+  if (!d) return;
+  memset(d, 0, sizeof *d);
+  read_titles(d);
+  read_values(d);
+  read_bugs(d);
+  choose_gauge(d, 0);
+  build_fields(d);
+  cdp_fld_utl_reg_flds(p, d->fields);
+  p->fld_sel = CDP_FLD_NONE;
+  point_fields(p, d);
+  cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
+  const cdp_skey_row rows[1] = {
+      {int16_t(TXT_UPDT_EIS), 0, CDP_SKEY_KIND_PLAIN, 0, uint8_t(SK_UPDT_EIS_POS), CDP_SKEY_NONE_8, 0, CDP_SKEY_NONE_8, 0},
+  };
+  cdp_skey_init_page(ctx, rows, 1, 0, 0);
+  SYS_set_skey_blt(1);
+  sys_usr_set_var49(1);
+  to_engine(CFG_ARFRM_EV_TEST_ON);
+  p->full_fill = 1;
+  cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+}
+
+void write_bug(cfg_arfrm_gnrc_data* d) {
+  if (d->bug_row >= d->n_bugs) return;
+  const uint8_t b = d->bugs[d->bug_row];
+  SYS_bug_type bug;
+  if (!sys_get_bug(b, &bug)) return;
+  bug.dflt_speed = d->bug_spd[d->bug_row];
+  write_tag(CFG_ARFRM_TAG_BUG0 + b, &bug, sizeof bug);
+}
+
+// What the small knob stores, by field.
+void store_knob(cfg_arfrm_gnrc_data* d, uint8_t f) {
+  switch (f) {
+    case F_OVSPD: write_tag(TAG_OVSPD, &d->ovspd, 4); break;
+    case F_TACH_MIN: write_tag(TAG_TACH_MIN, &d->tach_min, 4); break;
+    case F_BUG: write_bug(d); break;
+    case F_ALT_RNG: write_tag(TAG_ALT_RNG, &d->alt_rng, 4); break;
+    case F_AS_RNG: write_tag(TAG_AS_RNG, &d->as_rng, 4); break;
+    case F_FUEL_LEFT: write_tag(TAG_FUEL_LEFT, &d->fuel[0], 4); break;
+    case F_FUEL_RGHT: write_tag(TAG_FUEL_RGHT, &d->fuel[1], 4); break;
+    case F_FUEL_CNTR: write_tag(TAG_FUEL_CNTR, &d->fuel[2], 4); break;
+    default: return;
+  }
+  reload();
+}
+
+// Moves the cursor row of a list by the knob's steps within count rows.
+uint16_t step_row(uint16_t row, int8_t steps, uint32_t count) {
+  const int32_t r = int32_t(row) + steps;
+  if (count == 0 || r < 0) return 0;
+  return uint16_t(r >= int32_t(count) ? count - 1 : uint32_t(r));
+}
+
+void key(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
+  cdp_page_inst* p = ctx->cur;
+  const uint16_t k = key_code(ctx->msg);
+  const uint8_t sel = p->fld_sel;
+  // CLR on a list steps its cursor row back, ENT forward, where the value is not being entered.
+  if ((sel == F_GAUGE_VAL || sel == F_BUG) && k == CDP_KEY_CLR && cdp_fld_edit_pos(ctx) == CDP_FLD_NOT_EDITING) {
+    if (sel == F_GAUGE_VAL) d->val_row = step_row(d->val_row, -1, d->rec.band_cnt + 2u);
+    else d->bug_row = step_row(d->bug_row, -1, d->n_bugs);
+    ctx->dspch_state = CDP_DSPCH_HANDLED;
+    draw(ctx, d);
+    return;
+  }
+  const uint8_t r = cdp_pg_fld_key_hndlr(ctx);
+  if (sel == CDP_FLD_NONE) return;
+  // ENT stores what the field holds, whether its value was typed or turned in.
+  const bool enter = k == CDP_KEY_ENT && r != CDP_FLD_REFUSED;
+  if (enter) {
+    if (sel == F_GAUGE_VAL && d->gauge < d->n_gauges) {
+      write_tag(CFG_ARFRM_TAG_GAUGE0 + d->gauge, &d->rec, sizeof d->rec);
+      d->val_row = step_row(d->val_row, 1, d->rec.band_cnt + 2u);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+    } else if (sel == F_NAV_VERT) {
+      write_tag(TAG_NAV_VERT, &d->nav_vert, 4);
+    }
+    reload();
+  } else if (k == CDP_KEY_FMS_VAL && r == CDP_FLD_ENTERED) {
+    store_knob(d, sel);
+  }
+  // The gauge values show what the cache holds: an edit not stored is dropped.
+  if ((r == CDP_FLD_ENTERED && sel != F_GAUGE_VAL) || enter) refresh_gauge(d);
+  draw(ctx, d);
+}
+
+void choice(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
+  cdp_page_inst* p = ctx->cur;
+  const uint8_t sel = p->fld_sel;
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  if (sel == CDP_FLD_NONE) return;   // the cursor was removed in the air
+  if (sel != F_GAUGE && sel != F_VS_RNG) {
+    UTL_rpt_err(SRC, __LINE__, 0, "list result for another field");
+    return;
+  }
+  cdp_fld_utl_proc_msg(ctx, p, ctx->msg);
+  if (sel == F_GAUGE) {
+    choose_gauge(d, d->gauge);
+  } else if (d->vs_item < CFG_ARFRM_VS_UNKNOWN) {
+    const uint8_t v = uint8_t(d->vs_item);
+    write_tag(TAG_VS_RNG, &v, 1);
+    reload();
+    d->vs_rng = v;
+  } else {
+    d->vs_item = d->vs_rng;   // "unknown" is shown, never stored
+  }
+  cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
+}
+
+void skey(cdp_ctx* ctx) {
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  if (ctx->msg->data[0] != SK_UPDT_EIS) return;
+  to_engine(CFG_ARFRM_EV_RELOAD);
+  to_engine(CFG_ARFRM_EV_TEST_ON);
+}
+
+void close(cdp_ctx* ctx) {
+  sys_usr_set_var49(0);
+  to_engine(CFG_ARFRM_EV_TEST_OFF);
+  cdp_pg_close_hndlr(ctx);
+}
+
+}  // namespace
+
+extern "C" {
+
+bool cdp_pg_cnfg_arfrm_gnrc_val_row(cfg_arfrm_gauge* rec, int32_t index, cfg_arfrm_row* out) {
+  snprintf(out->label, sizeof out->label, "x");
+  out->value = nullptr;
+  if (!rec) return false;
+  const int32_t n = rec->band_cnt > CFG_ARFRM_BANDS ? int32_t(CFG_ARFRM_BANDS) : int32_t(rec->band_cnt);
+  if (index < 0 || index > n + 1) return false;
+  if (index == 0) {
+    snprintf(out->label, sizeof out->label, "Min");
+    out->value = &rec->min;
+  } else if (index == n + 1) {
+    snprintf(out->label, sizeof out->label, "Max");
+    out->value = &rec->max;
+  } else {
+    snprintf(out->label, sizeof out->label, "Value %d", int(index - 1));
+    out->value = &rec->value[index - 1];
+  }
+  return true;
+}
+
+bool cdp_pg_cnfg_arfrm_bug_row(cfg_arfrm_gnrc_data* d, int32_t index, cfg_arfrm_row* out) {
+  snprintf(out->label, sizeof out->label, "x");
+  out->value = nullptr;
+  if (!d || index < 0 || index >= int32_t(d->n_bugs)) return false;
+  snprintf(out->label, sizeof out->label, "%s", d->bug_name[index]);
+  out->value = &d->bug_spd[index];
+  return true;
+}
+
+void cdp_pg_cnfg_arfrm_gnrc_hndlr(cdp_ctx* ctx) {
+  const uint16_t op = ctx->msg->op;
+  if (op == CDP_OP_INIT_CALL) {
+    ctx->dspch_state = CDP_DSPCH_HANDLED;
+    return;
+  }
+  if (!ctx->cur) return;
+  if (op == CDP_OP_OPEN) {
+    open(ctx);
+    return;
+  }
+  cfg_arfrm_gnrc_data* d = data_of(ctx);
+  if (!d) return;
+  switch (op) {
+    case CDP_OP_DRAW: cdp_pg_redraw_hndlr(ctx); break;
+    case CDP_OP_UPDATE:
+      draw(ctx, d);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_OP_KEY: key(ctx, d); break;
+    case OP_CHOICE: choice(ctx, d); break;
+    case CDP_OP_SKEY_PRESS: skey(ctx); break;
+    case CDP_OP_CLOSE: close(ctx); break;
+    default: break;
+  }
+}
+
+}  // extern "C"

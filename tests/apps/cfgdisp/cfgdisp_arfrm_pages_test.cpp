@@ -1,0 +1,182 @@
+// AIRFRAME CONFIGURATION on the kernel test double: the dispatch of the page's messages to the
+// airframe's sub-page under the in-air lockout, and the common sub-page's writes, its value rows
+// and the engine strip's events.
+#include <cstring>
+
+#include "cdp_fld.h"
+#include "cdp_pg_popup.h"
+#include "cfgdisp_arfrm.h"
+#include "cfgdisp_shell.h"
+#include "cfgdisp_unit_fixture.h"
+#include "iop_arfrm_cnfg.h"
+#include "sys_usr.h"
+
+namespace {
+
+enum : uint32_t { ROW_ARFRM = 20, TAG_AIRFRAME = 6011, ENG_TASK = 5 };
+enum : uint8_t { FLD_GAUGE_VAL = 3, FLD_BUG = 4, FLD_ALT_RNG = 5 };
+
+template <typename T>
+kf::bytes as_bytes(const T& v) {
+  const auto* p = reinterpret_cast<const uint8_t*>(&v);
+  return kf::bytes(p, p + sizeof v);
+}
+
+cfg_arfrm_gauge gauge(const char* title, uint8_t n) {
+  cfg_arfrm_gauge g;
+  memset(&g, 0, sizeof g);
+  g.band_cnt = n;
+  g.min = 0.0f;
+  g.max = 100.0f;
+  for (uint8_t i = 0; i < n; ++i) g.value[i] = 10.0f * float(i + 1);
+  g.color[0] = 0x12345678;
+  snprintf(g.title, sizeof g.title, "%s", title);
+  return g;
+}
+
+class CfgArfrm : public CfgUnitPage {
+ protected:
+  void SetUp() override {
+    CfgUnitPage::SetUp();
+    kf::reg_set(TAG_AIRFRAME, kf::bytes{0x16});
+    kf::reg_set(CFG_ARFRM_TAG_GAUGE0, as_bytes(gauge("OIL PRES", 3)));
+    kf::reg_set(CFG_ARFRM_TAG_GAUGE0 + 1, as_bytes(gauge("FUEL", 0)));
+    kf::reg_set(CFG_ARFRM_TAG_GAUGE0 + 2, kf::bytes(CFG_ARFRM_GAUGE_REC, 0));   // the end of the list
+    SYS_bug_type bug;
+    memset(&bug, 0, sizeof bug);
+    bug.page_flags = 1;
+    bug.dflt_speed = 60.0f;
+    bug.min_speed = 7.0f;
+    snprintf(bug.name, sizeof bug.name, "Vr");
+    kf::reg_set(CFG_ARFRM_TAG_BUG0 + 2, as_bytes(bug));
+    iop_arfrm_cnfg_load_cache();
+  }
+  cfg_arfrm_gnrc_data* d() const { return data<cfg_arfrm_gnrc_data>(); }
+  static std::vector<kf::sent> to_engine() {
+    std::vector<kf::sent> out;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == ENG_TASK) out.push_back(s);
+    return out;
+  }
+  // The tags written since mark().
+  void mark() { marked = kf::reg_writes().size(); }
+  std::vector<uint32_t> written() const {
+    std::vector<uint32_t> out;
+    for (size_t i = marked; i < kf::reg_writes().size(); ++i) out.push_back(kf::reg_writes()[i].tag);
+    return out;
+  }
+  size_t marked = 0;
+  void in_air() {
+    std::vector<kf::iop_pkt> pkts;
+    for (uint16_t id : {394, 395, 675, 676}) pkts.push_back({id, 1});
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, pkts), nullptr);
+    for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes{0});
+    cdp_cnfg_set_lockout_enbl(1);
+    ASSERT_TRUE(cdp_cnfg_is_in_air_lockout());
+  }
+};
+
+TEST_F(CfgArfrm, TheEngineStripIsToldOfOpenReloadAndClose) {
+  kf::clear_sends();
+  open(ROW_ARFRM);
+  ASSERT_NE(d(), nullptr) << "the common sub-page of airframe 0x16";
+  std::vector<kf::sent> s = to_engine();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].op(), CFG_ARFRM_EV_TEST_ON);
+  EXPECT_EQ(s[0].timeout, 60000);
+  EXPECT_EQ(s[0].mode, 0u) << "at the front";
+  kf::clear_sends();
+  softkey(0);
+  s = to_engine();
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[0].op(), CFG_ARFRM_EV_RELOAD);
+  EXPECT_EQ(s[1].op(), CFG_ARFRM_EV_TEST_ON);
+  kf::clear_sends();
+  back();
+  s = to_engine();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].op(), CFG_ARFRM_EV_TEST_OFF);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgArfrm, GaugeValueRowsFollowTheBandCount) {
+  struct row_case {
+    uint8_t n;
+    std::vector<std::string> labels;
+  };
+  const row_case cases[] = {{0, {"Min", "Max"}}, {3, {"Min", "Value 0", "Value 1", "Value 2", "Max"}},
+                            {12, {"Min", "Value 0", "Value 1", "Value 2", "Value 3", "Value 4", "Value 5",
+                                  "Value 6", "Value 7", "Value 8", "Value 9", "Max"}}};
+  for (const row_case& c : cases) {
+    cfg_arfrm_gauge g = gauge("T", c.n);
+    cfg_arfrm_row r;
+    for (size_t i = 0; i < c.labels.size(); ++i) {
+      ASSERT_TRUE(cdp_pg_cnfg_arfrm_gnrc_val_row(&g, int32_t(i), &r)) << int(c.n) << " row " << i;
+      EXPECT_EQ(std::string(r.label), c.labels[i]);
+    }
+    EXPECT_EQ(r.value, &g.max);
+    EXPECT_FALSE(cdp_pg_cnfg_arfrm_gnrc_val_row(&g, int32_t(c.labels.size()), &r));
+    EXPECT_STREQ(r.label, "x");
+    EXPECT_FALSE(cdp_pg_cnfg_arfrm_gnrc_val_row(&g, -1, &r));
+  }
+}
+
+TEST_F(CfgArfrm, EnterWritesTheGaugeRecordAndTheCacheShowsIt) {
+  open(ROW_ARFRM);
+  ASSERT_EQ(d()->n_gauges, 2);
+  page->fld_sel = FLD_GAUGE_VAL;
+  mark();
+  key(CDP_KEY_FMS_VAL, 5);   // "Min" up by five
+  EXPECT_TRUE(written().empty()) << "a gauge value is stored by ENT";
+  key(CDP_KEY_ENT);
+  ASSERT_EQ(written(), std::vector<uint32_t>{CFG_ARFRM_TAG_GAUGE0});
+  EXPECT_EQ(page->fld_sel, FLD_GAUGE_VAL);
+  EXPECT_EQ(d()->val_row, 1) << "on to \"Value 0\"";
+  const kf::bytes rec = kf::reg_get(CFG_ARFRM_TAG_GAUGE0);
+  ASSERT_EQ(rec.size(), size_t(CFG_ARFRM_GAUGE_REC));
+  cfg_arfrm_gauge g;
+  memcpy(&g, rec.data(), sizeof g);
+  EXPECT_FLOAT_EQ(g.min, 5.0f);
+  EXPECT_EQ(g.color[0], 0x12345678u) << "the rest of the record as it was";
+  EXPECT_STREQ(g.title, "OIL PRES");
+  uint32_t w = 0;
+  const uint8_t* cached = sys_arfrm_cnfg_field(CFG_ARFRM_TAG_GAUGE0, &w);
+  ASSERT_NE(cached, nullptr);
+  float min = 0;
+  memcpy(&min, cached + 4, 4);
+  EXPECT_FLOAT_EQ(min, 5.0f) << "the cache was reloaded";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgArfrm, TheSmallKnobWritesTheBugSpeedAlone) {
+  open(ROW_ARFRM);
+  ASSERT_EQ(d()->n_bugs, 1);
+  page->fld_sel = FLD_BUG;
+  mark();
+  key(CDP_KEY_FMS_VAL, 1);
+  ASSERT_EQ(written(), std::vector<uint32_t>{CFG_ARFRM_TAG_BUG0 + 2});
+  SYS_bug_type bug;
+  const kf::bytes rec = kf::reg_get(CFG_ARFRM_TAG_BUG0 + 2);
+  ASSERT_EQ(rec.size(), sizeof bug);
+  memcpy(&bug, rec.data(), sizeof bug);
+  EXPECT_GT(bug.dflt_speed, 60.0f);
+  EXPECT_FLOAT_EQ(bug.min_speed, 7.0f);
+  EXPECT_STREQ(bug.name, "Vr");
+}
+
+TEST_F(CfgArfrm, InTheAirNothingIsEnteredAndTheCursorGoes) {
+  open(ROW_ARFRM);
+  in_air();
+  mark();
+  page->fld_sel = FLD_ALT_RNG;
+  key(CDP_KEY_ENT);
+  EXPECT_EQ(page->fld_sel, CDP_FLD_NONE);
+  page->fld_sel = FLD_BUG;
+  key(CDP_KEY_FMS_VAL, 1);
+  EXPECT_TRUE(written().empty());
+  kf::clear_sends();
+  softkey(0);
+  EXPECT_EQ(to_engine().size(), 2u) << "softkeys still reach the sub-page";
+}
+
+}  // namespace
