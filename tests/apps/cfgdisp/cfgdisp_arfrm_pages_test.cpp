@@ -150,7 +150,7 @@ TEST_F(CfgArfrm, EnterWritesTheGaugeRecordAndTheCacheShowsIt) {
 
 TEST_F(CfgArfrm, TheSmallKnobWritesTheBugSpeedAlone) {
   open(ROW_ARFRM);
-  ASSERT_EQ(d()->n_bugs, 1);
+  ASSERT_EQ(d()->bugs.n, 1);
   page->fld_sel = FLD_BUG;
   mark();
   key(CDP_KEY_FMS_VAL, 1);

@@ -58,20 +58,27 @@ struct cfg_arfrm_row {
   float* value;
 };
 
+// The listed speed bugs (bit 0 of page_flags), in index order, with their edited speeds.
+struct cfg_arfrm_bugs {
+  uint8_t n;
+  uint16_t row;                 // the row under the cursor
+  uint8_t idx[CFG_ARFRM_BUGS];
+  float spd[CFG_ARFRM_BUGS];
+  char name[CFG_ARFRM_BUGS][13];
+};
+
 // The page data of the common sub-page.
 struct cfg_arfrm_gnrc_data {
   char name[41];
   uint8_t eng_type, vs_rng, fuel_type;
   float num_eng, num_cyl, ovspd, tach_min, alt_rng, as_rng, fuel[3], nav_vert;
-  uint8_t n_gauges, n_bugs;
+  uint8_t n_gauges;
   char titles[CFG_ARFRM_GAUGES][17];
   const char* title_ptrs[CFG_ARFRM_GAUGES];
   uint16_t gauge;               // the chosen gauge
   cfg_arfrm_gauge rec;          // the page's copy of the chosen gauge's record
-  uint16_t val_row, bug_row;    // the rows under the cursor
-  uint8_t bugs[CFG_ARFRM_BUGS]; // the listed bugs' indexes
-  float bug_spd[CFG_ARFRM_BUGS];
-  char bug_name[CFG_ARFRM_BUGS][13];
+  uint16_t val_row;             // the value row under the cursor
+  cfg_arfrm_bugs bugs;
   uint16_t vs_item;
   alignas(8) uint8_t fields[16 * 40 + 8];
 };
@@ -82,5 +89,26 @@ void cdp_pg_cnfg_arfrm_gnrc_hndlr(cdp_ctx* ctx);
 // False, with the label "x" and no value, for a row outside the list.
 bool cdp_pg_cnfg_arfrm_gnrc_val_row(cfg_arfrm_gauge* rec, int32_t index, cfg_arfrm_row* out);
 // Row index of the speed-bug list: the listed bug's name and edited speed.
-bool cdp_pg_cnfg_arfrm_bug_row(cfg_arfrm_gnrc_data* d, int32_t index, cfg_arfrm_row* out);
+bool cdp_pg_cnfg_arfrm_bug_row(cfg_arfrm_bugs* b, int32_t index, cfg_arfrm_row* out);
+
+// ---- what every airframe sub-page shares ----
+// An item of the airframe configuration cache at least want bytes wide; null when not loaded.
+const uint8_t* cfg_arfrm_cached(uint32_t tag, uint32_t want);
+uint8_t cfg_arfrm_cached_byte(uint32_t tag, uint8_t dflt);
+float cfg_arfrm_cached_f32(uint32_t tag);
+// Writes a tag and its backup; a failure is reported. The caller reloads the cache.
+void cfg_arfrm_write(uint32_t tag, const void* data, uint32_t size);
+// An 8-byte event to the engine display task, at the front of its queue.
+void cfg_arfrm_to_engine(uint16_t op);
+// The listed speed bugs, each name cut to name_max characters.
+void cfg_arfrm_read_bugs(cfg_arfrm_bugs* b, uint32_t name_max);
+// Writes the cursor row's bug with its edited speed; a bug that cannot be read is not written.
+void cfg_arfrm_write_bug(const cfg_arfrm_bugs* b);
+// The open's shared steps: the "UPDT EIS" softkey and the backlight, system variable 49 set and
+// the engine strip's test picture asked for.
+void cfg_arfrm_open_strip(cdp_ctx* ctx);
+// "UPDT EIS": the engine display reloads the airframe configuration and shows its test picture.
+void cfg_arfrm_skey(cdp_ctx* ctx);
+// The close: variable 49 cleared, the backlight off, the test picture ended.
+void cfg_arfrm_close(cdp_ctx* ctx);
 }

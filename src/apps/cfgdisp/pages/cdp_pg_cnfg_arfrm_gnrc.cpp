@@ -13,16 +13,13 @@
 #include "cdp_fld_num.h"
 #include "cdp_fld_sel.h"
 #include "cdp_fld_utl.h"
-#include "cdp_skey.h"
 #include "cfgdisp.h"
 #include "cfgdisp_arfrm.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
-#include "cfgdisp_variants.h"
+#include "cdp_skey.h"
 #include "iop_arfrm_cnfg.h"
-#include "reg_pvg.h"
 #include "sys_usr.h"
-#include "tsk_usr.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -34,7 +31,6 @@ enum : uint32_t {
   LBL_STYLE = 0x082F,
   FLD_STYLE = 0x5026,
   VAL_STYLE = 0x205026,
-  TASK_TIMEOUT_MS = 60000,
   TAG_NAME = 6207,
   TAG_ENG_TYPE = 6012,
   TAG_NUM_ENG = 6013,
@@ -51,9 +47,6 @@ enum : uint32_t {
   VAL_ROWS = 8,
   BUG_ROWS = 9,
   ROW_H = 30,
-  SK_UPDT_EIS = 0,   // the page's one softkey row
-  SK_UPDT_EIS_POS = 10,
-  TXT_UPDT_EIS = 50,
 };
 enum : uint16_t { OP_CHOICE = 0x8047 };
 
@@ -96,44 +89,15 @@ cfg_arfrm_gnrc_data* data_of(cdp_ctx* ctx) {
 }
 uint16_t key_code(const cdp_msg* m) { return uint16_t(m->data[2] | m->data[3] << 8); }
 
-// ---- the cache and the registry ----
-
-const uint8_t* cached(uint32_t tag, uint32_t want) {
-  uint32_t w = 0;
-  const uint8_t* at = sys_arfrm_cnfg_field(tag, &w);
-  return at && w >= want ? at : nullptr;
-}
-uint8_t cached_byte(uint32_t tag, uint8_t dflt) {
-  const uint8_t* at = cached(tag, 1);
-  return at ? at[0] : dflt;
-}
-float cached_f32(uint32_t tag) {
-  const uint8_t* at = cached(tag, 4);
-  float v = 0.0f;
-  if (at) memcpy(&v, at, 4);
-  return v;
-}
 bool cached_gauge(uint32_t g, cfg_arfrm_gauge* out) {
-  const uint8_t* at = cached(CFG_ARFRM_TAG_GAUGE0 + g, CFG_ARFRM_GAUGE_REC);
+  const uint8_t* at = cfg_arfrm_cached(CFG_ARFRM_TAG_GAUGE0 + g, CFG_ARFRM_GAUGE_REC);
   if (!at) return false;
   memcpy(out, at, sizeof *out);
   if (out->band_cnt > CFG_ARFRM_BANDS) out->band_cnt = CFG_ARFRM_BANDS;
   return true;
 }
-
-// Writes a tag and its backup; a failure is reported. The cache follows either way.
-void write_tag(uint32_t tag, const void* data, uint32_t size) {
-  const int32_t rc = REG_write_and_bkup(tag, data, size);
-  if (rc < 0) UTL_rpt_err(SRC, __LINE__, uint32_t(tag), "registry write");
-}
+void write_tag(uint32_t tag, const void* data, uint32_t size) { cfg_arfrm_write(tag, data, size); }
 void reload() { iop_arfrm_cnfg_load_cache(); }
-
-void to_engine(uint16_t op) {
-  uint8_t m[8] = {};
-  m[0] = uint8_t(op & 0xFF);
-  m[1] = uint8_t(op >> 8);
-  tsk_usr_send_msg(CFG_ARFRM_ENG_TASK, m, TASK_TIMEOUT_MS, 0);
-}
 
 // ---- the page copies ----
 
@@ -146,19 +110,6 @@ void read_titles(cfg_arfrm_gnrc_data* d) {
     d->titles[g][16] = 0;
     d->title_ptrs[g] = d->titles[g];
     d->n_gauges = uint8_t(g + 1);
-  }
-}
-
-void read_bugs(cfg_arfrm_gnrc_data* d) {
-  d->n_bugs = 0;
-  for (uint32_t b = 0; b < CFG_ARFRM_BUGS; ++b) {
-    SYS_bug_type bug;
-    if (!sys_get_bug(b, &bug) || !(bug.page_flags & 1)) continue;
-    const uint8_t i = d->n_bugs++;
-    d->bugs[i] = uint8_t(b);
-    d->bug_spd[i] = bug.dflt_speed;
-    memcpy(d->bug_name[i], bug.name, sizeof bug.name);
-    d->bug_name[i][sizeof bug.name] = 0;
   }
 }
 
@@ -177,24 +128,24 @@ void refresh_gauge(cfg_arfrm_gnrc_data* d) {
 }
 
 void read_values(cfg_arfrm_gnrc_data* d) {
-  const uint8_t* name = cached(TAG_NAME, 40);
+  const uint8_t* name = cfg_arfrm_cached(TAG_NAME, 40);
   if (name) memcpy(d->name, name, 40);
   d->name[40] = 0;
-  d->eng_type = cached_byte(TAG_ENG_TYPE, 0);
-  d->num_eng = float(cached_byte(TAG_NUM_ENG, 1));
-  d->num_cyl = float(cached_byte(TAG_NUM_CYL, 4));
-  d->ovspd = cached_f32(TAG_OVSPD);
-  d->tach_min = cached_f32(TAG_TACH_MIN);
-  d->alt_rng = cached_f32(TAG_ALT_RNG);
-  d->as_rng = cached_f32(TAG_AS_RNG);
-  const uint8_t vs = cached_byte(TAG_VS_RNG, 0);
+  d->eng_type = cfg_arfrm_cached_byte(TAG_ENG_TYPE, 0);
+  d->num_eng = float(cfg_arfrm_cached_byte(TAG_NUM_ENG, 1));
+  d->num_cyl = float(cfg_arfrm_cached_byte(TAG_NUM_CYL, 4));
+  d->ovspd = cfg_arfrm_cached_f32(TAG_OVSPD);
+  d->tach_min = cfg_arfrm_cached_f32(TAG_TACH_MIN);
+  d->alt_rng = cfg_arfrm_cached_f32(TAG_ALT_RNG);
+  d->as_rng = cfg_arfrm_cached_f32(TAG_AS_RNG);
+  const uint8_t vs = cfg_arfrm_cached_byte(TAG_VS_RNG, 0);
   d->vs_rng = vs > 2 ? uint8_t(CFG_ARFRM_VS_UNKNOWN) : vs;
   d->vs_item = d->vs_rng;
-  d->fuel[0] = cached_f32(TAG_FUEL_LEFT);
-  d->fuel[1] = cached_f32(TAG_FUEL_RGHT);
-  d->fuel[2] = cached_f32(TAG_FUEL_CNTR);
+  d->fuel[0] = cfg_arfrm_cached_f32(TAG_FUEL_LEFT);
+  d->fuel[1] = cfg_arfrm_cached_f32(TAG_FUEL_RGHT);
+  d->fuel[2] = cfg_arfrm_cached_f32(TAG_FUEL_CNTR);
   d->fuel_type = SYS_get_fuel_type();
-  d->nav_vert = cached_f32(TAG_NAV_VERT);
+  d->nav_vert = cfg_arfrm_cached_f32(TAG_NAV_VERT);
 }
 
 // ---- fields ----
@@ -245,7 +196,7 @@ void point_fields(cdp_page_inst* p, cfg_arfrm_gnrc_data* d) {
   p->fld_state[F_GAUGE] = &d->gauge;
   cfg_arfrm_row r;
   p->fld_state[F_GAUGE_VAL] = cdp_pg_cnfg_arfrm_gnrc_val_row(&d->rec, d->val_row, &r) ? r.value : &d->rec.min;
-  p->fld_state[F_BUG] = cdp_pg_cnfg_arfrm_bug_row(d, d->bug_row, &r) ? r.value : &d->bug_spd[0];
+  p->fld_state[F_BUG] = cdp_pg_cnfg_arfrm_bug_row(&d->bugs, d->bugs.row, &r) ? r.value : &d->bugs.spd[0];
   p->fld_state[F_ALT_RNG] = &d->alt_rng;
   p->fld_state[F_AS_RNG] = &d->as_rng;
   p->fld_state[F_VS_RNG] = &d->vs_item;
@@ -254,7 +205,7 @@ void point_fields(cdp_page_inst* p, cfg_arfrm_gnrc_data* d) {
   p->fld_state[F_FUEL_CNTR] = &d->fuel[2];
   p->fld_state[F_NAV_VERT] = &d->nav_vert;
   for (uint32_t f = 0; f < F_COUNT; ++f) p->fld_flags[f] = FLAG_EDIT;
-  if (d->n_bugs == 0) p->fld_flags[F_BUG] = FLAG_SHOWN;
+  if (d->bugs.n == 0) p->fld_flags[F_BUG] = FLAG_SHOWN;
   if (d->n_gauges == 0) p->fld_flags[F_GAUGE] = p->fld_flags[F_GAUGE_VAL] = FLAG_SHOWN;
 }
 
@@ -302,9 +253,9 @@ void draw_values(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
   }
   for (int32_t r = 0; r < int32_t(BUG_ROWS); ++r) {
     cfg_arfrm_row row;
-    const bool on = cdp_pg_cnfg_arfrm_bug_row(d, r, &row);
+    const bool on = cdp_pg_cnfg_arfrm_bug_row(&d->bugs, r, &row);
     cfg_pg_draw_text(ctx, 490, int16_t(130 + ROW_H * r), LBL_STYLE, on ? row.label : "", 140);
-    if (!on || r == d->bug_row) continue;
+    if (!on || r == d->bugs.row) continue;
     snprintf(buf, sizeof buf, "%d", int(*row.value));
     cfg_pg_draw_text(ctx, 640, int16_t(130 + ROW_H * r), VAL_STYLE, buf, 60);
   }
@@ -336,32 +287,17 @@ void open(cdp_ctx* ctx) {
   memset(d, 0, sizeof *d);
   read_titles(d);
   read_values(d);
-  read_bugs(d);
+  cfg_arfrm_read_bugs(&d->bugs, 12);
   choose_gauge(d, 0);
   build_fields(d);
   cdp_fld_utl_reg_flds(p, d->fields);
   p->fld_sel = CDP_FLD_NONE;
   point_fields(p, d);
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
-  const cdp_skey_row rows[1] = {
-      {int16_t(TXT_UPDT_EIS), 0, CDP_SKEY_KIND_PLAIN, 0, uint8_t(SK_UPDT_EIS_POS), CDP_SKEY_NONE_8, 0, CDP_SKEY_NONE_8, 0},
-  };
-  cdp_skey_init_page(ctx, rows, 1, 0, 0);
-  SYS_set_skey_blt(1);
-  sys_usr_set_var49(1);
-  to_engine(CFG_ARFRM_EV_TEST_ON);
+  cfg_arfrm_open_strip(ctx);
   p->full_fill = 1;
   cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
-}
-
-void write_bug(cfg_arfrm_gnrc_data* d) {
-  if (d->bug_row >= d->n_bugs) return;
-  const uint8_t b = d->bugs[d->bug_row];
-  SYS_bug_type bug;
-  if (!sys_get_bug(b, &bug)) return;
-  bug.dflt_speed = d->bug_spd[d->bug_row];
-  write_tag(CFG_ARFRM_TAG_BUG0 + b, &bug, sizeof bug);
 }
 
 // What the small knob stores, by field.
@@ -369,7 +305,7 @@ void store_knob(cfg_arfrm_gnrc_data* d, uint8_t f) {
   switch (f) {
     case F_OVSPD: write_tag(TAG_OVSPD, &d->ovspd, 4); break;
     case F_TACH_MIN: write_tag(TAG_TACH_MIN, &d->tach_min, 4); break;
-    case F_BUG: write_bug(d); break;
+    case F_BUG: cfg_arfrm_write_bug(&d->bugs); break;
     case F_ALT_RNG: write_tag(TAG_ALT_RNG, &d->alt_rng, 4); break;
     case F_AS_RNG: write_tag(TAG_AS_RNG, &d->as_rng, 4); break;
     case F_FUEL_LEFT: write_tag(TAG_FUEL_LEFT, &d->fuel[0], 4); break;
@@ -394,7 +330,7 @@ void key(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
   // CLR on a list steps its cursor row back, ENT forward, where the value is not being entered.
   if ((sel == F_GAUGE_VAL || sel == F_BUG) && k == CDP_KEY_CLR && cdp_fld_edit_pos(ctx) == CDP_FLD_NOT_EDITING) {
     if (sel == F_GAUGE_VAL) d->val_row = step_row(d->val_row, -1, d->rec.band_cnt + 2u);
-    else d->bug_row = step_row(d->bug_row, -1, d->n_bugs);
+    else d->bugs.row = step_row(d->bugs.row, -1, d->bugs.n);
     ctx->dspch_state = CDP_DSPCH_HANDLED;
     draw(ctx, d);
     return;
@@ -443,19 +379,6 @@ void choice(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
   cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
 }
 
-void skey(cdp_ctx* ctx) {
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
-  if (ctx->msg->data[0] != SK_UPDT_EIS) return;
-  to_engine(CFG_ARFRM_EV_RELOAD);
-  to_engine(CFG_ARFRM_EV_TEST_ON);
-}
-
-void close(cdp_ctx* ctx) {
-  sys_usr_set_var49(0);
-  to_engine(CFG_ARFRM_EV_TEST_OFF);
-  cdp_pg_close_hndlr(ctx);
-}
-
 }  // namespace
 
 extern "C" {
@@ -476,15 +399,6 @@ bool cdp_pg_cnfg_arfrm_gnrc_val_row(cfg_arfrm_gauge* rec, int32_t index, cfg_arf
     snprintf(out->label, sizeof out->label, "Value %d", int(index - 1));
     out->value = &rec->value[index - 1];
   }
-  return true;
-}
-
-bool cdp_pg_cnfg_arfrm_bug_row(cfg_arfrm_gnrc_data* d, int32_t index, cfg_arfrm_row* out) {
-  snprintf(out->label, sizeof out->label, "x");
-  out->value = nullptr;
-  if (!d || index < 0 || index >= int32_t(d->n_bugs)) return false;
-  snprintf(out->label, sizeof out->label, "%s", d->bug_name[index]);
-  out->value = &d->bug_spd[index];
   return true;
 }
 
@@ -509,8 +423,8 @@ void cdp_pg_cnfg_arfrm_gnrc_hndlr(cdp_ctx* ctx) {
       break;
     case CDP_OP_KEY: key(ctx, d); break;
     case OP_CHOICE: choice(ctx, d); break;
-    case CDP_OP_SKEY_PRESS: skey(ctx); break;
-    case CDP_OP_CLOSE: close(ctx); break;
+    case CDP_OP_SKEY_PRESS: cfg_arfrm_skey(ctx); break;
+    case CDP_OP_CLOSE: cfg_arfrm_close(ctx); break;
     default: break;
   }
 }

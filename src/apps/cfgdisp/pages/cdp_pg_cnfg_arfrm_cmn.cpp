@@ -1,0 +1,112 @@
+// What the airframe sub-pages of AIRFRAME CONFIGURATION share: reading the airframe
+// configuration cache, writing a tag with its backup, the speed-bug list, and the engine strip
+// beside the page (system variable 49 and the test picture and reload events of the engine
+// display task).
+#include <cstring>
+
+#include "cdp_skey.h"
+#include "cfgdisp.h"
+#include "cfgdisp_arfrm.h"
+#include "cfgdisp_pages.h"
+#include "cfgdisp_variants.h"
+#include "iop_arfrm_cnfg.h"
+#include "reg_pvg.h"
+#include "sys_usr.h"
+#include "tsk_usr.h"
+#include "utl_rpt.h"
+
+namespace {
+
+const char SRC[] = "cdp_pg_cnfg_arfrm_cmn";
+
+enum : uint32_t { TASK_TIMEOUT_MS = 60000, SK_UPDT_EIS = 0, SK_UPDT_EIS_POS = 10, TXT_UPDT_EIS = 50 };
+
+}  // namespace
+
+extern "C" {
+
+const uint8_t* cfg_arfrm_cached(uint32_t tag, uint32_t want) {
+  uint32_t w = 0;
+  const uint8_t* at = sys_arfrm_cnfg_field(tag, &w);
+  return at && w >= want ? at : nullptr;
+}
+
+uint8_t cfg_arfrm_cached_byte(uint32_t tag, uint8_t dflt) {
+  const uint8_t* at = cfg_arfrm_cached(tag, 1);
+  return at ? at[0] : dflt;
+}
+
+float cfg_arfrm_cached_f32(uint32_t tag) {
+  const uint8_t* at = cfg_arfrm_cached(tag, 4);
+  float v = 0.0f;
+  if (at) memcpy(&v, at, 4);
+  return v;
+}
+
+void cfg_arfrm_write(uint32_t tag, const void* data, uint32_t size) {
+  if (REG_write_and_bkup(tag, data, size) < 0) UTL_rpt_err(SRC, __LINE__, tag, "registry write");
+}
+
+void cfg_arfrm_to_engine(uint16_t op) {
+  uint8_t m[8] = {};
+  m[0] = uint8_t(op & 0xFF);
+  m[1] = uint8_t(op >> 8);
+  tsk_usr_send_msg(CFG_ARFRM_ENG_TASK, m, TASK_TIMEOUT_MS, 0);
+}
+
+void cfg_arfrm_read_bugs(cfg_arfrm_bugs* b, uint32_t name_max) {
+  memset(b, 0, sizeof *b);
+  if (name_max > sizeof b->name[0] - 1) name_max = sizeof b->name[0] - 1;
+  for (uint32_t i = 0; i < CFG_ARFRM_BUGS; ++i) {
+    SYS_bug_type bug;
+    if (!sys_get_bug(i, &bug) || !(bug.page_flags & 1)) continue;
+    const uint8_t r = b->n++;
+    b->idx[r] = uint8_t(i);
+    b->spd[r] = bug.dflt_speed;
+    const size_t len = strnlen(bug.name, sizeof bug.name);
+    memcpy(b->name[r], bug.name, len < name_max ? len : name_max);
+  }
+}
+
+void cfg_arfrm_write_bug(const cfg_arfrm_bugs* b) {
+  if (b->row >= b->n) return;
+  const uint8_t i = b->idx[b->row];
+  SYS_bug_type bug;
+  if (!sys_get_bug(i, &bug)) return;
+  bug.dflt_speed = b->spd[b->row];
+  cfg_arfrm_write(CFG_ARFRM_TAG_BUG0 + i, &bug, sizeof bug);
+}
+
+bool cdp_pg_cnfg_arfrm_bug_row(cfg_arfrm_bugs* b, int32_t index, cfg_arfrm_row* out) {
+  memcpy(out->label, "x", 2);
+  out->value = nullptr;
+  if (!b || index < 0 || index >= int32_t(b->n)) return false;
+  memcpy(out->label, b->name[index], sizeof b->name[index]);
+  out->value = &b->spd[index];
+  return true;
+}
+
+void cfg_arfrm_open_strip(cdp_ctx* ctx) {
+  const cdp_skey_row rows[1] = {
+      {int16_t(TXT_UPDT_EIS), 0, CDP_SKEY_KIND_PLAIN, 0, uint8_t(SK_UPDT_EIS_POS), CDP_SKEY_NONE_8, 0, CDP_SKEY_NONE_8, 0},
+  };
+  cdp_skey_init_page(ctx, rows, 1, 0, 0);
+  SYS_set_skey_blt(1);
+  sys_usr_set_var49(1);
+  cfg_arfrm_to_engine(CFG_ARFRM_EV_TEST_ON);
+}
+
+void cfg_arfrm_skey(cdp_ctx* ctx) {
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  if (ctx->msg->data[0] != SK_UPDT_EIS) return;
+  cfg_arfrm_to_engine(CFG_ARFRM_EV_RELOAD);
+  cfg_arfrm_to_engine(CFG_ARFRM_EV_TEST_ON);
+}
+
+void cfg_arfrm_close(cdp_ctx* ctx) {
+  sys_usr_set_var49(0);
+  cfg_arfrm_to_engine(CFG_ARFRM_EV_TEST_OFF);
+  cdp_pg_close_hndlr(ctx);
+}
+
+}  // extern "C"
