@@ -1,6 +1,6 @@
-// The AIRFRAME CONFIGURATION page: one of six airframe variants by the configured airframe id
-// (the first byte of the airframe configuration cache, clamped to 38). The variants are title
-// pages of the page's row until their own contents are built.
+// The AIRFRAME CONFIGURATION page: one of six airframe sub-pages by the configured airframe id
+// (the first byte of the airframe configuration cache, clamped to 38): the common sub-page or a
+// gauge-limit variant.
 #include "cdp_fld.h"
 #include "cfgdisp.h"
 #include "cfgdisp_arfrm.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-enum : uint32_t { ARFRM_MAX = 38, ROW_ARFRM = 20 };
+enum : uint32_t { ARFRM_MAX = 38 };
 
 cdp_page_hndlr g_slots[CFG_ARFRM_SLOTS];
 
@@ -19,15 +19,18 @@ struct slot_row {
 };
 
 const slot_row SLOT_ROWS[] = {
-    {0, cdp_pg_cnfg_arfrm_b},  {6, cdp_pg_cnfg_arfrm_b},  {13, cdp_pg_cnfg_arfrm_b}, {14, cdp_pg_cnfg_arfrm_b},
-    {1, cdp_pg_cnfg_arfrm_gnrc_hndlr},  {3, cdp_pg_cnfg_arfrm_gnrc_hndlr},  {8, cdp_pg_cnfg_arfrm_gnrc_hndlr},  {9, cdp_pg_cnfg_arfrm_gnrc_hndlr},
-    {10, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {11, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {12, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {15, cdp_pg_cnfg_arfrm_gnrc_hndlr},
-    {16, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {18, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {19, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {20, cdp_pg_cnfg_arfrm_gnrc_hndlr},
-    {22, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {23, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {24, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {25, cdp_pg_cnfg_arfrm_gnrc_hndlr},
-    {26, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {28, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {29, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {31, cdp_pg_cnfg_arfrm_gnrc_hndlr},
-    {32, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {33, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {34, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {35, cdp_pg_cnfg_arfrm_gnrc_hndlr},
-    {36, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {37, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {2, cdp_pg_cnfg_arfrm_d},  {7, cdp_pg_cnfg_arfrm_d},
-    {4, cdp_pg_cnfg_arfrm_e},  {17, cdp_pg_cnfg_arfrm_f}, {21, cdp_pg_cnfg_arfrm_a},
+    {0, cdp_pg_cnfg_arfrm_lim_a_hndlr}, {6, cdp_pg_cnfg_arfrm_lim_a_hndlr}, {13, cdp_pg_cnfg_arfrm_lim_a_hndlr},
+    {14, cdp_pg_cnfg_arfrm_lim_a_hndlr}, {1, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {3, cdp_pg_cnfg_arfrm_gnrc_hndlr},
+    {8, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {9, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {10, cdp_pg_cnfg_arfrm_gnrc_hndlr},
+    {11, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {12, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {15, cdp_pg_cnfg_arfrm_gnrc_hndlr},
+    {16, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {18, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {19, cdp_pg_cnfg_arfrm_gnrc_hndlr},
+    {20, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {22, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {23, cdp_pg_cnfg_arfrm_gnrc_hndlr},
+    {24, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {25, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {26, cdp_pg_cnfg_arfrm_gnrc_hndlr},
+    {28, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {29, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {31, cdp_pg_cnfg_arfrm_gnrc_hndlr},
+    {32, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {33, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {34, cdp_pg_cnfg_arfrm_gnrc_hndlr},
+    {35, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {36, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {37, cdp_pg_cnfg_arfrm_gnrc_hndlr},
+    {2, cdp_pg_cnfg_arfrm_lim_a2_hndlr}, {7, cdp_pg_cnfg_arfrm_lim_a2_hndlr}, {4, cdp_pg_cnfg_arfrm_lim_c_hndlr},
+    {17, cdp_pg_cnfg_arfrm_lim_d_hndlr}, {21, cdp_pg_cnfg_arfrm_lim_b_hndlr},
 };
 static_assert(sizeof SLOT_ROWS / sizeof SLOT_ROWS[0] == 35);
 
@@ -35,20 +38,14 @@ static_assert(sizeof SLOT_ROWS / sizeof SLOT_ROWS[0] == 35);
 
 extern "C" {
 
-void cdp_pg_cnfg_arfrm_a(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
-void cdp_pg_cnfg_arfrm_b(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
-void cdp_pg_cnfg_arfrm_d(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
-void cdp_pg_cnfg_arfrm_e(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
-void cdp_pg_cnfg_arfrm_f(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
-
 void cdp_cnfg_arfrm_tbl_fill(void) {
-  for (cdp_page_hndlr& s : g_slots) s = cdp_pg_cnfg_arfrm_a;
+  for (cdp_page_hndlr& s : g_slots) s = cdp_pg_cnfg_arfrm_lim_b_hndlr;
   for (const slot_row& r : SLOT_ROWS) g_slots[r.id] = r.variant;
 }
 
 cdp_page_hndlr cdp_cnfg_arfrm_variant(uint32_t airframe) {
   const uint32_t id = airframe > ARFRM_MAX ? ARFRM_MAX : airframe;
-  return g_slots[id] ? g_slots[id] : cdp_pg_cnfg_arfrm_a;
+  return g_slots[id] ? g_slots[id] : cdp_pg_cnfg_arfrm_lim_b_hndlr;
 }
 
 // In the air the cursor is removed on every message, and only knob turns of the keys reach the

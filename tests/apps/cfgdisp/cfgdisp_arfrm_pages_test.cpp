@@ -1,6 +1,8 @@
 // AIRFRAME CONFIGURATION on the kernel test double: the dispatch of the page's messages to the
 // airframe's sub-page under the in-air lockout, and the common sub-page's writes, its value rows
 // and the engine strip's events.
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "cdp_fld.h"
@@ -177,6 +179,135 @@ TEST_F(CfgArfrm, InTheAirNothingIsEnteredAndTheCursorGoes) {
   kf::clear_sends();
   softkey(0);
   EXPECT_EQ(to_engine().size(), 2u) << "softkeys still reach the sub-page";
+}
+
+// ---- the gauge-limit variants ----
+
+// A limit record in label order (MIN, WARNING MIN, CAUTION MIN, SAFE MIN, SAFE MAX, CAUTION MAX,
+// WARNING MAX, MAX) as the registry holds it.
+kf::bytes limits(const std::array<float, 8>& by_label) {
+  float rec[8];
+  for (uint32_t i = 0; i < 8; ++i) rec[cfg_arfrm_lim_rec_index(i)] = by_label[i];
+  return kf::bytes(reinterpret_cast<const uint8_t*>(rec), reinterpret_cast<const uint8_t*>(rec) + sizeof rec);
+}
+
+class CfgArfrmLim : public CfgArfrm {
+ protected:
+  enum : uint8_t { FLD_LIM0 = 4 };
+  void airframe(uint8_t id) {
+    kf::reg_set(TAG_AIRFRAME, kf::bytes{id});
+    for (uint8_t v = 0; v < CFG_ARFRM_VARS; ++v) {
+      uint32_t n = 0;
+      const cfg_arfrm_lim_gauge* t = cfg_arfrm_lim_table(v, &n);
+      for (uint32_t g = 0; g < n; ++g)
+        for (uint16_t tag : {t[g].read, t[g].written[0], t[g].written[1]})
+          if (tag) kf::reg_set(tag, limits({0, 10, 20, 30, 70, 80, 90, 100}));
+    }
+    iop_arfrm_cnfg_load_cache();
+  }
+  // Closes the sub-page and opens the row again.
+  void reopen() {
+    back();
+    cdp_main_goto_page(ctx(), -1, row(ROW_ARFRM), 0);
+    run();
+    ASSERT_EQ(ctx()->top->handler, row(ROW_ARFRM));
+    page = ctx()->top;
+    update();
+  }
+  std::vector<uint32_t> written(uint32_t tag) const {
+    std::vector<uint32_t> out;
+    for (uint32_t t : CfgArfrm::written())
+      if (t == tag) out.push_back(t);
+    return out;
+  }
+  using CfgArfrm::written;
+  cfg_arfrm_lim_data* lim() const { return data<cfg_arfrm_lim_data>(); }
+  // Chooses gauge g and puts the cursor on limit field i.
+  void on_limit(uint16_t g, uint8_t i) {
+    lim()->gauge = g;
+    update();
+    page->fld_sel = uint8_t(FLD_LIM0 + i);
+  }
+  float shown(uint8_t i) const { return lim()->slot[lim()->gauge][cfg_arfrm_lim_rec_index(i)]; }
+};
+
+TEST_F(CfgArfrmLim, OpeningSetsTheEngineTypeBackToReciprocating) {
+  kf::reg_set(CFG_ARFRM_TAG_ENG_TYPE, kf::bytes{2});
+  airframe(0x0E);
+  mark();
+  open(ROW_ARFRM);
+  ASSERT_NE(lim(), nullptr);
+  EXPECT_EQ(lim()->variant, CFG_ARFRM_VAR_A);
+  EXPECT_EQ(written(CFG_ARFRM_TAG_ENG_TYPE).size(), 1u);
+  EXPECT_EQ(kf::reg_get(CFG_ARFRM_TAG_ENG_TYPE), kf::bytes{0});
+  mark();
+  reopen();
+  EXPECT_TRUE(written().empty()) << "already reciprocating";
+}
+
+TEST_F(CfgArfrmLim, ALimitStopsAtItsNeighbourAndEveryGaugeIsWritten) {
+  airframe(0x0E);
+  open(ROW_ARFRM);
+  on_limit(1, 1);   // TACHOMETER (rpm), WARNING MIN 10 below CAUTION MIN 20
+  mark();
+  key(CDP_KEY_FMS_VAL, 15);
+  EXPECT_FLOAT_EQ(shown(1), 20.0f);
+  uint32_t n = 0;
+  const cfg_arfrm_lim_gauge* t = cfg_arfrm_lim_table(CFG_ARFRM_VAR_A, &n);
+  std::vector<uint32_t> want;
+  for (uint32_t g = 0; g < n; ++g) want.push_back(t[g].written[0]);
+  EXPECT_EQ(written(), want);
+  float rec[8];
+  const kf::bytes b = kf::reg_get(6042);
+  ASSERT_EQ(b.size(), sizeof rec);
+  memcpy(rec, b.data(), sizeof rec);
+  EXPECT_FLOAT_EQ(rec[2], 20.0f) << "min_warn";
+  EXPECT_FLOAT_EQ(rec[3], 20.0f) << "min_ctn unchanged";
+}
+
+TEST_F(CfgArfrmLim, TheLowestMinimumIsZeroButForBatteryAmpsAndTheTwins) {
+  struct floor_case {
+    uint8_t id;
+    uint16_t gauge;
+    float lowest;
+  };
+  const floor_case cases[] = {
+      {0x0E, 7, -1000.0f},   // A: BATTERY AMPS
+      {0x0E, 6, 0.0f},       // A: EX GAS TEMP
+      {0x15, 8, -1000.0f},   // B: BATTERY AMPS
+      {0x15, 6, 0.0f},       // B: ALTERNATOR AMPS
+      {4, 5, -1000.0f},      // C: COOLANT TEMP
+  };
+  open(ROW_ARFRM);
+  for (const floor_case& c : cases) {
+    airframe(c.id);
+    reopen();
+    on_limit(c.gauge, 0);
+    key(CDP_KEY_FMS_VAL, -100);
+    for (int i = 0; i < 12 && shown(0) > c.lowest; ++i) key(CDP_KEY_FMS_VAL, -100);
+    EXPECT_FLOAT_EQ(shown(0), c.lowest) << int(c.id) << " gauge " << c.gauge;
+  }
+}
+
+TEST_F(CfgArfrmLim, ATwinWritesBothEnginesOfEveryGauge) {
+  airframe(4);
+  open(ROW_ARFRM);
+  ASSERT_EQ(lim()->variant, CFG_ARFRM_VAR_C);
+  on_limit(5, 4);   // COOLANT TEMP, SAFE MAX
+  mark();
+  key(CDP_KEY_FMS_VAL, -1);
+  const std::vector<uint32_t> w = written();
+  EXPECT_EQ(w.size(), 22u) << "nine twin gauges and four single ones";
+  for (uint32_t tag : {6084u, 6085u, 6088u, 6089u, 6082u, 6165u})
+    EXPECT_EQ(std::count(w.begin(), w.end(), tag), 1) << tag;
+  float rec[8];
+  memcpy(rec, kf::reg_get(6085).data(), sizeof rec);
+  EXPECT_FLOAT_EQ(rec[5], 69.0f) << "engine 2 takes engine 1's limits";
+}
+
+TEST(CfgArfrmLimStep, TenToTheMinusDecimals) {
+  for (const auto& [dec, step] : std::vector<std::pair<uint8_t, float>>{{0, 1.0f}, {1, 0.1f}, {2, 0.01f}, {3, 0.001f}})
+    EXPECT_FLOAT_EQ(cfg_arfrm_lim_step(dec), step) << int(dec);
 }
 
 }  // namespace

@@ -350,10 +350,13 @@ TEST(CfgAirframePage, VariantsByAirframeId) {
   cdp_cnfg_arfrm_tbl_fill();
   EXPECT_EQ(cfg_page_tbl[20].handler, &cdp_pg_cnfg_arfrm);
   const std::vector<std::pair<uint32_t, cdp_page_hndlr>> cases = {
-      {0, cdp_pg_cnfg_arfrm_b},  {6, cdp_pg_cnfg_arfrm_b},  {14, cdp_pg_cnfg_arfrm_b}, {1, cdp_pg_cnfg_arfrm_gnrc_hndlr},
-      {9, cdp_pg_cnfg_arfrm_gnrc_hndlr},  {37, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {2, cdp_pg_cnfg_arfrm_d},  {7, cdp_pg_cnfg_arfrm_d},
-      {4, cdp_pg_cnfg_arfrm_e},  {17, cdp_pg_cnfg_arfrm_f}, {21, cdp_pg_cnfg_arfrm_a}, {5, cdp_pg_cnfg_arfrm_a},
-      {27, cdp_pg_cnfg_arfrm_a}, {30, cdp_pg_cnfg_arfrm_a}, {38, cdp_pg_cnfg_arfrm_a}, {200, cdp_pg_cnfg_arfrm_a}};
+      {0, cdp_pg_cnfg_arfrm_lim_a_hndlr}, {6, cdp_pg_cnfg_arfrm_lim_a_hndlr}, {14, cdp_pg_cnfg_arfrm_lim_a_hndlr},
+      {1, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {9, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {22, cdp_pg_cnfg_arfrm_gnrc_hndlr},
+      {37, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {2, cdp_pg_cnfg_arfrm_lim_a2_hndlr}, {7, cdp_pg_cnfg_arfrm_lim_a2_hndlr},
+      {4, cdp_pg_cnfg_arfrm_lim_c_hndlr}, {17, cdp_pg_cnfg_arfrm_lim_d_hndlr}, {21, cdp_pg_cnfg_arfrm_lim_b_hndlr},
+      {5, cdp_pg_cnfg_arfrm_lim_b_hndlr}, {27, cdp_pg_cnfg_arfrm_lim_b_hndlr}, {30, cdp_pg_cnfg_arfrm_lim_b_hndlr},
+      {38, cdp_pg_cnfg_arfrm_lim_b_hndlr}, {200, cdp_pg_cnfg_arfrm_lim_b_hndlr},
+  };
   for (const auto& [id, want] : cases) EXPECT_EQ(cdp_cnfg_arfrm_variant(id), want) << id;
   uint32_t c_count = 0;
   for (uint32_t id = 0; id < CFG_ARFRM_SLOTS; ++id) c_count += cdp_cnfg_arfrm_variant(id) == cdp_pg_cnfg_arfrm_gnrc_hndlr;

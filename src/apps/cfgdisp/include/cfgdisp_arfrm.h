@@ -8,11 +8,6 @@ enum : uint32_t { CFG_ARFRM_SLOTS = 39 };
 
 extern "C" {
 void cdp_pg_cnfg_arfrm(cdp_ctx* ctx);
-void cdp_pg_cnfg_arfrm_a(cdp_ctx* ctx);
-void cdp_pg_cnfg_arfrm_b(cdp_ctx* ctx);
-void cdp_pg_cnfg_arfrm_d(cdp_ctx* ctx);
-void cdp_pg_cnfg_arfrm_e(cdp_ctx* ctx);
-void cdp_pg_cnfg_arfrm_f(cdp_ctx* ctx);
 // Fills the 39 airframe slots (at the start report).
 void cdp_cnfg_arfrm_tbl_fill(void);
 // The variant of an airframe id (ids above 38 take slot 38).
@@ -111,4 +106,54 @@ void cfg_arfrm_open_strip(cdp_ctx* ctx);
 void cfg_arfrm_skey(cdp_ctx* ctx);
 // The close: variable 49 cleared, the backlight off, the test picture ended.
 void cfg_arfrm_close(cdp_ctx* ctx);
+}
+
+// ---- the gauge-limit sub-pages (variants A, A2, B, C, D) ----
+enum : uint32_t {
+  CFG_ARFRM_LIMITS = 8,         // per gauge, in the page's label order
+  CFG_ARFRM_LIM_GAUGES = 13,    // the most gauges of a variant
+  CFG_ARFRM_LIM_REC = 32,
+  CFG_ARFRM_TAG_ENG_TYPE = 6012,
+};
+enum : uint8_t { CFG_ARFRM_VAR_A, CFG_ARFRM_VAR_A2, CFG_ARFRM_VAR_B, CFG_ARFRM_VAR_C, CFG_ARFRM_VAR_D, CFG_ARFRM_VARS };
+
+// One gauge of a variant's table.
+struct cfg_arfrm_lim_gauge {
+  const char* option;
+  uint16_t read;
+  uint16_t written[2];          // 0: none
+  uint16_t fmt;
+  uint8_t decimals;
+  float floor;                  // the lowest MIN, stored units
+};
+
+// The page data of a gauge-limit sub-page. A limit slot holds a gauge's record as stored:
+// gauge_min, gauge_max, min_warn, min_ctn, min_safe, max_safe, max_ctn, max_warn.
+struct cfg_arfrm_lim_data {
+  uint8_t variant;
+  char name[41];
+  float num_eng, num_cyl, ovspd, tach_min, tach_one, alt_rng, as_rng, fuel[3], nav_vert;
+  uint8_t eng_type, fuel_type, vs_rng;
+  uint16_t vs_item, gauge;
+  float slot[CFG_ARFRM_LIM_GAUGES][CFG_ARFRM_LIMITS];
+  const char* options[CFG_ARFRM_LIM_GAUGES];
+  cfg_arfrm_bugs bugs;
+  uint16_t lim_at[CFG_ARFRM_LIMITS];   // byte offsets of the limit fields' descriptors
+  alignas(8) uint8_t fields[24 * 40 + 8];
+};
+
+extern "C" {
+void cdp_pg_cnfg_arfrm_lim_a_hndlr(cdp_ctx* ctx);
+void cdp_pg_cnfg_arfrm_lim_a2_hndlr(cdp_ctx* ctx);
+void cdp_pg_cnfg_arfrm_lim_b_hndlr(cdp_ctx* ctx);
+void cdp_pg_cnfg_arfrm_lim_c_hndlr(cdp_ctx* ctx);
+void cdp_pg_cnfg_arfrm_lim_d_hndlr(cdp_ctx* ctx);
+// A variant's gauge table and its length.
+const cfg_arfrm_lim_gauge* cfg_arfrm_lim_table(uint8_t variant, uint32_t* count);
+// The record offset (in floats) of limit field i (0 MIN .. 7 MAX, label order).
+uint32_t cfg_arfrm_lim_rec_index(uint32_t i);
+// The range of limit field i of a slot: its neighbours, the floor below MIN, 1000000 above MAX.
+void cfg_arfrm_lim_range(const float slot[CFG_ARFRM_LIMITS], uint32_t i, float floor, float* lo, float* hi);
+// The limit fields' step for a number of decimals: 10 to the minus decimals.
+float cfg_arfrm_lim_step(uint8_t decimals);
 }
