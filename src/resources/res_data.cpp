@@ -3590,7 +3590,7 @@ const char* const res_txt_tbl[RES_TXT_CNT] = {
   "EXPORT",
   "[3584]",
   "UPDT CFG",
-  "[3586]",
+  "UPDT EIS",
   "[3587]",
   "[3588]",
   "[3589]",

@@ -19,7 +19,7 @@ namespace {
 
 const char SRC[] = "cdp_pg_cnfg_arfrm_cmn";
 
-enum : uint32_t { TASK_TIMEOUT_MS = 60000, SK_UPDT_EIS = 0, SK_UPDT_EIS_POS = 10, TXT_UPDT_EIS = 50 };
+enum : uint32_t { TASK_TIMEOUT_MS = 60000, SK_UPDT_EIS = 0, SK_UPDT_EIS_POS = 10, TXT_UPDT_EIS = 3586 };
 
 }  // namespace
 

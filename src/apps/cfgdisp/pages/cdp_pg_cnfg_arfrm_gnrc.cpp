@@ -66,7 +66,7 @@ enum : uint8_t {
   F_NAV_VERT,
   F_COUNT,
 };
-enum : uint8_t { FLAG_SHOWN = 2, FLAG_EDIT = 3 };
+enum : uint8_t { FLAG_HIDDEN = 0, FLAG_SHOWN = 2, FLAG_EDIT = 3 };
 
 const char* const ENG_TYPES[3] = {"RECIPROCATING", "TURBINE", "TURBOPROP"};
 const char* const VS_RANGES[4] = {"+/-2000fpm", "+/-4000fpm", "+/-6000fpm", "unknown"};
@@ -154,7 +154,7 @@ uint8_t* put_num(uint8_t* at, int16_t x, int16_t y, uint32_t kind, uint8_t digit
                  float step) {
   flt_fld f;
   memset(&f, 0, sizeof f);
-  f.d.base = {0x51, FLD_STYLE, uint16_t(kind), digits, dec, int16_t(digits * 10 + 20), {}};
+  f.d.base = {0x51, FLD_STYLE, uint16_t(kind), digits, dec, int16_t(digits * 10), {}};
   f.d.min = lo;
   f.d.max = hi;
   f.d.step = step;
@@ -180,7 +180,7 @@ void build_fields(cfg_arfrm_gnrc_data* d) {
   at = put_num(at, 640, 130, 14, 4, 0, 0.0f, 200.0f, 1.0f);
   at = put_num(at, 730, 438, 0, 5, 0, 61.0f, 457.2f, 100.0f);
   at = put_num(at, 730, 468, 14, 3, 0, 25.7f, 51.44f, 10.0f);
-  at = put_list(at, 730, 498, 120, 4, VS_RANGES);
+  at = put_list(at, 730, 498, 100, 4, VS_RANGES);
   at = put_num(at, 730, 566, 18, 6, 1, 0.0f, 3785.41f, 1.0f);
   at = put_num(at, 730, 596, 18, 6, 1, 0.0f, 3785.41f, 1.0f);
   at = put_num(at, 730, 626, 18, 6, 0, 1.0f, 3785.41f, 1.0f);
@@ -205,7 +205,7 @@ void point_fields(cdp_page_inst* p, cfg_arfrm_gnrc_data* d) {
   p->fld_state[F_FUEL_CNTR] = &d->fuel[2];
   p->fld_state[F_NAV_VERT] = &d->nav_vert;
   for (uint32_t f = 0; f < F_COUNT; ++f) p->fld_flags[f] = FLAG_EDIT;
-  if (d->bugs.n == 0) p->fld_flags[F_BUG] = FLAG_SHOWN;
+  if (d->bugs.n == 0) p->fld_flags[F_BUG] = FLAG_HIDDEN;   // no bug to show or edit
   if (d->n_gauges == 0) p->fld_flags[F_GAUGE] = p->fld_flags[F_GAUGE_VAL] = FLAG_SHOWN;
 }
 
@@ -237,12 +237,12 @@ void draw_static(cdp_ctx* ctx) {
 void draw_values(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
   char buf[32];
   cfg_pg_draw_text(ctx, 995 - 400, 62, VAL_STYLE, d->name, 400);
-  cfg_pg_draw_text(ctx, 465, 130, VAL_STYLE, ENG_TYPES[d->eng_type < 3 ? d->eng_type : 0], 160);
+  cfg_pg_draw_text(ctx, 465, 130, VAL_STYLE, ENG_TYPES[d->eng_type < 3 ? d->eng_type : 0], 140);
   snprintf(buf, sizeof buf, "%d", int(d->num_eng));
   cfg_pg_draw_text(ctx, 465, 160, VAL_STYLE, buf, 60);
   snprintf(buf, sizeof buf, "%d", int(d->num_cyl));
   cfg_pg_draw_text(ctx, 465, 190, VAL_STYLE, buf, 60);
-  cfg_pg_draw_text(ctx, 730, 656, VAL_STYLE, FUEL_TYPES[d->fuel_type < 4 ? d->fuel_type : 0], 120);
+  cfg_pg_draw_text(ctx, 730, 656, VAL_STYLE, FUEL_TYPES[d->fuel_type < 4 ? d->fuel_type : 0], 100);
   for (int32_t r = 0; r < int32_t(VAL_ROWS); ++r) {
     cfg_arfrm_row row;
     const bool on = cdp_pg_cnfg_arfrm_gnrc_val_row(&d->rec, r, &row);

@@ -204,7 +204,7 @@ uint8_t* put_num(uint8_t* at, int16_t x, int16_t y, uint16_t fmt, uint8_t digits
                  float step) {
   flt_fld f;
   memset(&f, 0, sizeof f);
-  f.d.base = {0x51, FLD_STYLE, fmt, digits, dec, int16_t(digits * 10 + 20), {}};
+  f.d.base = {0x51, FLD_STYLE, fmt, digits, dec, int16_t(digits * 10), {}};
   f.d.min = lo;
   f.d.max = hi;
   f.d.step = step;
@@ -238,7 +238,7 @@ void build_fields(cfg_arfrm_lim_data* d) {
   at = put_num(at, int16_t(l.bug_x + 150), 130, 14, 4, 0, 0.0f, 200.0f, 1.0f);
   at = put_num(at, l.col2_val_x, 438, 0, 5, 0, 61.0f, 457.2f, 100.0f);
   at = put_num(at, l.col2_val_x, 468, 14, 3, 0, 25.7f, 51.44f, 10.0f);
-  at = put_list(at, l.col2_val_x, 498, 120, 3, VS_RANGES);
+  at = put_list(at, l.col2_val_x, 498, 100, 3, VS_RANGES);
   at = put_num(at, l.col2_val_x, 566, 18, 6, l.fuel_dec, 0.0f, 3785.41f, 1.0f);
   at = put_num(at, l.col2_val_x, 596, 18, 6, l.fuel_dec, 0.0f, 3785.41f, 1.0f);
   at = put_num(at, l.col2_val_x, 626, 18, 6, 0, l.cntr_min, 3785.41f, 1.0f);
@@ -287,7 +287,7 @@ void point_fields(cdp_page_inst* p, cfg_arfrm_lim_data* d) {
   p->fld_state[F_NAV_VERT] = &d->nav_vert;
   for (uint32_t f = 0; f < F_COUNT; ++f) p->fld_flags[f] = FLAG_EDIT;
   if (!LAYOUT[d->variant].tach) p->fld_flags[F_TACH_MIN] = p->fld_flags[F_TACH_ONE] = FLAG_HIDDEN;
-  if (d->bugs.n == 0) p->fld_flags[F_BUG] = FLAG_SHOWN;
+  if (d->bugs.n == 0) p->fld_flags[F_BUG] = FLAG_HIDDEN;   // no bug to show or edit
   if (d->vs_item >= CFG_ARFRM_VS_UNKNOWN) p->fld_flags[F_VS_RNG] = FLAG_SHOWN;
 }
 
@@ -324,12 +324,12 @@ void draw_values(cdp_ctx* ctx, cfg_arfrm_lim_data* d) {
   const layout& l = LAYOUT[d->variant];
   char buf[16];
   cfg_pg_draw_text(ctx, l.name_x, 62, VAL_STYLE, d->name, 300);
-  cfg_pg_draw_text(ctx, l.val_x, 130, VAL_STYLE, ENG_TYPES[d->eng_type < 3 ? d->eng_type : 0], 160);
+  cfg_pg_draw_text(ctx, l.val_x, 130, VAL_STYLE, ENG_TYPES[d->eng_type < 3 ? d->eng_type : 0], 140);
   snprintf(buf, sizeof buf, "%d", int(d->num_eng));
   cfg_pg_draw_text(ctx, l.val_x, 160, VAL_STYLE, buf, 60);
   snprintf(buf, sizeof buf, "%d", int(d->num_cyl));
   cfg_pg_draw_text(ctx, l.val_x, 190, VAL_STYLE, buf, 60);
-  cfg_pg_draw_text(ctx, l.col2_val_x, 656, VAL_STYLE, FUEL_TYPES[d->fuel_type < 4 ? d->fuel_type : 0], 120);
+  cfg_pg_draw_text(ctx, l.col2_val_x, 656, VAL_STYLE, FUEL_TYPES[d->fuel_type < 4 ? d->fuel_type : 0], 100);
   for (int32_t r = 0; r < int32_t(BUG_ROWS); ++r) {
     cfg_arfrm_row row;
     const bool on = cdp_pg_cnfg_arfrm_bug_row(&d->bugs, r, &row);
