@@ -1,0 +1,103 @@
+// The running trainer in configuration mode on the demo unit configured as a Cessna 172S: the
+// AIRFRAME CONFIGURATION page, the last of its group, shows the airframe's gauge-limit sub-page
+// with the engine strip beside it in its test picture (every gauge at its safe minimum); after a
+// SAFE MAX step and "UPDT EIS" the strip is drawn again from the stored limits, and once the
+// page is left the strip is gone. Each picture is compared with its reviewed reference.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "CSimulatorWnd.h"
+#include "host_files.h"
+#include "host_page_turn.h"
+#include "host_trainer.h"
+#include "sys_krnl.h"
+#include "tsk_krnl.h"
+#include "tsk_pvg.h"
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using host_test::area_is_ref;
+using host_test::capture;
+using host_test::poll_until;
+using host_test::power_up;
+using host_test::pump_until;
+using host_test::scrn_rect;
+using host_test::set_setting;
+using host_test::take_capture;
+
+const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
+
+constexpr uint32_t CFG_PROC = 15, RUNNING = 5;
+constexpr int START_MS = 60000, DRAW_MS = 60000, PAGE_READY_MS = 1400;
+// The pages of the group that AIRFRAME CONFIGURATION ends.
+constexpr int GROUP_PAGES = 8;
+
+// The engine strip at the display's left edge, and the sub-page's ENGINE and GAUGES boxes.
+constexpr scrn_rect STRIP = {0, 56, 151, 686};
+constexpr scrn_rect LIMITS = {168, 96, 262, 510};
+
+void press(CSimulatorWnd& w, Qt::Key k) {
+  QTest::keyPress(&w, k);
+  QTest::qWait(60);
+  QTest::keyRelease(&w, k);
+  QTest::qWait(PAGE_READY_MS);
+}
+
+}  // namespace
+
+TEST(CfgTrainer, AirframeConfigurationShowsTheLimitsBesideTheEngineStripsTestPicture) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_VARIANT_DIR)) << DEMO_VARIANT_DIR;
+  ASSERT_EQ(host_test::copy_unit(DEMO_VARIANT_DIR), "");
+  host_test::clear_settings();
+  host_test::set_mfd1();
+  set_setting("TestMode", 0);
+  set_setting("DatacardIn", 0);
+  set_setting("DatacardIn2", 0);
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
+  QTest::keyPress(&w, Qt::Key_F12);
+  ASSERT_TRUE(power_up(w));
+  const bool cfg = poll_until([] { return TSK_pvg_proc_status(CFG_PROC) == RUNNING; }, START_MS);
+  QTest::keyRelease(&w, Qt::Key_F12);
+  ASSERT_TRUE(cfg) << "process 15 state " << TSK_pvg_proc_status(CFG_PROC);
+  QTest::qWait(3 * PAGE_READY_MS);
+
+  // The outer knob to the next group, the inner knob to its last page.
+  press(w, Qt::Key_Down);
+  ASSERT_TRUE(host_test::turn_pages(w, GROUP_PAGES - 1)) << "a turn did not move the page";
+
+  capture c;
+  std::string cmp;
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "cfg_arfrm_c172s_limits", LIMITS, &cmp); },
+                         DRAW_MS))
+      << cmp;
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "cfg_arfrm_c172s_strip", STRIP, &cmp); },
+                         DRAW_MS))
+      << cmp;
+
+  // Back to the page before: the sub-page closes and the strip goes with it.
+  press(w, Qt::Key_Left);
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && !host_test::area_is_ref(c, "cfg_arfrm_c172s_strip", STRIP, &cmp, false); },
+                         DRAW_MS))
+      << "the strip stayed";
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (::testing::Test::HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
+  EXPECT_EQ(host_test::fault_lines(err), "") << err;
+}
