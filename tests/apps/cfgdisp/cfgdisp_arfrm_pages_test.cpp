@@ -68,6 +68,15 @@ class CfgArfrm : public CfgUnitPage {
     return out;
   }
   size_t marked = 0;
+  // The list pop-up's choice of item index for the selected field.
+  void choose(uint8_t index) {
+    cdp_msg m{};
+    m.op = 0x8047;
+    m.page = cdp_main_page_ref(page);
+    m.data[2] = index;
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
   void in_air() {
     std::vector<kf::iop_pkt> pkts;
     for (uint16_t id : {394, 395, 675, 676}) pkts.push_back({id, 1});
@@ -164,6 +173,35 @@ TEST_F(CfgArfrm, TheSmallKnobWritesTheBugSpeedAlone) {
   EXPECT_GT(bug.dflt_speed, 60.0f);
   EXPECT_FLOAT_EQ(bug.min_speed, 7.0f);
   EXPECT_STREQ(bug.name, "Vr");
+}
+
+TEST_F(CfgArfrm, AnUnknownTapeRangeShowsButIsNeverStored) {
+  enum : uint8_t { FLD_VS_RNG = 7 };
+  kf::reg_set(6057, kf::bytes{5});
+  iop_arfrm_cnfg_load_cache();
+  open(ROW_ARFRM);
+  EXPECT_EQ(d()->vs_item, CFG_ARFRM_VS_UNKNOWN);
+  page->fld_sel = FLD_VS_RNG;
+  mark();
+  choose(CFG_ARFRM_VS_UNKNOWN);
+  EXPECT_TRUE(written().empty());
+  EXPECT_EQ(kf::reg_get(6057), kf::bytes{5});
+  choose(1);
+  EXPECT_EQ(written(), std::vector<uint32_t>{6057});
+  EXPECT_EQ(kf::reg_get(6057), kf::bytes{1});
+  EXPECT_EQ(cfg_arfrm_cached_byte(6057, 0), 1) << "the cache was reloaded";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgArfrm, AFailedWriteIsReportedAndThePageShowsWhatTheRegistryHolds) {
+  open(ROW_ARFRM);
+  page->fld_sel = FLD_GAUGE_VAL;
+  key(CDP_KEY_FMS_VAL, 5);
+  const size_t logged = kf::logs().size();
+  kf::reg_inject_write(CFG_ARFRM_TAG_GAUGE0, -1, 1);
+  key(CDP_KEY_ENT);
+  EXPECT_EQ(kf::logs().size(), logged + 1);
+  EXPECT_FLOAT_EQ(d()->rec.min, 0.0f) << "the stored minimum again";
 }
 
 TEST_F(CfgArfrm, InTheAirNothingIsEnteredAndTheCursorGoes) {

@@ -44,7 +44,7 @@ float cfg_arfrm_cached_f32(uint32_t tag) {
 }
 
 void cfg_arfrm_write(uint32_t tag, const void* data, uint32_t size) {
-  if (REG_write_and_bkup(tag, data, size) < 0) UTL_rpt_err(SRC, __LINE__, tag, "registry write");
+  if (REG_write_and_bkup(tag, data, size) < 0) UTL_rpt_err(SRC, __LINE__, 0, "registry write");
 }
 
 void cfg_arfrm_to_engine(uint16_t op) {
