@@ -8,6 +8,7 @@
 #include "gdi_krnl.h"
 #include "gdi_state_krnl.h"
 #include "gdi_wdw.h"
+#include "hwm_krnl.h"
 #include "plat_gfx.h"
 #include "plat_thread.h"
 #include "tsk_krnl.h"
@@ -23,9 +24,10 @@ int32_t g_w = 0, g_h = 0;
 
 }  // namespace
 
-// The device and the page's window w x h, current and cleared to black, with y running
-// downwards as on a page; 0 when they are up.
-extern "C" int32_t bench_gdi_open(int32_t w, int32_t h) {
+// The device and the page's window w x h of the pixel format (GDI_RGBA, or GDI_COLOR_INDEX for a
+// page that uploads 8-bit pictures), current and cleared to black, with y running downwards as
+// on a page; 0 when they are up.
+extern "C" int32_t bench_gdi_open(int32_t w, int32_t h, int32_t format) {
   if (g_dev || w <= 0 || h <= 0) return -1;
   if (gfx_device::create(1266, 902, &g_dev) != GFX_OK) return -1;
   g_w = w;
@@ -41,7 +43,7 @@ extern "C" int32_t bench_gdi_open(int32_t w, int32_t h) {
   gdi_pvg_mngr_init();
   gdi_pvg_mngr_push_alloc(kProc);
   tsk_cur_proc = kProc;
-  gdi_pvg_wdw_cfg c = {1, 1, h, GDI_RGBA, 8 << 20, w};
+  gdi_pvg_wdw_cfg c = {1, 1, h, format, 8 << 20, w};
   if (gdi_pvg_create_window(&c) != 0) return -1;
   gdi_pvg_make_window_current(0);
   gdi_pvg_matrix_mode(GDI_PROJECTION);
@@ -75,6 +77,10 @@ extern "C" int32_t bench_gdi_pixels(uint32_t* out) {
     }
   return 0;
 }
+
+// The colours (0x00RRGGBB) of palette indexes 0..n-1 as the program's palette handed them out:
+// the window shows its colour-index pixels through them.
+extern "C" void bench_gdi_load_palette(const uint32_t* rgb, uint32_t n) { hwm_pal_load_for_test(rgb, n); }
 
 extern "C" void bench_gdi_close(void) {
   if (!g_dev) return;

@@ -147,7 +147,8 @@ struct kernel_calls {
 };
 
 struct module_calls {
-  int32_t (*open)(int32_t, int32_t) = nullptr;
+  int32_t (*open)(int32_t, int32_t, int32_t) = nullptr;
+  void (*load_palette)(const uint32_t*, uint32_t) = nullptr;
   void (*clear)() = nullptr;
   int32_t (*pixels)(uint32_t*) = nullptr;
   void (*close)() = nullptr;
@@ -230,7 +231,8 @@ bool load() {
     return false;
   }
   bool ok = find(g_m.open, "bench_gdi_open") && find(g_m.clear, "bench_gdi_clear") &&
-            find(g_m.pixels, "bench_gdi_pixels") && find(g_m.close, "bench_gdi_close");
+            find(g_m.pixels, "bench_gdi_pixels") && find(g_m.close, "bench_gdi_close") &&
+            find(g_m.load_palette, "bench_gdi_load_palette");
 #define X(sig, name) ok = ok && find(g_k.name, "gdi_pvg_" #name);
   KRNL_DRAW_CALLS(X)
 #undef X
@@ -247,10 +249,10 @@ uint8_t fn_of(const char* name) {
   return 0xFF;
 }
 
-bool open(int32_t w, int32_t h) {
+bool open(int32_t w, int32_t h, int32_t format) {
   if (g_on) return true;
   if (!load()) return false;
-  if (g_m.open(w, h) != 0) {
+  if (g_m.open(w, h, format) != 0) {
     g_why = "the device or its window does not open";
     return false;
   }
@@ -267,6 +269,10 @@ void close() {
 }
 
 const std::string& why() { return g_why; }
+
+void load_palette(const std::vector<uint32_t>& rgb) {
+  if (g_on) g_m.load_palette(rgb.data(), uint32_t(rgb.size()));
+}
 
 void clear() {
   if (g_on) g_m.clear();

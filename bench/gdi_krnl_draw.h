@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_floor.h"
+#include "gdi_pvg.h"
 
 namespace krnl_draw {
 
@@ -35,11 +36,17 @@ struct recording {
 // The id of a drawing entry point by its name without the gdi_pvg_ prefix, 0xFF when unknown.
 uint8_t fn_of(const char* name);
 
-// Loads the module and opens the device's window w x h; false (with the reason in why()) when
-// it cannot.
-bool open(int32_t w, int32_t h);
+// Loads the module and opens the device's window w x h of the pixel format (GDI_RGBA, or
+// GDI_COLOR_INDEX for a program that uploads 8-bit pictures); false (with the reason in why())
+// when it cannot.
+bool open(int32_t w, int32_t h, int32_t format = GDI_RGBA);
 void close();
 const std::string& why();
+
+// The colours (0x00RRGGBB) the program's palette handed out for indexes 0..n-1 (the test
+// double's), loaded into the kernel's palette that the window shows 8-bit pixels through: the
+// kernel's own palette holds other colours at those indexes. At most 255 of them.
+void load_palette(const std::vector<uint32_t>& rgb);
 
 // Clears the window to black; its pixels, 0x00RRGGBB row by row.
 void clear();

@@ -107,6 +107,34 @@ TEST_F(KrnlDraw, APixelBlockIsReplayedFromItsOwnCopy) {
   EXPECT_EQ(krnl_draw::pixels(), drawn);
 }
 
+// A page that draws in software uploads 8-bit indexes from the test double's palette: a window of
+// colour-index pixels shows them in the colours loaded for those indexes (the kernel's own palette
+// holds others there), and a colour-32 window, whose format the upload does not match, keeps none
+// of them.
+TEST(KrnlDrawIndexed, AnIndexWindowShowsEightBitPixelsThroughTheLoadedPalette) {
+  kf::reset();
+  const std::vector<uint8_t> px = {1, 2, 2, 1, 0, 3, 3, 0};   // 4 x 2
+  const std::vector<uint32_t> pal = {0x000000u, 0x123456u, 0xFF8000u, 0x00C0FFu};
+  struct row {
+    int32_t format;
+    bool shown;
+  };
+  for (const row& r : {row{GDI_COLOR_INDEX, true}, row{GDI_RGBA, false}}) {
+    SCOPED_TRACE(r.format);
+    ASSERT_TRUE(krnl_draw::open(W, H, r.format)) << krnl_draw::why();
+    krnl_draw::load_palette(pal);
+    krnl_draw::clear();
+    gdi_usr_draw_pixels(GDI_FMT_INDEX8, 2, px.data(), GDI_TYPE_UBYTE, 4, 5, 7);
+    const std::vector<uint32_t> drawn = krnl_draw::pixels();
+    for (int32_t y = 0; y < 2; ++y)
+      for (int32_t x = 0; x < 4; ++x)
+        EXPECT_EQ(drawn[size_t(7 + y) * W + size_t(5 + x)], r.shown ? pal[px[size_t(y) * 4 + x]] : 0u) << x << "," << y;
+    EXPECT_EQ(krnl_draw::lit(drawn), r.shown ? 6u : 0u);
+    krnl_draw::close();
+  }
+  kf::reset();
+}
+
 TEST(KrnlDrawClosed, CallsReachTheTestDoubleWhileTheDeviceIsClosed) {
   kf::reset();
   gdi_usr_begin(GDI_LINES);

@@ -154,6 +154,22 @@ extern "C" void hwm_pal_reset(void) {
   tsk_unlock(s);
 }
 
+extern "C" void hwm_pal_load_for_test(const uint32_t* rgb, uint32_t n) {
+  if (!rgb || n >= HWM_PAL_CNT) return;   // the count of entries held is a byte
+  uint32_t s = tsk_lock();
+  ensure_set();
+  for (uint32_t i = 0; i < HWM_PAL_CNT; ++i) {
+    if (i < n) {
+      const uint32_t c = rgb[i] & 0xFFFFFFu;
+      g_pal[i] = {hwm_pal_key(uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)), c, uint8_t(BOOT_TSK)};
+    } else {
+      g_pal[i] = {0, 0, HWM_PAL_FREE};
+    }
+  }
+  g_used = static_cast<uint8_t>(n);
+  tsk_unlock(s);
+}
+
 extern "C" uint32_t hwm_pal_used(void) {
   uint32_t s = tsk_lock();
   ensure_set();

@@ -333,6 +333,10 @@ extern "C" {
 void hwm_pal_reset(void);
 uint32_t hwm_pal_used(void);                           // entries allocated
 uint8_t hwm_pal_owner(uint32_t index);
+// Test hook of the drawing benchmarks on the kernel test double: entries 0..n-1 (n below 256)
+// become the colours rgb (0x00RRGGBB), held by task 0, and the rest are free, so that the
+// windows show colour-index pixels through the indexes another palette handed out.
+void hwm_pal_load_for_test(const uint32_t* rgb, uint32_t n);
 
 // ---- analog outputs and backlight (hwm_dspl_adj) ----
 // Limit of a channel (temperature and voltage monitors).
