@@ -123,8 +123,15 @@ uint32_t create_mode(uint32_t access, uint32_t disposition) {
   return m;
 }
 
+// The status of a write the file layer refused: a store without room for the bytes (a card
+// without free clusters, the RAM file system without free pages) is a full disk to the client.
+uint32_t write_status(int32_t code) {
+  return code == ERR_NOSPC || code == ERR_NOMEM ? ST_DISK_FULL : cifs_map_err(code);
+}
+
 // The write of both write commands: zeros up to an offset beyond the end, then the data.
-// The count written, or the status to answer (as a negative kernel code in *err).
+// The status to answer; on ST_OK the count written in *written, fewer than len when the
+// store filled up part way (the client writes the rest again and is then told the disk is full).
 uint32_t write_at(cifs_conn* c, const cifs_req* rq, uint16_t fid, uint64_t ofst, const uint8_t* data, uint32_t len,
                   uint32_t* written) {
   if (ofst >= WRITE_OFST_LIMIT || len > 0xFFFF) return ST_INVALID_PARAMETER;
@@ -139,12 +146,14 @@ uint32_t write_at(cifs_conn* c, const cifs_req* rq, uint16_t fid, uint64_t ofst,
     uint64_t left = ofst - static_cast<uint64_t>(at);
     uint32_t k = left < ZERO_PIECE ? static_cast<uint32_t>(left) : ZERO_PIECE;
     int32_t r = fil_usr_write_ofst(h, zeros, k, &at);
-    if (r <= 0) break;
+    if (r < 0) return write_status(r);
+    if (r == 0) return ST_DISK_FULL;
     at += r;
   }
   int64_t pos = static_cast<int64_t>(ofst);
   int32_t r = fil_usr_write_ofst(h, data, len, &pos);
-  if (r < 0) return cifs_map_err(r);
+  if (r < 0) return write_status(r);
+  if (r == 0 && len > 0) return ST_DISK_FULL;
   *written = static_cast<uint32_t>(r) <= len ? static_cast<uint32_t>(r) : len;
   return ST_OK;
 }

@@ -284,6 +284,37 @@ TEST_F(CifsTest, WritesFillGapsAndDeleteOnCloseRemovesTheFile) {
   EXPECT_EQ(r.text(r.data()), "ping");
 }
 
+// A file written until the card has no room left: every byte a reply counts is on the card,
+// and the writes that find no room, at the end or past it, are answered that the disk is full.
+TEST_F(CifsTest, WritesTheCardCannotHoldAreAnsweredDiskFull) {
+  constexpr uint32_t DISK_FULL = 0xC000007Fu, CHUNK = 16384;
+  uint16_t uid = logon();
+  uint16_t tid = tree(uid);
+  uint16_t f = open_fid(uid, tid, "\\fill.bin", 0x3, 2);
+  std::string chunk(CHUNK, 'x');
+  uint32_t stored = 0, short_cnt = 0, st = 0;
+  for (uint32_t i = 0; i < 2 * (16u << 20) / CHUNK && st == 0; ++i) {
+    reply r = writex(uid, tid, f, stored, chunk);
+    st = r.status();
+    if (st != 0) break;
+    uint32_t n = r.w16(5);
+    ASSERT_LE(n, CHUNK);
+    if (n < CHUNK) ++short_cnt;
+    ASSERT_GT(n, 0u) << "a write that stores nothing is answered with an error, at " << stored;
+    stored += n;
+  }
+  EXPECT_EQ(st, DISK_FULL) << "after " << stored << " bytes";
+  EXPECT_GT(stored, 8u << 20);
+  EXPECT_LE(short_cnt, 1u);
+  // Past the end of the full file: the zeros up to the offset do not fit either.
+  EXPECT_EQ(writex(uid, tid, f, stored + 3 * CHUNK, "z").status(), DISK_FULL);
+  request w(0x0B, tid, uid);
+  w.block(words().u16(f).u16(3).u32(stored).u16(0), words().u8(1).u16(3).bytes("xyz"));
+  EXPECT_EQ(run(w).status(), DISK_FULL);
+  EXPECT_EQ(close_fid(uid, tid, f).status(), 0u);
+  EXPECT_EQ(card_file("fill.bin"), std::string(stored, 'x'));
+}
+
 TEST_F(CifsTest, DeleteRenameRmdir) {
   uint16_t uid = logon();
   uint16_t tid = tree(uid);
