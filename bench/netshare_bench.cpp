@@ -117,8 +117,11 @@ double smb(cifs_block* b, const std::string& cmd, const char* verb, bool want_ra
     pump();
   }
   c.join();
-  double r = smb_rate(c.out, verb);
-  if (r == 0 && want_rate) fprintf(stderr, "netshare_bench: %s\n", c.out.c_str());
+  // smbclient prints its rate also for a transfer the server refused part way: a status in
+  // its output is a failed command.
+  const bool refused = c.out.find("NT_STATUS_") != std::string::npos;
+  double r = refused ? 0 : smb_rate(c.out, verb);
+  if ((r == 0 && want_rate) || refused) fprintf(stderr, "netshare_bench: %s: %s\n", cmd.c_str(), c.out.c_str());
   return r;
 }
 
@@ -298,7 +301,9 @@ int main(int, char** argv) {
   const pid_t smbd = peer_files ? start_smbd(peer_dir) : 0;
   printf("machine load (1, 5, 15 min): %s\n", load_text().c_str());
   // A smoke run (ORL_BENCH_SMOKE) checks the 10 MB file's round trips and its peer comparison;
-  // the 100 MB file's, whose put the unit's card share does not yet keep whole, only a full run.
+  // the 100 MB file's only a full run. Here the card share is a directory of the RAM file system,
+  // whose pages come from the unit's 128 MB of memory: the 100 MB put ends disk full, and the
+  // full run reports that round trip as failed.
   const bool smoke_run = getenv("ORL_BENCH_SMOKE") != nullptr;
   if (!smbd) printf("smbd is not installed or did not start: no peer comparison\n");
 
@@ -323,10 +328,10 @@ int main(int, char** argv) {
     const double put = smb(b, "put big.bin", "putting file");
     const double get = smb(b, "get big.bin got.bin", "getting file");
     same = equal("big.bin", "got.bin") && same;
-    double get100 = 0, smbd10 = 0, smbd100 = 0;
+    double put100 = 0, get100 = 0, smbd10 = 0, smbd100 = 0;
     if (smbd) smbd10 = smbd_get("big.bin");
     if (smbd && !smoke_run) {
-      smb(b, "put big100.bin", "putting file");
+      put100 = smb(b, "put big100.bin", "putting file");
       get100 = smb(b, "get big100.bin got.bin", "getting file");
       same = equal("big100.bin", "got.bin") && same;
       smbd100 = smbd_get("big100.bin");
@@ -335,7 +340,7 @@ int main(int, char** argv) {
     }
     for (cifs_conn& c : b->svr) cifs_files_close(&c, nullptr, CIFS_ANY);
     const double sink = plain(b, true), source = plain(b, false);
-    worked = worked && put > 0 && get > 0 && sink > 0 && source > 0 && (!smbd || (smbd10 > 0 && (smoke_run || (get100 > 0 && smbd100 > 0))));
+    worked = worked && put > 0 && get > 0 && sink > 0 && source > 0 && (!smbd || (smbd10 > 0 && (smoke_run || (put100 > 0 && get100 > 0 && smbd100 > 0))));
     put_tcp[r] = sink > 0 ? put / sink : 0;
     get_tcp[r] = source > 0 ? get / source : 0;
     peer10[r] = smbd10 > 0 ? get / smbd10 : 0;
