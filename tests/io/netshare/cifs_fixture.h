@@ -1,7 +1,8 @@
 // One server connection of the file server on a booted file tree with a FAT data card at
-// "/mnt/card0" (made with mkfs.fat and mcopy): requests go through the dispatch into the reply
-// buffer, without sockets. The account file gives "test" (user id 1) and "guest" (user id 0)
-// their hashes; "kvr_admin" has none.
+// "/mnt/card0" (made with mkfs.fat and mcopy), or without a card, "/mnt/card0" then a directory
+// of the RAM file system: requests go through the dispatch into the reply buffer, without
+// sockets. The account file gives "test" (user id 1) and "guest" (user id 0) their hashes;
+// "kvr_admin" has none.
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -50,14 +51,21 @@ class CifsTest : public fatcard::CardTest {
  protected:
   void SetUp() override {
     CardTest::SetUp();
-    make_image(16, 16384);
-    mmd("dir3");
-    mcopy("one", "dir3/one.txt");
-    mcopy("two", "dir3/two.txt");
-    mcopy("three", "dir3/three.dat");
-    mcopy("hello world", "a.txt");
+    if (with_card_) {
+      make_image(16, 16384);
+      mmd("dir3");
+      mcopy("one", "dir3/one.txt");
+      mcopy("two", "dir3/two.txt");
+      mcopy("three", "dir3/three.dat");
+      mcopy("hello world", "a.txt");
+    } else {
+      fatcard::g_host.card_in[0] = 0;
+    }
     boot();
-    ASSERT_NE(card_vol(), nullptr);
+    if (with_card_)
+      ASSERT_NE(card_vol(), nullptr);
+    else
+      ASSERT_EQ(FIL_vfs_mkdir("/mnt/card0", 0777), 0);
     b_ = cifs_block_get();
     ASSERT_NE(b_, nullptr);
     c_ = &b_->svr[0];
@@ -189,6 +197,7 @@ class CifsTest : public fatcard::CardTest {
     return true;
   }
 
+  bool with_card_ = true;   // false: "/mnt/card0" is a directory of the RAM file system
   cifs_block* b_ = nullptr;
   cifs_conn* c_ = nullptr;
 };

@@ -315,6 +315,49 @@ TEST_F(CifsTest, WritesTheCardCannotHoldAreAnsweredDiskFull) {
   EXPECT_EQ(card_file("fill.bin"), std::string(stored, 'x'));
 }
 
+// Without a card the share's files live in the unit's memory: once no page is left, a write is
+// answered that the disk is full, and what the replies counted is the file.
+class CifsRamTest : public CifsTest {
+ protected:
+  CifsRamTest() { with_card_ = false; }
+  void TearDown() override {
+    for (mem_page* pg : held_) mem_page_free(pg);
+    CifsTest::TearDown();
+  }
+  // Takes frames until about `left` bytes of the unit's memory are free.
+  void leave_free(uint32_t left) {
+    for (uint32_t i = 0; i < MEM_RAM_SIZE / MEM_PAGE && mem_free_bytes() > left; ++i) {
+      mem_page* pg = mem_page_alloc();
+      if (mem_is_err(pg)) break;
+      held_.push_back(pg);
+    }
+  }
+  std::vector<mem_page*> held_;
+};
+
+TEST_F(CifsRamTest, WritesBeyondTheFreeMemoryAreAnsweredDiskFull) {
+  constexpr uint32_t DISK_FULL = 0xC000007Fu, CHUNK = 16384;
+  uint16_t uid = logon();
+  uint16_t tid = tree(uid);
+  uint16_t f = open_fid(uid, tid, "\\fill.bin", 0x3, 2);
+  leave_free(1u << 20);
+  std::string chunk(CHUNK, 'r');
+  uint32_t stored = 0, st = 0;
+  for (uint32_t i = 0; i < (8u << 20) / CHUNK && st == 0; ++i) {
+    reply r = writex(uid, tid, f, stored, chunk);
+    st = r.status();
+    if (st == 0) {
+      ASSERT_GT(r.w16(5), 0) << "a write that stores nothing is answered with an error, at " << stored;
+      stored += r.w16(5);
+    }
+  }
+  EXPECT_EQ(st, DISK_FULL) << "after " << stored << " bytes";
+  EXPECT_GT(stored, 0u);
+  EXPECT_EQ(writex(uid, tid, f, stored + 3 * CHUNK, "z").status(), DISK_FULL);
+  EXPECT_EQ(close_fid(uid, tid, f).status(), 0u);
+  EXPECT_EQ(fatcard::CardTest::get("/mnt/card0/fill.bin"), std::string(stored, 'r'));
+}
+
 TEST_F(CifsTest, DeleteRenameRmdir) {
   uint16_t uid = logon();
   uint16_t tid = tree(uid);
