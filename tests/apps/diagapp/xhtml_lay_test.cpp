@@ -1,0 +1,238 @@
+// The diagnostics page's layout on pages of the kernel test double's card: the error line of a
+// page without content, the labels and lists of selects, table cells on their columns and rows
+// with spans, wrapping and style widths, the reachable select lists, and a frameset's frames.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "diag_xhtml.h"
+#include "diagapp.h"
+#include "fake_fixture.h"
+#include "xhtml_lay.h"
+
+namespace {
+
+// Every character 10 pixels wide, lines 16 pixels high: a cell line is 18 pixels apart.
+int32_t ten_per_char(uint32_t, const char* t) { return static_cast<int32_t>(10 * strlen(t)); }
+int32_t sixteen(uint32_t) { return 16; }
+const xhtml_metrics METRICS{ten_per_char, sixteen};
+
+const char DIR[] = "/mnt/card0/html/";
+
+class XhtmlLay : public FakeKernelTest {
+ protected:
+  void SetUp() override {
+    FakeKernelTest::SetUp();
+    kf::set_caller(DIAG_TASK);
+    diag_pg_reset();
+    xhtml_set_metrics(&METRICS);
+    pg_.w = 700;
+    pg_.h = 500;
+    pg_.sel = XHTML_SEL_NONE;
+  }
+  void TearDown() override {
+    xhtml_release(&pg_);
+    xhtml_unload(top_);
+    xhtml_set_metrics(nullptr);
+    diag_pg_reset();
+    FakeKernelTest::TearDown();
+  }
+  static void file(const std::string& name, const std::string& text) {
+    std::filesystem::path p = kf::root() + DIR + name;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  }
+  static std::string body(const std::string& inner, const std::string& css = "") {
+    std::string head = "<head><title>t</title>";
+    if (!css.empty()) {
+      file("s.css", css);
+      head += "<link rel=\"stylesheet\" type=\"text/css\" href=\"s.css\"/>";
+    }
+    return "<html>" + head + "</head><body>" + inner + "</body></html>";
+  }
+  // Loads and lays out the page; its layout result.
+  int32_t lay(const std::string& page) {
+    file("index.htm", page);
+    top_ = xhtml_load((std::string(DIR) + "index.htm").c_str());
+    if (!top_) return -1;
+    return xhtml_layout(&pg_, top_);
+  }
+  static std::vector<xhtml_item*> items(xhtml_item* head, uint32_t type = 0) {
+    std::vector<xhtml_item*> out;
+    for (uint32_t i = 0; i < 5000; ++i) {
+      xhtml_item* it = xhtml_item_at(head, i);
+      if (!it) break;
+      if (!type || it->type == type) out.push_back(it);
+    }
+    return out;
+  }
+  static std::string selects(int n) {
+    std::string s = "<form><p>";
+    for (int i = 0; i < n; ++i) s += "<select title=\"s\"><option>a</option></select>";
+    return s + "</p></form>";
+  }
+  xhtml_page pg_{};
+  dom_doc* top_ = nullptr;
+};
+
+TEST_F(XhtmlLay, APageWithoutContentShowsTheErrorLineOnBlackAndAMessageInstead) {
+  ASSERT_EQ(lay("<html><head><title>t</title></head></html>"), DOM_OK);
+  std::vector<xhtml_item*> s = items(pg_.stat);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[0]->type, XHTML_FLD_FILL);
+  EXPECT_EQ(s[0]->color, XHTML_CLR_BLACK);
+  EXPECT_EQ(s[0]->x, 0);
+  EXPECT_EQ(s[0]->y, 0);
+  EXPECT_EQ(s[1]->type, XHTML_FLD_TEXT);
+  EXPECT_STREQ(s[1]->text, "Error with file\n");
+  EXPECT_EQ(s[1]->y, 20);
+  EXPECT_EQ(s[1]->attr, XHTML_ATTR_TEXT);
+  EXPECT_EQ(s[1]->width, 160);
+  EXPECT_EQ(pg_.frame_cnt, 1);
+  EXPECT_EQ(top_->flags & DOM_F_PATH, 0u) << "the layout clears the changed flag";
+
+  // A page that did not open shows its message, and no error line beside it.
+  xhtml_unload(top_);
+  top_ = xhtml_load("/mnt/card1/html/index.htm");
+  ASSERT_EQ(xhtml_layout(&pg_, top_), DOM_OK);
+  s = items(pg_.stat, XHTML_FLD_TEXT);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_STREQ(s[0]->text, "could not open file /mnt/card1/html/index.htm\n");
+  EXPECT_EQ(s[0]->y, 20);
+}
+
+TEST_F(XhtmlLay, ALabelIsAsWideAsItsLongestOptionOrTitleAndTheListSitsBelowIt) {
+  struct row {
+    const char* title;
+    int16_t label_w;
+  } rows[] = {{"abcd", 5 * 10 + 12}, {"abcdef", 6 * 10 + 12}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.title);
+    xhtml_release(&pg_);
+    xhtml_unload(top_);
+    ASSERT_EQ(lay(body(std::string("<form><p><select title=\"") + r.title +
+                       "\"><option>a</option><option>abcde</option></select>"
+                       "<select title=\"x\"><option>b</option></select></p></form><hr/>")),
+              DOM_OK);
+    std::vector<xhtml_item*> lbl = items(pg_.stat, XHTML_FLD_LABEL);
+    std::vector<xhtml_item*> lst = items(pg_.actv);
+    ASSERT_EQ(lbl.size(), 2u);
+    ASSERT_EQ(lst.size(), 2u);
+    EXPECT_STREQ(lbl[0]->text, r.title);
+    EXPECT_EQ(lbl[0]->width, r.label_w);
+    EXPECT_EQ(lbl[0]->height, 30);
+    EXPECT_EQ(lbl[0]->box_attr, XHTML_ATTR_LABEL);
+    EXPECT_EQ(lbl[0]->x, 5);
+    EXPECT_EQ(lbl[0]->y, 8);
+    EXPECT_EQ(lst[0]->type, XHTML_FLD_LIST);
+    EXPECT_EQ(lst[0]->x, lbl[0]->x + 5);
+    EXPECT_EQ(lst[0]->y, lbl[0]->y + 25);
+    ASSERT_EQ(lst[0]->entry_cnt, 2);
+    EXPECT_STREQ(lst[0]->entries[0].text, "a");
+    EXPECT_STREQ(lst[0]->entries[1].text, "abcde");
+    EXPECT_EQ(lst[0]->entries[1].len, 5);
+    EXPECT_EQ(lbl[1]->x, lbl[0]->x + r.label_w + 8) << "the next select follows the label";
+    // The rule below the form: 32 below the selects' row, 1 more for the rule itself.
+    std::vector<xhtml_item*> hr = items(pg_.stat, XHTML_FLD_LINE);
+    ASSERT_EQ(hr.size(), 1u);
+    EXPECT_EQ(hr[0]->y, 8 + 32 + 1);
+    EXPECT_EQ(hr[0]->end_x, 700);
+    EXPECT_EQ(pg_.fld_cnt, 2);
+  }
+}
+
+TEST_F(XhtmlLay, CellsWrapInAStyledWidthAndRowsStackByTheirTallestCell) {
+  ASSERT_EQ(lay(body("<table><tr><td class=\"n\">abcdefghij</td><td>xy</td></tr><tr><td>z</td></tr></table>",
+                     "td { width: 50px; color: red }\ntd.n { width: 40px }\n")),
+            DOM_OK);
+  std::vector<xhtml_item*> c = items(pg_.stat, XHTML_FLD_CELL);
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0]->width, 40) << "the class rule wins over the element rule";
+  EXPECT_EQ(c[0]->attr & 0x1F, 8u) << "red from the element rule";
+  EXPECT_EQ(c[0]->height, 3 * 18 - 2) << "100 pixels in 40 are three lines";
+  EXPECT_EQ(c[1]->height, c[0]->height) << "a cell is as high as its row";
+  EXPECT_EQ(c[0]->x, 8);
+  EXPECT_EQ(c[0]->y, 1);
+  EXPECT_EQ(c[1]->x, 8 + 50 + 3) << "the first column is as wide as its widest cell";
+  EXPECT_EQ(c[2]->x, 8);
+  EXPECT_EQ(c[2]->y, 1 + 52 + 1);
+  EXPECT_EQ(c[2]->height, 16);
+}
+
+TEST_F(XhtmlLay, ASpanThatWouldPassTheLastColumnCountsAsOne) {
+  struct row {
+    int span;
+    int16_t width;
+  } rows[] = {{3, 10}, {2, 13}, {0, 10}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.span);
+    xhtml_release(&pg_);
+    xhtml_unload(top_);
+    std::string tr;
+    for (int i = 0; i < 28; ++i) tr += "<td>c</td>";
+    tr += "<td colspan=\"" + std::to_string(r.span) + "\">d</td>";
+    ASSERT_EQ(lay(body("<table><tr>" + tr + "</tr></table>")), DOM_OK);
+    std::vector<xhtml_item*> c = items(pg_.stat, XHTML_FLD_CELL);
+    ASSERT_EQ(c.size(), 29u);
+    EXPECT_EQ(c[28]->x, 8 + 28 * 13);
+    EXPECT_EQ(c[28]->width, r.width);
+  }
+}
+
+TEST_F(XhtmlLay, RowsAndColumnsPastTheTableLimitsAreNotLaidOut) {
+  std::string t = "<table>";
+  for (int i = 0; i < 41; ++i) {
+    t += "<tr>";
+    for (int k = 0; k < (i == 0 ? 31 : 1); ++k) t += "<td>c</td>";
+    t += "</tr>";
+  }
+  ASSERT_EQ(lay(body(t + "</table>")), DOM_OK);
+  EXPECT_EQ(items(pg_.stat, XHTML_FLD_CELL).size(), 30u + 39u);
+}
+
+TEST_F(XhtmlLay, OfTwentyOneSelectsTwentyAreReachable) {
+  ASSERT_EQ(lay(body(selects(21))), DOM_OK);
+  ASSERT_EQ(items(pg_.actv).size(), 21u);
+  EXPECT_EQ(pg_.fld_cnt, 21);
+  EXPECT_EQ(xhtml_slot_item(&pg_, 0), items(pg_.actv)[0]);
+  EXPECT_EQ(xhtml_slot_item(&pg_, 19), items(pg_.actv)[19]);
+  EXPECT_EQ(xhtml_slot_item(&pg_, 20), nullptr);
+
+  // A selection past the fields of a new layout is dropped.
+  pg_.sel = 2;
+  xhtml_release(&pg_);
+  xhtml_unload(top_);
+  pg_.sel = 2;
+  ASSERT_EQ(lay(body(selects(2))), DOM_OK);
+  EXPECT_EQ(pg_.sel, XHTML_SEL_NONE);
+  EXPECT_EQ(xhtml_slot_item(&pg_, 2), nullptr);
+}
+
+TEST_F(XhtmlLay, AFramesetWhoseFirstFrameFailsShowsTheMessageAndTheOtherFrame) {
+  file("bad.htm", "<html><body><table></tr></body></html>");
+  file("good.htm", body("<table><tr><td>a</td></tr></table>"));
+  ASSERT_EQ(lay("<html><frameset rows=\"50%,50%\"><frame src=\"bad.htm\"/><frame src=\"good.htm\"/></frameset></html>"),
+            DOM_OK);
+  ASSERT_EQ(pg_.frame_cnt, 2);
+  std::vector<xhtml_item*> s = items(pg_.stat);
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[0]->frame, 0);
+  EXPECT_EQ(s[0]->type, XHTML_FLD_FILL);
+  EXPECT_STREQ(s[1]->text, "unable to read frame /mnt/card0/html/bad.htm\n");
+  EXPECT_EQ(s[2]->frame, 1);
+  EXPECT_EQ(s[3]->frame, 1);
+  EXPECT_EQ(s[3]->type, XHTML_FLD_CELL);
+  EXPECT_EQ(pg_.frames[1].y, 20) << "the second frame starts below the first one's line";
+  EXPECT_EQ(pg_.frames[1].h, 500 - 20);
+
+  // When the last frame fails there is no page to lay out.
+  xhtml_unload(top_);
+  top_ = nullptr;
+  EXPECT_EQ(lay("<html><frameset><frame src=\"good.htm\"/><frame src=\"bad.htm\"/></frameset></html>"), -1);
+}
+
+}  // namespace
