@@ -93,12 +93,17 @@ extern "C" dom_node* xhtml_html(const dom_doc* d) {
   return nullptr;
 }
 
-extern "C" dom_doc* xhtml_load(const char* path) {
+extern "C" dom_doc* xhtml_load(const char* path) { return xhtml_load_rc(path, nullptr); }
+
+extern "C" dom_doc* xhtml_load_rc(const char* path, int32_t* parse) {
+  if (parse) *parse = DOM_EINVAL;
   if (!path) return nullptr;
   const dom_io_ops ops = dom_prj_ops();
   dom_doc* top = dom_doc_create(&ops, DOM_F_TRIM);
   if (!top) return nullptr;
-  if (dom_doc_load(top, path, XHTML_READ_SIZE) != DOM_OK) return top;
+  const int32_t r = dom_doc_load(top, path, XHTML_READ_SIZE);
+  if (parse) *parse = r;
+  if (r != DOM_OK) return top;
   dom_node* frameset = xhtml_child(xhtml_html(top), XHTML_ID_FRAMESET);
   if (frameset && load_frames(top, frameset) != DOM_OK) {
     xhtml_unload(top);

@@ -45,6 +45,7 @@ void close_arch() {
 }
 
 void unload() {
+  xhtml_release(&g_view.page);
   xhtml_unload(g_view.root);
   g_view.root = nullptr;
   dom_prj_set_arch(nullptr);
@@ -66,8 +67,13 @@ void load_start_page() {
   }
   snprintf(g_view.path, sizeof g_view.path, "%s", path);
   dom_prj_set_arch(g_arch_open ? &g_arch : nullptr);
-  g_view.root = xhtml_load(path);
+  int32_t parse = DOM_EINVAL;
+  g_view.root = xhtml_load_rc(path, &parse);
   g_view.loaded = 1;
+  g_view.page.sel = DIAG_SEL_NONE;
+  // A page that did not parse stays marked changed with its messages: the next update lays it out.
+  if (g_view.root && parse == DOM_OK) xhtml_layout(&g_view.page, g_view.root);
+  g_view.page.sel = DIAG_SEL_NONE;
 }
 
 void on_close() {
@@ -91,6 +97,9 @@ void on_open(const uint8_t* m) {
   memset(&g_view, 0, sizeof g_view);
   g_view.h = q.h;
   g_view.w = q.w;
+  g_view.page.w = q.w;
+  g_view.page.h = q.h;
+  g_view.page.sel = DIAG_SEL_NONE;
   g_view.requester = q.requester;
   load_start_page();
   diag_rgn_notice();
@@ -113,6 +122,21 @@ extern "C" bool diag_pg_exchange(const uint8_t* msg, uint32_t length) {
     default:
       return false;
   }
+}
+
+extern "C" bool diag_pg_changed(const dom_doc* top) {
+  if (!top) return false;
+  if (top->flags & DOM_F_PATH) return true;
+  const dom_doc* c = top->children;
+  for (uint32_t i = 0; c && i < 1023; ++i, c = c->next == top->children ? nullptr : c->next)
+    if (c->flags & DOM_F_PATH) return true;
+  return false;
+}
+
+extern "C" bool diag_pg_update(void) {
+  if (!g_view.loaded || !g_view.root || !diag_pg_changed(g_view.root)) return false;
+  xhtml_layout(&g_view.page, g_view.root);
+  return true;
 }
 
 extern "C" const diag_view* diag_pg_view(void) { return &g_view; }

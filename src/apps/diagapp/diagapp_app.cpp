@@ -3,6 +3,7 @@
 // semaphore 8, and the second task's loop.
 #include <cstring>
 
+#include "cdp_fld.h"
 #include "cdp_fld_utl.h"
 #include "cdp_main.h"
 #include "diagapp.h"
@@ -17,6 +18,17 @@ namespace {
 enum : uint32_t { FTR_SLASHED_ZERO = 86 };
 
 uint32_t g_redraw_lock = 1;
+
+// The page's texts measure in the field fonts of their text attributes.
+int32_t fld_text_w(uint32_t attr, const char* text) {
+  const uint8_t* font = cdp_fld_get_font(attr)->font2;
+  return font && text ? GFX_text_width(font, text, 0) : 0;
+}
+int32_t fld_line_h(uint32_t attr) {
+  const uint8_t* font = cdp_fld_get_font(attr)->font2;
+  return font ? cdp_fld_fnt_cell_h(font) : 0;
+}
+const xhtml_metrics FLD_METRICS{fld_text_w, fld_line_h};
 
 }  // namespace
 
@@ -54,6 +66,7 @@ void cdp_pg_diag_hndlr(cdp_ctx* ctx) {
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_OP_UPDATE:
+      diag_pg_update();
       ctx->redraw = 1;
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
@@ -71,6 +84,7 @@ const uint32_t cdp_app_fld_type_row_cnt = 0;
 void cdp_app_init_list(void) {
   cdp_main_mark_time();
   diag_pg_reset();
+  xhtml_set_metrics(&FLD_METRICS);
   cdp_fld_type_build(nullptr, 0);
   gdi_clr_init_index_map();
   iohub_b_pkt_reset_mapping();

@@ -12,6 +12,7 @@
 #include "diag_xhtml.h"
 #include "diagapp.h"
 #include "fake_fixture.h"
+#include "utl_bytes.h"
 #include "xhtml_lay.h"
 
 namespace {
@@ -233,6 +234,47 @@ TEST_F(XhtmlLay, AFramesetWhoseFirstFrameFailsShowsTheMessageAndTheOtherFrame) {
   xhtml_unload(top_);
   top_ = nullptr;
   EXPECT_EQ(lay("<html><frameset><frame src=\"good.htm\"/><frame src=\"bad.htm\"/></frameset></html>"), -1);
+}
+
+TEST_F(XhtmlLay, AnOpenedPageIsLaidOutAndAPageThatDidNotParseAtTheNextUpdate) {
+  struct row {
+    const char* page;
+    bool laid_at_open;
+    const char* text;
+  } rows[] = {
+      {"<html><body><table><tr><td>a</td></tr></table></body></html>", true, "a"},
+      {"<html><body><table></tr></body></html>", false, nullptr},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.page);
+    file("index.htm", r.page);
+    uint8_t m[DIAG_RQST_SIZE] = {};
+    utl_put_le16(m, DIAG_OP_OPEN_RQST);
+    utl_put_le32(m + DIAG_RQST_TASK_OFST, 9);
+    utl_put_le16(m + DIAG_RQST_W_OFST, 1024);
+    utl_put_le16(m + DIAG_RQST_H_OFST, 746);
+    ASSERT_TRUE(diag_pg_exchange(m, sizeof m));
+    const xhtml_page& pg = diag_pg_view()->page;
+    EXPECT_EQ(pg.stat != nullptr, r.laid_at_open);
+    EXPECT_EQ(pg.sel, XHTML_SEL_NONE);
+    EXPECT_EQ(diag_pg_update(), !r.laid_at_open) << "only a changed tree is laid out again";
+    EXPECT_FALSE(diag_pg_update());
+    ASSERT_NE(pg.stat, nullptr);
+    EXPECT_EQ(pg.frames[0].w, 1024);
+    EXPECT_EQ(pg.frames[0].h, 746);
+    if (r.text) {
+      std::vector<xhtml_item*> c = items(pg.stat, XHTML_FLD_CELL);
+      ASSERT_EQ(c.size(), 1u);
+      EXPECT_STREQ(c[0]->text, r.text);
+    } else {
+      EXPECT_FALSE(items(pg.stat, XHTML_FLD_TEXT).empty()) << "the parse error shows as a line";
+    }
+    uint8_t c[8] = {};
+    utl_put_le16(c, DIAG_OP_CLOSE_RQST);
+    ASSERT_TRUE(diag_pg_exchange(c, sizeof c));
+    EXPECT_EQ(pg.stat, nullptr);
+    EXPECT_FALSE(diag_pg_update());
+  }
 }
 
 }  // namespace

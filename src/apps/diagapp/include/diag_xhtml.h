@@ -31,6 +31,8 @@ dom_io_ops dom_prj_ops(void);
 // top document, or null when no page is shown (no memory, or the frames' last parse failed);
 // a page that did not parse stays with its messages.
 dom_doc* xhtml_load(const char* path);
+// The same, with the top document's parse result in *parse (DOM_EINVAL without a document).
+dom_doc* xhtml_load_rc(const char* path, int32_t* parse);
 // The whole tree destroyed.
 void xhtml_unload(dom_doc* top);
 // The html element of the document, and its first child element of the id (null: none).

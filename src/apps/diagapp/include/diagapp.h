@@ -5,6 +5,7 @@
 
 #include "cdp_diag_intf.h"
 #include "fil_zip.h"
+#include "xhtml_lay.h"
 
 enum : uint32_t {
   DIAG_PROC = 24,
@@ -90,6 +91,7 @@ struct diag_view {
   uint8_t from_arch;
   char path[64];
   struct dom_doc* root;   // the page tree; null when no page is shown
+  xhtml_page page;        // its items, laid out in the frame window
 };
 // The page's handling of one message of the exchange (open request, close request, close);
 // the others are the display framework's. True when the message was one of them.
@@ -99,4 +101,8 @@ const diag_view* diag_pg_view(void);
 fil_zip_arch* diag_pg_arch(void);
 // Back to no page and no mapping, as at a start of the task.
 void diag_pg_reset(void);
+// The periodic update: a loaded page whose tree changed is laid out again. True when it was.
+bool diag_pg_update(void);
+// True when a document of the tree is marked changed.
+bool diag_pg_changed(const struct dom_doc* top);
 }
