@@ -133,9 +133,37 @@ extern "C" bool diag_pg_changed(const dom_doc* top) {
   return false;
 }
 
+// The selected index goes to the region under its semaphore; without the semaphore the region
+// keeps the last one.
+void publish_sel() {
+  if (!diag_rgn()) return;
+  const uint32_t lock = diag_rgn_lock();
+  if (lock != 0) return;
+  diag_rgn_set_sel(g_view.page.sel);
+  diag_rgn_unlock(lock);
+}
+
 extern "C" bool diag_pg_update(void) {
-  if (!g_view.loaded || !g_view.root || !diag_pg_changed(g_view.root)) return false;
-  xhtml_layout(&g_view.page, g_view.root);
+  if (!g_view.loaded || !g_view.root) return false;
+  const bool changed = diag_pg_changed(g_view.root);
+  if (changed) xhtml_layout(&g_view.page, g_view.root);
+  publish_sel();
+  return changed;
+}
+
+extern "C" void diag_pg_select(uint8_t index) {
+  g_view.page.sel = index < g_view.page.fld_cnt ? index : uint8_t{DIAG_SEL_NONE};
+}
+
+extern "C" bool diag_pg_list_select(int16_t entry) {
+  xhtml_item* it = xhtml_slot_item(&g_view.page, g_view.page.sel);
+  if (!it || !it->node || it->node->id != XHTML_ID_SELECT || entry < 0 || entry >= it->entry_cnt) return false;
+  char text[8];
+  snprintf(text, sizeof text, "%d", entry);
+  dom_key key{};
+  dom_key_of_id(XHTML_ID_SELECTED_INDEX, &key);
+  if (!dom_attr_set(it->node, &key, text)) return false;
+  it->sel = static_cast<uint16_t>(entry);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "iohub_pkt_intf.h"
 #include "sys_usr_ftr.h"
 #include "tsk_usr.h"
+#include "utl_bytes.h"
 
 namespace {
 
@@ -58,6 +59,11 @@ void cdp_pg_diag_hndlr(cdp_ctx* ctx) {
     case DIAG_OP_CLOSE_RQST:
     case DIAG_OP_CLOSE:
       diag_pg_exchange(reinterpret_cast<const uint8_t*>(m), CDP_MSG_SIZE);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case DIAG_OP_LIST_SEL:
+      if (diag_pg_list_select(static_cast<int16_t>(utl_get_le16(reinterpret_cast<const uint8_t*>(m) + DIAG_LIST_SEL_OFST))))
+        ctx->redraw = 1;
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_OP_DRAW:

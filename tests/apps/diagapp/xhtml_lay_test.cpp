@@ -277,4 +277,32 @@ TEST_F(XhtmlLay, AnOpenedPageIsLaidOutAndAPageThatDidNotParseAtTheNextUpdate) {
   }
 }
 
+TEST_F(XhtmlLay, AListSelectionSetsTheSelectedSelectsIndexAndTheRegionShowsTheSelection) {
+  file("index.htm", body("<form><p><select title=\"s\"><option>a</option><option>b</option><option>c</option>"
+                         "</select></p></form><table><tr><td>x</td></tr></table>"));
+  uint8_t m[DIAG_RQST_SIZE] = {};
+  utl_put_le16(m, DIAG_OP_OPEN_RQST);
+  utl_put_le32(m + DIAG_RQST_TASK_OFST, 9);
+  utl_put_le16(m + DIAG_RQST_W_OFST, 700);
+  utl_put_le16(m + DIAG_RQST_H_OFST, 500);
+  ASSERT_TRUE(diag_pg_exchange(m, sizeof m));
+  const xhtml_page& pg = diag_pg_view()->page;
+  ASSERT_EQ(pg.fld_cnt, 1);
+  EXPECT_FALSE(diag_pg_list_select(1)) << "nothing is selected";
+  diag_pg_select(1);
+  EXPECT_EQ(pg.sel, XHTML_SEL_NONE) << "past the page's one field";
+  diag_pg_select(0);
+  for (int16_t bad : {int16_t{-1}, int16_t{3}}) EXPECT_FALSE(diag_pg_list_select(bad)) << bad;
+  ASSERT_TRUE(diag_pg_list_select(2));
+  EXPECT_EQ(pg.actv->sel, 2);
+  diag_pg_update();
+  ASSERT_NE(diag_rgn(), nullptr);
+  EXPECT_EQ(diag_rgn()[CDP_DIAG_KEY_RES_OFST], 0) << "the selected item's index";
+  // The select keeps the entry: a new layout of the tree starts the list there.
+  diag_pg_view()->root->flags |= DOM_F_PATH;
+  EXPECT_TRUE(diag_pg_update());
+  EXPECT_EQ(pg.actv->sel, 2);
+  EXPECT_EQ(pg.sel, 0) << "the selection stays within the fields";
+}
+
 }  // namespace

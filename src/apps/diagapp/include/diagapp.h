@@ -32,7 +32,11 @@ enum : uint16_t {
   DIAG_OP_OPEN_RQST = 0x8020,
   DIAG_OP_NOTICE = 0x8021,
   DIAG_OP_KEY = 0x803F,
+  DIAG_OP_LIST_SEL = 0x8047,
 };
+
+// The list selection from a list item of the page: the new entry index at 10.
+enum : uint32_t { DIAG_LIST_SEL_OFST = 10, DIAG_LIST_SEL_SIZE = 12 };
 
 // The open request as the client sends it: requester at 8, width at 12, height at 14.
 enum : uint32_t { DIAG_RQST_TASK_OFST = 8, DIAG_RQST_W_OFST = 12, DIAG_RQST_H_OFST = 14, DIAG_RQST_SIZE = 16 };
@@ -103,6 +107,12 @@ fil_zip_arch* diag_pg_arch(void);
 void diag_pg_reset(void);
 // The periodic update: a loaded page whose tree changed is laid out again. True when it was.
 bool diag_pg_update(void);
+// Selects the page's interactive item of the index; an index past the page's fields selects none.
+void diag_pg_select(uint8_t index);
+// The list selection: the selected interactive item, when it shows a select element, takes the
+// entry as its own and as the element's selected index. False when nothing took it (no
+// selection, not a select, or an entry outside the list).
+bool diag_pg_list_select(int16_t entry);
 // True when a document of the tree is marked changed.
 bool diag_pg_changed(const struct dom_doc* top);
 }
