@@ -164,6 +164,31 @@ TEST_F(XhtmlLay, CellsWrapInAStyledWidthAndRowsStackByTheirTallestCell) {
   EXPECT_EQ(c[2]->height, 16);
 }
 
+TEST_F(XhtmlLay, CellStylesSetTheSizeAlignmentAndColoursOfTheTextAttribute) {
+  struct row {
+    const char* cls;
+    const char* decl;
+    uint32_t attr;
+  } rows[] = {
+      {"a", "font-size: 9pt", (XHTML_ATTR_TEXT & ~0x3C00u) | 1u << 10},
+      {"b", "font-size: 18pt", (XHTML_ATTR_TEXT & ~0x3C00u) | 6u << 10},
+      {"c", "font-size: 14pt", XHTML_ATTR_TEXT},
+      {"d", "text-align: center", XHTML_ATTR_TEXT | 2u << 14},
+      {"e", "text-align: right", XHTML_ATTR_TEXT | 1u << 14},
+      {"f", "background-color: blue", (XHTML_ATTR_TEXT & ~0x3E0u) | 3u << 5},
+      {"g", "color: yellow", (XHTML_ATTR_TEXT & ~0x1Fu) | 11u},
+  };
+  std::string css, tr;
+  for (const row& r : rows) {
+    css += std::string("td.") + r.cls + " { " + r.decl + " }\n";
+    tr += std::string("<td class=\"") + r.cls + "\">x</td>";
+  }
+  ASSERT_EQ(lay(body("<table><tr>" + tr + "</tr></table>", css)), DOM_OK);
+  std::vector<xhtml_item*> c = items(pg_.stat, XHTML_FLD_CELL);
+  ASSERT_EQ(c.size(), sizeof rows / sizeof rows[0]);
+  for (size_t i = 0; i < c.size(); ++i) EXPECT_EQ(c[i]->attr, rows[i].attr) << rows[i].decl;
+}
+
 TEST_F(XhtmlLay, ASpanThatWouldPassTheLastColumnCountsAsOne) {
   struct row {
     int span;
