@@ -126,10 +126,10 @@ extern "C" bool diag_pg_exchange(const uint8_t* msg, uint32_t length) {
 
 extern "C" bool diag_pg_changed(const dom_doc* top) {
   if (!top) return false;
-  if (top->flags & DOM_F_PATH) return true;
+  if (top->flags & XHTML_DOC_CHANGED) return true;
   const dom_doc* c = top->children;
   for (uint32_t i = 0; c && i < 1023; ++i, c = c->next == top->children ? nullptr : c->next)
-    if (c->flags & DOM_F_PATH) return true;
+    if (c->flags & XHTML_DOC_CHANGED) return true;
   return false;
 }
 

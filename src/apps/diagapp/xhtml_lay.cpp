@@ -477,7 +477,7 @@ void lay_doc(lay_run& r, dom_doc* d) {
   for (const char* m : d->msgs)
     if (m && r.err == DOM_OK) add_line(r, m);
   if (body) lay_children(r, body);
-  d->flags &= ~DOM_F_PATH;
+  d->flags &= ~XHTML_DOC_CHANGED;
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(XhtmlLay, APageWithoutContentShowsTheErrorLineOnBlackAndAMessageInstead) 
   EXPECT_EQ(s[1]->attr, XHTML_ATTR_TEXT);
   EXPECT_EQ(s[1]->width, 160);
   EXPECT_EQ(pg_.frame_cnt, 1);
-  EXPECT_EQ(top_->flags & DOM_F_PATH, 0u) << "the layout clears the changed flag";
+  EXPECT_EQ(top_->flags & XHTML_DOC_CHANGED, 0u) << "the layout clears the changed flag";
 
   // A page that did not open shows its message, and no error line beside it.
   xhtml_unload(top_);
@@ -324,7 +324,7 @@ TEST_F(XhtmlLay, AListSelectionSetsTheSelectedSelectsIndexAndTheRegionShowsTheSe
   ASSERT_NE(diag_rgn(), nullptr);
   EXPECT_EQ(diag_rgn()[CDP_DIAG_KEY_RES_OFST], 0) << "the selected item's index";
   // The select keeps the entry: a new layout of the tree starts the list there.
-  diag_pg_view()->root->flags |= DOM_F_PATH;
+  diag_pg_view()->root->flags |= XHTML_DOC_CHANGED;
   EXPECT_TRUE(diag_pg_update());
   EXPECT_EQ(pg.actv->sel, 2);
   EXPECT_EQ(pg.sel, 0) << "the selection stays within the fields";

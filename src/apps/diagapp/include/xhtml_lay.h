@@ -18,6 +18,9 @@ enum : uint32_t {
   XHTML_CELL_SPACING = 2,
 };
 
+// Bit 1 of a document's flags: its tree changed since the last layout (set as it is made).
+enum : uint32_t { XHTML_DOC_CHANGED = DOM_F_PATH };
+
 // Field types of the items.
 enum : uint32_t {
   XHTML_FLD_FILL = 50,
