@@ -383,6 +383,14 @@ extern "C" void gdi_draw_tex_box(float x, float y, float w, float h, uint32_t te
   gdi_usr_disable(GDI_CAP_BLEND);
 }
 
+extern "C" void gdi_draw_seg_list(const gdi_seg* segs, int32_t n) {
+  if (!segs || n < 1) return;
+  for (int32_t i = 0; i < n; ++i) {
+    const gdi_seg& s = segs[i];
+    gdi_draw_line(s.x0, s.y0, s.x1, s.y1, s.width, s.colour);
+  }
+}
+
 extern "C" void gdi_draw_tex_box2(float x, float y, float w, float h) {
   gdi_draw_tex_box(x, y, w, h, OVERLAY_TEX_A);
   gdi_draw_tex_box(x, y, w, h, OVERLAY_TEX_B);

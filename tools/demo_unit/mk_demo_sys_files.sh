@@ -2,7 +2,8 @@
 # Makes the demo unit's system archive: the boot logo "tavrik_logo_lrg.tga_crc" and placeholder
 # pictures of the textures the synoptic pages draw (6 the triangle, 37 the aircraft seen from
 # above, 38 the engine; the engine pages' lamps 50 the bezel and 51 the bulb; the engine pages'
-# dial backgrounds 47 with a grid and 48 without), 32-bit uncompressed TGA pictures drawn by
+# dial backgrounds 47 with a grid and 48 without; 46 the face of the twin-engine speed
+# synchronisation indicator), 32-bit uncompressed TGA pictures drawn by
 # ImageMagick, in a WinZip
 # AES-256 archive made by 7z with the kernel's system-files password (the "sys_files_password"
 # setting of the kernel settings file), and the power-up page's loading picture "loading.bmp", a
@@ -52,11 +53,16 @@ grid=()
 for i in 16 32 48 64 80 96 112; do grid+=(-draw "line $i,4 $i,123" -draw "line 4,$i 123,$i"); done
 convert "tga:$work/gauge_arc_bg_no_grid.tga_crc" -fill none -stroke '#20262c' -strokewidth 1 "${grid[@]}" \
   -alpha on -depth 8 -compress None "tga:$work/gauge_arc_bg.tga_crc"
+# Texture 46: the synchronisation indicator's face, a grey ring with a dark hub, clear inside
+# so that the pointer drawn under it shows.
+convert -size 64x64 xc:none -fill none -stroke '#a0a8b0' -strokewidth 2 -draw 'circle 32,32 32,2' \
+  -fill '#303840' -stroke '#a0a8b0' -strokewidth 1 -draw 'circle 32,32 32,27' \
+  -alpha on -depth 8 -compress None "tga:$work/gauge_dial.tga_crc"
 # The loading picture: a grey square with a white ring.
 convert -size 64x64 xc:'#202020' -fill none -stroke white -strokewidth 6 -draw 'circle 32,32 32,12' \
   -type TrueColor -compress None "BMP3:$work/loading.bmp"
 (cd "$work" && 7z a -tzip -mem=AES256 -p"$pw" -bso0 -bsp0 sys_files.tkz "$logo" triangle.tga_crc \
   ac_type_31.tga_crc engine.tga_crc lamp_bezel.tga_crc lamp_bulb.tga_crc gauge_arc_bg.tga_crc \
-  gauge_arc_bg_no_grid.tga_crc)
+  gauge_arc_bg_no_grid.tga_crc gauge_dial.tga_crc)
 (cd "$work" && 7z a -tzip -mx0 -bso0 -bsp0 sys_files.tkz loading.bmp)
 mv -f "$work/sys_files.tkz" "$arch"

@@ -86,6 +86,16 @@ void gdi_draw_ptr(float x, float y, float w, float h, int32_t shape, uint32_t fi
 void gdi_draw_needle(float x, float y, float w, float h, int32_t kind, uint32_t colour, uint32_t outline);
 void gdi_draw_fan_marker(float x, float y, float w, float h, int32_t kind, uint32_t colour, uint32_t outline);
 
+// A segment of a segment list: its end points, line width and colour.
+struct gdi_seg {
+  float x0, y0, x1, y1;
+  float width;
+  uint32_t colour;
+};
+// n segments in list order, each a blended line of its own width and colour; nothing for no list
+// or n below 1.
+void gdi_draw_seg_list(const gdi_seg* segs, int32_t n);
+
 // Texture entry `texture` of the texture store on the box.
 void gdi_draw_tex_box(float x, float y, float w, float h, uint32_t texture);
 void gdi_draw_tex_box2(float x, float y, float w, float h);

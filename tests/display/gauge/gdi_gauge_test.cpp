@@ -381,3 +381,24 @@ TEST_F(Drawing, TextPlacementAnchorsSnapsAndBoxes) {
 }
 
 }  // namespace
+
+// A segment list draws each segment as a line of its own width and colour, in list order, and
+// puts the line width back after a wide one.
+TEST_F(Drawing, ASegmentListDrawsEachLineWithItsOwnWidthAndColour) {
+  const gdi_seg segs[] = {{1, 2, 3, 4, 2, 0xFF0000FFu}, {5, 6, 7, 8, 1, 0xFFFFFFFFu}};
+  gdi_draw_seg_list(segs, 2);
+  const auto p = gt::prims();
+  ASSERT_EQ(p.size(), 2u);
+  expect_vertices(p[0], p[0].kind, {{1, 2, 0xFF0000FF}, {3, 4, 0xFF0000FF}}, "first");
+  expect_vertices(p[1], p[0].kind, {{5, 6, 0xFFFFFFFF}, {7, 8, 0xFFFFFFFF}}, "second");
+  std::vector<double> widths;
+  for (const auto& c : kf::gdi_calls())
+    if (c.name == "line_width") widths.push_back(static_cast<double>(c.f[0]));
+  ASSERT_GE(widths.size(), 2u);
+  EXPECT_EQ(widths.front(), 2.0);
+  gt::expect_balanced();
+  kf::clear_gdi_calls();
+  gdi_draw_seg_list(segs, 0);
+  gdi_draw_seg_list(nullptr, 2);
+  EXPECT_TRUE(kf::gdi_calls().empty());
+}
