@@ -1,0 +1,230 @@
+// The Raytheon B58 strip on the kernel test double: the fuel-flow target rows around an altitude,
+// the speed synchronisation indicator's history and pointer, view select, cylinder select and
+// the page-list initialisation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cdp_eis_page.h"
+#include "cdp_pg_eis_b58_page.h"
+#include "engdisp_p.h"
+#include "engdisp_p_pages.h"
+#include "iop_eau_data_tbl.h"
+#include "iop_zok_intf.h"
+#include "krnl_fake.h"
+#include "usr_prof.h"
+
+namespace {
+
+enum : uint32_t { TAG_ARFRM = 6011 };
+enum : uint32_t { IN_RPM_L = 30, IN_RPM_R = 55, IN_EGT_L1 = 14 };
+constexpr uint16_t NO_PKT = 1151;
+constexpr float INVALID = 9.9e24f;
+constexpr float GPH = 3.785411784f / 3600.0f;
+
+// A gauge record of the cache: bands, range, band ends, colours and behaviours.
+kf::bytes gauge_rec(uint8_t bands, float min, float max, std::initializer_list<float> ends) {
+  cdp_gauge_scale s{};
+  s.count = bands;
+  s.min = min, s.max = max;
+  uint32_t i = 0;
+  for (float e : ends) s.val[i] = e, s.extra[i] = 0xFF00FF00u, s.zone[i] = 0, ++i;
+  kf::bytes b(120, 0);
+  memcpy(b.data(), &s, sizeof s);
+  return b;
+}
+
+class B58Page : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kf::reset();
+    kf::set_caller(EIS_TASK);
+    kf::set_proc_status(1, 5);
+    kf::set_ms(10000);
+    std::vector<kf::iop_pkt> pkts;
+    uint8_t store = 0;
+    uint16_t id = 0;
+    for (uint32_t in = 1; in < IOP_ZOK_INPUTS; ++in)
+      if (iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C && id != NO_PKT &&
+          std::none_of(pkts.begin(), pkts.end(), [id](const kf::iop_pkt& k) { return k.id == id; }))
+        pkts.push_back({id, 4});
+    kf::iop_build_store(kf::IOP_STORE_C, pkts);
+  }
+  void TearDown() override { kf::reset(); }
+  static cdp_ctx* ctx() { return cdp_main_ctx(); }
+  static b58_data* data() { return cdp_pg_eis_b58_data(ctx()->top); }
+  static void start() {
+    kf::reg_set(TAG_ARFRM, {0x13});
+    kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis D");
+    kf::post(EIS_TASK, 0x10);
+  }
+  static void send(uint16_t op, uint8_t byte8 = 0) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = op;
+    m.data[0] = byte8;
+    kf::push_msg(EIS_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
+    kf::post(EIS_TASK, 0x2);
+  }
+  static void input(uint32_t in, float v) {
+    uint8_t store = 0;
+    uint16_t id = 0;
+    ASSERT_TRUE(iop_eau_data_get(in, &store, &id)) << in;
+    kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::f32_bytes(v), 1);
+  }
+  static void no_input(uint32_t in) {
+    uint8_t store = 0;
+    uint16_t id = 0;
+    ASSERT_TRUE(iop_eau_data_get(in, &store, &id)) << in;
+    kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::f32_bytes(0), 0);
+  }
+  static size_t own_logs() {
+    return static_cast<size_t>(std::count_if(kf::logs().begin(), kf::logs().end(), [](const HWM_err_rprt_type& l) {
+      return std::string(l.file_name).rfind("cdp_pg_eis_raytheon", 0) == 0;
+    }));
+  }
+};
+
+// The rows around the altitude give every column; an altitude whose rounded-up key no row holds
+// (above 16,000 ft the 5181 m row is no multiple of the key's step) takes the rows around it and
+// never the first two.
+TEST(B58Targets, TheRowsAroundTheAltitudeGiveTheTargetsAndThreshold) {
+  const b58_ff_row t[] = {
+      {0, 26.6f * GPH, 24.2f * GPH, 20.5f * GPH},     {609, 25.9f * GPH, 23.6f * GPH, 20.55f * GPH},
+      {1219, 24.3f * GPH, 22.1f * GPH, 20.15f * GPH}, {4876, 18.3f * GPH, 16.6f * GPH, 14.45f * GPH},
+      {5181, 18.0f * GPH, 16.4f * GPH, 14.07f * GPH},
+  };
+  auto lerp = [](float a0, float a1, float c0, float c1, float a) { return c0 + (c1 - c0) * (a - a0) / (a1 - a0); };
+  const struct {
+    float alt;
+    uint32_t lo, hi;
+  } cases[] = {
+      {1000, 1, 2},    // key 1219: rows 1 and 2
+      {609, 0, 1},     // key 609 exactly: rows 0 and 1
+      {4900, 3, 4},    // key 5486: no row; the last two around it
+      {6000, 3, 4},    // above the table: the last two, holding the last row
+      {-100, 0, 1},    // below the first row: the first two
+  };
+  for (const auto& c : cases) {
+    b58_ff_row out{};
+    ASSERT_TRUE(cdp_pg_eis_ff_targets(t, 5, c.alt, &out)) << c.alt;
+    const float a = std::clamp(c.alt, float(t[c.lo].alt), float(t[c.hi].alt));
+    const float a0 = float(t[c.lo].alt), a1 = float(t[c.hi].alt);
+    EXPECT_NEAR(out.rich, lerp(a0, a1, t[c.lo].rich, t[c.hi].rich, a), 1e-7) << c.alt;
+    EXPECT_NEAR(out.full, lerp(a0, a1, t[c.lo].full, t[c.hi].full, a), 1e-7) << c.alt;
+    EXPECT_NEAR(out.cruise, lerp(a0, a1, t[c.lo].cruise, t[c.hi].cruise, a), 1e-7) << c.alt;
+  }
+  b58_ff_row out{};
+  EXPECT_FALSE(cdp_pg_eis_ff_targets(t, 1, 100, &out));
+  EXPECT_FALSE(cdp_pg_eis_ff_targets(t, 5, INVALID, &out));
+  EXPECT_FALSE(cdp_pg_eis_ff_targets(nullptr, 5, 100, &out));
+}
+
+// Half the speed difference, held to +-90, joins a ten-sample history; an invalid speed leaves it.
+TEST(B58Sync, HalfTheDifferenceHeldToNinetyJoinsTheMean) {
+  float hist[B58_SYNC_HIST] = {};
+  float mean = -1;
+  ASSERT_TRUE(cdp_pg_eis_b58_sync_updt(hist, 2400, 2450, &mean));
+  EXPECT_FLOAT_EQ(hist[B58_SYNC_HIST - 1], 25);
+  EXPECT_FLOAT_EQ(mean, 2.5f);
+  ASSERT_TRUE(cdp_pg_eis_b58_sync_updt(hist, 2500, 2000, &mean));
+  EXPECT_FLOAT_EQ(hist[B58_SYNC_HIST - 1], -90) << "held to -90";
+  ASSERT_TRUE(cdp_pg_eis_b58_sync_updt(hist, 1000, 2500, &mean));
+  EXPECT_FLOAT_EQ(hist[B58_SYNC_HIST - 1], 90) << "held to 90";
+  const float before = mean;
+  EXPECT_FALSE(cdp_pg_eis_b58_sync_updt(hist, INVALID, 2500, &mean));
+  EXPECT_FALSE(cdp_pg_eis_b58_sync_updt(hist, 2500, INVALID, &mean));
+  EXPECT_FLOAT_EQ(mean, before);
+  EXPECT_FLOAT_EQ(hist[B58_SYNC_HIST - 1], 90);
+}
+
+TEST_F(B58Page, TheAirframeOpensTheStripWithItsHalfDials) {
+  kf::reg_set(6171, gauge_rec(3, 0, 3000, {2100, 2300, 2500}));
+  start();
+  ASSERT_NE(data(), nullptr);
+  const cdp_page_inst* p = ctx()->top;
+  EXPECT_EQ(p->x, 0);
+  EXPECT_EQ(p->w, 151);
+  EXPECT_EQ(p->h, 686);
+  const b58_data* d = data();
+  EXPECT_FLOAT_EQ(d->rpm[0].start, 130);
+  EXPECT_FLOAT_EQ(d->rpm[0].end, 230);
+  EXPECT_FLOAT_EQ(d->rpm[0].y, 132);
+  // The two needles turn in mirror image: each engine's minimum at its sweep's outer end.
+  EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[0], 0), 130);
+  EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[0], 3000), 230);
+  EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[0], 1500), 180);
+  EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[1], 1500), 0);
+  EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[1], 0), 50);
+  EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[1], 3000), -50);
+  EXPECT_EQ(own_logs(), 0u);
+}
+
+// Speeds 2400 and 2450 point the indicator at 245 degrees once the history is full of them; an
+// invalid speed draws no indicator and leaves the history.
+TEST_F(B58Page, TheSynchronisationIndicatorFollowsTheMeanOfTenUpdates) {
+  start();
+  input(IN_RPM_L, 2400);
+  input(IN_RPM_R, 2450);
+  const uint32_t drawn = data()->sync_draws;
+  for (int i = 0; i < 10; ++i) send(CDP_OP_UPDATE);
+  ASSERT_NE(data(), nullptr);
+  EXPECT_EQ(data()->sync_draws - drawn, 10u);
+  EXPECT_FLOAT_EQ(270.0f - data()->sync_mean, 245.0f);
+  no_input(IN_RPM_R);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->sync_draws - drawn, 10u) << "no indicator with a speed invalid";
+  EXPECT_FLOAT_EQ(data()->sync_mean, 25.0f);
+}
+
+// A view of 3 or more is logged and changes nothing; a good one is kept in 2022 and clears 2023.
+TEST_F(B58Page, AViewOutOfRangeIsLoggedAndIgnored) {
+  start();
+  send(CDP_EIS_OP_VIEW, 2);
+  EXPECT_EQ(data()->view, 2);
+  EXPECT_EQ(usr_set_get_2022(), 2);
+  send(CDP_EIS_OP_VIEW, 3);
+  send(CDP_EIS_OP_VIEW, 200);
+  EXPECT_EQ(data()->view, 2);
+  EXPECT_EQ(usr_set_get_2022(), 2);
+  EXPECT_EQ(own_logs(), 2u);
+  usr_set_put_2023(5);
+  send(CDP_OP_INIT_CALL);
+  EXPECT_EQ(usr_set_get_2023(), 0);
+}
+
+// Cylinder select steps both engines' selections together from the left exhaust-gas one; with
+// lean assist on it does nothing, and a view select returns to the hottest cylinders.
+TEST_F(B58Page, CylinderSelectStepsBothEnginesUnlessLeanAssistIsOn) {
+  start();
+  for (uint32_t c = 0; c < 6; ++c) input(IN_EGT_L1 + c, c == 4 ? 700.0f : 600.0f);
+  send(CDP_EIS_OP_VIEW, 1);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->sel_egt[0], 4) << "the hottest";
+  send(CDP_EIS_OP_CYL_SLCT);
+  EXPECT_EQ(data()->lean, B58_LEAN_MANUAL);
+  for (uint32_t e = 0; e < 2; ++e) {
+    EXPECT_EQ(data()->sel_egt[e], 5);
+    EXPECT_EQ(data()->sel_cht[e], 5);
+  }
+  send(CDP_EIS_OP_CYL_SLCT);
+  EXPECT_EQ(data()->sel_egt[1], 0) << "wraps after the sixth";
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->sel_egt[0], 0) << "a manual selection stays";
+  send(CDP_EIS_OP_ASSIST);
+  EXPECT_EQ(data()->lean, B58_LEAN_ASSIST);
+  EXPECT_EQ(data()->flags[1], CDP_EIS_VIS_ON) << "the difference-from-peak box shows";
+  send(CDP_EIS_OP_CYL_SLCT);
+  EXPECT_EQ(data()->lean, B58_LEAN_ASSIST);
+  send(CDP_EIS_OP_VIEW, 1);
+  EXPECT_EQ(data()->lean, B58_LEAN_AUTO);
+  EXPECT_EQ(data()->flags[1], CDP_EIS_VIS_OFF);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->sel_egt[0], 4);
+}
+
+}  // namespace
