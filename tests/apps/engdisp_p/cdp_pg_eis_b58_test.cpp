@@ -13,6 +13,7 @@
 #include "cdp_pg_eis_b58_page.h"
 #include "engdisp_p.h"
 #include "engdisp_p_pages.h"
+#include "iop_air_intf.h"
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
@@ -53,6 +54,18 @@ class B58Page : public ::testing::Test {
           std::none_of(pkts.begin(), pkts.end(), [id](const kf::iop_pkt& k) { return k.id == id; }))
         pkts.push_back({id, 4});
     kf::iop_build_store(kf::IOP_STORE_C, pkts);
+    kf::iop_build_store(kf::IOP_STORE_B, {{70, 4}, {71, 4}, {72, 4}, {73, 4}});
+  }
+  // The pressure altitude in metres, with no correction.
+  static void altitude(float m) {
+    kf::iop_store_pkt(kf::IOP_STORE_B, 70, kf::f32_bytes(m), 1);
+    kf::iop_store_pkt(kf::IOP_STORE_B, 72, kf::f32_bytes(0), 1);
+  }
+  static std::vector<kf::sent> exceed_sends() {
+    std::vector<kf::sent> out;
+    for (const kf::sent& s : kf::sends())
+      if (s.op() == CDP_EIS_OP_EXCEED) out.push_back(s);
+    return out;
   }
   void TearDown() override { kf::reset(); }
   static cdp_ctx* ctx() { return cdp_main_ctx(); }
@@ -225,6 +238,96 @@ TEST_F(B58Page, CylinderSelectStepsBothEnginesUnlessLeanAssistIsOn) {
   EXPECT_EQ(data()->flags[1], CDP_EIS_VIS_OFF);
   send(CDP_OP_UPDATE);
   EXPECT_EQ(data()->sel_egt[0], 4);
+}
+
+// An engine's first target stands at once (its history filled with it); an engine with no target
+// shows no mark; without an altitude no engine does.
+TEST_F(B58Page, AFirstTargetFillsItsEnginesHistory) {
+  start();
+  float alt = 0;
+  altitude(1000);
+  ASSERT_TRUE(iop_air_get_baro_alt_crctd(&alt));
+  ASSERT_FLOAT_EQ(alt, 1000);
+  input(IN_RPM_L, 2600);   // coarse 2562.5: full power
+  input(IN_RPM_R, 1000);   // no flow above the threshold: no target
+  send(CDP_OP_UPDATE);
+  const float full = 25.9f * GPH + (24.3f - 25.9f) * GPH * (1000.0f - 609.0f) / (1219.0f - 609.0f);
+  EXPECT_NEAR(data()->target[0], full, 1e-7);
+  EXPECT_EQ(data()->target[1], INVALID);
+  for (float h : data()->ff_hist[0]) EXPECT_NEAR(h, full, 1e-7);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 70, kf::f32_bytes(0), 0);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->target[0], INVALID) << "no altitude, no mark";
+}
+
+// A cylinder-head temperature entering its alert band sends {0x8031, 0, 1} once outside view 0;
+// staying there sends nothing more, and view 0 sends nothing.
+TEST_F(B58Page, AnExceedanceOutsideTheMainViewSendsOneRequest) {
+  kf::bytes cht = gauge_rec(3, 0, 300, {0, 200, 260});
+  cht[92 + 2] = 7;   // band 2 alerts
+  kf::reg_set(6173, cht);
+  start();
+  input(8, 150);
+  send(CDP_OP_UPDATE);
+  input(8, 250);
+  send(CDP_OP_UPDATE);
+  EXPECT_TRUE(exceed_sends().empty()) << "view 0";
+  input(8, 150);
+  send(CDP_OP_UPDATE);
+  send(CDP_EIS_OP_VIEW, 1);
+  kf::clear_sends();
+  input(8, 250);
+  send(CDP_OP_UPDATE);
+  send(CDP_OP_UPDATE);
+  const std::vector<kf::sent> s = exceed_sends();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].to, 9u);
+  ASSERT_GE(s[0].data.size(), 12u);
+  EXPECT_EQ(s[0].u32(4), 0u);
+  EXPECT_EQ(s[0].u32(8), 1u);
+}
+
+// Each engine's speed above GAUGE1's value1 for more than 240 s turns its dial's band 2 to 7; the
+// RPM box takes the larger code.
+TEST_F(B58Page, EachEnginesSpeedTimerAlertsItsOwnDial) {
+  kf::bytes rpm = gauge_rec(3, 0, 3000, {2100, 2500, 2700});
+  rpm[92 + 2] = 3;
+  kf::reg_set(6171, rpm);
+  start();
+  input(IN_RPM_L, 2600);
+  input(IN_RPM_R, 2400);
+  send(CDP_OP_UPDATE);
+  kf::set_ms(kf::ms() + 240000);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->rpm[0].rngs[2].zone, 3) << "240 s exactly";
+  kf::set_ms(kf::ms() + 1);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->rpm[0].rngs[2].zone, 7);
+  EXPECT_EQ(data()->rpm[1].rngs[2].zone, 3);
+  EXPECT_EQ(data()->rpm_box.rngs[2].zone, 7);
+  input(IN_RPM_L, 2400);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->rpm[0].rngs[2].zone, 3) << "falling to value1 clears the timer";
+}
+
+// In configuration mode with the flag, the values stand at their gauges' middles and the right
+// engine's cylinder values at a third of the range's ends' sum.
+TEST_F(B58Page, TheTestPatternPutsTheRightCylindersAtAThird) {
+  kf::reg_set(6173, gauge_rec(1, 60, 240, {240}));
+  kf::reg_set(6179, gauge_rec(1, 300, 900, {900}));
+  start();
+  uint8_t mode = 2;
+  kf::var_set(28, &mode, 1);
+  send(CDP_EIS_OP_TEST_ON);
+  send(CDP_OP_UPDATE);
+  const cdp_engn_item* it = data()->item;
+  EXPECT_FLOAT_EQ(it[B58_I_CHT].shown, 150);
+  EXPECT_FLOAT_EQ(it[B58_I_CHT + 6].shown, 100);
+  EXPECT_FLOAT_EQ(it[B58_I_EGT + 5].raw, 600);
+  EXPECT_FLOAT_EQ(it[B58_I_EGT + 11].raw, 400);
+  send(CDP_EIS_OP_TEST_OFF);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->item[B58_I_CHT + 6].shown, INVALID);
 }
 
 }  // namespace
