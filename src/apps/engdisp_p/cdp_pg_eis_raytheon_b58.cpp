@@ -6,6 +6,7 @@
 // speed timer; the speed synchronisation indicator sits between the engine-speed dials.
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "cdp_cnvs_draw.h"
@@ -64,6 +65,7 @@ const b58_ff_row FF_TBL[] = {
     {3657, 20.0f * GPH, 18.2f * GPH, 16.25f * GPH}, {4267, 19.1f * GPH, 17.4f * GPH, 15.35f * GPH},
     {4876, 18.3f * GPH, 16.6f * GPH, 14.45f * GPH}, {5181, 18.0f * GPH, 16.4f * GPH, 14.07f * GPH},
 };
+constexpr float FQ_FULL = 283.906f;   // 75 gal
 constexpr uint32_t FF_ROWS = sizeof FF_TBL / sizeof FF_TBL[0];
 constexpr float ALT_KEY_STEP = 609.6074f;
 
@@ -167,6 +169,34 @@ void dial_marks(b58_data* d) {
   for (cdp_gauge_dial& g : d->rpm) cdp_gauge_dial_add_arcs(rpm, 8, 0, &g);
 }
 
+// The fuel-flow scale: every 3 gal/h from "0" to "30 " on both sides, the end marks longer.
+void ff_marks(cdp_gauge_lin& g) {
+  cdp_gauge_mark_item m[22];
+  for (uint32_t i = 0; i <= 10; ++i) {
+    const float v = 3.0f * GPH * static_cast<float>(i);
+    const float len = i == 0 || i == 10 ? 0.4f : 0.3f;
+    m[2 * i] = {v, -len, {}};
+    m[2 * i + 1] = {v, len, {}};
+  }
+  snprintf(m[1].text, sizeof m[1].text, "0");
+  snprintf(m[21].text, sizeof m[21].text, "30 ");
+  cdp_gauge_lin_add_marks(m, 22, 0, &g);
+}
+
+// The fuel quantity scale: 0 to 75 gal in eighths on both sides, labelled at its ends.
+void fq_marks(cdp_gauge_lin& g) {
+  cdp_gauge_mark_item m[18];
+  for (uint32_t i = 0; i <= 8; ++i) {
+    const float v = FQ_FULL * static_cast<float>(i) / 8.0f;
+    const float len = i % 8 == 0 ? 0.4f : i % 2 == 0 ? 0.3f : 0.175f;
+    m[2 * i] = {v, -len, {}};
+    m[2 * i + 1] = {v, len, {}};
+  }
+  snprintf(m[1].text, sizeof m[1].text, "0");
+  snprintf(m[17].text, sizeof m[17].text, ">75  ");
+  cdp_gauge_lin_add_marks(m, 18, 0, &g);
+}
+
 void build(b58_data* d) {
   half_dial(d, d->man[0], 0, B58_I_MAN, false, -8, false, Q_MAN);
   half_dial(d, d->man[1], 0, B58_I_MAN + 1, true, -8, false, Q_MAN);
@@ -178,6 +208,7 @@ void build(b58_data* d) {
   box(d->rpm_box, "RPM", 1, src_of(d, B58_I_RPM), 2, Q_RPM_BOX, 255);
 
   lin(d->ff, "", 2, src_of(d, B58_I_FF), Q_FF, 321, nullptr, 0);
+  ff_marks(d->ff);
   // The target marks: one pointer per engine beside the two needles.
   d->ff.pos[2] = d->ff.reading[2] = &d->target[0];
   d->ff.pos[3] = d->ff.reading[3] = &d->target[1];
@@ -193,13 +224,13 @@ void build(b58_data* d) {
   box(d->ff_box, "FFLOW", 2, src_of(d, B58_I_FF), 2, Q_FF, 299);
   cdp_gauge_tri_set_pt(d->ff_box.min, 0.0420601f, &d->ff_box);
 
-  const float cht_e[2] = {50, 250}, ot_e[2] = {0, 120}, op_e[2] = {0, 723949.75f}, alt_e[2] = {0, 110},
-              fq_e[2] = {0, 283.906f};
+  const float cht_e[2] = {50, 250}, ot_e[2] = {0, 120}, op_e[2] = {0, 723949.75f}, alt_e[2] = {0, 110};
   lin(d->cht, "CHT", 3, src_of(d->cht_sel), Q_TEMP, 395, cht_e, 2);
   lin(d->ot, "OIL TEMP", 4, src_of(d, B58_I_OT), Q_TEMP, 455, ot_e, 2);
   lin(d->op, "OIL PRES", 5, src_of(d, B58_I_OP), Q_OP, 515, op_e, 2);
   lin(d->alt, "ALT LOAD", 6, src_of(d, B58_I_ALT), Q_PCT_LIN, 575, alt_e, 2);
-  lin(d->fq, "FUEL QTY GAL", 8, src_of(d, B58_I_FQ), Q_FUEL, 635, fq_e, 2);
+  lin(d->fq, "FUEL QTY GAL", 8, src_of(d, B58_I_FQ), Q_FUEL, 635, nullptr, 0);
+  fq_marks(d->fq);
 
   static const char PEAK[] = "\x05PEAK \x91" "C", EGT[] = "EGT \x91" "C", CHT[] = "CHT \x91" "C", DEG[] = "\x91" "C";
   box(d->peak_box, PEAK, 10, src_of(d, B58_I_PEAK), 2, Q_TEMP_C, 396);

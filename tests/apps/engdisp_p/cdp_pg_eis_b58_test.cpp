@@ -174,6 +174,11 @@ TEST_F(B58Page, TheAirframeOpensTheStripWithItsHalfDials) {
   EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[1], 1500), 0);
   EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[1], 0), 50);
   EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[1], 3000), -50);
+  // Fuel flow every 3 gal/h to "30 " and fuel quantity in eighths to ">75  ", both sides.
+  EXPECT_EQ(d->ff.mark_cnt, 22);
+  EXPECT_STREQ(d->ff.marks[21].lbl.text, "30 ");
+  EXPECT_EQ(d->fq.mark_cnt, 18);
+  EXPECT_STREQ(d->fq.marks[17].lbl.text, ">75  ");
   EXPECT_EQ(own_logs(), 0u);
 }
 
