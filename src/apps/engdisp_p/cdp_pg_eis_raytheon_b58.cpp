@@ -344,27 +344,7 @@ void ff_targets(b58_data* d) {
     else if (cdp_eis_val_ok(ff) && ff > t.rich)
       fresh[e] = t.cruise;
   }
-  for (uint32_t e = 0; e < 2; ++e) {
-    if (fresh[e] == INVALID) {
-      d->had_mark[e] = 0;
-      continue;
-    }
-    float* h = d->ff_hist[e];
-    if (!d->had_mark[e])
-      for (uint32_t i = 0; i < B58_FF_HIST; ++i) h[i] = fresh[e];
-    memmove(h, h + 1, (B58_FF_HIST - 1) * sizeof *h);
-    h[B58_FF_HIST - 1] = fresh[e];
-    d->target[e] = cdp_pg_engn_avg_flt(h, B58_FF_HIST);
-    d->had_mark[e] = 1;
-  }
-  // Both marks shown and apart: both engines take the larger new target.
-  if (d->had_mark[0] && d->had_mark[1] && d->target[0] != d->target[1]) {
-    const float top = fresh[0] > fresh[1] ? fresh[0] : fresh[1];
-    for (uint32_t e = 0; e < 2; ++e) {
-      d->ff_hist[e][B58_FF_HIST - 1] = top;
-      d->target[e] = cdp_pg_engn_avg_flt(d->ff_hist[e], B58_FF_HIST);
-    }
-  }
+  cdp_pg_eis_b58_target_step(d->ff_hist, d->had_mark, fresh, d->target);
 }
 
 void select_cylinders(b58_data* d) {
@@ -647,6 +627,33 @@ extern "C" bool cdp_pg_eis_ff_targets(const b58_ff_row* rows, uint32_t n, float 
   out->cruise = at(lo.cruise, hi.cruise);
   out->rich = at(lo.rich, hi.rich);
   return true;
+}
+
+extern "C" void cdp_pg_eis_b58_target_step(float (*hist)[B58_FF_HIST], uint8_t* had_mark, const float* fresh,
+                                           float* target) {
+  if (!hist || !had_mark || !fresh || !target) return;
+  for (uint32_t e = 0; e < 2; ++e) {
+    target[e] = INVALID;
+    if (!cdp_eis_val_ok(fresh[e])) {
+      had_mark[e] = 0;
+      continue;
+    }
+    float* h = hist[e];
+    if (!had_mark[e])
+      for (uint32_t i = 0; i < B58_FF_HIST; ++i) h[i] = fresh[e];
+    memmove(h, h + 1, (B58_FF_HIST - 1) * sizeof *h);
+    h[B58_FF_HIST - 1] = fresh[e];
+    target[e] = cdp_pg_engn_avg_flt(h, B58_FF_HIST);
+    had_mark[e] = 1;
+  }
+  // Both marks shown and apart: both engines take the larger new target.
+  if (had_mark[0] && had_mark[1] && target[0] != target[1]) {
+    const float top = fresh[0] > fresh[1] ? fresh[0] : fresh[1];
+    for (uint32_t e = 0; e < 2; ++e) {
+      hist[e][B58_FF_HIST - 1] = top;
+      target[e] = cdp_pg_engn_avg_flt(hist[e], B58_FF_HIST);
+    }
+  }
 }
 
 extern "C" bool cdp_pg_eis_b58_sync_updt(float* hist, float left, float right, float* mean) {

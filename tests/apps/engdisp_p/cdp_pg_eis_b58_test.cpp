@@ -137,6 +137,35 @@ TEST(B58Targets, TheRowsAroundTheAltitudeGiveTheTargetsAndThreshold) {
   EXPECT_FALSE(cdp_pg_eis_ff_targets(nullptr, 5, 100, &out));
 }
 
+// A new mark fills its history at once; a running one moves by a twentieth; two marks that differ
+// both take the larger new target as their newest sample; an engine without a target loses its
+// mark and fills again when it comes back.
+TEST(B58Targets, MarksFillTheirHistoryAndTwoMarksTakeTheLargerTarget) {
+  float hist[2][B58_FF_HIST] = {};
+  uint8_t had[2] = {};
+  float target[2] = {};
+  const float a[2] = {0.02f, INVALID};
+  cdp_pg_eis_b58_target_step(hist, had, a, target);
+  EXPECT_FLOAT_EQ(target[0], 0.02f) << "the first target stands at once";
+  EXPECT_EQ(target[1], INVALID);
+  EXPECT_EQ(had[1], 0);
+  const float b[2] = {0.04f, INVALID};
+  cdp_pg_eis_b58_target_step(hist, had, b, target);
+  EXPECT_FLOAT_EQ(target[0], 0.02f + 0.02f / 20) << "a running mark moves by one sample";
+  const float c[2] = {0.01f, 0.03f};
+  cdp_pg_eis_b58_target_step(hist, had, c, target);
+  EXPECT_FLOAT_EQ(hist[0][B58_FF_HIST - 1], 0.03f) << "the larger new target in both";
+  EXPECT_FLOAT_EQ(hist[1][B58_FF_HIST - 1], 0.03f);
+  EXPECT_FLOAT_EQ(target[0], (18 * 0.02f + 0.04f + 0.03f) / 20);
+  EXPECT_FLOAT_EQ(target[1], 0.03f);
+  const float none[2] = {INVALID, INVALID};
+  cdp_pg_eis_b58_target_step(hist, had, none, target);
+  EXPECT_EQ(target[0], INVALID);
+  EXPECT_EQ(had[0], 0);
+  cdp_pg_eis_b58_target_step(hist, had, a, target);
+  EXPECT_FLOAT_EQ(target[0], 0.02f) << "a mark that comes back fills again";
+}
+
 // Half the speed difference, held to +-90, joins a ten-sample history; an invalid speed leaves it.
 TEST(B58Sync, HalfTheDifferenceHeldToNinetyJoinsTheMean) {
   float hist[B58_SYNC_HIST] = {};

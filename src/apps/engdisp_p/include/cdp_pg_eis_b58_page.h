@@ -74,6 +74,11 @@ b58_data* cdp_pg_eis_b58_data(const cdp_page_inst* page);
 // found and the one before it; above the last row the last two, below the first row the first
 // two. False for no table or fewer than two rows.
 bool cdp_pg_eis_ff_targets(const b58_ff_row* rows, uint32_t n, float alt, b58_ff_row* out);
+// One cycle of both engines' target marks from this cycle's new targets (9.9e24: none): an
+// engine without a new target has no mark; one whose mark is new fills its history with the
+// target first; each mark is its history's mean, and two marks that differ both take the larger
+// new target as their newest sample.
+void cdp_pg_eis_b58_target_step(float (*hist)[B58_FF_HIST], uint8_t* had_mark, const float* fresh, float* target);
 // One step of the synchronisation indicator: with both speeds valid, half their difference
 // (right minus left, held to -90..90) joins the history and *mean is the history's mean; false
 // (history and mean untouched) when either speed is invalid.
