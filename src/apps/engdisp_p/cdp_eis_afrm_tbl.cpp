@@ -30,7 +30,7 @@ extern "C" const cdp_eis_afrm_row cdp_eis_afrm_tbl[] = {
     {0x12, cdp_pg_eis_fallback_hndlr},
     {0x13, cdp_pg_eis_b58_hndlr},
     {0x14, cdp_pg_engn_afrm1_hndlr},
-    {0x15, cdp_pg_eis_fallback_hndlr},
+    {0x15, cdp_pg_eis_tiger_ag5b_hndlr},
     {0x17, cdp_pg_engn_afrm23_hndlr},
     {0x18, cdp_pg_engn_afrm23_hndlr},
     {0x1E, cdp_pg_eis_afrm1e_hndlr},

@@ -320,7 +320,12 @@ void open(cdp_ctx* ctx, cdp_page_inst* p, bool placed, uint8_t index) {
 
 extern "C" void cdp_pg_eis_da42_fuel_calc(float* used, float* rem, int32_t* endurance, float* range) {
   float flow = INVALID;
-  const bool flow_ok = iop_eis_get_ttl_fflow(&flow) && cdp_eis_val_ok(flow);
+  if (!iop_eis_get_ttl_fflow(&flow)) flow = INVALID;
+  cdp_pg_eis_fuel_calc_flow(flow, used, rem, endurance, range);
+}
+
+extern "C" void cdp_pg_eis_fuel_calc_flow(float flow, float* used, float* rem, int32_t* endurance, float* range) {
+  const bool flow_ok = cdp_eis_val_ok(flow);
   *used = iop_eis_get_fuel_used_fwd();
   *rem = fuel_get_rmng();
   const float start = fuel_get_on_board();

@@ -41,6 +41,8 @@ da42_data* cdp_pg_eis_da42_data(const cdp_page_inst* page);
 // fuel on board, with nothing remaining, endurance 0 and range 0; else the endurance on the total
 // flow (under 100 hours, INT32_MAX otherwise) and the range at the ground speed (9.9e24 unknown).
 void cdp_pg_eis_da42_fuel_calc(float* used, float* rem, int32_t* endurance, float* range);
+// The same on the given fuel flow (9.9e24 unknown).
+void cdp_pg_eis_fuel_calc_flow(float flow, float* used, float* rem, int32_t* endurance, float* range);
 // The display unit texts of fuel volume and distance.
 void cdp_pg_eis_da42_unit_texts(char* vol, char* dist, uint32_t cap);
 }

@@ -15,6 +15,8 @@ void cdp_pg_eis_da42_hndlr(cdp_ctx* ctx);
 void cdp_pg_eis_da42l_hndlr(cdp_ctx* ctx);
 // The Raytheon B58 strip.
 void cdp_pg_eis_b58_hndlr(cdp_ctx* ctx);
+// The Tiger AG-5B strip.
+void cdp_pg_eis_tiger_ag5b_hndlr(cdp_ctx* ctx);
 // The information page of an aircraft without engine indication here (airframe id 0x1E).
 void cdp_pg_eis_afrm1e_hndlr(cdp_ctx* ctx);
 }

@@ -1,0 +1,210 @@
+// The Tiger AG-5B strip on the kernel test double: the layout spread over the strip, the dials
+// without manifold pressure, the single exhaust-gas gauge of one probe, the lean mode's peak
+// search, the unknown endurance at exactly 100 hours and view select.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cdp_eis_page.h"
+#include "cdp_pg_eis_da42_page.h"
+#include "cdp_pg_eis_tiger_page.h"
+#include "engdisp_p.h"
+#include "engdisp_p_pages.h"
+#include "iop_eau_data_tbl.h"
+#include "iop_zok_intf.h"
+#include "krnl_fake.h"
+#include "usr_prof.h"
+
+namespace {
+
+enum : uint32_t { TAG_ARFRM = 6011, TAG_FUEL_USED_ITEM = 10002, TAG_ON_BOARD = 10009, IN_EGT0 = 14, IN_CHT0 = 8 };
+constexpr uint16_t NO_PKT = 1151;
+constexpr float INVALID = 9.9e24f;
+
+// Stretch s = (686 - (top + gaps and heights of the shown rows)) / shown stretchable rows.
+TEST(TigerLayout, TheSpareHeightIsSharedByTheShownStretchableRows) {
+  const struct {
+    std::vector<tiger_row> rows;
+    int16_t top, s;
+    std::vector<int16_t> ys;
+  } cases[] = {
+      // 261 + 16 + 46 + 35 = 358: 328 over 2 rows.
+      {{{16, 46, 1, 1, 0}, {0, 35, 1, 1, 0}}, 261, 164, {277, 487}},
+      // A hidden row takes no room; integer division.
+      {{{0, 100, 1, 1, 0}, {5, 50, 1, 0, 0}, {0, 100, 1, 1, 0}, {0, 10, 0, 1, 0}}, 134, 171, {134, 405, 405, 676}},
+      // No stretchable row: s 0.
+      {{{0, 29, 0, 1, 0}, {4, 29, 0, 1, 0}}, 261, 0, {261, 294}},
+      // Taller than the strip: s 0, never negative.
+      {{{0, 400, 1, 1, 0}, {0, 300, 1, 1, 0}}, 134, 0, {134, 534}},
+  };
+  for (const auto& c : cases) {
+    std::vector<tiger_row> rows = c.rows;
+    EXPECT_EQ(cdp_pg_eis_tiger_layout(rows.data(), static_cast<uint32_t>(rows.size()), c.top), c.s) << c.top;
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].y, c.ys[i]) << c.top << " row " << i;
+  }
+  EXPECT_EQ(cdp_pg_eis_tiger_layout(nullptr, 3, 0), 0);
+}
+
+// A fall of 4.0 below the peak marks the cylinder first peaked, 3.9 does not; a later rise of a
+// peaked cylinder above its peak asks for a new search.
+TEST(TigerLean, AFallOfFourMarksTheFirstPeakedCylinder) {
+  tiger_data d{};
+  d.first_peaked = TIG_CYL_NONE;
+  d.auto_egt = d.auto_cht = 1;
+  EXPECT_FALSE(cdp_pg_eis_tiger_peak_step(&d, 2, 700));
+  EXPECT_FALSE(cdp_pg_eis_tiger_peak_step(&d, 2, 696.1f));
+  EXPECT_EQ(d.first_peaked, TIG_CYL_NONE) << "3.9 below";
+  EXPECT_FALSE(cdp_pg_eis_tiger_peak_step(&d, 2, 696));
+  EXPECT_EQ(d.first_peaked, 2) << "4.0 below";
+  EXPECT_EQ(d.peaked_cnt, 1);
+  EXPECT_EQ(d.auto_egt, 0);
+  EXPECT_FALSE(cdp_pg_eis_tiger_peak_step(&d, 1, 650));
+  EXPECT_FALSE(cdp_pg_eis_tiger_peak_step(&d, 1, 600));
+  EXPECT_EQ(d.first_peaked, 2) << "only the first";
+  EXPECT_TRUE(cdp_pg_eis_tiger_peak_step(&d, 2, 701)) << "a peaked cylinder rising again";
+  EXPECT_FALSE(cdp_pg_eis_tiger_peak_step(&d, 5, 600)) << "no fifth cylinder";
+}
+
+// Fuel remaining exactly 100 hours of the flow is no endurance; just below it is one.
+TEST(TigerFuel, ExactlyOneHundredHoursOfFlowIsNoEndurance) {
+  kf::reset();
+  kf::reg_set(TAG_ON_BOARD, kf::f32_bytes(45000));
+  kf::reg_set(TAG_FUEL_USED_ITEM, kf::f32_bytes(0));
+  float used = 0, rem = 0, range = 0;
+  int32_t endur = 0;
+  cdp_pg_eis_fuel_calc_flow(0.125f, &used, &rem, &endur, &range);
+  ASSERT_FLOAT_EQ(rem, 45000);
+  EXPECT_EQ(endur, INT_MAX) << "exactly 360000 s of flow";
+  EXPECT_EQ(range, INVALID);
+  kf::reg_set(TAG_FUEL_USED_ITEM, kf::f32_bytes(0.5f));
+  cdp_pg_eis_fuel_calc_flow(0.125f, &used, &rem, &endur, &range);
+  EXPECT_EQ(endur, 359996);
+  cdp_pg_eis_fuel_calc_flow(INVALID, &used, &rem, &endur, &range);
+  EXPECT_EQ(endur, INT_MAX) << "no flow";
+  kf::reset();
+}
+
+class TigerPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kf::reset();
+    kf::set_caller(EIS_TASK);
+    kf::set_proc_status(1, 5);
+    kf::set_ms(10000);
+  }
+  void TearDown() override { kf::reset(); }
+  // The packets of every input; the given inputs configured, the page opened anew on them.
+  void configure(std::initializer_list<uint32_t> ins) {
+    std::vector<kf::iop_pkt> pkts;
+    uint8_t store = 0;
+    uint16_t id = 0;
+    for (uint32_t in = 1; in < IOP_ZOK_INPUTS; ++in)
+      if (iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C && id != NO_PKT &&
+          std::none_of(pkts.begin(), pkts.end(), [id](const kf::iop_pkt& k) { return k.id == id; }))
+        pkts.push_back({id, 4});
+    kf::iop_build_store(kf::IOP_STORE_C, pkts);
+    if (!started_) start();
+    started_ = true;
+    iop_zok_cnfg_init();
+    for (uint32_t in : ins) iop_zok_cnfg_set_cnfgd(in);
+    cdp_ctx* x = ctx();
+    x->cur = x->top;
+    memset(x->msg, 0, sizeof *x->msg);
+    x->msg->op = CDP_OP_OPEN;
+    cdp_pg_eis_tiger_ag5b_page(x, false, 0);
+  }
+  static cdp_ctx* ctx() { return cdp_main_ctx(); }
+  static tiger_data* data() { return cdp_pg_eis_tiger_data(ctx()->top); }
+  bool started_ = false;
+  static void start() {
+    kf::reg_set(TAG_ARFRM, {0x15});
+    kf::reg_set(6013, {1});   // one engine of four cylinders
+    kf::reg_set(6014, {4});
+    kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis D");
+    kf::post(EIS_TASK, 0x10);
+  }
+  static void send(uint16_t op, uint8_t byte8 = 0) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = op;
+    m.data[0] = byte8;
+    kf::push_msg(EIS_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
+    kf::post(EIS_TASK, 0x2);
+  }
+  static void input(uint32_t in, float v) {
+    uint8_t store = 0;
+    uint16_t id = 0;
+    ASSERT_TRUE(iop_eau_data_get(in, &store, &id)) << in;
+    kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::f32_bytes(v), 1);
+  }
+  static size_t own_logs() {
+    return static_cast<size_t>(std::count_if(kf::logs().begin(), kf::logs().end(), [](const HWM_err_rprt_type& l) {
+      return std::string(l.file_name).rfind("cdp_pg_eis_tiger", 0) == 0;
+    }));
+  }
+};
+
+TEST_F(TigerPage, WithoutManifoldPressureTheSpeedDialMovesUp) {
+  configure({24, 30, 29, 28});
+  ASSERT_NE(data(), nullptr);
+  EXPECT_EQ(data()->top, 261);
+  EXPECT_EQ(data()->big.vis[0], CDP_EIS_VIS_ON);
+  configure({30, 29, 28});
+  ASSERT_NE(data(), nullptr);
+  EXPECT_EQ(data()->top, 134) << "the views start under the engine-speed dial at y 7";
+  EXPECT_EQ(data()->big.vis[0], CDP_EIS_VIS_OFF);
+  EXPECT_GT(data()->stretch[0], 0);
+  EXPECT_EQ(own_logs(), 0u);
+}
+
+// One probe: the single exhaust-gas gauge without a cylinder number; 0x802E then steps the
+// cylinder heads when there are two or more.
+TEST_F(TigerPage, OneExhaustProbeShowsTheSingleGaugeWithoutANumber) {
+  configure({30, IN_EGT0, IN_CHT0, IN_CHT0 + 1, IN_CHT0 + 2, IN_CHT0 + 3});
+  ASSERT_NE(data(), nullptr);
+  EXPECT_EQ(data()->egt_n, 1);
+  EXPECT_EQ(data()->cht_n, 4);
+  const cdp_eis_list& v1 = data()->view_list[1];
+  EXPECT_EQ(v1.vis[1], CDP_EIS_VIS_OFF) << "no bars";
+  EXPECT_EQ(v1.vis[3], CDP_EIS_VIS_ON) << "the single gauge";
+  input(IN_EGT0, 650);
+  for (uint32_t c = 0; c < 4; ++c) input(IN_CHT0 + c, c == 2 ? 190.0f : 150.0f);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->g[TIG_G1_EGT].name[0][0], '\0');
+  EXPECT_EQ(data()->sel_cht, 2);
+  EXPECT_EQ(data()->g[TIG_G0_CHT].name[0][0], '3');
+  send(CDP_EIS_OP_CYL_SLCT);
+  EXPECT_EQ(data()->sel_cht, 3);
+  EXPECT_EQ(data()->sel_egt, 0);
+}
+
+// The system view's texts come from the resource library by their identifiers.
+TEST_F(TigerPage, TheSystemViewKeepsItsTextIdentifiers) {
+  configure({30});
+  ASSERT_NE(data(), nullptr);
+  const uint16_t want[TIG_TXTS] = {3996, 1715, 3414, 4231, 1340, 3383, 4184, 2248};
+  EXPECT_EQ(data()->sep, 15);
+  EXPECT_TRUE(std::equal(want, want + TIG_TXTS, data()->txt));
+}
+
+// A view of 3 is logged and ignored; a good one ends lean mode and clears 2023.
+TEST_F(TigerPage, ViewSelectEndsLeanModeAndRefusesAViewOfThree) {
+  configure({30});
+  send(CDP_EIS_OP_ASSIST);
+  EXPECT_EQ(data()->lean, 1);
+  EXPECT_EQ(usr_set_get_2023(), 1);
+  send(CDP_EIS_OP_VIEW, 3);
+  EXPECT_EQ(own_logs(), 1u);
+  EXPECT_EQ(data()->lean, 1);
+  send(CDP_EIS_OP_VIEW, 1);
+  EXPECT_EQ(data()->view, 1);
+  EXPECT_EQ(usr_set_get_2022(), 1);
+  EXPECT_EQ(data()->lean, 0);
+  EXPECT_EQ(usr_set_get_2023(), 0);
+}
+
+}  // namespace
