@@ -182,6 +182,35 @@ TEST_F(TigerPage, OneExhaustProbeShowsTheSingleGaugeWithoutANumber) {
   EXPECT_EQ(data()->sel_egt, 0);
 }
 
+// Fuel flow shows with its input unless feature 50 has bit 1; fuel pressure needs its input and
+// bit 0; the fuel calculation needs the fuel-flow input alone. View 0: entry 0 fuel flow, entry 1
+// fuel pressure; view 2: entries 5 and 6 fuel flow and pressure, 8 the "FUEL CALC" separator.
+TEST_F(TigerPage, FuelFlowAndPressureFollowTheirInputsAndFeatureFifty) {
+  const struct {
+    bool ff_in, fp_in;
+    uint8_t ftr;
+    bool ff, fp, calc;
+  } cases[] = {
+      {true, true, 1, true, true, true},  {true, true, 0, true, false, true},  {true, true, 3, false, true, true},
+      {false, true, 1, false, true, false}, {true, false, 1, true, false, true},
+  };
+  for (const auto& c : cases) {
+    kf::ftr_set(50, c.ftr);
+    if (c.ff_in && c.fp_in) configure({30, 20, 22});
+    else if (c.ff_in) configure({30, 20});
+    else configure({30, 22});
+    ASSERT_NE(data(), nullptr);
+    auto on = [](bool b) { return b ? CDP_EIS_VIS_ON : CDP_EIS_VIS_OFF; };
+    const std::string what = std::to_string(c.ff_in) + std::to_string(c.fp_in) + std::to_string(c.ftr);
+    EXPECT_EQ(data()->view_list[0].vis[0], on(c.ff)) << what;
+    EXPECT_EQ(data()->view_list[0].vis[1], on(c.fp)) << what;
+    EXPECT_EQ(data()->view_list[1].vis[0], on(c.ff)) << what;
+    EXPECT_EQ(data()->view_list[2].vis[5], on(c.ff)) << what;
+    EXPECT_EQ(data()->view_list[2].vis[6], on(c.fp)) << what;
+    EXPECT_EQ(data()->view_list[2].vis[8], on(c.calc)) << what;
+  }
+}
+
 // The system view's texts come from the resource library by their identifiers.
 TEST_F(TigerPage, TheSystemViewKeepsItsTextIdentifiers) {
   configure({30});
