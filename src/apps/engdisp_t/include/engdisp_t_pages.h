@@ -2,3 +2,8 @@
 #pragma once
 #include "cdp_main.h"
 #include "engdisp_t.h"
+
+extern "C" {
+// The Cessna 208 strip (airframe 0x22).
+void cdp_pg_eis_cessna_208(cdp_ctx* ctx);
+}

@@ -1,0 +1,342 @@
+// The Cessna 208 strip on the kernel test double: the torque limit from rated power and its
+// floor, the maximum-torque marker's corrections, the cold-day Ng limit, the anti-ice time, the
+// stored table's reports, the page-mode revert on a new condition, the trend output's two
+// deadlines, preview values and the page mode in item 2022.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cdp_eis_page.h"
+#include "cdp_pg_eis_cessna_208_page.h"
+#include "eis_pg_mode.h"
+#include "engdisp_t.h"
+#include "engdisp_t_pages.h"
+#include "iohub_pkt_intf.h"
+#include "iop_eau_data_tbl.h"
+#include "iop_zok_intf.h"
+#include "krnl_fake.h"
+#include "sys_usr_alrt.h"
+
+namespace {
+
+enum : uint32_t { TAG_ARFRM = 6011, TAG_GAUGE0 = 6170, TAG_PG_MODE = 2022, VAR_MODE = 28, MODE_CNFG = 2 };
+enum : uint16_t { NO_PKT = 1151, OP_TREND_LONG = 0x802D, OP_TREND_SHORT = 0x8035 };
+constexpr float INVALID = 9.9e24f;
+
+kf::bytes gauge_rec(float min, float max, std::initializer_list<float> ends, std::initializer_list<uint8_t> zones = {}) {
+  cdp_gauge_scale s{};
+  s.count = static_cast<uint8_t>(ends.size());
+  s.min = min, s.max = max;
+  uint32_t i = 0;
+  for (float e : ends) s.val[i] = e, s.extra[i] = 0xFF00FF00u, s.zone[i] = 1, ++i;
+  i = 0;
+  for (uint8_t z : zones) s.zone[i++] = z;
+  kf::bytes b(120, 0);
+  memcpy(b.data(), &s, sizeof s);
+  return b;
+}
+
+// A stored maximum-torque table header for the airframe, its values all 1700 ft-lb.
+void store_tbl(uint8_t arfrm, uint32_t dims, uint32_t cnt, bool whole = true) {
+  std::vector<uint8_t> b(56);
+  b[0] = arfrm;
+  memcpy(&b[4], &dims, 4);
+  const uint32_t cnts[4] = {cnt, cnt, cnt, cnt};
+  const float first[4] = {1600, -40, 0, 0}, step[4] = {100, 10, 0.1f, 1000};
+  memcpy(&b[8], cnts, 16);
+  memcpy(&b[24], first, 16);
+  memcpy(&b[40], step, 16);
+  const float v = 1700;
+  for (uint32_t i = 0; i < cnt * cnt * cnt * cnt; ++i) b.insert(b.end(), reinterpret_cast<const uint8_t*>(&v),
+                                                                reinterpret_cast<const uint8_t*>(&v) + 4);
+  b.resize((b.size() + 1023) / 1024 * 1024);
+  for (size_t at = 0; at < b.size(); at += 1024) {
+    if (!whole && at > 0) break;
+    kf::reg_set(17000 + static_cast<uint32_t>(at / 1024),
+                kf::bytes(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 1024));
+  }
+}
+
+class C208Page : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kf::reset();
+    kf::set_caller(EIS_TASK);
+    kf::set_proc_status(1, 5);
+    kf::set_ms(10000);
+    std::vector<kf::iop_pkt> pkts;
+    uint8_t store = 0;
+    uint16_t id = 0;
+    for (uint32_t in = 1; in < IOP_EAU_ITEMS; ++in)
+      if (iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C && id != NO_PKT &&
+          std::none_of(pkts.begin(), pkts.end(), [id](const kf::iop_pkt& k) { return k.id == id; }))
+        pkts.push_back({id, 4});
+    kf::iop_build_store(kf::IOP_STORE_C, pkts);
+    iohub_c_pkt_reset_mapping();
+    iop_zok_reset_mapping();
+    // Torque to 2711.63 N m, Ng limit 101.6 %, oil pressure and temperature, fuel, amps.
+    kf::reg_set(TAG_GAUGE0 + 0, gauge_rec(0, 2711.63f, {2000, 2400, 2529.684f}));
+    kf::reg_set(TAG_GAUGE0 + 3, gauge_rec(0, 110, {98, 101.6f, 102.6f}));
+    kf::reg_set(TAG_GAUGE0 + 1, gauge_rec(0, 900, {600, 805, 850}));
+    kf::reg_set(TAG_GAUGE0 + 2, gauge_rec(0, 1100, {600, 1000, 1090}));
+    kf::reg_set(TAG_GAUGE0 + 4, gauge_rec(0, 2000, {1600, 1900, 1910}));
+    kf::reg_set(TAG_GAUGE0 + 5, gauge_rec(0, 0.06f, {0.05f}));
+    kf::reg_set(TAG_GAUGE0 + 6, gauge_rec(-40, 110, {10, 99, 104}));
+    kf::reg_set(TAG_GAUGE0 + 7, gauge_rec(0, 827371, {275790, 586054, 723949}));
+    kf::reg_set(TAG_GAUGE0 + 8, gauge_rec(-50, 50, {-40, 40}));
+    kf::reg_set(TAG_GAUGE0 + 10, gauge_rec(0, 627.3f, {50, 627.3f}));
+    kf::reg_set(TAG_GAUGE0 + 12, gauge_rec(0, 1000, {1000}));
+    kf::reg_set(TAG_GAUGE0 + 14, gauge_rec(0, 200, {10, 20, 30, 40, 50, 60, 70, 80, -2, 2}));
+  }
+  void TearDown() override { kf::reset(); }
+  static cdp_ctx* ctx() { return cdp_main_ctx(); }
+  static c208_data* data() { return cdp_pg_eis_c208_data(ctx()->top); }
+  static void start() {
+    kf::reg_set(TAG_ARFRM, {EIS_T_CESSNA_208});
+    uint8_t size = 0;
+    kf::var_set(12, &size, sizeof size);
+    kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis C");
+    kf::post(EIS_TASK, 0x10);
+  }
+  static void send(uint16_t op, uint8_t byte8 = 0) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = op;
+    m.data[0] = byte8;
+    kf::push_msg(EIS_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
+    kf::post(EIS_TASK, 0x2);
+  }
+  static void input(uint32_t in, float v) {
+    uint8_t store = 0;
+    uint16_t id = 0;
+    ASSERT_TRUE(iop_eau_data_get(in, &store, &id)) << in;
+    kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::f32_bytes(v), 1);
+  }
+  static void raise(uint16_t id, const char* text) {
+    uint8_t rec[SYS_ALRT_REC_SIZE] = {};
+    rec[0] = static_cast<uint8_t>(id), rec[1] = static_cast<uint8_t>(id >> 8);
+    strncpy(reinterpret_cast<char*>(rec + SYS_ALRT_NAME_OFST), text, 16);
+    sys_usr_alrt_set(rec);
+  }
+  // The page's reports (the report keeps the first 20 characters of the source name).
+  static std::vector<uint32_t> own_report_lines() {
+    std::vector<uint32_t> out;
+    for (const HWM_err_rprt_type& l : kf::logs())
+      if (std::string(l.file_name).rfind("cdp_pg_eis_cessna_20", 0) == 0) out.push_back(l.line_nmbr);
+    return out;
+  }
+  static size_t reverts() {
+    return static_cast<size_t>(std::count_if(kf::sends().begin(), kf::sends().end(), [](const kf::sent& s) {
+      return s.kind == kf::sent::MSG && s.op() == EIS_OP_PG_MODE_REVERT;
+    }));
+  }
+};
+
+TEST_F(C208Page, AirframeOpensTheStripWithItsStartingLimits) {
+  start();
+  ASSERT_NE(data(), nullptr);
+  const cdp_page_inst* p = ctx()->top;
+  EXPECT_EQ(p->x, 0);
+  EXPECT_EQ(p->y, 0);
+  EXPECT_EQ(p->w, 151);
+  EXPECT_EQ(p->h, 686);
+  EXPECT_EQ(data()->pg_mode, 0);
+  EXPECT_FLOAT_EQ(data()->ng_lim, 101.6f);
+  EXPECT_EQ(data()->eng.eng_sel, 1);
+  EXPECT_EQ(data()->eng.rated_hp_a, 675.0f);
+  EXPECT_EQ(data()->eng.np_min, 1799.5f);
+  EXPECT_EQ(data()->tbl_ok, 0);
+  EXPECT_TRUE(own_report_lines().empty()) << "no table is no fault";
+  // No de-ice or anti-ice gauge titles: their fields are hidden.
+  EXPECT_EQ(data()->vis_i[3], 0);
+  EXPECT_EQ(data()->vis_k[11], 0);
+  EXPECT_EQ(data()->vis_k[0], 3);
+}
+
+// 675 hp at 1900 rpm is 2529.74 N m, above the floor; at 2000 rpm the model's 2403.25 N m is
+// below it and the floor applies.
+TEST_F(C208Page, TorqueLimitFromRatedPowerHasItsFloor) {
+  start();
+  const struct {
+    float np, want;
+  } cases[] = {{1900, 2529.74f}, {2000, 2529.684f}};
+  for (const auto& c : cases) {
+    input(169, c.np);
+    kf::set_ms(kf::ms() + 125);
+    send(CDP_OP_UPDATE);
+    EXPECT_NEAR(data()->trq_lim, c.want, 0.01f) << c.np;
+  }
+  EXPECT_FLOAT_EQ(cdp_pg_eis_c208_trq_lim(INVALID), 2529.684f) << "no propeller speed";
+}
+
+TEST(C208Limits, TheMarkerTheColdDayNgLimitAndTheAntiIceTime) {
+  // 1700 ft-lb is 2304.89 N m; the FOD door bypass and the cabin heat take 180 ft-lb off.
+  const float plain = cdp_pg_eis_c208_trq_mark(1700, false, false, 2600);
+  EXPECT_NEAR(plain, 2304.889f, 0.01f);
+  EXPECT_NEAR(plain - cdp_pg_eis_c208_trq_mark(1700, true, true, 2600), 244.05f, 0.01f);
+  EXPECT_NEAR(plain - cdp_pg_eis_c208_trq_mark(1700, true, false, 2600), 135.58f, 0.01f);
+  EXPECT_FLOAT_EQ(cdp_pg_eis_c208_trq_mark(1900, false, false, 2529.684f), 2529.684f) << "not above the limit";
+  EXPECT_EQ(cdp_pg_eis_c208_trq_mark(INVALID, true, false, 2600), INVALID);
+  // The Ng limit.
+  const struct {
+    float oat, want;
+  } ng[] = {{-40, 99.4f}, {-30, 101.6f}, {-31, 101.38f}, {15, 101.6f}, {INVALID, 101.6f}};
+  for (const auto& c : ng) EXPECT_NEAR(cdp_pg_eis_c208_ng_lim(101.6f, c.oat), c.want, 1e-4f) << c.oat;
+  // The anti-ice time: 1.7 gal at the normal flow is 1000 s; huge quantities saturate.
+  EXPECT_EQ(cdp_pg_eis_c208_aice_time(1.7f, false), 1000);
+  EXPECT_EQ(cdp_pg_eis_c208_aice_time(4.247222f, true), 999);   // truncated
+  EXPECT_EQ(cdp_pg_eis_c208_aice_time(1e20f, false), INT_MAX);
+  EXPECT_EQ(cdp_pg_eis_c208_aice_time(INVALID, true), INT_MAX);
+}
+
+// A table of the airframe loads; a foreign table is ignored quietly, a wrong dimension count and
+// a missing continuation item are reported; none of them touch the power-based limit.
+TEST_F(C208Page, StoredTableIsLoadedOrReported) {
+  const struct {
+    const char* what;
+    uint8_t arfrm;
+    uint32_t dims, cnt;
+    bool whole;
+    uint8_t ok;
+    std::vector<uint32_t> lines;
+  } cases[] = {
+      {"the airframe's", EIS_T_CESSNA_208, 4, 3, true, 1, {}},
+      {"another airframe's", EIS_T_SOCATA_TBM850, 4, 3, true, 0, {}},
+      {"three dimensions", EIS_T_CESSNA_208, 3, 3, true, 0, {2348}},
+      {"cut short", EIS_T_CESSNA_208, 4, 5, false, 0, {2349}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kf::reset();
+    SetUp();
+    store_tbl(c.arfrm, c.dims, c.cnt, c.whole);
+    start();
+    ASSERT_NE(data(), nullptr);
+    EXPECT_EQ(data()->tbl_ok, c.ok);
+    EXPECT_EQ(own_report_lines(), c.lines);
+    input(169, 1900);
+    send(CDP_OP_UPDATE);
+    EXPECT_NEAR(data()->trq_lim, 2529.74f, 0.01f);
+    EXPECT_EQ(data()->trq_mark, INVALID) << "no air data: no marker";
+  }
+  kf::reset();
+  SetUp();
+  store_tbl(EIS_T_CESSNA_208, 4, 3);
+  start();
+  EXPECT_NEAR(data()->tbl_np_max, 1799.9f, 1e-3f) << "1600 + 2 x 100 - 0.1";
+}
+
+// A new "STARTER ON" in page mode 1 sends one revert; still raised, none; in mode 0, none.
+TEST_F(C208Page, NewConditionOutsideTheEnginePageAsksForItOnce) {
+  start();
+  send(CDP_EIS_OP_VIEW, 1);
+  EXPECT_EQ(kf::reg_get(TAG_PG_MODE), kf::bytes{1});
+  send(CDP_OP_UPDATE);
+  kf::clear_sends();
+  raise(1200, "STARTER ON");
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(reverts(), 1u);
+  kf::clear_sends();
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(reverts(), 0u) << "still raised";
+  sys_usr_alrt_clr(1200);
+  send(CDP_OP_UPDATE);
+  send(CDP_EIS_OP_VIEW, 0);
+  raise(1200, "STARTER ON");
+  kf::clear_sends();
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(reverts(), 0u) << "the engine page is shown";
+}
+
+// 0x802D then 0x8035: the short deadline running out does not end the long one's 5 s.
+TEST_F(C208Page, TrendOutputStaysOnUntilTheLaterDeadline) {
+  start();
+  const uint32_t t0 = kf::ms();
+  send(OP_TREND_LONG);
+  send(OP_TREND_SHORT);
+  EXPECT_EQ(data()->trend_on, 1);
+  for (uint32_t t = 125; t < 5000; t += 125) {
+    kf::set_ms(t0 + t);
+    send(CDP_OP_UPDATE);
+    ASSERT_EQ(data()->trend_on, 1) << t;
+  }
+  kf::set_ms(t0 + 5000);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->trend_on, 0);
+  EXPECT_EQ(data()->trend_long, 0u);
+  EXPECT_EQ(data()->trend_short, 0u);
+}
+
+// Preview in configuration mode: the engine and fuel values at their scales' midpoints; the
+// currents stay live.
+TEST_F(C208Page, PreviewShowsScaleMidpointsAndKeepsTheElectricalValues) {
+  uint8_t mode = MODE_CNFG;
+  kf::var_set(VAR_MODE, &mode, 1);
+  start();
+  input(3, 12);
+  send(CDP_EIS_OP_TEST_ON);
+  send(CDP_OP_UPDATE);
+  const c208_data* d = data();
+  EXPECT_NEAR(d->slot[C208_S_TRQ].shown, 1355.815f, 1e-2f);
+  EXPECT_NEAR(d->slot[C208_S_ITT].shown, 550.0f, 1e-3f) << "the starting dial while the engine is off";
+  EXPECT_NEAR(d->slot[C208_S_NP].shown, 1000.0f, 1e-3f);
+  EXPECT_NEAR(d->slot[C208_S_OT].shown, 35.0f, 1e-3f);
+  EXPECT_NEAR(d->slot[C208_S_OP].shown, 413685.5f, 1.0f);
+  EXPECT_NEAR(d->slot[C208_S_FQ_L].shown, 313.65f, 1e-2f);
+  EXPECT_NEAR(d->slot[C208_S_FQ_R].shown, 313.65f, 1e-2f);
+  EXPECT_NEAR(d->slot[C208_S_REM].shown, 2820.31f, 1e-2f);
+  EXPECT_NEAR(d->slot[C208_S_USED].shown, 2820.31f, 1e-2f);
+  EXPECT_NEAR(d->slot[C208_S_FF].shown, 0.03f, 1e-6f);
+  EXPECT_EQ(d->slot[C208_S_BAT].shown, 12.0f) << "live";
+  EXPECT_EQ(d->slot[C208_S_BUS].shown, INVALID) << "live, and missing";
+  send(CDP_EIS_OP_TEST_OFF);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->slot[C208_S_TRQ].shown, INVALID);
+}
+
+// Torque rising from band 2 into band 3 (above the red line from power: 2671.02 N m at the least
+// propeller speed while none is read) keeps band 2's colour for 20 s although the red line's marks are recomputed
+// at every update; dropping back and rising again starts the delay again.
+TEST_F(C208Page, TorqueIntoItsRedBandKeepsTheCautionColourForTwentySeconds) {
+  kf::reg_set(TAG_GAUGE0 + 0, gauge_rec(0, 2711.63f, {1000, 2000, 2400, 2711.63f}, {1, 1, 2, 3}));
+  start();
+  const auto at = [](uint32_t t, float trq) {
+    kf::set_ms(t);
+    input(171, trq);
+    send(CDP_OP_UPDATE);
+  };
+  const uint32_t t0 = kf::ms();
+  at(t0 + 125, 2300);
+  EXPECT_NEAR(data()->trq.rngs[2].lim, 2671.02f, 0.01f);
+  EXPECT_EQ(data()->trq.rngs[2].lim, data()->trq_lim);
+  at(t0 + 250, 2690);
+  for (uint32_t t = 375; t < 20250; t += 1000) {
+    at(t0 + t, 2690);
+    ASSERT_EQ(data()->trq.rngs[3].zone, 2) << t;
+  }
+  at(t0 + 20250, 2690);
+  EXPECT_EQ(data()->trq.rngs[3].zone, 3);
+  at(t0 + 20375, 2300);
+  at(t0 + 20500, 2690);
+  at(t0 + 30500, 2690);
+  EXPECT_EQ(data()->trq.rngs[3].zone, 2) << "the delay restarted";
+}
+
+// Generator amps inside record 14's dead band (value[8] -2 .. value[9] 2) read 0.
+TEST_F(C208Page, GeneratorAmpsInsideTheDeadBandReadZero) {
+  start();
+  const struct {
+    float in, want;
+  } cases[] = {{1, 0}, {-1, 0}, {2, 2}, {5, 5}};
+  for (const auto& c : cases) {
+    input(1, c.in);
+    send(CDP_OP_UPDATE);
+    EXPECT_EQ(data()->slot[C208_S_GEN].shown, c.want) << c.in;
+  }
+}
+
+}  // namespace
