@@ -157,6 +157,37 @@ TEST_F(C208Page, AirframeOpensTheStripWithItsStartingLimits) {
   EXPECT_EQ(data()->vis_k[0], 3);
 }
 
+// Gauge record 16 titled "Prop Amps" gives the propeller de-ice fields, record 17 titled
+// "Anti-Ice Qty" the anti-ice fields; a title that only begins so gives nothing.
+TEST_F(C208Page, DeIceAndAntiIceFieldsFollowTheGaugeTitles) {
+  const auto titled = [](const char* t) {
+    kf::bytes b = gauge_rec(0, 100, {50});
+    memcpy(b.data() + 102, t, strlen(t) + 1);
+    return b;
+  };
+  const struct {
+    const char *prop, *aice;
+    uint8_t deice, anti;
+  } cases[] = {{"Prop Amps", "Anti-Ice Qty", 1, 1}, {"Prop Amps X", "Anti-Ice", 0, 0}, {"Oil", "Anti-Ice Qty", 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prop);
+    kf::reset();
+    SetUp();
+    kf::reg_set(TAG_GAUGE0 + 16, titled(c.prop));
+    kf::reg_set(TAG_GAUGE0 + 17, titled(c.aice));
+    start();
+    ASSERT_NE(data(), nullptr);
+    EXPECT_EQ(data()->prop_deice, c.deice);
+    EXPECT_EQ(data()->anti_ice, c.anti);
+    const uint8_t prop = c.deice ? 3 : 0, anti = c.anti ? 3 : 0;
+    EXPECT_EQ(data()->vis_i[3], prop);
+    EXPECT_EQ(data()->vis_k[9], prop);
+    EXPECT_EQ(data()->vis_i[4], anti);
+    EXPECT_EQ(data()->vis_k[10], anti);
+    EXPECT_EQ(data()->vis_k[11], anti);
+  }
+}
+
 // 675 hp at 1900 rpm is 2529.74 N m, above the floor; at 2000 rpm the model's 2403.25 N m is
 // below it and the floor applies.
 TEST_F(C208Page, TorqueLimitFromRatedPowerHasItsFloor) {
