@@ -47,7 +47,8 @@ enum : uint32_t {
   DO_FUEL_OFF_A = 80, DO_FUEL_OFF_B = 81, DO_TREND = 82,
   TREND_LONG_MS = 5000, TREND_SHORT_MS = 1000,
   REC_TRQ = 0, REC_ITT_RUN = 1, REC_ITT_START = 2, REC_NG = 3, REC_PROP = 4, REC_FF = 5, REC_OT = 6, REC_OP = 7,
-  REC_BAT = 8, REC_BUS = 9, REC_FQ = 10, REC_FUEL = 12, REC_GEN = 14, REC_ALT = 15, REC_PROP_AMPS = 16, REC_AICE = 17,
+  REC_BAT = 8, REC_BUS = 9, REC_FQ = 10, REC_FUEL = 12, REC_GEN = 14, REC_ALT = 15, REC_PROP_AMPS = 16, REC_AICE = 17, REC_TIME_REM = 18,
+  TIME_REM_MAX_S = 359999,
   SYS_MODE_CNFG = 2,
   BAND_WARN = 7, BAND_ALERT = 12,
 };
@@ -211,6 +212,11 @@ void build(c208_data* d) {
       {"BUS VOLTS", REC_BUS, C208_S_BUS, 607, 0},     {"PROP AMPS", REC_PROP_AMPS, C208_S_PROP, 656, 0},
       {"A-ICE GAL", REC_AICE, C208_S_AICE, 656, 0}};
   for (uint32_t n = 0; n < C208_BOXES_K; ++n) box(d, d->box_k[n], k[n].label, k[n].rec, k[n].slot, k[n].y, k[n].max);
+  // The time box shows an unknown time (INT32_MAX, beyond its limits) as invalid.
+  const cdp_gauge_scale tr = record(REC_TIME_REM);
+  cdp_gauge_lbl_init(&d->time_rem, "TIME REM", &tr, 8, 680, 135, 15);
+  cdp_gauge_lbl_set_lims(0, TIME_REM_MAX_S, &d->time_rem);
+  cdp_gauge_lbl_bind_vals(reinterpret_cast<const uint32_t*>(&d->aice_s), 1, &d->time_rem);
 
   d->vis_h[0] = CDP_EIS_VIS_ON;
   memset(d->vis_i, CDP_EIS_VIS_ON, sizeof d->vis_i);
@@ -224,6 +230,7 @@ void build(c208_data* d) {
   cdp_engn_list_add(&d->i, CDP_ENGN_K_BOX, &d->box_i[3], VIS_I_PROP);
   cdp_engn_list_add(&d->i, CDP_ENGN_K_BOX, &d->box_i[4], VIS_I_AICE);
   for (uint32_t n = 0; n < C208_BOXES_K; ++n) cdp_engn_list_add(&d->k, CDP_ENGN_K_BOX, &d->box_k[n], static_cast<uint8_t>(n));
+  cdp_engn_list_add(&d->k, CDP_ENGN_K_TBOX, &d->time_rem, VIS_K_TIME);
   for (uint32_t n = 0; n < C208_DLYS; ++n) d->dly[n] = {};
   eis_band_dly_init(&d->dly[0], d->trq.rngs, &d->trq.zone, 2, 3, 20000);
   eis_band_dly_init(&d->dly[1], d->itt_run.rngs, &d->itt_run.zone, 3, 4, 2000);

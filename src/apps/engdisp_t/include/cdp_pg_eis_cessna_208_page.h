@@ -45,6 +45,7 @@ struct c208_data {
   cdp_gauge_lin oil_p, oil_t, fq;
   cdp_gauge_tri box_i[C208_BOXES_I];   // FFLOW, BAT AMPS, BUS VOLTS, PROP AMPS, A-ICE GAL
   cdp_gauge_tri box_k[C208_BOXES_K];   // QTY L, QTY R, FFLOW, REM, USED, GEN, ALT, BAT, BUS, PROP, A-ICE
+  cdp_gauge_lbl time_rem;              // the anti-ice time remaining
   cdp_gauge_scale trq_rec, ng_rec;     // private copies of gauge records 0 and 3
   eis_band_dly dly[C208_DLYS];
   cdp_pt6a_eng eng;
