@@ -318,11 +318,11 @@ void engine_limits(c208_data* d) {
   }
 }
 
+// The value lies in a band of this code; the gauge's own zone record is left as it is.
 uint8_t band_is(const cdp_gauge_lin& g, float v, uint8_t code) {
   if (!cdp_pt6a_valid(v)) return 0;
-  for (uint32_t n = 0; n < CDP_GAUGE_SCALE_PTS; ++n)
-    if (v <= g.rngs[n].lim) return g.rngs[n].zone == code ? 1 : 0;
-  return 0;
+  cdp_gauge_zone_st scratch = g.zones[0];
+  return cdp_gauge_get_zone(v, g.rngs, CDP_GAUGE_SCALE_PTS, &scratch) == code ? 1 : 0;
 }
 
 void auto_revert(c208_data* d) {

@@ -283,6 +283,25 @@ TEST_F(C208Page, NewConditionOutsideTheEnginePageAsksForItOnce) {
   EXPECT_EQ(reverts(), 0u) << "the engine page is shown";
 }
 
+// Oil pressure entering a band of code 7 or 12, or going missing, asks once in page mode 1.
+TEST_F(C208Page, OilPressureAlertBandsAskForTheEnginePage) {
+  kf::reg_set(TAG_GAUGE0 + 7, gauge_rec(0, 827371, {275790, 586054, 827371}, {12, 1, 7}));
+  start();
+  send(CDP_EIS_OP_VIEW, 1);
+  const struct {
+    float psi_pa;
+    size_t want;
+  } steps[] = {{400000, 0}, {700000, 1}, {700000, 0}, {400000, 0}, {200000, 1}, {INVALID, 1}, {400000, 0}};
+  input(28, 400000);
+  send(CDP_OP_UPDATE);
+  for (const auto& st : steps) {
+    kf::clear_sends();
+    input(28, st.psi_pa);
+    send(CDP_OP_UPDATE);
+    EXPECT_EQ(reverts(), st.want) << st.psi_pa;
+  }
+}
+
 // 0x802D then 0x8035: the short deadline running out does not end the long one's 5 s.
 TEST_F(C208Page, TrendOutputStaysOnUntilTheLaterDeadline) {
   start();
