@@ -276,8 +276,9 @@ void read_slots(c208_data* d) {
   s[C208_S_FQ_R].raw = read_eis(iop_eis_get_right_fuel_qty);
   s[C208_S_REM].raw = fuel_get_rmng();
   s[C208_S_USED].raw = iop_eis_get_fuel_used_fwd();
-  s[C208_S_PROP].raw = iop_zok_get_anlg_in_or_inv(IN_PROP_AMPS);
-  const float aice = iop_zok_get_anlg_in_or_inv(IN_AICE_QTY);
+  // The de-ice and anti-ice inputs exist only on airframes with those options.
+  if (d->prop_deice) s[C208_S_PROP].raw = iop_zok_get_anlg_in_or_inv(IN_PROP_AMPS);
+  const float aice = d->anti_ice ? iop_zok_get_anlg_in_or_inv(IN_AICE_QTY) : INVALID;
   s[C208_S_AICE].raw = cdp_pt6a_valid(aice) ? not_below_0(aice * GAL_PER_L_AICE) : INVALID;
   for (uint32_t n = 0; n < C208_SLOTS; ++n)
     if (!cdp_pt6a_valid(s[n].raw)) s[n].raw = INVALID;

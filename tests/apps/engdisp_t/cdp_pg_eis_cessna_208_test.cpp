@@ -158,7 +158,7 @@ TEST_F(C208Page, AirframeOpensTheStripWithItsStartingLimits) {
 }
 
 // Gauge record 16 titled "Prop Amps" gives the propeller de-ice fields, record 17 titled
-// "Anti-Ice Qty" the anti-ice fields; a title that only begins so gives nothing.
+// "Anti-Ice Qty" the anti-ice fields and their inputs; a title that only begins so gives nothing.
 TEST_F(C208Page, DeIceAndAntiIceFieldsFollowTheGaugeTitles) {
   const auto titled = [](const char* t) {
     kf::bytes b = gauge_rec(0, 100, {50});
@@ -185,6 +185,14 @@ TEST_F(C208Page, DeIceAndAntiIceFieldsFollowTheGaugeTitles) {
     EXPECT_EQ(data()->vis_i[4], anti);
     EXPECT_EQ(data()->vis_k[10], anti);
     EXPECT_EQ(data()->vis_k[11], anti);
+    // Only an airframe with the option reads its input (others have no packet for it).
+    input(109, 10);
+    send(CDP_OP_UPDATE);
+    if (c.anti)
+      EXPECT_NEAR(data()->slot[C208_S_AICE].shown, 2.6f, 1e-5f);
+    else
+      EXPECT_EQ(data()->slot[C208_S_AICE].shown, INVALID);
+    EXPECT_EQ(data()->slot[C208_S_PROP].shown, INVALID);
   }
 }
 
