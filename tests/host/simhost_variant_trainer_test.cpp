@@ -125,7 +125,7 @@ void check_first_page(CSimulatorWnd& w, capture& c, const unit_run& u) {
 }
 
 // The unit's run: powered up, its airframe configuration checked, its first page opened.
-void run_unit(const unit_run& u) {
+[[maybe_unused]] void run_unit(const unit_run& u) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_VARIANT_DIR)) << DEMO_VARIANT_DIR;
   ASSERT_EQ(host_test::copy_unit(DEMO_VARIANT_DIR), "");
@@ -175,9 +175,46 @@ void run_unit(const unit_run& u) {
   EXPECT_EQ(err.find("cdp_mngr:"), std::string::npos) << err;
 }
 
+// A unit whose engine display draws an engine strip of its own: powered up, the turbine engine
+// display's process runs and its strip, every reading invalid, equals the reference.
+[[maybe_unused]] void run_strip_unit(const char* strip_ref) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_VARIANT_DIR)) << DEMO_VARIANT_DIR;
+  ASSERT_EQ(host_test::copy_unit(DEMO_VARIANT_DIR), "");
+  host_test::clear_settings();
+  host_test::set_mfd1();
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  if (!QTest::qWaitForWindowExposed(&w) || !pump_until([] { return TSK_sch_running == 0; }, 5000) || !power_up(w)) {
+    w.close();
+    testing::internal::GetCapturedStderr();
+    FAIL() << "the unit did not power up";
+  }
+  capture c;
+  const std::string start = host_test::end_power_up_page(w, MFD_AREA, &c, START_MS, HOLD_MS);
+  EXPECT_EQ(start, "");
+  ASSERT_NE(iop_arfrm_cnfg, nullptr);
+  EXPECT_EQ(iop_arfrm_cnfg[0], DEMO_VARIANT_AIRFRAME);
+  EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(EIS_PROC) == RUNNING; }, START_MS))
+      << "engine display process state " << TSK_pvg_proc_status(EIS_PROC);
+  std::string cmp;
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, strip_ref, STRIP, &cmp); }, DRAW_MS)) << cmp;
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (::testing::Test::HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
+  EXPECT_EQ(err.find("EIS C: not part of this trainer"), std::string::npos) << err;
+  EXPECT_EQ(err.find("unknown process image"), std::string::npos) << err;
+}
+
 }  // namespace
 
-#if DEMO_VARIANT_AIRFRAME == 31
+#if DEMO_VARIANT_AIRFRAME == 34
+// Airframe 34: the Cessna 208 strip, torque, ITT, Ng and propeller speed over the engine page.
+TEST(EngineStripTrainer, AnAirframe34UnitDrawsTheCessna208Strip) { run_strip_unit("eis_c208_strip"); }
+#elif DEMO_VARIANT_AIRFRAME == 31
 // Airframe 31: STATUS beside the popup, its bar ENG SET, LFE, STATUS selected, ECS, ELEC, FUEL,
 // DEICE, ENG MNT, BACK, CHKLIST.
 TEST(SynopticTrainer, AnAirframe31UnitStartsQuietlyWithTheTurbineEngineDisplayAndItsSystemSoftkey) {
