@@ -463,7 +463,8 @@ bool turn_group(CSimulatorWnd& w) {
 // the outer knob steps through the groups (PXO first, then VAH, PYB, HUX, WYK and OTHER) and
 // each group opens on its first page, which must equal its reviewed reference picture once the
 // navigation box has gone. None of those units is on the bus: every reading is unknown and no
-// ACTIVE value is shown but those that I/O process B holds.
+// ACTIVE value is shown but those that I/O process B holds; where a page has ACTIVE values that
+// only a unit can report, their places stay dark from the page's first picture on.
 TEST(CfgTrainer, IntegratedUnitPagesOpenTheirGroups) {
   if (!have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   set_up_integ_unit();
@@ -476,21 +477,40 @@ TEST(CfgTrainer, IntegratedUnitPagesOpenTheirGroups) {
   QTest::qWait(PAGE_READY_MS);
   struct group_page {
     const char* ref;
-    int groups;   // outer-knob steps from the page before
+    int groups;              // outer-knob steps from the page before
+    scrn_rect unreported[2]; // the ACTIVE values of units that have not answered (empty: none)
   };
+  // The gains page: the pitch and roll ACTIVE values of PXO 1 and of PXO 2.
+  constexpr scrn_rect PXO1_ACTV = {450, 110, 90, 60}, PXO2_ACTV = {870, 110, 90, 60};
   static const group_page PAGES[] = {
-      {"cfg_integ_inputs", 2}, {"cfg_integ_pyb", 1}, {"cfg_integ_hux", 1}, {"cfg_integ_wyk12", 1}, {"cfg_integ_stec", 1},
+      {"cfg_integ_inputs", 2, {}},
+      {"cfg_integ_pyb", 1, {}},
+      {"cfg_integ_hux", 1, {}},
+      {"cfg_integ_wyk12", 1, {}},
+      {"cfg_integ_stec", 1, {PXO1_ACTV, PXO2_ACTV}},
   };
   const scrn_rect screen = {0, 0, 1024, 768};
+  const auto dark = [](const capture& c, const scrn_rect& r) {
+    const std::vector<uint32_t> a = c.area(r);
+    return std::all_of(a.begin(), a.end(), [](uint32_t px) { return px == 0; });
+  };
   for (const group_page& pg : PAGES) {
     for (int g = 0; g < pg.groups; ++g) ASSERT_TRUE(turn_group(w)) << "the outer knob did not move from " << pg.ref;
     capture c;
+    bool unreported_dark = true;
+    const auto check_unreported = [&] {
+      for (const scrn_rect& r : pg.unreported)
+        if (r.w > 0 && !dark(c, r)) unreported_dark = false;
+    };
     // The navigation box goes after its time; the page is then drawn whole.
     const auto is_ref = [&] {
-      return take_capture(&c) && picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, pg.ref, screen.w,
-                                                      screen.h, c.rgba(screen));
+      if (!take_capture(&c)) return false;
+      check_unreported();
+      return picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, pg.ref, screen.w, screen.h,
+                                  c.rgba(screen));
     };
     poll_until(is_ref, BOX_GONE_MS + 5000);
+    EXPECT_TRUE(unreported_dark) << pg.ref << ": an ACTIVE value was drawn that no unit has reported";
     expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, pg.ref, screen.w, screen.h, c.rgba(screen));
   }
   w.close();

@@ -103,15 +103,24 @@ void read_set(cdp_ctx* ctx, cfg_stec_data* d) {
   }
 }
 
-void read_active(cfg_stec_data* d) {
-  for (uint32_t u = 0; u < 2; ++u) {
-    cfg_stec_blk b;
-    d->active_ok[u] = iop_pxo_cnfg_get_fc_rec(u, &b) ? 1 : 0;
-    if (d->active_ok[u]) d->active[u] = b;
-  }
+// Which of the six values are drawn: a unit's ACTIVE pair only once its block has been read.
+void set_shown(cfg_stec_data* d) {
   d->shown[0] = d->shown[1] = d->active_ok[0] ? 3 : 0;
   d->shown[2] = d->shown[3] = 2;
   d->shown[4] = d->shown[5] = d->active_ok[1] ? 3 : 0;
+}
+
+// Each unit's ACTIVE block as the unit reports it. A pair that was on the screen and can no
+// longer be read is wiped with a full redraw, so that no value stays that the unit does not hold.
+void read_active(cdp_ctx* ctx, cfg_stec_data* d) {
+  for (uint32_t u = 0; u < 2; ++u) {
+    cfg_stec_blk b;
+    const uint8_t was = d->active_ok[u];
+    d->active_ok[u] = iop_pxo_cnfg_get_fc_rec(u, &b) ? 1 : 0;
+    if (d->active_ok[u]) d->active[u] = b;
+    else if (was) ctx->cur->full_fill = 1;
+  }
+  set_shown(d);
 }
 
 void write_unit(cdp_ctx* ctx, cfg_stec_data* d, uint32_t u) {
@@ -154,7 +163,7 @@ void update(cdp_ctx* ctx, cfg_stec_data* d) {
   uint8_t state = 0xFF;
   if (!iohub_cnfg_mngr_get_state(&state)) state = 0xFF;
   if (d->write == CFG_STEC_IDLE && !progress_open(ctx)) read_set(ctx, d);
-  read_active(d);
+  read_active(ctx, d);
   if (d->write == CFG_STEC_WRITE_1) {
     write_unit(ctx, d, 0);
     d->write = CFG_STEC_WRITE_2;
@@ -177,7 +186,7 @@ void open(cdp_ctx* ctx) {
   p->fld_state[0] = &d->set[0].pitch;
   p->fld_state[1] = &d->set[0].roll;
   p->fld_sel = CDP_FLD_NONE;
-  for (uint8_t& s : d->shown) s = 3;
+  set_shown(d);   // nothing read yet: the ACTIVE values wait for their units' reports
   p->full_fill = 1;
   draw(ctx, d);
   cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
