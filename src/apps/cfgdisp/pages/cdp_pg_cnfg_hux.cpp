@@ -225,6 +225,8 @@ void store_set(cdp_ctx* ctx, cfg_hux_data* d) {
 
 // ---- drawing ----
 
+// The frames with their SET and ACTIVE headings and the labels; the headings stand whether or not
+// the panel has reported its ACTIVE record, which only fills or empties the column below them.
 void draw_static(cdp_ctx* ctx, const cfg_hux_data* d) {
   cfg_pg_clear(ctx);
   cfg_pg_draw_text(ctx, 512, 19, TITLE_STYLE, "HUX CONFIGURATION", 0);
@@ -243,7 +245,7 @@ void draw_static(cdp_ctx* ctx, const cfg_hux_data* d) {
       cfg_pg_draw_box(ctx, b.x, b.y, b.w, b.h, b.caption);
       const int16_t set_x = b.x == 19 ? 213 : 549;
       cfg_pg_draw_text(ctx, set_x, int16_t(b.y + 31), LBL_STYLE, "SET", 0);
-      if (d->active_ok) cfg_pg_draw_text(ctx, int16_t(set_x + ACTV_DX), int16_t(b.y + 31), LBL_STYLE, "ACTIVE", 0);
+      cfg_pg_draw_text(ctx, int16_t(set_x + ACTV_DX), int16_t(b.y + 31), LBL_STYLE, "ACTIVE", 0);
     }
     for (const level& l : LEVELS)
       cfg_pg_draw_text(ctx, l.x == 213 ? 38 : 374, l.y, LBL_STYLE, l.label, 0);
@@ -254,7 +256,7 @@ void draw_static(cdp_ctx* ctx, const cfg_hux_data* d) {
     const int16_t head_y[3] = {137, 137, 137};
     for (uint32_t c = 0; c < 3; ++c) {
       cfg_pg_draw_text(ctx, int16_t(set_x[c] - 10), head_y[c], LBL_STYLE, "SET", 0);
-      if (d->active_ok) cfg_pg_draw_text(ctx, int16_t(set_x[c] + ACTV_DX - 18), head_y[c], LBL_STYLE, "ACTIVE", 0);
+      cfg_pg_draw_text(ctx, int16_t(set_x[c] + ACTV_DX - 18), head_y[c], LBL_STYLE, "ACTIVE", 0);
     }
   }
 }
