@@ -16,6 +16,7 @@
 #include "cfgdisp_shell.h"
 #include "cfgdisp_unit.h"
 #include "cfgdisp_unit_fixture.h"
+#include "gfx_bm.h"
 #include "hwm_arnc_pvg.h"
 #include "iohub_pkt_intf.h"
 #include "iop_pyb_intf.h"
@@ -461,6 +462,42 @@ TEST_F(CfgStec, EditingPxo1CopiesTheBlockToPxo2AndWritesBothInTurn) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+// Whether anything is drawn in the screen area (x, y, w, h): a pixel that differs from the
+// page's background in its empty lower half.
+bool area_drawn(int x, int y, int w, int h) {
+  const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
+  if (!bm || !bm->pixels || bm->bpp != 8) return false;
+  const uint8_t bg = bm->pixels[600 * bm->stride + 500];
+  for (int r = y; r < y + h; ++r)
+    for (int c = x; c < x + w; ++c)
+      if (bm->pixels[r * bm->stride + c] != bg) return true;
+  return false;
+}
+
+TEST_F(CfgStec, ActiveGainsAreOnTheScreenOnlyWhileTheirUnitReportsThem) {
+  const auto pxo1_drawn = [] { return area_drawn(450, 110, 90, 60); };
+  const auto pxo2_drawn = [] { return area_drawn(870, 110, 90, 60); };
+  const auto pxo2_set_drawn = [] { return area_drawn(730, 110, 90, 60); };
+  mngr_state(0);
+  open(ROW_STEC);
+  const GFX_bm* bm = ctx()->cnvs.bm;
+  ASSERT_TRUE(bm && bm->pixels && bm->bpp == 8) << "the page draws on the 8-bit screen bitmap";
+  EXPECT_TRUE(pxo1_drawn()) << "PXO 1 reports its gains";
+  EXPECT_TRUE(pxo2_set_drawn());
+  EXPECT_FALSE(pxo2_drawn()) << "PXO 2 has never reported: no ACTIVE value of it, not even at the page's opening";
+  // PXO 1 stops reporting: its values go from the screen at the next update, not at some later
+  // redraw of the page.
+  kf::iop_store_pkt(kf::IOP_STORE_B, 6, pxo_rec(3.0f, 4.0f, 0x33), 0);
+  update();
+  EXPECT_FALSE(pxo1_drawn()) << "PXO 1's last gains left on the screen";
+  EXPECT_TRUE(pxo2_set_drawn()) << "the page is drawn whole again";
+  // And they come back when it reports again.
+  kf::iop_store_pkt(kf::IOP_STORE_B, 6, pxo_rec(3.0f, 4.0f, 0x33));
+  update();
+  EXPECT_TRUE(pxo1_drawn());
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 TEST_F(CfgStec, InTheAirTheInnerKnobOnlyMovesTheCursor) {
   mngr_state(0);
   open(ROW_STEC);
@@ -590,6 +627,24 @@ TEST_F(CfgHux, OptionEntStoresTheOppositeOfWhatItsLampShows) {
     EXPECT_EQ(st[0].data[cfg_hux_option_ofs(e.option)], e.stored);
     back();
   }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// The ACTIVE headings belong to the frames: they stand in both views before the panel has answered.
+TEST_F(CfgHux, ActiveHeadingsStandWhileThePanelHasNotAnswered) {
+  struct heading {
+    const char* where;
+    int x, y;
+  };
+  // The first heading of each view, just above the first row of its column.
+  const heading LEVELS = {"HEADSET VOLUME", 272, 120}, OPTIONS = {"KEYPAD ANNUNCIATORS", 254, 120};
+  open(ROW_HUX);
+  ASSERT_FALSE(data<cfg_hux_data>()->active_ok);
+  EXPECT_TRUE(area_drawn(LEVELS.x, LEVELS.y, 50, 22)) << LEVELS.where;
+  softkey(3);
+  update();
+  ASSERT_EQ(data<cfg_hux_data>()->view, CFG_HUX_VIEW_OPTIONS);
+  EXPECT_TRUE(area_drawn(OPTIONS.x, OPTIONS.y, 50, 22)) << OPTIONS.where;
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
@@ -860,9 +915,14 @@ TEST_F(CfgWyk, RecordValuesAreShownWithinTheirLimits) {
 
 TEST_F(CfgWyk, ActiveColumnFollowsTheReceiversReport) {
   ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{284, 23}}), nullptr);
+  // The ACTIVE heading of the column, and the ACTIVE attenuation below it.
+  const auto heading_drawn = [] { return area_drawn(826, 48, 60, 20); };
+  const auto atten_drawn = [] { return area_drawn(826, 178, 60, 20); };
   open(ROW_WYK);
   auto* d = data<cfg_wyk_data>();
   EXPECT_EQ(d->shown[0], 0);
+  EXPECT_TRUE(heading_drawn()) << "the heading stands before the receiver has reported";
+  EXPECT_FALSE(atten_drawn());
   // Ports 2 and 4 enabled, attenuation 10.0 dB (100 tenths).
   kf::bytes p(23, 0);
   p[4] = 1;
@@ -876,12 +936,15 @@ TEST_F(CfgWyk, ActiveColumnFollowsTheReceiversReport) {
   EXPECT_EQ(d->actv_port_txt[0], 1531) << "ENABLED";
   EXPECT_EQ(d->actv_port_txt[1], 1530) << "DISABLE";
   EXPECT_EQ(d->actv_port_txt[2], 1531);
+  EXPECT_TRUE(atten_drawn());
   for (const iohub_cnfg_mngr_rqst& r : rqsts()) EXPECT_NE(r.action, 2) << "nothing asked while it reports";
   // The report goes: the column is hidden again and the manager asked.
   kf::iop_store_pkt(kf::IOP_STORE_D, 284, p, 0);
   update();
   EXPECT_EQ(d->shown[0], 0);
   EXPECT_EQ(d->shown[3], 0);
+  EXPECT_TRUE(heading_drawn());
+  EXPECT_FALSE(atten_drawn()) << "the last attenuation left on the screen";
 }
 
 TEST_F(CfgWyk, LossIsSteppedByThePageAndStoredAtEnt) {

@@ -244,10 +244,14 @@ void read_set(cdp_ctx* ctx, cfg_wyk_data* d) {
   if (p->fld_sel < CFG_WYK_FLDS && !(p->fld_flags[p->fld_sel] & 1)) p->fld_sel = CDP_FLD_NONE;
 }
 
-void read_active(cfg_wyk_data* d) {
+// The receiver's ACTIVE values into their column. A column that was on the screen and can no
+// longer be read is wiped with a full redraw, so that no value stays that the receiver does not hold.
+void read_active(cdp_ctx* ctx, cfg_wyk_data* d) {
   uint8_t rec[CFG_WYK_ACTV_REC];
+  const bool was = d->active_ok;
   d->active_ok = iohub_cnfg_mngr_call_prod_hndlr(CFG_WYK_PRODUCT, COPY_ACTIVE, CFG_UNIT_ITEM_ALL, nullptr, rec, sizeof rec);
   if (!d->active_ok) {
+    if (was) ctx->cur->full_fill = 1;
     memset(d->shown, FLAG_HIDDEN, sizeof d->shown);
     iohub_cnfg_mngr_send_action2(CFG_WYK_PRODUCT, 0, nullptr);
     return;
@@ -376,7 +380,7 @@ void update(cdp_ctx* ctx, cfg_wyk_data* d) {
   if (ctx->top == p) {
     read_radios(d);
     read_set(ctx, d);
-    read_active(d);
+    read_active(ctx, d);
   }
   if (cdp_cnfg_is_in_air_lockout()) {
     p->fld_sel = CDP_FLD_NONE;
