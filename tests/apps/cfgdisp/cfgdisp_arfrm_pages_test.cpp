@@ -30,7 +30,8 @@ cfg_arfrm_gauge gauge(const char* title, uint8_t n) {
   g.band_cnt = n;
   g.min = 0.0f;
   g.max = 100.0f;
-  for (uint8_t i = 0; i < n; ++i) g.value[i] = 10.0f * float(i + 1);
+  // A band count above the record's values (a damaged record) fills only the values there are.
+  for (uint8_t i = 0; i < n && i < sizeof g.value / sizeof g.value[0]; ++i) g.value[i] = 10.0f * float(i + 1);
   g.color[0] = 0x12345678;
   snprintf(g.title, sizeof g.title, "%s", title);
   return g;

@@ -48,7 +48,8 @@ void cfg_arfrm_write(uint32_t tag, const void* data, uint32_t size) {
 }
 
 void cfg_arfrm_to_engine(uint16_t op) {
-  uint8_t m[8] = {};
+  // The kernel copies a whole message of the receiver's size.
+  uint8_t m[CDP_MSG_SIZE] = {};
   m[0] = uint8_t(op & 0xFF);
   m[1] = uint8_t(op >> 8);
   tsk_usr_send_msg(CFG_ARFRM_ENG_TASK, m, TASK_TIMEOUT_MS, 0);

@@ -95,7 +95,8 @@ bool loss_ok(float l, float g) { return valid(l) && gain_ok(g) && l >= loss_min(
 float atten_of(uint8_t tenths) { return tenths <= ATTEN_MAX ? float(tenths) / 10.0f : INVALID; }
 
 void to_task(uint8_t on) {
-  uint8_t m[8] = {};
+  // The kernel copies a whole message of the receiver's size.
+  uint8_t m[CDP_MSG_SIZE] = {};
   m[0] = uint8_t(TASK_MSG & 0xFF);
   m[1] = uint8_t(TASK_MSG >> 8);
   m[2] = on;

@@ -13,7 +13,10 @@ namespace {
 
 constexpr float INVALID = 9.9e24f;
 constexpr uint32_t RED = 0xFFFF0000u;
-const cdp_gauge_val_src INVALID_SRC = {0, INVALID, INVALID};
+// The source of an invalid record, as many values as a column gauge reads from it.
+const cdp_gauge_val_src INVALID_SRC[CDP_GAUGE_CYLS] = {{0, INVALID, INVALID}, {0, INVALID, INVALID},
+                                                       {0, INVALID, INVALID}, {0, INVALID, INVALID},
+                                                       {0, INVALID, INVALID}, {0, INVALID, INVALID}};
 
 // Unit kinds of the readouts.
 enum : uint16_t {
@@ -42,7 +45,7 @@ rec record(uint32_t n) {
 }
 
 const cdp_gauge_val_src* src_of(cdp_sr2x_data* d, uint32_t item, const rec& r) {
-  if (!r.valid) return &INVALID_SRC;
+  if (!r.valid) return INVALID_SRC;
   return reinterpret_cast<const cdp_gauge_val_src*>(&d->items[item]);
 }
 
@@ -277,9 +280,9 @@ void full_page(cdp_sr2x_data* d) {
   lin_marks(d->bar[5], MAIN_MARKS, nullptr, 3, 1, 1);
   const rec dest = record(17), used = record(13), rem = record(19), r14 = record(14);
   value_box(d->fuel[0], "Dest", dest, src_of(d, CDP_SR2X_I_DEST, dest), U_DEST, "Gal", 752, 439, 128, 20);
-  value_box(d->fuel[1], "Used", used, used.valid ? &d->raw_src[0] : &INVALID_SRC, U_FUEL, "Gal", 752, 465, 128, 20);
-  value_box(d->fuel[2], "Rem", rem, rem.valid ? &d->raw_src[1] : &INVALID_SRC, U_FUEL, "Gal", 752, 491, 128, 20);
-  value_box(d->fuel[3], "Range", r14, r14.valid ? &d->raw_src[2] : &INVALID_SRC, U_RANGE, "NM", 752, 543, 128, 20, 3703978);
+  value_box(d->fuel[1], "Used", used, used.valid ? &d->raw_src[0] : INVALID_SRC, U_FUEL, "Gal", 752, 465, 128, 20);
+  value_box(d->fuel[2], "Rem", rem, rem.valid ? &d->raw_src[1] : INVALID_SRC, U_FUEL, "Gal", 752, 491, 128, 20);
+  value_box(d->fuel[3], "Range", r14, r14.valid ? &d->raw_src[2] : INVALID_SRC, U_RANGE, "NM", 752, 543, 128, 20, 3703978);
   value_box(d->fuel[4], "Econ", r14, src_of(d, CDP_SR2X_I_ECON, r14), U_ECON, "NMPG", 752, 569, 128, 20, 24462.1875f);
   time_box(d->time_rem, "Time Rem", r14, &d->endurance, 752, 517, 128, 20, "(H:MM)");
   for (uint32_t i = 0; i < 3; ++i) add(l, CDP_SR2X_K_BOX, &d->fuel[i]);
@@ -390,7 +393,7 @@ void strip_system(cdp_sr2x_data* d) {
     const auto& b = boxes[i];
     const rec r = record(b.rec_n);
     const cdp_gauge_val_src* src = b.item >= 0 ? src_of(d, static_cast<uint32_t>(b.item), r)
-                                               : (r.valid ? &d->raw_src[-b.item - 1] : &INVALID_SRC);
+                                               : (r.valid ? &d->raw_src[-b.item - 1] : INVALID_SRC);
     value_box(d->y_box[i], b.title, r, src, b.kind, b.unit, 7, b.y, b.w, 20, b.kind == U_ECON ? 24462.1875f : 0);
     add(l, CDP_SR2X_K_BOX, &d->y_box[i], b.flag);
     if (i == 6) {

@@ -258,7 +258,9 @@ int32_t freq_box_right(cdp_ctx* ctx, const rec<cdp_fld_freq_desc>& f) {
   m.op = CDP_FLD_EV_MEASURE;
   int16_t keep[4];
   memcpy(keep, ctx->fld_extent, sizeof keep);
-  cdp_fld_freq_evnt(ctx, &f.d, &f.pos, nullptr, &m);
+  // The row record is packed: the handler reads its place from an aligned copy.
+  const uint32_t pos = f.pos;
+  cdp_fld_freq_evnt(ctx, &f.d, &pos, nullptr, &m);
   const int32_t right = ctx->fld_extent[2];
   memcpy(ctx->fld_extent, keep, sizeof keep);
   return right;
