@@ -46,6 +46,24 @@ constexpr int GROUP_PAGES = 8;
 constexpr scrn_rect STRIP = {0, 56, 151, 686};
 constexpr scrn_rect LIMITS = {168, 96, 262, 510};
 
+// The strip's width beside the page, and the rows from which the strip's tab would reach right of it.
+constexpr int STRIP_RIGHT = 151, TAB_TOP = 524, TAB_RIGHT = 209;
+// The GAUGES box's left edge and its last label row ("MAX"), and a row of the edge above the tab.
+constexpr int GAUGES_LEFT = 170, GAUGES_BOTTOM = 600, EDGE_ABOVE_TAB = 450;
+
+// Whether the page shows through where the tab would be: the GAUGES box's left edge runs down to
+// the box's foot in the colour it has above, and the limit labels there are drawn.
+bool page_shows_beside_the_strip(const capture& c) {
+  const uint32_t edge = c.rgb(GAUGES_LEFT, EDGE_ABOVE_TAB);
+  if (edge == 0) return false;
+  for (int y = TAB_TOP; y < GAUGES_BOTTOM; ++y)
+    if (c.rgb(GAUGES_LEFT, y) != edge) return false;
+  int lit = 0;
+  for (int y = TAB_TOP; y < GAUGES_BOTTOM; ++y)
+    for (int x = GAUGES_LEFT + 1; x <= TAB_RIGHT; ++x) lit += c.rgb(x, y) != 0;
+  return lit > 0;
+}
+
 void press(CSimulatorWnd& w, Qt::Key k) {
   QTest::keyPress(&w, k);
   QTest::qWait(60);
@@ -89,6 +107,9 @@ TEST(CfgTrainer, AirframeConfigurationShowsTheLimitsBesideTheEngineStripsTestPic
   EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "cfg_arfrm_c172s_strip", STRIP, &cmp); },
                          DRAW_MS))
       << cmp;
+  // Nothing of the strip reaches over the page: right of the strip's width the page is seen.
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && page_shows_beside_the_strip(c); }, DRAW_MS))
+      << "the strip covers the page from x " << STRIP_RIGHT << " to " << TAB_RIGHT << " below y " << TAB_TOP;
 
   // Back to the page before: the sub-page closes and the strip goes with it.
   press(w, Qt::Key_Left);

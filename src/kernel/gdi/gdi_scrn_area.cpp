@@ -142,11 +142,19 @@ extern "C" int32_t gdi_scrn_rect_sub(gdi_scrn_rect* a, int32_t an, int32_t cap, 
 
 // ---- areas ----
 
+// Whether the engine strip shows its tab. A configuration page fills the screen beside the strip's
+// own width and lays out its labels right next to it, so in configuration mode the strip keeps to
+// that width and never reaches over the page.
+static bool strip_has_tab(void) {
+  if (SYS_get_mode() == 2) return false;
+  return alt_crctn_set() && sys_usr_get_var14() != 2;
+}
+
 // The engine strip's rectangles (one, or two with the tab); returns the count.
 static int32_t strip_rects(const uint8_t* vis, const gdi_scrn_layout* L, gdi_scrn_rect* out) {
   int32_t w = vis[2] ? L->strip_w_mfd : L->strip_w;
   out[0] = mk_rect(0, L->strip_top, w, L->strip_h);
-  bool tab = alt_crctn_set() && sys_usr_get_var14() != 2;
+  bool tab = strip_has_tab();
   if (!tab) return 1;
   out[1] = mk_rect(w, 524, 58, 218, w, L->strip_h - 218);
   return 2;

@@ -127,6 +127,18 @@ TEST_F(ScrnAreaTest, StripTabIsCutOutOfTheArea) {
   EXPECT_EQ(area(4).size(), 1u);
 }
 
+TEST_F(ScrnAreaTest, ConfigurationModeShowsTheStripWithoutItsTab) {
+  // A configuration page with the strip beside it: even with an altitude correction the strip
+  // keeps to its own width and the page keeps everything right of it.
+  vars({{28, 2}, {32, 1}, {14, 1}, {4, 1}});
+  EXPECT_EQ(area(4), (std::vector<R>{{0, 56, 151, 686, 0, 0}}));
+  EXPECT_EQ(area(15), (std::vector<R>{{0, 0, 1024, 56, 0, 0},
+                                      {151, 56, 873, 686, 151, 56}}));
+  // Back in normal mode the same correction brings the tab back.
+  vars({{28, 1}, {33, 2}, {35, 4}});
+  EXPECT_EQ(area(4).size(), 2u);
+}
+
 TEST_F(ScrnAreaTest, TheTabFollowsTheAltitudeCorrectionWithoutChangingIt) {
   vars({{28, 1}, {33, 2}, {35, 4}, {12, 1}});
   EXPECT_EQ(area(4).size(), 1u) << "no correction, no tab";
