@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,11 +18,14 @@
 #include "cfgdisp_shell.h"
 #include "cfgdisp_unit.h"
 #include "cfgdisp_unit_fixture.h"
+#include "gdi_clr.h"
 #include "gfx_bm.h"
 #include "hwm_arnc_pvg.h"
 #include "iohub_pkt_intf.h"
 #include "iop_pyb_intf.h"
+#include "png_write.h"
 #include "sys_usr.h"
+#include "test_tmp_dir.h"
 
 // The kernel's ARINC 429 channel calls, which the application links and these pages never make.
 extern "C" int32_t HWM_pvg_arnc_open(const HWM_arnc_open_type*) { return HWM_ARNC_ERR_CHNL; }
@@ -1246,3 +1251,56 @@ TEST_F(CfgPyb, FilterEntriesAreStoredLimitedAndSwitchesByTheirKeys) {
 }
 
 }  // namespace
+
+// The lamps as a picture: each lamp code that the data path page draws, on the page's screen, read
+// back by ImageMagick from the picture as one colour inside the lamp's frame: 165 green, 264 red,
+// 33 black (entries 5, 8 and 1 of the built-in colours).
+TEST_F(CfgDataPath, ImageMagickReadsEachLampAsItsOneColour) {
+  if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is needed";
+  set_present(BIT_DU0 | BIT_PXO1);
+  open(ROW_DPATH);
+  cdp_ctx* c = cdp_main_ctx();
+  const GFX_bm* bm = c->cnvs.bm;
+  ASSERT_TRUE(bm && bm->pixels && bm->bpp == 8);
+  const struct {
+    uint16_t code;
+    const char* colour;
+  } LAMPS[] = {{CFG_IND_ON, "(0,255,0)"}, {CFG_IND_FAIL, "(255,0,0)"}, {CFG_IND_OFF, "(0,0,0)"}};
+  constexpr int X0 = 40, Y0 = 700, STEP = 30, W = 120, H = 40;
+  for (size_t i = 0; i < 3; ++i) cfg_pg_draw_ind(c, int16_t(X0 + 10 + STEP * int(i)), int16_t(Y0 + 10), LAMPS[i].code);
+  static const uint8_t BLTIN[GDI_CLR_BLTIN][3] = {
+      {64, 64, 64},     {0, 0, 0},       {0, 0, 128},     {0, 0, 255},     {0, 128, 0},     {0, 255, 0},
+      {0, 255, 255},    {128, 0, 0},     {255, 0, 0},     {255, 0, 255},   {128, 128, 0},   {255, 255, 0},
+      {32, 32, 32},     {192, 192, 192}, {128, 128, 128}, {255, 255, 255}, {220, 220, 220}, {84, 84, 84}};
+  std::vector<uint8_t> rgba(size_t(W) * H * 4, 0);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const uint8_t v = bm->pixels[size_t(Y0 + y) * bm->stride + X0 + x];
+      uint8_t* o = &rgba[(size_t(y) * W + x) * 4];
+      for (uint32_t k = 0; k < GDI_CLR_BLTIN; ++k)
+        if (gdi_clr_index_map[k] == v) {
+          memcpy(o, BLTIN[k], 3);
+          break;
+        }
+      o[3] = 255;
+    }
+  test_tmp_dir dir;
+  const std::string png = dir.file("lamps.png");
+  ASSERT_TRUE(png_write_rgba(png, W, H, rgba));
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(LAMPS[i].code);
+    // The lamp's face, inside its one-pixel frame.
+    const std::string cmd = "convert " + png + " -crop 10x10+" + std::to_string(11 + STEP * int(i)) +
+                            "+11 -format %c histogram:info: 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char line[256];
+    while (fgets(line, sizeof line, p)) out += line;
+    pclose(p);
+    out.erase(std::remove(out.begin(), out.end(), ' '), out.end());
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << "one colour in the lamp: " << out;
+    const std::string want = LAMPS[i].colour;
+    EXPECT_NE(out.find("100:" + want.substr(0, want.size() - 1)), std::string::npos) << out;
+  }
+}
