@@ -171,12 +171,13 @@ void BM_posn_to_pix_1M(benchmark::State& st) {
   std::uniform_int_distribution<int32_t> d(-600, 600);
   for (mpm_posn& p : pts) p = {c.lat + d(rng) * v.prj.lat_per_px, c.lon + d(rng) * v.prj.lon_per_px};
   std::vector<mpm_pix> out(N);
+  std::vector<uint16_t> codes(N);
   std::vector<double> fx(N), fy(N);
   // The formula in real numbers with the record's effective pixel sizes.
   const double rot = v.prj.rotation * (3.14159265358979323846 / 2147483648.0), sn = std::sin(rot), cs = std::cos(rot);
   const double latpp = v.prj.lat_per_px_f, lonpp = v.prj.lon_per_px_f;
   auto work = [&] {
-    for (int i = 0; i < N; ++i) mpm_utl_posn_to_pix(&pts[i], &out[i], 0, &v.prj);
+    mpm_utl_posns_to_pix(pts.data(), out.data(), codes.data(), N, 0, &v.prj);
     benchmark::ClobberMemory();
   };
   auto floor = [&] {
@@ -193,9 +194,15 @@ void BM_posn_to_pix_1M(benchmark::State& st) {
     if (std::fabs(out[i].x - fx[i]) > 2.0 || std::fabs(out[i].y - fy[i]) > 2.0) {
       work_failed("the projection and the formula disagree");
     }
+  for (int i = 0; i < N; i += 997) {
+    mpm_pix one;
+    if (mpm_utl_posn_to_pix(&pts[i], &one, 0, &v.prj) != codes[i] || one.x != out[i].x || one.y != out[i].y) {
+      work_failed("the run of points and the single point disagree");
+    }
+  }
   for (auto _ : st) {
     bench_floor::paired r = bench_floor::time_paired(work, floor, 7, 1);
-    bench_floor::report(st, r, "mpm_utl_posn_to_pix of 1M points / double formula", 1.5);
+    bench_floor::report(st, r, "mpm_utl_posns_to_pix of 1M points / double formula", 1.5);
   }
   kf::reset();
 }

@@ -182,6 +182,74 @@ int32_t quarter_rounded(int64_t v) {
 
 int32_t sat_add(int32_t a, int32_t b) { return clamp32(static_cast<int64_t>(a) + b); }
 
+// What the projection of a point needs of the record and the margin, read once for a run of
+// points. Both coordinates share the two shifts: up to 16 bits apart (near), each sum of the two
+// terms over the larger shift fits 64 bits, and a zero coefficient leaves the other term exactly
+// alone. The coefficients are taken already scaled to the larger shift; an int16 moved up by 16
+// bits still fits 32 bits, so each term is one 32 x 32-bit product.
+struct pix_setup {
+  bool near;
+  uint8_t sm;
+  int32_t lat_x, lon_x, lon_y, lat_y;
+  int32_t ctr_lat, ctr_lon, ctr_x, ctr_y;
+  int64_t m, w, h;
+};
+
+pix_setup pix_setup_of(const mpm_prj* r, uint16_t margin) {
+  const uint8_t sa = r->lat_shift, sb = r->lon_shift, sm = sa > sb ? sa : sb;
+  const uint32_t ka = static_cast<uint32_t>(sm - sa), kb = static_cast<uint32_t>(sm - sb);
+  pix_setup s{};
+  s.near = ka <= 16 && kb <= 16;
+  s.sm = sm;
+  if (s.near) {
+    s.lat_x = static_cast<int32_t>(r->lat_to_x * (int32_t{1} << ka));
+    s.lat_y = static_cast<int32_t>(r->lat_to_y * (int32_t{1} << ka));
+    s.lon_x = static_cast<int32_t>(r->lon_to_x * (int32_t{1} << kb));
+    s.lon_y = static_cast<int32_t>(r->lon_to_y * (int32_t{1} << kb));
+  }
+  s.ctr_lat = r->ctr_lat;
+  s.ctr_lon = r->ctr_lon;
+  s.ctr_x = r->ctr_x;
+  s.ctr_y = r->ctr_y;
+  s.m = margin;
+  s.w = 2 * int64_t{r->ctr_x};
+  s.h = 2 * int64_t{r->ctr_y};
+  return s;
+}
+
+inline pix64 near_terms(const pix_setup& s, int32_t dlat, int32_t dlon) {
+  return {(int64_t{s.lat_x} * dlat + int64_t{s.lon_x} * dlon) >> s.sm, (int64_t{s.lon_y} * dlon + int64_t{s.lat_y} * dlat) >> s.sm};
+}
+
+// The pixel of the sums over the shifts, and its outcode. Left excludes right, above excludes
+// below. The codes come from the signs of the differences, without a branch: a point's side of an
+// edge is as random as the points.
+inline uint16_t placed(const pix_setup& s, pix64 q, mpm_pix* out) {
+  const int32_t x = sat_add(quarter_rounded(q.x), s.ctr_x), y = sat_add(quarter_rounded(q.y), s.ctr_y);
+  out->x = x;
+  out->y = y;
+  const int64_t px = x, py = y;
+  const uint32_t left = static_cast<uint32_t>(static_cast<uint64_t>(px + s.m) >> 63);
+  const uint32_t right = static_cast<uint32_t>(static_cast<uint64_t>(s.w + s.m - px) >> 63) & ~left;
+  const uint32_t above = static_cast<uint32_t>(static_cast<uint64_t>(py + s.m) >> 63);
+  const uint32_t below = static_cast<uint32_t>(static_cast<uint64_t>(s.h + s.m - py) >> 63) & ~above;
+  return static_cast<uint16_t>(left * MPM_OUT_LEFT | right * MPM_OUT_RIGHT | above * MPM_OUT_ABOVE | below * MPM_OUT_BELOW);
+}
+
+inline int32_t offset_from(int32_t v, int32_t c) { return static_cast<int32_t>(static_cast<uint32_t>(v) - static_cast<uint32_t>(c)); }
+
+// A run of points under one set-up; the near case is one loop without calls or branches.
+void project_run(const mpm_posn* __restrict p, mpm_pix* __restrict out, uint16_t* __restrict codes, uint32_t n,
+                 const pix_setup& s, const mpm_prj* r) {
+  if (s.near) {
+    for (uint32_t i = 0; i < n; ++i)
+      codes[i] = placed(s, near_terms(s, offset_from(p[i].lat, s.ctr_lat), offset_from(p[i].lon, s.ctr_lon)), &out[i]);
+  } else {
+    for (uint32_t i = 0; i < n; ++i)
+      codes[i] = placed(s, both_terms_apart(r, offset_from(p[i].lat, s.ctr_lat), offset_from(p[i].lon, s.ctr_lon)), &out[i]);
+  }
+}
+
 int32_t q15_to_pixels(int32_t v) { return v > 0 ? (v + 0x3FFF) / 0x8000 : (v - 0x3FFF) / 0x8000; }
 
 // The ground track in semicircles while it is valid; moving says whether the aircraft moves.
@@ -312,28 +380,15 @@ extern "C" void mpm_utl_get_anchor(mpm_view* v, uint32_t packed, mpm_scrn* out) 
 extern "C" uint16_t mpm_utl_posn_to_pix(const mpm_posn* p, mpm_pix* out, uint16_t margin, const mpm_prj* r) {
   const int32_t dlat = static_cast<int32_t>(static_cast<uint32_t>(p->lat) - static_cast<uint32_t>(r->ctr_lat));
   const int32_t dlon = static_cast<int32_t>(static_cast<uint32_t>(p->lon) - static_cast<uint32_t>(r->ctr_lon));
-  // Both coordinates share the two shifts. Up to 16 bits apart, each sum of the two terms over
-  // the larger shift fits 64 bits, and a zero coefficient leaves the other term exactly alone.
-  const uint8_t sa = r->lat_shift, sb = r->lon_shift, sm = sa > sb ? sa : sb;
-  const uint32_t ka = static_cast<uint32_t>(sm - sa), kb = static_cast<uint32_t>(sm - sb);
-  pix64 q;
-  if (ka <= 16 && kb <= 16) {
-    const int64_t fa = int64_t{1} << ka, fb = int64_t{1} << kb;
-    q.x = (int64_t{r->lat_to_x} * dlat * fa + int64_t{r->lon_to_x} * dlon * fb) >> sm;
-    q.y = (int64_t{r->lon_to_y} * dlon * fb + int64_t{r->lat_to_y} * dlat * fa) >> sm;
-  } else {
-    q = both_terms_apart(r, dlat, dlon);
-  }
-  out->x = sat_add(quarter_rounded(q.x), r->ctr_x);
-  out->y = sat_add(quarter_rounded(q.y), r->ctr_y);
-  // Left excludes right, above excludes below. The codes come from the signs of the differences,
-  // without a branch: a point's side of an edge is as random as the points.
-  const int64_t m = margin, w = 2 * r->ctr_x, h = 2 * r->ctr_y, px = out->x, py = out->y;
-  const uint32_t left = static_cast<uint32_t>(static_cast<uint64_t>(px + m) >> 63);
-  const uint32_t right = static_cast<uint32_t>(static_cast<uint64_t>(w + m - px) >> 63) & ~left;
-  const uint32_t above = static_cast<uint32_t>(static_cast<uint64_t>(py + m) >> 63);
-  const uint32_t below = static_cast<uint32_t>(static_cast<uint64_t>(h + m - py) >> 63) & ~above;
-  return static_cast<uint16_t>(left * MPM_OUT_LEFT | right * MPM_OUT_RIGHT | above * MPM_OUT_ABOVE | below * MPM_OUT_BELOW);
+  const pix_setup s = pix_setup_of(r, margin);
+  if (!s.near) return placed(s, both_terms_apart(r, dlat, dlon), out);
+  return placed(s, near_terms(s, dlat, dlon), out);
+}
+
+extern "C" void mpm_utl_posns_to_pix(const mpm_posn* p, mpm_pix* out, uint16_t* codes, uint32_t n, uint16_t margin,
+                                     const mpm_prj* r) {
+  if (!p || !out || !codes || !r) return;
+  project_run(p, out, codes, n, pix_setup_of(r, margin), r);
 }
 
 extern "C" uint16_t mpm_utl_posn_to_scrn(const mpm_view* v, const mpm_posn* p, mpm_scrn* out) {

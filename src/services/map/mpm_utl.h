@@ -40,6 +40,9 @@ extern "C" {
 bool mpm_utl_set_prj(mpm_view* v, const mpm_posn* ctr);
 // The outcode of the point against the view grown by the margin on every side.
 uint16_t mpm_utl_posn_to_pix(const mpm_posn* p, mpm_pix* out, uint16_t margin, const mpm_prj* prj);
+// The pixels and outcodes of a run of n points, each as mpm_utl_posn_to_pix gives it, with the
+// record's set-up read once for the run.
+void mpm_utl_posns_to_pix(const mpm_posn* p, mpm_pix* out, uint16_t* codes, uint32_t n, uint16_t margin, const mpm_prj* prj);
 // The outcode with margin 0 plus the clamp flags of the 16-bit screen point.
 uint16_t mpm_utl_posn_to_scrn(const mpm_view* v, const mpm_posn* p, mpm_scrn* out);
 void mpm_utl_pix_to_posn(const mpm_view* v, const mpm_scrn* s, mpm_posn* out);

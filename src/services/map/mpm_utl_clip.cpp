@@ -157,20 +157,30 @@ extern "C" uint8_t* mpm_utl_clip_shape(const mpm_view* v, uint8_t* buf, int16_t 
   mpm_posn first = input_point(buf, closed ? 0 : n - 1u);
   mpm_pix p0;
   uint16_t c0 = mpm_utl_posn_to_pix(&first, &p0, static_cast<uint16_t>(m), &r);
-  for (int32_t i = n - 1; i >= 0 && !o.overflow; --i) {
-    const mpm_posn q = input_point(buf, static_cast<uint32_t>(i));
-    mpm_pix p1;
-    const uint16_t c1 = mpm_utl_posn_to_pix(&q, &p1, static_cast<uint16_t>(m), &r);
-    if (c0 == 0 && c1 == 0) {
-      if (keep) append(&o, p1.x, p1.y);
-    } else if (c0 & c1) {
-      int32_t cx = 0, cy = 0;
-      if (c0 != c1 && keep && corner_of(c1, w, &cx, &cy)) append(&o, cx, cy);
-    } else {
-      clip_segment(&o, w, p0, p1, keep != 0);
+  // The points are projected a run at a time; the output, bounded by the input's end, never
+  // reaches the points read ahead.
+  constexpr int32_t RUN = 32;
+  mpm_posn run[RUN];
+  mpm_pix pix[RUN];
+  uint16_t codes[RUN];
+  for (int32_t hi = n - 1; hi >= 0 && !o.overflow; hi -= RUN) {
+    const int32_t lo = hi >= RUN ? hi - RUN + 1 : 0, k = hi - lo + 1;
+    for (int32_t j = 0; j < k; ++j) run[j] = input_point(buf, static_cast<uint32_t>(lo + j));
+    mpm_utl_posns_to_pix(run, pix, codes, static_cast<uint32_t>(k), static_cast<uint16_t>(m), &r);
+    for (int32_t j = k - 1; j >= 0 && !o.overflow; --j) {
+      const mpm_pix p1 = pix[j];
+      const uint16_t c1 = codes[j];
+      if (c0 == 0 && c1 == 0) {
+        if (keep) append(&o, p1.x, p1.y);
+      } else if (c0 & c1) {
+        int32_t cx = 0, cy = 0;
+        if (c0 != c1 && keep && corner_of(c1, w, &cx, &cy)) append(&o, cx, cy);
+      } else {
+        clip_segment(&o, w, p0, p1, keep != 0);
+      }
+      p0 = p1;
+      c0 = c1;
     }
-    p0 = p1;
-    c0 = c1;
   }
   if (o.overflow) return empty_result(buf, size);
   if (keep && o.count < 2) o.count = 0;

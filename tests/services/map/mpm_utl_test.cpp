@@ -104,34 +104,46 @@ mpm_pix reference_pix(const mpm_posn& p, const mpm_prj& r, uint16_t margin, uint
 // Records with equal shifts, shifts 16 and more than 16 apart (either way round), zero
 // coefficients, and coefficients that put far points beyond 32 bits; points near and far,
 // including the halves of the quarter rounding on both sides of the centre.
+struct prj_rec {
+  int16_t lat_x, lat_y, lon_x, lon_y;
+  uint8_t lat_shift, lon_shift;
+};
+const prj_rec PRJ_RECS[] = {
+    {-1200, -30000, 29000, 1300, 20, 20}, {4, -4, 4, 4, 0, 0},          {-700, -32767, 32767, 700, 8, 24},
+    {-700, -32767, 32767, 700, 24, 8},    {0, -32767, 32767, 0, 3, 30}, {5, 0, 0, -9, 31, 2},
+    {32767, -32768, -32768, 32767, 0, 0}, {-3, 7, 11, -13, 1, 17},      {-32768, 32767, -32768, -32768, 4, 20},
+};
+
+mpm_prj prj_of(const prj_rec& k) {
+  mpm_prj r{};
+  r.ctr_x = 512;
+  r.ctr_y = 343;
+  r.ctr_lat = 0x1C000000;
+  r.ctr_lon = -0x43000000;
+  r.lat_to_x = k.lat_x;
+  r.lat_to_y = k.lat_y;
+  r.lon_to_x = k.lon_x;
+  r.lon_to_y = k.lon_y;
+  r.lat_shift = k.lat_shift;
+  r.lon_shift = k.lon_shift;
+  return r;
+}
+
+// Points near the centre, within a few million semicircles of it and anywhere, in turn.
+mpm_posn test_point(const mpm_prj& r, int i, std::mt19937& rng) {
+  std::uniform_int_distribution<int32_t> near(-3000000, 3000000), far(INT32_MIN, INT32_MAX), small(-9, 9);
+  const int kind = i % 3;
+  return kind == 0   ? mpm_posn{r.ctr_lat + small(rng), r.ctr_lon + small(rng)}
+         : kind == 1 ? mpm_posn{r.ctr_lat + near(rng), r.ctr_lon + near(rng)}
+                     : mpm_posn{far(rng), far(rng)};
+}
+
 TEST_F(MpmUtl, ProjectionMatchesTheTermByTermReference) {
-  struct rec {
-    int16_t lat_x, lat_y, lon_x, lon_y;
-    uint8_t lat_shift, lon_shift;
-  } recs[] = {
-      {-1200, -30000, 29000, 1300, 20, 20}, {4, -4, 4, 4, 0, 0},          {-700, -32767, 32767, 700, 8, 24},
-      {-700, -32767, 32767, 700, 24, 8},    {0, -32767, 32767, 0, 3, 30}, {5, 0, 0, -9, 31, 2},
-      {32767, -32768, -32768, 32767, 0, 0}, {-3, 7, 11, -13, 1, 17},
-  };
   std::mt19937 rng(7);
-  for (const rec& k : recs) {
-    mpm_prj r{};
-    r.ctr_x = 512;
-    r.ctr_y = 343;
-    r.ctr_lat = 0x1C000000;
-    r.ctr_lon = -0x43000000;
-    r.lat_to_x = k.lat_x;
-    r.lat_to_y = k.lat_y;
-    r.lon_to_x = k.lon_x;
-    r.lon_to_y = k.lon_y;
-    r.lat_shift = k.lat_shift;
-    r.lon_shift = k.lon_shift;
-    std::uniform_int_distribution<int32_t> near(-3000000, 3000000), far(INT32_MIN, INT32_MAX), small(-9, 9);
+  for (const prj_rec& k : PRJ_RECS) {
+    const mpm_prj r = prj_of(k);
     for (int i = 0; i < 3000; ++i) {
-      const int kind = i % 3;
-      const mpm_posn p = kind == 0   ? mpm_posn{r.ctr_lat + small(rng), r.ctr_lon + small(rng)}
-                         : kind == 1 ? mpm_posn{r.ctr_lat + near(rng), r.ctr_lon + near(rng)}
-                                     : mpm_posn{far(rng), far(rng)};
+      const mpm_posn p = test_point(r, i, rng);
       const uint16_t margin = uint16_t(i % 7 == 0 ? 40 : 0);
       uint16_t want_code;
       const mpm_pix want = reference_pix(p, r, margin, &want_code);
@@ -140,6 +152,36 @@ TEST_F(MpmUtl, ProjectionMatchesTheTermByTermReference) {
       ASSERT_EQ(got.x, want.x) << i << " shifts " << +k.lat_shift << "," << +k.lon_shift;
       ASSERT_EQ(got.y, want.y) << i << " shifts " << +k.lat_shift << "," << +k.lon_shift;
     }
+  }
+}
+
+// A run of points gives each point's pixel and outcode of the reference, for every kind of record
+// and both margins; a run of none writes nothing.
+TEST_F(MpmUtl, ARunOfPointsProjectsEachAsTheReference) {
+  std::mt19937 rng(11);
+  for (const prj_rec& k : PRJ_RECS) {
+    const mpm_prj r = prj_of(k);
+    std::vector<mpm_posn> pts(1001);
+    for (size_t i = 0; i < pts.size(); ++i) pts[i] = test_point(r, int(i), rng);
+    for (const uint16_t margin : {uint16_t{0}, uint16_t{40}}) {
+      std::vector<mpm_pix> got(pts.size() + 1, mpm_pix{-7, -7});
+      std::vector<uint16_t> codes(pts.size() + 1, 0xBEEF);
+      mpm_utl_posns_to_pix(pts.data(), got.data(), codes.data(), uint32_t(pts.size()), margin, &r);
+      for (size_t i = 0; i < pts.size(); ++i) {
+        uint16_t want_code;
+        const mpm_pix want = reference_pix(pts[i], r, margin, &want_code);
+        ASSERT_EQ(codes[i], want_code) << i << " shifts " << +k.lat_shift << "," << +k.lon_shift;
+        ASSERT_EQ(got[i].x, want.x) << i << " shifts " << +k.lat_shift << "," << +k.lon_shift;
+        ASSERT_EQ(got[i].y, want.y) << i << " shifts " << +k.lat_shift << "," << +k.lon_shift;
+      }
+      EXPECT_EQ(codes.back(), 0xBEEF);
+      EXPECT_EQ(got.back().x, -7);
+    }
+    mpm_pix none{-7, -7};
+    uint16_t none_code = 0xBEEF;
+    mpm_utl_posns_to_pix(pts.data(), &none, &none_code, 0, 0, &r);
+    EXPECT_EQ(none.x, -7);
+    EXPECT_EQ(none_code, 0xBEEF);
   }
 }
 
@@ -504,6 +546,39 @@ TEST_F(MpmClip, APolylineThroughACornerRegionAddsThatCorner) {
   EXPECT_EQ(in[0], std::make_pair(100, 50));
   EXPECT_LT(in[1].second, 50);
   EXPECT_GT(in[2].first, in[1].first);
+}
+
+// Shapes of many more points than one projected run: a line wholly inside keeps every point's own
+// pixel in order; a closed zigzag in and out across the right edge of the window keeps its inside
+// points in order, with every output point within the window.
+TEST_F(MpmClip, ShapesOfManyPointsKeepEveryPointInOrder) {
+  std::vector<std::pair<double, double>> line;
+  for (int i = 0; i < 101; ++i) line.emplace_back(0.3 * std::sin(0.1 * i), -0.7 + 0.014 * i);
+  std::vector<std::pair<int, int>> want;
+  for (const auto& d : line) {
+    const mpm_posn p{scir(d.first), scir(d.second)};
+    mpm_pix px;
+    ASSERT_EQ(mpm_utl_posn_to_pix(&p, &px, 0, &v.prj), 0);
+    if (want.empty() || want.back() != std::make_pair(px.x, px.y)) want.emplace_back(px.x, px.y);
+  }
+  EXPECT_EQ(clip(line, 0), want);
+
+  std::vector<std::pair<double, double>> zig;
+  std::vector<std::pair<int, int>> inside;
+  for (int i = 0; i < 70; ++i) {
+    zig.emplace_back(-0.4 + 0.011 * i, i % 3 == 2 ? 2.5 : 0.5);
+    const mpm_posn p{scir(zig.back().first), scir(zig.back().second)};
+    mpm_pix px;
+    if (mpm_utl_posn_to_pix(&p, &px, 100, &v.prj) == 0) inside.emplace_back(px.x, px.y);
+  }
+  ASSERT_EQ(inside.size(), 47u);
+  const auto r = clip(zig, 1);
+  size_t next = 0;
+  for (const auto& q : r) {
+    EXPECT_TRUE(q.first >= -100 && q.first <= 300 && q.second >= -100 && q.second <= 200) << q.first << "," << q.second;
+    if (next < inside.size() && q == inside[next]) ++next;
+  }
+  EXPECT_EQ(next, inside.size());
 }
 
 TEST_F(MpmClip, AnOutputThatDoesNotFitIsEmpty) {
