@@ -33,7 +33,7 @@ bool find_row(uint8_t type, cdp_fld_type_row* out) {
 extern "C" void cdp_eis_reg_fld_types(void) {
   cdp_fld_type_row rows[EIS_FLD_TYPES_MAX];
   uint32_t n = 0;
-  const uint32_t cnt = cdp_eis_fld_type_cnt < EIS_FLD_TYPES_MAX ? cdp_eis_fld_type_cnt : EIS_FLD_TYPES_MAX;
+  const uint32_t cnt = cdp_eis_fld_type_cnt < EIS_FLD_TYPES_MAX ? cdp_eis_fld_type_cnt : uint32_t{EIS_FLD_TYPES_MAX};
   for (uint32_t i = 0; i < cnt; ++i) {
     const uint8_t type = cdp_eis_fld_type_list[i];
     if (type == TYPE_TEX)
