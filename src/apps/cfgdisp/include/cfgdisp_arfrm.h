@@ -71,7 +71,7 @@ struct cfg_arfrm_gnrc_data {
   char titles[CFG_ARFRM_GAUGES][17];
   const char* title_ptrs[CFG_ARFRM_GAUGES];
   uint16_t gauge;               // the chosen gauge
-  cfg_arfrm_gauge rec;          // the page's copy of the chosen gauge's record
+  alignas(4) cfg_arfrm_gauge rec;   // the page's copy of the chosen gauge's record (its floats aligned)
   uint16_t val_row;             // the value row under the cursor
   cfg_arfrm_bugs bugs;
   uint16_t vs_item;

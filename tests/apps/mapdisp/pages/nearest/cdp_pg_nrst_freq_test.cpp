@@ -243,10 +243,14 @@ class NrstFreq : public MfdTask {
     const uint32_t* pos = nullptr;
     const void* next = nullptr;
     for (int i = 0; i < 8 && cdp_fld_utl_next_desc(d, &pos, &next); ++i, d = next) {
-      const cdp_fld_type_ent* t = cdp_fld_type_get(*static_cast<const uint32_t*>(d));
+      // The list is packed: its type word and place are read into aligned copies.
+      uint32_t type = 0, at = 0;
+      memcpy(&type, d, sizeof type);
+      memcpy(&at, pos, sizeof at);
+      const cdp_fld_type_ent* t = cdp_fld_type_get(type);
       if (!t || !t->handler) break;
       memset(ctx()->fld_extent, 0, sizeof ctx()->fld_extent);
-      t->handler(ctx(), d, pos, nullptr, &m);
+      t->handler(ctx(), d, &at, nullptr, &m);
       boxes.emplace_back(ctx()->fld_extent[0], ctx()->fld_extent[2]);
     }
     return boxes;
