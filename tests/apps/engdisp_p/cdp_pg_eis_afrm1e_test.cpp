@@ -16,6 +16,7 @@
 #include "gauge_test_util.h"
 #include "iop_wyk12_intf.h"
 #include "krnl_fake.h"
+#include "eis_page_fixture.h"
 
 namespace {
 
@@ -114,14 +115,7 @@ class InfoPage : public ::testing::Test {
   }
   void TearDown() override { kf::reset(); }
   static eis_info_data* data() { return cdp_pg_eis_afrm1e_data(cdp_main_ctx()->top); }
-  static void send(uint16_t op, uint8_t byte8 = 0) {
-    cdp_msg m;
-    memset(&m, 0, sizeof m);
-    m.op = op;
-    m.data[0] = byte8;
-    kf::push_msg(EIS_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
-    kf::post(EIS_TASK, 0x2);
-  }
+  static void send(uint16_t op, uint8_t byte8 = 0) { eis_fixture::send_msg(op, byte8); }
   static std::vector<std::string> texts() {
     std::vector<std::string> out;
     const kf::gdi_call* tex = nullptr;

@@ -18,12 +18,12 @@
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
 #include "usr_prof.h"
+#include "eis_page_fixture.h"
 
 namespace {
 
 enum : uint32_t { TAG_ARFRM = 6011 };
 enum : uint32_t { IN_RPM_L = 30, IN_RPM_R = 55, IN_EGT_L1 = 14 };
-constexpr uint16_t NO_PKT = 1151;
 constexpr float INVALID = 9.9e24f;
 constexpr float GPH = 3.785411784f / 3600.0f;
 
@@ -46,14 +46,7 @@ class B58Page : public ::testing::Test {
     kf::set_caller(EIS_TASK);
     kf::set_proc_status(1, 5);
     kf::set_ms(10000);
-    std::vector<kf::iop_pkt> pkts;
-    uint8_t store = 0;
-    uint16_t id = 0;
-    for (uint32_t in = 1; in < IOP_ZOK_INPUTS; ++in)
-      if (iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C && id != NO_PKT &&
-          std::none_of(pkts.begin(), pkts.end(), [id](const kf::iop_pkt& k) { return k.id == id; }))
-        pkts.push_back({id, 4});
-    kf::iop_build_store(kf::IOP_STORE_C, pkts);
+    eis_fixture::build_input_store();
     kf::iop_build_store(kf::IOP_STORE_B, {{70, 4}, {71, 4}, {72, 4}, {73, 4}});
   }
   // The pressure altitude in metres, with no correction.
@@ -75,20 +68,8 @@ class B58Page : public ::testing::Test {
     kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis D");
     kf::post(EIS_TASK, 0x10);
   }
-  static void send(uint16_t op, uint8_t byte8 = 0) {
-    cdp_msg m;
-    memset(&m, 0, sizeof m);
-    m.op = op;
-    m.data[0] = byte8;
-    kf::push_msg(EIS_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
-    kf::post(EIS_TASK, 0x2);
-  }
-  static void input(uint32_t in, float v) {
-    uint8_t store = 0;
-    uint16_t id = 0;
-    ASSERT_TRUE(iop_eau_data_get(in, &store, &id)) << in;
-    kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::f32_bytes(v), 1);
-  }
+  static void send(uint16_t op, uint8_t byte8 = 0) { eis_fixture::send_msg(op, byte8); }
+  static void input(uint32_t in, float v) { eis_fixture::set_input(in, v); }
   static void no_input(uint32_t in) {
     uint8_t store = 0;
     uint16_t id = 0;

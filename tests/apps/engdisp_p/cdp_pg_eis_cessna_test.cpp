@@ -18,11 +18,11 @@
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
 #include "usr_prof.h"
+#include "eis_page_fixture.h"
 
 namespace {
 
 enum : uint32_t { TAG_ARFRM = 6011, TAG_FUEL_USED_ITEM = 10002, VAR_STATE = 33, MODE_CNFG = 2 };
-constexpr uint16_t NO_PKT = 1151;
 constexpr uint32_t CHT0 = 8, EGT0 = 14, IN_OP = 28, IN_RPM = 30;
 
 void set_var8(uint32_t idx, uint8_t v) { kf::var_set(idx, &v, sizeof v); }
@@ -43,14 +43,7 @@ class CessnaPage : public ::testing::Test {
     kf::set_caller(EIS_TASK);
     kf::set_proc_status(1, 5);
     kf::set_ms(10000);
-    std::vector<kf::iop_pkt> pkts;
-    uint8_t store = 0;
-    uint16_t id = 0;
-    for (uint32_t in = 1; in < IOP_ZOK_INPUTS; ++in)
-      if (iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C && id != NO_PKT &&
-          std::none_of(pkts.begin(), pkts.end(), [id](const kf::iop_pkt& k) { return k.id == id; }))
-        pkts.push_back({id, 4});
-    kf::iop_build_store(kf::IOP_STORE_C, pkts);
+    eis_fixture::build_input_store();
     // Oil pressure: warning below 10 psi and above 100; engine speed red line 2700 of 3000.
     kf::reg_set(6038, limits({0, 792897, 0, 68948, 137895, 620528, 689476, 792897}));
     kf::reg_set(6042, limits({0, 3000, 0, 0, 500, 2500, 2700, 3000}));
@@ -66,20 +59,8 @@ class CessnaPage : public ::testing::Test {
     kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis D");
     kf::post(EIS_TASK, 0x10);
   }
-  static void send(uint16_t op, uint8_t byte8 = 0) {
-    cdp_msg m;
-    memset(&m, 0, sizeof m);
-    m.op = op;
-    m.data[0] = byte8;
-    kf::push_msg(EIS_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
-    kf::post(EIS_TASK, 0x2);
-  }
-  static void input(uint32_t in, float v) {
-    uint8_t store = 0;
-    uint16_t id = 0;
-    ASSERT_TRUE(iop_eau_data_get(in, &store, &id)) << in;
-    kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::f32_bytes(v), 1);
-  }
+  static void send(uint16_t op, uint8_t byte8 = 0) { eis_fixture::send_msg(op, byte8); }
+  static void input(uint32_t in, float v) { eis_fixture::set_input(in, v); }
   // Reports of the page skeleton's and the page's own sources.
   static size_t own_logs() {
     return static_cast<size_t>(std::count_if(kf::logs().begin(), kf::logs().end(), [](const HWM_err_rprt_type& l) {

@@ -17,12 +17,12 @@
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
+#include "eis_page_fixture.h"
 
 namespace {
 
 enum : uint32_t { TAG_ARFRM = 6011, TAG_GAUGE1 = 6171, TAG_RPM_20 = 6352, TAG_RPM_0 = 6353, MODE_CNFG = 2 };
 enum : uint32_t { IN_FFLOW = 20, IN_RPM = 30, IN_LOAD = 94 };
-constexpr uint16_t NO_PKT = 1151;
 constexpr float INVALID = 9.9e24f;
 
 // A gauge record of the cache: bands, range, band ends and colours.
@@ -44,14 +44,7 @@ class Da40dPage : public ::testing::Test {
     kf::set_caller(EIS_TASK);
     kf::set_proc_status(1, 5);
     kf::set_ms(10000);
-    std::vector<kf::iop_pkt> pkts;
-    uint8_t store = 0;
-    uint16_t id = 0;
-    for (uint32_t in = 1; in < IOP_ZOK_INPUTS; ++in)
-      if (iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C && id != NO_PKT &&
-          std::none_of(pkts.begin(), pkts.end(), [id](const kf::iop_pkt& k) { return k.id == id; }))
-        pkts.push_back({id, 4});
-    kf::iop_build_store(kf::IOP_STORE_C, pkts);
+    eis_fixture::build_input_store();
     kf::reg_set(TAG_GAUGE1, gauge_rec(3, 0, 3000, {2100, 2300, 2500}));
     kf::reg_set(TAG_RPM_20, kf::f32_bytes(2300));
     kf::reg_set(TAG_RPM_0, kf::f32_bytes(2500));
@@ -64,20 +57,8 @@ class Da40dPage : public ::testing::Test {
     kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis D");
     kf::post(EIS_TASK, 0x10);
   }
-  static void send(uint16_t op, uint8_t byte8 = 0) {
-    cdp_msg m;
-    memset(&m, 0, sizeof m);
-    m.op = op;
-    m.data[0] = byte8;
-    kf::push_msg(EIS_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
-    kf::post(EIS_TASK, 0x2);
-  }
-  static void input(uint32_t in, float v) {
-    uint8_t store = 0;
-    uint16_t id = 0;
-    ASSERT_TRUE(iop_eau_data_get(in, &store, &id)) << in;
-    kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::f32_bytes(v), 1);
-  }
+  static void send(uint16_t op, uint8_t byte8 = 0) { eis_fixture::send_msg(op, byte8); }
+  static void input(uint32_t in, float v) { eis_fixture::set_input(in, v); }
   static size_t own_logs() {
     return static_cast<size_t>(std::count_if(kf::logs().begin(), kf::logs().end(), [](const HWM_err_rprt_type& l) {
       return std::string(l.file_name).rfind("cdp_pg_eis_diamond", 0) == 0;

@@ -15,12 +15,12 @@
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
+#include "eis_page_fixture.h"
 
 namespace {
 
 enum : uint32_t { TAG_ARFRM = 6011, TAG_FUEL_USED_ITEM = 10002, TAG_ON_BOARD = 10009, MODE_CNFG = 2 };
 enum : uint32_t { IN_RPM1 = 30, IN_RPM2 = 55, IN_RUDD = 103, IN_DEICE = 109 };
-constexpr uint16_t NO_PKT = 1151;
 
 kf::bytes limits(std::initializer_list<float> ends) {
   kf::bytes b;
@@ -39,14 +39,7 @@ class Da42Page : public ::testing::Test {
     kf::set_caller(EIS_TASK);
     kf::set_proc_status(1, 5);
     kf::set_ms(10000);
-    std::vector<kf::iop_pkt> pkts;
-    uint8_t store = 0;
-    uint16_t id = 0;
-    for (uint32_t in = 1; in < IOP_ZOK_INPUTS; ++in)
-      if (iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C && id != NO_PKT &&
-          std::none_of(pkts.begin(), pkts.end(), [id](const kf::iop_pkt& k) { return k.id == id; }))
-        pkts.push_back({id, 4});
-    kf::iop_build_store(kf::IOP_STORE_C, pkts);
+    eis_fixture::build_input_store();
     kf::reg_set(6042, limits({0, 3000, 0, 0, 500, 2300, 2500, 3000}));   // engine speed
     kf::reg_set(6088, limits({0, 1, 0, 0, 0.1f, 1, 1, 1}));              // load
     kf::reg_set(6190, limits({0, 30, 0, 2, 5, 25, 28, 30}));             // de-icing fluid
@@ -65,20 +58,8 @@ class Da42Page : public ::testing::Test {
     kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis D");
     kf::post(EIS_TASK, 0x10);
   }
-  static void send(uint16_t op, uint8_t byte8 = 0) {
-    cdp_msg m;
-    memset(&m, 0, sizeof m);
-    m.op = op;
-    m.data[0] = byte8;
-    kf::push_msg(EIS_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
-    kf::post(EIS_TASK, 0x2);
-  }
-  static void input(uint32_t in, float v) {
-    uint8_t store = 0;
-    uint16_t id = 0;
-    ASSERT_TRUE(iop_eau_data_get(in, &store, &id)) << in;
-    kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::f32_bytes(v), 1);
-  }
+  static void send(uint16_t op, uint8_t byte8 = 0) { eis_fixture::send_msg(op, byte8); }
+  static void input(uint32_t in, float v) { eis_fixture::set_input(in, v); }
 };
 
 TEST_F(Da42Page, FuelUsedAboveTheFuelOnBoardAtStartLeavesNothing) {

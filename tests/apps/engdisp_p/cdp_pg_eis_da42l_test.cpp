@@ -14,12 +14,12 @@
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
+#include "eis_page_fixture.h"
 
 namespace {
 
 enum : uint32_t { TAG_ARFRM = 6011, TAG_NUM_ENG = 6013, TAG_NUM_CYL = 6014, MODE_CNFG = 2 };
 enum : uint32_t { IN_CHT0 = 8, IN_EGT0 = 14, IN_ENG2_EGT0 = 39 };
-constexpr uint16_t NO_PKT = 1151;
 
 kf::bytes limits(std::initializer_list<float> ends) {
   kf::bytes b;
@@ -38,14 +38,7 @@ class Da42lPage : public ::testing::Test {
     kf::set_caller(EIS_TASK);
     kf::set_proc_status(1, 5);
     kf::set_ms(10000);
-    std::vector<kf::iop_pkt> pkts;
-    uint8_t store = 0;
-    uint16_t id = 0;
-    for (uint32_t in = 1; in < IOP_ZOK_INPUTS; ++in)
-      if (iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C && id != NO_PKT &&
-          std::none_of(pkts.begin(), pkts.end(), [id](const kf::iop_pkt& k) { return k.id == id; }))
-        pkts.push_back({id, 4});
-    kf::iop_build_store(kf::IOP_STORE_C, pkts);
+    eis_fixture::build_input_store();
     kf::reg_set(6042, limits({0, 3000, 0, 0, 500, 2300, 2500, 3000}));     // engine speed
     kf::reg_set(6032, limits({0, 120000, 0, 0, 10000, 100000, 110000, 120000}));   // manifold pressure
     kf::reg_set(6022, limits({300, 900, 300, 300, 350, 850, 875, 900}));   // exhaust gas
@@ -64,20 +57,8 @@ class Da42lPage : public ::testing::Test {
     kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis D");
     kf::post(EIS_TASK, 0x10);
   }
-  static void send(uint16_t op, uint8_t byte8 = 0) {
-    cdp_msg m;
-    memset(&m, 0, sizeof m);
-    m.op = op;
-    m.data[0] = byte8;
-    kf::push_msg(EIS_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
-    kf::post(EIS_TASK, 0x2);
-  }
-  static void input(uint32_t in, float v) {
-    uint8_t store = 0;
-    uint16_t id = 0;
-    ASSERT_TRUE(iop_eau_data_get(in, &store, &id)) << in;
-    kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::f32_bytes(v), 1);
-  }
+  static void send(uint16_t op, uint8_t byte8 = 0) { eis_fixture::send_msg(op, byte8); }
+  static void input(uint32_t in, float v) { eis_fixture::set_input(in, v); }
 };
 
 TEST(Da42lCo, TheAlarmDiscreteMovesTheSafeEndAndAnUnreadableOneRestoresBoth) {

@@ -18,11 +18,11 @@
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
 #include "usr_prof.h"
+#include "eis_page_fixture.h"
 
 namespace {
 
 enum : uint32_t { TAG_ARFRM = 6011, TAG_FUEL_USED_ITEM = 10002, TAG_ON_BOARD = 10009, IN_EGT0 = 14, IN_CHT0 = 8 };
-constexpr uint16_t NO_PKT = 1151;
 constexpr float INVALID = 9.9e24f;
 
 // Stretch s = (686 - (top + gaps and heights of the shown rows)) / shown stretchable rows.
@@ -99,14 +99,7 @@ class TigerPage : public ::testing::Test {
   void TearDown() override { kf::reset(); }
   // The packets of every input; the given inputs configured, the page opened anew on them.
   void configure(std::initializer_list<uint32_t> ins) {
-    std::vector<kf::iop_pkt> pkts;
-    uint8_t store = 0;
-    uint16_t id = 0;
-    for (uint32_t in = 1; in < IOP_ZOK_INPUTS; ++in)
-      if (iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C && id != NO_PKT &&
-          std::none_of(pkts.begin(), pkts.end(), [id](const kf::iop_pkt& k) { return k.id == id; }))
-        pkts.push_back({id, 4});
-    kf::iop_build_store(kf::IOP_STORE_C, pkts);
+    eis_fixture::build_input_store();
     if (!started_) start();
     started_ = true;
     iop_zok_cnfg_init();
@@ -127,20 +120,8 @@ class TigerPage : public ::testing::Test {
     kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis D");
     kf::post(EIS_TASK, 0x10);
   }
-  static void send(uint16_t op, uint8_t byte8 = 0) {
-    cdp_msg m;
-    memset(&m, 0, sizeof m);
-    m.op = op;
-    m.data[0] = byte8;
-    kf::push_msg(EIS_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
-    kf::post(EIS_TASK, 0x2);
-  }
-  static void input(uint32_t in, float v) {
-    uint8_t store = 0;
-    uint16_t id = 0;
-    ASSERT_TRUE(iop_eau_data_get(in, &store, &id)) << in;
-    kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::f32_bytes(v), 1);
-  }
+  static void send(uint16_t op, uint8_t byte8 = 0) { eis_fixture::send_msg(op, byte8); }
+  static void input(uint32_t in, float v) { eis_fixture::set_input(in, v); }
   static size_t own_logs() {
     return static_cast<size_t>(std::count_if(kf::logs().begin(), kf::logs().end(), [](const HWM_err_rprt_type& l) {
       return std::string(l.file_name).rfind("cdp_pg_eis_tiger", 0) == 0;

@@ -20,11 +20,12 @@
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
 #include "sys_usr_alrt.h"
+#include "../engdisp_p/eis_page_fixture.h"
 
 namespace {
 
 enum : uint32_t { TAG_ARFRM = 6011, TAG_GAUGE0 = 6170, TAG_PG_MODE = 2022, VAR_MODE = 28, MODE_CNFG = 2 };
-enum : uint16_t { NO_PKT = 1151, OP_TREND_LONG = 0x802D, OP_TREND_SHORT = 0x8035 };
+enum : uint16_t { OP_TREND_LONG = 0x802D, OP_TREND_SHORT = 0x8035 };
 constexpr float INVALID = 9.9e24f;
 
 kf::bytes gauge_rec(float min, float max, std::initializer_list<float> ends, std::initializer_list<uint8_t> zones = {}) {
@@ -68,14 +69,7 @@ class C208Page : public ::testing::Test {
     kf::set_caller(EIS_TASK);
     kf::set_proc_status(1, 5);
     kf::set_ms(10000);
-    std::vector<kf::iop_pkt> pkts;
-    uint8_t store = 0;
-    uint16_t id = 0;
-    for (uint32_t in = 1; in < IOP_EAU_ITEMS; ++in)
-      if (iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C && id != NO_PKT &&
-          std::none_of(pkts.begin(), pkts.end(), [id](const kf::iop_pkt& k) { return k.id == id; }))
-        pkts.push_back({id, 4});
-    kf::iop_build_store(kf::IOP_STORE_C, pkts);
+    eis_fixture::build_input_store();
     iohub_c_pkt_reset_mapping();
     iop_zok_reset_mapping();
     // Torque to 2711.63 N m, Ng limit 101.6 %, oil pressure and temperature, fuel, amps.
@@ -102,20 +96,8 @@ class C208Page : public ::testing::Test {
     kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis C");
     kf::post(EIS_TASK, 0x10);
   }
-  static void send(uint16_t op, uint8_t byte8 = 0) {
-    cdp_msg m;
-    memset(&m, 0, sizeof m);
-    m.op = op;
-    m.data[0] = byte8;
-    kf::push_msg(EIS_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
-    kf::post(EIS_TASK, 0x2);
-  }
-  static void input(uint32_t in, float v) {
-    uint8_t store = 0;
-    uint16_t id = 0;
-    ASSERT_TRUE(iop_eau_data_get(in, &store, &id)) << in;
-    kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::f32_bytes(v), 1);
-  }
+  static void send(uint16_t op, uint8_t byte8 = 0) { eis_fixture::send_msg(op, byte8); }
+  static void input(uint32_t in, float v) { eis_fixture::set_input(in, v); }
   static void raise(uint16_t id, const char* text) {
     uint8_t rec[SYS_ALRT_REC_SIZE] = {};
     rec[0] = static_cast<uint8_t>(id), rec[1] = static_cast<uint8_t>(id >> 8);
