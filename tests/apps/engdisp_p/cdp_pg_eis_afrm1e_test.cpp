@@ -104,14 +104,10 @@ TEST(InfoTexts, TimesDistancesAndRows) {
 class InfoPage : public ::testing::Test {
  protected:
   void SetUp() override {
-    kf::reset();
-    kf::set_caller(EIS_TASK);
-    kf::set_proc_status(1, 5);
-    kf::set_ms(10000);
+    eis_fixture::reset_kernel();
     kf::reg_set(6011, {0x1E});
     gt::mark_glyphs();
-    kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis D");
-    kf::post(EIS_TASK, 0x10);
+    eis_fixture::start_strip();
   }
   void TearDown() override { kf::reset(); }
   static eis_info_data* data() { return cdp_pg_eis_afrm1e_data(cdp_main_ctx()->top); }

@@ -42,10 +42,7 @@ kf::bytes gauge_rec(uint8_t bands, float min, float max, std::initializer_list<f
 class B58Page : public ::testing::Test {
  protected:
   void SetUp() override {
-    kf::reset();
-    kf::set_caller(EIS_TASK);
-    kf::set_proc_status(1, 5);
-    kf::set_ms(10000);
+    eis_fixture::reset_kernel();
     eis_fixture::build_input_store();
     kf::iop_build_store(kf::IOP_STORE_B, {{70, 4}, {71, 4}, {72, 4}, {73, 4}});
   }
@@ -65,8 +62,7 @@ class B58Page : public ::testing::Test {
   static b58_data* data() { return cdp_pg_eis_b58_data(ctx()->top); }
   static void start() {
     kf::reg_set(TAG_ARFRM, {0x13});
-    kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis D");
-    kf::post(EIS_TASK, 0x10);
+    eis_fixture::start_strip();
   }
   static void send(uint16_t op, uint8_t byte8 = 0) { eis_fixture::send_msg(op, byte8); }
   static void input(uint32_t in, float v) { eis_fixture::set_input(in, v); }
@@ -76,11 +72,7 @@ class B58Page : public ::testing::Test {
     ASSERT_TRUE(iop_eau_data_get(in, &store, &id)) << in;
     kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::f32_bytes(0), 0);
   }
-  static size_t own_logs() {
-    return static_cast<size_t>(std::count_if(kf::logs().begin(), kf::logs().end(), [](const HWM_err_rprt_type& l) {
-      return std::string(l.file_name).rfind("cdp_pg_eis_raytheon", 0) == 0;
-    }));
-  }
+  static size_t own_logs() { return eis_fixture::logs_from("cdp_pg_eis_raytheon"); }
 };
 
 // The rows around the altitude give every column; an altitude whose rounded-up key no row holds

@@ -39,10 +39,7 @@ kf::bytes limits(std::initializer_list<float> ends) {
 class CessnaPage : public ::testing::Test {
  protected:
   void SetUp() override {
-    kf::reset();
-    kf::set_caller(EIS_TASK);
-    kf::set_proc_status(1, 5);
-    kf::set_ms(10000);
+    eis_fixture::reset_kernel();
     eis_fixture::build_input_store();
     // Oil pressure: warning below 10 psi and above 100; engine speed red line 2700 of 3000.
     kf::reg_set(6038, limits({0, 792897, 0, 68948, 137895, 620528, 689476, 792897}));
@@ -56,8 +53,7 @@ class CessnaPage : public ::testing::Test {
   static cessna_data* data() { return cdp_pg_eis_cessna_data(ctx()->top); }
   static void start(uint8_t arfrm = 0x0E) {
     kf::reg_set(TAG_ARFRM, {arfrm});
-    kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis D");
-    kf::post(EIS_TASK, 0x10);
+    eis_fixture::start_strip();
   }
   static void send(uint16_t op, uint8_t byte8 = 0) { eis_fixture::send_msg(op, byte8); }
   static void input(uint32_t in, float v) { eis_fixture::set_input(in, v); }

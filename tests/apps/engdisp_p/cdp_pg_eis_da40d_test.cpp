@@ -40,10 +40,7 @@ kf::bytes gauge_rec(uint8_t bands, float min, float max, std::initializer_list<f
 class Da40dPage : public ::testing::Test {
  protected:
   void SetUp() override {
-    kf::reset();
-    kf::set_caller(EIS_TASK);
-    kf::set_proc_status(1, 5);
-    kf::set_ms(10000);
+    eis_fixture::reset_kernel();
     eis_fixture::build_input_store();
     kf::reg_set(TAG_GAUGE1, gauge_rec(3, 0, 3000, {2100, 2300, 2500}));
     kf::reg_set(TAG_RPM_20, kf::f32_bytes(2300));
@@ -54,16 +51,11 @@ class Da40dPage : public ::testing::Test {
   static da40d_data* data() { return cdp_pg_eis_da40d_data(ctx()->top); }
   static void start() {
     kf::reg_set(TAG_ARFRM, {0x0C});
-    kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis D");
-    kf::post(EIS_TASK, 0x10);
+    eis_fixture::start_strip();
   }
   static void send(uint16_t op, uint8_t byte8 = 0) { eis_fixture::send_msg(op, byte8); }
   static void input(uint32_t in, float v) { eis_fixture::set_input(in, v); }
-  static size_t own_logs() {
-    return static_cast<size_t>(std::count_if(kf::logs().begin(), kf::logs().end(), [](const HWM_err_rprt_type& l) {
-      return std::string(l.file_name).rfind("cdp_pg_eis_diamond", 0) == 0;
-    }));
-  }
+  static size_t own_logs() { return eis_fixture::logs_from("cdp_pg_eis_diamond"); }
 };
 
 TEST_F(Da40dPage, TheAirframeOpensTheStripAtTheOrigin) {

@@ -54,8 +54,7 @@ class Da42lPage : public ::testing::Test {
   static da42l_data* data() { return cdp_pg_eis_da42l_data(ctx()->top); }
   static void start() {
     kf::reg_set(TAG_ARFRM, {0x11});
-    kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis D");
-    kf::post(EIS_TASK, 0x10);
+    eis_fixture::start_strip();
   }
   static void send(uint16_t op, uint8_t byte8 = 0) { eis_fixture::send_msg(op, byte8); }
   static void input(uint32_t in, float v) { eis_fixture::set_input(in, v); }

@@ -91,10 +91,7 @@ TEST(TigerFuel, ExactlyOneHundredHoursOfFlowIsNoEndurance) {
 class TigerPage : public ::testing::Test {
  protected:
   void SetUp() override {
-    kf::reset();
-    kf::set_caller(EIS_TASK);
-    kf::set_proc_status(1, 5);
-    kf::set_ms(10000);
+    eis_fixture::reset_kernel();
   }
   void TearDown() override { kf::reset(); }
   // The packets of every input; the given inputs configured, the page opened anew on them.
@@ -117,16 +114,11 @@ class TigerPage : public ::testing::Test {
     kf::reg_set(TAG_ARFRM, {0x15});
     kf::reg_set(6013, {1});   // one engine of four cylinders
     kf::reg_set(6014, {4});
-    kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis D");
-    kf::post(EIS_TASK, 0x10);
+    eis_fixture::start_strip();
   }
   static void send(uint16_t op, uint8_t byte8 = 0) { eis_fixture::send_msg(op, byte8); }
   static void input(uint32_t in, float v) { eis_fixture::set_input(in, v); }
-  static size_t own_logs() {
-    return static_cast<size_t>(std::count_if(kf::logs().begin(), kf::logs().end(), [](const HWM_err_rprt_type& l) {
-      return std::string(l.file_name).rfind("cdp_pg_eis_tiger", 0) == 0;
-    }));
-  }
+  static size_t own_logs() { return eis_fixture::logs_from("cdp_pg_eis_tiger"); }
 };
 
 TEST_F(TigerPage, WithoutManifoldPressureTheSpeedDialMovesUp) {

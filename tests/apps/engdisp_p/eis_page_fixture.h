@@ -1,11 +1,13 @@
 // Set-up shared by the engine strip page tests on the kernel test double: the input packets of
-// store C, a message to the strip task and an input value written into its packet.
+// store C, a message to the strip task and an input value written into its packet, the start of the
+// strip task and a count of its error reports.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cdp_eis_page.h"
@@ -18,6 +20,27 @@ namespace eis_fixture {
 
 // The packet id the data table gives an input that has no packet of its own.
 constexpr uint16_t NO_INPUT_PKT = 1151;
+
+// Clears the test double and runs as the strip task on a started processor at 10 s.
+inline void reset_kernel() {
+  kf::reset();
+  kf::set_caller(EIS_TASK);
+  kf::set_proc_status(1, 5);
+  kf::set_ms(10000);
+}
+
+// Starts the strip task under its header name and gives it its start event.
+inline void start_strip(const char* name = "CDP_eis D") {
+  kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, name);
+  kf::post(EIS_TASK, 0x10);
+}
+
+// Counts the error reports made from source files whose name starts with the prefix.
+inline size_t logs_from(const char* prefix) {
+  return static_cast<size_t>(std::count_if(kf::logs().begin(), kf::logs().end(), [prefix](const HWM_err_rprt_type& l) {
+    return std::string(l.file_name).rfind(prefix, 0) == 0;
+  }));
+}
 
 // Builds store C with one 4-byte packet for every input the data table places there.
 inline void build_input_store() {

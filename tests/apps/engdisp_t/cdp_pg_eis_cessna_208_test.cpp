@@ -65,10 +65,7 @@ void store_tbl(uint8_t arfrm, uint32_t dims, uint32_t cnt, bool whole = true) {
 class C208Page : public ::testing::Test {
  protected:
   void SetUp() override {
-    kf::reset();
-    kf::set_caller(EIS_TASK);
-    kf::set_proc_status(1, 5);
-    kf::set_ms(10000);
+    eis_fixture::reset_kernel();
     eis_fixture::build_input_store();
     iohub_c_pkt_reset_mapping();
     iop_zok_reset_mapping();
@@ -93,8 +90,7 @@ class C208Page : public ::testing::Test {
     kf::reg_set(TAG_ARFRM, {EIS_T_CESSNA_208});
     uint8_t size = 0;
     kf::var_set(12, &size, sizeof size);
-    kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis C");
-    kf::post(EIS_TASK, 0x10);
+    eis_fixture::start_strip("CDP_eis C");
   }
   static void send(uint16_t op, uint8_t byte8 = 0) { eis_fixture::send_msg(op, byte8); }
   static void input(uint32_t in, float v) { eis_fixture::set_input(in, v); }
