@@ -27,17 +27,7 @@ enum : uint32_t { IN_RPM_L = 30, IN_RPM_R = 55, IN_EGT_L1 = 14 };
 constexpr float INVALID = 9.9e24f;
 constexpr float GPH = 3.785411784f / 3600.0f;
 
-// A gauge record of the cache: bands, range, band ends, colours and behaviours.
-kf::bytes gauge_rec(uint8_t bands, float min, float max, std::initializer_list<float> ends) {
-  cdp_gauge_scale s{};
-  s.count = bands;
-  s.min = min, s.max = max;
-  uint32_t i = 0;
-  for (float e : ends) s.val[i] = e, s.extra[i] = 0xFF00FF00u, s.zone[i] = 0, ++i;
-  kf::bytes b(120, 0);
-  memcpy(b.data(), &s, sizeof s);
-  return b;
-}
+using eis_fixture::gauge_rec;
 
 class B58Page : public ::testing::Test {
  protected:

@@ -25,17 +25,7 @@ enum : uint32_t { TAG_ARFRM = 6011, TAG_GAUGE1 = 6171, TAG_RPM_20 = 6352, TAG_RP
 enum : uint32_t { IN_FFLOW = 20, IN_RPM = 30, IN_LOAD = 94 };
 constexpr float INVALID = 9.9e24f;
 
-// A gauge record of the cache: bands, range, band ends and colours.
-kf::bytes gauge_rec(uint8_t bands, float min, float max, std::initializer_list<float> ends) {
-  cdp_gauge_scale s{};
-  s.count = bands;
-  s.min = min, s.max = max;
-  uint32_t i = 0;
-  for (float e : ends) s.val[i] = e, s.extra[i] = 0xFF00FF00u, s.zone[i] = 0, ++i;
-  kf::bytes b(120, 0);
-  memcpy(b.data(), &s, sizeof s);
-  return b;
-}
+using eis_fixture::gauge_rec;
 
 class Da40dPage : public ::testing::Test {
  protected:

@@ -1,6 +1,6 @@
 // Set-up shared by the engine strip page tests on the kernel test double: the input packets of
 // store C, a message to the strip task and an input value written into its packet, the start of the
-// strip task and a count of its error reports.
+// strip task, a count of its error reports and a gauge record of the cache.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cdp_eis_page.h"
+#include "cdp_gauge_lin.h"
 #include "engdisp_p.h"
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
@@ -70,6 +71,18 @@ inline void set_input(uint32_t in, float v) {
   uint16_t id = 0;
   ASSERT_TRUE(iop_eau_data_get(in, &store, &id)) << in;
   kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::f32_bytes(v), 1);
+}
+
+// A gauge record of the cache: bands, range, band ends and colours.
+inline kf::bytes gauge_rec(uint8_t bands, float min, float max, std::initializer_list<float> ends) {
+  cdp_gauge_scale s{};
+  s.count = bands;
+  s.min = min, s.max = max;
+  uint32_t i = 0;
+  for (float e : ends) s.val[i] = e, s.extra[i] = 0xFF00FF00u, s.zone[i] = 0, ++i;
+  kf::bytes b(120, 0);
+  memcpy(b.data(), &s, sizeof s);
+  return b;
 }
 
 }  // namespace eis_fixture
