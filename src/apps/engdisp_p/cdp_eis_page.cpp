@@ -61,6 +61,13 @@ extern "C" bool cdp_eis_list_add(cdp_eis_list* l, const void* desc, uint32_t siz
   return true;
 }
 
+extern "C" void cdp_eis_list_add_labels(cdp_eis_list* l, const cdp_eis_label* rows, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    const cdp_eis_label_desc ld = {0x54, rows[i].style, 0, 0};
+    cdp_eis_list_add(l, &ld, sizeof ld, rows[i].x, rows[i].y, const_cast<char*>(rows[i].text));
+  }
+}
+
 extern "C" void cdp_eis_list_draw(cdp_ctx* ctx, const cdp_eis_list* l) {
   if (!ctx || !l || !l->n) return;
   cdp_fld_draw_all(ctx, ctx->msg, l->bytes, l->states, l->vis, 0);

@@ -92,12 +92,7 @@ const row ROWS[DA42_G_CNT] = {
 
 // ---- static fields ----
 
-#pragma pack(push, 1)
-struct label_desc {
-  uint32_t type, style;
-  int16_t box_w, max_len;
-};
-#pragma pack(pop)
+using label_desc = cdp_eis_label_desc;
 constexpr uint32_t STYLE_SCALE = 0x858F, STYLE_LEFT = 0x098F, STYLE_CTR = 0x898F;
 constexpr cdp_fld_wndw_desc D_BG = {0x32, 0x0C, {}};
 constexpr cdp_fld_box_desc D_FRAME = {0x4C, PAGE_W + 1, PAGE_H + 2, 0x098F, {}};
@@ -110,22 +105,11 @@ constexpr cdp_fld_num_desc D_RANGE = {0x46, 0x518F, 0x0202, 0x05, 0x00, 0, {}};
 constexpr cdp_fld_num_desc D_HRS = {0x46, 0x918F, 0x0305, 0x06, 0x01, 0x3C, {}};
 constexpr cdp_fld_time_desc D_ENDUR = {0x55, 0x518F, 38, 0};
 
-struct label {
-  const char* text;
-  uint32_t style;
-  int16_t x, y;
-};
+using label = cdp_eis_label;
 
 da42_data* data_of(const cdp_page_inst* p) {
   auto* d = p ? static_cast<da42_data*>(p->data) : nullptr;
   return d && d->mark == DA42_MARK ? d : nullptr;
-}
-
-void add_labels(cdp_eis_list* l, const label* rows, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) {
-    const label_desc ld = {0x54, rows[i].style, 0, 0};
-    cdp_eis_list_add(l, &ld, sizeof ld, rows[i].x, rows[i].y, const_cast<char*>(rows[i].text));
-  }
 }
 
 void build_lists(da42_data* d) {
@@ -135,15 +119,15 @@ void build_lists(da42_data* d) {
   for (cdp_eis_list& l : d->bg) cdp_eis_list_init(&l);
   const label scale[] = {{"0", STYLE_SCALE, 10, 631},  {"5", STYLE_SCALE, 35, 631},  {"10", STYLE_SCALE, 60, 631},
                          {"15", STYLE_SCALE, 85, 631}, {"20", STYLE_SCALE, 110, 631}, {"25", STYLE_SCALE, 137, 631}};
-  add_labels(&d->bg[VIEW_MAIN], scale, 6);
+  cdp_eis_list_add_labels(&d->bg[VIEW_MAIN], scale, 6);
   for (int16_t y : {549, 251, 407}) cdp_eis_list_add(&d->bg[VIEW_ELEC], &D_HEADING, sizeof D_HEADING, 10, y, nullptr);
   const label elec[] = {{"OIL", STYLE_CTR, 73, 554}, {"ELECTRICAL", STYLE_CTR, 73, 256}, {"ENGINE", STYLE_CTR, 73, 412}};
-  add_labels(&d->bg[VIEW_ELEC], elec, 3);
+  cdp_eis_list_add_labels(&d->bg[VIEW_ELEC], elec, 3);
   for (int16_t y : {251, 371, 594}) cdp_eis_list_add(&d->bg[VIEW_FUEL], &D_HEADING, sizeof D_HEADING, 10, y, nullptr);
   const label fuel[] = {{"FUEL", STYLE_CTR, 73, 256},   {"FUEL CALC", STYLE_CTR, 73, 376}, {"REM", STYLE_LEFT, 42, 406},
                         {"USED", STYLE_LEFT, 42, 436},  {"ENDUR", STYLE_LEFT, 10, 466},    {"RANGE", STYLE_LEFT, 10, 496},
                         {"TTL TIME IN SVC", STYLE_CTR, 73, 590}, {"HRS", STYLE_LEFT, 93, 614}};
-  add_labels(&d->bg[VIEW_FUEL], fuel, sizeof fuel / sizeof fuel[0]);
+  cdp_eis_list_add_labels(&d->bg[VIEW_FUEL], fuel, sizeof fuel / sizeof fuel[0]);
 
   cdp_eis_list_init(&d->big);
   for (cdp_eis_list& l : d->view_list) cdp_eis_list_init(&l);

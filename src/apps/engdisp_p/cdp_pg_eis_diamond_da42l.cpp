@@ -95,12 +95,7 @@ constexpr uint32_t VIS_DELTA = 4, VIS_CO = 4, VIS_DEICE = 7;
 constexpr cdp_utl_gauge_cyl_desc D_EGT_COL = {CDP_GAUGE_CYL, 0x858F, 0x1A000000, 59, 6, 0x10, {5, 0, 0}};
 constexpr cdp_utl_gauge_cyl_desc D_CHT_COL = {CDP_GAUGE_CYL, 0x858F, 0x16000000, 59, 6, 0x0C, {6, 0, 0}};
 
-#pragma pack(push, 1)
-struct label_desc {
-  uint32_t type, style;
-  int16_t box_w, max_len;
-};
-#pragma pack(pop)
+using label_desc = cdp_eis_label_desc;
 constexpr uint32_t STYLE_SCALE = 0x858F, STYLE_LEFT = 0x098F, STYLE_CTR = 0x898F;
 constexpr cdp_fld_wndw_desc D_BG = {0x32, 0x0C, {}};
 constexpr cdp_fld_box_desc D_FRAME = {0x4C, PAGE_W + 1, PAGE_H + 2, 0x098F, {}};
@@ -112,22 +107,11 @@ constexpr cdp_fld_num_desc D_RANGE = {0x46, 0x518F, 0x0202, 0x05, 0x00, 0, {}};
 constexpr cdp_fld_num_desc D_HRS = {0x46, 0x518F, 0x0305, 0x06, 0x01, 0x3C, {}};
 constexpr cdp_fld_time_desc D_ENDUR = {0x55, 0x518F, 38, 0};
 
-struct label {
-  const char* text;
-  uint32_t style;
-  int16_t x, y;
-};
+using label = cdp_eis_label;
 
 da42l_data* data_of(const cdp_page_inst* p) {
   auto* d = p ? static_cast<da42l_data*>(p->data) : nullptr;
   return d && d->mark == DA42L_MARK ? d : nullptr;
-}
-
-void add_labels(cdp_eis_list* l, const label* rows, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) {
-    const label_desc ld = {0x54, rows[i].style, 0, 0};
-    cdp_eis_list_add(l, &ld, sizeof ld, rows[i].x, rows[i].y, const_cast<char*>(rows[i].text));
-  }
 }
 
 // ---- lists ----
@@ -151,12 +135,12 @@ void build_lists(da42l_data* d) {
   for (cdp_eis_list& l : d->bg) cdp_eis_list_init(&l);
   const label scale[] = {{"0", STYLE_SCALE, 10, 681},  {"5", STYLE_SCALE, 35, 681},  {"10", STYLE_SCALE, 60, 681},
                          {"15", STYLE_SCALE, 85, 681}, {"20", STYLE_SCALE, 110, 681}, {"25", STYLE_SCALE, 137, 681}};
-  add_labels(&d->bg[VIEW_MAIN], scale, 6);
+  cdp_eis_list_add_labels(&d->bg[VIEW_MAIN], scale, 6);
   for (int16_t y : {272, 391, 462, 533}) cdp_eis_list_add(&d->bg[VIEW_SYS], &D_HEADING, sizeof D_HEADING, 10, y, nullptr);
   const label sys[] = {{"SYSTEM", STYLE_CTR, 73, 277}, {"OIL", STYLE_CTR, 73, 396},   {"FUEL", STYLE_CTR, 73, 467},
                        {"FUEL CALC", STYLE_CTR, 73, 538}, {"REM", STYLE_LEFT, 42, 558}, {"USED", STYLE_LEFT, 42, 582},
                        {"ENDUR", STYLE_LEFT, 10, 606}, {"RANGE", STYLE_LEFT, 10, 630}, {"FLT HRS", STYLE_LEFT, 10, 347}};
-  add_labels(&d->bg[VIEW_SYS], sys, sizeof sys / sizeof sys[0]);
+  cdp_eis_list_add_labels(&d->bg[VIEW_SYS], sys, sizeof sys / sizeof sys[0]);
 
   cdp_eis_list_init(&d->big);
   for (cdp_eis_list& l : d->view_list) cdp_eis_list_init(&l);

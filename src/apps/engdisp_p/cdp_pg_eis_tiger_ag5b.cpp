@@ -83,12 +83,7 @@ const gauge_row GAUGES[TIG_G_CNT] = {
 constexpr cdp_utl_gauge_cyl_desc D_EGT_COL = {CDP_GAUGE_CYL, 0x858F, 0x1A000000, 127, 6, 0x10, {5, 0, 0}};
 constexpr cdp_utl_gauge_cyl_desc D_CHT_COL = {CDP_GAUGE_CYL, 0x858F, 0x16000000, 127, 6, 0x0C, {6, 0, 0}};
 
-#pragma pack(push, 1)
-struct label_desc {
-  uint32_t type, style;
-  int16_t box_w, max_len;
-};
-#pragma pack(pop)
+using label_desc = cdp_eis_label_desc;
 constexpr uint32_t STYLE_LEFT = 0x098F, STYLE_CTR = 0x898F;
 constexpr cdp_fld_wndw_desc D_BG = {0x32, 0x0C, {}};
 constexpr cdp_fld_box_desc D_FRAME = {0x4C, PAGE_W + 1, PAGE_H + 2, 0x098F, {}};

@@ -34,6 +34,23 @@ constexpr float CDP_EIS_INVALID = 9.9e24f;
 
 // A packed field list: descriptors with their position words and the end marker, one state
 // pointer and one visibility byte per field.
+#pragma pack(push, 1)
+// A text label of the strips' backgrounds: the first 12 bytes of a type-84 text field
+// (cdp_fld_txt_desc), its text given as the field's state.
+struct cdp_eis_label_desc {
+  uint32_t type, style;
+  int16_t box_w, max_len;
+};
+#pragma pack(pop)
+static_assert(sizeof(cdp_eis_label_desc) == 12);
+
+// A background label of a page's table: its text, style and place.
+struct cdp_eis_label {
+  const char* text;
+  uint32_t style;
+  int16_t x, y;
+};
+
 struct cdp_eis_list {
   uint8_t bytes[CDP_EIS_LIST_BYTES];
   uint32_t len;
@@ -59,6 +76,8 @@ void cdp_eis_list_init(cdp_eis_list* l);
 // Appends a descriptor of size bytes at (x, y) with its state; false (nothing added, logged) when
 // the list has no room.
 bool cdp_eis_list_add(cdp_eis_list* l, const void* desc, uint32_t size, int16_t x, int16_t y, void* state);
+// Appends the n labels of a table, each as a type-84 text field of its style, as wide as its text.
+void cdp_eis_list_add_labels(cdp_eis_list* l, const cdp_eis_label* rows, uint32_t n);
 // Gives the message to the list's fields that are visible.
 void cdp_eis_list_draw(cdp_ctx* ctx, const cdp_eis_list* l);
 
