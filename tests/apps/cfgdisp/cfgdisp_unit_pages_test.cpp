@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "cdp_cnvs_utl.h"
+#include "cdp_fld.h"
 #include "cdp_pg_popup.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
@@ -780,6 +782,103 @@ TEST_F(CfgHux, InTheAirOnlyTheUnitFieldKeepsTheCursorAndTransfersAreLocked) {
   choose_unit(1);
   EXPECT_EQ(data<cfg_hux_data>()->product, 9) << "another unit can still be chosen";
   EXPECT_TRUE(stores().empty());
+}
+
+// ---- the page pattern, on the HUX page ----
+
+// What every unit page shares: the whole screen as its window, an update every third 66 ms tick,
+// and a field under edit that the updates leave alone until ENT gives it back to the SET copy.
+class CfgUnitPattern : public CfgHux {
+ protected:
+  void set_level(uint32_t n, int8_t v) {
+    rec[cfg_hux_level_ofs(n)] = uint8_t(v);
+    store_panel(TAG_A, TAG_B, rec);
+  }
+  static void tick() { ASSERT_TRUE(kf::post(CFG_TASK, CDP_EVNT_TICK)) << fault(); }
+  // Ticks until level n shows v; the count, or 0 when it did not within a dozen.
+  uint32_t ticks_until(uint32_t n, int32_t v) {
+    for (uint32_t t = 1; t <= 12; ++t) {
+      tick();
+      if (data<cfg_hux_data>()->set_lvl[n] == v) return t;
+    }
+    return 0;
+  }
+  static void type(char c) {
+    cdp_msg m{};
+    m.op = CDP_OP_KEY;
+    m.data[2] = uint8_t(CDP_KEY_CHAR);
+    m.data[3] = uint8_t(CDP_KEY_CHAR >> 8);
+    m.data[6] = uint8_t(c);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+};
+
+TEST_F(CfgUnitPattern, PageTakesTheWholeScreenAndUpdatesEveryThirdTick) {
+  open(ROW_HUX);
+  EXPECT_EQ(page->x, 0);
+  EXPECT_EQ(page->y, 0);
+  EXPECT_EQ(page->w, 1024);
+  EXPECT_EQ(page->h, 768);
+  EXPECT_EQ(page->wnd_mode & CDP_WND_MODE_MASK, CDP_WND_SCREEN_BM) << "the shared screen bitmap";
+  // The first change shows within a period whatever the phase the page took over at its opening;
+  // each later one exactly three ticks after the update before.
+  set_level(0, 1);
+  ASSERT_NE(ticks_until(0, 1), 0u);
+  for (int8_t v : {2, -3, 4}) {
+    SCOPED_TRACE(int(v));
+    set_level(0, v);
+    EXPECT_EQ(ticks_until(0, v), 3u);
+  }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgUnitPattern, FieldUnderEditKeepsItsValueUntilEntThenShowsTheSetCopy) {
+  struct edit {
+    const char* how;
+    bool digits;        // typed, or stepped by the inner knob
+    int32_t shown;      // what the field holds while edited and what ENT stores
+  };
+  const edit EDITS[] = {{"knob", false, -14}, {"digits", true, 5}};
+  for (const edit& e : EDITS) {
+    SCOPED_TRACE(e.how);
+    SetUp();
+    open(ROW_HUX);
+    auto* d = data<cfg_hux_data>();
+    ASSERT_EQ(d->set_lvl[0], -16);
+    page->fld_sel = 1;   // MUSIC #1
+    if (e.digits)
+      type('5');
+    else
+      key(KEY_INNER, 2);
+    if (!e.digits) {
+      ASSERT_EQ(d->set_lvl[0], e.shown);
+    }
+    // Meanwhile the SET copy changes: the other fields follow it, the edited one does not.
+    set_level(0, 7);
+    set_level(1, 8);
+    for (int i = 0; i < 2; ++i) update();
+    EXPECT_EQ(d->set_lvl[1], 8);
+    if (e.digits) {
+      EXPECT_NE(page->crsr, uint8_t(CDP_FLD_NOT_EDITING)) << "the edit goes on";
+      EXPECT_NE(std::string(page->fld_edit).find('5'), std::string::npos) << page->fld_edit;
+    } else {
+      EXPECT_EQ(d->set_lvl[0], e.shown);
+    }
+    kf::clear_sends();
+    key(KEY_ENT);
+    const auto st = stores();
+    ASSERT_EQ(st.size(), 1u);
+    EXPECT_EQ(int8_t(st[0].data[cfg_hux_level_ofs(0)]), e.shown) << "the edited value is stored";
+    ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_PROGRESS));
+    back();
+    // What the system holds afterwards is what the field shows at the next update.
+    set_level(0, 9);
+    update();
+    EXPECT_EQ(d->set_lvl[0], 9);
+    EXPECT_TRUE(kf::kills().empty()) << fault();
+    TearDown();
+  }
 }
 
 // ---- WYK12 CONFIGURATION ----

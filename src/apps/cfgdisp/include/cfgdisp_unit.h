@@ -16,6 +16,8 @@ enum : uint8_t {
   CFG_UNIT_ITEM_ALL = 11,      // the item of a unit's whole parameter set
   CFG_UNIT_ANS_OK = 1,
 };
+// The update period of a unit page that keeps no period of its own: three 66 ms ticks.
+enum : uint32_t { CFG_UNIT_UPDATE_MS = 200 };
 
 extern "C" {
 // Softkey row 0 asks "Activate parameter settings?" with question q_actv, row 1 "Copy active

@@ -315,6 +315,7 @@ void open(cdp_ctx* ctx) {
   init_skeys(ctx);
   SYS_set_skey_blt(1);
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
+  cdp_main_set_page_tick(ctx, p, CFG_UNIT_UPDATE_MS);
   {
     cdp_msg m{};
     m.op = CDP_OP_OPEN;   // the table's own state is made by its first drawing

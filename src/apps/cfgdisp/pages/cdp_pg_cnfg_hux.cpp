@@ -342,6 +342,7 @@ void open(cdp_ctx* ctx) {
   if (!d) return;
   memset(d, 0, sizeof *d);
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
+  cdp_main_set_page_tick(ctx, p, CFG_UNIT_UPDATE_MS);
   for (int32_t& v : d->active_lvl) v = CFG_HUX_NO_VALUE;
   d->unit = 0;
   d->product = PRODUCT[0];

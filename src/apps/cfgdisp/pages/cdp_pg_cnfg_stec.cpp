@@ -181,6 +181,7 @@ void open(cdp_ctx* ctx) {
   if (!d) return;
   memset(d, 0, sizeof *d);
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, ctx->page_w, ctx->page_h, CDP_WND_SCREEN_BM);
+  cdp_main_set_page_tick(ctx, p, CFG_UNIT_UPDATE_MS);
   build_fields(d);
   cdp_fld_utl_reg_flds(p, d->fields);
   p->fld_state[0] = &d->set[0].pitch;

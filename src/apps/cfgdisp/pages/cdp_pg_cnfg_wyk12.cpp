@@ -353,6 +353,7 @@ void open(cdp_ctx* ctx) {
   if (!d) return;
   memset(d, 0, sizeof *d);
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
+  cdp_main_set_page_tick(ctx, p, CFG_UNIT_UPDATE_MS);
   build_fields(d);
   cdp_fld_utl_reg_flds(p, d->fields);
   p->fld_state[CFG_WYK_FLD_ANT] = &d->antenna;
