@@ -8,6 +8,7 @@
 #include "cfgdisp.h"
 #include "cfgdisp_arfrm.h"
 #include "cfgdisp_mnt.h"
+#include "cfgdisp_moq.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_popup.h"
 #include "cfgdisp_unit.h"
@@ -108,6 +109,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     // Unit pages.
     case 36: return cdp_pg_cnfg_inputs_hndlr;
     case 38: return cdp_pg_cnfg_pyb_hndlr;
+    case 39: return cdp_pg_cnfg_moq_hndlr;
     case 41: return cdp_pg_cnfg_hux_hndlr;
     case 42: return cdp_pg_cnfg_wyk12_hndlr;
     case 46: return cdp_pg_cnfg_stec_hndlr;
