@@ -1,14 +1,31 @@
 // The flight-control unit client of the flight-control pages: commands to a unit's channel
 // (a mask of the channel's on and off bits, a 4-byte header and the payload, sent as the unit's
-// command packet and requested from every unit), the unit's channel, block and raw packets.
+// command packet and requested from every unit), the unit's channel, block and raw packets; and
+// on top of them the commands and status readers of the servo status page, each with its own
+// arguments: which of the axis's bits a command carries is told apart from whether it turns on.
 #include <cstring>
 
+#include "cfgdisp_moq.h"
 #include "cfgdisp_variants.h"
 #include "iohub_pkt_intf.h"
 
 namespace {
 
 enum : uint32_t { MASK_BYTES = 4, HDR_BYTES = 4, CHNL_VALUE_AT = 12, BLK1_SIZE = 168, BLK2_SIZE = 148 };
+enum : uint8_t {
+  CLS_SERVO = 9,
+  CLS_GAINS = 10,
+  CODE_CLUTCH_ON = 69,
+  CODE_CLUTCH_OFF = 71,
+  CODE_SERVO_ON = 10,
+  CODE_SERVO_OFF = 12,
+  CODE_DRIVE_ON = 61,
+  CODE_DRIVE_OFF = 63,
+  CODE_RATE = 18,
+  CODE_RESET_GAINS = 4,
+  BOTH_BITS = 0,
+  FIRST_BIT = 1,
+};
 constexpr float CHNL_ON_AT = 0.76f;
 
 struct unit_pkts {
@@ -95,6 +112,60 @@ bool iop_moq_send_pkt3(uint32_t unit, const void* data, uint16_t len) {
   if (unit > 1 || len > IOP_PKT_DATA_MAX || (len && !data)) return false;
   iohub_b_pkt_send(UNITS[unit].raw3, data, 1, len, 1);
   iohub_b_pkt_rqst(UNITS[unit].raw3, IOP_TX_ALL_UNITS);
+  return true;
+}
+
+// ---- the servo status page's commands and readers ----
+
+bool moq_intf_cmd_clutch(uint32_t unit, uint32_t axis, bool on) {
+  return send_hdr(unit, axis, BOTH_BITS, CLS_SERVO, on ? CODE_CLUTCH_ON : CODE_CLUTCH_OFF, nullptr, 0);
+}
+bool moq_intf_cmd_servo(uint32_t unit, uint32_t axis, bool on) {
+  return send_hdr(unit, axis, BOTH_BITS, CLS_SERVO, on ? CODE_SERVO_ON : CODE_SERVO_OFF, nullptr, 0);
+}
+bool moq_intf_cmd_drive(uint32_t unit, uint32_t axis, bool on, bool one_board) {
+  return send_hdr(unit, axis, one_board ? FIRST_BIT : BOTH_BITS, CLS_SERVO, on ? CODE_DRIVE_ON : CODE_DRIVE_OFF,
+                  nullptr, 0);
+}
+bool moq_intf_cmd_rate(uint32_t unit, uint32_t axis, float value, bool one_board) {
+  uint8_t v[sizeof value];
+  memcpy(v, &value, sizeof v);
+  return send_hdr(unit, axis, one_board ? FIRST_BIT : BOTH_BITS, CLS_SERVO, CODE_RATE, v, sizeof v);
+}
+bool moq_intf_cmd_reset_gains(uint32_t unit, uint32_t axis) {
+  return send_hdr(unit, axis, BOTH_BITS, CLS_GAINS, CODE_RESET_GAINS, nullptr, 0);
+}
+
+bool moq_intf_get_mon_sts(uint32_t unit, uint32_t axis, uint8_t out[CFG_MOQ_MON_REC], uint8_t* clutch, bool skip_clutch) {
+  if (unit > 1 || axis >= CFG_MOQ_CHNLS || !out) return false;
+  uint8_t pkt[CFG_MOQ_MON_REC];
+  if (iohub_b_pkt_read_part(UNITS[unit].chnl, 0, sizeof pkt, pkt) != 1 || pkt[0] != CHNLS[axis].on) return false;
+  memcpy(out, pkt, sizeof pkt);
+  if (!skip_clutch && clutch) {
+    float v;
+    memcpy(&v, pkt + CHNL_VALUE_AT, sizeof v);
+    *clutch = v >= CHNL_ON_AT ? 1 : 0;
+  }
+  return true;
+}
+
+bool moq_intf_get_ctl_sts(uint32_t unit, uint32_t axis, uint8_t out[CFG_MOQ_CTL_REC]) {
+  if (unit > 1 || axis >= CFG_MOQ_CHNLS || !out) return false;
+  uint8_t pkt[CFG_MOQ_CTL_REC];
+  if (iohub_b_pkt_read_part(UNITS[unit].item_b, 0, sizeof pkt, pkt) != 1 || pkt[0] != CHNLS[axis].off) return false;
+  memcpy(out, pkt, sizeof pkt);
+  return true;
+}
+
+// The progress packet is the state byte and then the unit's text, which need not be terminated.
+bool moq_intf_get_test_prog(uint32_t unit, uint8_t* state, char text[CFG_MOQ_PROG_TEXT + 1]) {
+  uint8_t pkt[BLK2_SIZE + 1];
+  if (!state || !text || !iop_moq_get_blk2(unit, pkt, &pkt[BLK2_SIZE])) return false;
+  *state = pkt[0];
+  size_t n = 0;
+  while (n < CFG_MOQ_PROG_TEXT && pkt[1 + n]) ++n;
+  memcpy(text, pkt + 1, n);
+  text[n] = 0;
   return true;
 }
 

@@ -110,6 +110,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 36: return cdp_pg_cnfg_inputs_hndlr;
     case 38: return cdp_pg_cnfg_pyb_hndlr;
     case 39: return cdp_pg_cnfg_moq_hndlr;
+    case 40: return cdp_pg_moq_sts_hndlr;
     case 41: return cdp_pg_cnfg_hux_hndlr;
     case 42: return cdp_pg_cnfg_wyk12_hndlr;
     case 46: return cdp_pg_cnfg_stec_hndlr;
