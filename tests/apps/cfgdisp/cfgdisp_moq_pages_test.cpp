@@ -4,6 +4,9 @@
 // test and its time limit, the results and the disconnect rule.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -319,6 +322,25 @@ TEST_F(CfgMoqClient, TestProgressTextIsCutAtItsPacket) {
   ASSERT_TRUE(moq_intf_get_test_prog(0, &state, text));
   EXPECT_STREQ(text, "xxxxx");
   EXPECT_FALSE(moq_intf_get_test_prog(1, &state, text));
+}
+
+// What GNU units gives for a conversion, or NaN when it cannot be run.
+double units_factor(const char* from, const char* to) {
+  const std::string cmd = std::string("units -t '") + from + "' '" + to + "' 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return std::nan("");
+  char line[64] = "";
+  const bool got = fgets(line, sizeof line, p) != nullptr;
+  pclose(p);
+  return got ? std::strtod(line, nullptr) : std::nan("");
+}
+
+TEST(CfgMoqFactors, GnuUnitsConfirmsTheServoFactors) {
+  if (std::system("units -t '1 m' m >/dev/null 2>&1") != 0) GTEST_SKIP() << "GNU units is needed";
+  const double rpm = units_factor("radian/s", "rev/min"), in_lbf = units_factor("N m", "lbf in");
+  EXPECT_NEAR(CFG_MOQ_RAD_S_TO_RPM, rpm, 1e-6) << "9.5492966";
+  EXPECT_NEAR(CFG_MOQ_RPM_TO_RAD_S, 1.0 / rpm, 1e-8);
+  EXPECT_NEAR(CFG_MOQ_NM_TO_IN_LBF, in_lbf, 5e-6) << "8.8507458, kept as 8.85075";
 }
 
 class CfgMoqSts : public CfgMoq {
