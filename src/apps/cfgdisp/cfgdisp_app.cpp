@@ -15,6 +15,7 @@
 #include "cfgdisp_fld.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
+#include "cfgdisp_vah.h"
 #include "cfgdisp_variants.h"
 #include "cfgdisp_xml_env.h"
 #include "gdi_clr.h"
@@ -66,6 +67,8 @@ void cdp_cnfg_init_hook(void) {
     cdp_clr_pal[i] = i < GDI_CLR_BLTIN ? gdi_clr_index_map[i] : static_cast<uint16_t>(i);
   cdp_cnfg_set_lockout_enbl(1);
   cdp_cnfg_set_unlock_seq(krnl_setting("cfg_unlock_keys"));
+  cfg_vah_set_service_seq(krnl_setting("cfg_vah_service_keys"));
+  cfg_vah_set_sim_passcode(krnl_setting("cfg_vah_sim_passcode"));
   // The packet stores of this start are mapped again on first use.
   iohub_b_pkt_reset_mapping();
   iohub_c_pkt_reset_mapping();
