@@ -8,7 +8,10 @@
 // two pictures compared; and one of LIGHTING CONFIGURATION with both graphs; and one of HUX
 // CONFIGURATION's options view (both 64-byte copies read, 74 lamps and 38 fields drawn) against
 // drawing the same field list with its states prepared, the same lamps and two copies of the
-// record. Each update's share
+// record; and one of VAH / KAZ CALIBRATION in a simulated engine run-up (the unit's results read
+// and taken, the verdict and its ten rows formatted, the fields drawn) against drawing the same
+// field list with its states prepared and the same calibration-store reads done plainly. Each
+// update's share
 // of the 66 ms tick is printed beside its ratio. Also SAVE LOG of the fault log (100 valid records
 // with full traces: the raw file copied and the text report written) against one write of the same
 // text. Run by hand (./bench/cfgdisp_bench).
@@ -33,6 +36,9 @@
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_unit.h"
+#include "cfgdisp_vah.h"
+#include "cfgdisp_variants.h"
+#include "iop_vah_intf.h"
 #include "hwm_arnc_pvg.h"
 #include "iop_prod_info.h"
 #include "krnl_fake.h"
@@ -247,6 +253,108 @@ void BM_hux_options_view(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_hux_options_view)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One 0x8064 of VAH / KAZ CALIBRATION with simulated units in the engine run-up's third run, the
+// unit's results in the calibration store: the results read and taken (the store's clear posted),
+// the run table's next verdict set up, the verdict and the ten "%s:  %.2f %s" rows formatted and
+// the 26 fields and the dynamic items drawn. Before each update the page record and the store are
+// put back as they were. Its floor draws the same field list with the states as they are and
+// makes the same store reads (status word and answer 16) plainly.
+void BM_vah_runup_update(benchmark::State& st) {
+  scene s;
+  if (!s.ok) {
+    st.SkipWithError("the configuration task did not start");
+    return;
+  }
+  uint8_t* rgn = kf::iop_build_region(IOP_VAH_INTF_PATH, IOP_VAH_INTF_SIZE);
+  if (!rgn || !kf::iop_build_store(kf::IOP_STORE_B, {{94, 8}, {95, 8}, {121, 48, 1}, {123, 48, 1}})) {
+    st.SkipWithError("no calibration store");
+    return;
+  }
+  iop_vah_intf_init();
+  kf::reg_hw_set(1, 1);
+  cdp_ctx* ctx = cdp_main_ctx();
+  cdp_main_goto_page(ctx, -1, cfg_page_tbl[37].handler, 0);
+  kf::post(CFG_TASK, 0x2);
+  cdp_page_inst* page = ctx->top;
+  if (page->handler != cfg_page_tbl[37].handler) {
+    st.SkipWithError("VAH / KAZ CALIBRATION did not open");
+    return;
+  }
+  // The run-up running, the verdict of its third run in the store: status 3284 and six readings.
+  auto* d = static_cast<cfg_vah_data*>(page->data);
+  d->proc = 3;
+  d->code = 5;
+  d->run = CFG_VAH_RUNNING;
+  d->run_cnt = 3;
+  d->show_instr = 1;
+  d->instr_n = 4;
+  uint8_t* u = rgn;
+  const uint32_t sts = 3284;
+  memcpy(u + 20, &sts, 4);
+  for (uint32_t r = 0; r < 10; ++r) {
+    const float v = 0.5f + 0.25f * float(r);
+    memcpy(u + 24 + 4 * r, &v, 4);
+  }
+  u[1] = 1;
+  uint8_t store[IOP_VAH_INTF_SIZE];
+  memcpy(store, rgn, sizeof store);
+  cfg_vah_data keep;
+  memcpy(&keep, d, sizeof keep);
+  uint8_t flags[CFG_VAH_FLDS];
+  memcpy(flags, page->fld_flags, sizeof flags);
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_OP_UPDATE;
+  m.page = cdp_main_page_ref(page);
+  s.update.assign(reinterpret_cast<const uint8_t*>(&m), reinterpret_cast<const uint8_t*>(&m) + sizeof m);
+  const auto rearm = [&] {
+    memcpy(d, &keep, sizeof keep);
+    memcpy(page->fld_flags, flags, sizeof flags);
+    memcpy(rgn, store, sizeof store);
+  };
+  rearm();
+  s.work();
+  if (d->res_n != 10 || d->run != CFG_VAH_IDLE) {
+    st.SkipWithError("the update did not take the run-up's verdict");
+    return;
+  }
+  static const char* const INSTR[4] = {
+      "During the Engine Run-up Test, the operator will gradually throttle the engine over a period of 1-2 minutes.",
+      "Increase the engine throttle in small increments from idle to full throttle, then back to idle.",
+      "Select TEST COMPLETE when finished.", "The calibration status will then be displayed."};
+  static const char* const LABELS[10] = {"X ACCELEROMETER", "Y ACCELEROMETER", "Z ACCELEROMETER", "ROLL RATE",
+                                         "PITCH RATE",      "YAW RATE",        "X TILT",          "Y TILT",
+                                         "MAGNETOMETER X TILT", "MAGNETOMETER Y TILT"};
+  const auto work = [&] {
+    rearm();
+    s.work();
+  };
+  const auto floor = [&] {
+    rearm();
+    uint32_t word = 0;
+    uint8_t runup[CFG_VAH_RUNUP_SIZE];
+    iop_vah_get_pkt94(0, &word);
+    iop_vah_item_read(0, CFG_VAH_A_RUNUP, runup);
+    cdp_page_inst* was = ctx->cur;
+    ctx->cur = page;
+    cdp_fld_draw_list(ctx, &m, page->fld_desc, page->fld_state, page->fld_flags, page->fld_sel);
+    // The dynamic items as they stand: the three lamps, the checklist ticks, the instructions
+    // and the result rows' labels.
+    for (int16_t x : {626, 722, 851}) cfg_pg_draw_ind(ctx, x, 78, CFG_IND_OFF);
+    for (int r = 0; r < 3; ++r) cfg_pg_draw_ind(ctx, 186, int16_t(152 + 28 * r), CFG_IND_ON);
+    for (int r = 0; r < 4; ++r) cfg_pg_draw_text(ctx, 186, int16_t(386 + 28 * r), 0x0826, INSTR[r], 800);
+    for (int r = 0; r < 10; ++r) cfg_pg_draw_text(ctx, 186, int16_t(490 + 24 * r), 0x0826, LABELS[r], 0);
+    ctx->cur = was;
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired(work, floor, 21, 10);
+    bench_floor::report(st, p, "0x8064 of VAH / KAZ CALIBRATION, engine run-up verdict / the same fields drawn and reads", 16);
+    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0});
+  }
+}
+BENCHMARK(BM_vah_runup_update)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // SAVE LOG of 100 valid records whose traces decode to the full 64 entries, against opening,
 // writing the same report text at once and closing; both remove what they wrote.
