@@ -16,6 +16,7 @@
 #include "cfgdisp_vah.h"
 #include "iohub_pkt_intf.h"
 #include "iop_vah_intf.h"
+#include "gfx_bm.h"
 
 namespace {
 
@@ -32,6 +33,18 @@ const slot* slot_of(uint32_t a) {
   for (const slot& s : SLOTS)
     if (s.answer == a) return &s;
   return nullptr;
+}
+
+// Whether anything is drawn in the screen area (x, y, w, h) of the CALIBRATION PROCEDURE frame: a
+// pixel that differs from the frame's empty inside at its lower right.
+bool area_drawn(int x, int y, int w, int h) {
+  const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
+  if (!bm || !bm->pixels || bm->bpp != 8) return false;
+  const uint8_t bg = bm->pixels[700 * bm->stride + 980];
+  for (int r = y; r < y + h; ++r)
+    for (int c = x; c < x + w; ++c)
+      if (bm->pixels[r * bm->stride + c] != bg) return true;
+  return false;
 }
 
 class CfgVah : public CfgUnitPage {
@@ -332,6 +345,11 @@ TEST_F(CfgVah, SimulatedUnitFollowsTheRunTable) {
   step();
   step();
   EXPECT_EQ(prompt(), "CALIBRATION ERROR");
+  // The verdict stands alone: the statements are gone from the screen and no end of the longer
+  // prompt before it is left beside it.
+  EXPECT_FALSE(area_drawn(180, 590, 400, 80)) << "the statements left on the screen";
+  EXPECT_FALSE(area_drawn(420, 730, 200, 26)) << "the end of CONFIRM AIRCRAFT IS LEVEL left beside the verdict";
+  EXPECT_TRUE(area_drawn(186, 730, 100, 26)) << "the verdict";
   // The engine run-up from its first run (a procedure chosen from the list starts the table again):
   // runs 0 to 2 are processing errors, run 3 fails rows 0, 2, 4, 5, 8 and 9.
   ent_on(CFG_VAH_F_PROMPT);

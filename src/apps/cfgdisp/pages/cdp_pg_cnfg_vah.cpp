@@ -317,13 +317,19 @@ void bind_states(cdp_page_inst* p, cfg_vah_data* d) {
   for (uint32_t r = 0; r < CFG_VAH_RES_MAX; ++r) set_lbl(d, CFG_VAH_F_RES + r, d->res_txt[r]);
 }
 
+// A prompt of another text, or fields taken off the screen, redraw the page whole: a field is
+// drawn only over its own text and a hidden one not at all, so the old one would stay.
 void set_prompt(cfg_vah_data* d, const char* text, uint8_t flag, cdp_page_inst* p) {
+  if (!d->prompt || !text || strcmp(d->prompt, text) != 0) p->full_fill = 1;
   d->prompt = text;
   set_lbl(d, CFG_VAH_F_PROMPT, text);
   p->fld_flags[CFG_VAH_F_PROMPT] = flag;
 }
 void set_group(cdp_page_inst* p, uint32_t first, uint32_t n, uint8_t flag) {
-  for (uint32_t f = first; f < first + n; ++f) p->fld_flags[f] = flag;
+  for (uint32_t f = first; f < first + n; ++f) {
+    if (flag == FLAG_HIDDEN && p->fld_flags[f] != FLAG_HIDDEN) p->full_fill = 1;
+    p->fld_flags[f] = flag;
+  }
 }
 void cursor(cdp_page_inst* p, uint8_t f) {
   p->fld_sel = f;
@@ -543,6 +549,7 @@ void guidance(cdp_ctx* ctx, cfg_vah_data* d) {
   uint8_t hold = 0, turn[4];
   if (take(d, CFG_VAH_A_HOLD, &hold)) {
     snprintf(d->hold_txt, sizeof d->hold_txt, "%u sec", unsigned(hold));
+    if (d->show_turn) p->full_fill = 1;   // the turn group stood in the same place
     d->show_hold = 1;
     d->show_turn = 0;
     if (d->code == C_HDG) {
@@ -557,6 +564,7 @@ void guidance(cdp_ctx* ctx, cfg_vah_data* d) {
   memcpy(&angle, turn + 2, 2);
   cnvt_deg_to_rad_pi(&d->turn_angle, float(angle));
   cnvt_deg_to_rad_pi(&d->turn_tol, float(turn[0]));
+  if (d->show_hold) p->full_fill = 1;
   d->show_turn = 1;
   d->show_hold = 0;
   if (d->code == C_HDG) {
