@@ -517,4 +517,68 @@ TEST(CfgTrainer, IntegratedUnitPagesOpenTheirGroups) {
   EXPECT_EQ(TSK_sch_running, 0);
 }
 
+// VAH / KAZ CALIBRATION on the integrated unit with simulated units (DemoMode, register 1 = 1),
+// the page after INPUTS in the VAH group: "PITCH / ROLL OFFSET" with its checklist ticked by ENT
+// and CALIBRATE pressed; 2 s later the simulated unit is ready and the three statements show;
+// ticked, ENT on "CONFIRM AIRCRAFT IS LEVEL", and 2 s later the first run's verdict "CALIBRATION
+// ERROR". Each picture from x 151 on equals its reviewed reference (left of it variable 49 shows
+// process 4's strip, whose readings change).
+TEST(CfgTrainer, AttitudeCalibrationOfTheSimulatedUnitRunsThePitchAndRollCheck) {
+  if (!have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  set_up_integ_unit();
+  if (HasFatalFailure()) return;
+  set_setting("DemoMode", 1);
+
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  power_up_in_configuration_mode(w);
+  if (HasFatalFailure()) return;
+  QTest::qWait(PAGE_READY_MS);
+  for (int g = 0; g < 2; ++g) ASSERT_TRUE(turn_group(w)) << "the outer knob did not move to the VAH group";
+  QTest::qWait(PAGE_READY_MS);
+  ASSERT_TRUE(host_test::turn_pages(w, 1)) << "a turn did not move from INPUTS";
+  QTest::qWait(BOX_GONE_MS);
+  // A key made again until the area shows its effect (a press before the page was ready is lost).
+  const auto press_changes = [&](Qt::Key k, const scrn_rect& r) {
+    capture before, now;
+    if (!take_capture(&before)) return false;
+    const std::vector<uint32_t> was = before.area(r);
+    for (int t = 0; t < 4; ++t) {
+      QTest::keyPress(&w, k);
+      QTest::qWait(60);
+      QTest::keyRelease(&w, k);
+      if (poll_until([&] { return take_capture(&now) && now.area(r) != was; }, 3000)) return true;
+    }
+    return false;
+  };
+  constexpr scrn_rect UNIT = {172, 66, 176, 36}, PROC = {376, 66, 216, 36}, ROW1 = {180, 146, 400, 24},
+                      ROW2 = {180, 174, 400, 24}, CALIB = {180, 294, 160, 30}, STMTS = {180, 590, 400, 80},
+                      PROMPT = {180, 726, 600, 34};
+  constexpr scrn_rect PAGE = {151, 0, 873, 768};
+  ASSERT_TRUE(press_changes(Qt::Key_Space, UNIT)) << "no cursor on the unit list";
+  ASSERT_TRUE(press_changes(Qt::Key_Down, PROC)) << "the cursor did not reach the procedure list";
+  ASSERT_TRUE(press_changes(Qt::Key_Down, ROW1)) << "the cursor did not reach the checklist";
+  ASSERT_TRUE(press_changes(Qt::Key_Return, ROW2)) << "the first row was not ticked";
+  ASSERT_TRUE(press_changes(Qt::Key_Return, CALIB)) << "CALIBRATE did not become selectable";
+  ASSERT_TRUE(press_changes(Qt::Key_Return, STMTS)) << "CALIBRATE started nothing";
+  // The statements, once the simulated unit is ready.
+  capture c;
+  const auto shows = [&](const char* ref) {
+    return take_capture(&c) &&
+           picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, ref, PAGE.w, PAGE.h, c.rgba(PAGE));
+  };
+  ASSERT_TRUE(host_test::kernel_time_passes(2500, 30000));
+  poll_until([&] { return shows("cfg_vah_level_statements"); }, 5000);
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_vah_level_statements", PAGE.w, PAGE.h,
+                           c.rgba(PAGE));
+  for (int s = 0; s < 3; ++s) ASSERT_TRUE(press_changes(Qt::Key_Return, STMTS)) << "statement " << s;
+  ASSERT_TRUE(press_changes(Qt::Key_Return, PROMPT)) << "the confirmation was not taken";
+  ASSERT_TRUE(host_test::kernel_time_passes(2500, 30000));
+  poll_until([&] { return shows("cfg_vah_level_error"); }, 5000);
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_vah_level_error", PAGE.w, PAGE.h,
+                           c.rgba(PAGE));
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+}
+
 #endif
