@@ -14,6 +14,7 @@
 #include "cfgdisp_unit.h"
 #include "cfgdisp_upld.h"
 #include "cfgdisp_vah.h"
+#include "cfgdisp_xpdr.h"
 #include "gdi_clr.h"
 #include "gfx.h"
 #include "res_bank.h"
@@ -108,6 +109,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 43: return cdp_pg_rmt_sts_hndlr;
     case 20: return cdp_pg_cnfg_arfrm;
     // Unit pages.
+    case 35: return cdp_pg_cnfg_xpdr_hndlr;
     case 36: return cdp_pg_cnfg_inputs_hndlr;
     case 37: return cdp_pg_cnfg_vah_hndlr;
     case 38: return cdp_pg_cnfg_pyb_hndlr;
