@@ -1,5 +1,7 @@
 // Checked reads of the unit packets that the configuration pages take whole: the weather radar's
-// configuration (packet 291 of I/O process C), a display unit's data packet (338..340 of I/O
+// packet 291 of I/O process C (the catalogue's "DRU_AHRS", the attitude the radar receives, read
+// whole as iohub_dru_get_cnfg_pkt and field by field as iohub_dru_get_att; the radar's
+// configuration itself is packet 292), a display unit's data packet (338..340 of I/O
 // process D) and a flight-control unit's status (289 / 290 of I/O process C). Each packet passes
 // its validator before it is used; the validators here check that the stored packet holds every
 // byte its store declares for it, the fields' own ranges being the unit's. With them, the CRC of
@@ -7,6 +9,7 @@
 #include <cstring>
 
 #include "cfgdisp_variants.h"
+#include "cfgdisp_wx.h"
 #include "hwm_hsdb_pvg.h"
 #include "hwm_usr.h"
 #include "iohub_pkt_intf.h"
@@ -65,6 +68,15 @@ uint32_t iop_moq_status_verify(const void* pkt, uint16_t len, uint16_t size) { r
 
 bool iohub_dru_get_cnfg_pkt(void* buf, uint16_t cap) {
   return read_checked(STORE_C, DRU_CNFG_PKT, iohub_dru_cnfg_verify, buf, cap);
+}
+
+bool iohub_dru_get_att(uint32_t* source, int16_t* pitch, int16_t* roll) {
+  uint8_t pkt[IOP_PKT_DATA_MAX] = {};
+  if (!source || !pitch || !roll || !iohub_dru_get_cnfg_pkt(pkt, sizeof pkt)) return false;
+  memcpy(source, pkt, 4);
+  memcpy(pitch, pkt + 4, 2);
+  memcpy(roll, pkt + 6, 2);
+  return true;
 }
 
 // The CRC register as the kernel's CRC helper leaves it (started at 0xFFFFFFFF, not inverted).
