@@ -23,6 +23,7 @@
 #include "gfx.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
+#include "iop_tcas_intf.h"
 #include "krnl_sttng_pvg.h"
 #include "sys_usr_ftr.h"
 #include "tsk_usr.h"
@@ -73,6 +74,8 @@ void cdp_cnfg_init_hook(void) {
   iohub_b_pkt_reset_mapping();
   iohub_c_pkt_reset_mapping();
   iohub_d_pkt_reset_mapping();
+  // The lightning sensor's client takes the simulation register at its start.
+  iop_strm_intf_init();
   cdp_cnfg_reset_rgns();
   hwm_db_hdr_reset();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);

@@ -119,6 +119,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 41: return cdp_pg_cnfg_hux_hndlr;
     case 42: return cdp_pg_cnfg_wyk12_hndlr;
     case 44: return cdp_pg_cnfg_dru_hndlr;
+    case 45: return cdp_pg_cnfg_strm_hndlr;
     case 46: return cdp_pg_cnfg_stec_hndlr;
     case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;
     case CFG_ROW_LIST_A: return cdp_cnfg_list_a_pg;

@@ -18,6 +18,8 @@
 #include "cfgdisp_unit_fixture.h"
 #include "cfgdisp_wx.h"
 #include "iohub_dru_intf.h"
+#include "iohub_pkt_intf.h"
+#include "iop_tcas_intf.h"
 #include "test_tmp_dir.h"
 
 namespace {
@@ -189,3 +191,195 @@ TEST_F(CfgDru, AttitudeIsShownOnlyWithTheRadarsRecordAndAKnownSource) {
 }
 
 }  // namespace
+
+// ---- STORMSCOPE CONFIGURATION ----
+
+namespace {
+
+enum : uint32_t { ROW_STRM = 45, OFS_CNFG = 36, OFS_TEXT = 45400, STRM_PKT = 9 };
+
+// The lightning sensor's commands sent as packet 9: {command, value}.
+std::vector<std::pair<uint8_t, uint8_t>> strm_cmds() {
+  std::vector<std::pair<uint8_t, uint8_t>> r;
+  for (const kf::sent& s : kf::sends()) {
+    if (s.op() != IOP_MSG_PKT || s.data.size() < 24) continue;
+    const uint16_t len = uint16_t(s.data[8] | s.data[9] << 8), at = uint16_t(s.data[10] | s.data[11] << 8);
+    if (at == STRM_PKT && len == 8) r.push_back({s.data[16], s.data[20]});
+  }
+  return r;
+}
+
+class CfgStrm : public CfgUnitPage {
+ protected:
+  void SetUp() override {
+    CfgUnitPage::SetUp();
+    rgn = kf::iop_build_region(IOP_STRM_INTF_PATH, IOP_STRM_INTF_SIZE);
+    ASSERT_NE(rgn, nullptr);
+    memset(rgn, 255, 8);   // no faults
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{STRM_PKT, 8}}), nullptr);
+    kf::iop_store_pkt(kf::IOP_STORE_D, STRM_PKT, kf::bytes(8, 0));   // the command packet at its size
+  }
+  void word(uint32_t w) { memcpy(rgn + OFS_CNFG, &w, 4); }
+  static uint32_t cnfg(char status, char mode, bool top) { return uint32_t(uint8_t(status)) | uint32_t(uint8_t(mode)) << 8 | (top ? 1u << 17 : 0u); }
+  void antenna_fault() {
+    rgn[0] = 3;
+    rgn[1] = 20;
+    rgn[2] = 255;
+  }
+  static void run_loop() { run(); }
+  void choose(uint16_t item) {
+    cdp_msg m{};
+    m.op = 0x8047;
+    m.page = cdp_main_page_ref(page);
+    m.data[2] = uint8_t(item);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  void choose_page(uint16_t item) {
+    page->fld_sel = CFG_STRM_F_PAGE;
+    choose(item);
+  }
+  uint8_t* rgn = nullptr;
+};
+
+}  // namespace
+
+TEST(CfgStrmWord, ConfigurationWordIsDecodedIntoTextsAndLamps) {
+  struct dec {
+    uint32_t word;
+    const char *status, *mode, *mount, *fmt, *sense;
+  };
+  const dec DECS[] = {
+      {'P' | 'A' << 8, "Ok", "Weather", "Bottom", "None", "High valid"},
+      {'F' | 'B' << 8 | 1u << 17 | 1u << 19, "Fatal fault", "Noise monitor", "Top", "Stepper", "High valid"},
+      {'R' | 'C' << 8 | 1u << 18 | 2u << 19, "Recoverable fault", "Strike test", "Bottom", "Synchro", "Low valid"},
+      {'P' | 'E' << 8 | 3u << 19, "Self test", "Self test", "Bottom", "Serial", "High valid"},
+      {'F' | 'E' << 8, "Self test", "Self test", "Bottom", "None", "High valid"},
+      {'x' | 'D' << 8, "", "Demo", "Bottom", "None", "High valid"},
+  };
+  for (const dec& e : DECS) {
+    SCOPED_TRACE(e.status);
+    cfg_strm_data d{};
+    cfg_strm_decode(e.word, &d);
+    EXPECT_STREQ(d.status, e.status);
+    EXPECT_STREQ(d.mode, e.mode);
+    EXPECT_STREQ(d.mount, e.mount);
+    EXPECT_STREQ(d.hdg_fmt, e.fmt);
+    EXPECT_STREQ(d.hdg_sense, e.sense);
+  }
+  cfg_strm_data d{};
+  cfg_strm_decode(1u << 27 | 1u << 24, &d);
+  const uint16_t want[CFG_STRM_LAMPS] = {CFG_IND_ON, CFG_IND_FAIL, CFG_IND_FAIL, CFG_IND_ON, CFG_IND_FAIL};
+  for (uint32_t i = 0; i < CFG_STRM_LAMPS; ++i) EXPECT_EQ(d.lamp[i], want[i]) << i;
+}
+
+TEST_F(CfgStrm, AntennaQuestionIsAskedOncePerRunAndOnlyYesOrNoSendAMount) {
+  struct run {
+    uint8_t choice;
+    int mount;   // the value sent with command 5; -1 none
+  };
+  for (const run& r : {run{1, 1}, run{0, 0}, run{2, -1}}) {
+    SCOPED_TRACE(int(r.choice));
+    SetUp();
+    antenna_fault();
+    word(cnfg('R', 'A', true));
+    start();
+    kf::clear_sends();
+    cdp_main_goto_page(ctx(), -1, row(ROW_STRM), 0);
+    run_loop();
+    ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_CONFIRM));
+    EXPECT_STREQ(cdp_pg_confirm_text_buf(), "ANTENNA ON: Top?");
+    back();
+    page = ctx()->top;
+    ASSERT_EQ(page->handler, row(ROW_STRM));
+    kf::clear_sends();
+    answer(r.choice, CFG_STRM_Q_ANTENNA);
+    std::vector<std::pair<uint8_t, uint8_t>> mounts;
+    for (const auto& c : strm_cmds())
+      if (c.first == 5) mounts.push_back(c);
+    if (r.mount < 0) {
+      EXPECT_TRUE(mounts.empty());
+    } else {
+      ASSERT_EQ(mounts.size(), 1u);
+      EXPECT_EQ(mounts[0].second, r.mount);
+    }
+    // The page opened again in the same run asks nothing.
+    cdp_main_goto_page(ctx(), -1, row(0), 0);
+    run_loop();
+    cdp_main_goto_page(ctx(), -1, row(ROW_STRM), 0);
+    run_loop();
+    EXPECT_EQ(ctx()->top->handler, row(ROW_STRM));
+    TearDown();
+  }
+}
+
+TEST_F(CfgStrm, NoQuestionForAnOkSensorOrWithoutTheAntennaFault) {
+  for (uint32_t w : {cnfg('P', 'A', false), cnfg('F', 'A', false)}) {
+    SetUp();
+    word(w);
+    if ((w & 0xFF) == 'P') antenna_fault();
+    open(ROW_STRM);
+    EXPECT_EQ(ctx()->top->handler, row(ROW_STRM));
+    TearDown();
+  }
+}
+
+TEST_F(CfgStrm, DataPageIsRequestedAgainEveryFiveSeconds) {
+  word(cnfg('P', 'A', false));
+  open(ROW_STRM);
+  choose_page(2);
+  auto c = strm_cmds();
+  ASSERT_FALSE(c.empty());
+  EXPECT_EQ(c.back(), (std::pair<uint8_t, uint8_t>{2, 2}));
+  kf::clear_sends();
+  kf::set_ms(kf::ms() + 4000);
+  update();
+  EXPECT_TRUE(strm_cmds().empty());
+  kf::set_ms(kf::ms() + 1001);
+  update();
+  c = strm_cmds();
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0], (std::pair<uint8_t, uint8_t>{2, 2}));
+  // A mode chosen: command 3 with it, then the clear and the time to I/O process D.
+  kf::clear_sends();
+  page->fld_sel = CFG_STRM_F_MODE;
+  choose(1);
+  c = strm_cmds();
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(c[0], (std::pair<uint8_t, uint8_t>{3, 1}));
+  EXPECT_EQ(c[1].first, 1);
+  bool time_sent = false;
+  for (const kf::sent& s : kf::sends()) time_sent |= s.op() == 0x8002;
+  EXPECT_TRUE(time_sent);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgStrm, SensorTextIsCutIntoItsFourteenLines) {
+  word(cnfg('P', 'A', false));
+  memset(rgn + OFS_TEXT, 'x', 352);   // no terminator in the region
+  open(ROW_STRM);
+  auto* d = data<cfg_strm_data>();
+  for (uint32_t l = 0; l < CFG_STRM_LINES; ++l) EXPECT_EQ(strlen(d->lines[l]), size_t(CFG_STRM_LINE)) << l;
+  rgn[OFS_TEXT] = 0;
+  update();
+  EXPECT_STREQ(d->lines[0], "<NO DATA AVAILABLE>");
+  EXPECT_STREQ(d->lines[1], "");
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgStrm, SimulatedSensorShowsTheTestData) {
+  kf::reg_hw_set(1, 1);
+  open(ROW_STRM);
+  auto* d = data<cfg_strm_data>();
+  EXPECT_STREQ(d->lines[0], "THIS IS TEST DATA FOR THE");
+  EXPECT_STREQ(d->lines[1], " WX-500");
+  EXPECT_EQ(d->strikes, 1u);
+  EXPECT_EQ(d->triggers, 1u);
+  EXPECT_FLOAT_EQ(d->heading, 0.0f);
+  EXPECT_STREQ(d->status, "Ok");
+  EXPECT_STREQ(d->mode, "Weather");
+  EXPECT_STREQ(d->hdg_fmt, "Serial");
+  for (uint16_t l : d->lamp) EXPECT_EQ(l, CFG_IND_ON);
+  for (uint8_t f : d->faults) EXPECT_EQ(f, 255) << "no faults";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}

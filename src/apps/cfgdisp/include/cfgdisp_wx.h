@@ -48,3 +48,57 @@ int16_t cfg_dru_trim_counts(float deg);
 // word, pitch and roll counts; false when it is not stored or does not validate.
 bool iohub_dru_get_att(uint32_t* source, int16_t* pitch, int16_t* roll);
 }
+
+// ---- STORMSCOPE CONFIGURATION ----
+enum : uint32_t {
+  CFG_STRM_F_PAGE = 0,          // the data page the sensor sends
+  CFG_STRM_F_MODE = 1,
+  CFG_STRM_FLDS = 2,
+  CFG_STRM_PAGES = 4,
+  CFG_STRM_MODES = 5,
+  CFG_STRM_MODE_WEATHER = 4,
+  CFG_STRM_FAULTS = 8,
+  CFG_STRM_STRIKES = 8,
+  CFG_STRM_LINES = 14,
+  CFG_STRM_LINE = 25,
+  CFG_STRM_LAMPS = 5,
+  CFG_STRM_FAULT_ANTENNA = 20,
+  CFG_STRM_PAGE_MS = 5000,
+  CFG_STRM_Q_ANTENNA = 0,
+  CFG_STRM_CMD_CLEAR = 1,
+  CFG_STRM_CMD_PAGE = 2,
+  CFG_STRM_CMD_MODE = 3,
+  CFG_STRM_CMD_MOUNT = 5,
+};
+constexpr float CFG_STRM_M_TO_NM = 0.00053996f;
+
+struct cfg_strm_strike {
+  int32_t bearing;              // whole degrees 0..359
+  uint32_t close_nm, strike_nm;
+};
+struct cfg_strm_data {
+  uint16_t page_item, mode_item;
+  const char* status;
+  const char* mode;
+  const char* mount;
+  const char* hdg_fmt;
+  const char* hdg_sense;
+  uint16_t lamp[CFG_STRM_LAMPS];
+  uint8_t faults[CFG_STRM_FAULTS];
+  cfg_strm_strike strike[CFG_STRM_STRIKES];
+  uint32_t strikes, triggers;
+  float heading;                // degrees; 1e25 invalid
+  char lines[CFG_STRM_LINES][CFG_STRM_LINE + 1];
+  uint32_t page_at;             // kernel milliseconds of the last data-page request
+  alignas(8) uint8_t fields[CFG_STRM_FLDS * 40 + 8];
+};
+
+extern "C" {
+void cdp_pg_cnfg_strm_hndlr(cdp_ctx* ctx);
+// The lightning sensor's commands: {command, three zero bytes, value} as packet 9 of I/O
+// process D; clear is command 1.
+bool iop_strm_intf_send_cmd(uint8_t cmd, uint32_t value);
+bool iop_strm_intf_clr(void);
+// The configuration word's texts and lamps.
+void cfg_strm_decode(uint32_t word, cfg_strm_data* d);
+}
