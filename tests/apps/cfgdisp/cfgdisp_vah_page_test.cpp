@@ -207,6 +207,30 @@ TEST_F(CfgVah, EveryChecklistRowTickedMakesCalibrateSelectable) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+TEST_F(CfgVah, EachProcedureStartsWithItsOwnCommand) {
+  struct start_cmd {
+    uint8_t proc;
+    uint8_t sub;   // the calibration sub-command of the start command
+  };
+  // Start commands 7, 4, 5, 14 and 17.
+  for (const start_cmd& c : {start_cmd{PROC_LEVEL, 8}, start_cmd{PROC_MAG, 5}, start_cmd{PROC_HDG, 6},
+                             start_cmd{PROC_RUNUP, 15}, start_cmd{PROC_INTF, 19}}) {
+    SCOPED_TRACE(int(c.proc));
+    SetUp();
+    open(ROW_VAH);
+    choose(CFG_VAH_F_PROC, c.proc);
+    for (uint32_t r = 0; r < data<cfg_vah_data>()->check_n; ++r) ent_on(uint8_t(CFG_VAH_F_CHECK + r));
+    kf::clear_sends();
+    applied = 0;
+    ent_on(CFG_VAH_F_CALIB);
+    const auto cmds = unit_cmds();
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0], (kf::bytes{c.sub, 0, 0}));
+    EXPECT_TRUE(unit_cmds(123).empty()) << "the other unit's packet";
+    TearDown();
+  }
+}
+
 TEST_F(CfgVah, ReadinessStartsTheProcedureOrShowsWhyNot) {
   struct ready {
     uint8_t proc, status;
