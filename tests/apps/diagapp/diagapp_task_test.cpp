@@ -92,7 +92,7 @@ class DiagTask : public ::testing::Test {
 // first cell stands at 8, 41.
 const char PAGE[] =
     "<html><head><title>t</title></head><body>"
-    "<form><p><select title=\"UNIT\"><option>GDU 1</option><option>GDU 2</option></select>"
+    "<form><p><select title=\"UNIT\"><option>GDU 1</option><option>GDU 2</option><option>GDU 3</option></select>"
     "<select title=\"RATE\"><option>SLOW</option><option>FAST</option></select></p></form>"
     "<table><tr><td>OIL TEMP</td><td>93</td></tr></table></body></html>";
 
@@ -188,12 +188,17 @@ TEST_F(DiagTask, KeysMoveTheSelectionAndTheValueKnobChoosesAnEntry) {
   EXPECT_NE(before, after) << "the chosen entry is drawn";
   key(FMS_VAL, 5);
   EXPECT_EQ(selected_index(1), "1") << "the last entry stays chosen";
+  key(FMS_CRSR, 1);
+  key(FMS_VAL, 1);
+  EXPECT_EQ(selected_index(0), "1") << "one step, one entry on";
+  key(FMS_VAL, -3);
+  EXPECT_EQ(selected_index(0), "0") << "the first entry stays chosen";
   key(FMS_PRESS, 0);
   EXPECT_EQ(r[CDP_DIAG_KEY_RES_OFST], DIAG_SEL_NONE) << "FMS PRESS takes the cursor off";
   key(FMS_CRSR, 1);
   EXPECT_EQ(r[CDP_DIAG_KEY_RES_OFST], DIAG_SEL_NONE) << "no cursor to move";
   key(FMS_PRESS, 0);
-  EXPECT_EQ(r[CDP_DIAG_KEY_RES_OFST], 1) << "back on the list it left";
+  EXPECT_EQ(r[CDP_DIAG_KEY_RES_OFST], 0) << "back on the list it left";
 }
 
 TEST(DiagFldTypes, TheBuildsTableHolds38TypesWithItsOwnLabelAndPageItem) {
