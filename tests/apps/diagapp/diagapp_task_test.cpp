@@ -69,8 +69,8 @@ class DiagTask : public ::testing::Test {
     utl_put_le16(m + 10, code);
     send(m, sizeof m);
   }
-  static void card_page(const std::string& text) {
-    std::filesystem::path p = kf::root() + "/mnt/card0/html/index.htm";
+  static void card_page(const std::string& text, const char* name = "index.htm") {
+    std::filesystem::path p = kf::root() + "/mnt/card0/html/" + name;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p) << text;
   }
@@ -154,6 +154,31 @@ TEST_F(DiagTask, APageOnTheCardIsDrawnIntoTheFrame) {
   EXPECT_GT(count(10, 15, 120, 35, clr(6)), 20) << "the first list's entry";
   EXPECT_EQ(count(0, 100, 1024, 746, clr(6)), 0) << "nothing below the table";
   EXPECT_EQ(kf::smphr_holder(CDP_DIAG_SMPHR), -1);
+}
+
+// Each frame's items are drawn in its own window: the second frame's cell (lime) stands below the
+// first frame's (cyan), at the first frame's height of content, and its fill leaves the first
+// frame's cell alone.
+TEST_F(DiagTask, TheFramesOfAFramesetAreDrawnEachInItsWindow) {
+  card_page("<html><frameset rows=\"50%,50%\"><frame src=\"a.htm\"/><frame src=\"b.htm\"/></frameset></html>");
+  card_page("<html><head><title>a</title></head><body><table><tr><td>AAAA</td></tr></table></body></html>", "a.htm");
+  card_page("td { color: lime; }", "b.css");
+  card_page("<html><head><title>b</title><link rel=\"stylesheet\" type=\"text/css\" href=\"b.css\"/></head>"
+            "<body><table><tr><td>BBBB</td></tr></table></body></html>",
+            "b.htm");
+  start();
+  open(MFD, 1024, 746);
+  tick();
+  ASSERT_NE(diag_rgn(), nullptr);
+  const xhtml_page& pg = diag_pg_view()->page;
+  ASSERT_EQ(pg.frame_cnt, 3) << "the frameset's own document, then its two frames";
+  const int split = pg.frames[2].y;
+  EXPECT_EQ(pg.frames[1].h, split) << "the first frame ends where the second begins";
+  ASSERT_GT(split, 10);
+  EXPECT_GT(count(0, 0, 200, split, clr(6)), 20) << "the first frame's cell";
+  EXPECT_EQ(count(0, 0, 1024, split, clr(5)), 0) << "nothing of the second frame above it";
+  EXPECT_GT(count(0, split, 200, split + 40, clr(5)), 20) << "the second frame's cell in its window";
+  EXPECT_EQ(count(0, split + 40, 1024, 746, clr(5)) + count(0, split, 1024, 746, clr(6)), 0);
 }
 
 TEST_F(DiagTask, KeysMoveTheSelectionAndTheValueKnobChoosesAnEntry) {
