@@ -12,6 +12,7 @@
 #include "gdi_clr.h"
 #include "gfx.h"
 #include "iohub_pkt_intf.h"
+#include "iop_arnc_diag.h"
 #include "sys_usr_ftr.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
@@ -126,6 +127,7 @@ void cdp_app_init_list(void) {
   map_colours();
   iohub_b_pkt_reset_mapping();
   iohub_c_pkt_reset_mapping();
+  iop_arnc_diag_reset();
   iohub_d_pkt_reset_mapping();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
   GFX_set_slashed_zero(0, GFX_SLASHED_ZERO_CODE);
@@ -168,10 +170,16 @@ void cdp_usr_tmr_init_fwd(void) {}
 
 void cdp_diag_main(void) { cdp_main_task(); }
 
+// Task 41: once task 4 has started the library, every periodic event polls both units' label
+// packets.
 void scr_diag_main(void) {
+  bool started = false;
   for (;;) {
     uint32_t bits = 0;
     tsk_usr_wait_evnt(&bits);
+    if (bits & CDP_EVNT_START) started = true;
+    if (!started || !(bits & CDP_EVNT_TICK)) continue;
+    for (uint32_t c = 0; c < ARNC_CHANNELS; ++c) iop_arnc_diag_poll(c);
   }
 }
 
