@@ -2,14 +2,18 @@
 // lists, FMS PRESS takes the cursor onto the page (onto the list it last stood on) and off it
 // again, and the other keys go to the selected list through its field handler, the value knob
 // stepping its chosen entry. The selected index is written beside the frame after each key.
+#include <cstring>
+
 #include "cdp_fld.h"
+#include "cdp_pg_popup.h"
 #include "diag_key.h"
 #include "diagapp.h"
 #include "xhtml_draw.h"
 
 namespace {
 
-enum : uint16_t { KEY_FMS_PRESS = 40, KEY_CODE_MAX = 0x3FFF };
+enum : uint16_t { KEY_FMS_PRESS = 40, KEY_CODE_MAX = 0x3FFF, OP_SEL_NOTICE = 0x8039 };
+enum : uint32_t { SEL_NOTICE_SIZE = 12 };
 
 uint8_t g_remembered;
 
@@ -30,6 +34,20 @@ void toggle_crsr(xhtml_page* pg) {
   pg->sel = XHTML_SEL_NONE;
 }
 
+// The selection notice {code; the page at 4; the previous index at 8, the new one at 9}, at the
+// front of the task's own queue, for a page that asks for it.
+void sel_notice(cdp_ctx* ctx, uint8_t was, uint8_t now) {
+  if (!ctx->cur || !ctx->cur->app_a[CDP_PAGE_SEL_NTFY]) return;
+  uint8_t m[SEL_NOTICE_SIZE] = {};
+  const uint16_t op = OP_SEL_NOTICE;
+  const uint32_t page = cdp_main_page_ref(ctx->cur);
+  memcpy(m, &op, 2);
+  memcpy(m + 4, &page, 4);
+  m[8] = was;
+  m[9] = now;
+  cdp_main_send_msg_first(ctx, m, sizeof m);
+}
+
 // The key goes to the selected list through the page item of its slot.
 void to_slot(cdp_ctx* ctx, xhtml_page* pg, const cdp_msg* msg) {
   const xhtml_slot_desc d{XHTML_FLD_PAGE, pg->sel};
@@ -46,6 +64,7 @@ extern "C" bool diag_key(cdp_ctx* ctx, const cdp_msg* msg) {
   const uint16_t code = cdp_fld_key_code(msg);
   if (code > KEY_CODE_MAX || !pg) return true;
   const bool selected = pg->sel != XHTML_SEL_NONE && pg->sel < pg->fld_cnt;
+  const uint8_t was = pg->sel;
   switch (code) {
     case CDP_KEY_ENT:
       if (selected) pg->sel = step_sel(pg, 1);
@@ -60,6 +79,8 @@ extern "C" bool diag_key(cdp_ctx* ctx, const cdp_msg* msg) {
       if (selected) to_slot(ctx, pg, msg);
       break;
   }
+  const bool moved = code == KEY_FMS_PRESS ? pg->sel != was : selected && (code == CDP_KEY_ENT || code == CDP_KEY_FMS_CRSR);
+  if (moved) sel_notice(ctx, was, pg->sel);
   diag_pg_publish_sel();
   return true;
 }

@@ -9,10 +9,13 @@
 #include <set>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cdp_main.h"
 #include "diag_xhtml.h"
 #include "xhtml_draw.h"
+#include "cdp_pg_popup.h"
 #include "diagapp.h"
 #include "gdi_clr.h"
 #include "krnl_fake.h"
@@ -87,6 +90,8 @@ class DiagTask : public ::testing::Test {
   }
   static uint8_t clr(uint32_t built_in) { return static_cast<uint8_t>(gdi_clr_index_map[built_in]); }
 };
+
+enum : uint16_t { ENT = 33, FMS_PRESS = 40, FMS_VAL = 56, FMS_CRSR = 57 };
 
 // Two select lists (the label of the first at 5, 8, its list at 10, 33) above a table whose
 // first cell stands at 8, 41.
@@ -182,7 +187,6 @@ TEST_F(DiagTask, TheFramesOfAFramesetAreDrawnEachInItsWindow) {
 }
 
 TEST_F(DiagTask, KeysMoveTheSelectionAndTheValueKnobChoosesAnEntry) {
-  enum : uint16_t { ENT = 33, FMS_PRESS = 40, FMS_VAL = 56, FMS_CRSR = 57 };
   card_page(PAGE);
   start();
   open(MFD, 1024, 746);
@@ -224,6 +228,32 @@ TEST_F(DiagTask, KeysMoveTheSelectionAndTheValueKnobChoosesAnEntry) {
   EXPECT_EQ(r[CDP_DIAG_KEY_RES_OFST], DIAG_SEL_NONE) << "no cursor to move";
   key(FMS_PRESS, 0);
   EXPECT_EQ(r[CDP_DIAG_KEY_RES_OFST], 0) << "back on the list it left";
+}
+
+// The selection notices of a page that asks for them: each move of the selection with the index
+// before and after it, none for a key that leaves the selection where it is; none without the
+// page's flag.
+TEST_F(DiagTask, APageThatAsksHearsOfEachSelectionMove) {
+  card_page(PAGE);
+  start();
+  open(MFD, 1024, 746);
+  tick();
+  const auto notices = [] {
+    std::vector<std::pair<int, int>> out;
+    for (const kf::sent& s : kf::sends())
+      if (s.op() == 0x8039 && s.to == DIAG_TASK && s.data.size() >= 12) out.emplace_back(s.data[8], s.data[9]);
+    return out;
+  };
+  key(FMS_PRESS, 0);
+  key(FMS_PRESS, 0);
+  EXPECT_TRUE(notices().empty()) << "the page did not ask";
+  cdp_main_ctx()->cur->app_a[CDP_PAGE_SEL_NTFY] = 1;
+  kf::clear_sends();
+  for (const auto& k : std::vector<std::pair<uint16_t, int8_t>>{
+           {FMS_PRESS, 0}, {FMS_CRSR, 1}, {ENT, 0}, {FMS_VAL, 1}, {FMS_PRESS, 0}})
+    key(k.first, k.second);
+  EXPECT_EQ(notices(), (std::vector<std::pair<int, int>>{{255, 0}, {0, 1}, {1, 0}, {0, 255}}));
+  cdp_main_ctx()->cur->app_a[CDP_PAGE_SEL_NTFY] = 0;
 }
 
 TEST(DiagFldTypes, TheBuildsTableHolds38TypesWithItsOwnLabelAndPageItem) {
