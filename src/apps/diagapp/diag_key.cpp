@@ -13,6 +13,7 @@
 namespace {
 
 enum : uint16_t { KEY_FMS_PRESS = 40, KEY_CODE_MAX = 0x3FFF, OP_SEL_NOTICE = 0x8039 };
+enum : uint8_t { NOT_EDITING = 0x80 };
 enum : uint32_t { SEL_NOTICE_SIZE = 12 };
 
 uint8_t g_remembered;
@@ -70,6 +71,11 @@ extern "C" bool diag_key(cdp_ctx* ctx, const cdp_msg* msg) {
       if (selected) pg->sel = step_sel(pg, 1);
       break;
     case KEY_FMS_PRESS:
+      // An edit in progress is only ended; the cursor stays.
+      if (selected && ctx->cur && ctx->cur->crsr != NOT_EDITING) {
+        ctx->cur->crsr = NOT_EDITING;
+        break;
+      }
       toggle_crsr(pg);
       break;
     case CDP_KEY_FMS_CRSR:

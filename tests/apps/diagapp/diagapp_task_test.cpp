@@ -222,6 +222,10 @@ TEST_F(DiagTask, KeysMoveTheSelectionAndTheValueKnobChoosesAnEntry) {
   EXPECT_EQ(selected_index(0), "1") << "one step, one entry on";
   key(FMS_VAL, -3);
   EXPECT_EQ(selected_index(0), "0") << "the first entry stays chosen";
+  cdp_main_ctx()->cur->crsr = 3;
+  key(FMS_PRESS, 0);
+  EXPECT_EQ(cdp_main_ctx()->cur->crsr, 0x80) << "an edit ended";
+  EXPECT_EQ(r[CDP_DIAG_KEY_RES_OFST], 0) << "and nothing else";
   key(FMS_PRESS, 0);
   EXPECT_EQ(r[CDP_DIAG_KEY_RES_OFST], DIAG_SEL_NONE) << "FMS PRESS takes the cursor off";
   key(FMS_CRSR, 1);
