@@ -144,14 +144,8 @@ run_suite build "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 reports=$PWD/build-san/sanitizer-reports
 asan_options=detect_leaks=1:abort_on_error=1:log_path=$reports/asan
 ubsan_options=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
-# SHW CHRT on the navigation map: in the Debug build under AddressSanitizer the airport chart
-# tab reached from the map draws its SCALE box's grey fill 6 rows shorter and 3 columns narrower
-# than the reviewed picture (the rest of the tab equal), as the scale's compact layout would; the
-# plain build draws it as reviewed, and the airport page's own CHRT, the same tab reached on the
-# page, runs here. The cause is not found yet.
-san_exclude='ChartPageTrainer\.ShwChrtOnTheNavigationMap'
 ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
-  run_suite build-san "$san_exclude" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
+  run_suite build-san "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
 # The ThreadSanitizer build last: its trainer tests, the slowest units, run with no build beside
 # them. Beside the plain build's compiles, a unit under the sanitizer once took over a minute to
 # reach its power-up page.
