@@ -6,4 +6,6 @@
 extern "C" {
 // The Cessna 208 strip (airframe 0x22).
 void cdp_pg_eis_cessna_208(cdp_ctx* ctx);
+// The PA-46 page of the turboprop and the piston airframe (0x20 and 0x21).
+void cdp_pg_eis_piper_pa46_hndlr(cdp_ctx* ctx);
 }
