@@ -129,36 +129,26 @@ void box(pa46_data* d, cdp_gauge_tri& g, const char* label, uint32_t rec, uint32
   cdp_gauge_tri_bind_vals(src_of(d, slot), vals, &g);
 }
 
-void dial(pa46_data* d, cdp_gauge_dial& g, const char* label, uint32_t rec, uint32_t slot, float y) {
+void dial(pa46_data* d, cdp_gauge_dial& g, const char* label, const char* unit, uint32_t rec, uint32_t slot, float y) {
   const cdp_gauge_scale s = record(rec);
-  const float side = 123;
-  cdp_gauge_dial_init(&g, label, &s, 10, y, side, side);
-  if (narrow(d)) {
-    g.start = 170, g.end = 330;
-  } else {
-    g.start = 160, g.end = 350;
-  }
-  cdp_engn_range ro{};
-  if (cdp_engn_readout_get(rec, &ro) && ro.valid) cdp_gauge_dial_set_pt(ro.min, ro.max, &g);
+  cdp_gauge_dial_lay_engine(&g, label, unit, &s, 10, y, 123, narrow(d));
+  readout_range<cdp_gauge_dial, cdp_gauge_dial_set_pt>(rec, &g);
   cdp_gauge_dial_bind_val(src_of(d, slot), 1, &g);
-  if (s.count) cdp_gauge_dial_calc_marks(&s, &g);
-  cdp_gauge_dial_add_end_arcs(&g);
-  g.inv_x = g.x, g.inv_y = g.y, g.inv_w = g.w, g.inv_h = g.h * (narrow(d) ? 0.6f : 0.69f);
 }
 
 void build_dials(pa46_data* d) {
   const bool n = narrow(d);
   const float ys[PA46_DIALS] = {6, n ? 88.0f : 100.0f, n ? 170.0f : 194.0f, n ? 252.0f : 288.0f};
   if (turboprop(d)) {
-    dial(d, d->dial[0], "TORQUE", REC_MAP_TRQ, PA46_S_TRQ, ys[0]);
-    dial(d, d->dial[1], "ITT", REC_ITT_START, PA46_S_ITT, ys[1]);
-    dial(d, d->dial[2], "PROP", REC_TIT_PROP, PA46_S_NP, ys[2]);
-    dial(d, d->dial[3], "NG", REC_POWER_NG, PA46_S_NG, ys[3]);
+    dial(d, d->dial[0], "TORQUE", "LB-FT", REC_MAP_TRQ, PA46_S_TRQ, ys[0]);
+    dial(d, d->dial[1], "ITT", "\x91" "C", REC_ITT_START, PA46_S_ITT, ys[1]);
+    dial(d, d->dial[2], "PROP", "RPM", REC_TIT_PROP, PA46_S_NP, ys[2]);
+    dial(d, d->dial[3], "NG", "% RPM", REC_POWER_NG, PA46_S_NG, ys[3]);
     d->dial_cnt = 4;
   } else {
-    dial(d, d->dial[0], "MAP", REC_MAP_TRQ, PA46_S_MAP, ys[0]);
-    dial(d, d->dial[1], "", REC_RPM_ITT, PA46_S_RPM, ys[1]);
-    dial(d, d->dial[2], "FFLOW", REC_FF, PA46_S_FF, ys[2]);
+    dial(d, d->dial[0], "MAP", "IN HG", REC_MAP_TRQ, PA46_S_MAP, ys[0]);
+    dial(d, d->dial[1], "", "RPM", REC_RPM_ITT, PA46_S_RPM, ys[1]);
+    dial(d, d->dial[2], "FFLOW", "GPH", REC_FF, PA46_S_FF, ys[2]);
     d->dial_cnt = 3;
   }
   for (uint32_t i = 0; i < d->dial_cnt; ++i) cdp_engn_list_add(&d->h, CDP_ENGN_K_DIAL, &d->dial[i], 0);
@@ -447,23 +437,14 @@ void colours_and_alert(pa46_data* d) {
 // Point i of a dial's scale on its own record; the marks follow.
 void relayout_dial(cdp_gauge_dial& g, const cdp_gauge_scale& s) {
   if (s.count) cdp_gauge_dial_calc_marks(&s, &g);
-  cdp_gauge_dial_add_end_arcs(&g);
 }
 
 void engine_state(pa46_data* d) {
   const uint8_t st = d->eng.state;
   if (st == d->applied_state) return;
   const bool running = st == CDP_PT6A_RUNNING;
-  const cdp_gauge_scale itt = record(running ? REC_RPM_ITT : REC_ITT_START);
-  cdp_gauge_dial_init(&d->dial[1], "ITT", &itt, d->dial[1].x, d->dial[1].y, d->dial[1].w, d->dial[1].h);
-  if (narrow(d)) {
-    d->dial[1].start = 170, d->dial[1].end = 330;
-  } else {
-    d->dial[1].start = 160, d->dial[1].end = 350;
-  }
-  readout_range<cdp_gauge_dial, cdp_gauge_dial_set_pt>(REC_RPM_ITT, &d->dial[1]);
-  cdp_gauge_dial_bind_val(src_of(d, PA46_S_ITT), 1, &d->dial[1]);
-  relayout_dial(d->dial[1], itt);
+  const uint32_t itt_rec = running ? REC_RPM_ITT : REC_ITT_START;
+  dial(d, d->dial[1], "ITT", "\x91" "C", itt_rec, PA46_S_ITT, d->dial[1].y);
   relayout_dial(d->dial[0], record(REC_MAP_TRQ));
   const cdp_gauge_scale prop = record(REC_TIT_PROP);
   relayout_dial(d->dial[2], prop);
