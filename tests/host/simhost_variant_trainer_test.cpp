@@ -214,6 +214,11 @@ void check_first_page(CSimulatorWnd& w, capture& c, const unit_run& u) {
 #if DEMO_VARIANT_AIRFRAME == 34
 // Airframe 34: the Cessna 208 strip, torque, ITT, Ng and propeller speed over the engine page.
 TEST(EngineStripTrainer, AnAirframe34UnitDrawsTheCessna208Strip) { run_strip_unit("eis_c208_strip"); }
+#elif DEMO_VARIANT_AIRFRAME == 33
+// Airframe 33: the PA-46 page of the piston airframe in its full layout, the manifold pressure,
+// engine speed and fuel flow dials, power, TIT and CHT, oil, and at the strip's edge the start of
+// the cabin and fuel instruments.
+TEST(EngineStripTrainer, AnAirframe33UnitDrawsThePa46Page) { run_strip_unit("eis_pa46_strip"); }
 #elif DEMO_VARIANT_AIRFRAME == 31
 // Airframe 31: STATUS beside the popup, its bar ENG SET, LFE, STATUS selected, ECS, ELEC, FUEL,
 // DEICE, ENG MNT, BACK, CHKLIST.
