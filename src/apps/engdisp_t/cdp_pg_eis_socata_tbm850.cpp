@@ -199,7 +199,7 @@ void box(tbm_data* d, cdp_gauge_tri& g, const char* label, const cdp_gauge_scale
 // whole pixels.
 void red_line(cdp_gauge_lin& g, float value, int side) {
   const int32_t slot = cdp_gauge_lin_next_slot(&g);
-  if (slot < 0 || !cdp_pt6a_valid(value)) return;
+  if (slot < 0 || !cdp_pt6a_valid(value) || !(g.max > g.min)) return;
   const float t = g.vertical ? g.w : g.h;
   const cdp_gauge_mark_item it = {value, -0.8f - (t > 0 ? 1 / t : 0), ""};
   cdp_gauge_lin_add_mark(&it, static_cast<uint32_t>(slot), &g);
@@ -247,11 +247,12 @@ void lay_dial(tbm_data* d, uint32_t i, uint32_t rec) {
   const uint32_t ro_rec = i == TBM_D_ITT ? rec : i == TBM_D_TRQ ? uint32_t{REC_TRQ} : uint32_t{NO_RDOUT};
   if (cdp_engn_readout_get(ro_rec, &ro) && ro.valid) cdp_gauge_dial_set_pt(ro.min, ro.max, &g);
   cdp_gauge_dial_bind_val(src_of(d, c.slot), 1, &g);
+  if (i == TBM_D_TRQ) bind_targets(d);
+  if (!s.count) return;   // no record: no limits to mark
   switch (i) {
     case TBM_D_TRQ:
       limit_mark(g, s.val[0], YELLOW);
       limit_mark(g, s.val[1], RED);
-      bind_targets(d);
       break;
     case TBM_D_ITT:
       if (rec == REC_ITT_RUN) {
@@ -430,7 +431,8 @@ void read_values(tbm_data* d) {
     const float diff = cab - stat;
     s[TBM_S_DIFF].raw = std::fabs(diff) < DIFF_DEAD_PA ? 0 : diff;
   }
-  s[TBM_S_ALT_SEL].raw = iop_zok_get_anlg_in_or_inv(IN_TARGET_CABIN_ALT);
+  // The selected altitude's input exists only where it is configured.
+  if (d->alt_sel_cnfgd) s[TBM_S_ALT_SEL].raw = iop_zok_get_anlg_in_or_inv(IN_TARGET_CABIN_ALT);
   s[TBM_S_OXY].raw = iop_zok_get_anlg_in_or_inv(IN_OXY);
   for (uint32_t n = 0; n < TBM_SLOTS; ++n) s[n].raw = valid_or_inv(s[n].raw);
   cdp_gauge_round_vals(s, TBM_SLOTS);
@@ -637,7 +639,8 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   memset(d->vis_full, CDP_EIS_VIS_ON, sizeof d->vis_full);
   memset(d->vis_narrow, CDP_EIS_VIS_ON, sizeof d->vis_narrow);
   d->vis_h[0] = CDP_EIS_VIS_ON;
-  if (!iop_zok_cnfg_is_cnfgd(IN_TARGET_CABIN_ALT)) d->vis_full[TBM_VIS_ALT_SEL] = CDP_EIS_VIS_OFF;
+  d->alt_sel_cnfgd = iop_zok_cnfg_is_cnfgd(IN_TARGET_CABIN_ALT) ? 1 : 0;
+  if (!d->alt_sel_cnfgd) d->vis_full[TBM_VIS_ALT_SEL] = CDP_EIS_VIS_OFF;
   for (uint32_t n = 0; n < TBM_SLOTS; ++n) d->slot[n] = {STEPS[n], INVALID, INVALID};
   d->op_rec = record(REC_OP);
   const cdp_gauge_scale batt = record(REC_BATT);

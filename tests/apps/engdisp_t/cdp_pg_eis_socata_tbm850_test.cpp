@@ -78,12 +78,13 @@ class TbmPage : public ::testing::Test {
   }
   void TearDown() override { kf::reset(); }
   // Store C with the inputs' packets and the generator-off discrete's; store B's static pressure.
-  static void build_stores() {
+  static void build_stores(uint32_t without = 0) {
     std::vector<kf::iop_pkt> pkts;
     uint8_t store = 0;
     uint16_t id = 0;
     for (uint32_t in = 1; in < IOP_ZOK_INPUTS; ++in)
-      if (iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C && id != eis_fixture::NO_INPUT_PKT &&
+      if (in != without && iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C &&
+          id != eis_fixture::NO_INPUT_PKT &&
           std::none_of(pkts.begin(), pkts.end(), [id](const kf::iop_pkt& k) { return k.id == id; }))
         pkts.push_back({id, 4});
     ASSERT_TRUE(iohub_dscrt_data_get_in_src(119, 0, &store, &id));
@@ -261,6 +262,29 @@ TEST_F(TbmPage, SelectedAltitudeBoxAndTheNarrowLayout) {
   EXPECT_EQ(data()->narrow, 1);
   EXPECT_EQ(data()->dial[TBM_D_TRQ].y, 12);
   EXPECT_EQ(data()->dial[TBM_D_NG].y, 174);
+}
+
+// Without gauge records the dials carry no limit marks; an unconfigured selected altitude input,
+// which has no packet, is not read (no report at every update).
+TEST_F(TbmPage, WithoutItsRecordsAndItsOptionalInputThePageStaysQuiet) {
+  kf::reset();
+  eis_fixture::reset_kernel();
+  uint8_t store = 0;
+  uint16_t id = 0;
+  ASSERT_TRUE(iop_eau_data_get(197, &store, &id));
+  build_stores(197);
+  iohub_c_pkt_reset_mapping();
+  iop_zok_reset_mapping();
+  start();
+  ASSERT_NE(data(), nullptr);
+  for (int i = 0; i < 4; ++i) update();
+  const auto no_pkt = std::count_if(kf::logs().begin(), kf::logs().end(), [](const HWM_err_rprt_type& l) {
+    return std::string(l.msg).find("NO PKT FOR TYPE 197") != std::string::npos;
+  });
+  EXPECT_EQ(no_pkt, 0);
+  for (const cdp_gauge_dial& g : data()->dial)
+    EXPECT_EQ(std::count_if(g.marks, g.marks + g.mark_cnt, [](const cdp_gauge_mark& m) { return m.clr == 0xFFFF0000u; }),
+              0);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ struct tbm_data {
   uint8_t narrow;        // the layout applied
   uint8_t gen_off;       // the generator-off state applied
   uint8_t eng_applied;   // the engine state applied
+  uint8_t alt_sel_cnfgd; // the selected cabin altitude's input is configured
   int32_t phase;
   float target[3];
   cdp_engn_item slot[TBM_SLOTS];
