@@ -18,6 +18,7 @@
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
+#include "outside_tool.h"
 #include "sys_usr_alrt.h"
 #include "../engdisp_p/eis_page_fixture.h"
 
@@ -192,6 +193,26 @@ TEST(Pa46Rate, CoefficientsOfTheCabinRateFilter) {
   EXPECT_EQ(k.b2, -k.b0);
   EXPECT_EQ(k.warm_ms, 7000u) << "trunc(3.91202 / 0.6 / 0.9) s";
   for (float bad : {0.0f, -1.0f, INFINITY, NAN, 3e9f}) EXPECT_FALSE(cdp_pg_eis_pa46_rate_coef(bad, &k)) << bad;
+}
+
+// The formulas' coefficients are scipy's bilinear transform with w = 1.8 / tau and T 0.25.
+TEST(Pa46Rate, CoefficientsAreScipysBilinearDifferentiator) {
+  const float taus[] = {0.5f, 3, 12};
+  const std::vector<double> r = python_numbers(
+      "from scipy.signal import bilinear; out=[]; "
+      "exec('for tau in (0.5, 3.0, 12.0):\\n w=1.8/tau; b,a=bilinear([w*w,0],[1,1.8*w,w*w],fs=4); out+=list(b)+list(a)'); "
+      "print(*out)");
+  ASSERT_EQ(r.size(), 18u) << "python3-scipy is needed";
+  for (size_t i = 0; i < 3; ++i) {
+    utl_iir2_coef k{};
+    ASSERT_TRUE(cdp_pg_eis_pa46_rate_coef(taus[i], &k));
+    const double* w = &r[6 * i];
+    EXPECT_NEAR(k.b0, w[0], 1e-9) << taus[i];
+    EXPECT_NEAR(k.b1, w[1], 1e-9) << taus[i];
+    EXPECT_NEAR(k.b2, w[2], 1e-9) << taus[i];
+    EXPECT_NEAR(k.a1, w[4], 1e-9) << taus[i];
+    EXPECT_NEAR(k.a2, w[5], 1e-9) << taus[i];
+  }
 }
 
 // Band codes 10 to 12 of the differential pressure raise "CABIN DIFF PRESS", others clear it.

@@ -20,6 +20,7 @@
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
+#include "outside_tool.h"
 #include "../engdisp_p/eis_page_fixture.h"
 
 namespace {
@@ -285,6 +286,36 @@ TEST_F(TbmPage, WithoutItsRecordsAndItsOptionalInputThePageStaysQuiet) {
   for (const cdp_gauge_dial& g : data()->dial)
     EXPECT_EQ(std::count_if(g.marks, g.marks + g.mark_cnt, [](const cdp_gauge_mark& m) { return m.clr == 0xFFFF0000u; }),
               0);
+}
+
+// The page's cabin-rate coefficients are scipy's bilinear transform of w^2 s / (s^2 + 2 z w s +
+// w^2), w 0.6, z 0.9, T 0.125, within 2e-7.
+TEST_F(TbmPage, CabinRateCoefficientsAreScipysBilinearDifferentiator) {
+  const std::vector<double> r = python_numbers(
+      "from scipy.signal import bilinear; w=0.6; z=0.9; b,a=bilinear([w*w,0],[1,2*z*w,w*w],fs=1/0.125); "
+      "print(*b, *a)");
+  ASSERT_EQ(r.size(), 6u) << "python3-scipy is needed";
+  start();
+  ASSERT_NE(data(), nullptr);
+  const utl_iir2_coef& k = data()->rate_k;
+  EXPECT_NEAR(k.b0, r[0], 2e-7);
+  EXPECT_NEAR(k.b1, r[1], 2e-7);
+  EXPECT_NEAR(k.b2, r[2], 2e-7);
+  EXPECT_NEAR(k.a1, r[4], 2e-7);
+  EXPECT_NEAR(k.a2, r[5], 2e-7);
+  EXPECT_NEAR(r[0], 0.02104955, 1e-8);
+  EXPECT_NEAR(r[4], -1.86844029, 1e-8);
+  EXPECT_NEAR(r[5], 0.87370268, 1e-8);
+  EXPECT_EQ(k.warm_ms, 10000u);
+}
+
+// GNU units gives 1.3558179 N m to the ft lbf; the pages keep their own 1.3558173.
+TEST(TbmUnits, TorqueConversionBesideGnuUnits) {
+  const std::vector<double> r = tool_numbers("units -t 'ft lbf' 'N m'");
+  ASSERT_EQ(r.size(), 1u) << "GNU units is needed";
+  EXPECT_NEAR(r[0], 1.3558179, 1e-7);
+  EXPECT_NEAR(CDP_PT6A_NM_PER_FTLB, 1.3558173f, 1e-7f);
+  EXPECT_NEAR(CDP_PT6A_NM_PER_FTLB, r[0], 1e-6);
 }
 
 }  // namespace
