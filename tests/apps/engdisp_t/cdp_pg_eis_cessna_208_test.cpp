@@ -19,6 +19,7 @@
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
+#include "eis_t_record.h"
 #include "sys_usr_alrt.h"
 #include "../engdisp_p/eis_page_fixture.h"
 
@@ -424,6 +425,21 @@ TEST_F(C208Page, DialArcsAndTheMaximumTorqueMarker) {
   }
   EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->ng, 55.0f), 252.5f) << "the middle of the Ng scale";
   EXPECT_EQ(d->trq.ndls[0].v1, &d->trq_mark);
+}
+
+// One update with the engine running, for the page's picture.
+TEST_F(C208Page, RecordsTheDrawingOfTheStrip) {
+  start();
+  const struct {
+    uint32_t in;
+    float v;
+  } inputs[] = {{169, 1900}, {170, 95}, {171, 2100}, {23, 700}, {28, 586054}, {29, 80}, {3, 12}, {4, 28}};
+  for (const auto& i : inputs) input(i.in, i.v);
+  for (int i = 0; i < 30; ++i) {
+    kf::set_ms(kf::ms() + 125);
+    send(CDP_OP_UPDATE);
+  }
+  eis_t_record([] { send(CDP_OP_UPDATE); }, 300);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
+#include "eis_t_record.h"
 #include "outside_tool.h"
 #include "sys_usr_alrt.h"
 #include "../engdisp_p/eis_page_fixture.h"
@@ -318,6 +319,31 @@ TEST_F(Pa46Page, NarrowLayoutDrawsAnEmptyBoxForUnknownFlaps) {
     update();
     EXPECT_FALSE(box_drawn());
   }
+}
+
+// One update of layout 0 with stored packets, and of layout 2 in preview, for the pictures.
+TEST_F(Pa46Page, RecordsTheDrawingOfLayout0) {
+  kf::reg_set(TAG_GAUGE0 + 1, rec(0, 2800, {2200, 2500, 2800}));
+  kf::reg_set(TAG_GAUGE0 + 6, rec(23.9f, 118.3f, {37.8f, 110, 118.3f}));
+  kf::reg_set(TAG_GAUGE0 + 10, rec(0, 227, {19, 227}));
+  start(EIS_T_PIPER_PA46_350PF);
+  const struct {
+    uint32_t in;
+    float v;
+  } inputs[] = {{24, 101591}, {30, 2400}, {94, 75}, {31, 760}, {8, 170}, {9, 175}, {10, 180}, {11, 172},
+                {12, 168}, {13, 178}, {1, 42}, {2, 20}, {4, 28}, {5, 27.6f}, {28, 400000}, {29, 85}, {105, 10}};
+  for (const auto& i : inputs) input(i.in, i.v);
+  update();
+  eis_t_record(update, 300);
+}
+
+TEST_F(Pa46Page, RecordsTheDrawingOfLayout2InPreview) {
+  uint8_t mode = MODE_CNFG;
+  kf::var_set(VAR_MODE, &mode, 1);
+  start(EIS_T_PIPER_PA46_350PF);
+  eis_fixture::send_msg(CDP_EIS_OP_TEST_ON);
+  update();
+  eis_t_record(update, 100);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
+#include "eis_t_record.h"
 #include "outside_tool.h"
 #include "../engdisp_p/eis_page_fixture.h"
 
@@ -316,6 +317,44 @@ TEST(TbmUnits, TorqueConversionBesideGnuUnits) {
   EXPECT_NEAR(r[0], 1.3558179, 1e-7);
   EXPECT_NEAR(CDP_PT6A_NM_PER_FTLB, 1.3558173f, 1e-7f);
   EXPECT_NEAR(CDP_PT6A_NM_PER_FTLB, r[0], 1e-6);
+}
+
+// The page's records for its pictures: every scale with bands.
+void picture_records() {
+  const float psi = 6894.7593f;
+  kf::reg_set(TAG_GAUGE0 + 3, rec(0, 2200, {1000, 1950, 2000, 2200}));
+  kf::reg_set(TAG_GAUGE0 + 4, rec(0, 110, {52, 100, 104}));
+  kf::reg_set(TAG_GAUGE0 + 6, rec(-40, 120, {0, 104, 110, 120}));
+  kf::reg_set(TAG_GAUGE0 + 7, rec(0, 200 * psi, {60 * psi, 105 * psi, 135 * psi, 200 * psi}));
+  kf::reg_set(TAG_GAUGE0 + 9, rec(20, 32, {24, 30, 32}));
+  kf::reg_set(TAG_GAUGE0 + 10, rec(0, 571.6f, {113.6f, 571.6f}));
+  kf::reg_set(TAG_GAUGE0 + 16, rec(0, 34, {10, 34}));
+  kf::reg_set(TAG_GAUGE0 + 19, rec(0, 7 * psi, {6.2f * psi, 7 * psi}));
+}
+
+// One update of the full layout with the engine running on stored packets, and of the narrow
+// layout in preview, for the pictures.
+TEST_F(TbmPage, RecordsTheDrawingOfTheFullLayout) {
+  picture_records();
+  start();
+  const struct {
+    uint32_t in;
+    float v;
+  } inputs[] = {{169, 2000}, {170, 98}, {171, 2200}, {23, 720}, {28, 758423}, {29, 80}, {22, 206843},
+                {3, 5}, {1, 60}, {100, 28.2f}, {101, 28.0f}, {117, 80000}, {105, 10}};
+  for (const auto& i : inputs) eis_fixture::set_input(i.in, i.v);
+  for (int i = 0; i < 30; ++i) update();
+  eis_t_record(update, 300);
+}
+
+TEST_F(TbmPage, RecordsTheDrawingOfTheNarrowLayoutInPreview) {
+  picture_records();
+  uint8_t mode = 2;
+  kf::var_set(VAR_MODE, &mode, 1);
+  start();
+  eis_fixture::send_msg(CDP_EIS_OP_TEST_ON);
+  update();
+  eis_t_record(update, 100);
 }
 
 }  // namespace
