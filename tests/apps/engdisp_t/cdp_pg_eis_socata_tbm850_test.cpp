@@ -357,4 +357,19 @@ TEST_F(TbmPage, RecordsTheDrawingOfTheNarrowLayoutInPreview) {
   eis_t_record(update, 100);
 }
 
+// The softkey scrolls the crew alert window only in system state 2; up stops at the first line.
+TEST_F(TbmPage, SoftkeyScrollsTheAlertWindowOnlyInSystemState2) {
+  start();
+  ASSERT_NE(data(), nullptr);
+  const struct {
+    uint8_t state, up;
+    uint8_t want;
+  } steps[] = {{0, 0, 0}, {2, 0, 1}, {2, 0, 2}, {1, 0, 2}, {2, 1, 1}, {2, 1, 0}, {2, 1, 0}};
+  for (const auto& st : steps) {
+    kf::var_set(VAR_STATE, &st.state, 1);
+    eis_fixture::send_msg(0x8018, st.up);
+    EXPECT_EQ(data()->alrt.scroll, st.want) << int(st.state) << " " << int(st.up);
+  }
+}
+
 }  // namespace
