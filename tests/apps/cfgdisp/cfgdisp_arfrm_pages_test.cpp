@@ -181,7 +181,7 @@ TEST_F(CfgArfrm, AnUnknownTapeRangeShowsButIsNeverStored) {
   kf::reg_set(6057, kf::bytes{5});
   iop_arfrm_cnfg_load_cache();
   open(ROW_ARFRM);
-  EXPECT_EQ(d()->vs_item, CFG_ARFRM_VS_UNKNOWN);
+  EXPECT_EQ(d()->v.vs_item, CFG_ARFRM_VS_UNKNOWN);
   page->fld_sel = FLD_VS_RNG;
   mark();
   choose(CFG_ARFRM_VS_UNKNOWN);
