@@ -7,6 +7,7 @@
 
 #include "cfgdisp.h"
 #include "cfgdisp_arfrm.h"
+#include "cfgdisp_cal.h"
 #include "cfgdisp_mnt.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_popup.h"
@@ -105,6 +106,10 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 18: return cdp_pg_test_video_hndlr;
     case 43: return cdp_pg_rmt_sts_hndlr;
     case 20: return cdp_pg_cnfg_arfrm;
+    // Engine data and calibration pages.
+    case 31: return cdp_pg_cnfg_engn_data_hndlr;
+    case 48: return cdp_pg_cnfg_flaps_trim_hndlr;
+    case 49: return cdp_pg_cnfg_arfrm_cal_hndlr;
     // Unit pages.
     case 36: return cdp_pg_cnfg_inputs_hndlr;
     case 38: return cdp_pg_cnfg_pyb_hndlr;
