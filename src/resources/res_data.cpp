@@ -3875,7 +3875,7 @@ const char* const res_txt_tbl[RES_TXT_CNT] = {
   "STAB INOP",
   "STAB OFF",
   "STAB ON",
-  "[3871]",
+  "CALIBRATE?",
   "[3872]",
   "[3873]",
   "[3874]",

@@ -108,6 +108,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 20: return cdp_pg_cnfg_arfrm;
     // Engine data and calibration pages.
     case 31: return cdp_pg_cnfg_engn_data_hndlr;
+    case 47: return cdp_pg_cnfg_fuel_tank_cal_hndlr;
     case 48: return cdp_pg_cnfg_flaps_trim_hndlr;
     case 49: return cdp_pg_cnfg_arfrm_cal_hndlr;
     // Unit pages.

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cdp_fld_struct.h"
 #include "cdp_main.h"
+#include "iop_eis_intf.h"
 
 constexpr float CFG_CAL_INVALID = 9.9e24f;
 
@@ -92,4 +94,87 @@ cdp_page_hndlr cfg_arfrm_cal_page(uint8_t airframe);
 // A trim position from its two sensors: (a - b) / (a + b) x 32.468; 9.9e24 when either is not
 // available or their sum is 0.
 float cfg_trim_raw(uint32_t input_a, uint32_t input_b);
+}
+
+// ---- FUEL TANK CALIBRATION ----
+enum : uint32_t {
+  CFG_FUEL_TANKS = 3,
+  CFG_FUEL_SENSORS = 5,          // the most sensors of a tank
+  CFG_FUEL_UNITS = 5,
+  CFG_FUEL_FIELDS = 33,
+  CFG_FUEL_PTS = IOP_EIS_CAL_PTS,
+  CFG_FUEL_RO = 11,              // read-only values: five sensors, calibration value and total, four temperatures
+};
+enum : uint8_t { CFG_FUEL_LEFT, CFG_FUEL_CNTR, CFG_FUEL_RIGHT };
+// The page's fields.
+enum : uint8_t {
+  CFG_FUEL_FLD_SCALE1,
+  CFG_FUEL_FLD_SCALE2,
+  CFG_FUEL_FLD_TEMP_L,
+  CFG_FUEL_FLD_TEMP_R,
+  CFG_FUEL_FLD_TANK,
+  CFG_FUEL_FLD_UNIT,
+  CFG_FUEL_FLD_LIM_L = 6,        // floor and ceiling of each sensor, in sensor order
+  CFG_FUEL_FLD_LIM_C = 16,
+  CFG_FUEL_FLD_LIM_R = 20,
+  CFG_FUEL_FLD_ACTUAL = 30,
+  CFG_FUEL_FLD_CALIBRATE = 31,
+  CFG_FUEL_FLD_TABLE = 32,
+};
+// The questions and notices of the page, by their context byte.
+enum : uint8_t { CFG_FUEL_Q_OVERWRITE, CFG_FUEL_Q_DELETE, CFG_FUEL_Q_INVALID, CFG_FUEL_Q_FULL };
+
+// A display unit of fuel: its unit code, the feature item that allows it and its texts.
+struct cfg_fuel_unit {
+  uint8_t code, ftr;
+  uint16_t option_txt, symbol_txt;
+};
+
+struct cfg_fuel_data {
+  uint8_t tank, fuel_type, scale;
+  uint16_t tank_item, unit_item;          // the selectors' items
+  uint8_t n_units;
+  uint8_t unit_of[CFG_FUEL_UNITS];        // unit index (0..4) of each option
+  uint16_t unit_txt[CFG_FUEL_UNITS];      // the options' texts
+  uint16_t symbol_txt;                    // the current unit's symbol
+  float actual;                           // display units; 9.9e24 until set
+  float cal_value, cal_total;
+  float snsr[CFG_FUEL_TANKS][CFG_FUEL_SENSORS];
+  float temp_raw[2], temp_cal[2];
+  float fflow[2], temp_ofst[2];
+  float lim[CFG_FUEL_TANKS][CFG_FUEL_SENSORS][2];   // as stored: max (ceiling), min (floor)
+  iop_eis_fuel_cal_tbl tbl;               // the current tank's table
+  cdp_fld_list_state list;
+  char row_text[64];
+  alignas(8) uint8_t fields[CFG_FUEL_FIELDS * 36 + 8];
+  alignas(8) uint8_t ro_desc[CFG_FUEL_RO * 20 + 8];
+};
+
+extern "C" {
+void cdp_pg_cnfg_fuel_tank_cal_hndlr(cdp_ctx* ctx);
+// A row of the calibration table list: the point's quantity in display units and its
+// calibration value. False, with both 9.9e24, for a row outside the table.
+bool cdp_pg_cnfg_fuel_tank_cal_row(const cfg_fuel_data* d, int32_t row, float* qty, float* value);
+// The units' table, and the litres in one unit (and units in one litre) of unit index u for a
+// fuel type.
+const cfg_fuel_unit* cfg_fuel_units(void);
+double cfg_fuel_litres_per_unit(uint32_t u, uint8_t fuel_type);
+double cfg_fuel_units_per_litre(uint32_t u, uint8_t fuel_type);
+// A tank's capacity, litres: the measurable capacity, or the usable one where that is 0.
+float cfg_fuel_capacity(uint8_t tank);
+// The points used (a stored count above 40 is taken as 40).
+uint32_t cfg_fuel_pt_cnt(const iop_eis_fuel_cal_tbl* t);
+// The first point within 0.01 litre of q, or -1.
+int32_t cfg_fuel_find_pt(const iop_eis_fuel_cal_tbl* t, float q);
+// Inserts {q, value} in ascending order of quantity, after any point of the same quantity.
+// False, with the table unchanged, when it is full or a value is not a number.
+bool cfg_fuel_insert_pt(iop_eis_fuel_cal_tbl* t, float q, float value);
+// Overwrites point f's calibration value; with scale on an end point of a table that runs from
+// an empty to a full tank of the capacity, the interior points are moved in proportion first.
+bool cfg_fuel_overwrite_pt(iop_eis_fuel_cal_tbl* t, int32_t f, float value, bool scale, float capacity);
+// Removes a point, the later ones moving down; false for a row outside the table.
+bool cfg_fuel_delete_pt(iop_eis_fuel_cal_tbl* t, int32_t row);
+// A sensor re-zeroed at its live raw value f: its coefficients then map f to the empty value and
+// keep the full value where it was. False, unchanged, where that cannot be solved.
+bool cfg_fuel_rezero(float* slope, float* offset, float f, float full, float empty);
 }
