@@ -47,6 +47,30 @@ TEST_F(CfgEngnData, ValuesComeFromTheirInputsAndAMissingOneIsInvalid) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+TEST_F(CfgEngnData, AnInputWithoutAPacketIsInvalidAndNoFaultIsReported) {
+  // The tanks' calibration records, which the quantity readers report when they are missing.
+  for (const auto& [tag, size] : std::vector<std::pair<uint32_t, size_t>>{
+           {6090, 40}, {6091, 16}, {6092, 40}, {6114, 40}, {6115, 16}, {6116, 40}, {6265, 324}, {6266, 324}, {6267, 324}})
+    kf::reg_set(tag, kf::bytes(size, 0));
+  open(ROW_ENGN);
+  auto* d = data<cfg_engn_data>();
+  ASSERT_NE(d, nullptr);
+  const size_t logged = kf::logs().size();
+  update();
+  update();
+  EXPECT_EQ(kf::logs().size(), logged) << fault();
+  uint32_t n = 0, without = 0;
+  const cfg_engn_row* r = cfg_engn_rows(&n);
+  for (uint32_t i = 0; i < n; ++i) {
+    uint8_t store = 0;
+    uint16_t id = 0;
+    if (r[i].src != CFG_ENGN_SRC_INPUT || !iop_eau_data_get(r[i].input, &store, &id) || id != NO_INPUT_PKT) continue;
+    ++without;
+    EXPECT_FLOAT_EQ(d->value[i], CFG_CAL_INVALID) << r[i].label;
+  }
+  EXPECT_GT(without, 0u) << "the installation carries every input of the panel";
+}
+
 TEST_F(CfgEngnData, TheRowsAreTheSixtyTwoOfThePanel) {
   uint32_t n = 0;
   const cfg_engn_row* r = cfg_engn_rows(&n);

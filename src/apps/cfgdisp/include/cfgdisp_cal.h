@@ -11,6 +11,14 @@
 
 constexpr float CFG_CAL_INVALID = 9.9e24f;
 
+extern "C" {
+// An engine/airframe unit input's raw or calibrated value as the client reads it; false, without
+// asking, for an input that no packet of this installation carries (the client would make a
+// fault report at every update of a page that shows it).
+bool cfg_cal_input(uint32_t input, float* out);
+bool cfg_cal_input_cal(uint32_t input, float* out);
+}
+
 // ---- ENGINE DATA ----
 enum : uint32_t { CFG_ENGN_VALUES = 62 };
 

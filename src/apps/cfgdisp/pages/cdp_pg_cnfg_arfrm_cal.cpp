@@ -164,7 +164,7 @@ extern "C" {
 
 float cfg_trim_raw(uint32_t input_a, uint32_t input_b) {
   float a = 0.0f, b = 0.0f;
-  if (!iop_zok_get_anlg_in(input_a, &a) || !iop_zok_get_anlg_in(input_b, &b)) return CFG_CAL_INVALID;
+  if (!cfg_cal_input(input_a, &a) || !cfg_cal_input(input_b, &b)) return CFG_CAL_INVALID;
   if (!std::isfinite(a) || !std::isfinite(b) || a + b == 0.0f) return CFG_CAL_INVALID;
   return (a - b) / (a + b) * CFG_TRIM_SCALE;
 }

@@ -10,6 +10,7 @@
 #include "cfgdisp_cal.h"
 #include "cfgdisp_pages.h"
 #include "fuel_plan.h"
+#include "iop_eau_data_tbl.h"
 #include "iop_eis_intf.h"
 #include "iop_zok_intf.h"
 
@@ -96,7 +97,7 @@ float value_of(const cfg_engn_row& r) {
   float v = CFG_CAL_INVALID;
   bool ok = false;
   switch (r.src) {
-    case CFG_ENGN_SRC_INPUT: ok = iop_zok_get_anlg_in(r.input, &v); break;
+    case CFG_ENGN_SRC_INPUT: ok = cfg_cal_input(r.input, &v); break;
     case CFG_ENGN_SRC_ITEM4: ok = iop_eis_get_item4(&v); break;
     case CFG_ENGN_SRC_ITEM5: ok = iop_eis_get_item5(&v); break;
     case CFG_ENGN_SRC_FUEL_L: ok = iop_eis_get_left_fuel_qty(&v); break;
@@ -172,6 +173,18 @@ void open(cdp_ctx* ctx) {
 }  // namespace
 
 extern "C" {
+
+bool cfg_cal_input(uint32_t input, float* out) {
+  uint8_t store = 0;
+  uint16_t id = IOP_EAU_NO_PKT;
+  if (!iop_eau_data_get(input, &store, &id) || id == IOP_EAU_NO_PKT) return false;
+  return iop_zok_get_anlg_in(input, out);
+}
+
+bool cfg_cal_input_cal(uint32_t input, float* out) {
+  float raw = 0.0f;
+  return cfg_cal_input(input, &raw) && iop_zok_get_cal_anlg_in(input, out);
+}
 
 const cfg_engn_row* cfg_engn_rows(uint32_t* count) {
   if (count) *count = CFG_ENGN_VALUES;

@@ -90,8 +90,8 @@ void read_records(cfg_ft_data* d) {
 
 void read_inputs(cfg_ft_data* d) {
   for (uint32_t s = 0; s < CFG_FT_SENSORS; ++s) {
-    if (!iop_zok_get_anlg_in(SENSORS[s].input, &d->raw[s])) d->raw[s] = CFG_CAL_INVALID;
-    if (!iop_zok_get_cal_anlg_in(SENSORS[s].input, &d->cal[s])) d->cal[s] = CFG_CAL_INVALID;
+    if (!cfg_cal_input(SENSORS[s].input, &d->raw[s])) d->raw[s] = CFG_CAL_INVALID;
+    if (!cfg_cal_input_cal(SENSORS[s].input, &d->cal[s])) d->cal[s] = CFG_CAL_INVALID;
   }
 }
 

@@ -209,7 +209,7 @@ void build_units(cfg_fuel_data* d) {
 
 float sensor_value(uint32_t input) {
   float v = CFG_CAL_INVALID;
-  if (!iop_zok_cnfg_is_cnfgd(input) || !iop_zok_get_anlg_in(input, &v) || !std::isfinite(v)) return CFG_CAL_INVALID;
+  if (!iop_zok_cnfg_is_cnfgd(input) || !cfg_cal_input(input, &v) || !std::isfinite(v)) return CFG_CAL_INVALID;
   return v;
 }
 
@@ -251,7 +251,7 @@ void read_live(cfg_fuel_data* d) {
   for (uint32_t i = 0; i < 2; ++i) {
     d->temp_raw[i] = sensor_value(temp_in[i]);
     float c = 0.0f;
-    if (iop_zok_get_cal_anlg_in(temp_in[i], &c)) d->temp_cal[i] = c;
+    if (cfg_cal_input_cal(temp_in[i], &c)) d->temp_cal[i] = c;
   }
   read_sensors(d);
   float q = 0.0f;
@@ -479,7 +479,7 @@ void rezero(const cfg_fuel_data* d) {
   }
   for (uint32_t s = 0; s < t.n; ++s) {
     float f = 0.0f;
-    if (!iop_zok_get_anlg_in(t.input[s], &f) || !std::isfinite(f)) continue;
+    if (!cfg_cal_input(t.input[s], &f) || !std::isfinite(f)) continue;
     if (!cfg_fuel_rezero(&coeff[s][0], &coeff[s][1], f, range[s][0], range[s][1]))
       UTL_rpt_err(SRC, __LINE__, 0, "sensor not re-zeroed");
   }
