@@ -111,7 +111,8 @@ void cfg_arfrm_write_bug(const cfg_arfrm_bugs* b);
 // The open's shared steps: the "UPDT EIS" softkey and the backlight, system variable 49 set and
 // the engine strip's test picture asked for.
 void cfg_arfrm_open_strip(cdp_ctx* ctx);
-// "UPDT EIS": the engine display reloads the airframe configuration and shows its test picture.
+// "UPDT EIS": the engine display reloads the airframe configuration and then shows its test
+// picture again on its reopened page.
 void cfg_arfrm_skey(cdp_ctx* ctx);
 // The close: variable 49 cleared, the backlight off, the test picture ended.
 void cfg_arfrm_close(cdp_ctx* ctx);

@@ -137,8 +137,11 @@ void cfg_arfrm_open_strip(cdp_ctx* ctx) {
 void cfg_arfrm_skey(cdp_ctx* ctx) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
   if (ctx->msg->data[0] != SK_UPDT_EIS) return;
-  cfg_arfrm_to_engine(CFG_ARFRM_EV_RELOAD);
+  // Both go to the front of the engine task's queue, so they are sent in the reverse of the
+  // order it takes them in: the reload (which reopens its page) first, then the test picture on
+  // the reopened page.
   cfg_arfrm_to_engine(CFG_ARFRM_EV_TEST_ON);
+  cfg_arfrm_to_engine(CFG_ARFRM_EV_RELOAD);
 }
 
 void cfg_arfrm_close(cdp_ctx* ctx) {
