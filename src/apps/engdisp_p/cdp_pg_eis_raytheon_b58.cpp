@@ -338,11 +338,7 @@ void ff_targets(b58_data* d) {
   for (uint32_t e = 0; e < 2; ++e) {
     d->target[e] = INVALID;
     if (!alt_ok) continue;
-    const float rpm = d->item[B58_I_RPM_C + e].shown, ff = d->item[B58_I_FF_C + e].shown;
-    if (cdp_eis_val_ok(rpm) && rpm >= FULL_POWER_RPM)
-      fresh[e] = t.full;
-    else if (cdp_eis_val_ok(ff) && ff > t.rich)
-      fresh[e] = t.cruise;
+    fresh[e] = cdp_pg_eis_ff_new_target(&t, d->item[B58_I_RPM_C + e].shown, d->item[B58_I_FF_C + e].shown);
   }
   cdp_pg_eis_b58_target_step(d->ff_hist, d->had_mark, fresh, d->target);
 }
@@ -627,6 +623,13 @@ extern "C" bool cdp_pg_eis_ff_targets(const b58_ff_row* rows, uint32_t n, float 
   out->cruise = at(lo.cruise, hi.cruise);
   out->rich = at(lo.rich, hi.rich);
   return true;
+}
+
+extern "C" float cdp_pg_eis_ff_new_target(const b58_ff_row* at, float rpm, float ff) {
+  if (!at) return INVALID;
+  if (cdp_eis_val_ok(rpm) && rpm >= FULL_POWER_RPM) return at->full;
+  if (cdp_eis_val_ok(ff) && ff > at->rich) return at->cruise;
+  return INVALID;
 }
 
 extern "C" void cdp_pg_eis_b58_target_step(float (*hist)[B58_FF_HIST], uint8_t* had_mark, const float* fresh,
