@@ -97,6 +97,20 @@ const cdp_gauge_val_src* src_of(cdp_engn_item* it) { return reinterpret_cast<con
 
 // ---- gauges ----
 
+// The sweep of an engine-speed half dial through four points: the minimum at its start, value0
+// at 45 degrees, value1 at 90 and the maximum at 100; two points (the range alone) when the
+// record's first two band ends do not lie in order inside the range.
+void speed_scale(const cdp_gauge_scale& s, cdp_gauge_dial& g, bool right) {
+  const float dir = right ? -1.0f : 1.0f, at0 = right ? 100.0f : 0.0f;
+  const bool four = s.count >= 2 && s.min < s.val[0] && s.val[0] < s.val[1] && s.val[1] < s.max;
+  if (!four) return;
+  g.tbl[0] = {s.min, at0, 1.0f};
+  g.tbl[1] = {s.val[0], at0 + dir * 45.0f, 1.0f};
+  g.tbl[2] = {s.val[1], at0 + dir * 90.0f, 1.0f};
+  g.tbl[3] = {s.max, at0 + dir * 100.0f, 1.0f};
+  g.tbl_n = 4;
+}
+
 // A half dial: the left engine's sweeps 130 to 230 degrees, the right engine's (mirrored) 50 to
 // -50 over the same face.
 void half_dial(b58_data* d, cdp_gauge_dial& g, uint32_t n, uint32_t item, bool right, float y, bool rdout,
@@ -108,6 +122,9 @@ void half_dial(b58_data* d, cdp_gauge_dial& g, uint32_t n, uint32_t item, bool r
   // The right dial runs its sweep backwards: its minimum at the end.
   g.tbl[0] = {r.scale.min, right ? 100.0f : 0.0f, 1.0f};
   g.tbl[1] = {r.scale.max, right ? 0.0f : 100.0f, 1.0f};
+  if (n == 1) speed_scale(r.scale, g, right);
+  // The range arcs on the half dial's own sweep.
+  cdp_gauge_dial_calc_marks(&r.scale, &g);
   g.main.angle = g.main.angle2 = right ? 50.0f : 130.0f;
   g.rdout_fmt.kind = kind;
   cdp_gauge_dial_bind_val(src_of(d, item), rdout ? 1 : 0, &g);
@@ -222,6 +239,7 @@ void build(b58_data* d) {
   }
   d->ff.ptr_cnt = 4;
   box(d->ff_box, "FFLOW", 2, src_of(d, B58_I_FF), 2, Q_FF, 299);
+  snprintf(d->ff_box.rdout_fmt.unit, sizeof d->ff_box.rdout_fmt.unit, "GPH");
   cdp_gauge_tri_set_pt(d->ff_box.min, 0.0420601f, &d->ff_box);
 
   const float cht_e[2] = {50, 250}, ot_e[2] = {0, 120}, op_e[2] = {0, 723949.75f}, alt_e[2] = {0, 110};
