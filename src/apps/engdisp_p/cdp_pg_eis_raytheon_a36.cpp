@@ -50,7 +50,6 @@ enum : uint16_t { OP_EXCEED_REQ = 0x8034 };
 
 constexpr float INVALID = CDP_EIS_INVALID;
 constexpr uint32_t BG = 0xFF202020u, WHITE = 0xFFFFFFFFu, TARGET_CLR = 0xFF00FFFFu;
-constexpr float PEAK_MIN = -500;
 constexpr float LIN_H1 = 18.5f, LIN_H2 = 37, BOX_H = 15;
 
 constexpr float STEP_MAN = 338.638671875f, STEP_FF = 0.00010515f, STEP_OP = 689.476f, STEP_FQ = 3.7854f;
@@ -396,12 +395,9 @@ uint8_t hottest(const a36_data* d, uint32_t first) {
   return static_cast<uint8_t>(cdp_gauge_get_max_idx(v, 0, 6) % 6);
 }
 
-// The watched value's distance from its peak, held to -500..0; 9.9e24 while either is unknown.
+// The watched value's distance from its peak; 9.9e24 while either is unknown.
 float from_peak(const cdp_eis_lean_st& s, uint32_t i) {
-  if (i >= CDP_EIS_CYLS || !s.temp[i] || !cdp_eis_val_ok(*s.temp[i]) || !cdp_eis_val_ok(s.peak[i])) return INVALID;
-  float diff = *s.temp[i] - s.peak[i];
-  flt_clamp_in_place(&diff, 0, PEAK_MIN);
-  return diff;
+  return i < CDP_EIS_CYLS && s.temp[i] ? cdp_pg_eis_from_peak(*s.temp[i], s.peak[i]) : INVALID;
 }
 
 void select_cylinders(a36_data* d) {

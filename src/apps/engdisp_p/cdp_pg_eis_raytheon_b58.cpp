@@ -375,10 +375,9 @@ void select_cylinders(b58_data* d) {
       cdp_gauge_multi_lean_updt(&d->lean_st[e], &d->egt_bars[e]);
       const cdp_eis_lean_st& s = d->lean_st[e];
       float diff = INVALID;
-      if (s.show < CDP_EIS_CYLS && cdp_eis_val_ok(*s.temp[s.show]) && cdp_eis_val_ok(s.peak[s.show])) {
-        diff = *s.temp[s.show] - s.peak[s.show];
-        flt_clamp_in_place(&diff, 0, PEAK_MIN);
-        d->sel_egt[e] = s.show;
+      if (s.show < CDP_EIS_CYLS && s.temp[s.show]) {
+        diff = cdp_pg_eis_from_peak(*s.temp[s.show], s.peak[s.show]);
+        if (cdp_eis_val_ok(diff)) d->sel_egt[e] = s.show;
       }
       d->item[B58_I_PEAK + e].raw = diff;
       d->sel_cht[e] = cdp_gauge_get_max_idx(cht, 0, 6);
@@ -641,6 +640,13 @@ extern "C" bool cdp_pg_eis_ff_targets(const b58_ff_row* rows, uint32_t n, float 
   out->cruise = at(lo.cruise, hi.cruise);
   out->rich = at(lo.rich, hi.rich);
   return true;
+}
+
+extern "C" float cdp_pg_eis_from_peak(float now, float peak) {
+  if (!cdp_eis_val_ok(now) || !cdp_eis_val_ok(peak)) return INVALID;
+  float diff = now - peak;
+  flt_clamp_in_place(&diff, 0, PEAK_MIN);
+  return diff;
 }
 
 extern "C" float cdp_pg_eis_ff_new_target(const b58_ff_row* at, float rpm, float ff) {

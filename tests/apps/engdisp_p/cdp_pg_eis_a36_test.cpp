@@ -131,6 +131,15 @@ TEST(FfTargets, FullPowerFrom2510AndTheCruiseTargetAboveTheThreshold) {
   EXPECT_EQ(cdp_pg_eis_ff_new_target(nullptr, 2600, 0.03f), INVALID);
 }
 
+// The difference from peak shows at most 0 and at least -500; unknown while either is.
+TEST(FromPeak, TheDifferenceIsHeldBetweenMinus500AndNought) {
+  const struct {
+    float now, peak, want;
+  } cases[] = {{700, 720, -20}, {730, 720, 0}, {100, 720, -500}, {220, 720, -500}, {221, 720, -499},
+               {INVALID, 720, INVALID}, {700, INVALID, INVALID}, {NAN, 720, INVALID}};
+  for (const auto& c : cases) EXPECT_EQ(cdp_pg_eis_from_peak(c.now, c.peak), c.want) << c.now << " " << c.peak;
+}
+
 // The mark starts from the seeded history: a first target moves it by a twentieth; a cycle
 // without a target removes it, and without an altitude there is none.
 TEST_F(A36Page, TheMarkIsTheMeanOfTwentySamplesSeededAtTheStart) {
