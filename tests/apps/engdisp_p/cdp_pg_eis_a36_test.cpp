@@ -13,6 +13,7 @@
 #include "cdp_pg_eis_a36_page.h"
 #include "engdisp_p.h"
 #include "engdisp_p_pages.h"
+#include "gauge_test_util.h"
 #include "iop_air_intf.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
@@ -114,6 +115,29 @@ TEST_F(A36Page, TheProbeDecidesTheLayoutTheScaleEndAndTheTargetMark) {
     EXPECT_STREQ(d->ff.marks[c.last_mark].lbl.text, c.end) << c.probe;
     EXPECT_EQ(cdp_eis_val_ok(d->target), !c.probe) << c.probe;
     EXPECT_EQ(own_logs(), 0u);
+    TearDown();
+  }
+}
+
+// The system view's header lines, white across 7 to 135, stand at 289, 369 and 524, or 40 lower
+// with the probe.
+TEST_F(A36Page, TheSystemViewsHeadersMoveDownWithTheProbe) {
+  const struct {
+    bool probe;
+    std::vector<float> ys;
+  } cases[] = {{false, {289, 369, 524}}, {true, {329, 409, 564}}};
+  for (const auto& c : cases) {
+    SetUp();
+    start(c.probe);
+    send(CDP_EIS_OP_VIEW, 2);
+    kf::clear_gdi_calls();
+    send(CDP_OP_UPDATE);
+    std::vector<float> ys;
+    for (const auto& p : gt::prims())
+      if (p.v.size() == 2 && p.v[0].colour == 0xFFFFFFFF && p.v[0].y == p.v[1].y && p.v[0].x == 7 && p.v[1].x == 135)
+        ys.push_back(p.v[0].y);
+    EXPECT_EQ(ys, c.ys) << c.probe;
+    EXPECT_FLOAT_EQ(data()->endur[c.probe ? 1 : 0].y, c.probe ? 514 : 474);
     TearDown();
   }
 }
