@@ -112,6 +112,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 48: return cdp_pg_cnfg_flaps_trim_hndlr;
     case 49: return cdp_pg_cnfg_arfrm_cal_hndlr;
     // Unit pages.
+    case 33: return cdp_pg_cnfg_zok_anlg_hndlr;
     case 36: return cdp_pg_cnfg_inputs_hndlr;
     case 38: return cdp_pg_cnfg_pyb_hndlr;
     case 41: return cdp_pg_cnfg_hux_hndlr;
