@@ -4818,6 +4818,13 @@ const char* const res_txt_tbl[RES_TXT_CNT] = {
   "VERIFY",
   "THIS CHNL",
   "ALL CHNLS",
+  "LIST",
+  "DETAIL",
+  "TRIGGERS",
+  "SV ALRT",
+  "SV TRGR",
+  "ACK",
+  "NODE",
 };
 
 // Pixels of all bitmaps, each starting on a 4-byte boundary.

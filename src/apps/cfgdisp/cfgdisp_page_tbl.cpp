@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cfgdisp.h"
+#include "cfgdisp_alrt_cnfg.h"
 #include "cfgdisp_arfrm.h"
 #include "cfgdisp_cal.h"
 #include "cfgdisp_mnt.h"
@@ -112,6 +113,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 48: return cdp_pg_cnfg_flaps_trim_hndlr;
     case 49: return cdp_pg_cnfg_arfrm_cal_hndlr;
     // Unit pages.
+    case 19: return cdp_pg_cnfg_alrt_hndlr;
     case 33: return cdp_pg_cnfg_zok_anlg_hndlr;
     case 36: return cdp_pg_cnfg_inputs_hndlr;
     case 38: return cdp_pg_cnfg_pyb_hndlr;
