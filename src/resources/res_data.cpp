@@ -4825,6 +4825,7 @@ const char* const res_txt_tbl[RES_TXT_CNT] = {
   "SV TRGR",
   "ACK",
   "NODE",
+  "MAIN",
 };
 
 // Pixels of all bitmaps, each starting on a 4-byte boundary.

@@ -114,6 +114,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 49: return cdp_pg_cnfg_arfrm_cal_hndlr;
     // Unit pages.
     case 19: return cdp_pg_cnfg_alrt_hndlr;
+    case 32: return cdp_pg_cnfg_zok_stat_hndlr;
     case 33: return cdp_pg_cnfg_zok_anlg_hndlr;
     case 36: return cdp_pg_cnfg_inputs_hndlr;
     case 38: return cdp_pg_cnfg_pyb_hndlr;

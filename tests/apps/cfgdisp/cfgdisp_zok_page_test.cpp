@@ -490,3 +490,114 @@ TEST_F(CfgZok, DigitalInputChangedToDiscreteStoresBothRecordsCleared) {
 }
 
 }  // namespace
+
+// ---- ZOK STATUS ----
+
+namespace {
+
+TEST(CfgZokStatTables, KindViewsListEveryBoardsInputs) {
+  EXPECT_EQ(cfg_zok_stat_rows(CFG_ZOK_STAT_VIEW_MAIN), 0u);
+  EXPECT_EQ(cfg_zok_stat_rows(1 + CFG_ZOK_KIND_DSCRT), 49u) << "7 + 28 + 14, whatever the model";
+  EXPECT_EQ(cfg_zok_stat_rows(1 + 1), 24u);
+  struct row_case {
+    uint32_t view, r;
+    const char* name;
+  };
+  const row_case ROWS[] = {{2, 0, "1"}, {2, 9, "10"}, {2, 10, "1A"}, {2, 13, "4A"}, {2, 14, "1B"}, {2, 23, "10B"},
+                           {8, 7, "1A"}, {8, 35, "1B"}, {8, 48, "14B"}};
+  for (const row_case& c : ROWS) {
+    cfg_zok_stat_row row;
+    ASSERT_TRUE(cfg_zok_stat_row_of(0, c.view, c.r, &row)) << c.view << " " << c.r;
+    EXPECT_STREQ(row.name, c.name) << c.view << " " << c.r;
+  }
+  cfg_zok_stat_row row;
+  EXPECT_FALSE(cfg_zok_stat_row_of(0, 2, 24, &row));
+  EXPECT_FALSE(cfg_zok_stat_row_of(0, CFG_ZOK_STAT_VIEW_MAIN, 0, &row));
+  // No data-type assignment to read: "UNKNOWN" with the fault glyph.
+  ASSERT_TRUE(cfg_zok_stat_row_of(0, 2, 0, &row));
+  EXPECT_STREQ(row.type, "UNKNOWN");
+  EXPECT_EQ(row.glyph, 264);
+  EXPECT_FLOAT_EQ(row.value, 9.9e24f);
+}
+
+TEST(CfgZokStatTables, StatusGlyphsByTheirBits) {
+  uint16_t g[CFG_ZOK_STAT_GLYPHS];
+  cfg_zok_stat_glyphs(false, 0xFFF, g);
+  for (uint16_t v : g) EXPECT_EQ(v, 33) << "no status: no glyph says good or bad";
+  cfg_zok_stat_glyphs(true, 0, g);
+  EXPECT_EQ(g[0], 264) << "not calibrated";
+  EXPECT_EQ(g[1], 264) << "not configured";
+  for (uint32_t i = 2; i < CFG_ZOK_STAT_GLYPHS; ++i) EXPECT_EQ(g[i], 165) << i;
+  cfg_zok_stat_glyphs(true, 0x1 | 0x2 | 0x20 | 0x400 | 0x800, g);
+  const uint16_t WANT[CFG_ZOK_STAT_GLYPHS] = {165, 165, 264, 165, 165, 165, 165, 165, 264, 165, 165, 264};
+  for (uint32_t i = 0; i < CFG_ZOK_STAT_GLYPHS; ++i) EXPECT_EQ(g[i], WANT[i]) << i;
+}
+
+class CfgZokStat : public CfgUnitPage {
+ protected:
+  enum : uint32_t { ROW_STAT = 32 };
+  void SetUp() override {
+    CfgUnitPage::SetUp();
+    iop_zok_reset_mapping();
+    kf::set_ms(100000);
+    rgn = kf::iop_build_region(IOP_ZOK_INTF_PATH, IOP_ZOK_INTF_SIZE);
+    ASSERT_NE(rgn, nullptr);
+  }
+  void TearDown() override {
+    iop_zok_reset_mapping();
+    CfgUnitPage::TearDown();
+  }
+  void report(uint32_t word, uint32_t at_ms) {
+    memcpy(rgn + IOP_ZOK_UNIT_STS_OFST, &word, 4);
+    memcpy(rgn + IOP_ZOK_UPDT_MS_OFST, &at_ms, 4);
+  }
+  void reading(uint32_t i, float v, uint32_t at_ms) {
+    memcpy(rgn + iop_zok_item_val_ofst(0, i), &v, 4);
+    memcpy(rgn + iop_zok_item_ms_ofst(0, i), &at_ms, 4);
+  }
+  uint8_t* rgn = nullptr;
+};
+
+TEST_F(CfgZokStat, MainViewShowsTheUnitsStatusAndReadingsWhileFresh) {
+  report(0x3, 99000);
+  reading(0, 27.5f, 99000);
+  reading(15, 1.0f, 99000);
+  open(ROW_STAT);
+  auto* d = data<cfg_zok_stat_data>();
+  EXPECT_EQ(d->view, CFG_ZOK_STAT_VIEW_MAIN);
+  EXPECT_EQ(d->glyph[0], 165);
+  EXPECT_EQ(d->glyph[3], 165);
+  EXPECT_FLOAT_EQ(d->reading[0], 27.5f);
+  EXPECT_FLOAT_EQ(d->reading[1], 9.9e24f) << "not reported";
+  EXPECT_FLOAT_EQ(d->reading[15], 1.0f) << "read";
+  EXPECT_EQ(d->reading_flag[15], 0) << "never drawn";
+  EXPECT_EQ(page->fld_flags[CFG_ZOK_STAT_FLD_LIST], 0);
+  // 4000 ms without a report: all twelve glyphs 33.
+  kf::set_ms(103000);
+  update();
+  EXPECT_EQ(d->glyph[0], 33);
+  EXPECT_FLOAT_EQ(d->reading[0], 9.9e24f);
+  for (uint16_t g : d->glyph) EXPECT_EQ(g, 33);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgZokStat, KindViewsListTheirInputsAndMainTakesTheCursorBack) {
+  open(ROW_STAT);
+  auto* d = data<cfg_zok_stat_data>();
+  softkey(8);   // "DSCRT"
+  update();
+  EXPECT_EQ(d->view, 8);
+  EXPECT_EQ(d->list.count, 49);
+  EXPECT_EQ(page->fld_flags[CFG_ZOK_STAT_FLD_LIST], 3);
+  softkey(2);   // "ANLG IN"
+  update();
+  EXPECT_EQ(d->list.count, 24);
+  page->fld_sel = CFG_ZOK_STAT_FLD_LIST;
+  softkey(0);
+  EXPECT_EQ(d->view, CFG_ZOK_STAT_VIEW_MAIN);
+  EXPECT_EQ(page->fld_sel, CFG_ZOK_STAT_FLD_UNIT);
+  softkey(9);   // no such row: logged
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+}  // namespace

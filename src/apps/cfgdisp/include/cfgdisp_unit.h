@@ -380,3 +380,45 @@ cfg_zok_key cfg_zok_dscrt_key(uint32_t board, uint32_t pos);
 // from the manager's current product and the units present.
 uint8_t cfg_zok_asg_target(uint8_t current, uint32_t present);
 }
+
+// ---- ZOK STATUS (an engine/airframe unit's health and its inputs' data) ----
+enum : uint32_t {
+  CFG_ZOK_STAT_FLDS = 2,
+  CFG_ZOK_STAT_FLD_UNIT = 0,
+  CFG_ZOK_STAT_FLD_LIST = 1,
+  CFG_ZOK_STAT_VIEW_MAIN = 0,     // views 1..8: input kind (view - 1)
+  CFG_ZOK_STAT_SKEYS = 9,
+  CFG_ZOK_STAT_GLYPHS = 12,
+  CFG_ZOK_STAT_READINGS = 28,
+  CFG_ZOK_STAT_HIDDEN_READING = 15,
+  CFG_ZOK_STAT_ROW = 80,
+};
+// One row of a kind view: the input's name, its data type's name, the state glyph and the value
+// (9.9e24 when it is not available).
+struct cfg_zok_stat_row {
+  char name[6];
+  char type[CFG_ZOK_STAT_ROW];
+  uint16_t glyph;
+  float value;
+};
+struct cfg_zok_stat_data {
+  uint8_t view;
+  uint16_t unit;                                  // the unit list's item
+  cdp_fld_list_state list;
+  uint16_t glyph[CFG_ZOK_STAT_GLYPHS];
+  float reading[CFG_ZOK_STAT_READINGS];
+  uint8_t glyph_flag[CFG_ZOK_STAT_GLYPHS], reading_flag[CFG_ZOK_STAT_READINGS];
+  char row_text[CFG_ZOK_STAT_ROW + 1];
+  alignas(8) uint8_t fields[96];
+};
+
+extern "C" {
+void cdp_pg_cnfg_zok_stat_hndlr(cdp_ctx* ctx);
+// The twelve status glyphs from the unit's status word (all 33 when it has not reported).
+void cfg_zok_stat_glyphs(bool reported, uint32_t word, uint16_t out[CFG_ZOK_STAT_GLYPHS]);
+// The rows of a view: in a kind view every input of the kind on all three boards, whatever the
+// model; 0 in the MAIN view.
+uint32_t cfg_zok_stat_rows(uint32_t view);
+// Row r of a kind view for a unit; false outside the view's rows.
+bool cfg_zok_stat_row_of(uint32_t unit, uint32_t view, uint32_t r, cfg_zok_stat_row* out);
+}

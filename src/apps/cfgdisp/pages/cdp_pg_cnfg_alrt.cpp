@@ -650,7 +650,7 @@ void draw(cdp_ctx* ctx, cfg_alrt_data* d) {
     for (int32_t r = 0; r < int32_t(LIST_ROWS); ++r) {
       const int32_t n = d->alrts.first + r;
       if (n < 0 || n >= int32_t(ALRT_CNFG_RECS)) break;
-      cfg_pg_draw_ind(ctx, 438, int16_t(64 + ROW_H * r), alert_set(cdp_alrt_tbl[n].id) ? CFG_IND_ON : CFG_IND_OFF);
+      cfg_pg_draw_ind(ctx, 438, int16_t(53 + ROW_H * r), alert_set(cdp_alrt_tbl[n].id) ? CFG_IND_ON : CFG_IND_OFF);
     }
   }
   ctx->cnvs.dirty = 1;
