@@ -4826,6 +4826,7 @@ const char* const res_txt_tbl[RES_TXT_CNT] = {
   "ACK",
   "NODE",
   "MAIN",
+  "STORE",
 };
 
 // Pixels of all bitmaps, each starting on a 4-byte boundary.

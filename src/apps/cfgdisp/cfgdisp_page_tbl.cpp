@@ -117,6 +117,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 32: return cdp_pg_cnfg_zok_stat_hndlr;
     case 33: return cdp_pg_cnfg_zok_anlg_hndlr;
     case 36: return cdp_pg_cnfg_inputs_hndlr;
+    case 50: return cdp_pg_cnfg_hscm_hndlr;
     case 38: return cdp_pg_cnfg_pyb_hndlr;
     case 41: return cdp_pg_cnfg_hux_hndlr;
     case 42: return cdp_pg_cnfg_wyk12_hndlr;

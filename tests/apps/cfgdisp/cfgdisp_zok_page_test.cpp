@@ -601,3 +601,151 @@ TEST_F(CfgZokStat, KindViewsListTheirInputsAndMainTakesTheCursorBack) {
 }
 
 }  // namespace
+
+// ---- HSCM CALIBRATION ----
+
+namespace {
+
+TEST(CfgHscmCalibrate, OffsetCancelsTheValue) {
+  struct c {
+    float value, offset, corrected;
+  };
+  for (const c& k : {c{1.5f, -1.5f, 0.0f}, c{-0.25f, 0.25f, 0.0f}, c{0.0f, 0.0f, 0.0f}, c{9.9e24f, 9.9e24f, 9.9e24f}}) {
+    float o = 0, v = 0;
+    cfg_hscm_calibrate(k.value, &o, &v);
+    EXPECT_FLOAT_EQ(o, k.offset) << k.value;
+    EXPECT_FLOAT_EQ(v, k.corrected) << k.value;
+  }
+}
+
+class CfgHscm : public CfgZok {
+ protected:
+  enum : uint32_t { ROW_HSCM = 50, PXO_PKT = 6, PXO_PKT_SIZE = 2428, PXO_WORDS_OFS = 1232, FFLOW_PKT = 80, FFLOW = 20 };
+  void SetUp() override {
+    CfgZok::SetUp();
+    // I/O A's current monitor inputs: 2A "LINEAR" and 3A "3RD ORDER" with the HSCM switch on.
+    set_anlg(0, 0, 0, 0.0f, 0.0f);
+    set_anlg(1, 1, 0, 0.25f, 0.0f);
+    set_anlg(2, 1, 5, 0.0f, -0.5f);
+    set_anlg(3, 0, 5, 0.0f, 0.0f);
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{uint16_t(PXO_PKT), uint16_t(PXO_PKT_SIZE)}}), nullptr);
+    kf::bytes pxo(PXO_PKT_SIZE, 0);
+    for (uint32_t chan = 28; chan <= 31; ++chan) {
+      pxo[PXO_WORDS_OFS + 2 * chan] = uint8_t(FFLOW);   // unit 0's channels of 1A..4A
+    }
+    kf::iop_store_pkt(kf::IOP_STORE_B, PXO_PKT, pxo);
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{uint16_t(FFLOW_PKT), 4}}), nullptr);
+    reading(1.75f);
+  }
+  void set_anlg(uint32_t pos, uint8_t hscm, uint8_t snsr, float p4, float p6) {
+    uint8_t* r = &stored[entry_ofs(1, 2, pos, 44)];
+    r[0] = uint8_t(47 + pos);
+    r[2] = snsr;
+    r[3] = 2;
+    r[6] = hscm;
+    r[9] = 1;
+    const float p1 = 7.0f;
+    memcpy(r + 12, &p1, 4);
+    memcpy(r + 24, &p4, 4);
+    memcpy(r + 32, &p6, 4);
+    kf::reg_set(TAG_ZOK1, stored);
+  }
+  static void reading(float v) {
+    kf::bytes b(4);
+    memcpy(b.data(), &v, 4);
+    kf::iop_store_pkt(kf::IOP_STORE_C, FFLOW_PKT, b);
+  }
+  kf::bytes rec_of(uint32_t pos) const {
+    const uint32_t at = entry_ofs(1, 2, pos, 44);
+    return kf::bytes(stored.begin() + at, stored.begin() + at + 44);
+  }
+};
+
+TEST_F(CfgHscm, OnlyEnabledInputsAreOfferedAndTheirValueIsZeroed) {
+  open(ROW_HSCM);
+  auto* d = data<cfg_hscm_data>();
+  EXPECT_EQ(d->unit_enbl[0], 1);
+  EXPECT_EQ(d->unit_enbl[1], 0) << "nothing stored for the other units";
+  const uint8_t ENBL[4] = {0, 1, 1, 0};
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(d->input_enbl[i], ENBL[i]) << i;
+  EXPECT_STREQ(d->input_txt[0], "1A");
+  EXPECT_STREQ(d->input_txt[3], "4A");
+  EXPECT_EQ(d->input, 1) << "the first enabled input";
+  EXPECT_STREQ(TXT_get_string(d->type_txt), "FFLOW ENG1");
+  EXPECT_FLOAT_EQ(d->reported, 1.75f);
+  EXPECT_FLOAT_EQ(d->offset, 0.25f);
+  EXPECT_FLOAT_EQ(d->value, 1.5f);
+  EXPECT_FLOAT_EQ(d->cal_offset, -1.5f);
+  EXPECT_FLOAT_EQ(d->cal_value, 0.0f);
+  EXPECT_EQ(d->store_state, 0);
+  // A disabled input cannot be chosen.
+  choose(CFG_HSCM_FLD_INPUT, 0);
+  EXPECT_EQ(d->input, 1);
+  // No reading: every value invalid and "STORE" not selectable.
+  kf::iop_store_pkt(kf::IOP_STORE_C, FFLOW_PKT, kf::bytes(4, 0), 0);
+  update();
+  EXPECT_FLOAT_EQ(d->value, 9.9e24f);
+  EXPECT_FLOAT_EQ(d->cal_offset, 9.9e24f);
+  EXPECT_EQ(d->store_state, 1);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// "STORE" asks; NO sends nothing; YES sends the record as read with the new offset in param_4
+// ("LINEAR") or param_6 ("3RD ORDER"), and the manager's completion asks it to verify the unit.
+TEST_F(CfgHscm, StoreWritesTheOffsetIntoTheSensorTypesParameter) {
+  open(ROW_HSCM);
+  auto* d = data<cfg_hscm_data>();
+  kf::clear_sends();
+  softkey(0);
+  ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_CONFIRM));
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Calibrate HSCM offset?");
+  back();
+  answer(0, CFG_HSCM_Q_STORE);
+  EXPECT_TRUE(stores().empty());
+  EXPECT_EQ(d->store_pending, 0);
+  softkey(0);
+  back();
+  answer(1, CFG_HSCM_Q_STORE);
+  auto st = stores();
+  ASSERT_EQ(st.size(), 1u);
+  EXPECT_EQ(st[0].product, PRODUCT_ZOK1);
+  EXPECT_EQ(st[0].side, 1);
+  EXPECT_EQ(st[0].unit, 5);
+  EXPECT_EQ(rec_key(st[0]), key_word(1, 2, 1));
+  ASSERT_EQ(st[0].len, 44u);
+  kf::bytes want = rec_of(1);
+  const float off = -1.5f;
+  memcpy(&want[24], &off, 4);
+  EXPECT_EQ(kf::bytes(st[0].data, st[0].data + 44), want) << "the other 40 bytes as read";
+  EXPECT_EQ(d->store_pending, 1);
+  ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_PROGRESS));
+  // The manager completes: the unit's configuration is verified, the wait ends.
+  mngr_is(7, PRODUCT_ZOK1);
+  kf::clear_sends();
+  update();
+  bool verified = false;
+  for (const iohub_cnfg_mngr_rqst& r : rqsts()) verified |= r.action == 6 && r.product == PRODUCT_ZOK1;
+  EXPECT_TRUE(verified);
+  EXPECT_EQ(d->store_pending, 0);
+  back();
+  // The "3RD ORDER" input's offset is param_6.
+  mngr_is(0, 0);
+  reading(0.5f);
+  choose(CFG_HSCM_FLD_INPUT, 2);
+  update();
+  EXPECT_FLOAT_EQ(d->offset, -0.5f);
+  EXPECT_FLOAT_EQ(d->cal_offset, -1.0f);
+  kf::clear_sends();
+  softkey(0);
+  back();
+  answer(1, CFG_HSCM_Q_STORE);
+  st = stores();
+  ASSERT_EQ(st.size(), 1u);
+  want = rec_of(2);
+  const float off6 = -1.0f;
+  memcpy(&want[32], &off6, 4);
+  EXPECT_EQ(kf::bytes(st[0].data, st[0].data + 44), want);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+}  // namespace

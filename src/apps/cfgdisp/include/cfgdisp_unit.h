@@ -422,3 +422,36 @@ uint32_t cfg_zok_stat_rows(uint32_t view);
 // Row r of a kind view for a unit; false outside the view's rows.
 bool cfg_zok_stat_row_of(uint32_t unit, uint32_t view, uint32_t r, cfg_zok_stat_row* out);
 }
+
+// ---- HSCM CALIBRATION (the offset of an engine/airframe unit's current-measuring inputs) ----
+enum : uint32_t {
+  CFG_HSCM_FLDS = 2,
+  CFG_HSCM_FLD_UNIT = 0,
+  CFG_HSCM_FLD_INPUT = 1,
+  CFG_HSCM_INPUTS = 4,            // "1A" .. "4A" of the analog/current kind on I/O A
+  CFG_HSCM_BOARD = 1,
+  CFG_HSCM_KIND = 2,
+  CFG_HSCM_OFS_PARAM_4 = 24,      // the offset of a "LINEAR" input
+  CFG_HSCM_OFS_PARAM_6 = 32,      // the offset of a "3RD ORDER" input
+  CFG_HSCM_NO_OFFSET = 7,         // a sensor type without an offset
+  CFG_HSCM_Q_STORE = 0,
+};
+struct cfg_hscm_data {
+  uint16_t unit, input;           // the lists' items
+  uint8_t unit_enbl[3], input_enbl[CFG_HSCM_INPUTS];
+  const char* input_txt[CFG_HSCM_INPUTS];
+  char input_name[CFG_HSCM_INPUTS][6];
+  uint16_t type_txt;
+  uint8_t snsr;                   // 0 "LINEAR", 5 "3RD ORDER", 7 none
+  float reported, offset, value, cal_offset, cal_value;
+  uint8_t store_pending;
+  uint8_t store_state;            // the "STORE" softkey: 0 selectable, 1 not
+  alignas(8) uint8_t fields[80];
+};
+
+extern "C" {
+void cdp_pg_cnfg_hscm_hndlr(cdp_ctx* ctx);
+// The calibration of a value: offset -value and corrected value 0; both invalid (9.9e24) for an
+// invalid value.
+void cfg_hscm_calibrate(float value, float* cal_offset, float* cal_value);
+}
