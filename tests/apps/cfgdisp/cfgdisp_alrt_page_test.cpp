@@ -14,6 +14,7 @@
 #include "cfgdisp_unit_fixture.h"
 #include "gdi_clr.h"
 #include "gfx_bm.h"
+#include "mon_log_intf.h"
 #include "png_write.h"
 #include "test_tmp_dir.h"
 
@@ -381,6 +382,18 @@ TEST_F(CfgAlrtPage, ImageMagickReadsThePenAtEachNodesPlace) {
   EXPECT_EQ(colour_at(png, 837, 389 + 12), PEN);
   // The second leaf's line up to the root's row.
   EXPECT_EQ(colour_at(png, 837 - 75 + 60, 389 + 40), PEN);
+  // The monitor has node 1 of the alert true: its pen is yellow, the others' stays grey.
+  mon_intf_reset_mapping();
+  uint8_t* mon = kf::iop_build_region(MON_MAIN_INTF_PATH, MON_MAIN_INTF_SIZE);
+  ASSERT_NE(mon, nullptr);
+  mon[21 + 10 * 1002 + 1] = 1;
+  update();
+  const std::vector<uint8_t> on = screen_rgba(&w, &h);
+  ASSERT_TRUE(png_write_rgba(png, w, h, on));
+  EXPECT_EQ(colour_at(png, 837 - 75, 389 + 6 + 6), "srgb(255,255,0)");
+  EXPECT_EQ(colour_at(png, 837 - 75, 389 + 40 + 6 + 6), PEN);
+  EXPECT_EQ(colour_at(png, 837, 389 + 12), PEN);
+  mon_intf_reset_mapping();
 }
 
 }  // namespace
