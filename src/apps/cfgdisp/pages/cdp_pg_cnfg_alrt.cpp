@@ -279,7 +279,7 @@ uint8_t* put_int(uint8_t* at, int16_t x, int16_t y, int32_t min, int32_t max, ui
   int_fld f;
   memset(&f, 0, sizeof f);
   const uint32_t fmt = hex ? uint32_t(CDP_INT_KIND_HEX) | CDP_INT_ZERO_PAD | CDP_INT_NO_UNIT : uint32_t(NUM_KIND) | CDP_INT_NO_UNIT;
-  f.d.base = {0x52, FLD_STYLE, uint16_t(fmt), width, 0, int16_t(14 * width + 10), {}};
+  f.d.base = {0x52, FLD_STYLE, uint16_t(fmt), width, 0, int16_t(12 * width + 6), {}};
   f.d.min = min;
   f.d.max = max;
   f.d.step = 1;
@@ -489,7 +489,7 @@ void build_fields(cdp_page_inst* p, cfg_alrt_data* d) {
   at = put_int(at, 189, 64, 0, 999, 3, false, true);
   at = put_real(at, 189, 94, 0.0f, 9999.0f, 4, 0);
   at = put_txt(at, 189, 124, ALRT_MAIN_TXT_SIZE - 1, 260);
-  at = put_txt(at, 189, 154, ALRT_DESC_TXT_SIZE - 1, 320);   // within the alert block
+  at = put_txt(at, 189, 154, ALRT_DESC_TXT_SIZE - 1, 300);   // within the alert block
   at = put_pick(at, 189, 184, ALRT_LEVEL_CNT, LEVEL_TXT, 260);
   for (int16_t y : {214, 244, 274}) at = put_int(at, 189, y, 0, 255, 2, true, false);
   for (int16_t y : {304, 334}) at = put_int(at, 189, y, 0, 255, 3, false, false);
@@ -612,10 +612,12 @@ void draw(cdp_ctx* ctx, cfg_alrt_data* d) {
   cdp_page_inst* p = ctx->cur;
   if (ctx->top != p) return;
   if (p->full_fill) {
+    // The two frames hold the lists in LIST mode, the alert and trigger blocks in DETAIL mode.
+    const int16_t frame_h = d->list_mode ? int16_t(686) : int16_t(320);
     cfg_pg_clear(ctx);
     cfg_pg_draw_text(ctx, 512, 19, TITLE_STYLE, "ALERT CONFIGURATION", 0);
-    cfg_pg_draw_box(ctx, 19, 32, 480, 320, "ALERTS");
-    cfg_pg_draw_box(ctx, 512, 32, 493, 320, "TRIGGERS");
+    cfg_pg_draw_box(ctx, 19, 32, 480, frame_h, "ALERTS");
+    cfg_pg_draw_box(ctx, 512, 32, 493, frame_h, "TRIGGERS");
     p->full_fill = 0;
   }
   set_flags(p, d);
