@@ -3,6 +3,7 @@
 // acknowledgement.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -220,12 +221,18 @@ TEST_F(CfgAlrtPage, SaveWritesOneTagOnlyWhenTheSetPasses) {
   d->alrt.set_aud = 5.0f;
   snprintf(d->alrt.main_txt, sizeof d->alrt.main_txt, "OIL PRESSURE LOW");
   d->alrt.clr_log = 1.0e30f;   // saturates at the field's byte
+  d->alrt.set_log = std::nanf("");
   softkey(CFG_ALRT_SK_ALRTS);
   EXPECT_EQ(ctx()->top, page);
   ASSERT_EQ(kf::reg_writes().size(), before + 1);
   const alrt_cnfg_rec a = stored_alert(0);
   EXPECT_EQ(a.set_aud, 5);
   EXPECT_EQ(a.clr_log, 255);
+  EXPECT_EQ(a.set_log, 0) << "NaN saves 0";
+  for (int n = 1; n < 10; ++n) {
+    EXPECT_EQ(a.node[n].trig, -1) << "an unused node's invalid reals are not cast";
+    EXPECT_EQ(a.node[n].parent, -1);
+  }
   EXPECT_STREQ(a.main_txt, "OIL PRESSURE LOW");
   EXPECT_EQ(a.period_ms, 250u) << "kept as stored";
   EXPECT_EQ(a.node[0].trig, 0);
