@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cdp_pg_popup.h"
+#include "cdp_skey.h"
+#include "cfgdisp_shell.h"
 #include "cfgdisp_unit.h"
 #include "cfgdisp_unit_fixture.h"
 #include "iop_anlg_data_type_tbl.h"
@@ -746,6 +748,63 @@ TEST_F(CfgHscm, StoreWritesTheOffsetIntoTheSensorTypesParameter) {
   memcpy(&want[32], &off6, 4);
   EXPECT_EQ(kf::bytes(st[0].data, st[0].data + 44), want);
   EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+}  // namespace
+
+// ---- in the air ----
+
+namespace {
+
+// Gear up: the in-air lockout in force (store C made again, with the further packets).
+void in_the_air(std::vector<kf::iop_pkt> pkts = {}) {
+  for (uint16_t id : {394, 395, 675, 676}) pkts.push_back({id, 1});
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, pkts), nullptr);
+  for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes{0});
+  cdp_cnfg_set_lockout_enbl(1);
+  ASSERT_TRUE(cdp_cnfg_is_in_air_lockout());
+}
+
+TEST_F(CfgZok, InTheAirTheChoiceWorksAndNothingIsStoredOrCopied) {
+  open(ROW_ZOK);
+  auto* d = data<cfg_zok_data>();
+  in_the_air();
+  update();
+  EXPECT_EQ(cdp_skey_get_state(ctx(), CFG_ZOK_SK_COPY), 1);
+  EXPECT_EQ(cdp_skey_get_state(ctx(), CFG_ZOK_SK_VERIFY), 1);
+  page->fld_sel = 13;
+  update();
+  EXPECT_EQ(page->fld_sel, CDP_FLD_NONE) << "no cursor on the SET fields";
+  kf::clear_sends();
+  page->fld_sel = CFG_ZOK_FLD_INPUT;
+  key(33);   // ENT on the input field: absorbed
+  key(57, 1);
+  EXPECT_EQ(page->fld_sel, CFG_ZOK_FLD_INPUT) << "a clockwise outer knob is absorbed";
+  choose(CFG_ZOK_FLD_BOARD, 1);
+  EXPECT_EQ(d->board, 1) << "the board can still be chosen";
+  softkey(CFG_ZOK_SK_VERIFY);
+  EXPECT_TRUE(stores().empty());
+  for (const iohub_cnfg_mngr_rqst& r : rqsts()) EXPECT_NE(r.action, 6) << "no verification";
+  cdp_cnfg_set_lockout_enbl(0);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgHscm, InTheAirTheCursorIsOffAndStoreLocked) {
+  open(ROW_HSCM);
+  auto* d = data<cfg_hscm_data>();
+  ASSERT_EQ(d->store_state, 0);
+  in_the_air({{uint16_t(FFLOW_PKT), 4}});
+  reading(1.75f);
+  page->fld_sel = CFG_HSCM_FLD_UNIT;
+  update();
+  EXPECT_EQ(page->fld_sel, CDP_FLD_NONE);
+  EXPECT_FLOAT_EQ(d->value, 1.5f) << "the input still reads";
+  EXPECT_EQ(d->store_state, 1);
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 0), 1);
+  kf::clear_sends();
+  softkey(0);
+  EXPECT_EQ(ctx()->top, page) << "nothing asked";
+  cdp_cnfg_set_lockout_enbl(0);
 }
 
 }  // namespace
