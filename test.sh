@@ -75,6 +75,10 @@ stop_trainers() {
   done
 }
 trap stop_trainers EXIT
+# How many times a failed trainer test runs before it counts as failed: once, but where a build
+# sets it higher (trainer_tries, below). A sanitizer report written by any of the runs fails the
+# stage all the same, so a second run passes a test only over a bound of time it missed.
+trainer_tries=1
 # start_trainers dir exclude-regex exclude-label jobs
 start_trainers() {
   local dir=$1 exclude=$2 exclude_label=$3 j=$4
@@ -83,8 +87,13 @@ start_trainers() {
   (
     start=$SECONDS
     rc=0
-    (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$j" --timeout 300 \
+    reports_before=$(find "$dir/sanitizer-reports" -type f -size +0 2>/dev/null | wc -l)
+    (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$j" --timeout 300 --repeat until-pass:"$trainer_tries" \
        ${exclude:+-E "$exclude"} -L trainer ${exclude_label:+-LE "$exclude_label"}) || rc=$?
+    if [ "$(find "$dir/sanitizer-reports" -type f -size +0 2>/dev/null | wc -l)" -ne "$reports_before" ]; then
+      echo "A trainer test of $dir wrote a sanitizer report."
+      rc=1
+    fi
     echo $((SECONDS - start)) > "$dir/trainer-tests.secs"
     exit $rc
   ) > "$dir/trainer-tests.log" 2>&1 &
@@ -135,14 +144,8 @@ run_suite build "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 reports=$PWD/build-san/sanitizer-reports
 asan_options=detect_leaks=1:abort_on_error=1:log_path=$reports/asan
 ubsan_options=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
-# SHW CHRT on the navigation map: in the Debug build under AddressSanitizer the airport chart
-# tab reached from the map draws its SCALE box's grey fill 6 rows shorter and 3 columns narrower
-# than the reviewed picture (the rest of the tab equal), as the scale's compact layout would; the
-# plain build draws it as reviewed, and the airport page's own CHRT, the same tab reached on the
-# page, runs here. The cause is not found yet.
-san_exclude='ChartPageTrainer\.ShwChrtOnTheNavigationMap'
 ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
-  run_suite build-san "$san_exclude" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
+  run_suite build-san "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
 # The ThreadSanitizer build last: its trainer tests, the slowest units, run with no build beside
 # them. Beside the plain build's compiles, a unit under the sanitizer once took over a minute to
 # reach its power-up page.
@@ -171,6 +174,10 @@ ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
 # bound (the airport page's CHRT, from the same test source, runs here).
 tsan_options="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp:log_path=$PWD/build-tsan/sanitizer-reports/tsan"
 tsan_exclude='PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.|ChartPageTrainer\.ShwChrtOnTheNavigationMap'
+# A unit slowed by this sanitizer on a busy machine has missed a bound of time now and then (a
+# second power-up that did not come up within its bound of the kernel's clock) where the same
+# test passed at its next run: a trainer test that fails here runs once more.
+trainer_tries=2
 TSAN_OPTIONS=$tsan_options \
   run_suite build-tsan "$tsan_exclude" in_turn "$tsan_trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
 finish_trainers

@@ -14,7 +14,10 @@
 // update's share
 // of the 66 ms tick is printed beside its ratio. Also SAVE LOG of the fault log (100 valid records
 // with full traces: the raw file copied and the text report written) against one write of the same
-// text. Run by hand (./bench/cfgdisp_bench).
+// text. And one limit change on the airframe gauge-limit sub-page of a twin (variant C: the 13
+// gauges written to both engines' records, the airframe configuration cache reloaded, the page
+// drawn) against the same registry writes and one cache reload made plainly. Run by hand
+// (./bench/cfgdisp_bench).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,6 +33,7 @@
 #include "cdp_fld.h"
 #include "cdp_skey.h"
 #include "cfgdisp.h"
+#include "cfgdisp_arfrm.h"
 #include "cfgdisp_mnt.h"
 #include "fil_usr_stubs.h"
 #include "gfx_replay.h"
@@ -40,8 +44,10 @@
 #include "cfgdisp_variants.h"
 #include "iop_vah_intf.h"
 #include "hwm_arnc_pvg.h"
+#include "iop_arfrm_cnfg.h"
 #include "iop_prod_info.h"
 #include "krnl_fake.h"
+#include "reg_pvg.h"
 
 // The kernel test double has no ARINC 429 channels; the benchmark opens none.
 extern "C" int32_t HWM_pvg_arnc_open(const HWM_arnc_open_type*) { return HWM_ARNC_ERR_CHNL; }
@@ -410,6 +416,85 @@ void BM_save_log_100(benchmark::State& st) {
   kf::reset();
 }
 BENCHMARK(BM_save_log_100)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One small-knob step of COOLANT TEMP's SAFE MAX on variant C (airframe 4), up and down in turn:
+// the limit moved, the 13 gauges written to their 22 records with their backups, one cache reload
+// and the page drawn. Its floor makes the same 22 writes of the same records and one reload. The
+// ratio has no target: the page's drawing and the one copy of the screen it asks for take most of
+// the step (on the double, about 0.9 ms against 3 us of writes and reload).
+void BM_arfrm_limit_change(benchmark::State& st) {
+  scene s;
+  if (!s.ok) {
+    st.SkipWithError("the configuration task did not start");
+    return;
+  }
+  cdp_cnfg_set_lockout_enbl(0);   // the double has no on-ground packets
+  kf::reg_set(6011, kf::bytes{4});
+  uint32_t n = 0;
+  const cfg_arfrm_lim_gauge* t = cfg_arfrm_lim_table(CFG_ARFRM_VAR_C, &n);
+  float rec[8];
+  for (uint32_t i = 0; i < 8; ++i) rec[cfg_arfrm_lim_rec_index(i)] = float(10 * i);
+  for (uint32_t g = 0; g < n; ++g)
+    for (uint16_t tag : {t[g].read, t[g].written[0], t[g].written[1]})
+      if (tag) kf::reg_set(tag, kf::bytes(reinterpret_cast<uint8_t*>(rec), reinterpret_cast<uint8_t*>(rec) + sizeof rec));
+  iop_arfrm_cnfg_load_cache();
+  cdp_ctx* ctx = cdp_main_ctx();
+  cdp_main_goto_page(ctx, -1, cfg_page_tbl[20].handler, 0);
+  kf::post(CFG_TASK, 0x2);
+  cdp_page_inst* page = ctx->top;
+  auto* d = page->handler == cfg_page_tbl[20].handler ? static_cast<cfg_arfrm_lim_data*>(page->data) : nullptr;
+  if (!d || d->variant != CFG_ARFRM_VAR_C) {
+    bench_floor::fail(st, "AIRFRAME CONFIGURATION did not open variant C");
+    return;
+  }
+  enum : uint8_t { FLD_LIM0 = 4, SAFE_MAX = 4, COOLANT = 5 };
+  d->gauge = COOLANT;
+  {
+    cdp_msg m;   // the chosen gauge's limits drawn in the fields
+    memset(&m, 0, sizeof m);
+    m.op = CDP_OP_UPDATE;
+    m.page = cdp_main_page_ref(page);
+    kf::push_msg(CFG_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
+    kf::post(CFG_TASK, 0x2);
+  }
+  page->fld_sel = FLD_LIM0 + SAFE_MAX;
+  int8_t step = 1;
+  const auto change = [&] {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = CDP_OP_KEY;
+    m.data[0] = uint8_t(step);
+    m.data[2] = CDP_KEY_FMS_VAL;
+    step = int8_t(-step);
+    kf::push_msg(CFG_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
+    kf::post(CFG_TASK, 0x2);
+    kf::clear_gdi_calls();
+    kf::clear_sends();
+    benchmark::ClobberMemory();
+  };
+  const auto plain = [&] {
+    for (uint32_t g = 0; g < n; ++g)
+      for (uint16_t tag : t[g].written)
+        if (tag) REG_write_and_bkup(tag, d->slot[g], CFG_ARFRM_LIM_REC);
+    iop_arfrm_cnfg_load_cache();
+    benchmark::ClobberMemory();
+  };
+  // The step writes what the plain writes do: 22 records, engine 2 with engine 1's limits.
+  const size_t before = kf::reg_writes().size();
+  change();
+  const size_t made = kf::reg_writes().size() - before;
+  float stored[8] = {};
+  const kf::bytes b = kf::reg_get(6085);
+  if (b.size() == sizeof stored) memcpy(stored, b.data(), sizeof stored);
+  if (!bench_floor::check(st, made >= 22, "the step wrote " + std::to_string(made) + " records") ||
+      !bench_floor::check(st, stored[5] == 41.0f && d->slot[COOLANT][5] == 41.0f, "SAFE MAX did not move to 41"))
+    return;
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired(change, plain, 21, 10);
+    bench_floor::report(st, p, "one limit change of variant C, 22 records and a reload / the same writes and reload", 0);
+  }
+}
+BENCHMARK(BM_arfrm_limit_change)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

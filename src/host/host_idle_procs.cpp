@@ -66,6 +66,5 @@ constexpr tsk_desc_type idle_desc(tsk_entry_type entry, const char* name) {
 
 // The start's processes: I/O process D.
 IDLE_PROC(tsk_iohub_d_hdr, 12, 28, "IOHUB D")
-// The display manager's applications that stay idle: diagnostics and the primary flight display.
-IDLE_PROC(tsk_diag_hdr, 24, 4, "DIAG")
+// The display manager's application that stays idle: the primary flight display.
 IDLE_PROC(tsk_cdp_pfd_hdr, 10, 14, "PFD")

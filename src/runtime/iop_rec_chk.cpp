@@ -65,3 +65,9 @@ extern "C" int32_t iop_afcs_mode_annunc_chk(const uint8_t* rec) {
   // ranges of its own here yet, and passes too.
   return 0;
 }
+
+extern "C" int32_t vfy_rec_type11(const uint8_t* rec, uint32_t size) {
+  if (!rec || size < 4) return -1;
+  if (size > IOP_REC11_SIZE_MAX) return -2;
+  return chk_u32(rec, IOP_REC11_RCVRS - 1);
+}

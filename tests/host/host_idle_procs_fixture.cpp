@@ -1,6 +1,6 @@
-// A real task library in its least form for the idle processes' test: it exports the diagnostics
-// header (process 24, main task 4), as a future library of it will, and its one task reports a
-// status of its own so that the test sees whose task runs.
+// A real task library in its least form for the idle processes' test: it exports the primary
+// flight display's header (process 10, main task 14), as a future library of it will, and its one
+// task reports a status of its own so that the test sees whose task runs.
 #include "tsk_pvg.h"
 #include "tsk_types.h"
 
@@ -31,15 +31,15 @@ constexpr tsk_desc_type fixture_desc() {
   d.longest_run = -1;
   d.cls = 4;
   d.svc_mask = TSK_SVC_ALL;
-  d.name = "DIAG REAL";
+  d.name = "PFD REAL";
   return d;
 }
 
-const int32_t FIXTURE_IDS[] = {4};
+const int32_t FIXTURE_IDS[] = {14};
 const tsk_desc_type FIXTURE_DESCS[] = {fixture_desc()};
 
 }  // namespace
 
-extern "C" FIXTURE_EXPORT const tsk_hdr_type tsk_diag_hdr;
-extern "C" const tsk_hdr_type tsk_diag_hdr = {TSK_HDR_MAGIC, 24, 1, 4, FIXTURE_IDS, FIXTURE_DESCS, "8.20au",
-                                              "REAL LIBRARY", "DIAG"};
+extern "C" FIXTURE_EXPORT const tsk_hdr_type tsk_cdp_pfd_hdr;
+extern "C" const tsk_hdr_type tsk_cdp_pfd_hdr = {TSK_HDR_MAGIC, 10, 1, 14, FIXTURE_IDS, FIXTURE_DESCS, "8.20au",
+                                                 "REAL LIBRARY", "PFD"};

@@ -1,7 +1,7 @@
 // The host's idle processes on the kernel: the process manager creates every process that has no
 // task library by its image name, the kernel binds its reference to the idle header, and the
 // idle task notes itself once in the log and reports running; a real library linked before the
-// idle one (the fixture exporting the diagnostics header) is the one the kernel binds.
+// idle one (the fixture exporting the primary flight display's header) is the one the kernel binds.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -48,10 +48,10 @@ struct idle_row {
   const char* name;
 };
 
-// Every process that the start and the display manager create without a task library here.
+// Every process that the start and the display manager create without a task library here (the
+// primary flight display's is the fixture's real one).
 const idle_row IDLE_ROWS[] = {
     {"sys_iohub_d.exe", 12, 28, "IOHUB D"},
-    {"sys_cdp_pfd.exe", 10, 14, "PFD"},
 };
 
 class IdleProcs : public KernelTest {
@@ -100,13 +100,13 @@ TEST_F(IdleProcs, EveryProcessWithoutALibraryIsCreatedIdleAndSaysSoOnceInTheLog)
 
 TEST_F(IdleProcs, ARealLibrarysHeaderIsBoundBeforeTheIdleOne) {
   testing::internal::CaptureStderr();
-  ASSERT_EQ(create("sys_diag.exe"), 0);
+  ASSERT_EQ(create("sys_cdp_pfd.exe"), 0);
   std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(g_pair[0], 24u);
-  EXPECT_EQ(g_pair[1], 4u);
-  EXPECT_STREQ(tsk_proc[24].hdr.part_nmbr, "REAL LIBRARY");
-  EXPECT_EQ(TSK_pvg_proc_status(24), 9u) << "the real library's task did not run";
-  EXPECT_EQ(log.find("DIAG: not part of this trainer"), std::string::npos);
+  EXPECT_EQ(g_pair[0], 10u);
+  EXPECT_EQ(g_pair[1], 14u);
+  EXPECT_STREQ(tsk_proc[10].hdr.part_nmbr, "REAL LIBRARY");
+  EXPECT_EQ(TSK_pvg_proc_status(10), 9u) << "the real library's task did not run";
+  EXPECT_EQ(log.find("PFD: not part of this trainer"), std::string::npos);
 }
 
 }  // namespace

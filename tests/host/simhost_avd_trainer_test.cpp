@@ -117,6 +117,11 @@ const tsk_hdr_type tsk_iohub_d_hdr = {TSK_HDR_MAGIC, IOHUB_D_PROC, 1, IOHUB_D_TA
 // at 12 nm, and the hatched edge of the area at the lower right at 50 nm.
 const map_trainer::dash_box RUNWAY_R12 = {{374, 230, 10, 178}, {0x000000, 0xFFFFFF}};
 const map_trainer::dash_box HATCH_R18 = {{655, 562, 70, 100}, {0x000000, 0x3080FF}};
+// While the aircraft moves, the map puts its centre ahead by the distance flown in the time its
+// last drawing took, by the kernel's clock: a slower unit (a sanitizer's build, a busy machine)
+// draws the view a fraction of a pixel further east. Lines keep their pixels; the edge of the
+// lake at the top, a filled area, may step by a pixel between its water and the ground.
+const map_trainer::dash_box LAKE_EDGE_MOVING = {{600, 0, 130, 24}, {0x000000, 0x0000FF}};
 
 TEST(AvdTrainer, TheNavigationMapAt39N95WShowsTheDemoDatabasesAviationData) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
@@ -132,7 +137,7 @@ TEST(AvdTrainer, TheNavigationMapAt39N95WShowsTheDemoDatabasesAviationData) {
     ASSERT_TRUE(poll_until([] { return g_moving.load(); }, PAGE_WAIT_MS)) << "the settings not stored";
     ASSERT_TRUE(map_trainer::step(w, Qt::Key_Right, &c)) << "the inner knob did not leave the page";
     ASSERT_TRUE(map_trainer::step(w, Qt::Key_Left, &c)) << "the inner knob did not come back";
-    map_trainer::expect_area_but_dash_phase("avd_nav_map_trk_vec", PAGE, {HATCH_R18}, &c);
+    map_trainer::expect_area_but_dash_phase("avd_nav_map_trk_vec", PAGE, {HATCH_R18, LAKE_EDGE_MOVING}, &c);
   });
 }
 

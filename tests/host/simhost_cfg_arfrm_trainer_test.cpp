@@ -1,8 +1,9 @@
 // The running trainer in configuration mode on the demo unit configured as a Cessna 172S: the
 // AIRFRAME CONFIGURATION page, the last of its group, shows the airframe's gauge-limit sub-page
-// with the engine strip beside it in its test picture (every gauge at its safe minimum); after a
-// SAFE MAX step and "UPDT EIS" the strip is drawn again from the stored limits, and once the
-// page is left the strip is gone. Each picture is compared with its reviewed reference.
+// with the engine strip beside it in its test picture (every gauge at its safe minimum); after
+// FUEL FLOW's SAFE MAX is turned down and "UPDT EIS" pressed, the strip shows its test picture
+// again from the stored limits with the fuel-flow bar's caution band moved, and once the page is
+// left the strip is gone. Each picture is compared with its reviewed reference.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -45,6 +46,8 @@ constexpr int GROUP_PAGES = 8;
 // The engine strip at the display's left edge, and the sub-page's ENGINE and GAUGES boxes.
 constexpr scrn_rect STRIP = {0, 56, 151, 686};
 constexpr scrn_rect LIMITS = {168, 96, 262, 510};
+// The strip's fuel-flow bar: its green, yellow and red bands.
+constexpr scrn_rect FFLOW_BANDS = {0, 221, 151, 7};
 
 // The strip's width beside the page, and the rows from which the strip's tab would reach right of it.
 constexpr int STRIP_RIGHT = 151, TAB_TOP = 524, TAB_RIGHT = 209;
@@ -110,6 +113,25 @@ TEST(CfgTrainer, AirframeConfigurationShowsTheLimitsBesideTheEngineStripsTestPic
   // Nothing of the strip reaches over the page: right of the strip's width the page is seen.
   EXPECT_TRUE(poll_until([&] { return take_capture(&c) && page_shows_beside_the_strip(c); }, DRAW_MS))
       << "the strip covers the page from x " << STRIP_RIGHT << " to " << TAB_RIGHT << " below y " << TAB_TOP;
+  const capture before = c;
+
+  // The cursor to the gauge list (the fourth field), FUEL FLOW chosen from it, the cursor on to
+  // its SAFE MAX, two fast turns down, and "UPDT EIS" (softkey 10): the strip is drawn again from
+  // the stored limits and its band moves.
+  press(w, Qt::Key_Space);
+  for (int i = 0; i < 3; ++i) press(w, Qt::Key_Down);
+  press(w, Qt::Key_Right);   // the list opens on the chosen gauge
+  press(w, Qt::Key_Right);
+  press(w, Qt::Key_Right);
+  press(w, Qt::Key_Return);
+  for (int i = 0; i < 5; ++i) press(w, Qt::Key_Down);
+  for (int i = 0; i < 3; ++i) press(w, Qt::Key_Left);
+  press(w, Qt::Key_F10);
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "cfg_arfrm_c172s_fflow_safe_max", FFLOW_BANDS, &cmp); },
+                         DRAW_MS))
+      << cmp;
+  EXPECT_FALSE(area_is_ref(before, "cfg_arfrm_c172s_fflow_safe_max", FFLOW_BANDS, &cmp, false)) << "the band did not move";
+  press(w, Qt::Key_Space);
 
   // Back to the page before: the sub-page closes and the strip goes with it.
   press(w, Qt::Key_Left);

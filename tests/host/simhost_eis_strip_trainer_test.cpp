@@ -135,4 +135,10 @@ TEST(EngineStripTrainer, ADa40dUnitShowsTheDa40dStripInEachView) {
                              {SKEY_1_BIT, "eis_da40d_strip0"}};
   run_unit("eis_da40d_strip0", nullptr, views, 3);
 }
+#elif DEMO_VARIANT_AIRFRAME == 18
+TEST(EngineStripTrainer, AnA36UnitShowsTheA36StripInEachView) {
+  const view_step views[] = {{SKEY_2_BIT, "eis_a36_strip1"}, {SKEY_3_BIT, "eis_a36_strip2"},
+                             {SKEY_1_BIT, "eis_a36_strip0"}};
+  run_unit("eis_a36_strip0", nullptr, views, 3);
+}
 #endif

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -67,6 +68,35 @@ std::string proc_states() {
   return s;
 }
 
+// The name of a task for a failure's message.
+std::string task_name(const tsk_tcb_type* t) {
+  if (!t) return "none";
+  const uint32_t id = t->id;
+  const char* n = id < TSK_TSK_CNT && tsk_desc_used[id] ? tsk_desc_tbl[id].name : nullptr;
+  return (n ? std::string(n) : std::string("task")) + " " + std::to_string(id);
+}
+
+// What each task that is neither dormant nor ready waits for, read under the kernel's lock: its
+// state bits, and for a semaphore wait the semaphore and its holder. A stalled boot says here
+// which wait it stalled in.
+std::string task_waits() {
+  std::string s;
+  const uint32_t saved = tsk_lock();
+  for (uint32_t id = 0; id < TSK_TSK_CNT; ++id) {
+    if (!tsk_desc_used[id]) continue;
+    const tsk_tcb_type& t = tsk_tcb[id];
+    if (t.state == TSK_ST_DORMANT || t.state == TSK_ST_READY) continue;
+    char st[16];
+    std::snprintf(st, sizeof st, "%#x", t.state);
+    s += "\n  " + task_name(&t) + ": state " + st;
+    for (uint32_t n = 0; n < TSK_SMPHR_CNT; ++n)
+      if (t.wq && t.wq == &tsk_smphr[n].wq)
+        s += ", waits on semaphore " + std::to_string(n) + " held by " + task_name(tsk_smphr[n].wq.owner);
+  }
+  tsk_unlock(saved);
+  return s;
+}
+
 // The end of the error output, for a failure's message.
 std::string tail(const std::string& text) { return text.size() > 2000 ? "..." + text.substr(text.size() - 2000) : text; }
 
@@ -92,7 +122,7 @@ bool boot(CSimulatorWnd& w, std::string* why) {
     const uint32_t from = tsk_ms_counter;
     if (poll_until([&] { return unit_up() || tsk_ms_counter - from >= BOOT_MS; }, WAIT_BOUND_MS) && unit_up())
       return true;
-    *why = "the unit did not come up, process states" + proc_states();
+    *why = "the unit did not come up, process states" + proc_states() + "; the tasks' waits:" + task_waits();
     if (attempt == 0 && !power_down(w)) {
       *why += "; the stalled boot did not switch off";
       return false;

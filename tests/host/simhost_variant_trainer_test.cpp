@@ -1,10 +1,9 @@
 // The running trainer on the demo units configured as another airframe (the variant units of
 // tools/demo_unit): the unit DEMO_VARIANT_DIR, made with aircraft type DEMO_VARIANT_AIRFRAME,
 // powered up on the offscreen host as multi-function display 1. On the airframes with
-// aircraft-systems pages (31 and 29) the unit starts quietly with the turbine engine display,
-// whose strip shows the fallback page (their pages are not carried yet), the navigation map's bar
-// shows SYSTEM where a piston airframe
-// has ENGINE, and SYSTEM opens the airframe's first systems page beside the SYNOPTIC MAP popup.
+// aircraft-systems pages (31 and 29) the unit starts with the turbine engine display, whose strip
+// shows the airframe's page (the fallback page on 31, whose page is not carried yet; the TBM 850
+// page on 29), the navigation map's bar shows SYSTEM where a piston airframe has ENGINE, and SYSTEM opens the airframe's first systems page beside the SYNOPTIC MAP popup.
 // On a piston airframe of each engine page family (3, 23, 1, 27, 15 and 8, with the engine page
 // tests' fixture gauge records) ENGINE opens the family's full engine page instead of the
 // invalid-configuration page of a unit fresh from the factory, and on airframe 23 ASSIST glides
@@ -63,6 +62,8 @@ constexpr int DRAW_MS = 60000;
 constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, BAR_AREA = {0, SCR_H - 26, SCR_W, 26};
 // The engine strip beside the multi-function display's page.
 constexpr scrn_rect STRIP = {0, 56, 151, 686};
+// The engine display's tab at the multi-function display's lower left.
+constexpr scrn_rect ENGN_TAB = {151, 524, 58, 218};
 // The engine page's window: the whole width of the display.
 constexpr scrn_rect ENGN_WND = {0, 56, SCR_W, 686};
 // The multi-function display's first page is the navigation map: its page title (status box).
@@ -77,15 +78,16 @@ struct unit_run {
   bool gauge_records;          // the unit carries the fixture gauge records
   uint32_t assist_bit;         // the page's lean-assist key, and its zoomed picture
   const char* assist_ref;
+  const char* strip_ref;       // the turbine engine display's strip
 };
 
 // The systems unit's first page and bar, and the piston unit's (each program uses one of them).
-[[maybe_unused]] unit_run systems_run(const char* page_ref, const char* skeys_ref) {
-  return {page_ref, skeys_ref, MFD_AREA, true, false, NO_KEY, nullptr};
+[[maybe_unused]] unit_run systems_run(const char* page_ref, const char* skeys_ref, const char* strip_ref) {
+  return {page_ref, skeys_ref, MFD_AREA, true, false, NO_KEY, nullptr, strip_ref};
 }
 [[maybe_unused]] unit_run engine_run(const char* page_ref, const char* skeys_ref, uint32_t assist_bit = NO_KEY,
                     const char* assist_ref = nullptr) {
-  return {page_ref, skeys_ref, ENGN_WND, false, true, assist_bit, assist_ref};
+  return {page_ref, skeys_ref, ENGN_WND, false, true, assist_bit, assist_ref, nullptr};
 }
 
 // The first softkey opens the unit's page, compared with its references; then, given a
@@ -151,13 +153,13 @@ void check_first_page(CSimulatorWnd& w, capture& c, const unit_run& u) {
   if (u.gauge_records) {
     EXPECT_EQ(iop_arfrm_cnfg[GAUGE0_AT], 4);
   }
-  // The engine display's process: the turbine one, whose strip shows the fallback page.
+  // The engine display's process: the turbine one, with the airframe's strip.
   if (u.turbine) {
     EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(EIS_PROC) == RUNNING; }, START_MS))
         << "engine display process state " << TSK_pvg_proc_status(EIS_PROC);
     std::string cmp;
     if (start.empty()) {
-      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "eis_fallback_strip", STRIP, &cmp); },
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, u.strip_ref, STRIP, &cmp); },
                              DRAW_MS))
           << cmp;
     }
@@ -173,11 +175,13 @@ void check_first_page(CSimulatorWnd& w, capture& c, const unit_run& u) {
   EXPECT_EQ(err.find("EIS C: not part of this trainer"), std::string::npos) << err;
   EXPECT_EQ(err.find("unknown process image"), std::string::npos) << err;
   EXPECT_EQ(err.find("cdp_mngr:"), std::string::npos) << err;
+  // The engine page reports nothing on the unit's configuration.
+  EXPECT_EQ(err.find("cdp_pg_eis_"), std::string::npos) << err;
 }
 
 // A unit whose engine display draws an engine strip of its own: powered up, the turbine engine
 // display's process runs and its strip, every reading invalid, equals the reference.
-[[maybe_unused]] void run_strip_unit(const char* strip_ref) {
+[[maybe_unused]] void run_strip_unit(const char* strip_ref, const char* tab_ref = nullptr) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_VARIANT_DIR)) << DEMO_VARIANT_DIR;
   ASSERT_EQ(host_test::copy_unit(DEMO_VARIANT_DIR), "");
@@ -201,29 +205,47 @@ void check_first_page(CSimulatorWnd& w, capture& c, const unit_run& u) {
       << "engine display process state " << TSK_pvg_proc_status(EIS_PROC);
   std::string cmp;
   EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, strip_ref, STRIP, &cmp); }, DRAW_MS)) << cmp;
+  if (tab_ref) {
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, tab_ref, ENGN_TAB, &cmp); }, DRAW_MS))
+        << cmp;
+  }
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
   if (::testing::Test::HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
   EXPECT_EQ(err.find("EIS C: not part of this trainer"), std::string::npos) << err;
   EXPECT_EQ(err.find("unknown process image"), std::string::npos) << err;
+  // The page reports nothing while it starts and runs on the unit's own configuration.
+  EXPECT_EQ(err.find("cdp_pg_eis_"), std::string::npos) << err;
 }
 
 }  // namespace
 
-#if DEMO_VARIANT_AIRFRAME == 34
+#if defined(DEMO_VARIANT_ENGINE_RECORDS) && DEMO_VARIANT_AIRFRAME == 29
+// Airframe 29 with its records and tables: the TBM 850 page's dials, oil and CAS window in the
+// strip and its right-hand column (currents, voltages, trims) in the tab; no report at start.
+TEST(EngineStripTrainer, AnAirframe29UnitWithItsRecordsDrawsTheTbm850Page) {
+  run_strip_unit("eis_tbm850_strip", "eis_tbm850_tab");
+}
+#elif DEMO_VARIANT_AIRFRAME == 34
 // Airframe 34: the Cessna 208 strip, torque, ITT, Ng and propeller speed over the engine page.
 TEST(EngineStripTrainer, AnAirframe34UnitDrawsTheCessna208Strip) { run_strip_unit("eis_c208_strip"); }
+#elif DEMO_VARIANT_AIRFRAME == 33
+// Airframe 33: the PA-46 page of the piston airframe in its full layout, the manifold pressure,
+// engine speed and fuel flow dials, power, TIT and CHT, oil, and at the strip's edge the start of
+// the cabin and fuel instruments.
+TEST(EngineStripTrainer, AnAirframe33UnitDrawsThePa46Page) { run_strip_unit("eis_pa46_strip"); }
 #elif DEMO_VARIANT_AIRFRAME == 31
 // Airframe 31: STATUS beside the popup, its bar ENG SET, LFE, STATUS selected, ECS, ELEC, FUEL,
 // DEICE, ENG MNT, BACK, CHKLIST.
 TEST(SynopticTrainer, AnAirframe31UnitStartsQuietlyWithTheTurbineEngineDisplayAndItsSystemSoftkey) {
-  run_unit(systems_run("syn31_status_page", "syn31_status_skeys"));
+  run_unit(systems_run("syn31_status_page", "syn31_status_skeys", "eis_fallback_strip"));
 }
 #elif DEMO_VARIANT_AIRFRAME == 29
-// Airframe 29: its ELECTRICAL page beside the popup.
+// Airframe 29: its ELECTRICAL page beside the popup; the strip is the TBM 850 page without the
+// airframe's gauge records, whose right-hand column shows in the engine display's tab.
 TEST(SynopticTrainer, AnAirframe29UnitsSystemSoftkeyOpensItsElectricalPage) {
-  run_unit(systems_run("syn29_elec_page", "syn29_elec_skeys"));
+  run_unit(systems_run("syn29_elec_page", "syn29_elec_skeys", "eis_tbm850_norec_strip"));
 }
 #elif DEMO_VARIANT_AIRFRAME == 3
 TEST(EngineTrainer, AnAirframe3UnitsEngineKeyOpensTheFamilysEnginePage) {

@@ -19,7 +19,15 @@ uint32_t rd32(const uint8_t* p, int o) { return uint32_t(rd16(p, o)) | uint32_t(
 TEST(ResTxt, LastTextAndBadIdentifiers) {
   EXPECT_STREQ(TXT_get_string(4494), res_txt_tbl[4494]);
   EXPECT_NE(TXT_get_string(4494)[0], '\0');
-  EXPECT_STREQ(TXT_get_string(4495), "");
+  // The bank of the engine/airframe units' analog data types and the unit and alert pages'
+  // softkeys follows.
+  EXPECT_STREQ(TXT_get_string(4495), "OFF");
+  EXPECT_STREQ(TXT_get_string(4802), "FUEL QNTY R FAIL");
+  EXPECT_STREQ(TXT_get_string(4813), "ALL CHNLS");
+  EXPECT_STREQ(TXT_get_string(4820), "NODE");
+  EXPECT_STREQ(TXT_get_string(4821), "MAIN");
+  EXPECT_STREQ(TXT_get_string(4822), "STORE");
+  EXPECT_STREQ(TXT_get_string(4823), "");
   EXPECT_STREQ(TXT_get_string(0xFFFF), "");
   EXPECT_STREQ(TXT_get_string(2973), "");  // the one empty text
   EXPECT_STREQ(TXT_get_string(3773), "\x03LST");

@@ -64,4 +64,17 @@ TEST(RecChk, AutopilotAnnunciationDiscriminator) {
   EXPECT_EQ(iop_afcs_mode_annunc_chk(r), -2);
 }
 
+TEST(RecChk, LabelDataRecordReceiverAndSize) {
+  std::vector<uint8_t> r(4104, 0);
+  const struct {
+    uint32_t rcvr, size;
+    int32_t want;
+  } cases[] = {{0, 4, 0}, {7, 4100, 0}, {8, 8, -2}, {0, 4104, -2}, {0, 3, -1}, {0, 0, -1}};
+  for (const auto& c : cases) {
+    utl_put_le32(r.data(), c.rcvr);
+    EXPECT_EQ(vfy_rec_type11(r.data(), c.size), c.want) << "receiver " << c.rcvr << " size " << c.size;
+  }
+  EXPECT_EQ(vfy_rec_type11(nullptr, 8), -1);
+}
+
 }  // namespace

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "cfgdisp.h"
+#include "cfgdisp_alrt_cnfg.h"
 #include "cfgdisp_arfrm.h"
+#include "cfgdisp_cal.h"
 #include "cfgdisp_mnt.h"
 #include "cfgdisp_moq.h"
 #include "cfgdisp_pages.h"
@@ -109,10 +111,19 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 18: return cdp_pg_test_video_hndlr;
     case 43: return cdp_pg_rmt_sts_hndlr;
     case 20: return cdp_pg_cnfg_arfrm;
+    // Engine data and calibration pages.
+    case 31: return cdp_pg_cnfg_engn_data_hndlr;
+    case 47: return cdp_pg_cnfg_fuel_tank_cal_hndlr;
+    case 48: return cdp_pg_cnfg_flaps_trim_hndlr;
+    case 49: return cdp_pg_cnfg_arfrm_cal_hndlr;
     // Unit pages.
+    case 19: return cdp_pg_cnfg_alrt_hndlr;
+    case 32: return cdp_pg_cnfg_zok_stat_hndlr;
+    case 33: return cdp_pg_cnfg_zok_anlg_hndlr;
     case 35: return cdp_pg_cnfg_xpdr_hndlr;
     case 36: return cdp_pg_cnfg_inputs_hndlr;
     case 37: return cdp_pg_cnfg_vah_hndlr;
+    case 50: return cdp_pg_cnfg_hscm_hndlr;
     case 38: return cdp_pg_cnfg_pyb_hndlr;
     case 39: return cdp_pg_cnfg_moq_hndlr;
     case 40: return cdp_pg_moq_sts_hndlr;

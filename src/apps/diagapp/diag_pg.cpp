@@ -15,6 +15,7 @@ namespace {
 const char ARCH_ENTRY[] = "/html/index.htm";
 
 diag_view g_view;
+diag_pg_drawer g_drawer;
 fil_zip_arch g_arch;
 bool g_arch_open;
 
@@ -135,10 +136,27 @@ extern "C" bool diag_pg_changed(const dom_doc* top) {
 
 // The selected index goes to the region under its semaphore; without the semaphore the region
 // keeps the last one.
-void publish_sel() {
+extern "C" void diag_pg_publish_sel(void) {
   if (!diag_rgn()) return;
   const uint32_t lock = diag_rgn_lock();
   if (lock != 0) return;
+  diag_rgn_set_sel(g_view.page.sel);
+  diag_rgn_unlock(lock);
+}
+
+// The page drawn into the region's picture (the static items only after a layout or a draw
+// request) and the selected index beside it, both under the semaphore; without the semaphore the
+// frame is skipped.
+void draw_frame() {
+  uint8_t* r = diag_rgn();
+  if (!r) return;
+  const uint32_t lock = diag_rgn_lock();
+  if (lock != 0) return;
+  if (g_drawer) {
+    g_drawer(&g_view.page, r + CDP_DIAG_FRAME_OFST, g_view.w, g_view.h, diag_rgn_stride(static_cast<uint16_t>(g_view.w)),
+             g_view.page.redraw != 0);
+    g_view.page.redraw = 0;
+  }
   diag_rgn_set_sel(g_view.page.sel);
   diag_rgn_unlock(lock);
 }
@@ -147,9 +165,15 @@ extern "C" bool diag_pg_update(void) {
   if (!g_view.loaded || !g_view.root) return false;
   const bool changed = diag_pg_changed(g_view.root);
   if (changed) xhtml_layout(&g_view.page, g_view.root);
-  publish_sel();
+  draw_frame();
   return changed;
 }
+
+extern "C" void diag_pg_set_drawer(diag_pg_drawer fn) { g_drawer = fn; }
+
+extern "C" void diag_pg_mark_full(void) { g_view.page.redraw = 1; }
+
+extern "C" xhtml_page* diag_pg_page(void) { return g_view.loaded ? &g_view.page : nullptr; }
 
 extern "C" void diag_pg_select(uint8_t index) {
   g_view.page.sel = index < g_view.page.fld_cnt ? index : uint8_t{DIAG_SEL_NONE};

@@ -6,13 +6,17 @@
 #include "cdp_fld.h"
 #include "cdp_fld_utl.h"
 #include "cdp_main.h"
+#include "cdp_page_list.h"
+#include "diag_key.h"
 #include "diagapp.h"
 #include "gdi_clr.h"
 #include "gfx.h"
 #include "iohub_pkt_intf.h"
+#include "iop_arnc_diag.h"
 #include "sys_usr_ftr.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
+#include "xhtml_draw.h"
 
 namespace {
 
@@ -30,6 +34,24 @@ int32_t fld_line_h(uint32_t attr) {
   return font ? cdp_fld_fnt_cell_h(font) : 0;
 }
 const xhtml_metrics FLD_METRICS{fld_text_w, fld_line_h};
+
+// The region's picture is the task's screen while the page is drawn.
+void draw_into_rgn(xhtml_page* pg, uint8_t* pixels, int16_t w, int16_t h, uint16_t stride, bool full) {
+  xhtml_draw_page(cdp_main_ctx(), pg, pixels, w, h, stride, full);
+}
+
+// The page's colour codes name the built-in colours: their hardware palette indexes, as the
+// display that shows the frame has them.
+void map_colours() {
+  for (uint32_t i = 0; i < 32; ++i) cdp_clr_pal[i] = i < GDI_CLR_BLTIN ? gdi_clr_index_map[i] : static_cast<uint16_t>(i);
+}
+
+// After a key or a choice the whole frame is drawn again at once.
+void redraw_soon(cdp_ctx* ctx) {
+  diag_pg_mark_full();
+  cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_UPDATE);
+  ctx->redraw = 1;
+}
 
 }  // namespace
 
@@ -63,12 +85,15 @@ void cdp_pg_diag_hndlr(cdp_ctx* ctx) {
       break;
     case DIAG_OP_LIST_SEL:
       if (diag_pg_list_select(static_cast<int16_t>(utl_get_le16(reinterpret_cast<const uint8_t*>(m) + DIAG_LIST_SEL_OFST))))
-        ctx->redraw = 1;
+        redraw_soon(ctx);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case DIAG_OP_KEY:
+      if (diag_key(ctx, m)) redraw_soon(ctx);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_OP_DRAW:
-      cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_UPDATE);
-      ctx->redraw = 1;
+      redraw_soon(ctx);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_OP_UPDATE:
@@ -82,19 +107,27 @@ void cdp_pg_diag_hndlr(cdp_ctx* ctx) {
 }
 
 static const cdp_page_hndlr DIAG_PAGES[] = {cdp_pg_diag_hndlr};
+// The multi-function display's page list of the shared display code has no rows here.
+static const cdp_page_hndlr NO_MFD_PAGES[CDP_PAGE_CNT] = {};
 const cdp_page_hndlr* const cdp_app_page_refs = DIAG_PAGES;
 const uint32_t cdp_app_page_ref_cnt = 1;
+const cdp_page_hndlr* const cdp_app_page_hndlrs = NO_MFD_PAGES;
+void cdp_app_page_enbl_init(cdp_ctx*) {}
 const cdp_fld_type_row cdp_app_fld_type_rows[] = {{0x33, nullptr, 0}};
 const uint32_t cdp_app_fld_type_row_cnt = 0;
 
 void cdp_app_init_list(void) {
   cdp_main_mark_time();
   diag_pg_reset();
+  diag_key_reset();
   xhtml_set_metrics(&FLD_METRICS);
-  cdp_fld_type_build(nullptr, 0);
+  diag_pg_set_drawer(draw_into_rgn);
+  cdp_fld_type_build(diag_fld_type_rows(), DIAG_FLD_TYPES);
   gdi_clr_init_index_map();
+  map_colours();
   iohub_b_pkt_reset_mapping();
   iohub_c_pkt_reset_mapping();
+  iop_arnc_diag_reset();
   iohub_d_pkt_reset_mapping();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
   GFX_set_slashed_zero(0, GFX_SLASHED_ZERO_CODE);
@@ -137,10 +170,16 @@ void cdp_usr_tmr_init_fwd(void) {}
 
 void cdp_diag_main(void) { cdp_main_task(); }
 
+// Task 41: once task 4 has started the library, every periodic event polls both units' label
+// packets.
 void scr_diag_main(void) {
+  bool started = false;
   for (;;) {
     uint32_t bits = 0;
     tsk_usr_wait_evnt(&bits);
+    if (bits & CDP_EVNT_START) started = true;
+    if (!started || !(bits & CDP_EVNT_TICK)) continue;
+    for (uint32_t c = 0; c < ARNC_CHANNELS; ++c) iop_arnc_diag_poll(c);
   }
 }
 

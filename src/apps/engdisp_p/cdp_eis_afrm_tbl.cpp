@@ -27,7 +27,7 @@ extern "C" const cdp_eis_afrm_row cdp_eis_afrm_tbl[] = {
     {0x10, cdp_pg_engn_afrm15_hndlr},
     {0x19, cdp_pg_engn_afrm15_hndlr},
     {0x11, cdp_pg_eis_da42l_hndlr},
-    {0x12, cdp_pg_eis_fallback_hndlr},
+    {0x12, cdp_pg_eis_a36_hndlr},
     {0x13, cdp_pg_eis_b58_hndlr},
     {0x14, cdp_pg_engn_afrm1_hndlr},
     {0x15, cdp_pg_eis_tiger_ag5b_hndlr},

@@ -56,5 +56,5 @@ const tsk_hdr_type tsk_cdp_eis_d_hdr = {TSK_HDR_MAGIC, EIS_PROC,  1,        EIS_
 const tsk_hdr_type* const tsk_app_hdr_ptr = &tsk_cdp_eis_d_hdr;
 
 const cdp_app_cnst cdp_app_cnst_rec = {EIS_TASK,    static_cast<int16_t>(EIS_WND_H_MAX), static_cast<int16_t>(EIS_WND_W_MAX),
-                                       EIS_TICK_MS, 1, EIS_POOL, cdp_main_dflt_mem_addr(EIS_TASK), 0};
+                                       EIS_TICK_MS, 1, EIS_POOL, cdp_main_dflt_mem_addr(EIS_TASK), 0, 0};
 }

@@ -176,6 +176,14 @@ extern "C" bool cdp_eis_limits(uint32_t tag, cdp_utl_gauge_rec* r) {
   return true;
 }
 
+extern "C" float cdp_eis_cnfg_f32(uint32_t tag) {
+  uint32_t width = 0;
+  const uint8_t* f = sys_arfrm_cnfg_field(tag, &width);
+  float v = CDP_EIS_INVALID;
+  if (f && width >= sizeof v) memcpy(&v, f, sizeof v);
+  return v;
+}
+
 extern "C" uint32_t cdp_eis_exceed_task(void) { return SYS_get_state() == SYS_STATE_PFD ? EIS_PFD_TASK : EIS_MFD_TASK; }
 
 extern "C" void cdp_eis_send_exceed(const uint8_t* req, uint32_t size, uint8_t* logged) {

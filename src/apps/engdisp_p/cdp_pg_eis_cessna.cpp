@@ -60,6 +60,8 @@ enum : uint32_t {
   TAG_OT = 6040,
   TAG_TACH = 6042,
   TAG_FQ_WING = 6048,
+  TAG_CPTY_LEFT = 6045,
+  TAG_CPTY_RGHT = 6046,
   TAG_PBUS_VLT = 6051,
   TAG_VAC = 6053,
   TXT_FFLOW = 1615,
@@ -503,6 +505,19 @@ void update(cessna_data* d) {
   cdp_eis_show(&D_BUS, &g[CES_G_BUS], 1, read_eis(iop_eis_get_item5));
 }
 
+// A wing tank's usable capacity; a tank the configuration leaves out holds nothing.
+float tank_cpty(uint32_t tag) {
+  const float v = cdp_eis_cnfg_f32(tag);
+  return cdp_eis_val_ok(v) && v > 0 ? v : 0;
+}
+
+// The fuel remaining of the test pattern: full wing tanks on the 172 and 182T, twice the
+// quantity gauge's min_safe on the others.
+float test_fuel_total(const cessna_data* d) {
+  if (d->m->test_fuel_cpty) return tank_cpty(TAG_CPTY_LEFT) + tank_cpty(TAG_CPTY_RGHT);
+  return 2 * d->g[CES_G_FQ].lo_caut_end;
+}
+
 // Every gauge shows its min_safe, valid, while the installer checks the configured bands.
 void test_pattern(cessna_data* d) {
   load_limits(d);
@@ -519,6 +534,7 @@ void test_pattern(cessna_data* d) {
     d->cht_col[n] = d->cht[n] = cht.lo_caut_end;
     d->egt_ok[n] = d->cht_ok[n] = 1;
   }
+  d->rem = test_fuel_total(d);
 }
 
 // One request per watched value that newly entered its zone, outside the main view; a battery

@@ -262,8 +262,8 @@ void rpm_alert(da40d_data* d) {
                                             tsk_usr_get_timer(), &d->rpm_stamp)
                      ? 1
                      : 0;
-  // The alert entry follows the configured bands; a dial with all ten bands has none.
-  if (d->rpm_bands < CDP_GAUGE_SCALE_PTS) d->rpm.rng_clr[d->rpm_bands] = d->rpm_alert ? DA40D_CLR_ALERT : DA40D_CLR_NONE;
+  // The alert entry follows the configured bands (at most ten: the dial's table has room for it).
+  if (d->rpm_bands < CDP_GAUGE_DIAL_RNGS) d->rpm.rng_clr[d->rpm_bands] = d->rpm_alert ? DA40D_CLR_ALERT : DA40D_CLR_NONE;
 }
 
 // ---- drawing ----

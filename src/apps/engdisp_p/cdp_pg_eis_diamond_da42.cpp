@@ -53,19 +53,8 @@ constexpr float FF_SCALE = 100000, AMPS_SCALE = 100, FILTER_TAU = 1.0f, FILTER_D
 constexpr float ENDUR_MAX_S = 360000;   // 100 hours
 constexpr uint16_t TXT_NONE = 0x8000;
 
-// A gauge of the layout: its descriptor {type, style, width, height, format low byte, gauge
-// kind}, list (-1 the big gauges), position, sources of engines 1 and 2 and limits record.
-struct row {
-  cdp_utl_gauge_desc desc;
-  int8_t list;
-  int16_t x, y;
-  uint8_t src;
-  uint16_t in1, in2;   // analog inputs (0: none)
-  uint32_t tag;
-};
-constexpr cdp_utl_gauge_desc gd(uint32_t type, uint32_t style, int16_t w, int16_t h, uint16_t fmt) {
-  return {type, style, w, h, static_cast<uint8_t>(fmt & 0xFF), static_cast<uint8_t>(fmt >> 8), 0};
-}
+using row = cdp_eis_twin_row;
+constexpr auto gd = cdp_eis_twin_desc;
 constexpr uint32_t RAIL = CDP_GAUGE_RAIL, LIN = CDP_GAUGE_LIN, DGTL = CDP_GAUGE_DGTL;
 
 const row ROWS[DA42_G_CNT] = {
@@ -93,7 +82,7 @@ const row ROWS[DA42_G_CNT] = {
 // ---- static fields ----
 
 using label_desc = cdp_eis_label_desc;
-constexpr uint32_t STYLE_SCALE = 0x858F, STYLE_LEFT = 0x098F, STYLE_CTR = 0x898F;
+constexpr uint32_t STYLE_LEFT = CDP_EIS_TWIN_LEFT, STYLE_CTR = CDP_EIS_TWIN_CTR;
 constexpr cdp_fld_wndw_desc D_BG = {0x32, 0x0C, {}};
 constexpr cdp_fld_box_desc D_FRAME = {0x4C, PAGE_W + 1, PAGE_H + 2, 0x098F, {}};
 constexpr cdp_fld_box_desc D_HEADING = {0x4C, 127, 15, 0x1CE, {}};
@@ -113,17 +102,13 @@ da42_data* data_of(const cdp_page_inst* p) {
 }
 
 void build_lists(da42_data* d) {
-  cdp_eis_list_init(&d->bg_all);
-  cdp_eis_list_add(&d->bg_all, &D_BG, sizeof D_BG, 0, 0, nullptr);
-  cdp_eis_list_add(&d->bg_all, &D_FRAME, sizeof D_FRAME, -1, -1, nullptr);
+  cdp_pg_eis_twin_bg(&d->bg_all);
   for (cdp_eis_list& l : d->bg) cdp_eis_list_init(&l);
-  const label scale[] = {{"0", STYLE_SCALE, 10, 631},  {"5", STYLE_SCALE, 35, 631},  {"10", STYLE_SCALE, 60, 631},
-                         {"15", STYLE_SCALE, 85, 631}, {"20", STYLE_SCALE, 110, 631}, {"25", STYLE_SCALE, 137, 631}};
-  cdp_eis_list_add_labels(&d->bg[VIEW_MAIN], scale, 6);
-  for (int16_t y : {549, 251, 407}) cdp_eis_list_add(&d->bg[VIEW_ELEC], &D_HEADING, sizeof D_HEADING, 10, y, nullptr);
+  cdp_pg_eis_twin_fq_scale(&d->bg[VIEW_MAIN], 631);
+  for (int16_t y : {549, 251, 407}) cdp_pg_eis_twin_heading(&d->bg[VIEW_ELEC], y);
   const label elec[] = {{"OIL", STYLE_CTR, 73, 554}, {"ELECTRICAL", STYLE_CTR, 73, 256}, {"ENGINE", STYLE_CTR, 73, 412}};
   cdp_eis_list_add_labels(&d->bg[VIEW_ELEC], elec, 3);
-  for (int16_t y : {251, 371, 594}) cdp_eis_list_add(&d->bg[VIEW_FUEL], &D_HEADING, sizeof D_HEADING, 10, y, nullptr);
+  for (int16_t y : {251, 371, 594}) cdp_pg_eis_twin_heading(&d->bg[VIEW_FUEL], y);
   const label fuel[] = {{"FUEL", STYLE_CTR, 73, 256},   {"FUEL CALC", STYLE_CTR, 73, 376}, {"REM", STYLE_LEFT, 42, 406},
                         {"USED", STYLE_LEFT, 42, 436},  {"ENDUR", STYLE_LEFT, 10, 466},    {"RANGE", STYLE_LEFT, 10, 496},
                         {"TTL TIME IN SVC", STYLE_CTR, 73, 590}, {"HRS", STYLE_LEFT, 93, 614}};
@@ -141,13 +126,9 @@ void build_lists(da42_data* d) {
     }
   }
   cdp_eis_list* v2 = &d->view_list[VIEW_FUEL];
-  cdp_eis_list_add(v2, &D_UNIT, sizeof D_UNIT, 10, 406, d->vol_unit);
-  cdp_eis_list_add(v2, &D_UNIT, sizeof D_UNIT, 10, 436, d->vol_unit);
-  cdp_eis_list_add(v2, &D_REM, sizeof D_REM, 137, 406, &d->rem);
-  cdp_eis_list_add(v2, &D_REM, sizeof D_REM, 137, 436, &d->used);
-  cdp_eis_list_add(v2, &D_ENDUR, sizeof D_ENDUR, 137, 466, &d->endurance);
-  cdp_eis_list_add(v2, &D_RANGE, sizeof D_RANGE, 137, 496, &d->range);
-  cdp_eis_list_add(v2, &D_DIST_UNIT, sizeof D_DIST_UNIT, 64, 496, d->dist_unit);
+  const cdp_eis_twin_fuel_rows fuel_rows = {406, 436, 466, 496};
+  const cdp_eis_twin_fuel_vals fuel_vals = {d->vol_unit, d->dist_unit, &d->rem, &d->used, &d->endurance, &d->range};
+  cdp_pg_eis_twin_fuel_flds(v2, &fuel_rows, &fuel_vals);
   cdp_eis_list_add(v2, &D_HRS, sizeof D_HRS, 50, 614, &d->hrs);
   // The rudder trim with its L and R and the de-icing fluid only where their inputs are.
   d->rudd_shown = iop_zok_cnfg_is_cnfgd(IN_RUDD);
@@ -301,6 +282,37 @@ void open(cdp_ctx* ctx, cdp_page_inst* p, bool placed, uint8_t index) {
 }
 
 }  // namespace
+
+extern "C" void cdp_pg_eis_twin_bg(cdp_eis_list* l) {
+  if (!l) return;
+  cdp_eis_list_init(l);
+  cdp_eis_list_add(l, &D_BG, sizeof D_BG, 0, 0, nullptr);
+  cdp_eis_list_add(l, &D_FRAME, sizeof D_FRAME, -1, -1, nullptr);
+}
+
+extern "C" void cdp_pg_eis_twin_fq_scale(cdp_eis_list* l, int16_t y) {
+  if (!l) return;
+  const uint32_t st = CDP_EIS_TWIN_SCALE;
+  const label scale[] = {{"0", st, 10, y}, {"5", st, 35, y}, {"10", st, 60, y}, {"15", st, 85, y}, {"20", st, 110, y},
+                         {"25", st, 137, y}};
+  cdp_eis_list_add_labels(l, scale, 6);
+}
+
+extern "C" void cdp_pg_eis_twin_heading(cdp_eis_list* l, int16_t y) {
+  if (l) cdp_eis_list_add(l, &D_HEADING, sizeof D_HEADING, 10, y, nullptr);
+}
+
+extern "C" void cdp_pg_eis_twin_fuel_flds(cdp_eis_list* l, const cdp_eis_twin_fuel_rows* rows,
+                                          const cdp_eis_twin_fuel_vals* v) {
+  if (!l || !rows || !v) return;
+  cdp_eis_list_add(l, &D_UNIT, sizeof D_UNIT, 10, rows->rem, v->vol_unit);
+  cdp_eis_list_add(l, &D_UNIT, sizeof D_UNIT, 10, rows->used, v->vol_unit);
+  cdp_eis_list_add(l, &D_REM, sizeof D_REM, 137, rows->rem, v->rem);
+  cdp_eis_list_add(l, &D_REM, sizeof D_REM, 137, rows->used, v->used);
+  cdp_eis_list_add(l, &D_ENDUR, sizeof D_ENDUR, 137, rows->endur, v->endurance);
+  cdp_eis_list_add(l, &D_RANGE, sizeof D_RANGE, 137, rows->range, v->range);
+  cdp_eis_list_add(l, &D_DIST_UNIT, sizeof D_DIST_UNIT, 64, rows->range, v->dist_unit);
+}
 
 extern "C" void cdp_pg_eis_da42_fuel_calc(float* used, float* rem, int32_t* endurance, float* range) {
   float flow = INVALID;

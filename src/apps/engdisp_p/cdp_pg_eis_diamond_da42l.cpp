@@ -52,17 +52,8 @@ constexpr float INVALID = CDP_EIS_INVALID, DELTA_NONE = 1e25f, PEAK_DROP = 4;
 constexpr float FF_SCALE = 100000, AMPS_SCALE = 100, FILTER_TAU = 1.0f, FILTER_DT = 0.125f;
 constexpr uint16_t TXT_NONE = 0x8000, TEMP_KIND = 0x104F;
 
-struct row {
-  cdp_utl_gauge_desc desc;
-  int8_t list;
-  int16_t x, y;
-  uint8_t src;
-  uint16_t in1, in2;
-  uint32_t tag;
-};
-constexpr cdp_utl_gauge_desc gd(uint32_t type, uint32_t style, int16_t w, int16_t h, uint16_t fmt) {
-  return {type, style, w, h, static_cast<uint8_t>(fmt & 0xFF), static_cast<uint8_t>(fmt >> 8), 0};
-}
+using row = cdp_eis_twin_row;
+constexpr auto gd = cdp_eis_twin_desc;
 constexpr uint32_t RAIL = CDP_GAUGE_RAIL, LIN = CDP_GAUGE_LIN, DGTL = CDP_GAUGE_DGTL;
 
 const row ROWS[DA42L_G_CNT] = {
@@ -95,17 +86,8 @@ constexpr uint32_t VIS_DELTA = 4, VIS_CO = 4, VIS_DEICE = 7;
 constexpr cdp_utl_gauge_cyl_desc D_EGT_COL = {CDP_GAUGE_CYL, 0x858F, 0x1A000000, 59, 6, 0x10, {5, 0, 0}};
 constexpr cdp_utl_gauge_cyl_desc D_CHT_COL = {CDP_GAUGE_CYL, 0x858F, 0x16000000, 59, 6, 0x0C, {6, 0, 0}};
 
-using label_desc = cdp_eis_label_desc;
-constexpr uint32_t STYLE_SCALE = 0x858F, STYLE_LEFT = 0x098F, STYLE_CTR = 0x898F;
-constexpr cdp_fld_wndw_desc D_BG = {0x32, 0x0C, {}};
-constexpr cdp_fld_box_desc D_FRAME = {0x4C, PAGE_W + 1, PAGE_H + 2, 0x098F, {}};
-constexpr cdp_fld_box_desc D_HEADING = {0x4C, 127, 15, 0x1CE, {}};
-constexpr label_desc D_UNIT = {0x54, 0x098F, 0x1B, 3};
-constexpr label_desc D_DIST_UNIT = {0x54, 0x098F, 0x12, 2};
-constexpr cdp_fld_num_desc D_REM = {0x46, 0x518F, 0x1212, 0x05, 0x01, 0, {}};
-constexpr cdp_fld_num_desc D_RANGE = {0x46, 0x518F, 0x0202, 0x05, 0x00, 0, {}};
+constexpr uint32_t STYLE_LEFT = CDP_EIS_TWIN_LEFT, STYLE_CTR = CDP_EIS_TWIN_CTR;
 constexpr cdp_fld_num_desc D_HRS = {0x46, 0x518F, 0x0305, 0x06, 0x01, 0x3C, {}};
-constexpr cdp_fld_time_desc D_ENDUR = {0x55, 0x518F, 38, 0};
 
 using label = cdp_eis_label;
 
@@ -129,14 +111,10 @@ void init_col(cdp_utl_gauge_cyl_rec* r, uint8_t bars, const uint8_t* ok, float* 
 }
 
 void build_lists(da42l_data* d) {
-  cdp_eis_list_init(&d->bg_all);
-  cdp_eis_list_add(&d->bg_all, &D_BG, sizeof D_BG, 0, 0, nullptr);
-  cdp_eis_list_add(&d->bg_all, &D_FRAME, sizeof D_FRAME, -1, -1, nullptr);
+  cdp_pg_eis_twin_bg(&d->bg_all);
   for (cdp_eis_list& l : d->bg) cdp_eis_list_init(&l);
-  const label scale[] = {{"0", STYLE_SCALE, 10, 681},  {"5", STYLE_SCALE, 35, 681},  {"10", STYLE_SCALE, 60, 681},
-                         {"15", STYLE_SCALE, 85, 681}, {"20", STYLE_SCALE, 110, 681}, {"25", STYLE_SCALE, 137, 681}};
-  cdp_eis_list_add_labels(&d->bg[VIEW_MAIN], scale, 6);
-  for (int16_t y : {272, 391, 462, 533}) cdp_eis_list_add(&d->bg[VIEW_SYS], &D_HEADING, sizeof D_HEADING, 10, y, nullptr);
+  cdp_pg_eis_twin_fq_scale(&d->bg[VIEW_MAIN], 681);
+  for (int16_t y : {272, 391, 462, 533}) cdp_pg_eis_twin_heading(&d->bg[VIEW_SYS], y);
   const label sys[] = {{"SYSTEM", STYLE_CTR, 73, 277}, {"OIL", STYLE_CTR, 73, 396},   {"FUEL", STYLE_CTR, 73, 467},
                        {"FUEL CALC", STYLE_CTR, 73, 538}, {"REM", STYLE_LEFT, 42, 558}, {"USED", STYLE_LEFT, 42, 582},
                        {"ENDUR", STYLE_LEFT, 10, 606}, {"RANGE", STYLE_LEFT, 10, 630}, {"FLT HRS", STYLE_LEFT, 10, 347}};
@@ -156,13 +134,9 @@ void build_lists(da42l_data* d) {
     cdp_eis_list_add(l, &r.desc, sizeof r.desc, r.x, r.y, &d->g[i]);
   }
   cdp_eis_list* v2 = &d->view_list[VIEW_SYS];
-  cdp_eis_list_add(v2, &D_UNIT, sizeof D_UNIT, 10, 558, d->vol_unit);
-  cdp_eis_list_add(v2, &D_UNIT, sizeof D_UNIT, 10, 582, d->vol_unit);
-  cdp_eis_list_add(v2, &D_REM, sizeof D_REM, 137, 558, &d->rem);
-  cdp_eis_list_add(v2, &D_REM, sizeof D_REM, 137, 582, &d->used);
-  cdp_eis_list_add(v2, &D_ENDUR, sizeof D_ENDUR, 137, 606, &d->endurance);
-  cdp_eis_list_add(v2, &D_RANGE, sizeof D_RANGE, 137, 630, &d->range);
-  cdp_eis_list_add(v2, &D_DIST_UNIT, sizeof D_DIST_UNIT, 64, 630, d->dist_unit);
+  const cdp_eis_twin_fuel_rows fuel_rows = {558, 582, 606, 630};
+  const cdp_eis_twin_fuel_vals fuel_vals = {d->vol_unit, d->dist_unit, &d->rem, &d->used, &d->endurance, &d->range};
+  cdp_pg_eis_twin_fuel_flds(v2, &fuel_rows, &fuel_vals);
   cdp_eis_list_add(v2, &D_HRS, sizeof D_HRS, 137, 347, &d->hrs);
   d->co_shown = iohub_cnfg_is_unit_type_cnctd(UNIT_CO);
   d->deice_shown = iop_zok_cnfg_is_cnfgd(IN_DEICE);

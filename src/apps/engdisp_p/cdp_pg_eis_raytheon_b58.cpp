@@ -97,6 +97,20 @@ const cdp_gauge_val_src* src_of(cdp_engn_item* it) { return reinterpret_cast<con
 
 // ---- gauges ----
 
+// The sweep of an engine-speed half dial through four points: the minimum at its start, value0
+// at 45 degrees, value1 at 90 and the maximum at 100; two points (the range alone) when the
+// record's first two band ends do not lie in order inside the range.
+void speed_scale(const cdp_gauge_scale& s, cdp_gauge_dial& g, bool right) {
+  const float dir = right ? -1.0f : 1.0f, at0 = right ? 100.0f : 0.0f;
+  const bool four = s.count >= 2 && s.min < s.val[0] && s.val[0] < s.val[1] && s.val[1] < s.max;
+  if (!four) return;
+  g.tbl[0] = {s.min, at0, 1.0f};
+  g.tbl[1] = {s.val[0], at0 + dir * 45.0f, 1.0f};
+  g.tbl[2] = {s.val[1], at0 + dir * 90.0f, 1.0f};
+  g.tbl[3] = {s.max, at0 + dir * 100.0f, 1.0f};
+  g.tbl_n = 4;
+}
+
 // A half dial: the left engine's sweeps 130 to 230 degrees, the right engine's (mirrored) 50 to
 // -50 over the same face.
 void half_dial(b58_data* d, cdp_gauge_dial& g, uint32_t n, uint32_t item, bool right, float y, bool rdout,
@@ -108,6 +122,9 @@ void half_dial(b58_data* d, cdp_gauge_dial& g, uint32_t n, uint32_t item, bool r
   // The right dial runs its sweep backwards: its minimum at the end.
   g.tbl[0] = {r.scale.min, right ? 100.0f : 0.0f, 1.0f};
   g.tbl[1] = {r.scale.max, right ? 0.0f : 100.0f, 1.0f};
+  if (n == 1) speed_scale(r.scale, g, right);
+  // The range arcs on the half dial's own sweep.
+  cdp_gauge_dial_calc_marks(&r.scale, &g);
   g.main.angle = g.main.angle2 = right ? 50.0f : 130.0f;
   g.rdout_fmt.kind = kind;
   cdp_gauge_dial_bind_val(src_of(d, item), rdout ? 1 : 0, &g);
@@ -222,6 +239,7 @@ void build(b58_data* d) {
   }
   d->ff.ptr_cnt = 4;
   box(d->ff_box, "FFLOW", 2, src_of(d, B58_I_FF), 2, Q_FF, 299);
+  snprintf(d->ff_box.rdout_fmt.unit, sizeof d->ff_box.rdout_fmt.unit, "GPH");
   cdp_gauge_tri_set_pt(d->ff_box.min, 0.0420601f, &d->ff_box);
 
   const float cht_e[2] = {50, 250}, ot_e[2] = {0, 120}, op_e[2] = {0, 723949.75f}, alt_e[2] = {0, 110};
@@ -338,11 +356,7 @@ void ff_targets(b58_data* d) {
   for (uint32_t e = 0; e < 2; ++e) {
     d->target[e] = INVALID;
     if (!alt_ok) continue;
-    const float rpm = d->item[B58_I_RPM_C + e].shown, ff = d->item[B58_I_FF_C + e].shown;
-    if (cdp_eis_val_ok(rpm) && rpm >= FULL_POWER_RPM)
-      fresh[e] = t.full;
-    else if (cdp_eis_val_ok(ff) && ff > t.rich)
-      fresh[e] = t.cruise;
+    fresh[e] = cdp_pg_eis_ff_new_target(&t, d->item[B58_I_RPM_C + e].shown, d->item[B58_I_FF_C + e].shown);
   }
   cdp_pg_eis_b58_target_step(d->ff_hist, d->had_mark, fresh, d->target);
 }
@@ -361,10 +375,9 @@ void select_cylinders(b58_data* d) {
       cdp_gauge_multi_lean_updt(&d->lean_st[e], &d->egt_bars[e]);
       const cdp_eis_lean_st& s = d->lean_st[e];
       float diff = INVALID;
-      if (s.show < CDP_EIS_CYLS && cdp_eis_val_ok(*s.temp[s.show]) && cdp_eis_val_ok(s.peak[s.show])) {
-        diff = *s.temp[s.show] - s.peak[s.show];
-        flt_clamp_in_place(&diff, 0, PEAK_MIN);
-        d->sel_egt[e] = s.show;
+      if (s.show < CDP_EIS_CYLS && s.temp[s.show]) {
+        diff = cdp_pg_eis_from_peak(*s.temp[s.show], s.peak[s.show]);
+        if (cdp_eis_val_ok(diff)) d->sel_egt[e] = s.show;
       }
       d->item[B58_I_PEAK + e].raw = diff;
       d->sel_cht[e] = cdp_gauge_get_max_idx(cht, 0, 6);
@@ -627,6 +640,20 @@ extern "C" bool cdp_pg_eis_ff_targets(const b58_ff_row* rows, uint32_t n, float 
   out->cruise = at(lo.cruise, hi.cruise);
   out->rich = at(lo.rich, hi.rich);
   return true;
+}
+
+extern "C" float cdp_pg_eis_from_peak(float now, float peak) {
+  if (!cdp_eis_val_ok(now) || !cdp_eis_val_ok(peak)) return INVALID;
+  float diff = now - peak;
+  flt_clamp_in_place(&diff, 0, PEAK_MIN);
+  return diff;
+}
+
+extern "C" float cdp_pg_eis_ff_new_target(const b58_ff_row* at, float rpm, float ff) {
+  if (!at) return INVALID;
+  if (cdp_eis_val_ok(rpm) && rpm >= FULL_POWER_RPM) return at->full;
+  if (cdp_eis_val_ok(ff) && ff > at->rich) return at->cruise;
+  return INVALID;
 }
 
 extern "C" void cdp_pg_eis_b58_target_step(float (*hist)[B58_FF_HIST], uint8_t* had_mark, const float* fresh,

@@ -1,6 +1,8 @@
 // Layout helpers of the turbine build's gauges.
 #include "cdp_eis_t_gauge.h"
 
+#include "cdp_gauge_cmn.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,4 +77,34 @@ extern "C" void cdp_gauge_dial_add_end_arcs(cdp_gauge_dial* g) {
   if (slot < 0 || slot + 1 > static_cast<int32_t>(CDP_GAUGE_LAST_MARK)) return;
   const cdp_gauge_mark_item ends[] = {{g->min, -0.2f, ""}, {g->max, -0.2f, ""}};
   cdp_gauge_dial_add_arcs(ends, 2, static_cast<uint32_t>(slot), g);
+}
+
+extern "C" void cdp_gauge_dial_set_arc(cdp_gauge_dial* g, float start, float end) {
+  if (!g || !(end > start)) return;
+  g->start = start, g->end = end;
+  g->tbl[1].y = end - start;
+  g->main.angle = g->main.angle2 = start;
+  for (cdp_gauge_dial_ndl& n : g->ndls) n.ndl.angle = n.ndl.angle2 = start;
+  g->arc_start = g->arc_end = 9.9e24f;   // the outline arc is built anew
+}
+
+extern "C" void cdp_gauge_dial_lay_engine(cdp_gauge_dial* g, const char* label, const char* unit,
+                                          const cdp_gauge_scale* s, float x, float y, float side, bool narrow) {
+  if (!g || !s) return;
+  cdp_gauge_dial_init(g, label, s, x, y, side, side);
+  if (narrow)
+    cdp_gauge_dial_set_arc(g, 170, 330);
+  else
+    cdp_gauge_dial_set_arc(g, 160, 350);
+  cdp_gauge_dial_calc_marks(s, g);
+  const float cx = g->main.cx, cy = g->main.cy;
+  cdp_gauge_set_txt(&g->lbls[0], cx, cy - 8, 0.5f, 0.5f, 9);
+  cdp_gauge_copy_text(g->lbls[0].text, CDP_GAUGE_LBL_CHARS + 1, label ? label : "");
+  cdp_gauge_set_txt(&g->lbls[1], cx, cy + 6, 0.5f, 0.5f, 9);
+  cdp_gauge_copy_text(g->lbls[1].text, CDP_GAUGE_LBL_CHARS + 1, unit ? unit : "");
+  g->rdout.x = narrow ? x + side + 9 : x + side + 3;
+  g->rdout.y = narrow ? cy - 6 : cy;
+  g->rdout.fx = 1, g->rdout.fy = 0, g->rdout.size = 15;
+  g->inv_x = x, g->inv_y = y, g->inv_w = side, g->inv_h = side * (narrow ? 0.6f : 0.69f);
+  cdp_gauge_dial_add_end_arcs(g);
 }

@@ -14,6 +14,7 @@
 #include "cdp_cnvs_draw.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_eis_page.h"
+#include "cdp_eis_t_gauge.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_engn_cnvs.h"
 #include "cdp_fld_utl.h"
@@ -50,7 +51,8 @@ enum : uint32_t {
   REC_BAT = 8, REC_BUS = 9, REC_FQ = 10, REC_FUEL = 12, REC_GEN = 14, REC_ALT = 15, REC_PROP_AMPS = 16, REC_AICE = 17, REC_TIME_REM = 18,
   TIME_REM_MAX_S = 359999,
   SYS_MODE_CNFG = 2,
-  BAND_WARN = 7, BAND_ALERT = 12,
+  BAND_WARN = 7, BAND_ALERT = 12, BAND_NORMAL = 6, BAND_AICE_NORMAL = 4,
+  ALRT_GEN_AMPS = 1022, ALRT_AICE_LOW = 1010, ALRT_AICE_CAUTION = 1027,
 };
 enum : int16_t { PAGE_W = 151, PAGE_H = 686 };
 // Visibility flags: list I PROP AMPS 3 and A-ICE GAL 4; list K PROP AMPS 9, A-ICE GAL 10, TIME REM 11.
@@ -61,7 +63,8 @@ constexpr float RATED_HP_A = 675, RATED_HP_B = 625, NP_MIN = 1799.5f;
 constexpr float NG_COLD_OAT = -30, NG_PER_DEG = 0.22f;
 constexpr float GAL_PER_L_AICE = 0.26417205f, AICE_HIGH_GPS = 0.004247222f, AICE_NORM_GPS = 0.0017f;
 constexpr float FUEL_MAX_L = 5640.6255f;
-constexpr uint32_t BG = 0xFF202020u, WHITE = 0xFFFFFFFFu;
+constexpr uint32_t BG = 0xFF202020u, WHITE = 0xFFFFFFFFu, CYAN = 0xFF00FFFFu;
+constexpr int32_t MARKER_SHAPE = 9;   // a single marker, no second value
 
 constexpr float STEPS[C208_SLOTS] = {1.35582f, 1, 0.1f, 10, 0.0001567f, 689.476f, 1, 6894.76f, 1,
                                      1, 1, 0.1f, 14.103f, 14.103f, 0.564119f, 0.564119f, 1, 0.1f};
@@ -135,8 +138,10 @@ float marker(const c208_data* d) {
 // ---- gauges ----
 
 void dial(c208_data* d, cdp_gauge_dial& g, const char* label, const cdp_gauge_scale& s, uint32_t n, uint32_t slot,
-          float x, float y, float w, const cdp_gauge_mark_item* marks, uint32_t mark_n) {
+          float x, float y, float w, float start, float end, const cdp_gauge_mark_item* marks, uint32_t mark_n) {
   cdp_gauge_dial_init(&g, label, &s, x, y, w, w);
+  cdp_gauge_dial_set_arc(&g, start, end);
+  cdp_gauge_dial_calc_marks(&s, &g);
   cdp_engn_range ro{};
   if (cdp_engn_readout_get(n, &ro) && ro.valid) cdp_gauge_dial_set_pt(ro.min, ro.max, &g);
   cdp_gauge_dial_bind_val(src_of(d, slot), 1, &g);
@@ -180,10 +185,14 @@ void build(c208_data* d) {
                                           {627.3f, -0.2f, ""}};
   d->trq_rec = record(REC_TRQ);
   d->ng_rec = record(REC_NG);
-  dial(d, d->trq, "TRQ", d->trq_rec, REC_TRQ, C208_S_TRQ, 5, 6, 141, trq_marks, 12);
-  dial(d, d->itt_run, ITT_LBL, record(REC_ITT_RUN), REC_ITT_RUN, C208_S_ITT, 10, 130, 132, run_marks, 8);
-  dial(d, d->itt_start, ITT_LBL, record(REC_ITT_START), REC_ITT_START, C208_S_ITT, 10, 130, 132, start_marks, 7);
-  dial(d, d->ng, "Ng", d->ng_rec, REC_NG, C208_S_NG, 10, 209, 132, ng_marks, 9);
+  dial(d, d->trq, "TRQ", d->trq_rec, REC_TRQ, C208_S_TRQ, 5, 6, 141, 135, 370, trq_marks, 12);
+  dial(d, d->itt_run, ITT_LBL, record(REC_ITT_RUN), REC_ITT_RUN, C208_S_ITT, 10, 130, 132, 170, 335, run_marks, 8);
+  dial(d, d->itt_start, ITT_LBL, record(REC_ITT_START), REC_ITT_START, C208_S_ITT, 10, 130, 132, 170, 335,
+       start_marks, 7);
+  dial(d, d->ng, "Ng", d->ng_rec, REC_NG, C208_S_NG, 10, 209, 132, 170, 335, ng_marks, 9);
+  // The maximum-torque marker: a further needle at the rim, not drawn while unknown.
+  cdp_gauge_dial_set_lbl(0, MARKER_SHAPE, &d->trq_mark, &d->trq);
+  d->trq.ndls[0].ndl.fill = CYAN;
   box(d, d->prop, "PROP RPM", REC_PROP, C208_S_NP, 316);
 
   const cdp_gauge_scale op = record(REC_OP), ot = record(REC_OT);
@@ -364,6 +373,35 @@ void keep_delayed(eis_band_dly* dl) {
   if (dl->bands && dl->pending) dl->bands[dl->to].zone = dl->bands[dl->from].zone;
 }
 
+bool alert_id(uint16_t id) {
+  uint8_t rec[SYS_ALRT_REC_SIZE] = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)};
+  return sys_usr_alrt_is_set(rec);
+}
+
+void set_state(cdp_gauge_rng* rngs, uint8_t code) {
+  for (uint32_t i = 0; i < CDP_GAUGE_SCALE_PTS; ++i) rngs[i].zone = code;
+}
+
+// The band code every band of a field takes from its alerts: generator amps, anti-ice
+// quantity and time, each tank's quantity and the propeller de-ice amps.
+void field_states(c208_data* d) {
+  d->st_gen = alert_id(ALRT_GEN_AMPS) ? BAND_WARN : BAND_NORMAL;
+  d->st_aice = alert_id(ALRT_AICE_LOW) ? BAND_ALERT : alert_id(ALRT_AICE_CAUTION) ? BAND_WARN : BAND_AICE_NORMAL;
+  d->st_time = d->st_aice == BAND_AICE_NORMAL ? uint8_t{BAND_NORMAL} : d->st_aice;
+  const bool lo_both = alert("FUEL LVL LO L-R");
+  d->st_fq_l = lo_both || alert("FUEL LVL LO L") ? BAND_WARN : BAND_NORMAL;
+  d->st_fq_r = lo_both || alert("FUEL LVL LO R") ? BAND_WARN : BAND_NORMAL;
+  d->st_prop = alert("PROP DE-ICE") ? BAND_WARN : BAND_NORMAL;
+  set_state(d->box_k[5].rngs, d->st_gen);
+  set_state(d->box_i[4].rngs, d->st_aice);
+  set_state(d->box_k[10].rngs, d->st_aice);
+  set_state(d->time_rem.rngs, d->st_time);
+  set_state(d->box_k[0].rngs, d->st_fq_l);
+  set_state(d->box_k[1].rngs, d->st_fq_r);
+  set_state(d->box_i[3].rngs, d->st_prop);
+  set_state(d->box_k[9].rngs, d->st_prop);
+}
+
 void update(c208_data* d) {
   cdp_pt6a_eng_updt(&d->eng);
   read_slots(d);
@@ -385,6 +423,7 @@ void update(c208_data* d) {
   eis_band_dly_updt(&d->dly[3], d->slot[C208_S_NG].shown);
   eis_band_dly_updt(&d->dly[4], d->slot[C208_S_NP].shown);
   eis_band_dly_updt(&d->dly[5], d->slot[C208_S_OT].shown);
+  field_states(d);
   auto_revert(d);
 }
 

@@ -39,6 +39,7 @@ void layout(cdp_gauge_dial* g, const char* label, const cdp_gauge_scale* scale, 
   g->start = start, g->end = start + sweep;
   g->tbl[0] = {scale->min, 0.0f, 1.0f};
   g->tbl[1] = {scale->max, sweep, 1.0f};
+  g->tbl_n = 2;
   g->main = {x + 0.5f * w, y + 0.5f * h, 0.5f * w, h / 8.0f, start, start, WHITE, BLACK, CDP_GAUGE_DIAL_SHAPE};
   for (cdp_gauge_dial_ndl& n : g->ndls) n.ndl = g->main;
   g->arc_start = g->arc_end = INVALID;
@@ -53,8 +54,13 @@ void layout(cdp_gauge_dial* g, const char* label, const cdp_gauge_scale* scale, 
 
 // The offset along the sweep of a value, kept on the sweep.
 float sweep_pos(const cdp_gauge_dial* g, float v) {
-  return std::clamp(utl_interp_tbl(v, g->tbl, 2), 0.0f, g->end - g->start);
+  const uint32_t n = g->tbl_n >= 2 && g->tbl_n <= CDP_GAUGE_DIAL_TBL_PTS ? g->tbl_n : 2;
+  const float sweep = g->end - g->start;
+  const float at = utl_interp_tbl(v, g->tbl, n);
+  return sweep >= 0.0f ? std::clamp(at, 0.0f, sweep) : std::clamp(at, sweep, 0.0f);
 }
+
+float sweep_angle(const cdp_gauge_dial* g, float v) { return g->start + sweep_pos(g, v); }
 
 void set_ray_mark(cdp_gauge_dial* g, uint32_t slot, float v, float len, float width) {
   cdp_gauge_mark& m = g->marks[slot];
@@ -73,15 +79,19 @@ uint32_t tick_count(const cdp_gauge_dial* g, float step, uint32_t cap) {
 }
 
 void draw_range_arcs(const cdp_gauge_dial* g) {
-  // Triangles of a ring between consecutive range marks, in the upper mark's colour.
+  // Triangles of a ring between consecutive range marks, in the upper mark's colour, from the
+  // angle of the scale's minimum (the sweep's start, or its end on a dial that runs backwards).
   float vtx[4 * 3 * 2 * 64];
-  float prev = g->start;
-  for (uint32_t i = 0; i < CDP_GAUGE_SCALE_PTS; ++i) {
-    const float a1 = g->rng_angle[i];
-    if (a1 == INVALID) break;
+  float prev = sweep_angle(g, g->min);
+  for (uint32_t i = 0; i < CDP_GAUGE_DIAL_RNGS; ++i) {
+    // An entry ending beyond the scale is drawn only when it has a colour, up to the maximum.
+    const bool beyond = g->rng_angle[i] == INVALID;
+    if (beyond && (g->rng_clr[i] >> 24) == 0) break;
+    const float end = beyond ? sweep_angle(g, g->max) : g->rng_angle[i];
+    const float a0 = std::min(prev, end), a1 = std::max(prev, end);
     uint32_t tris = 0;
     const float r0 = 0.85f * g->main.r, r1 = g->main.r;
-    for (float a = prev; a < a1 && tris + 2 <= 2 * 64; a += 7.5f) {
+    for (float a = a0; a < a1 && tris + 2 <= 2 * 64; a += 7.5f) {
       const float b = std::min(a + 7.5f, a1);
       const xy p[4] = {on_ray(g, r0, a), on_ray(g, r1, a), on_ray(g, r1, b), on_ray(g, r0, b)};
       const int idx[6] = {0, 1, 2, 0, 2, 3};
@@ -97,7 +107,8 @@ void draw_range_arcs(const cdp_gauge_dial* g) {
       const gdi_tex_tri_rec rec{tris, vtx};
       gdi_draw_tex_tris(&rec);
     }
-    prev = a1;
+    prev = end;
+    if (beyond) break;
   }
 }
 
@@ -188,7 +199,7 @@ extern "C" void cdp_gauge_dial_calc_marks(const cdp_gauge_scale* scale, cdp_gaug
   if (!g || !scale) return;
   cdp_gauge_fill_rngs(scale, g->rngs);
   const uint32_t n = std::min<uint32_t>(scale->count, CDP_GAUGE_SCALE_PTS);
-  for (uint32_t i = 0; i < CDP_GAUGE_SCALE_PTS; ++i) {
+  for (uint32_t i = 0; i < CDP_GAUGE_DIAL_RNGS; ++i) {
     g->rng_angle[i] = i < n ? cdp_gauge_dial_angle(g, scale->val[i]) : INVALID;
     g->rng_clr[i] = i < n ? scale->extra[i] : 0;
   }

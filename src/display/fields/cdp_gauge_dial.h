@@ -12,6 +12,8 @@ enum : uint32_t {
   CDP_GAUGE_DIAL_SHAPE = 41,
   CDP_GAUGE_DIAL_COVER_TEX = 46,
   CDP_GAUGE_DIAL_RANGE_TEX = 39,
+  CDP_GAUGE_DIAL_TBL_PTS = 4,                       // rows of a dial's value-to-sweep table
+  CDP_GAUGE_DIAL_RNGS = CDP_GAUGE_SCALE_PTS + 1,    // the scale's points and one entry beyond them
 };
 
 // A needle: the dial's centre and radius, its length, angle (degrees), colours and shape code.
@@ -37,7 +39,9 @@ struct cdp_gauge_dial {
   const float* reading;
   cdp_gauge_dial_ndl ndls[CDP_GAUGE_DIAL_NDLS];
   float start, end;
-  utl_interp_row tbl[2];
+  // Value to offset along the sweep: tbl_n rows (2 to 4; 0 counts as 2), ascending in value.
+  utl_interp_row tbl[CDP_GAUGE_DIAL_TBL_PTS];
+  uint8_t tbl_n;
   cdp_gauge_ndl main;
   // The outline arc's points and the angles they were built for.
   float arc[2 * CDP_GAUGE_DIAL_ARC_PTS];
@@ -52,8 +56,11 @@ struct cdp_gauge_dial {
   uint8_t rdout_clr_mode;
   cdp_gauge_zone_st zone;
   cdp_gauge_rng rngs[CDP_GAUGE_SCALE_PTS];
-  float rng_angle[CDP_GAUGE_SCALE_PTS];  // 9.9e24 beyond the scale's points
-  uint32_t rng_clr[CDP_GAUGE_SCALE_PTS];
+  // The range arcs: each entry's end angle and colour. The entry after the scale's points ends
+  // beyond the scale (9.9e24) and has no colour; a page may give it one, and it then runs from
+  // the last point to the end of the sweep.
+  float rng_angle[CDP_GAUGE_DIAL_RNGS];
+  uint32_t rng_clr[CDP_GAUGE_DIAL_RNGS];
 };
 
 extern "C" {

@@ -210,6 +210,9 @@ struct cdp_app_cnst {
   // Set: the task creates only the page window (id 41) and every redraw copies the screen
   // bitmap into it; clear: the page window and the composition window (id 43).
   uint8_t one_wnd = 0;
+  // The option word of the window-create record for the composition window: 1 in the
+  // multi-function display and most applications; the engine display leaves it 0.
+  uint8_t cmp_wnd_opt = 1;
 };
 
 // Where an application's block goes when it has no reason to put it elsewhere: an 8 MB slot per

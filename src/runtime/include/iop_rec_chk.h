@@ -1,6 +1,6 @@
 // Record checks of the interface records the test application's clients accept: the COM radio
-// calibration record, the transponder command and status records and the autopilot annunciation
-// record. Each answers 0 for a usable record, else the result of the first field that fails
+// calibration record, the transponder command and status records, the autopilot annunciation
+// record and the ARINC 429 label-data record. Each answers 0 for a usable record, else the result of the first field that fails
 // (the range checks' codes: -1 below, -2 above the range); nothing is written.
 #pragma once
 #include <cstdint>
@@ -11,6 +11,8 @@ enum : uint32_t {
   IOP_XPDR_STATUS_SIZE = 16,
   IOP_AFCS_MODE_ANNUNC_SIZE = 36,
   IOP_XPDR_CODE_MAX = 7777,
+  IOP_REC11_SIZE_MAX = 4100,   // the receiver word and 1024 label words
+  IOP_REC11_RCVRS = 8,
 };
 
 extern "C" {
@@ -23,4 +25,7 @@ int32_t iop_xpdr_data_chk(const uint8_t* rec);
 int32_t iop_xpdr_status_chk(const uint8_t* rec);
 // The discriminator at 0 is 0..2; 1 passes at once, 2 gives -4; 0 checks the standard body at 4.
 int32_t iop_afcs_mode_annunc_chk(const uint8_t* rec);
+// A label-data record of size bytes: the receiver number (u32 at 0) below 8, the size 4..4100
+// (a record without its receiver word is below the range).
+int32_t vfy_rec_type11(const uint8_t* rec, uint32_t size);
 }

@@ -100,9 +100,13 @@ TEST_F(CfgArfrm, TheEngineStripIsToldOfOpenReloadAndClose) {
   kf::clear_sends();
   softkey(0);
   s = to_engine();
+  // Each at the front of the engine task's queue: it takes the reload first, then the test
+  // picture on the page the reload reopens.
   ASSERT_EQ(s.size(), 2u);
-  EXPECT_EQ(s[0].op(), CFG_ARFRM_EV_RELOAD);
-  EXPECT_EQ(s[1].op(), CFG_ARFRM_EV_TEST_ON);
+  EXPECT_EQ(s[0].op(), CFG_ARFRM_EV_TEST_ON);
+  EXPECT_EQ(s[1].op(), CFG_ARFRM_EV_RELOAD);
+  EXPECT_EQ(s[0].mode, 0u);
+  EXPECT_EQ(s[1].mode, 0u);
   kf::clear_sends();
   back();
   s = to_engine();
@@ -181,7 +185,7 @@ TEST_F(CfgArfrm, AnUnknownTapeRangeShowsButIsNeverStored) {
   kf::reg_set(6057, kf::bytes{5});
   iop_arfrm_cnfg_load_cache();
   open(ROW_ARFRM);
-  EXPECT_EQ(d()->vs_item, CFG_ARFRM_VS_UNKNOWN);
+  EXPECT_EQ(d()->v.vs_item, CFG_ARFRM_VS_UNKNOWN);
   page->fld_sel = FLD_VS_RNG;
   mark();
   choose(CFG_ARFRM_VS_UNKNOWN);

@@ -1,21 +1,32 @@
 // The information page of an aircraft without engine indication here, on the kernel test double:
 // its texts (times, distances, position, bearing, vertical speed, pattern altitude, frequency and
 // runway rows), the mode select with its user setting, the update period, the weather refresh
-// count and the boxes without a fix, a nearest airport or a destination.
+// count and the boxes without a fix, a nearest airport or a destination; with the demo database
+// and a data-link weather product, the airports' weather categories and the destination's weather
+// station row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "adb_hdr.h"
+#include "adb_wpt.h"
 #include "cdp_pg_eis_afrm1e_page.h"
 #include "engdisp_p.h"
 #include "gauge_test_util.h"
 #include "iop_wyk12_intf.h"
 #include "krnl_fake.h"
+#include "nav_intf.h"
+#include "prx_intf.h"
+#include "prx_rgn_writer.h"
+#include "utl_bytes.h"
+#include "wpt_ident.h"
 #include "eis_page_fixture.h"
 
 namespace {
@@ -126,6 +137,57 @@ class InfoPage : public ::testing::Test {
   }
 };
 
+// The data-link receiver's weather region with the airports' weather product (9) complete and
+// available, its 5-byte records {identifier, category} at the product's place, and the data link
+// among the units present.
+struct wx_region {
+  static constexpr uint32_t PROD = 9, STS_ROW = 20, VAR_LRUS = 25, LRU_DATALINK = 0x800;
+  uint8_t* rgn = nullptr;
+  uint8_t* prod = nullptr;
+  uint32_t size = 0;
+  void install() {
+    iop_wyk12_reset_mapping();
+    rgn = kf::iop_build_region(IOP_WYK12_WX_PATH, IOP_WYK12_WX_SIZE);
+    ASSERT_NE(rgn, nullptr);
+    const int32_t at = iop_wyk12_get_prod_loc(PROD, &size);
+    ASSERT_GT(at, 0);
+    prod = rgn + at;
+    status(1);
+    data_link(true);
+  }
+  // The product's state, its complete and its available byte.
+  void status(uint8_t v) const {
+    for (uint32_t b : {0u, 2u, 16u}) rgn[STS_ROW * PROD + b] = v;
+  }
+  static void data_link(bool on) {
+    const uint32_t lrus = on ? LRU_DATALINK : 0;
+    kf::var_set(VAR_LRUS, &lrus, sizeof lrus);
+  }
+  void record(uint32_t i, const char* ident, uint8_t cat) const {
+    memcpy(prod + 5 * i, ident, 4);
+    prod[5 * i + 4] = cat;
+  }
+};
+
+// The demo database of the aviation database client, as generated.
+void load_demo_db() {
+  std::ifstream f(ORL_DEMO_DB, std::ios::binary);
+  kf::rgn_set(6, kf::bytes(std::istreambuf_iterator<char>(f), {}));
+  adb_init_hdr_cache();
+  adb_hdr_start();
+}
+
+uint32_t demo_airport(const char* ident) {
+  uint32_t cnt = 0, first = 0x3FFFF;
+  adb_wpt_get_dflt(ADB_CLS_APT, &cnt, &first);
+  for (uint32_t i = 0; i < cnt && first != 0x3FFFF; ++i) {
+    char id[8] = {};
+    adb_wpt_get_ident(first + i, id);
+    if (strncmp(id, ident, 4) == 0) return first + i;
+  }
+  return 0x3FFFF;
+}
+
 TEST_F(InfoPage, ModeSelectKeepsThreeOrFourAndWritesTheView) {
   ASSERT_NE(data(), nullptr);
   EXPECT_EQ(data()->mode, 3);
@@ -168,6 +230,97 @@ TEST_F(InfoPage, WeatherCategoryWaitsForItsSemaphoreAndIsNoneWithoutTheProduct) 
   kf::smphr_hold(sem, -1);
   EXPECT_EQ(cdp_eis_wx_category("KMKC"), 0);
   EXPECT_EQ(kf::smphr_holder(sem), -1) << "released again";
+}
+
+// The category is the airport's record in the product, scanned up to the product's last whole
+// record; a category beyond 4, no record, no data link or a product not complete give none.
+TEST_F(InfoPage, WeatherCategoryIsTheAirportsRecordOfTheProduct) {
+  wx_region wx;
+  wx.install();
+  wx.record(0, "KMKC", 3);
+  wx.record(1, "KOJC", 1);
+  wx.record(2, "KLXT", 7);
+  wx.record(wx.size / 5 - 1, "KSTJ", 4);
+  const struct {
+    const char* ident;
+    uint8_t want;
+  } cases[] = {{"KMKC", 3}, {"KOJC", 1}, {"KLXT", 0}, {"KSTJ", 4}, {"KIXD", 0}};
+  for (const auto& c : cases) EXPECT_EQ(cdp_eis_wx_category(c.ident), c.want) << c.ident;
+  wx_region::data_link(false);
+  EXPECT_EQ(cdp_eis_wx_category("KMKC"), 0) << "no data link";
+  wx_region::data_link(true);
+  wx.status(0);
+  EXPECT_EQ(cdp_eis_wx_category("KMKC"), 0) << "the product not received";
+  EXPECT_EQ(kf::smphr_holder(iop_wyk12_get_prod_id(9)), -1) << "released again";
+  iop_wyk12_reset_mapping();
+}
+
+// On the demo database: the home field XDM1, nearest and destination (direct to), has its own
+// weather station: the destination box's "DEST WX" row gives its frequency, and on the 22nd draw
+// both boxes take XDM1's weather category from the product and mark it beside the identifier. XDM3
+// has none: the row names the nearest airport with one, within 50 NM, and its distance.
+TEST_F(InfoPage, WeatherRowAndCategoriesOfTheDestinationAndTheNearestAirport) {
+  load_demo_db();
+  const uint32_t xdm1 = demo_airport("XDM1"), xdm3 = demo_airport("XDM3");
+  ASSERT_NE(xdm1, 0x3FFFFu);
+  ASSERT_NE(xdm3, 0x3FFFFu);
+  wx_region wx;
+  wx.install();
+  wx.record(0, "XDM3", 1);
+  wx.record(1, "XDM1", 2);
+  stand_in::prx_rgn prx;
+  prx_intf_reset_mapping();
+  prx.install();
+  // The proximity task's search round XDM3: XDM3 itself, then XDM1.
+  kf::set_replier(PRX_TSK, [&](const kf::bytes&, tsk_reply_type* rp) {
+    uint8_t b[PRX_RPLY_SIZE] = {};
+    utl_put_le32(b, 2);
+    utl_put_le32(b + 4, xdm3);
+    utl_put_le32(b + 8, xdm1);
+    memcpy(rp->buf, b, rp->size < sizeof b ? rp->size : sizeof b);
+    rp->result = 0;
+    return 0u;
+  });
+  uint8_t* nav = kf::nav_build_region();
+  ASSERT_NE(nav, nullptr);
+  const auto fly_to = [&](uint32_t apt) {
+    prx.set_list(0, {apt});
+    nav[NAV_OFS_RTE_STATE] = 3;   // direct to, off the route
+    kf::put_u32(nav, NAV_OFS_DTO_WPT, apt);
+    kf::nav_stamp();
+  };
+  const auto has = [](const std::vector<std::string>& t, const char* s) {
+    return std::find(t.begin(), t.end(), s) != t.end();
+  };
+  fly_to(xdm1);
+  // Green marks of each draw, up to the draw that read the product.
+  std::vector<int> marks;
+  for (uint32_t i = 0; i < EIS_INFO_WX_EVERY && (marks.empty() || !data()->wx_due); ++i) {
+    kf::clear_gdi_calls();
+    send(CDP_OP_UPDATE);
+    marks.push_back(static_cast<int>(std::count_if(kf::gdi_calls().begin(), kf::gdi_calls().end(), [](const kf::gdi_call& c) {
+      return c.name == "color_u32" && !c.args.empty() && c.args[0] == 0xFF00FF00;
+    })));
+  }
+  ASSERT_TRUE(data()->wx_due);
+  const std::vector<std::string> t = texts();
+  EXPECT_TRUE(has(t, "DEST WX")) << "own station";
+  EXPECT_TRUE(has(t, "ATIS:"));
+  EXPECT_TRUE(has(t, " 127.250"));
+  EXPECT_FALSE(has(t, "NONE WITHIN 50NM"));
+  EXPECT_EQ(data()->nrst.wx_cat, 2);
+  EXPECT_EQ(data()->dest.wx_cat, 2);
+  EXPECT_EQ(marks.front(), 0);
+  EXPECT_EQ(marks.back(), 2) << "a green mark in each box, from the draw that read the product";
+  fly_to(xdm3);
+  kf::clear_gdi_calls();
+  send(CDP_OP_UPDATE);
+  const std::vector<std::string> t3 = texts();
+  EXPECT_TRUE(has(t3, "XDM1 WX - 26NM")) << "the nearest station within 50 NM";
+  EXPECT_TRUE(has(t3, "ATIS:"));
+  EXPECT_FALSE(has(t3, "DEST WX"));
+  iop_wyk12_reset_mapping();
+  prx_intf_reset_mapping();
 }
 
 }  // namespace

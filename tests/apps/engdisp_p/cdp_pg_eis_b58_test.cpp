@@ -129,6 +129,15 @@ TEST(B58Targets, MarksFillTheirHistoryAndTwoMarksTakeTheLargerTarget) {
   EXPECT_FLOAT_EQ(target[0], 0.02f) << "a mark that comes back fills again";
 }
 
+// Band ends out of order or outside the range leave the speed dials on their range alone.
+TEST_F(B58Page, SpeedBandsOutOfOrderLeaveTheDialsLinear) {
+  kf::reg_set(6171, gauge_rec(3, 0, 3000, {2500, 2100, 2700}));
+  start();
+  EXPECT_EQ(data()->rpm[0].tbl_n, 2);
+  EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&data()->rpm[0], 1500), 180);
+  EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&data()->rpm[1], 1500), 0);
+}
+
 // Half the speed difference, held to +-90, joins a ten-sample history; an invalid speed leaves it.
 TEST(B58Sync, HalfTheDifferenceHeldToNinetyJoinsTheMean) {
   float hist[B58_SYNC_HIST] = {};
@@ -162,10 +171,22 @@ TEST_F(B58Page, TheAirframeOpensTheStripWithItsHalfDials) {
   // The two needles turn in mirror image: each engine's minimum at its sweep's outer end.
   EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[0], 0), 130);
   EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[0], 3000), 230);
-  EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[0], 1500), 180);
-  EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[1], 1500), 0);
   EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[1], 0), 50);
   EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[1], 3000), -50);
+  // Through four points: value0 (2100) at 45 degrees of the sweep, value1 (2300) at 90.
+  const struct {
+    float rpm, left, right;
+  } pts[] = {{1050, 152.5f, 27.5f}, {2100, 175, 5}, {2200, 197.5f, -17.5f}, {2300, 220, -40}, {2650, 225, -45}};
+  for (const auto& p : pts) {
+    EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[0], p.rpm), p.left) << p.rpm;
+    EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->rpm[1], p.rpm), p.right) << p.rpm;
+  }
+  // The range arcs lie on the half dial's own sweep.
+  EXPECT_FLOAT_EQ(d->rpm[0].rng_angle[0], 175);
+  EXPECT_FLOAT_EQ(d->rpm[0].rng_angle[2], 220 + 10.0f * 200 / 700);
+  // Manifold pressure keeps its range alone.
+  EXPECT_EQ(d->man[0].tbl_n, 2);
+  EXPECT_STREQ(d->ff_box.rdout_fmt.unit, "GPH");
   // Fuel flow every 3 gal/h to "30 " and fuel quantity in eighths to ">75  ", both sides.
   EXPECT_EQ(d->ff.mark_cnt, 22);
   EXPECT_STREQ(d->ff.marks[21].lbl.text, "30 ");

@@ -374,4 +374,29 @@ TEST_F(CessnaPage, FuelUsedIsCappedAndTheTestPatternOnlyShowsInConfigurationMode
   EXPECT_EQ(data()->g[CES_G_RPM].rdout_val[0], 2000);
 }
 
+// The test pattern's fuel remaining: full wing tanks (their usable capacities) on the 172 and
+// 182T, twice the fuel gauge's min_safe on the 206H and the turbocharged pages; a tank that the
+// configuration leaves out holds nothing.
+TEST_F(CessnaPage, TestPatternFuelRemainingIsTheTanksOrTwiceTheFuelGaugesMinSafe) {
+  const struct {
+    uint8_t arfrm;
+    bool right_tank;
+    float want;
+  } cases[] = {{0x0E, true, 190}, {0x0D, true, 190}, {0x00, true, 190}, {0x00, false, 100},
+               {0x06, true, 40},  {0x02, true, 40},  {0x07, false, 40}};
+  for (const auto& c : cases) {
+    SetUp();
+    kf::reg_set(6045, kf::f32_bytes(100));
+    if (c.right_tank) kf::reg_set(6046, kf::f32_bytes(90));
+    kf::reg_set(6048, limits({0, 200, 0, 0, 20, 180, 190, 200}));
+    start(c.arfrm);
+    ASSERT_NE(data(), nullptr) << int(c.arfrm);
+    send(CDP_EIS_OP_TEST_ON);
+    set_var8(28, MODE_CNFG);
+    send(CDP_OP_UPDATE);
+    EXPECT_FLOAT_EQ(data()->rem, c.want) << int(c.arfrm) << (c.right_tank ? "" : " without the right tank");
+    EXPECT_EQ(data()->g[CES_G_FQ].rdout_val[1], 20) << int(c.arfrm);
+  }
+}
+
 }  // namespace

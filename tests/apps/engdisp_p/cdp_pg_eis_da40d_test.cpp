@@ -140,7 +140,8 @@ TEST_F(Da40dPage, TheRpmAlertColoursTheEntryAfterTheConfiguredBands) {
   EXPECT_EQ(data()->rpm.rng_clr[2], 0xFF00FF00u) << "the configured bands keep their colours";
 }
 
-// A dial with all ten bands has no entry after them: nothing is written past its table.
+// A dial with all ten bands keeps them and has the alert entry as its eleventh: nothing is
+// written past its table.
 TEST_F(Da40dPage, TenBandsLeaveTheRangeTableAsItIs) {
   kf::reg_set(TAG_GAUGE1, gauge_rec(10, 0, 3000, {300, 600, 900, 1200, 1500, 1800, 2100, 2400, 2700, 3000}));
   start();
@@ -148,6 +149,9 @@ TEST_F(Da40dPage, TenBandsLeaveTheRangeTableAsItIs) {
   send(CDP_OP_UPDATE);
   EXPECT_EQ(data()->rpm_alert, 1);
   for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(data()->rpm.rng_clr[i], 0xFF00FF00u) << i;
+  ASSERT_EQ(CDP_GAUGE_DIAL_RNGS, 11u);
+  EXPECT_EQ(data()->rpm.rng_clr[10], DA40D_CLR_ALERT);
+  EXPECT_EQ(data()->rpm.rng_angle[10], 9.9e24f) << "the alert entry ends beyond the scale";
 }
 
 // Step 0.01 with 40 % hysteresis: 50 % holds up to 0.507 and 51 % down to 0.503.

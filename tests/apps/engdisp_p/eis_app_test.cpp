@@ -76,8 +76,9 @@ TEST_F(EisApp, EachAirframeIdDispatchesToItsPage) {
   EXPECT_EQ(cdp_eis_afrm_row_cnt, 29);
 }
 
-// The task starts on the EIS page with its windows of the display size; ids from 38 on (39 and
-// 200 read from the registry become 38 in the cache) show the fallback page.
+// The task starts on the EIS page with its windows of the display size (the page bitmap window of
+// kind 1 and the composition window with the option word left 0); ids from 38 on (39 and 200 read
+// from the registry become 38 in the cache) show the fallback page.
 TEST_F(EisApp, StartsWithTheWindowsOfTheDisplaySize) {
   const struct {
     uint8_t size;
@@ -100,6 +101,13 @@ TEST_F(EisApp, StartsWithTheWindowsOfTheDisplaySize) {
     EXPECT_EQ(kf::proc_status(EIS_PROC), 5u);
     ASSERT_GE(ctx()->stg_wnd, 0);
     EXPECT_EQ(kf::wnd(ctx()->stg_wnd).ident, 41);
+    EXPECT_EQ(kf::wnd(ctx()->stg_wnd).kind, 1);
+    ASSERT_GE(ctx()->cmp_wnd, 0);
+    EXPECT_EQ(kf::wnd(ctx()->cmp_wnd).ident, 43);
+    EXPECT_EQ(kf::wnd(ctx()->cmp_wnd).kind, 1);
+    EXPECT_EQ(kf::wnd(ctx()->cmp_wnd).option, 0);
+    EXPECT_EQ(kf::wnd(ctx()->cmp_wnd).w, c.wnd_w);
+    EXPECT_EQ(kf::wnd(ctx()->cmp_wnd).h, c.wnd_h);
     EXPECT_EQ(ctx()->page_w, c.wnd_w);
     EXPECT_EQ(ctx()->page_h, c.wnd_h);
     const GFX_bm* bm = cdp_main_screen();

@@ -19,6 +19,7 @@
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
+#include "eis_t_record.h"
 #include "sys_usr_alrt.h"
 #include "../engdisp_p/eis_page_fixture.h"
 
@@ -373,6 +374,72 @@ TEST_F(C208Page, GeneratorAmpsInsideTheDeadBandReadZero) {
     send(CDP_OP_UPDATE);
     EXPECT_EQ(data()->slot[C208_S_GEN].shown, c.want) << c.in;
   }
+}
+
+// The alert-driven band codes of the generator, anti-ice, fuel quantity and de-ice fields.
+TEST_F(C208Page, FieldStatesFollowTheirAlerts) {
+  start();
+  const struct {
+    const char* what;
+    std::vector<std::pair<uint16_t, const char*>> alerts;
+    uint8_t gen, aice, time, fq_l, fq_r, prop;
+  } cases[] = {
+      {"none", {}, 6, 4, 6, 6, 6, 6},
+      {"generator", {{1022, "GEN AMPS"}}, 7, 4, 6, 6, 6, 6},
+      {"anti-ice caution", {{1027, "A-ICE"}}, 6, 7, 7, 6, 6, 6},
+      {"anti-ice low over caution", {{1027, "A-ICE"}, {1010, "A-ICE LOW"}}, 6, 12, 12, 6, 6, 6},
+      {"left low", {{1500, "FUEL LVL LO L"}}, 6, 4, 6, 7, 6, 6},
+      {"both low", {{1501, "FUEL LVL LO L-R"}}, 6, 4, 6, 7, 7, 6},
+      {"de-ice", {{1502, "PROP DE-ICE"}}, 6, 4, 6, 6, 6, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& a : c.alerts) raise(a.first, a.second);
+    send(CDP_OP_UPDATE);
+    const c208_data* d = data();
+    EXPECT_EQ(d->st_gen, c.gen);
+    EXPECT_EQ(d->st_aice, c.aice);
+    EXPECT_EQ(d->st_time, c.time);
+    EXPECT_EQ(d->st_fq_l, c.fq_l);
+    EXPECT_EQ(d->st_fq_r, c.fq_r);
+    EXPECT_EQ(d->st_prop, c.prop);
+    EXPECT_EQ(d->box_k[5].rngs[0].zone, c.gen);
+    EXPECT_EQ(d->box_k[10].rngs[3].zone, c.aice);
+    EXPECT_EQ(d->time_rem.rngs[0].zone, c.time);
+    EXPECT_EQ(d->box_k[1].rngs[0].zone, c.fq_r);
+    EXPECT_EQ(d->box_i[3].rngs[0].zone, c.prop);
+    for (const auto& a : c.alerts) sys_usr_alrt_clr(a.first);
+  }
+}
+
+// The dials' own arcs, and the maximum-torque marker bound as the torque dial's further needle.
+TEST_F(C208Page, DialArcsAndTheMaximumTorqueMarker) {
+  start();
+  const c208_data* d = data();
+  EXPECT_EQ(d->trq.start, 135.0f);
+  EXPECT_EQ(d->trq.end, 370.0f);
+  EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->trq, 2711.63f), 370.0f);
+  for (const cdp_gauge_dial* g : {&d->itt_run, &d->itt_start, &d->ng}) {
+    EXPECT_EQ(g->start, 170.0f);
+    EXPECT_EQ(g->end, 335.0f);
+  }
+  EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->ng, 55.0f), 252.5f) << "the middle of the Ng scale";
+  EXPECT_EQ(d->trq.ndls[0].v1, &d->trq_mark);
+}
+
+// One update with the engine running, for the page's picture.
+TEST_F(C208Page, RecordsTheDrawingOfTheStrip) {
+  start();
+  const struct {
+    uint32_t in;
+    float v;
+  } inputs[] = {{169, 1900}, {170, 95}, {171, 2100}, {23, 700}, {28, 586054}, {29, 80}, {3, 12}, {4, 28}};
+  for (const auto& i : inputs) input(i.in, i.v);
+  for (int i = 0; i < 30; ++i) {
+    kf::set_ms(kf::ms() + 125);
+    send(CDP_OP_UPDATE);
+  }
+  eis_t_record([] { send(CDP_OP_UPDATE); }, 300);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
+#include "outside_tool.h"
 
 namespace {
 
@@ -233,17 +234,6 @@ TEST(Pt6aInterp, MalformedHeadersAnswerNothing) {
   EXPECT_STREQ(kf::logs()[0].file_name, "cdp_pt6a");
   EXPECT_EQ(kf::logs()[0].line_nmbr, 678u);
   kf::reset();
-}
-
-std::vector<double> python_numbers(const std::string& code) {
-  const std::string cmd = "/usr/bin/python3 -c \"" + code + "\" 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::vector<double> out;
-  if (!p) return out;
-  double v;
-  while (out.size() < 200000 && fscanf(p, "%lf", &v) == 1) out.push_back(v);
-  pclose(p);
-  return out;
 }
 
 // Random tables of two to four dimensions with random axes (negative ones among them) and points

@@ -84,6 +84,8 @@ TEST_F(EisTApp, EachAirframeIdDispatchesToItsPage) {
       {0x16, cdp_pg_eis_fallback_hndlr}, {0x1A, cdp_pg_eis_fallback_hndlr}, {0x1C, cdp_pg_eis_fallback_hndlr},
       {0x1F, cdp_pg_eis_fallback_hndlr}, {0x1B, cdp_pg_eis_fallback_hndlr}, {0x00, cdp_pg_eis_fallback_hndlr},
       {0x0D, cdp_pg_eis_fallback_hndlr}, {38, cdp_pg_eis_fallback_hndlr},   {0x22, cdp_pg_eis_cessna_208},
+      {0x20, cdp_pg_eis_piper_pa46_hndlr}, {0x21, cdp_pg_eis_piper_pa46_hndlr},
+      {0x1D, cdp_pg_eis_socata_tbm850_hndlr},
   };
   for (const auto& c : cases) EXPECT_EQ(cdp_eis_afrm_slots[c.id], c.want) << c.id;
   for (uint32_t i = 0; i < cdp_eis_afrm_row_cnt; ++i) EXPECT_NE(cdp_eis_afrm_tbl[i].handler, nullptr) << i;

@@ -1,6 +1,7 @@
-// The dial gauge: the full and half dial's angles, the needle kept between the start and end
-// angles, the outline arc's points kept while the angles stay, ticks and value marks in their
-// 50 slots, and the invalid forms.
+// The dial gauge: the full and half dial's angles, a value-to-sweep table of up to four rows, the
+// needle kept between the start and end angles, the outline arc's points kept while the angles
+// stay, ticks and value marks in their 50 slots, the range entry beyond the scale's points, and
+// the invalid forms.
 #include "cdp_gauge_dial.h"
 
 #include <cmath>
@@ -129,6 +130,83 @@ TEST_F(DialGauge, AnInvalidPositionShowsTheInvalidBox) {
   src.pos = src.reading = 50;
   send(CDP_FLD_EV_BLINK_OFF);
   for (const auto& q : gt::prims()) EXPECT_NE(q.kind, GDI_PRIM_LINE_STRIP);
+}
+
+// A four-row table places the values between its rows piecewise; one running backwards (a
+// mirrored dial) keeps its angles on the sweep too.
+TEST_F(DialGauge, AFourRowTableMapsEachSegmentOnItsOwn) {
+  g.start = 130, g.end = 230;
+  g.tbl[0] = {0, 0, 1}, g.tbl[1] = {2100, 45, 1}, g.tbl[2] = {2500, 90, 1}, g.tbl[3] = {3000, 100, 1};
+  g.tbl_n = 4;
+  const struct {
+    float v, angle;
+  } cases[] = {{0, 130}, {1050, 152.5f}, {2100, 175}, {2300, 197.5f}, {2500, 220}, {3000, 230}, {-5, 130}, {4000, 230}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&g, c.v), c.angle) << c.v;
+  g.tbl_n = 0;
+  EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&g, 1050), 130 + 45.0f / 2100 * 1050) << "0 rows count as the first two";
+  g.start = 50, g.end = -50;
+  g.tbl[0] = {0, 0, 1}, g.tbl[1] = {2100, -45, 1}, g.tbl[2] = {2500, -90, 1}, g.tbl[3] = {3000, -100, 1};
+  g.tbl_n = 4;
+  EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&g, 2100), 5);
+  EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&g, 2500), -40);
+  EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&g, 9000), -50);
+}
+
+// The entry after the scale's points ends beyond the scale: it draws nothing until a page gives
+// it a colour, and then runs from the last point to the end of the sweep.
+TEST_F(DialGauge, TheEntryBeyondTheScaleDrawsOnceItHasAColour) {
+  cdp_gauge_scale s = scale();
+  s.count = 1;   // one band to 60: the entry beyond covers 60 to 100
+  cdp_gauge_dial_init(&g, "RPM", &s, 100, 50, 120, 120);
+  cdp_gauge_dial_bind_val(&src, 1, &g);
+  ASSERT_EQ(g.rng_angle[1], 9.9e24f);
+  EXPECT_EQ(g.rng_clr[1], 0u);
+  auto magenta = [] {
+    uint32_t n = 0;
+    for (const auto& q : gt::prims())
+      for (const auto& v : q.v)
+        if ((v.colour & 0xFFFFFF) == 0xFF00FF) ++n;
+    return n;
+  };
+  kf::clear_gdi_calls();
+  send();
+  EXPECT_EQ(magenta(), 0u);
+  g.rng_clr[1] = 0xFFFF00FFu;
+  kf::clear_gdi_calls();
+  send();
+  EXPECT_GT(magenta(), 0u);
+  // Every entry of the table, the one beyond a full scale too.
+  s.count = 10;
+  for (uint32_t i = 0; i < 10; ++i) s.val[i] = 10.0f * static_cast<float>(i + 1);
+  cdp_gauge_dial_init(&g, "RPM", &s, 100, 50, 120, 120);
+  EXPECT_FLOAT_EQ(g.rng_angle[9], 375);
+  EXPECT_EQ(g.rng_angle[CDP_GAUGE_DIAL_RNGS - 1], 9.9e24f);
+  EXPECT_EQ(g.rng_clr[CDP_GAUGE_DIAL_RNGS - 1], 0u);
+}
+
+// A dial running backwards (its minimum at the end of the sweep) draws each band between its
+// own ends: the first band from the minimum's angle, not from the sweep's start.
+TEST_F(DialGauge, ABackwardDialDrawsItsBandsBetweenTheirOwnEnds) {
+  cdp_gauge_scale s = scale();
+  s.count = 1;   // green to 60
+  cdp_gauge_dial_init(&g, "RPM", &s, 100, 50, 120, 120);
+  cdp_gauge_dial_bind_val(&src, 1, &g);
+  g.start = -50, g.end = 50;
+  g.tbl[0] = {0, 100, 1}, g.tbl[1] = {100, 0, 1};
+  cdp_gauge_dial_calc_marks(&s, &g);
+  ASSERT_FLOAT_EQ(g.rng_angle[0], -10);
+  kf::clear_gdi_calls();
+  send();
+  uint32_t green = 0;
+  for (const auto& q : gt::prims())
+    for (const auto& v : q.v)
+      if ((v.colour & 0xFFFFFF) == 0x00FF00) {
+        const float deg = std::atan2(v.y - g.main.cy, v.x - g.main.cx) * 180.0f / 3.14159265f;
+        EXPECT_GE(deg, -10.5f) << v.x << " " << v.y;
+        EXPECT_LE(deg, 50.5f) << v.x << " " << v.y;
+        ++green;
+      }
+  EXPECT_GT(green, 0u);
 }
 
 }  // namespace

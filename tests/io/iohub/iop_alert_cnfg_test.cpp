@@ -3,8 +3,10 @@
 // and what a refused table stores.
 #include "iop_alert_cnfg_ini_file_intf.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "fake_fixture.h"
 #include "iohub_cnfg_mngr.h"
@@ -260,6 +262,65 @@ TEST(alrt_cnfg_chk, SourceLimitsNodeOrderAndInputsAreChecked) {
   a[80] = 50;
   EXPECT_FALSE(iop_alrt_cnfg_chk(t.data(), a.data(), msg));
   EXPECT_STREQ("Invalid audio message for alert 0", msg);
+}
+
+}  // namespace
+
+namespace {
+
+// CAS sets written by python3's configparser as the alert configuration file: the loader stores a
+// good one, whose stored tags then pass the check again, and refuses each broken one with the
+// check's first message, storing nothing.
+TEST_F(alert_fx, ConfigparserFilesGetTheChecksVerdict) {
+  if (std::system("python3 -c 'import configparser' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is needed";
+  const struct {
+    const char* name;
+    const char* report;   // empty: stored
+  } rows[] = {
+      {"good", ""},
+      {"trigger_id", "Invalid id for trigger 1"},
+      {"audio", "Invalid audio message for alert 0"},
+      {"node_order", "Node out of order: alert 1 node 1"},
+      {"node_op", "Invalid operation 17 for alert 1 node 2"},
+      {"leaf_trigger", "Invalid trigger for alert 0 node 0"},
+  };
+  for (const auto& k : rows) {
+    SCOPED_TRACE(k.name);
+    const std::string cmd = std::string("python3 " IOHUB_TEST_DIR "/alrt_set_write.py ") + kf::host_path(PATH) + " " + k.name;
+    std::filesystem::create_directories(std::filesystem::path(kf::host_path(PATH)).parent_path());
+    ASSERT_EQ(0, std::system(cmd.c_str()));
+    const size_t logs = kf::logs().size();
+    const uint8_t state = load(23);
+    if (!*k.report) {
+      ASSERT_EQ(CNFG_ST_DONE, state);
+      EXPECT_EQ(2000u, writes_in(12000, 13999));
+      // The stored set as the editor reads it, tag by tag, and the check's verdict on it.
+      std::vector<uint8_t> trigs(ALRT_CNFG_RECS * ALRT_CNFG_TRIG_SIZE), alrts(ALRT_CNFG_RECS * ALRT_CNFG_ALRT_SIZE);
+      for (uint32_t i = 0; i < ALRT_CNFG_RECS; ++i) {
+        const bytes t = kf::reg_get(13000 + i), a = kf::reg_get(12000 + i);
+        ASSERT_EQ(size_t{ALRT_CNFG_TRIG_SIZE}, t.size());
+        ASSERT_EQ(size_t{ALRT_CNFG_ALRT_SIZE}, a.size());
+        memcpy(&trigs[ALRT_CNFG_TRIG_SIZE * i], t.data(), t.size());
+        memcpy(&alrts[ALRT_CNFG_ALRT_SIZE * i], a.data(), a.size());
+      }
+      char msg[ALRT_CNFG_MSG_SIZE] = "";
+      EXPECT_TRUE(iop_alrt_cnfg_chk(trigs.data(), alrts.data(), msg)) << msg;
+      EXPECT_EQ(std::string("DOOR OPEN"), reinterpret_cast<const char*>(&alrts[2]));
+      EXPECT_EQ(std::string("FUEL FLOW HI"), reinterpret_cast<const char*>(&alrts[ALRT_CNFG_ALRT_SIZE + 2]));
+      EXPECT_EQ(3, alrts[80]) << "set_aud";
+      EXPECT_EQ(20, trigs[ALRT_CNFG_TRIG_SIZE + 2]) << "trigger 1's analog data type";
+      float thresh;
+      memcpy(&thresh, &trigs[ALRT_CNFG_TRIG_SIZE + 12], 4);
+      EXPECT_FLOAT_EQ(30.5f, thresh);
+      EXPECT_EQ(4, alrts[ALRT_CNFG_ALRT_SIZE + 87]) << "alert 1's root an OR";
+      continue;
+    }
+    EXPECT_EQ(CNFG_ST_FAILED, state);
+    EXPECT_EQ(0u, writes_in(0, 65535));
+    bool reported = false;
+    for (size_t i = logs; i < kf::logs().size(); ++i) reported |= rec_msg(kf::logs()[i]) == k.report;
+    EXPECT_TRUE(reported);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cdp_fld_struct.h"
+#include "cdp_main.h"
 #include "iop_alrt_cnfg_chk.h"
 
 enum : uint32_t {
@@ -101,4 +103,87 @@ void cdp_alrt_ref_name(uint32_t ref, char* out);
 // its tag and msg holds the fault.
 bool cdp_alrt_set_save_alrt(uint32_t n, const alrt_cnfg_rec* rec, char* msg);
 bool cdp_alrt_set_save_trgr(uint32_t n, const alrt_trgr_rec* rec, char* msg);
+}
+
+// ---- ALERT CONFIGURATION, the editor of the sets ----
+enum : uint32_t {
+  CFG_ALRT_FLDS = 29,
+  CFG_ALRT_FLD_ALRT = 0,
+  CFG_ALRT_FLD_NODES = 14,
+  CFG_ALRT_FLD_TRGR = 15,
+  CFG_ALRT_FLD_ALRT_LIST = 27,
+  CFG_ALRT_FLD_TRGR_LIST = 28,
+  CFG_ALRT_SKEYS = 8,
+  CFG_ALRT_NAME = 60,
+  CFG_ALRT_DESC = 40,
+  CFG_ALRT_ROW = 96,
+  CFG_ALRT_DEPTH_MAX = 10,
+  CFG_ALRT_Q_ALRT = 0,            // the questions the page asks
+  CFG_ALRT_Q_TRGR = 1,
+  CFG_ALRT_Q_NOTICE = 2,
+};
+enum : uint8_t {
+  CFG_ALRT_SK_LIST = 0,
+  CFG_ALRT_SK_DETAIL = 1,
+  CFG_ALRT_SK_CAS = 2,
+  CFG_ALRT_SK_LOG = 3,
+  CFG_ALRT_SK_ALRTS = 4,          // "ALERTS" / "SV ALRT"
+  CFG_ALRT_SK_TRGRS = 5,          // "TRIGGERS" / "SV TRGR"
+  CFG_ALRT_SK_ACK = 6,
+  CFG_ALRT_SK_NODE = 7,
+};
+
+// The edit copy of an alert: the numbers as the fields edit them.
+struct cfg_alrt_edit {
+  float id;
+  char main_txt[ALRT_MAIN_TXT_SIZE];
+  char desc_txt[ALRT_DESC_TXT_SIZE];
+  uint16_t level;
+  int32_t notify, ack_flags, clear_flags, act_sec, deact_sec;
+  float set_log, clr_log, set_aud, clr_aud;
+  float trig[ALRT_CNFG_NODES], parent[ALRT_CNFG_NODES];
+  uint16_t op[ALRT_CNFG_NODES];
+};
+// The edit copy of a trigger.
+struct cfg_trgr_edit {
+  uint16_t source, type, thresh_op, exting_op;
+  int32_t id, ofst, flags, set_time, clr_time;
+  float thresh, exting;
+};
+
+// Where the diagram stands a node: its depth (columns from the root on the right) and row, the
+// row of the node it is joined to (-1: none), and whether it is drawn.
+struct cfg_alrt_place {
+  int8_t depth, row, parent_row;
+  uint8_t drawn;
+};
+
+struct cfg_alrt_data {
+  uint8_t list_mode, node_list;
+  int32_t alrt_no, trgr_no, remembered;
+  uint32_t alrt_base, trgr_base;
+  uint8_t alrt_mod, trgr_mod;
+  cfg_alrt_edit alrt;
+  cfg_trgr_edit trgr;
+  char trgr_name[CFG_ALRT_NAME + 1];
+  uint16_t glyph;
+  cdp_fld_list_state nodes, alrts, trgrs;
+  char node_row[CFG_ALRT_ROW + 1], alrt_row[CFG_ALRT_ROW + 1], trgr_row[CFG_ALRT_ROW + 1];
+  alignas(8) uint8_t fields[CFG_ALRT_FLDS * 40 + 8];
+};
+
+extern "C" {
+void cdp_pg_cnfg_alrt_hndlr(cdp_ctx* ctx);
+// A trigger's name by its source, and with the comparison its description ("!%s", "%s %s %.1f",
+// ...) as the lists and the diagram show it.
+void cfg_alrt_trgr_desc(const alrt_trgr_rec* t, bool with_cmp, char* out, uint32_t size);
+// A node's description: the alert reference's name (operations 14 and 15), the description of
+// its trigger (0..999), else empty.
+void cfg_alrt_node_desc(const alrt_node* n, char* out, uint32_t size);
+// The current value of node n of an alert (13 characters at most) as the node list shows it.
+void cfg_alrt_node_value(const alrt_cnfg_rec* a, uint32_t n, char* out, uint32_t size);
+// The diagram's places of an alert's nodes. The stored record may be one that nobody validated:
+// a node is never laid out as its own child or below one of its descendants, and the tree is at
+// most CFG_ALRT_DEPTH_MAX deep.
+void cfg_alrt_layout(const alrt_cnfg_rec* a, cfg_alrt_place out[ALRT_CNFG_NODES]);
 }

@@ -62,11 +62,19 @@ struct cfg_arfrm_bugs {
   char name[CFG_ARFRM_BUGS][13];
 };
 
-// The page data of the common sub-page.
-struct cfg_arfrm_gnrc_data {
+// The airframe values every sub-page shows and edits beside its gauges, as the airframe
+// configuration cache holds them: identification, engine, tape ranges, usable fuel (left, right,
+// centre) and the navigation centre offset.
+struct cfg_arfrm_vals {
   char name[41];
   uint8_t eng_type, vs_rng, fuel_type;
-  float num_eng, num_cyl, ovspd, tach_min, alt_rng, as_rng, fuel[3], nav_vert;
+  uint16_t vs_item;             // the tape range list's item; "unknown" for a stored value above 2
+  float num_eng, num_cyl, ovspd, tach_min, tach_one, alt_rng, as_rng, fuel[3], nav_vert;
+};
+
+// The page data of the common sub-page.
+struct cfg_arfrm_gnrc_data {
+  cfg_arfrm_vals v;
   uint8_t n_gauges;
   char titles[CFG_ARFRM_GAUGES][17];
   const char* title_ptrs[CFG_ARFRM_GAUGES];
@@ -74,7 +82,6 @@ struct cfg_arfrm_gnrc_data {
   alignas(4) cfg_arfrm_gauge rec;   // the page's copy of the chosen gauge's record (its floats aligned)
   uint16_t val_row;             // the value row under the cursor
   cfg_arfrm_bugs bugs;
-  uint16_t vs_item;
   alignas(8) uint8_t fields[16 * 40 + 8];
 };
 
@@ -91,6 +98,8 @@ bool cdp_pg_cnfg_arfrm_bug_row(cfg_arfrm_bugs* b, int32_t index, cfg_arfrm_row* 
 const uint8_t* cfg_arfrm_cached(uint32_t tag, uint32_t want);
 uint8_t cfg_arfrm_cached_byte(uint32_t tag, uint8_t dflt);
 float cfg_arfrm_cached_f32(uint32_t tag);
+// The shared airframe values from the cache (the fuel type from the system).
+void cfg_arfrm_read_vals(cfg_arfrm_vals* v);
 // Writes a tag and its backup; a failure is reported. The caller reloads the cache.
 void cfg_arfrm_write(uint32_t tag, const void* data, uint32_t size);
 // An 8-byte event to the engine display task, at the front of its queue.
@@ -102,7 +111,8 @@ void cfg_arfrm_write_bug(const cfg_arfrm_bugs* b);
 // The open's shared steps: the "UPDT EIS" softkey and the backlight, system variable 49 set and
 // the engine strip's test picture asked for.
 void cfg_arfrm_open_strip(cdp_ctx* ctx);
-// "UPDT EIS": the engine display reloads the airframe configuration and shows its test picture.
+// "UPDT EIS": the engine display reloads the airframe configuration and then shows its test
+// picture again on its reopened page.
 void cfg_arfrm_skey(cdp_ctx* ctx);
 // The close: variable 49 cleared, the backlight off, the test picture ended.
 void cfg_arfrm_close(cdp_ctx* ctx);
@@ -131,10 +141,8 @@ struct cfg_arfrm_lim_gauge {
 // gauge_min, gauge_max, min_warn, min_ctn, min_safe, max_safe, max_ctn, max_warn.
 struct cfg_arfrm_lim_data {
   uint8_t variant;
-  char name[41];
-  float num_eng, num_cyl, ovspd, tach_min, tach_one, alt_rng, as_rng, fuel[3], nav_vert;
-  uint8_t eng_type, fuel_type, vs_rng;
-  uint16_t vs_item, gauge;
+  cfg_arfrm_vals v;
+  uint16_t gauge;
   float slot[CFG_ARFRM_LIM_GAUGES][CFG_ARFRM_LIMITS];
   const char* options[CFG_ARFRM_LIM_GAUGES];
   cfg_arfrm_bugs bugs;

@@ -278,3 +278,182 @@ float cfg_pyb_limit_filt(uint32_t f, float v, const float filt[CFG_PYB_FILTS]);
 // is not the expected one.
 bool cfg_pyb_take_names(cfg_pyb_list* list, const uint8_t* blk324);
 }
+
+// ---- ZOK CONFIGURATION (the inputs of the engine/airframe units) ----
+enum : uint32_t {
+  CFG_ZOK_BOARDS = 3,
+  CFG_ZOK_KINDS = 8,
+  CFG_ZOK_KIND_DIGITAL = 6,
+  CFG_ZOK_KIND_DSCRT = 7,
+  CFG_ZOK_MODELS = 3,
+  CFG_ZOK_MODEL_NAME = 12,
+  CFG_ZOK_MAX_INPUTS = 23,
+  CFG_ZOK_FLDS = 20,
+  CFG_ZOK_SKEYS = 19,
+  CFG_ZOK_PARAMS = 8,             // param_1 .. param_6, filter, hysteresis
+  CFG_ZOK_LAYOUT_ANLG = 0,
+  CFG_ZOK_LAYOUT_ANNUN = 1,
+  CFG_ZOK_LAYOUT_DGTL = 2,
+  CFG_ZOK_LAYOUT_DSCRT = 3,
+  CFG_ZOK_LAYOUT_DGTL_DSCRT = 4,  // a digital input configured as discrete
+  CFG_ZOK_ITEM_ANLG = 5,          // the SET records' items and sizes
+  CFG_ZOK_ITEM_ANNUN = 4,
+  CFG_ZOK_ITEM_DGTL = 10,
+  CFG_ZOK_ITEM_DSCRT = 3,
+  CFG_ZOK_ITEM_TYPE = 22,         // the integrated avionics units' data-type assignment
+  CFG_ZOK_REC_ANLG = 44,
+  CFG_ZOK_REC_ANNUN = 3,
+  CFG_ZOK_REC_DGTL = 36,
+  CFG_ZOK_REC_DSCRT = 12,
+  CFG_ZOK_SNSR_3RD = 5,
+  CFG_ZOK_SNSR_DSCRT = 6,
+  CFG_ZOK_DSCRT_TYPES = 457,
+  CFG_ZOK_ANNUN_TYPES = 107,
+  CFG_ZOK_FLD_UNIT = 0,
+  CFG_ZOK_FLD_BOARD = 1,
+  CFG_ZOK_FLD_INPUT = 2,
+  CFG_ZOK_FLD_TYPE = 3,
+  CFG_ZOK_FLD_SNSR = 4,
+};
+// The softkey rows.
+enum : uint8_t {
+  CFG_ZOK_SK_COPY = 8,
+  CFG_ZOK_SK_VERIFY = 9,
+  CFG_ZOK_SK_CHNL_SET_ACTV = 13,
+  CFG_ZOK_SK_CHNL_ACTV_SET = 14,
+  CFG_ZOK_SK_ALL_SET_ACTV = 16,
+  CFG_ZOK_SK_ALL_ACTV_SET = 17,
+};
+
+// The key of one input's SET record: board, kind, position within the kind.
+struct cfg_zok_key {
+  uint8_t board, kind, pos;
+};
+
+// The page data. The list fields' states are item numbers (the last item of a list, "UNKNOWN",
+// stands for a stored code that the list does not hold); the reals and the debounce times are
+// the entry fields' own states.
+struct cfg_zok_data {
+  uint8_t unit, board, kind, layout, prev_layout;
+  uint8_t model;                                  // row of the model table
+  char model_name[CFG_ZOK_MODEL_NAME + 1];
+  uint8_t board_enbl[CFG_ZOK_BOARDS];
+  const char* board_txt[CFG_ZOK_BOARDS];
+  char input_name[CFG_ZOK_MAX_INPUTS][5];
+  const char* input_txt[CFG_ZOK_MAX_INPUTS];
+  uint8_t input_cnt;
+  uint16_t item[CFG_ZOK_FLDS];                    // list fields' items; fields 0..2 the choice
+  float param[CFG_ZOK_PARAMS];
+  int32_t dbnc[2];                                // active, inactive (ms)
+  uint8_t set_rec[CFG_ZOK_REC_ANLG];              // the last SET record read, as the manager holds it
+  uint8_t actv_ok;                                // the unit has reported this input
+  char actv_txt[CFG_ZOK_FLDS][32];                // the ACTIVE column's texts by field row
+  float value;                                    // the VALUE column (analog and digital)
+  uint16_t glyph;                                 // the VALUE column (annunciator and discrete)
+  // The data-type assignment being stored: the engine/airframe unit, its channel and the code.
+  uint8_t asg_unit, asg_chan;
+  uint16_t asg_code;
+  uint8_t asg_waiting;                            // the product whose completion the page awaits
+  uint8_t dt_pending, ls_pending;
+  uint8_t skey_state[CFG_ZOK_SKEYS];
+  alignas(8) uint8_t fields[CFG_ZOK_FLDS * 40 + 8];
+};
+
+extern "C" {
+void cdp_pg_cnfg_zok_anlg_hndlr(cdp_ctx* ctx);
+// The model table's row of a reported model name (at most 12 characters); an empty or unknown
+// name is the "ZOK 32".
+uint32_t cfg_zok_model_of(const char* name);
+// Whether a model has a board, and whether a board of it has inputs of a kind.
+bool cfg_zok_model_has_board(uint32_t model, uint32_t board);
+uint32_t cfg_zok_kind_count(uint32_t board, uint32_t kind);
+// Whether some board of a model has inputs of a kind; the kind itself when it has, else the next
+// one that has (after kind 7 kind 0).
+bool cfg_zok_kind_usable(uint32_t model, uint32_t kind);
+uint32_t cfg_zok_usable_kind(uint32_t model, uint32_t kind);
+// The number of entries of a board's input list of a kind: the discrete kind leaves out the
+// last discrete channels that the board's digital inputs take when they are set as discrete.
+uint32_t cfg_zok_list_count(uint32_t board, uint32_t kind);
+// The input number and channel of a key; false when the key names no input.
+bool cfg_zok_key_input(const cfg_zok_key* key, uint8_t* input_no, uint8_t* chan);
+// The discrete key of a digital input shown as discrete.
+cfg_zok_key cfg_zok_dscrt_key(uint32_t board, uint32_t pos);
+// The integrated avionics unit's product (6 or 7) that the data-type assignment goes to next,
+// from the manager's current product and the units present.
+uint8_t cfg_zok_asg_target(uint8_t current, uint32_t present);
+}
+
+// ---- ZOK STATUS (an engine/airframe unit's health and its inputs' data) ----
+enum : uint32_t {
+  CFG_ZOK_STAT_FLDS = 2,
+  CFG_ZOK_STAT_FLD_UNIT = 0,
+  CFG_ZOK_STAT_FLD_LIST = 1,
+  CFG_ZOK_STAT_VIEW_MAIN = 0,     // views 1..8: input kind (view - 1)
+  CFG_ZOK_STAT_SKEYS = 9,
+  CFG_ZOK_STAT_GLYPHS = 12,
+  CFG_ZOK_STAT_READINGS = 28,
+  CFG_ZOK_STAT_HIDDEN_READING = 15,
+  CFG_ZOK_STAT_ROW = 80,
+};
+// One row of a kind view: the input's name, its data type's name, the state glyph and the value
+// (9.9e24 when it is not available).
+struct cfg_zok_stat_row {
+  char name[6];
+  char type[CFG_ZOK_STAT_ROW];
+  uint16_t glyph;
+  float value;
+};
+struct cfg_zok_stat_data {
+  uint8_t view;
+  uint16_t unit;                                  // the unit list's item
+  cdp_fld_list_state list;
+  uint16_t glyph[CFG_ZOK_STAT_GLYPHS];
+  float reading[CFG_ZOK_STAT_READINGS];
+  uint8_t glyph_flag[CFG_ZOK_STAT_GLYPHS], reading_flag[CFG_ZOK_STAT_READINGS];
+  char row_text[CFG_ZOK_STAT_ROW + 1];
+  alignas(8) uint8_t fields[96];
+};
+
+extern "C" {
+void cdp_pg_cnfg_zok_stat_hndlr(cdp_ctx* ctx);
+// The twelve status glyphs from the unit's status word (all 33 when it has not reported).
+void cfg_zok_stat_glyphs(bool reported, uint32_t word, uint16_t out[CFG_ZOK_STAT_GLYPHS]);
+// The rows of a view: in a kind view every input of the kind on all three boards, whatever the
+// model; 0 in the MAIN view.
+uint32_t cfg_zok_stat_rows(uint32_t view);
+// Row r of a kind view for a unit; false outside the view's rows.
+bool cfg_zok_stat_row_of(uint32_t unit, uint32_t view, uint32_t r, cfg_zok_stat_row* out);
+}
+
+// ---- HSCM CALIBRATION (the offset of an engine/airframe unit's current-measuring inputs) ----
+enum : uint32_t {
+  CFG_HSCM_FLDS = 2,
+  CFG_HSCM_FLD_UNIT = 0,
+  CFG_HSCM_FLD_INPUT = 1,
+  CFG_HSCM_INPUTS = 4,            // "1A" .. "4A" of the analog/current kind on I/O A
+  CFG_HSCM_BOARD = 1,
+  CFG_HSCM_KIND = 2,
+  CFG_HSCM_OFS_PARAM_4 = 24,      // the offset of a "LINEAR" input
+  CFG_HSCM_OFS_PARAM_6 = 32,      // the offset of a "3RD ORDER" input
+  CFG_HSCM_NO_OFFSET = 7,         // a sensor type without an offset
+  CFG_HSCM_Q_STORE = 0,
+};
+struct cfg_hscm_data {
+  uint16_t unit, input;           // the lists' items
+  uint8_t unit_enbl[3], input_enbl[CFG_HSCM_INPUTS];
+  const char* input_txt[CFG_HSCM_INPUTS];
+  char input_name[CFG_HSCM_INPUTS][6];
+  uint16_t type_txt;
+  uint8_t snsr;                   // 0 "LINEAR", 5 "3RD ORDER", 7 none
+  float reported, offset, value, cal_offset, cal_value;
+  uint8_t store_pending;
+  uint8_t store_state;            // the "STORE" softkey: 0 selectable, 1 not
+  alignas(8) uint8_t fields[80];
+};
+
+extern "C" {
+void cdp_pg_cnfg_hscm_hndlr(cdp_ctx* ctx);
+// The calibration of a value: offset -value and corrected value 0; both invalid (9.9e24) for an
+// invalid value.
+void cfg_hscm_calibrate(float value, float* cal_offset, float* cal_value);
+}

@@ -20,6 +20,21 @@ namespace {
 const char SRC[] = "cdp_pg_cnfg_arfrm_cmn";
 
 enum : uint32_t { TASK_TIMEOUT_MS = 60000, SK_UPDT_EIS = 0, SK_UPDT_EIS_POS = 10, TXT_UPDT_EIS = 3586 };
+enum : uint32_t {
+  TAG_NAME = 6207,
+  TAG_NUM_ENG = 6013,
+  TAG_NUM_CYL = 6014,
+  TAG_OVSPD = 6078,
+  TAG_TACH_MIN = 6079,
+  TAG_TACH_ONE = 6080,
+  TAG_ALT_RNG = 6055,
+  TAG_AS_RNG = 6056,
+  TAG_VS_RNG = 6057,
+  TAG_FUEL_LEFT = 6045,
+  TAG_FUEL_RGHT = 6046,
+  TAG_FUEL_CNTR = 6044,
+  TAG_NAV_VERT = 6256,
+};
 
 }  // namespace
 
@@ -41,6 +56,28 @@ float cfg_arfrm_cached_f32(uint32_t tag) {
   float v = 0.0f;
   if (at) memcpy(&v, at, 4);
   return v;
+}
+
+void cfg_arfrm_read_vals(cfg_arfrm_vals* v) {
+  const uint8_t* name = cfg_arfrm_cached(TAG_NAME, 40);
+  if (name) memcpy(v->name, name, 40);
+  v->name[40] = 0;
+  v->eng_type = cfg_arfrm_cached_byte(CFG_ARFRM_TAG_ENG_TYPE, 0);
+  v->num_eng = float(cfg_arfrm_cached_byte(TAG_NUM_ENG, 1));
+  v->num_cyl = float(cfg_arfrm_cached_byte(TAG_NUM_CYL, 4));
+  v->ovspd = cfg_arfrm_cached_f32(TAG_OVSPD);
+  v->tach_min = cfg_arfrm_cached_f32(TAG_TACH_MIN);
+  v->tach_one = cfg_arfrm_cached_f32(TAG_TACH_ONE);
+  v->alt_rng = cfg_arfrm_cached_f32(TAG_ALT_RNG);
+  v->as_rng = cfg_arfrm_cached_f32(TAG_AS_RNG);
+  const uint8_t vs = cfg_arfrm_cached_byte(TAG_VS_RNG, 0);
+  v->vs_rng = vs > 2 ? uint8_t(CFG_ARFRM_VS_UNKNOWN) : vs;
+  v->vs_item = v->vs_rng;
+  v->fuel[0] = cfg_arfrm_cached_f32(TAG_FUEL_LEFT);
+  v->fuel[1] = cfg_arfrm_cached_f32(TAG_FUEL_RGHT);
+  v->fuel[2] = cfg_arfrm_cached_f32(TAG_FUEL_CNTR);
+  v->fuel_type = SYS_get_fuel_type();
+  v->nav_vert = cfg_arfrm_cached_f32(TAG_NAV_VERT);
 }
 
 void cfg_arfrm_write(uint32_t tag, const void* data, uint32_t size) {
@@ -100,8 +137,11 @@ void cfg_arfrm_open_strip(cdp_ctx* ctx) {
 void cfg_arfrm_skey(cdp_ctx* ctx) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
   if (ctx->msg->data[0] != SK_UPDT_EIS) return;
-  cfg_arfrm_to_engine(CFG_ARFRM_EV_RELOAD);
+  // Both go to the front of the engine task's queue, so they are sent in the reverse of the
+  // order it takes them in: the reload (which reopens its page) first, then the test picture on
+  // the reopened page.
   cfg_arfrm_to_engine(CFG_ARFRM_EV_TEST_ON);
+  cfg_arfrm_to_engine(CFG_ARFRM_EV_RELOAD);
 }
 
 void cfg_arfrm_close(cdp_ctx* ctx) {

@@ -31,10 +31,6 @@ enum : uint32_t {
   LBL_STYLE = 0x082F,
   FLD_STYLE = 0x5026,
   VAL_STYLE = 0x205026,
-  TAG_NAME = 6207,
-  TAG_ENG_TYPE = 6012,
-  TAG_NUM_ENG = 6013,
-  TAG_NUM_CYL = 6014,
   TAG_OVSPD = 6078,
   TAG_TACH_MIN = 6079,
   TAG_ALT_RNG = 6055,
@@ -127,26 +123,6 @@ void refresh_gauge(cfg_arfrm_gnrc_data* d) {
   d->val_row = row < d->rec.band_cnt + 2u ? row : 0;
 }
 
-void read_values(cfg_arfrm_gnrc_data* d) {
-  const uint8_t* name = cfg_arfrm_cached(TAG_NAME, 40);
-  if (name) memcpy(d->name, name, 40);
-  d->name[40] = 0;
-  d->eng_type = cfg_arfrm_cached_byte(TAG_ENG_TYPE, 0);
-  d->num_eng = float(cfg_arfrm_cached_byte(TAG_NUM_ENG, 1));
-  d->num_cyl = float(cfg_arfrm_cached_byte(TAG_NUM_CYL, 4));
-  d->ovspd = cfg_arfrm_cached_f32(TAG_OVSPD);
-  d->tach_min = cfg_arfrm_cached_f32(TAG_TACH_MIN);
-  d->alt_rng = cfg_arfrm_cached_f32(TAG_ALT_RNG);
-  d->as_rng = cfg_arfrm_cached_f32(TAG_AS_RNG);
-  const uint8_t vs = cfg_arfrm_cached_byte(TAG_VS_RNG, 0);
-  d->vs_rng = vs > 2 ? uint8_t(CFG_ARFRM_VS_UNKNOWN) : vs;
-  d->vs_item = d->vs_rng;
-  d->fuel[0] = cfg_arfrm_cached_f32(TAG_FUEL_LEFT);
-  d->fuel[1] = cfg_arfrm_cached_f32(TAG_FUEL_RGHT);
-  d->fuel[2] = cfg_arfrm_cached_f32(TAG_FUEL_CNTR);
-  d->fuel_type = SYS_get_fuel_type();
-  d->nav_vert = cfg_arfrm_cached_f32(TAG_NAV_VERT);
-}
 
 // ---- fields ----
 
@@ -191,19 +167,19 @@ void build_fields(cfg_arfrm_gnrc_data* d) {
 }
 
 void point_fields(cdp_page_inst* p, cfg_arfrm_gnrc_data* d) {
-  p->fld_state[F_OVSPD] = &d->ovspd;
-  p->fld_state[F_TACH_MIN] = &d->tach_min;
+  p->fld_state[F_OVSPD] = &d->v.ovspd;
+  p->fld_state[F_TACH_MIN] = &d->v.tach_min;
   p->fld_state[F_GAUGE] = &d->gauge;
   cfg_arfrm_row r;
   p->fld_state[F_GAUGE_VAL] = cdp_pg_cnfg_arfrm_gnrc_val_row(&d->rec, d->val_row, &r) ? r.value : &d->rec.min;
   p->fld_state[F_BUG] = cdp_pg_cnfg_arfrm_bug_row(&d->bugs, d->bugs.row, &r) ? r.value : &d->bugs.spd[0];
-  p->fld_state[F_ALT_RNG] = &d->alt_rng;
-  p->fld_state[F_AS_RNG] = &d->as_rng;
-  p->fld_state[F_VS_RNG] = &d->vs_item;
-  p->fld_state[F_FUEL_LEFT] = &d->fuel[0];
-  p->fld_state[F_FUEL_RGHT] = &d->fuel[1];
-  p->fld_state[F_FUEL_CNTR] = &d->fuel[2];
-  p->fld_state[F_NAV_VERT] = &d->nav_vert;
+  p->fld_state[F_ALT_RNG] = &d->v.alt_rng;
+  p->fld_state[F_AS_RNG] = &d->v.as_rng;
+  p->fld_state[F_VS_RNG] = &d->v.vs_item;
+  p->fld_state[F_FUEL_LEFT] = &d->v.fuel[0];
+  p->fld_state[F_FUEL_RGHT] = &d->v.fuel[1];
+  p->fld_state[F_FUEL_CNTR] = &d->v.fuel[2];
+  p->fld_state[F_NAV_VERT] = &d->v.nav_vert;
   for (uint32_t f = 0; f < F_COUNT; ++f) p->fld_flags[f] = FLAG_EDIT;
   if (d->bugs.n == 0) p->fld_flags[F_BUG] = FLAG_HIDDEN;   // no bug to show or edit
   if (d->n_gauges == 0) p->fld_flags[F_GAUGE] = p->fld_flags[F_GAUGE_VAL] = FLAG_SHOWN;
@@ -236,13 +212,13 @@ void draw_static(cdp_ctx* ctx) {
 // The display-only values and the rows of both lists, the cursor rows' values being fields.
 void draw_values(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
   char buf[32];
-  cfg_pg_draw_text(ctx, 995 - 400, 62, VAL_STYLE, d->name, 400);
-  cfg_pg_draw_text(ctx, 465, 130, VAL_STYLE, ENG_TYPES[d->eng_type < 3 ? d->eng_type : 0], 140);
-  snprintf(buf, sizeof buf, "%d", int(d->num_eng));
+  cfg_pg_draw_text(ctx, 995 - 400, 62, VAL_STYLE, d->v.name, 400);
+  cfg_pg_draw_text(ctx, 465, 130, VAL_STYLE, ENG_TYPES[d->v.eng_type < 3 ? d->v.eng_type : 0], 140);
+  snprintf(buf, sizeof buf, "%d", int(d->v.num_eng));
   cfg_pg_draw_text(ctx, 465, 160, VAL_STYLE, buf, 60);
-  snprintf(buf, sizeof buf, "%d", int(d->num_cyl));
+  snprintf(buf, sizeof buf, "%d", int(d->v.num_cyl));
   cfg_pg_draw_text(ctx, 465, 190, VAL_STYLE, buf, 60);
-  cfg_pg_draw_text(ctx, 730, 656, VAL_STYLE, FUEL_TYPES[d->fuel_type < 4 ? d->fuel_type : 0], 100);
+  cfg_pg_draw_text(ctx, 730, 656, VAL_STYLE, FUEL_TYPES[d->v.fuel_type < 4 ? d->v.fuel_type : 0], 100);
   for (int32_t r = 0; r < int32_t(VAL_ROWS); ++r) {
     cfg_arfrm_row row;
     const bool on = cdp_pg_cnfg_arfrm_gnrc_val_row(&d->rec, r, &row);
@@ -286,7 +262,7 @@ void open(cdp_ctx* ctx) {
   if (!d) return;
   memset(d, 0, sizeof *d);
   read_titles(d);
-  read_values(d);
+  cfg_arfrm_read_vals(&d->v);
   cfg_arfrm_read_bugs(&d->bugs, 12);
   choose_gauge(d, 0);
   build_fields(d);
@@ -303,14 +279,14 @@ void open(cdp_ctx* ctx) {
 // What the small knob stores, by field.
 void store_knob(cfg_arfrm_gnrc_data* d, uint8_t f) {
   switch (f) {
-    case F_OVSPD: write_tag(TAG_OVSPD, &d->ovspd, 4); break;
-    case F_TACH_MIN: write_tag(TAG_TACH_MIN, &d->tach_min, 4); break;
+    case F_OVSPD: write_tag(TAG_OVSPD, &d->v.ovspd, 4); break;
+    case F_TACH_MIN: write_tag(TAG_TACH_MIN, &d->v.tach_min, 4); break;
     case F_BUG: cfg_arfrm_write_bug(&d->bugs); break;
-    case F_ALT_RNG: write_tag(TAG_ALT_RNG, &d->alt_rng, 4); break;
-    case F_AS_RNG: write_tag(TAG_AS_RNG, &d->as_rng, 4); break;
-    case F_FUEL_LEFT: write_tag(TAG_FUEL_LEFT, &d->fuel[0], 4); break;
-    case F_FUEL_RGHT: write_tag(TAG_FUEL_RGHT, &d->fuel[1], 4); break;
-    case F_FUEL_CNTR: write_tag(TAG_FUEL_CNTR, &d->fuel[2], 4); break;
+    case F_ALT_RNG: write_tag(TAG_ALT_RNG, &d->v.alt_rng, 4); break;
+    case F_AS_RNG: write_tag(TAG_AS_RNG, &d->v.as_rng, 4); break;
+    case F_FUEL_LEFT: write_tag(TAG_FUEL_LEFT, &d->v.fuel[0], 4); break;
+    case F_FUEL_RGHT: write_tag(TAG_FUEL_RGHT, &d->v.fuel[1], 4); break;
+    case F_FUEL_CNTR: write_tag(TAG_FUEL_CNTR, &d->v.fuel[2], 4); break;
     default: return;
   }
   reload();
@@ -345,7 +321,7 @@ void key(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
       d->val_row = step_row(d->val_row, 1, d->rec.band_cnt + 2u);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
     } else if (sel == F_NAV_VERT) {
-      write_tag(TAG_NAV_VERT, &d->nav_vert, 4);
+      write_tag(TAG_NAV_VERT, &d->v.nav_vert, 4);
     }
     reload();
   } else if (k == CDP_KEY_FMS_VAL && r == CDP_FLD_ENTERED) {
@@ -368,13 +344,13 @@ void choice(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
   cdp_fld_utl_proc_msg(ctx, p, ctx->msg);
   if (sel == F_GAUGE) {
     choose_gauge(d, d->gauge);
-  } else if (d->vs_item < CFG_ARFRM_VS_UNKNOWN) {
-    const uint8_t v = uint8_t(d->vs_item);
+  } else if (d->v.vs_item < CFG_ARFRM_VS_UNKNOWN) {
+    const uint8_t v = uint8_t(d->v.vs_item);
     write_tag(TAG_VS_RNG, &v, 1);
     reload();
-    d->vs_rng = v;
+    d->v.vs_rng = v;
   } else {
-    d->vs_item = d->vs_rng;   // "unknown" is shown, never stored
+    d->v.vs_item = d->v.vs_rng;   // "unknown" is shown, never stored
   }
   cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
 }

@@ -34,9 +34,6 @@ enum : uint32_t {
   ROW_H = 30,
   BUG_ROWS = 9,
   LIM_DIGITS = 9,
-  TAG_NAME = 6207,
-  TAG_NUM_ENG = 6013,
-  TAG_NUM_CYL = 6014,
   TAG_OVSPD = 6078,
   TAG_TACH_MIN = 6079,
   TAG_TACH_ONE = 6080,
@@ -176,27 +173,6 @@ void read_slots(cfg_arfrm_lim_data* d) {
   }
 }
 
-void read_values(cfg_arfrm_lim_data* d) {
-  const uint8_t* name = cfg_arfrm_cached(TAG_NAME, 40);
-  if (name) memcpy(d->name, name, 40);
-  d->name[40] = 0;
-  d->eng_type = cfg_arfrm_cached_byte(CFG_ARFRM_TAG_ENG_TYPE, 0);
-  d->num_eng = float(cfg_arfrm_cached_byte(TAG_NUM_ENG, 1));
-  d->num_cyl = float(cfg_arfrm_cached_byte(TAG_NUM_CYL, 4));
-  d->ovspd = cfg_arfrm_cached_f32(TAG_OVSPD);
-  d->tach_min = cfg_arfrm_cached_f32(TAG_TACH_MIN);
-  d->tach_one = cfg_arfrm_cached_f32(TAG_TACH_ONE);
-  d->alt_rng = cfg_arfrm_cached_f32(TAG_ALT_RNG);
-  d->as_rng = cfg_arfrm_cached_f32(TAG_AS_RNG);
-  const uint8_t vs = cfg_arfrm_cached_byte(TAG_VS_RNG, 0);
-  d->vs_rng = vs > 2 ? uint8_t(CFG_ARFRM_VS_UNKNOWN) : vs;
-  d->vs_item = d->vs_rng;
-  d->fuel[0] = cfg_arfrm_cached_f32(TAG_FUEL_LEFT);
-  d->fuel[1] = cfg_arfrm_cached_f32(TAG_FUEL_RGHT);
-  d->fuel[2] = cfg_arfrm_cached_f32(TAG_FUEL_CNTR);
-  d->fuel_type = SYS_get_fuel_type();
-  d->nav_vert = cfg_arfrm_cached_f32(TAG_NAV_VERT);
-}
 
 // ---- fields ----
 
@@ -271,24 +247,24 @@ void set_limits(cfg_arfrm_lim_data* d) {
 }
 
 void point_fields(cdp_page_inst* p, cfg_arfrm_lim_data* d) {
-  p->fld_state[F_OVSPD] = &d->ovspd;
-  p->fld_state[F_TACH_MIN] = &d->tach_min;
-  p->fld_state[F_TACH_ONE] = &d->tach_one;
+  p->fld_state[F_OVSPD] = &d->v.ovspd;
+  p->fld_state[F_TACH_MIN] = &d->v.tach_min;
+  p->fld_state[F_TACH_ONE] = &d->v.tach_one;
   p->fld_state[F_GAUGE] = &d->gauge;
   for (uint32_t i = 0; i < CFG_ARFRM_LIMITS; ++i) p->fld_state[F_LIM0 + i] = &d->slot[d->gauge][LIM_REC[i]];
   cfg_arfrm_row r;
   p->fld_state[F_BUG] = cdp_pg_cnfg_arfrm_bug_row(&d->bugs, d->bugs.row, &r) ? r.value : &d->bugs.spd[0];
-  p->fld_state[F_ALT_RNG] = &d->alt_rng;
-  p->fld_state[F_AS_RNG] = &d->as_rng;
-  p->fld_state[F_VS_RNG] = &d->vs_item;
-  p->fld_state[F_FUEL_LEFT] = &d->fuel[0];
-  p->fld_state[F_FUEL_RGHT] = &d->fuel[1];
-  p->fld_state[F_FUEL_CNTR] = &d->fuel[2];
-  p->fld_state[F_NAV_VERT] = &d->nav_vert;
+  p->fld_state[F_ALT_RNG] = &d->v.alt_rng;
+  p->fld_state[F_AS_RNG] = &d->v.as_rng;
+  p->fld_state[F_VS_RNG] = &d->v.vs_item;
+  p->fld_state[F_FUEL_LEFT] = &d->v.fuel[0];
+  p->fld_state[F_FUEL_RGHT] = &d->v.fuel[1];
+  p->fld_state[F_FUEL_CNTR] = &d->v.fuel[2];
+  p->fld_state[F_NAV_VERT] = &d->v.nav_vert;
   for (uint32_t f = 0; f < F_COUNT; ++f) p->fld_flags[f] = FLAG_EDIT;
   if (!LAYOUT[d->variant].tach) p->fld_flags[F_TACH_MIN] = p->fld_flags[F_TACH_ONE] = FLAG_HIDDEN;
   if (d->bugs.n == 0) p->fld_flags[F_BUG] = FLAG_HIDDEN;   // no bug to show or edit
-  if (d->vs_item >= CFG_ARFRM_VS_UNKNOWN) p->fld_flags[F_VS_RNG] = FLAG_SHOWN;
+  if (d->v.vs_item >= CFG_ARFRM_VS_UNKNOWN) p->fld_flags[F_VS_RNG] = FLAG_SHOWN;
 }
 
 // ---- drawing ----
@@ -323,13 +299,13 @@ void draw_static(cdp_ctx* ctx, const cfg_arfrm_lim_data* d) {
 void draw_values(cdp_ctx* ctx, cfg_arfrm_lim_data* d) {
   const layout& l = LAYOUT[d->variant];
   char buf[16];
-  cfg_pg_draw_text(ctx, l.name_x, 62, VAL_STYLE, d->name, 300);
-  cfg_pg_draw_text(ctx, l.val_x, 130, VAL_STYLE, ENG_TYPES[d->eng_type < 3 ? d->eng_type : 0], 140);
-  snprintf(buf, sizeof buf, "%d", int(d->num_eng));
+  cfg_pg_draw_text(ctx, l.name_x, 62, VAL_STYLE, d->v.name, 300);
+  cfg_pg_draw_text(ctx, l.val_x, 130, VAL_STYLE, ENG_TYPES[d->v.eng_type < 3 ? d->v.eng_type : 0], 140);
+  snprintf(buf, sizeof buf, "%d", int(d->v.num_eng));
   cfg_pg_draw_text(ctx, l.val_x, 160, VAL_STYLE, buf, 60);
-  snprintf(buf, sizeof buf, "%d", int(d->num_cyl));
+  snprintf(buf, sizeof buf, "%d", int(d->v.num_cyl));
   cfg_pg_draw_text(ctx, l.val_x, 190, VAL_STYLE, buf, 60);
-  cfg_pg_draw_text(ctx, l.col2_val_x, 656, VAL_STYLE, FUEL_TYPES[d->fuel_type < 4 ? d->fuel_type : 0], 100);
+  cfg_pg_draw_text(ctx, l.col2_val_x, 656, VAL_STYLE, FUEL_TYPES[d->v.fuel_type < 4 ? d->v.fuel_type : 0], 100);
   for (int32_t r = 0; r < int32_t(BUG_ROWS); ++r) {
     cfg_arfrm_row row;
     const bool on = cdp_pg_cnfg_arfrm_bug_row(&d->bugs, r, &row);
@@ -375,7 +351,7 @@ void open(cdp_ctx* ctx, uint8_t variant) {
   d->variant = variant;
   force_reciprocating();
   read_slots(d);
-  read_values(d);
+  cfg_arfrm_read_vals(&d->v);
   cfg_arfrm_read_bugs(&d->bugs, 12);
   build_fields(d);
   cdp_fld_utl_reg_flds(p, d->fields);
@@ -400,15 +376,15 @@ void write_limits(cfg_arfrm_lim_data* d) {
 
 void store_knob(cfg_arfrm_lim_data* d, uint8_t f) {
   switch (f) {
-    case F_OVSPD: cfg_arfrm_write(TAG_OVSPD, &d->ovspd, 4); break;
-    case F_TACH_MIN: cfg_arfrm_write(TAG_TACH_MIN, &d->tach_min, 4); break;
-    case F_TACH_ONE: cfg_arfrm_write(TAG_TACH_ONE, &d->tach_one, 4); break;
+    case F_OVSPD: cfg_arfrm_write(TAG_OVSPD, &d->v.ovspd, 4); break;
+    case F_TACH_MIN: cfg_arfrm_write(TAG_TACH_MIN, &d->v.tach_min, 4); break;
+    case F_TACH_ONE: cfg_arfrm_write(TAG_TACH_ONE, &d->v.tach_one, 4); break;
     case F_BUG: cfg_arfrm_write_bug(&d->bugs); break;
-    case F_ALT_RNG: cfg_arfrm_write(TAG_ALT_RNG, &d->alt_rng, 4); break;
-    case F_AS_RNG: cfg_arfrm_write(TAG_AS_RNG, &d->as_rng, 4); break;
-    case F_FUEL_LEFT: cfg_arfrm_write(TAG_FUEL_LEFT, &d->fuel[0], 4); break;
-    case F_FUEL_RGHT: cfg_arfrm_write(TAG_FUEL_RGHT, &d->fuel[1], 4); break;
-    case F_FUEL_CNTR: cfg_arfrm_write(TAG_FUEL_CNTR, &d->fuel[2], 4); break;
+    case F_ALT_RNG: cfg_arfrm_write(TAG_ALT_RNG, &d->v.alt_rng, 4); break;
+    case F_AS_RNG: cfg_arfrm_write(TAG_AS_RNG, &d->v.as_rng, 4); break;
+    case F_FUEL_LEFT: cfg_arfrm_write(TAG_FUEL_LEFT, &d->v.fuel[0], 4); break;
+    case F_FUEL_RGHT: cfg_arfrm_write(TAG_FUEL_RGHT, &d->v.fuel[1], 4); break;
+    case F_FUEL_CNTR: cfg_arfrm_write(TAG_FUEL_CNTR, &d->v.fuel[2], 4); break;
     default:
       if (f >= F_LIM0 && f < F_BUG) write_limits(d);
       else return;
@@ -434,7 +410,7 @@ void key(cdp_ctx* ctx, cfg_arfrm_lim_data* d) {
   const uint8_t r = cdp_pg_fld_key_hndlr(ctx);
   if (sel == CDP_FLD_NONE) return;
   if (k == CDP_KEY_ENT && r != CDP_FLD_REFUSED && sel == F_NAV_VERT) {
-    cfg_arfrm_write(TAG_NAV_VERT, &d->nav_vert, 4);
+    cfg_arfrm_write(TAG_NAV_VERT, &d->v.nav_vert, 4);
     reload();
   } else if (k == CDP_KEY_FMS_VAL && r == CDP_FLD_ENTERED) {
     store_knob(d, sel);
@@ -457,13 +433,13 @@ void choice(cdp_ctx* ctx, cfg_arfrm_lim_data* d) {
   table_of(d, &n);
   if (sel == F_GAUGE) {
     if (d->gauge >= n) d->gauge = gauge;
-  } else if (d->vs_item < CFG_ARFRM_VS_UNKNOWN) {
-    const uint8_t v = uint8_t(d->vs_item);
+  } else if (d->v.vs_item < CFG_ARFRM_VS_UNKNOWN) {
+    const uint8_t v = uint8_t(d->v.vs_item);
     cfg_arfrm_write(TAG_VS_RNG, &v, 1);
     reload();
-    d->vs_rng = v;
+    d->v.vs_rng = v;
   } else {
-    d->vs_item = d->vs_rng;
+    d->v.vs_item = d->v.vs_rng;
   }
   cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
 }

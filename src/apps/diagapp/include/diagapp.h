@@ -105,8 +105,20 @@ const diag_view* diag_pg_view(void);
 fil_zip_arch* diag_pg_arch(void);
 // Back to no page and no mapping, as at a start of the task.
 void diag_pg_reset(void);
-// The periodic update: a loaded page whose tree changed is laid out again. True when it was.
+// Draws the laid-out page into an 8-bit picture of the given size and stride; the static items
+// too when full is set.
+typedef void (*diag_pg_drawer)(xhtml_page* pg, uint8_t* pixels, int16_t w, int16_t h, uint16_t stride, bool full);
+// The drawing the periodic update uses (null: the page is laid out, never drawn).
+void diag_pg_set_drawer(diag_pg_drawer fn);
+// The periodic update: a loaded page whose tree changed is laid out again; the page is drawn into
+// the region's picture with the selected index beside it. True when it was laid out again.
 bool diag_pg_update(void);
+// The next update draws the static items too.
+void diag_pg_mark_full(void);
+// The served page's items and selection, or null without a page.
+xhtml_page* diag_pg_page(void);
+// The page's selected index into the region, under its semaphore.
+void diag_pg_publish_sel(void);
 // Selects the page's interactive item of the index; an index past the page's fields selects none.
 void diag_pg_select(uint8_t index);
 // The list selection: the selected interactive item, when it shows a select element, takes the

@@ -118,6 +118,8 @@ void cdp_eis_show_held(const cdp_utl_gauge_desc* d, cdp_utl_gauge_rec* r, float 
 // The airframe's 32-byte limit record of tag into the gauge's limits (min .. hi_warn_end);
 // false when the cache has no such record.
 bool cdp_eis_limits(uint32_t tag, cdp_utl_gauge_rec* r);
+// The airframe's 4-byte float item of tag; 9.9e24 when the cache has no such item.
+float cdp_eis_cnfg_f32(uint32_t tag);
 
 // ---- the exceedance request ----
 // The task that owns the engine softkeys: 14 in system state 1, else 9.

@@ -74,6 +74,13 @@ b58_data* cdp_pg_eis_b58_data(const cdp_page_inst* page);
 // found and the one before it; above the last row the last two, below the first row the first
 // two. False for no table or fewer than two rows.
 bool cdp_pg_eis_ff_targets(const b58_ff_row* rows, uint32_t n, float alt, b58_ff_row* out);
+// An engine's new target this cycle from the targets and threshold at the altitude, its coarse
+// speed and its coarse fuel flow: the full-power target from 2510 rpm, else the target below full
+// power while the flow is above the rich threshold, else 9.9e24 (none).
+float cdp_pg_eis_ff_new_target(const b58_ff_row* at, float rpm, float ff);
+// How far a watched temperature lies from its recorded peak, held to -500..0; 9.9e24 while
+// either is unknown.
+float cdp_pg_eis_from_peak(float now, float peak);
 // One cycle of both engines' target marks from this cycle's new targets (9.9e24: none): an
 // engine without a new target has no mark; one whose mark is new fills its history with the
 // target first; each mark is its history's mean, and two marks that differ both take the larger

@@ -54,6 +54,9 @@ struct cessna_member {
   int16_t bg0_scale, bg0_hrs, bg1_scale, bg2_hrs, bg2_heading, bg2_used, bg2_rem, bg2_scale, bg_elec;
   // The fuel-flow marks of the main view (l/s; 0 none): a white line and a green mark.
   float ff_line, ff_mark;
+  // The test pattern's fuel remaining: set, the two wing tanks' usable capacities; clear, twice
+  // the fuel quantity gauge's min_safe.
+  uint8_t test_fuel_cpty;
 };
 
 struct cessna_data {

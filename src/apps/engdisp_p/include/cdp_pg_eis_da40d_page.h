@@ -16,8 +16,8 @@ enum : uint32_t {
   DA40D_SLOTS = 21,
   DA40D_LINS = 8,
   DA40D_BOXES = 11,
-  DA40D_CLR_ALERT = 12,
-  DA40D_CLR_NONE = 6,
+  DA40D_CLR_ALERT = 0xFFFF0000u,   // the RPM dial's alert band: red beyond the configured bands
+  DA40D_CLR_NONE = 0,              // no alert band
   DA40D_ALERT_MS = 19999,
   DA40D_MARK = 0xDA40D,
 };

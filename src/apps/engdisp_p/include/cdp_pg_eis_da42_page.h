@@ -1,6 +1,8 @@
 // The Diamond DA42 engine strip: both diesel engines' pointers on every gauge, the load and
 // propeller-speed gauges over the engine, electrical and fuel views, the fuel calculation of the
 // page and the propeller speed's time-limit alert per pointer; its page data opens to the tests.
+// The layout pieces that the DA42 and DA42L pages share: their gauge rows, background, scale
+// labels, headings and fuel calculation fields.
 #pragma once
 #include <cstdint>
 
@@ -34,7 +36,51 @@ struct da42_data {
 
 enum : uint32_t { DA42_MARK = 0xDA42 };
 
+// ---- the twin Diamond pages' layout ----
+
+// A gauge of a twin Diamond page: its descriptor, list (-1 the big gauges), position, source, the
+// analog inputs of engines 1 and 2 (0: none) and its limits record.
+struct cdp_eis_twin_row {
+  cdp_utl_gauge_desc desc;
+  int8_t list;
+  int16_t x, y;
+  uint8_t src;
+  uint16_t in1, in2;
+  uint32_t tag;
+};
+// A gauge descriptor {type, style, width, height}; the format word's low byte is the readout
+// format, its high byte the gauge kind.
+constexpr cdp_utl_gauge_desc cdp_eis_twin_desc(uint32_t type, uint32_t style, int16_t w, int16_t h, uint16_t fmt) {
+  return {type, style, w, h, static_cast<uint8_t>(fmt & 0xFF), static_cast<uint8_t>(fmt >> 8), 0};
+}
+// The text styles of the background labels: the fuel quantity scale, left-aligned and centred.
+enum : uint32_t { CDP_EIS_TWIN_SCALE = 0x858F, CDP_EIS_TWIN_LEFT = 0x098F, CDP_EIS_TWIN_CTR = 0x898F };
+
+// The rows of the fuel calculation's fields: remaining, used, endurance and range.
+struct cdp_eis_twin_fuel_rows {
+  int16_t rem, used, endur, range;
+};
+// What the fuel calculation's fields show: the unit texts and the page's values.
+struct cdp_eis_twin_fuel_vals {
+  char* vol_unit;
+  char* dist_unit;
+  float* rem;
+  float* used;
+  int32_t* endurance;
+  float* range;
+};
+
 extern "C" {
+// The background of every view: the dark fill and the strip's white frame.
+void cdp_pg_eis_twin_bg(cdp_eis_list* l);
+// The fuel quantity scale's labels "0" to "25" at the height y.
+void cdp_pg_eis_twin_fq_scale(cdp_eis_list* l, int16_t y);
+// A heading bar across the strip at the height y.
+void cdp_pg_eis_twin_heading(cdp_eis_list* l, int16_t y);
+// The fuel calculation's fields at their rows: the volume unit and value of the remaining and
+// used fuel, the endurance, and the range with its distance unit.
+void cdp_pg_eis_twin_fuel_flds(cdp_eis_list* l, const cdp_eis_twin_fuel_rows* rows, const cdp_eis_twin_fuel_vals* v);
+
 void cdp_pg_eis_da42_page(cdp_ctx* ctx, bool placed, uint8_t index);
 da42_data* cdp_pg_eis_da42_data(const cdp_page_inst* page);
 // The twin Diamond pages' fuel calculation: fuel used above the fuel on board at start is the

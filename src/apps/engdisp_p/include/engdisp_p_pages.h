@@ -13,7 +13,8 @@ void cdp_pg_eis_t206h_hndlr(cdp_ctx* ctx);
 void cdp_pg_eis_da40d_hndlr(cdp_ctx* ctx);
 void cdp_pg_eis_da42_hndlr(cdp_ctx* ctx);
 void cdp_pg_eis_da42l_hndlr(cdp_ctx* ctx);
-// The Raytheon B58 strip.
+// The Raytheon A36 and B58 strips.
+void cdp_pg_eis_a36_hndlr(cdp_ctx* ctx);
 void cdp_pg_eis_b58_hndlr(cdp_ctx* ctx);
 // The Tiger AG-5B strip.
 void cdp_pg_eis_tiger_ag5b_hndlr(cdp_ctx* ctx);

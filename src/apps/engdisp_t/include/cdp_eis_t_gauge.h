@@ -17,4 +17,15 @@ void cdp_gauge_lin_add_end_marks(cdp_gauge_lin* g);
 void cdp_gauge_dial_calc_box(cdp_gauge_dial* g);
 // Two end marks of length -0.2 at the dial's minimum and maximum, in the next free slots.
 void cdp_gauge_dial_add_end_arcs(cdp_gauge_dial* g);
+// The dial's arc from start to end (degrees): its scale spread over the new sweep, the needle at
+// the start; marks and bands are laid out again by the caller.
+void cdp_gauge_dial_set_arc(cdp_gauge_dial* g, float start, float end);
+// The engine dial of the full-window pages, laid out in its box on its gauge record: the arc from
+// 160 to 350 degrees (narrow window: 170 to 330), the bands from the record, the label centred 8
+// pixels above the centre and the unit text 6 below it (font height 9), the readout right of the
+// box at the centre's height (narrow: further right and 6 pixels higher), anchored right and top,
+// text height 15, the invalid box as wide as the dial and 0.69 of its height (narrow: 0.6), and
+// the two end marks.
+void cdp_gauge_dial_lay_engine(cdp_gauge_dial* g, const char* label, const char* unit, const cdp_gauge_scale* s,
+                               float x, float y, float side, bool narrow);
 }

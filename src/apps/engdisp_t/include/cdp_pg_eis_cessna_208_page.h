@@ -59,6 +59,8 @@ struct c208_data {
   int32_t aice_s;                      // anti-ice time remaining, INT32_MAX unknown
   float trq_lim, ng_lim, trq_mark;     // N m, %, N m (9.9e24 not shown)
   uint8_t conds[C208_CONDS];
+  // the band codes of the alert-driven fields: GEN AMPS, A-ICE GAL, TIME REM, QTY L, QTY R, PROP AMPS
+  uint8_t st_gen, st_aice, st_time, st_fq_l, st_fq_r, st_prop;
   uint8_t vis_h[1], vis_i[C208_LIST_I], vis_k[C208_LIST_K];
   cdp_engn_list h, i, k;
   uint8_t blob[CDP_PT6A_TBL_BLOB];

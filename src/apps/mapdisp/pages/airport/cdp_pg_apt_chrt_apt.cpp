@@ -202,6 +202,7 @@ struct tab_data {
   cdp_apt_scrl_geom vbar, hbar;
   cdp_fld_scale_desc scale_d;
   cdp_fld_scale_state scale_st;
+  uint8_t scale_nts;            // the scale on screen says "NOT TO SCALE"
   uint16_t bg_txt[5], full_txt[2];
   uint8_t menu_flags[MENU_ITEMS];
   uint16_t menu_txt[MENU_ITEMS];
@@ -688,12 +689,22 @@ void scroll_bars(cdp_ctx* ctx, tab_data* d) {
   cdp_apt_chrt_tab_bars(ctx, &h, &d->v.lay, d->v.pan_x, d->v.pan_y, false, &d->vbar, &d->hbar);
 }
 
+// The scale of the chart: a ruler once the chart is geo-referenced, "NOT TO SCALE" before. The
+// background of "NOT TO SCALE" is the larger: a ruler drawn over it would leave its edges around the
+// ruler, so the page is drawn again from its background, with the ruler, instead.
 void scale(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
   if (!r || !cdp_apt_chrt_has_scale(cdp_apt_chrt_section(mem(d).cur_option))) return;
   if (d->v.wx) d->scale_d = {80, 0, d->scale_d.w, 14, 4, 0, 1, 0, 15, 0};
   const cht_chrt_hdr h = hdr_of(d);
-  d->scale_st.extent = cdp_apt_chrt_scale_val(&h, d->v.apt, d->scale_st.pixels, d->cht.geo_ref != 0);
+  const double extent = cdp_apt_chrt_scale_val(&h, d->v.apt, d->scale_st.pixels, d->cht.geo_ref != 0);
+  if (d->scale_nts && extent >= 0.0) {
+    d->full_redraw = 1;
+    post_updt(ctx);
+    return;
+  }
+  d->scale_st.extent = extent;
+  d->scale_nts = extent < 0.0 ? 1 : 0;
   cdp_apt_chrt_draw_scale(ctx, &d->scale_d, d->v.lay.scale_x, d->v.lay.scale_y, &d->scale_st);
 }
 
@@ -863,6 +874,7 @@ void update(cdp_ctx* ctx, tab_data* d) {
         cdp_fld_draw_all(ctx, ctx->msg, &d->xl, xs, nullptr, CDP_FLD_NONE);
       }
     }
+    d->scale_nts = 0;   // the background covers the scale drawn before
     scroll_bars(ctx, d);
     scale(ctx, d);
   }

@@ -13,6 +13,7 @@
 #include "adb_apt_img.h"
 #include "adb_hdr.h"
 #include "cdp_pg_apt.h"
+#include "cdp_fld_cht.h"
 #include "cdp_pg_apt_chrt_apt.h"
 #include "cdp_skey.h"
 #include "gfx.h"
@@ -127,6 +128,45 @@ TEST_F(AptChrtTab, PlanForTheNearestAirportWithoutARouteElseAll) {
   EXPECT_EQ(v.apt, other);
   EXPECT_EQ(v.prev_apt, apt);
   EXPECT_EQ(v.option, CDP_APT_OPT_ALL);
+}
+
+// The SCALE box is the same whether the chart task's lookup of a geo-referenced chart comes before
+// the tab's first full draw (the ruler at once) or after it ("NOT TO SCALE" first, whose larger
+// background the ruler replaces).
+TEST_F(AptChrtTab, ScaleBoxIsTheSameWhicheverComesFirstTheLookupOrTheFirstDraw) {
+  constexpr int32_t HANDLE = 7;
+  constexpr int16_t BOX_X = 597, BOX_Y = 536, BOX_W = 270, BOX_H = 74;
+  uint8_t* r = cht.region();
+  r[141] = 1;   // the first chart may show the own ship: geo-referenced
+  cht.answer_code(0x8005, {1});
+  const auto scale_box = [] {
+    std::vector<uint32_t> out;
+    const cdp_page_inst* p = ctx()->top;
+    const GFX_bm* scr = cdp_main_screen();
+    if (!p || !scr) return out;
+    for (int32_t y = BOX_Y; y <= BOX_Y + BOX_H; ++y)
+      for (int32_t x = BOX_X; x <= BOX_X + BOX_W; ++x)
+        out.push_back(scr->pixels[static_cast<size_t>(p->y + y) * scr->stride + p->x + x]);
+    return out;
+  };
+  // The first draw before the lookup: "NOT TO SCALE"; then the lookup and the drawing.
+  open_tab(CDP_APT_TAB_INFO);
+  const std::vector<uint32_t> before = scale_box();
+  memcpy(r + CHT_OFS_SHOWN_NAME, "APT 0", 6);
+  utl_put_le32(r + CHT_OFS_OPEN_REQ, 100);
+  r[CHT_OFS_OPEN_REQ + 4] = 3;
+  utl_put_le32(r + CHT_OFS_SHOWN_REF, HANDLE);
+  to_page(CDP_CHT_EV_LOOKED_UP);
+  to_page(CDP_CHT_EV_DRAWN);
+  const std::vector<uint32_t> after_lookup = scale_box();
+  EXPECT_NE(after_lookup, before) << "the ruler replaces \"NOT TO SCALE\"";
+  // Opened again, the chart is known at once: its first draw has the ruler.
+  for (int i = 0; i < 8 && ctx()->top; ++i) {
+    cdp_main_goto_page(ctx(), 1, nullptr, 0);
+    run();
+  }
+  open_tab(CDP_APT_TAB_INFO);
+  EXPECT_EQ(scale_box(), after_lookup);
 }
 
 TEST_F(AptChrtTab, NoneWithoutChartsAndTheOptionKeysInert) {

@@ -1,0 +1,96 @@
+// The running trainer in configuration mode on the demo unit with a CAS alert set: ALERT
+// CONFIGURATION, the page before the last of its group, lists the set's alerts and triggers, and its
+// DETAIL view shows the first alert with its logic drawn as a gate diagram. Each picture is
+// compared with its reviewed reference.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "CSimulatorWnd.h"
+#include "host_files.h"
+#include "host_page_turn.h"
+#include "host_trainer.h"
+#include "sys_krnl.h"
+#include "tsk_krnl.h"
+#include "tsk_pvg.h"
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using host_test::area_is_ref;
+using host_test::capture;
+using host_test::poll_until;
+using host_test::power_up;
+using host_test::pump_until;
+using host_test::scrn_rect;
+using host_test::set_setting;
+using host_test::take_capture;
+
+const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
+
+constexpr uint32_t CFG_PROC = 15, RUNNING = 5;
+constexpr int START_MS = 60000, DRAW_MS = 60000, PAGE_READY_MS = 1400;
+// ALERT CONFIGURATION's place in its group on this unit, the page before the last.
+constexpr int PAGE_TURNS = 5;
+
+// The two lists, and the alert and trigger blocks with the node area below them.
+constexpr scrn_rect LISTS = {19, 32, 986, 686};
+constexpr scrn_rect DETAIL = {19, 32, 986, 500};
+
+void press(CSimulatorWnd& w, Qt::Key k) {
+  QTest::keyPress(&w, k);
+  QTest::qWait(60);
+  QTest::keyRelease(&w, k);
+  QTest::qWait(PAGE_READY_MS);
+}
+
+}  // namespace
+
+TEST(CfgTrainer, AlertConfigurationListsTheSetAndDrawsAnAlertsDiagram) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_VARIANT_DIR)) << DEMO_VARIANT_DIR;
+  ASSERT_EQ(host_test::copy_unit(DEMO_VARIANT_DIR), "");
+  host_test::clear_settings();
+  host_test::set_mfd1();
+  set_setting("TestMode", 0);
+  set_setting("DatacardIn", 0);
+  set_setting("DatacardIn2", 0);
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
+  QTest::keyPress(&w, Qt::Key_F12);
+  ASSERT_TRUE(power_up(w));
+  const bool cfg = poll_until([] { return TSK_pvg_proc_status(CFG_PROC) == RUNNING; }, START_MS);
+  QTest::keyRelease(&w, Qt::Key_F12);
+  ASSERT_TRUE(cfg) << "process 15 state " << TSK_pvg_proc_status(CFG_PROC);
+  QTest::qWait(3 * PAGE_READY_MS);
+
+  // The outer knob to the next group, the inner knob to the page.
+  press(w, Qt::Key_Down);
+  ASSERT_TRUE(host_test::turn_pages(w, PAGE_TURNS)) << "a turn did not move the page";
+
+  capture c;
+  std::string cmp;
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "cfg_alrt_lists", LISTS, &cmp); }, DRAW_MS))
+      << cmp;
+  // "DETAIL": the first alert, an OR of its two triggers' leaves.
+  press(w, Qt::Key_F2);
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "cfg_alrt_detail", DETAIL, &cmp); }, DRAW_MS))
+      << cmp;
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (::testing::Test::HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
+  EXPECT_EQ(host_test::fault_lines(err), "") << err;
+}
