@@ -2,8 +2,9 @@
 // host's "TestMode" and "DemoMode" settings on, powered up on the offscreen host as multi-function
 // display 1, runs the test-code process instead of its normal applications. The display shows
 // PICTURE VIEWER first, and the inner FMS knob steps through the test pages, each turn seen on
-// the screen; the screens are their reviewed references. The unit stays quiet meanwhile: no
-// fault line, no "software error" of the process.
+// the screen; the screens are their reviewed references. TSK TEST's test 17 ends in the fault
+// path and the process starts again on PICTURE VIEWER. The unit stays quiet but for that test's
+// own reports: no other fault line, no "software error" of the process.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -36,6 +37,9 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920,
 constexpr uint32_t TEST_CODE_PROC = 21, RUNNING = 5;
 constexpr scrn_rect SCREEN = {0, 0, host_test::SCR_W, host_test::SCR_H};
 constexpr uint32_t PAGE_UPDATE_MS = 1000;
+// The bezel bits of softkeys 1 to 12, left to right.
+constexpr uint32_t SKEY_BITS[12] = {0, 8, 16, 24, 1, 9, 17, 25, 2, 10, 18, 26};
+constexpr int SKEY_HOLD_MS = 300;
 
 // The demo unit as run.sh sets it up, in test mode with the test code asked for.
 void set_up_test_mode_unit() {
@@ -112,10 +116,25 @@ TEST(TestCodeTrainer, StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPag
       for (int i = 0; i < s.steps; ++i) ASSERT_TRUE(step(w, s.dir, &c)) << "the inner knob did not change the page";
       expect_screen(s.ref, &c);
     }
+    // Test 17 (softkeys "1", "7", DONE): a write to the kernel's task area, which ends in the fault
+    // path; the process starts again on PICTURE VIEWER.
+    for (int key : {2, 8}) {
+      const std::vector<uint32_t> before = c.area(SCREEN);
+      host_test::press(w, SKEY_BITS[key - 1], SKEY_HOLD_MS);
+      ASSERT_TRUE(poll_until([&] { return take_capture(&c) && c.area(SCREEN) != before; }, PAGE_WAIT_MS))
+          << "softkey " << key << " did not type its digit";
+    }
+    expect_screen("test_code_tsk_test_17", &c);
+    host_test::press(w, SKEY_BITS[10], SKEY_HOLD_MS);
+    // The softkey application keeps the empty bar's frames that it drew for TSK TEST's keys.
+    expect_screen("test_code_picture_viewer_restarted", &c);
+    EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
   }();
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(host_test::fault_lines(err), "") << err;
+  uint32_t provoked = 0;
+  EXPECT_EQ(host_test::fault_lines(err, " TSK_test:", &provoked), "") << err;
+  EXPECT_GE(provoked, 1u) << err;
   EXPECT_EQ(err.find("software error"), std::string::npos) << err;
 }

@@ -8,6 +8,7 @@
 #include "cdp_page_list.h"
 #include "cdp_pg_popup.h"
 #include "disptest.h"
+#include "disptest_pages.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {title_pg<32>, TST_GRP_TEST, "FNT TEST"},
     {title_pg<33>, TST_GRP_TEST, "BMP TEST"},
     {title_pg<34>, TST_GRP_TEST, "TXT TEST"},
-    {title_pg<35>, TST_GRP_TEST, "TSK TEST"},
+    {cdp_pg_test_tsk_hndlr, TST_GRP_TEST, "TSK TEST"},
     {title_pg<36>, TST_GRP_TEST, "MTH TEST"},
     {title_pg<37>, TST_GRP_TEST, "ADB TEST"},
     {title_pg<38>, TST_GRP_TEST, "TTF TEST"},

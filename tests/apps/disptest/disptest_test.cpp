@@ -13,6 +13,7 @@
 #include "cdp_utl_gauge_types.h"
 #include "cdp_skey.h"
 #include "disptest.h"
+#include "disptest_fixture.h"
 #include "krnl_fake.h"
 #include "res_bank.h"
 #include "tsk_types.h"
@@ -22,68 +23,8 @@ extern "C" const tsk_hdr_type tsk_cdp_test_code_hdr;
 
 namespace {
 
-enum : uint32_t { VAR_THIS_LRU = 35 };
-
-class TestCodeShell : public ::testing::Test {
- protected:
-  void SetUp() override {
-    kf::reset();
-    kf::set_caller(TST_DSPL_TASK);
-    kf::set_proc_status(1, 5);
-    kf::set_ms(10000);
-    const uint32_t mfd1 = 4;
-    kf::var_set(VAR_THIS_LRU, &mfd1, sizeof mfd1);
-  }
-  void TearDown() override { kf::reset(); }
-  static cdp_ctx* ctx() { return cdp_main_ctx(); }
-  static void start() {
-    kf::start_task(TST_DSPL_TASK, cdp_test_task_main, TST_PROC, "CDP_test_code");
-    kf::post(TST_DSPL_TASK, CDP_EVNT_START);
-    update();
-  }
-  static void send(const cdp_msg& m) {
-    kf::push_msg(TST_DSPL_TASK, kf::bytes(reinterpret_cast<const uint8_t*>(&m), reinterpret_cast<const uint8_t*>(&m) + sizeof m));
-    kf::post(TST_DSPL_TASK, CDP_EVNT_MSG);
-  }
-  static void turn(uint16_t code, int8_t steps) {
-    cdp_msg m;
-    memset(&m, 0, sizeof m);
-    m.op = CDP_OP_KEY;
-    m.data[0] = static_cast<uint8_t>(steps);
-    m.data[2] = static_cast<uint8_t>(code);
-    m.data[3] = static_cast<uint8_t>(code >> 8);
-    send(m);
-  }
-  // The top page's periodic update, after which it is shown and takes keys.
-  static void update() {
-    cdp_msg m;
-    memset(&m, 0, sizeof m);
-    m.op = CDP_OP_UPDATE;
-    send(m);
-  }
-  static void inner(int8_t steps) {
-    turn(TST_KEY_FMS_INNER, steps);
-    update();
-  }
-  static void open(uint32_t row) {
-    cdp_msg m;
-    memset(&m, 0, sizeof m);
-    m.op = CDP_OP_OPEN;
-    const uint32_t ref = cdp_main_hndlr_ref(tst_page_tbl[row].handler);
-    memcpy(m.data, &ref, sizeof ref);
-    send(m);
-  }
-  static int32_t top_row() { return ctx()->top ? cdp_test_page_list_find_row(ctx()->top->handler) : -1; }
-  // The last softkey bar sent to the softkey application.
-  static bool last_bar(cdp_skey_bar_msg* out) {
-    for (auto it = kf::sends().rbegin(); it != kf::sends().rend(); ++it)
-      if (it->to == CDP_SKEY_APP_TASK && it->data.size() >= sizeof *out) {
-        memcpy(out, it->data.data(), sizeof *out);
-        if (out->op == CDP_OP_SKEY_BAR_MSG) return true;
-      }
-    return false;
-  }
-};
+using disptest_test::TestCodeApp;
+class TestCodeShell : public TestCodeApp {};
 
 TEST_F(TestCodeShell, HeaderTasksAndBuildConstants) {
   const tsk_hdr_type& h = tsk_cdp_test_code_hdr;

@@ -10,28 +10,10 @@
 #include <vector>
 
 #include "disptest.h"
-#include "hwm_arnc_pvg.h"
+#include "disptest_krnl_stubs.h"
 #include "krnl_fake.h"
 #include "tsk_pvg.h"
 #include "tsk_types.h"
-
-namespace {
-
-// The ARINC 429 channels as the runner's tests see them: the last open record and the channels
-// closed.
-HWM_arnc_open_type g_arnc_rec;
-std::vector<uint32_t> g_arnc_closed;
-
-}  // namespace
-
-extern "C" int32_t HWM_pvg_arnc_open(const HWM_arnc_open_type* rec) {
-  g_arnc_rec = *rec;
-  return static_cast<int32_t>(rec->chnl);
-}
-extern "C" int32_t HWM_pvg_arnc_close(uint32_t chnl) {
-  g_arnc_closed.push_back(chnl);
-  return 0;
-}
 
 namespace {
 

@@ -1,0 +1,40 @@
+// The test pages of the test-code application and the test modules they run.
+#pragma once
+#include <cstdint>
+
+#include "cdp_main.h"
+
+enum : uint32_t { TST_LINE_SIZE = 100 };
+
+// Types of tsk_test_fault.
+enum : int32_t {
+  TSK_FAULT_KRNL_AREA = 10,
+  TSK_FAULT_OWN_IMAGE = 11,
+  TSK_FAULT_UNMAPPED_1 = 12,
+  TSK_FAULT_UNMAPPED_2 = 13,
+  TSK_FAULT_UNMAPPED_3 = 14,
+  TSK_FAULT_NEVER_WAIT = 15,
+  TSK_FAULT_SMPHR_WAIT = 16,
+  TSK_FAULT_HOLD_BUSY = 17,
+};
+// Self-tests of TSK_test.
+enum : int32_t { TSK_TEST_SHUTDOWN_PREP = 0, TSK_TEST_RESTART_SELF = 7 };
+
+// The TSK TEST page's data: the two result lines, the number being typed and the heading.
+struct tst_tsk_page_data {
+  char line1[TST_LINE_SIZE];
+  char line2[TST_LINE_SIZE];
+  uint32_t num;
+  char heading[TST_LINE_SIZE];
+};
+
+extern "C" {
+void cdp_pg_test_tsk_hndlr(cdp_ctx* ctx);
+// Runs test n of the TSK TEST page; its result goes to the first line.
+void cdp_pg_test_tsk_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
+// The TSK TEST page's data while it is open, null otherwise.
+tst_tsk_page_data* cdp_pg_test_tsk_data(void);
+
+int32_t tsk_test_fault(int32_t type);
+int32_t TSK_test(int32_t test);
+}
