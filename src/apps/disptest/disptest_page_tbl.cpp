@@ -52,7 +52,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {title_pg<26>, TST_GRP_TEST, "CPU TEST"},
     {title_pg<27>, TST_GRP_TEST, "HWM TEST"},
     {title_pg<28>, TST_GRP_TEST, "UTL TEST"},
-    {title_pg<29>, TST_GRP_TEST, "SYS TEST"},
+    {cdp_pg_test_sys_hndlr, TST_GRP_TEST, "SYS TEST"},
     {title_pg<30>, TST_GRP_TEST, "NAV TEST"},
     {title_pg<31>, TST_GRP_TEST, "UDB TEST"},
     {title_pg<32>, TST_GRP_TEST, "FNT TEST"},

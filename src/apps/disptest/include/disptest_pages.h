@@ -28,7 +28,24 @@ struct tst_tsk_page_data {
   char heading[TST_LINE_SIZE];
 };
 
+enum : uint32_t { TST_SYS_LINES = 25, TST_SYS_LINE_SIZE = 125, TST_SYS_HEAD_SIZE = 16 };
+
+// The SYS TEST page's data: the chosen series (0 none), its numbered lines (1 to 23) and the
+// heading, and whether the next update runs the series.
+struct tst_sys_page_data {
+  uint32_t series;
+  char lines[TST_SYS_LINES][TST_SYS_LINE_SIZE];
+  char heading[TST_SYS_HEAD_SIZE];
+  uint8_t clear;
+};
+
 extern "C" {
+void cdp_pg_test_sys_hndlr(cdp_ctx* ctx);
+// Runs the page's chosen series and writes its lines.
+void cdp_pg_test_sys_run(tst_sys_page_data* d);
+// The SYS TEST page's data while it is open, null otherwise.
+tst_sys_page_data* cdp_pg_test_sys_data(void);
+
 void cdp_pg_test_tsk_hndlr(cdp_ctx* ctx);
 // Runs test n of the TSK TEST page; its result goes to the first line.
 void cdp_pg_test_tsk_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
