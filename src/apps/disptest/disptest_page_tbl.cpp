@@ -28,7 +28,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {title_pg<2>, TST_GRP_TEST, "PICTURE VIEWER"},
     {title_pg<3>, TST_GRP_TEST, "MDB MAIN TEST"},
     {title_pg<4>, TST_GRP_TEST, "3D TEST"},
-    {title_pg<5>, TST_GRP_TEST, "SYNOPTICS"},
+    {cdp_pg_test_syn_hndlr, TST_GRP_TEST, "SYNOPTICS"},
     {title_pg<6>, TST_GRP_TEST, "GFX TEST"},
     {title_pg<7>, TST_GRP_TEST, "LOG TEST"},
     {title_pg<8>, TST_GRP_TEST, "IOP TEST"},

@@ -39,7 +39,22 @@ struct tst_sys_page_data {
   uint8_t clear;
 };
 
+struct cdp_syn_rec;
+
+// The SYNOPTICS page's data: the symbol's first record, the page-list records that the page
+// modifies, the condition results and the hide flag of the conditional records.
+struct tst_syn_page_data {
+  cdp_syn_rec* symbol;
+  cdp_syn_rec *prim, *arc, *heading, *texture, *rotation, *color, *rect;
+  uint8_t results[36];
+  uint8_t hide;
+};
+
 extern "C" {
+void cdp_pg_test_syn_hndlr(cdp_ctx* ctx);
+// The page's condition callback: 31 the display's focus, 33 while the hide flag is clear.
+uint8_t cdp_pg_test_syn_cond(cdp_ctx* ctx, uint16_t row);
+
 void cdp_pg_test_sys_hndlr(cdp_ctx* ctx);
 // Runs the page's chosen series and writes its lines.
 void cdp_pg_test_sys_run(tst_sys_page_data* d);
