@@ -1,4 +1,5 @@
-// The TSK TEST page: the kernel's task services exercised from the display task. The tester
+// The TSK TEST page: the kernel's task services exercised from the display task; and the
+// number-entry page that it and CPU TEST share. The tester
 // types a test number with the digit softkeys and runs it with DONE; the page shows the result
 // on its first line. The tests ask for semaphores, run-time figures and process states, create
 // and kill processes, send the test runner its commands and synchronous requests, run the
@@ -235,7 +236,7 @@ void draw(cdp_ctx* ctx, const tst_tsk_page_data* d) {
   text(c, line, num, NUM_X, NUM_Y, FLAG_LEFT);
 }
 
-void open(cdp_ctx* ctx, cdp_page_inst* p) {
+void open(cdp_ctx* ctx, cdp_page_inst* p, const char* heading) {
   auto* d = static_cast<tst_tsk_page_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(tst_tsk_page_data), 0));
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, TST_PAGE_W, TST_PAGE_H, CDP_WND_SCREEN_BM);
   p->fld_sel = CDP_FLD_NONE;
@@ -243,21 +244,23 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   SYS_set_skey_blt(1);
   if (d) {
     memset(d, 0, sizeof *d);
-    snprintf(d->heading, sizeof d->heading, "TSK TEST PAGE");
+    snprintf(d->heading, sizeof d->heading, "%s", heading);
   }
-  g_open = d;
   cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
-void skey_cmd(cdp_ctx* ctx, tst_tsk_page_data* d, uint8_t cmd) {
+void skey_cmd(cdp_ctx* ctx, tst_tsk_page_data* d, uint8_t cmd, tst_num_run_fn run) {
   if (cmd <= CMD_DIGIT_LAST) {
     if (d->num < NUM_GROW_BELOW) d->num = d->num * 10 + cmd;
     cdp_main_send_op(ctx, ctx->cur, CDP_OP_UPDATE);
   } else if (cmd == CMD_DONE) {
     const uint32_t n = d->num;
     d->num = 0;
-    cdp_pg_test_tsk_run(ctx, d, n);
+    d->line1[0] = 0;
+    d->line2[0] = 0;
+    cdp_main_send_op(ctx, ctx->cur, CDP_OP_DRAW);
+    run(ctx, d, n);
   } else if (cmd == CMD_CLEAR) {
     d->num = 0;
     cdp_main_send_op(ctx, ctx->cur, CDP_OP_UPDATE);
@@ -271,22 +274,19 @@ extern "C" {
 
 tst_tsk_page_data* cdp_pg_test_tsk_data(void) { return g_open; }
 
-void cdp_pg_test_tsk_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n) {
-  d->line1[0] = 0;
-  d->line2[0] = 0;
-  cdp_main_send_op(ctx, ctx->cur, CDP_OP_DRAW);
+void cdp_pg_test_tsk_run(cdp_ctx*, tst_tsk_page_data* d, uint32_t n) {
   if (n < 777)
     run_low(d, n);
   else
     run_high(d, n);
 }
 
-void cdp_pg_test_tsk_hndlr(cdp_ctx* ctx) {
+void tst_num_page_hndlr(cdp_ctx* ctx, const char* heading, tst_num_run_fn run) {
   cdp_page_inst* p = ctx->cur;
   auto* d = p ? static_cast<tst_tsk_page_data*>(p->data) : nullptr;
   switch (ctx->msg->op) {
     case CDP_OP_OPEN:
-      open(ctx, p);
+      open(ctx, p, heading);
       break;
     case CDP_OP_DRAW:
       if (p) cdp_pg_rqst_updt(ctx);
@@ -297,15 +297,22 @@ void cdp_pg_test_tsk_hndlr(cdp_ctx* ctx) {
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case TST_OP_SKEY_CMD:
-      if (d) skey_cmd(ctx, d, ctx->msg->data[0]);
+      if (d) skey_cmd(ctx, d, ctx->msg->data[0], run);
       break;
     case CDP_OP_CLOSE:
       SYS_set_skey_blt(0);
-      if (d == g_open) g_open = nullptr;
       break;
     default:
       break;
   }
+}
+
+void cdp_pg_test_tsk_hndlr(cdp_ctx* ctx) {
+  tst_num_page_hndlr(ctx, "TSK TEST PAGE", cdp_pg_test_tsk_run);
+  cdp_page_inst* p = ctx->cur;
+  const uint16_t op = ctx->msg->op;
+  if (op == CDP_OP_OPEN && p) g_open = static_cast<tst_tsk_page_data*>(p->data);
+  if (op == CDP_OP_CLOSE && p && p->data == g_open) g_open = nullptr;
 }
 
 }  // extern "C"

@@ -39,6 +39,13 @@ struct tst_sys_page_data {
   uint8_t clear;
 };
 
+// The RTL TEST page's data: the test to run now (0 none) and the next test (0: the welcome
+// screen not shown yet).
+struct tst_rtl_page_data {
+  int32_t run;
+  int32_t next;
+};
+
 struct cdp_syn_rec;
 
 // The SYNOPTICS page's data: the symbol's first record, the page-list records that the page
@@ -61,8 +68,18 @@ void cdp_pg_test_sys_run(tst_sys_page_data* d);
 // The SYS TEST page's data while it is open, null otherwise.
 tst_sys_page_data* cdp_pg_test_sys_data(void);
 
+typedef void (*tst_num_run_fn)(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
+// The number-entry test page (TSK TEST, CPU TEST): digits, DONE and CLEAR, two result lines;
+// DONE clears the lines, posts a draw and runs the typed number.
+void tst_num_page_hndlr(cdp_ctx* ctx, const char* heading, tst_num_run_fn run);
 void cdp_pg_test_tsk_hndlr(cdp_ctx* ctx);
-// Runs test n of the TSK TEST page; its result goes to the first line.
+void cdp_pg_test_cpu_hndlr(cdp_ctx* ctx);
+// Runs test n of the CPU TEST page; its result goes to the first line.
+void cdp_pg_test_cpu_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
+void cdp_pg_test_rtl_hndlr(cdp_ctx* ctx);
+// Runs run-time-library test n (1 to 8) with the divisor given and draws its lines on the canvas.
+void rtl_test_run(cdp_ctx* ctx, int32_t test, int32_t divisor);
+// Runs test n of the TSK TEST page (the lines cleared); its result goes to the first line.
 void cdp_pg_test_tsk_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 // The TSK TEST page's data while it is open, null otherwise.
 tst_tsk_page_data* cdp_pg_test_tsk_data(void);
