@@ -5,10 +5,10 @@
 // It reports nothing itself; the sender looks at the effect.
 #include <cstring>
 
-#include "disptest.h"
 #include "hwm_arnc_pvg.h"
 #include "tsk_types.h"
 #include "tsk_usr.h"
+#include "tst_main.h"
 #include "utl_rpt.h"
 
 namespace {

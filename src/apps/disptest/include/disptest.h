@@ -6,11 +6,10 @@
 
 #include "cdp_main.h"
 #include "gfx.h"
+#include "tst_main.h"
 
 enum : uint32_t {
   TST_PROC = 21,
-  TST_DSPL_TASK = 16,
-  TST_MAIN_TASK = 43,
   TST_TICK_MS = 66,
   TST_PAGE_W = 1024,
   TST_PAGE_H = 768,
@@ -123,9 +122,4 @@ void cdp_pg_set_updt_period(cdp_ctx* ctx, cdp_page_inst* page, uint32_t ms);
 void nav_test_text_line(GFX_ctx* cnvs, const uint8_t* font, const char* text, int32_t n);
 // A page of the table that only shows its title.
 void cdp_test_title_pg_hndlr(cdp_ctx* ctx);
-
-// ---- the test-runner task ----
-void tst_main(void);
-// Sends the test-runner task its start event.
-uint32_t tst_main_start(void);
 }
