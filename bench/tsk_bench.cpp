@@ -2,7 +2,10 @@
 //  - event ping-pong between two tasks, and the same hand-off between two bare host threads
 //    through a semaphore pair (the least a switch can cost on this machine);
 //  - synchronous request/reply round trips between two tasks, with the same comparison;
-//  - lateness of the 1 ms kernel tick against CLOCK_MONOTONIC, seen by a periodic task.
+//  - lateness of the 1 ms kernel tick against CLOCK_MONOTONIC, seen by a periodic task;
+//  - a round trip through the test-code application's test runner TST_main (it takes a
+//    semaphore, a page's reserve of it fails, it gives it back, the page's reserve succeeds),
+//    timed against the event ping-pong in alternating rounds of the same run.
 //
 // The benchmark loop runs on the host thread, which never calls a blocking kernel service: it
 // posts a "go" event, the tasks run a batch of round trips and time it themselves, and the host
@@ -36,6 +39,7 @@
 #include "krnl_boot.h"
 #include "mem_krnl.h"
 #include "plat_thread.h"
+#include "tst_main.h"
 
 // ---- host services the kernel calls ----
 
@@ -57,7 +61,12 @@ constexpr uint32_t kTicks = 2000;           // periodic events measured
 constexpr double kBatchTimeout = 10.0;      // seconds before a batch counts as stuck
 
 constexpr uint32_t kProcIdx = 17;
-enum : uint32_t { PING = 1, PONG = 2, CLIENT = 3, SERVER = 4, TICKER = 5 };
+enum : uint32_t { PING = 1, PONG = 2, CLIENT = 3, SERVER = 4, TICKER = 5, RUNNER_PAGE = 6 };
+constexpr uint32_t kRunnerTrips = 200;   // runner round trips per batch
+// Semaphore 94 of commands 7 and 8 is the kernel's own (a task's reserve is not permitted): the
+// round trip takes the pair of commands 11 and 12, semaphore 15, which tasks may hold.
+enum : uint8_t { RUNNER_TAKE = 11, RUNNER_GIVE = 12 };
+enum : uint32_t { SMPHR_RUNNER = 15 };
 enum : uint32_t { EV_GO = 0x100, EV_PING = 0x1000, EV_PONG = 0x2000 };
 
 uint64_t mono_ns() {
@@ -234,6 +243,32 @@ void server_main() {
   }
 }
 
+// The page side of the test runner's round trip: the runner takes the semaphore, the page's own
+// reserve of it fails; the runner gives it back, the page's reserve succeeds and the page gives
+// it back too.
+bool runner_trip() {
+  uint8_t take = RUNNER_TAKE, give = RUNNER_GIVE;
+  if (TSK_pvg_send_msg(TST_MAIN_TASK, &take, 60000, 1) != TSK_OK) return false;
+  if (TSK_pvg_reserve_smphr(SMPHR_RUNNER, 0) != TSK_BUSY) return false;
+  if (TSK_pvg_send_msg(TST_MAIN_TASK, &give, 60000, 1) != TSK_OK) return false;
+  if (TSK_pvg_reserve_smphr(SMPHR_RUNNER, 0) != TSK_OK) return false;
+  return TSK_pvg_release_smphr(SMPHR_RUNNER) == TSK_OK;
+}
+
+void runner_page_main() {
+  for (;;) {
+    uint64_t t0;
+    uint32_t n = wait_for_go(&t0);
+    for (uint32_t i = 0; i < n; ++i) {
+      if (!runner_trip()) {
+        g_batch.errors.fetch_add(1);
+        break;
+      }
+    }
+    finish_batch(t0);
+  }
+}
+
 void ticker_main() {
   uint32_t bits = 0;
   for (;;) {
@@ -254,9 +289,10 @@ void ticker_main() {
 
 // ---- the kernel session ----
 
-const int32_t kIds[] = {PING, PONG, CLIENT, SERVER, TICKER};
+const int32_t kIds[] = {PING, PONG, CLIENT, SERVER, TICKER, RUNNER_PAGE, TST_MAIN_TASK};
 const tsk_quota_type kServerQuota[] = {{CLIENT, 4, {}}};
-tsk_desc_type g_descs[5];   // the loaded process keeps pointing here
+const tsk_quota_type kRunnerQuota[] = {{RUNNER_PAGE, 4, {}}};
+tsk_desc_type g_descs[7];   // the loaded process keeps pointing here
 
 // Boots the kernel with the kernel's own process and one process holding all measured tasks
 // (none started); shuts it down when it goes out of scope.
@@ -277,6 +313,13 @@ class KernelSession {
     g_descs[3].quota_cnt = 1;
     g_descs[4] = test_desc(ticker_main, 5, "bench ticker");
     g_descs[4].period = 1;
+    // The test runner runs before its page, as in the test-code process.
+    g_descs[5] = test_desc(runner_page_main, 50, "bench runner page");
+    g_descs[6] = test_desc(tst_main, 26, "TST_main");
+    g_descs[6].msg_size = 1;
+    g_descs[6].q_depth = 8;
+    g_descs[6].quotas = kRunnerQuota;
+    g_descs[6].quota_cnt = 1;
     if (mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE) != 0) return;
     tsk_reset();
     tsk_load_hdr(0, &tsk_krnl_hdr);
@@ -284,7 +327,7 @@ class KernelSession {
     tsk_hdr_type h{};
     h.magic = TSK_HDR_MAGIC;
     h.proc_idx = kProcIdx;
-    h.tsk_cnt = 5;
+    h.tsk_cnt = 7;
     h.main_tsk = PING;
     h.tsk_ids = kIds;
     h.descs = g_descs;
@@ -555,6 +598,37 @@ void BM_kernel_request_reply(benchmark::State& st) {
   kernel_bench(st, k, CLIENT, {CLIENT, SERVER}, g_sum.floor_rqst[pinned], &g_sum.kern_rqst[pinned]);
 }
 
+// The test runner's round trip against the event ping-pong (equal priorities), timed in
+// alternating rounds of one run; printed as their ratio.
+double g_runner_ratio = NAN;
+void BM_tst_main_round_trip(benchmark::State& st) {
+  KernelSession k;
+  if (!k.ok() || !k.start({PING, PONG, TST_MAIN_TASK, RUNNER_PAGE})) {
+    st.SkipWithError("kernel did not boot or the tasks did not start");
+    return;
+  }
+  bool stuck = false;
+  auto batch = [&stuck](uint32_t leader, uint32_t trips) {
+    return [&stuck, leader, trips] {
+      double s = 0, w = 0;
+      if (!run_kernel_batch(leader, trips, &s, &w)) stuck = true;
+    };
+  };
+  auto runner = batch(RUNNER_PAGE, kRunnerTrips);
+  auto pingpong = batch(PING, kRunnerTrips);
+  bench_floor::paired p;
+  for (auto _ : st) {
+    p = bench_floor::time_paired(runner, pingpong, 5, 1);
+    st.SetIterationTime(p.work_ns * 1e-9);
+  }
+  if (stuck || g_batch.errors.load()) {
+    st.SkipWithError("a round trip failed or a batch did not finish in time");
+    return;
+  }
+  g_runner_ratio = p.ratio();
+  st.counters["runner_over_pingpong"] = g_runner_ratio;
+}
+
 // A periodic task with period 1 against the real 1 ms timer. Its offset at event i is
 // monotonic time minus kernel time; lateness is the offset above the smallest one seen.
 void BM_kernel_tick_lateness(benchmark::State& st) {
@@ -618,6 +692,7 @@ BENCHMARK(BM_kernel_event_pingpong)
 BENCHMARK(BM_floor_sem_request_reply)->ArgName("pinned")->Arg(0)->Arg(1)->UseManualTime()->Iterations(kBatches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kernel_request_reply)->ArgName("pinned")->Arg(0)->Arg(1)->UseManualTime()->Iterations(kBatches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kernel_tick_lateness)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tst_main_round_trip)->UseManualTime()->Iterations(bench_floor::reps(3))->Unit(benchmark::kMillisecond);
 
 void print_row(const char* what, const TripResult& floor, const TripResult& kern, double target) {
   if (std::isnan(kern.ns)) return;
@@ -654,6 +729,10 @@ void print_summary() {
   if (!std::isnan(g_sum.host_wake_us))
     std::printf("  a go event sent from the host thread reached its task after at most %.0f us\n",
                 g_sum.host_wake_us);
+  if (!std::isnan(g_runner_ratio))
+    std::printf("Test runner round trip (take and give back, the page's reserve failing between them) against the\n"
+                "event ping-pong in alternating rounds: %.2f times its time\n",
+                g_runner_ratio);
   if (g_sum.tick_count)
     std::printf("Tick lateness over %u periodic events: mean %.1f us, p99 %.1f us, max %.1f us, "
                 "%u events covering more than one tick, drift %.1f us\n",

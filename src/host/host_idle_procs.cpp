@@ -68,3 +68,6 @@ constexpr tsk_desc_type idle_desc(tsk_entry_type entry, const char* name) {
 IDLE_PROC(tsk_iohub_d_hdr, 12, 28, "IOHUB D")
 // The display manager's application that stays idle: the primary flight display.
 IDLE_PROC(tsk_cdp_pfd_hdr, 10, 14, "PFD")
+// The display test application that test mode starts when the test-code application is not
+// asked for.
+IDLE_PROC(tsk_cdp_test_hdr, 16, 15, "CDP TEST")

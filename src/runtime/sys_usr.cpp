@@ -122,6 +122,7 @@ extern "C" void SYS_set_time_dspl(uint8_t v) { set_unit(3011, v, 1, 3278); }
 extern "C" void SYS_set_time_frmt(uint8_t v) { set_unit(3008, v, 1, 3305); }
 extern "C" void SYS_set_vspd_units(uint8_t v) { set_unit(3009, v, 46, 3377); }
 extern "C" void SYS_set_wt_units(uint8_t v) { set_unit(3163, v, 46, 3404); }
+extern "C" void SYS_set_posn_frmt(uint8_t v) { set_unit(3010, v, POSN_FRMT_CNT - 1, __LINE__); }
 
 extern "C" void SYS_set_fuel_type(uint8_t v) {
   if (v > 3) {

@@ -28,6 +28,14 @@ extern "C" uint32_t tsk_usr_get_smphr_stats(uint32_t n, void* buf) {
   return in_krnl([&] { return TSK_pvg_get_smphr_stats(n, buf); });
 }
 
+extern "C" int32_t tsk_usr_smphr_owner(uint32_t n, int32_t task) {
+  // Holder count (with waiters), holder's CPU time, holder id, holder is the caller.
+  uint32_t st[4] = {};
+  if (tsk_usr_get_smphr_stats(n, st) != TSK_OK) return -1;
+  if (task == TSK_SMPHR_ANY_HOLDER) return st[0] != 0 ? 1 : 0;
+  return st[0] != 0 && st[2] == static_cast<uint32_t>(task) ? 1 : 0;
+}
+
 // ---- drawing ----
 
 extern "C" void gdi_usr_set_wnd_buf_size(int32_t bytes) { gdi_usr_set_wnd_tex_mem(bytes); }

@@ -52,6 +52,7 @@ struct idle_row {
 // primary flight display's is the fixture's real one).
 const idle_row IDLE_ROWS[] = {
     {"sys_iohub_d.exe", 12, 28, "IOHUB D"},
+    {"sys_cdp_test.exe", 16, 15, "CDP TEST"},
 };
 
 class IdleProcs : public KernelTest {

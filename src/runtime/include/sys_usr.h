@@ -40,6 +40,8 @@ void SYS_set_speed_units(uint8_t v);
 void SYS_set_temp_units(uint8_t v);
 void SYS_set_time_dspl(uint8_t v);
 void SYS_set_time_frmt(uint8_t v);
+// The position format (below the formats' count, else a fatal report).
+void SYS_set_posn_frmt(uint8_t v);
 void SYS_set_vspd_units(uint8_t v);
 void SYS_set_wt_units(uint8_t v);
 void SYS_set_fuel_type(uint8_t v);

@@ -18,11 +18,15 @@ enum : uint32_t {
   REG_HDR_SIZE = 16,
   REG_HDR_VERSION = 12,    // the record header's 16-bit version (write count)
 };
+enum : int32_t { TSK_SMPHR_ANY_HOLDER = -2 };
 
 extern "C" {
 // Bracketed task stubs (the kernel service between SYS_enter_krnl and SYS_exit_krnl).
 uint32_t tsk_usr_get_mon_data(int32_t id, void* buf, uint32_t reset);
 uint32_t tsk_usr_get_smphr_stats(uint32_t n, void* buf);
+// Whether named semaphore n is reserved (task TSK_SMPHR_ANY_HOLDER) or owned by the task: 1 or
+// 0; -1 for a semaphore whose statistics cannot be read (n above 97).
+int32_t tsk_usr_smphr_owner(uint32_t n, int32_t task);
 
 // The window-create record's command-buffer size word.
 void gdi_usr_set_wnd_buf_size(int32_t bytes);

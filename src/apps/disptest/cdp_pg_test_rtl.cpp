@@ -1,0 +1,122 @@
+// The RTL TEST page: the run-time library's tests 1 to 8 on the page canvas. ENT runs the next
+// test (after the eighth the welcome screen comes again), SOFT 1 to SOFT 8 run a test directly
+// and make it the next. Test 1 divides by zero, which ends in the fault path.
+#include <cstring>
+
+#include "cdp_cnvs_utl.h"
+#include "cdp_fld_utl.h"
+#include "disptest.h"
+#include "disptest_pages.h"
+#include "res_bank.h"
+#include "utl_bytes.h"
+#include "utl_rpt.h"
+
+namespace {
+
+const char SRC[] = "rtl_test";
+enum : uint32_t {
+  FONT = 14,
+  CLR_GROUND = 0,
+  CLR_TEXT = 16,
+  FILL_SOLID = 3,
+  FLAG_LEFT = 2,
+  FLAG_CENTRE = 1,
+  TICK_MS = 50,
+  KEY_SOFT_1 = 15,
+  KEY_SOFT_8 = 22,
+};
+enum : int32_t { TEST_LAST = 8 };
+
+void text(GFX_ctx* c, const char* t, int16_t x, int16_t y, uint32_t flags) {
+  const uint8_t* font = FNT_get_fnt_hdr(FONT);
+  if (!font) return;
+  c->fg_color = CLR_TEXT;
+  c->bg_color = CLR_GROUND;
+  c->cur_x = x;
+  c->cur_y = y;
+  GFX_text(c, font, t, 0, flags);
+}
+
+void draw(cdp_ctx* ctx, tst_rtl_page_data* d) {
+  if (d->next != 0 && d->run == 0) return;
+  GFX_ctx* c = &ctx->cnvs;
+  c->fill_mode = FILL_SOLID;
+  c->fill_fg = CLR_GROUND;
+  GFX_fill_rect(c, 0, 0, TST_PAGE_W, TST_PAGE_H);
+  text(c, "RTL Test Page", 512, 40, FLAG_CENTRE);
+  if (d->run != 0) {
+    rtl_test_run(ctx, d->run, 0);
+    if (d->run == TEST_LAST) {
+      text(c, "Test finished.", 0, 225, FLAG_LEFT);
+      text(c, "Press ENTER to repeat test.", 0, 250, FLAG_LEFT);
+    }
+    d->run = 0;
+    return;
+  }
+  d->next = 1;
+  text(c, "Press ENTER to advance to the first test.", 0, 150, FLAG_LEFT);
+  text(c, "Or use softkeys for individual tests.", 0, 200, FLAG_LEFT);
+}
+
+void key(cdp_ctx* ctx, tst_rtl_page_data* d) {
+  const uint16_t k = utl_get_le16(ctx->msg->data + (CDP_MSG_KEY_CODE - 8));
+  if (k >= KEY_SOFT_1 && k <= KEY_SOFT_8) {
+    d->run = d->next = k - KEY_SOFT_1 + 1;
+  } else if (k == TST_KEY_ENT) {
+    if (d->next > TEST_LAST) {
+      d->run = d->next = 0;
+    } else {
+      d->run = d->next;
+      ++d->next;
+    }
+  } else {
+    return;
+  }
+  cdp_main_send_op(ctx, ctx->cur, CDP_OP_UPDATE);
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The run-time library's tests as this build has them: test 1's division is refused before it
+// is made (a division by zero on this host would end the trainer, not the process) and reported
+// through the fault path; every test asks the tester to wait for the restart.
+void rtl_test_run(cdp_ctx* ctx, int32_t test, int32_t divisor) {
+  if (test == 1 && divisor == 0) UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "integer divide-by-zero");
+  if (test == 1) text(&ctx->cnvs, "Test 1 - Integer divide-by-zero", 0, 150, FLAG_LEFT);
+  text(&ctx->cnvs, "Please wait at least 35 seconds, then press enter to continue.", 0, 175, FLAG_LEFT);
+}
+
+void cdp_pg_test_rtl_hndlr(cdp_ctx* ctx) {
+  cdp_page_inst* p = ctx->cur;
+  auto* d = p ? static_cast<tst_rtl_page_data*>(p->data) : nullptr;
+  switch (ctx->msg->op) {
+    case CDP_OP_OPEN:
+      d = static_cast<tst_rtl_page_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(tst_rtl_page_data), 0));
+      if (d) memset(d, 0, sizeof *d);
+      p->fld_sel = CDP_FLD_NONE;
+      cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, TST_PAGE_W, TST_PAGE_H, CDP_WND_SCREEN_BM);
+      cdp_main_set_page_tick(ctx, p, TICK_MS);
+      cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_OP_DRAW:
+      cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_OP_KEY:
+      if (d) key(ctx, d);
+      break;
+    case CDP_OP_UPDATE:
+      if (!d || !cdp_cnvs_utl_sel_page(ctx, p)) break;
+      draw(ctx, d);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // extern "C"

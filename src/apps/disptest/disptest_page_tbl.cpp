@@ -1,0 +1,123 @@
+// The page table of the test-code application: 49 rows, the test pages of group 0 (rows 0 to 41)
+// that the inner knob steps through and the popups of group 1 (rows 42 to 48) that pages open;
+// the group table, the per-page settings and the handlers that page messages may name. A test
+// page that this build has not got shows its title.
+#include <cstring>
+
+#include "cdp_mfd_pages.h"
+#include "cdp_page_list.h"
+#include "cdp_pg_popup.h"
+#include "disptest.h"
+#include "disptest_pages.h"
+
+namespace {
+
+// A title page: one handler per row, so that the handler names its row.
+template <int R>
+void title_pg(cdp_ctx* ctx) {
+  cdp_test_title_pg_hndlr(ctx);
+}
+
+}  // namespace
+
+extern "C" {
+
+const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
+    {title_pg<0>, TST_GRP_TEST, "3D GAUGES"},
+    {title_pg<1>, TST_GRP_TEST, "2D GAUGES"},
+    {title_pg<2>, TST_GRP_TEST, "PICTURE VIEWER"},
+    {title_pg<3>, TST_GRP_TEST, "MDB MAIN TEST"},
+    {title_pg<4>, TST_GRP_TEST, "3D TEST"},
+    {cdp_pg_test_syn_hndlr, TST_GRP_TEST, "SYNOPTICS"},
+    {title_pg<6>, TST_GRP_TEST, "GFX TEST"},
+    {title_pg<7>, TST_GRP_TEST, "LOG TEST"},
+    {title_pg<8>, TST_GRP_TEST, "IOP TEST"},
+    {title_pg<9>, TST_GRP_TEST, "VERIFICATION TEST"},
+    {title_pg<10>, TST_GRP_TEST, "TDB TEST"},
+    {title_pg<11>, TST_GRP_TEST, "PRX TEST"},
+    {title_pg<12>, TST_GRP_TEST, "CDP CORE TEST"},
+    {title_pg<13>, TST_GRP_TEST, "CDP 2D FLDS TEST"},
+    {title_pg<14>, TST_GRP_TEST, "DBM TEST"},
+    {title_pg<15>, TST_GRP_TEST, "REG TEST"},
+    {title_pg<16>, TST_GRP_TEST, "MPM TEST"},
+    {title_pg<17>, TST_GRP_TEST, "GEO TEST"},
+    {title_pg<18>, TST_GRP_TEST, "FIL TEST"},
+    {cdp_pg_test_rtl_hndlr, TST_GRP_TEST, "RTL TEST"},
+    {title_pg<20>, TST_GRP_TEST, "M3D TEST"},
+    {title_pg<21>, TST_GRP_TEST, "GDI TEST"},
+    {title_pg<22>, TST_GRP_TEST, "WYK12 Intf. TEST"},
+    {title_pg<23>, TST_GRP_TEST, "BRV TEST"},
+    {title_pg<24>, TST_GRP_TEST, "PVT TEST"},
+    {title_pg<25>, TST_GRP_TEST, "MEM TEST"},
+    {cdp_pg_test_cpu_hndlr, TST_GRP_TEST, "CPU TEST"},
+    {title_pg<27>, TST_GRP_TEST, "HWM TEST"},
+    {title_pg<28>, TST_GRP_TEST, "UTL TEST"},
+    {cdp_pg_test_sys_hndlr, TST_GRP_TEST, "SYS TEST"},
+    {title_pg<30>, TST_GRP_TEST, "NAV TEST"},
+    {title_pg<31>, TST_GRP_TEST, "UDB TEST"},
+    {title_pg<32>, TST_GRP_TEST, "FNT TEST"},
+    {title_pg<33>, TST_GRP_TEST, "BMP TEST"},
+    {title_pg<34>, TST_GRP_TEST, "TXT TEST"},
+    {cdp_pg_test_tsk_hndlr, TST_GRP_TEST, "TSK TEST"},
+    {title_pg<36>, TST_GRP_TEST, "MTH TEST"},
+    {title_pg<37>, TST_GRP_TEST, "ADB TEST"},
+    {title_pg<38>, TST_GRP_TEST, "TTF TEST"},
+    {title_pg<39>, TST_GRP_TEST, "CHT OS WRAPPER TEST"},
+    {title_pg<40>, TST_GRP_TEST, "MRVDRV TEST"},
+    {title_pg<41>, TST_GRP_TEST, "CHT TEST"},
+    {title_pg<42>, TST_GRP_POPUP, "CDP 3D FLDS TEST"},
+    {title_pg<43>, TST_GRP_POPUP, "CDP 3D FLDS POPUP"},
+    {cdp_pg_confirm_hndlr, TST_GRP_POPUP, "CONFIRM"},
+    {fpl_list_pg_hndlr, TST_GRP_POPUP, "LIST PAGE"},
+    {fpl_list2_pg_hndlr, TST_GRP_POPUP, "LIST PAGE"},
+    {title_pg<47>, TST_GRP_POPUP, "CDP 2D FLDS 2"},
+    {title_pg<48>, TST_GRP_POPUP, "CDP HELPER 1"},
+};
+const uint32_t tst_page_cnt = TST_PAGE_CNT;
+
+const tst_grp_row tst_grp_tbl[TST_GRP_CNT] = {{TST_GRP_TEST, 0, TST_TXT_EMPTY},
+                                              {TST_GRP_POPUP, TST_CHPTR_NONE, TST_TXT_EMPTY}};
+
+}  // extern "C"
+
+namespace {
+
+// The handlers that page messages may name: the rows of the table.
+struct page_refs {
+  cdp_page_hndlr h[TST_PAGE_CNT];
+};
+page_refs table_refs() {
+  page_refs r{};
+  for (uint32_t i = 0; i < TST_PAGE_CNT; ++i) r.h[i] = tst_page_tbl[i].handler;
+  return r;
+}
+const page_refs REFS = table_refs();
+
+// The multi-function display's rows by title, for the shared popups that look their pages up
+// there: CONFIRM, the first list popup for the first "LIST PAGE" row and the second for the
+// second; no page otherwise.
+struct mfd_rows {
+  cdp_page_hndlr h[CDP_PAGE_CNT];
+};
+mfd_rows mfd_rows_by_title() {
+  mfd_rows r{};
+  uint32_t lists = 0;
+  for (uint32_t i = 0; i < CDP_PAGE_CNT; ++i) {
+    const char* t = cdp_page_list_rows[i].title;
+    if (strcmp(t, "LIST PAGE") == 0)
+      r.h[i] = tst_page_tbl[lists++ == 0 ? TST_ROW_LIST : TST_ROW_LIST2].handler;
+    else if (strcmp(t, "CONFIRM") == 0)
+      r.h[i] = tst_page_tbl[TST_ROW_CONFIRM].handler;
+  }
+  return r;
+}
+const mfd_rows MFD_ROWS = mfd_rows_by_title();
+
+}  // namespace
+
+extern "C" {
+const cdp_page_hndlr* const cdp_app_page_refs = REFS.h;
+const uint32_t cdp_app_page_ref_cnt = TST_PAGE_CNT;
+const cdp_page_hndlr* const cdp_app_page_hndlrs = MFD_ROWS.h;
+void cdp_app_page_enbl_init(cdp_ctx*) {}
+}

@@ -1,0 +1,89 @@
+// The test pages of the test-code application and the test modules they run.
+#pragma once
+#include <cstdint>
+
+#include "cdp_main.h"
+
+enum : uint32_t { TST_LINE_SIZE = 100 };
+
+// Types of tsk_test_fault.
+enum : int32_t {
+  TSK_FAULT_KRNL_AREA = 10,
+  TSK_FAULT_OWN_IMAGE = 11,
+  TSK_FAULT_UNMAPPED_1 = 12,
+  TSK_FAULT_UNMAPPED_2 = 13,
+  TSK_FAULT_UNMAPPED_3 = 14,
+  TSK_FAULT_NEVER_WAIT = 15,
+  TSK_FAULT_SMPHR_WAIT = 16,
+  TSK_FAULT_HOLD_BUSY = 17,
+};
+// Self-tests of TSK_test.
+enum : int32_t { TSK_TEST_SHUTDOWN_PREP = 0, TSK_TEST_RESTART_SELF = 7 };
+
+// The TSK TEST page's data: the two result lines, the number being typed and the heading.
+struct tst_tsk_page_data {
+  char line1[TST_LINE_SIZE];
+  char line2[TST_LINE_SIZE];
+  uint32_t num;
+  char heading[TST_LINE_SIZE];
+};
+
+enum : uint32_t { TST_SYS_LINES = 25, TST_SYS_LINE_SIZE = 125, TST_SYS_HEAD_SIZE = 16 };
+
+// The SYS TEST page's data: the chosen series (0 none), its numbered lines (1 to 23) and the
+// heading, and whether the next update runs the series.
+struct tst_sys_page_data {
+  uint32_t series;
+  char lines[TST_SYS_LINES][TST_SYS_LINE_SIZE];
+  char heading[TST_SYS_HEAD_SIZE];
+  uint8_t clear;
+};
+
+// The RTL TEST page's data: the test to run now (0 none) and the next test (0: the welcome
+// screen not shown yet).
+struct tst_rtl_page_data {
+  int32_t run;
+  int32_t next;
+};
+
+struct cdp_syn_rec;
+
+// The SYNOPTICS page's data: the symbol's first record, the page-list records that the page
+// modifies, the condition results and the hide flag of the conditional records.
+struct tst_syn_page_data {
+  cdp_syn_rec* symbol;
+  cdp_syn_rec *prim, *arc, *heading, *texture, *rotation, *color, *rect;
+  uint8_t results[36];
+  uint8_t hide;
+};
+
+extern "C" {
+void cdp_pg_test_syn_hndlr(cdp_ctx* ctx);
+// The page's condition callback: 31 the display's focus, 33 while the hide flag is clear.
+uint8_t cdp_pg_test_syn_cond(cdp_ctx* ctx, uint16_t row);
+
+void cdp_pg_test_sys_hndlr(cdp_ctx* ctx);
+// Runs the page's chosen series and writes its lines.
+void cdp_pg_test_sys_run(tst_sys_page_data* d);
+// The SYS TEST page's data while it is open, null otherwise.
+tst_sys_page_data* cdp_pg_test_sys_data(void);
+
+typedef void (*tst_num_run_fn)(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
+// The number-entry test page (TSK TEST, CPU TEST): digits, DONE and CLEAR, two result lines;
+// DONE clears the lines, posts a draw and runs the typed number.
+void tst_num_page_hndlr(cdp_ctx* ctx, const char* heading, tst_num_run_fn run);
+void cdp_pg_test_tsk_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_cpu_hndlr(cdp_ctx* ctx);
+// Runs test n of the CPU TEST page; its result goes to the first line.
+void cdp_pg_test_cpu_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
+void cdp_pg_test_rtl_hndlr(cdp_ctx* ctx);
+// Runs run-time-library test n (1 to 8) with the divisor given and draws its lines on the canvas.
+void rtl_test_run(cdp_ctx* ctx, int32_t test, int32_t divisor);
+// Runs test n of the TSK TEST page (the lines cleared); its result goes to the first line.
+void cdp_pg_test_tsk_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
+// The TSK TEST page's data while it is open, null otherwise.
+tst_tsk_page_data* cdp_pg_test_tsk_data(void);
+
+int32_t tsk_test_fault(int32_t type);
+int32_t TSK_test(int32_t test);
+}

@@ -1,0 +1,105 @@
+// The SYS TEST page on the kernel test double: the series chosen with the softkeys, their
+// numbered lines (the manifold pressure units, the float test value, the date set by series 3),
+// the getter-and-setter series leaving every value as it found it, a series that writes nothing,
+// MORE, and the coverage series whose refused arguments end in the fault path.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "disptest_fixture.h"
+#include "disptest_pages.h"
+#include "sys_pilot_prof_pvg.h"
+#include "sys_pvg.h"
+#include "sys_usr.h"
+
+namespace {
+
+using disptest_test::TestCodeApp;
+
+enum : uint32_t { ROW_SYS = 29 };
+
+class SysTestPage : public TestCodeApp {
+ protected:
+  void open_page() {
+    start();
+    inner(static_cast<int8_t>(ROW_SYS - 2));
+    ASSERT_EQ(top_row(), static_cast<int32_t>(ROW_SYS));
+    ASSERT_NE(data(), nullptr);
+  }
+  static tst_sys_page_data* data() { return cdp_pg_test_sys_data(); }
+  // The softkey of series s (1 to 20).
+  static void series(uint32_t s) { skey(static_cast<uint8_t>(s <= 10 ? s - 1 : s + 1)); }
+  static std::string line(uint32_t k) { return data()->lines[k]; }
+  // Every value that series 1 and 2 set and set back.
+  static std::vector<int64_t> values() {
+    return {SYS_get_lrus_present(), SYS_get_this_lru(),     SYS_diag_enbl(),       SYS_get_state(),
+            SYS_get_mngr_strt_frst(), SYS_get_mode(),       SYS_get_init_done(),   SYS_get_afd_on(),
+            SYS_get_inset_on(),     SYS_get_skey_blt(),     SYS_get_pwrp_status(), SYS_get_alt_units(),
+            SYS_get_dist_units(),   SYS_get_fflow_units(),  SYS_get_fuel_units(),  SYS_get_fuel_type(),
+            SYS_get_pres_units(),   SYS_get_speed_units(),  SYS_get_temp_units(),  SYS_get_vspd_units(),
+            SYS_get_gps_state(),    SYS_get_posn_frmt(),    SYS_get_time_dspl(),   SYS_get_utc_time_ofst()};
+  }
+};
+
+TEST_F(SysTestPage, GetterAndSetterSeriesShowTheirLinesAndSetEveryValueBack) {
+  open_page();
+  EXPECT_STREQ(data()->heading, "NONE");
+  const std::vector<int64_t> before = values();
+  series(1);
+  EXPECT_STREQ(data()->heading, "SERIES 1 TESTS");
+  EXPECT_EQ(line(3).rfind("3  SYS_get_lrus_present returned ", 0), 0u) << line(3);
+  EXPECT_EQ(line(4).find("After SYS_set_lrus_present( 775 ), SYS_get_lrus_present returned 775."), 3u) << line(4);
+  EXPECT_EQ(line(23).rfind("23 SYS_get_engn_on returned ", 0), 0u) << line(23);
+  series(2);
+  EXPECT_EQ(line(5), "5  SYS_get_man_pres_units returned 18.");
+  EXPECT_EQ(line(2).find("SYS_get_pwrp_sts returned 2."), line(2).size() - 28) << line(2);
+  EXPECT_EQ(line(4).rfind("4  Titles have changed.  Group title is TEST, page title is ", 0), 0u) << line(4);
+  kf::set_caller(TST_DSPL_TASK);
+  EXPECT_EQ(values(), before) << "every value that the series set is set back";
+}
+
+TEST_F(SysTestPage, SeriesThreePrintsTheFloatTestValueAndSetsTheDate) {
+  open_page();
+  series(3);
+  EXPECT_NE(line(2).find("123.456001"), std::string::npos) << line(2);
+  EXPECT_NE(line(16).find("day: 3, month 10, year: 2003."), std::string::npos) << line(16);
+  kf::set_caller(TST_DSPL_TASK);
+  uint32_t secs = 0;
+  EXPECT_EQ(SYS_get_date_time(&secs), 1);
+  EXPECT_EQ(secs, 434073600u) << "3 October 2003 in seconds from 31 December 1989";
+}
+
+TEST_F(SysTestPage, AnEmptySeriesKeepsTheLinesAndMoreAsksForATest) {
+  open_page();
+  series(1);
+  const std::string first = line(1);
+  series(16);
+  EXPECT_STREQ(data()->heading, "SERIES 16 TESTS");
+  EXPECT_EQ(line(1), first);
+  // SOFT 11, MORE: the second bank, and no series.
+  turn(CDP_KEY_SKEY_1 + 10, 1);
+  update();
+  EXPECT_STREQ(data()->heading, "Choose a test.");
+  EXPECT_EQ(ctx()->top->skey_menu_lvl, 14) << "the second bank";
+  EXPECT_EQ(data()->series, 0u);
+}
+
+TEST_F(SysTestPage, RefusedSystemVariablesEndInTheFaultPath) {
+  const struct {
+    uint32_t series, line;
+  } cases[] = {{8, 3464}, {9, 3465}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("series " + std::to_string(c.series));
+    SetUp();
+    open_page();
+    series(c.series);
+    ASSERT_EQ(kf::kills().size(), 1u);
+    EXPECT_STREQ(kf::kills()[0].rec.file_name, "sys_usr");
+    EXPECT_EQ(kf::kills()[0].rec.line_nmbr, c.line);
+    EXPECT_EQ(kf::kills()[0].flags, 1u);
+    TearDown();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// The kernel services of the test pages that the kernel test double has not got, as the
+// test-code application's tests see them: the semaphore statistics from the double's holders,
+// the task monitor record (empty), the ARINC 429 channels (the last open record and the channels
+// closed), and the remaining drawing, registry and serial services (refused).
+#include <cstring>
+
+#include "disptest_krnl_stubs.h"
+#include "gdi_pvg.h"
+#include "hwm_pvg.h"
+#include "hwm_uart_pvg.h"
+#include "krnl_fake.h"
+#include "reg_pvg.h"
+#include "tsk_pvg.h"
+
+HWM_arnc_open_type g_arnc_rec;
+std::vector<uint32_t> g_arnc_closed;
+
+extern "C" {
+
+uint32_t TSK_pvg_get_smphr_stats(uint32_t n, void* buf) {
+  if (n >= TSK_SMPHR_CNT) return TSK_INVALID;
+  if (!buf) return TSK_NULL_PTR;
+  const int32_t h = kf::smphr_holder(n);
+  const uint32_t st[4] = {h >= 0 ? 1u : 0u, 0, h >= 0 ? static_cast<uint32_t>(h) : 0xFFFFFFFFu,
+                          h >= 0 && static_cast<uint32_t>(h) == kf::caller_id() ? 1u : 0u};
+  memcpy(buf, st, sizeof st);
+  return TSK_OK;
+}
+uint32_t TSK_pvg_get_mon_data(int32_t, void* buf, uint32_t) {
+  if (!buf) return TSK_NULL_PTR;
+  memset(buf, 0, sizeof(tsk_mon_type));
+  return TSK_OK;
+}
+
+int32_t HWM_pvg_arnc_open(const HWM_arnc_open_type* rec) {
+  g_arnc_rec = *rec;
+  return static_cast<int32_t>(rec->chnl);
+}
+int32_t HWM_pvg_arnc_close(uint32_t chnl) {
+  g_arnc_closed.push_back(chnl);
+  return 0;
+}
+int32_t HWM_pvg_arnc_read(uint32_t*, uint32_t, uint32_t) { return HWM_ARNC_ERR_CLOSED; }
+int32_t HWM_pvg_arnc_ioctl(uint32_t, uint32_t) { return HWM_ARNC_ERR_CLOSED; }
+
+int32_t gdi_pvg_color3f(float, float, float) { return -1; }
+int32_t gdi_pvg_array_element(int32_t) { return -1; }
+int32_t gdi_pvg_is_enabled(int32_t) { return 0; }
+int32_t gdi_pvg_clear_depth(double) { return -1; }
+int32_t gdi_pvg_mult_matrix(const float*) { return -1; }
+int32_t gdi_pvg_bitblt_p2p(const gdi_pvg_copy_rec*) { return -1; }
+int32_t gdi_pvg_finish(void) { return -1; }
+int32_t REG_pvg_merge(uint32_t, const char*) { return -1; }
+bool HWM_pvg_key_pressed(void) { return false; }
+void HWM_pvg_set_uart(uint32_t, uint32_t, uint32_t, uint32_t) {}
+int32_t HWM_pvg_put_uart(uint32_t, const void*, int32_t) { return -1; }
+int32_t HWM_pvg_get_uart(uint32_t, void*, int32_t) { return -1; }
+int32_t HWM_pvg_tx_busy(uint32_t) { return 0; }
+uint32_t HWM_pvg_get_real_baud(uint32_t, uint32_t) { return 0; }
+
+}  // extern "C"

@@ -1,0 +1,140 @@
+// The test-code application on the running trainer: the demo unit as run.sh sets it up, with the
+// host's "TestMode" and "DemoMode" settings on, powered up on the offscreen host as multi-function
+// display 1, runs the test-code process instead of its normal applications. The display shows
+// PICTURE VIEWER first, and the inner FMS knob steps through the test pages, each turn seen on
+// the screen; the screens are their reviewed references. TSK TEST's test 17 ends in the fault
+// path and the process starts again on PICTURE VIEWER. The unit stays quiet but for that test's
+// own reports: no other fault line, no "software error" of the process.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CSimulatorWnd.h"
+#include "host_map_trainer.h"
+#include "host_trainer.h"
+
+// The font library keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace {
+
+namespace fs = std::filesystem;
+using host_test::capture;
+using host_test::poll_until;
+using host_test::scrn_rect;
+using host_test::take_capture;
+using map_trainer::PAGE_WAIT_MS;
+using map_trainer::START_MS;
+using map_trainer::TURNS;
+
+const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
+
+constexpr uint32_t TEST_CODE_PROC = 21, RUNNING = 5;
+constexpr scrn_rect SCREEN = {0, 0, host_test::SCR_W, host_test::SCR_H};
+constexpr uint32_t PAGE_UPDATE_MS = 1000;
+// The bezel bits of softkeys 1 to 12, left to right.
+constexpr uint32_t SKEY_BITS[12] = {0, 8, 16, 24, 1, 9, 17, 25, 2, 10, 18, 26};
+constexpr int SKEY_HOLD_MS = 300;
+
+// The demo unit as run.sh sets it up, in test mode with the test code asked for.
+void set_up_test_mode_unit() {
+  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
+  std::error_code ec;
+  host_test::clear_settings();
+  host_test::set_mfd1();
+  host_test::set_setting("TestMode", 1);
+  host_test::set_setting("DemoMode", 1);
+  fs::copy_file(DEMO_DATACARD, fs::path(host_test::dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  host_test::set_setting("DatacardIn", 1);
+  host_test::set_setting("DatacardIn2", 0);
+}
+
+bool screen_drawn(const capture& c) {
+  for (uint32_t px : c.area(SCREEN))
+    if (px != 0) return true;
+  return false;
+}
+
+// One step of the inner knob, once the page has had its first update: the screen changes. A turn
+// that a busy kernel's key scan missed is made again (at most TURNS turns).
+bool step(CSimulatorWnd& w, int8_t dir, capture* c) {
+  const uint32_t at = tsk_ms_counter;
+  poll_until([&] { return tsk_ms_counter - at >= PAGE_UPDATE_MS; }, PAGE_WAIT_MS);
+  if (!take_capture(c)) return false;
+  const std::vector<uint32_t> before = c->area(SCREEN);
+  auto moved = [&] { return take_capture(c) && c->area(SCREEN) != before; };
+  for (int i = 0; i < TURNS; ++i) {
+    host_test::turn(w, dir > 0 ? Qt::Key_Right : Qt::Key_Left);
+    if (poll_until(moved, PAGE_WAIT_MS)) return true;
+  }
+  return false;
+}
+
+// The whole screen as its reviewed reference, once the page has drawn it.
+void expect_screen(const std::string& name, capture* c) {
+  std::string cmp;
+  const bool same = poll_until([&] { return take_capture(c) && host_test::area_is_ref(*c, name, SCREEN, &cmp); },
+                               PAGE_WAIT_MS);
+  EXPECT_TRUE(same) << name << ": " << cmp;
+}
+
+}  // namespace
+
+TEST(TestCodeTrainer, StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPages) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  set_up_test_mode_unit();
+  if (::testing::Test::HasFatalFailure()) return;
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  [&] {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(host_test::pump_until([] { return TSK_sch_running == 0; }, 5000));
+    ASSERT_TRUE(host_test::power_up(w));
+    capture c;
+    ASSERT_TRUE(poll_until([&] {
+      return TSK_pvg_proc_status(TEST_CODE_PROC) == RUNNING && take_capture(&c) && screen_drawn(c);
+    }, START_MS)) << "test-code process state " << TSK_pvg_proc_status(TEST_CODE_PROC);
+    expect_screen("test_code_picture_viewer", &c);
+    // PICTURE VIEWER is row 2: one step back is 2D GAUGES (row 1), then SYNOPTICS (5), SYS TEST (29)
+    // and TSK TEST (35).
+    const struct {
+      int8_t dir;
+      int steps;
+      const char* ref;
+    } walk[] = {{-1, 1, "test_code_2d_gauges"}, {1, 4, "test_code_synoptics"}, {1, 24, "test_code_sys_test"},
+                {1, 6, "test_code_tsk_test"}};
+    for (const auto& s : walk) {
+      SCOPED_TRACE(s.ref);
+      for (int i = 0; i < s.steps; ++i) ASSERT_TRUE(step(w, s.dir, &c)) << "the inner knob did not change the page";
+      expect_screen(s.ref, &c);
+    }
+    // Test 17 (softkeys "1", "7", DONE): a write to the kernel's task area, which ends in the fault
+    // path; the process starts again on PICTURE VIEWER.
+    for (int key : {2, 8}) {
+      const std::vector<uint32_t> before = c.area(SCREEN);
+      host_test::press(w, SKEY_BITS[key - 1], SKEY_HOLD_MS);
+      ASSERT_TRUE(poll_until([&] { return take_capture(&c) && c.area(SCREEN) != before; }, PAGE_WAIT_MS))
+          << "softkey " << key << " did not type its digit";
+    }
+    expect_screen("test_code_tsk_test_17", &c);
+    host_test::press(w, SKEY_BITS[10], SKEY_HOLD_MS);
+    // The softkey application keeps the empty bar's frames that it drew for TSK TEST's keys.
+    expect_screen("test_code_picture_viewer_restarted", &c);
+    EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
+  }();
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  uint32_t provoked = 0;
+  EXPECT_EQ(host_test::fault_lines(err, " TSK_test:", &provoked), "") << err;
+  EXPECT_GE(provoked, 1u) << err;
+  EXPECT_EQ(err.find("software error"), std::string::npos) << err;
+}
