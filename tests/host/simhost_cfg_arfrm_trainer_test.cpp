@@ -3,7 +3,8 @@
 // with the engine strip beside it in its test picture (every gauge at its safe minimum); after
 // FUEL FLOW's SAFE MAX is turned down and "UPDT EIS" pressed, the strip shows its test picture
 // again from the stored limits with the fuel-flow bar's caution band moved, and once the page is
-// left the strip is gone. Each picture is compared with its reviewed reference.
+// left the strip is gone. Each picture is compared with its reviewed reference; the whole strip,
+// before and after the reload, at both flash phases, with no text of it on a light box.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -42,6 +43,8 @@ constexpr uint32_t CFG_PROC = 15, RUNNING = 5;
 constexpr int START_MS = 60000, DRAW_MS = 60000, PAGE_READY_MS = 1400;
 // The pages of the group that AIRFRAME CONFIGURATION ends.
 constexpr int GROUP_PAGES = 8;
+// Captures of a steady strip, apart by less than the flash phase's half second.
+constexpr int STEADY_CAPTURES = 8, STEADY_GAP_MS = 170;
 
 // The engine strip at the display's left edge, and the sub-page's ENGINE and GAUGES boxes.
 constexpr scrn_rect STRIP = {0, 56, 151, 686};
@@ -65,6 +68,23 @@ bool page_shows_beside_the_strip(const capture& c) {
   for (int y = TAB_TOP; y < GAUGES_BOTTOM; ++y)
     for (int x = GAUGES_LEFT + 1; x <= TAB_RIGHT; ++x) lit += c.rgb(x, y) != 0;
   return lit > 0;
+}
+
+// The captures of a steady strip, spanning more than one flash phase, that are neither of its two
+// reviewed pictures: name (the RPM readout, in its warning band in the test picture, at one
+// phase) and name_flash (at the other). No text of the strip shows on a light box at either.
+std::string strip_unlike(capture* c, const std::string& name) {
+  std::string out, cmp;
+  for (int i = 0; i < STEADY_CAPTURES; ++i) {
+    QTest::qWait(STEADY_GAP_MS);
+    if (!take_capture(c)) {
+      out += "capture " + std::to_string(i) + " failed; ";
+      continue;
+    }
+    if (area_is_ref(*c, name, STRIP, &cmp, false) || area_is_ref(*c, name + "_flash", STRIP, &cmp)) continue;
+    out += "capture " + std::to_string(i) + ": " + cmp + "; ";
+  }
+  return out;
 }
 
 void press(CSimulatorWnd& w, Qt::Key k) {
@@ -113,6 +133,7 @@ TEST(CfgTrainer, AirframeConfigurationShowsTheLimitsBesideTheEngineStripsTestPic
   // Nothing of the strip reaches over the page: right of the strip's width the page is seen.
   EXPECT_TRUE(poll_until([&] { return take_capture(&c) && page_shows_beside_the_strip(c); }, DRAW_MS))
       << "the strip covers the page from x " << STRIP_RIGHT << " to " << TAB_RIGHT << " below y " << TAB_TOP;
+  EXPECT_EQ(strip_unlike(&c, "cfg_arfrm_c172s_strip"), "");
   const capture before = c;
 
   // The cursor to the gauge list (the fourth field), FUEL FLOW chosen from it, the cursor on to
@@ -131,6 +152,11 @@ TEST(CfgTrainer, AirframeConfigurationShowsTheLimitsBesideTheEngineStripsTestPic
                          DRAW_MS))
       << cmp;
   EXPECT_FALSE(area_is_ref(before, "cfg_arfrm_c172s_fflow_safe_max", FFLOW_BANDS, &cmp, false)) << "the band did not move";
+  // The whole strip as before the reload but for the band, at both flash phases.
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "cfg_arfrm_c172s_strip_updt_eis", STRIP, &cmp); },
+                         DRAW_MS))
+      << cmp;
+  EXPECT_EQ(strip_unlike(&c, "cfg_arfrm_c172s_strip_updt_eis"), "");
   press(w, Qt::Key_Space);
 
   // Back to the page before: the sub-page closes and the strip goes with it.

@@ -68,9 +68,11 @@ extern "C" void cdp_eis_list_add_labels(cdp_eis_list* l, const cdp_eis_label* ro
   }
 }
 
+// The strip has no cursor: no field of a list is drawn as the selected one, whatever the flash
+// phase.
 extern "C" void cdp_eis_list_draw(cdp_ctx* ctx, const cdp_eis_list* l) {
   if (!ctx || !l || !l->n) return;
-  cdp_fld_draw_all(ctx, ctx->msg, l->bytes, l->states, l->vis, 0);
+  cdp_fld_draw_all(ctx, ctx->msg, l->bytes, l->states, l->vis, CDP_FLD_NONE);
 }
 
 extern "C" void cdp_eis_page_wnd(cdp_ctx* ctx, bool placed, uint8_t index) {

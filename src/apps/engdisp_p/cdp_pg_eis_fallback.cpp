@@ -5,6 +5,7 @@
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
 #include "cdp_fld_struct.h"
+#include "cdp_fld_utl.h"
 #include "cdp_fld_txt.h"
 #include "cdp_utl_gauge.h"
 #include "engdisp_p.h"
@@ -72,7 +73,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
 void draw(cdp_ctx* ctx) {
   const bool big = SYS_get_state() != SYS_STATE_PFD && large(ctx);
   const canvas& c = big ? LARGE : SMALL;
-  cdp_fld_draw_all(ctx, ctx->msg, big ? &LARGE_LAYOUT : &SMALL_LAYOUT, STATES, nullptr, 0);
+  cdp_fld_draw_all(ctx, ctx->msg, big ? &LARGE_LAYOUT : &SMALL_LAYOUT, STATES, nullptr, CDP_FLD_NONE);
   cdp_fld_draw_fail_x_2d(ctx, 0, 0, static_cast<int16_t>(c.w - 1), static_cast<int16_t>(c.h - 1));
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }

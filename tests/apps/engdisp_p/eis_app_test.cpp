@@ -206,3 +206,30 @@ TEST_F(EisApp, TexturedImageFieldDrawsFromItsRecordOrHeader) {
 }
 
 }  // namespace
+
+// The strip has no cursor field: the flash phase (0x8014 on, 0x8015 off) leaves its picture as it
+// was, on the page opened at start and on the page that an airframe change reopens. Drawn with a
+// cursor on field 0, the first text of each field list showed on a light box at every phase on.
+TEST_F(EisApp, FlashPhaseDrawsNoFieldAsTheCursorField) {
+  const auto picture = [] {
+    const GFX_bm* bm = cdp_main_screen();
+    const uint8_t* px = bm->pixels;
+    return std::vector<uint8_t>(px, px + static_cast<size_t>(bm->stride) * static_cast<size_t>(bm->height));
+  };
+  for (const uint8_t arfrm : {0x0E, 0x00, 0x04, 0x11, 0x15, 0x05}) {
+    SCOPED_TRACE(static_cast<int>(arfrm));
+    kf::reset();
+    kf::set_caller(EIS_TASK);
+    kf::set_proc_status(1, 5);
+    start(arfrm);
+    for (const char* when : {"at start", "after the reload"}) {
+      send(CDP_OP_FOCUS_LOST);
+      send(CDP_OP_DRAW);
+      const std::vector<uint8_t> off = picture();
+      send(CDP_OP_FOCUS_GAINED);
+      send(CDP_OP_DRAW);
+      EXPECT_TRUE(picture() == off) << when;
+      send(EIS_OP_ARFRM_CHANGED);
+    }
+  }
+}

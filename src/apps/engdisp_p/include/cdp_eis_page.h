@@ -78,7 +78,7 @@ void cdp_eis_list_init(cdp_eis_list* l);
 bool cdp_eis_list_add(cdp_eis_list* l, const void* desc, uint32_t size, int16_t x, int16_t y, void* state);
 // Appends the n labels of a table, each as a type-84 text field of its style, as wide as its text.
 void cdp_eis_list_add_labels(cdp_eis_list* l, const cdp_eis_label* rows, uint32_t n);
-// Gives the message to the list's fields that are visible.
+// Gives the message to the list's fields that are visible, none of them as the cursor field.
 void cdp_eis_list_draw(cdp_ctx* ctx, const cdp_eis_list* l);
 
 // The page's 151 x 686 window in the shared screen bitmap at its placement: (0, 0) with the flag
