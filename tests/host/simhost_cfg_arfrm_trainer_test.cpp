@@ -137,8 +137,9 @@ TEST(CfgTrainer, AirframeConfigurationShowsTheLimitsBesideTheEngineStripsTestPic
   const capture before = c;
 
   // The cursor to the gauge list (the fourth field), FUEL FLOW chosen from it, the cursor on to
-  // its SAFE MAX, two fast turns down, and "UPDT EIS" (softkey 10): the strip is drawn again from
-  // the stored limits and its band moves.
+  // its SAFE MAX, turns of the small knob (Left and Right one step, Page Up and Page Down a fast
+  // turn of five), and "UPDT EIS" (softkey 10): the strip is drawn again from the stored limits
+  // and its band moves.
   press(w, Qt::Key_Space);
   for (int i = 0; i < 3; ++i) press(w, Qt::Key_Down);
   press(w, Qt::Key_Right);   // the list opens on the chosen gauge
@@ -147,6 +148,11 @@ TEST(CfgTrainer, AirframeConfigurationShowsTheLimitsBesideTheEngineStripsTestPic
   press(w, Qt::Key_Return);
   for (int i = 0; i < 5; ++i) press(w, Qt::Key_Down);
   for (int i = 0; i < 3; ++i) press(w, Qt::Key_Left);
+  // 17 gph down by three to 14; a fast turn up stops at CAUTION MAX 18, one down goes to 13, and
+  // a single step up back to 14: the band shows 14 only when both fast turns moved by five.
+  press(w, Qt::Key_PageDown);
+  press(w, Qt::Key_PageUp);
+  press(w, Qt::Key_Right);
   press(w, Qt::Key_F10);
   EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "cfg_arfrm_c172s_fflow_safe_max", FFLOW_BANDS, &cmp); },
                          DRAW_MS))

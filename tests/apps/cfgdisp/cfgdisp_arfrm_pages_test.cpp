@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "cdp_cnvt.h"
 #include "cdp_fld.h"
 #include "cdp_pg_popup.h"
 #include "cfgdisp_arfrm.h"
@@ -346,6 +347,56 @@ TEST_F(CfgArfrmLim, ATwinWritesBothEnginesOfEveryGauge) {
   float rec[8];
   memcpy(rec, kf::reg_get(6085).data(), sizeof rec);
   EXPECT_FLOAT_EQ(rec[5], 69.0f) << "engine 2 takes engine 1's limits";
+}
+
+// A fast turn of the small knob is one message of five steps. FUEL FLOW's SAFE MAX (64 l/h,
+// stored in litres a second) turns up to CAUTION MAX (18 gph, 68.137 l/h) and no further, rounded
+// to the step below it, and down by five; single steps go by one.
+TEST_F(CfgArfrmLim, AFastTurnMovesALimitFiveStepsAndStopsAtItsNeighbour) {
+  constexpr uint16_t FMT_FLOW = 0x93;
+  constexpr float LPH = 1.0f / 3600, CAUTION_MAX = 18 * 3.7854118f * LPH;
+  airframe(0x0E);
+  kf::reg_set(6024, limits({0, 0, 0, 0, 64 * LPH, CAUTION_MAX, 20 * CAUTION_MAX / 18, 20 * CAUTION_MAX / 18}));
+  iop_arfrm_cnfg_load_cache();
+  open(ROW_ARFRM);
+  ASSERT_NEAR(cdp_cnvt_to_dspl_pkd({1.0f, FMT_FLOW}), 3600.0f, 0.01f) << "shown in litres an hour";
+  on_limit(2, 4);   // FUEL FLOW, SAFE MAX
+  const struct {
+    int8_t steps;
+    float lph;
+  } turns[] = {{5, 68}, {5, 68}, {-1, 67}, {-1, 66}, {-1, 65}, {-5, 60}, {-5, 55}, {5, 60}};
+  for (const auto& t : turns) {
+    key(CDP_KEY_FMS_VAL, t.steps);
+    EXPECT_NEAR(shown(4) / LPH, t.lph, 1e-2) << int(t.steps) << " to " << t.lph;
+    float rec[8];
+    memcpy(rec, kf::reg_get(6024).data(), sizeof rec);
+    EXPECT_NEAR(rec[5] / LPH, t.lph, 1e-2) << "stored";
+    EXPECT_LE(rec[5], rec[6]) << "never above CAUTION MAX";
+  }
+}
+
+// A neighbour off the step's grid: the turned limit stops at it instead of being rounded past it.
+TEST_F(CfgArfrmLim, ATurnedLimitIsNeverRoundedPastItsNeighbour) {
+  constexpr float LPH = 1.0f / 3600;
+  airframe(0x0E);
+  // SAFE MIN 10.4 l/h, SAFE MAX 64, CAUTION MAX 68.6.
+  kf::reg_set(6024, limits({0, 0, 0, 10.4f * LPH, 64 * LPH, 68.6f * LPH, 80 * LPH, 80 * LPH}));
+  iop_arfrm_cnfg_load_cache();
+  open(ROW_ARFRM);
+  const struct {
+    uint8_t field;
+    int8_t steps;
+    float lph;
+  } cases[] = {{4, 5, 68.6f}, {4, 1, 68.6f}, {4, -100, 10.4f}, {4, -1, 10.4f}, {3, -20, 0}};
+  for (const auto& c : cases) {
+    on_limit(2, c.field);
+    key(CDP_KEY_FMS_VAL, c.steps);
+    float rec[8];
+    memcpy(rec, kf::reg_get(6024).data(), sizeof rec);
+    EXPECT_NEAR(rec[cfg_arfrm_lim_rec_index(c.field)] / LPH, c.lph, 1e-3) << int(c.field) << " " << int(c.steps);
+    for (uint32_t i = 1; i < 8; ++i)
+      EXPECT_LE(rec[cfg_arfrm_lim_rec_index(i - 1)], rec[cfg_arfrm_lim_rec_index(i)]) << "in order at " << i;
+  }
 }
 
 TEST(CfgArfrmLimStep, TenToTheMinusDecimals) {

@@ -374,6 +374,20 @@ void write_limits(cfg_arfrm_lim_data* d) {
       if (tag) cfg_arfrm_write(tag, d->slot[g], CFG_ARFRM_LIM_REC);
 }
 
+// The limit of field f held between its neighbours: the field rounds a turned value to its step
+// after stopping it at the range, and a neighbour off the step's grid would be passed.
+void hold_within_neighbours(cfg_arfrm_lim_data* d, uint8_t f) {
+  if (f < F_LIM0 || f >= F_BUG) return;
+  const uint32_t i = f - F_LIM0;
+  uint32_t n = 0;
+  const cfg_arfrm_lim_gauge& g = table_of(d, &n)[d->gauge];
+  float lo = 0.0f, hi = 0.0f;
+  cfg_arfrm_lim_range(d->slot[d->gauge], i, g.floor, &lo, &hi);
+  float& v = d->slot[d->gauge][LIM_REC[i]];
+  if (v > hi) v = hi;
+  if (v < lo) v = lo;
+}
+
 void store_knob(cfg_arfrm_lim_data* d, uint8_t f) {
   switch (f) {
     case F_OVSPD: cfg_arfrm_write(TAG_OVSPD, &d->v.ovspd, 4); break;
@@ -413,6 +427,7 @@ void key(cdp_ctx* ctx, cfg_arfrm_lim_data* d) {
     cfg_arfrm_write(TAG_NAV_VERT, &d->v.nav_vert, 4);
     reload();
   } else if (k == CDP_KEY_FMS_VAL && r == CDP_FLD_ENTERED) {
+    hold_within_neighbours(d, sel);
     store_knob(d, sel);
   }
   draw(ctx, d);
