@@ -8,6 +8,7 @@
 #include "cdp_cnvt.h"
 #include "cdp_fld.h"
 #include "cdp_pg_popup.h"
+#include "cdp_skey.h"
 #include "cfgdisp_arfrm.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_unit_fixture.h"
@@ -18,6 +19,8 @@ namespace {
 
 enum : uint32_t { ROW_ARFRM = 20, TAG_AIRFRAME = 6011, ENG_TASK = 5 };
 enum : uint8_t { FLD_GAUGE_VAL = 3, FLD_BUG = 4, FLD_ALT_RNG = 5 };
+// "UPDT EIS": the row after the 50 common softkey rows.
+constexpr uint8_t SK_UPDT_EIS = 50;
 
 template <typename T>
 kf::bytes as_bytes(const T& v) {
@@ -99,7 +102,7 @@ TEST_F(CfgArfrm, TheEngineStripIsToldOfOpenReloadAndClose) {
   EXPECT_EQ(s[0].timeout, 60000);
   EXPECT_EQ(s[0].mode, 0u) << "at the front";
   kf::clear_sends();
-  softkey(0);
+  softkey(SK_UPDT_EIS);
   s = to_engine();
   // Each at the front of the engine task's queue: it takes the reload first, then the test
   // picture on the page the reload reopens.
@@ -221,7 +224,7 @@ TEST_F(CfgArfrm, InTheAirNothingIsEnteredAndTheCursorGoes) {
   key(CDP_KEY_FMS_VAL, 1);
   EXPECT_TRUE(written().empty());
   kf::clear_sends();
-  softkey(0);
+  softkey(SK_UPDT_EIS);
   EXPECT_EQ(to_engine().size(), 2u) << "softkeys still reach the sub-page";
 }
 
@@ -396,6 +399,41 @@ TEST_F(CfgArfrmLim, ATurnedLimitIsNeverRoundedPastItsNeighbour) {
     EXPECT_NEAR(rec[cfg_arfrm_lim_rec_index(c.field)] / LPH, c.lph, 1e-3) << int(c.field) << " " << int(c.steps);
     for (uint32_t i = 1; i < 8; ++i)
       EXPECT_LE(rec[cfg_arfrm_lim_rec_index(i - 1)], rec[cfg_arfrm_lim_rec_index(i)]) << "in order at " << i;
+  }
+}
+
+// The common softkeys beside "UPDT EIS": ENGINE selectable; CYL SLCT, ASSIST, MAP and CHKLIST
+// not, with the fuel keys on the common sub-page and variants B to D, and with the next engine
+// menu's ENGINE and BACK on A and A2 (the variants with a tach timer). An update takes CYL SLCT
+// and ASSIST (and on A, A2 that ENGINE and BACK) back when they have become selectable.
+TEST_F(CfgArfrmLim, TheCommonSoftkeysAreSetByVariant) {
+  enum : uint8_t { SELECTABLE = 0, NOT_SELECTABLE = 2 };
+  const struct {
+    uint8_t id;
+    std::vector<uint8_t> off;
+  } cases[] = {
+      {0x16, {24, 25, 35, 36, 37, 0, 5}},   // the common sub-page
+      {0x0E, {24, 25, 27, 26, 0, 5}},       // A
+      {0x02, {24, 25, 27, 26, 0, 5}},       // A2
+      {0x15, {24, 25, 35, 36, 37, 0, 5}},   // B
+      {0x11, {24, 25, 35, 36, 37, 0, 5}},   // D
+  };
+  open(ROW_ARFRM);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.id));
+    airframe(c.id);
+    reopen();
+    ASSERT_EQ(page->skey_std_cnt, 1) << "the common rows come first";
+    EXPECT_EQ(cdp_skey_get_label(ctx(), SK_UPDT_EIS), 3586) << "UPDT EIS";
+    EXPECT_EQ(cdp_skey_get_state(ctx(), 20), SELECTABLE);
+    for (uint8_t r : c.off) EXPECT_EQ(cdp_skey_get_state(ctx(), r), NOT_SELECTABLE) << int(r);
+    for (uint8_t r : {24, 25, 26, 27}) cdp_skey_set_state(ctx(), r, SELECTABLE);
+    update();
+    EXPECT_EQ(cdp_skey_get_state(ctx(), 24), NOT_SELECTABLE);
+    EXPECT_EQ(cdp_skey_get_state(ctx(), 25), NOT_SELECTABLE);
+    const bool tach = c.id == 0x0E || c.id == 0x02;
+    EXPECT_EQ(cdp_skey_get_state(ctx(), 27), tach ? NOT_SELECTABLE : SELECTABLE);
+    EXPECT_EQ(cdp_skey_get_state(ctx(), 26), tach ? NOT_SELECTABLE : SELECTABLE);
   }
 }
 

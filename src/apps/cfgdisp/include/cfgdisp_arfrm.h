@@ -108,11 +108,16 @@ void cfg_arfrm_to_engine(uint16_t op);
 void cfg_arfrm_read_bugs(cfg_arfrm_bugs* b, uint32_t name_max);
 // Writes the cursor row's bug with its edited speed; a bug that cannot be read is not written.
 void cfg_arfrm_write_bug(const cfg_arfrm_bugs* b);
-// The open's shared steps: the "UPDT EIS" softkey and the backlight, system variable 49 set and
-// the engine strip's test picture asked for.
-void cfg_arfrm_open_strip(cdp_ctx* ctx);
+// The open's shared steps: the common softkeys with "UPDT EIS", ENGINE selectable and the engine
+// and fuel keys, MAP and CHKLIST not (the variants with a tach timer, A and A2, leave the fuel keys
+// and take the next engine menu's ENGINE and BACK instead), the backlight, system variable 49 set
+// and the engine strip's test picture asked for.
+void cfg_arfrm_open_strip(cdp_ctx* ctx, bool tach_timer);
+// The update's softkey step: CYL SLCT and ASSIST, and with a tach timer the next engine menu's
+// ENGINE and BACK, made not selectable again where they have become selectable.
+void cfg_arfrm_skey_update(cdp_ctx* ctx, bool tach_timer);
 // "UPDT EIS": the engine display reloads the airframe configuration and then shows its test
-// picture again on its reopened page.
+// picture again on its reopened page. The common softkeys are left to the shell.
 void cfg_arfrm_skey(cdp_ctx* ctx);
 // The close: variable 49 cleared, the backlight off, the test picture ended.
 void cfg_arfrm_close(cdp_ctx* ctx);

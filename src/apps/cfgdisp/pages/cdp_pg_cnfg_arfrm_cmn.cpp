@@ -19,7 +19,24 @@ namespace {
 
 const char SRC[] = "cdp_pg_cnfg_arfrm_cmn";
 
-enum : uint32_t { TASK_TIMEOUT_MS = 60000, SK_UPDT_EIS = 0, SK_UPDT_EIS_POS = 10, TXT_UPDT_EIS = 3586 };
+// "UPDT EIS" is the page's own row after the block of common softkey rows.
+enum : uint32_t { TASK_TIMEOUT_MS = 60000, SK_UPDT_EIS = CDP_SKEY_STD_ROWS, SK_UPDT_EIS_POS = 10, TXT_UPDT_EIS = 3586 };
+// Common softkey rows: ENGINE, the engine menu's CYL SLCT and ASSIST, its BACK and the ENGINE of
+// the next menu, the fuel keys, MAP and CHKLIST; and their states.
+enum : uint8_t {
+  SK_MAP = 0,
+  SK_CHKLIST = 5,
+  SK_ENGINE = 20,
+  SK_CYL_SLCT = 24,
+  SK_ASSIST = 25,
+  SK_ENG_BACK = 26,
+  SK_ENG_NEXT = 27,
+  SK_DEC_FUEL = 35,
+  SK_INC_FUEL = 36,
+  SK_RST_FUEL = 37,
+  SK_SELECTABLE = 0,
+  SK_NOT_SELECTABLE = 2,
+};
 enum : uint32_t {
   TAG_NAME = 6207,
   TAG_NUM_ENG = 6013,
@@ -124,19 +141,40 @@ bool cdp_pg_cnfg_arfrm_bug_row(cfg_arfrm_bugs* b, int32_t index, cfg_arfrm_row* 
   return true;
 }
 
-void cfg_arfrm_open_strip(cdp_ctx* ctx) {
+void cfg_arfrm_open_strip(cdp_ctx* ctx, bool tach_timer) {
   const cdp_skey_row rows[1] = {
       {int16_t(TXT_UPDT_EIS), 0, CDP_SKEY_KIND_PLAIN, 0, uint8_t(SK_UPDT_EIS_POS), CDP_SKEY_NONE_8, 0, CDP_SKEY_NONE_8, 0},
   };
-  cdp_skey_init_page(ctx, rows, 1, 0, 0);
+  cdp_skey_init_page(ctx, rows, 1, 0, 1);
+  cdp_skey_set_state(ctx, SK_ENGINE, SK_SELECTABLE);
+  static const uint8_t OFF_TACH[] = {SK_CYL_SLCT, SK_ASSIST, SK_ENG_NEXT, SK_ENG_BACK, SK_MAP, SK_CHKLIST};
+  static const uint8_t OFF_OTHER[] = {SK_CYL_SLCT, SK_ASSIST, SK_DEC_FUEL, SK_INC_FUEL, SK_RST_FUEL, SK_MAP, SK_CHKLIST};
+  if (tach_timer)
+    for (uint8_t r : OFF_TACH) cdp_skey_set_state(ctx, r, SK_NOT_SELECTABLE);
+  else
+    for (uint8_t r : OFF_OTHER) cdp_skey_set_state(ctx, r, SK_NOT_SELECTABLE);
   SYS_set_skey_blt(1);
   sys_usr_set_var49(1);
   cfg_arfrm_to_engine(CFG_ARFRM_EV_TEST_ON);
 }
 
+void cfg_arfrm_skey_update(cdp_ctx* ctx, bool tach_timer) {
+  const cdp_page_inst* p = ctx->cur;
+  if (!p || !p->skey_std_cnt) return;
+  if (cdp_skey_get_state(ctx, SK_CYL_SLCT) == SK_SELECTABLE) {
+    cdp_skey_set_state(ctx, SK_CYL_SLCT, SK_NOT_SELECTABLE);
+    cdp_skey_set_state(ctx, SK_ASSIST, SK_NOT_SELECTABLE);
+  }
+  if (tach_timer && cdp_skey_get_state(ctx, SK_ENG_NEXT) == SK_SELECTABLE) {
+    cdp_skey_set_state(ctx, SK_ENG_NEXT, SK_NOT_SELECTABLE);
+    cdp_skey_set_state(ctx, SK_ENG_BACK, SK_NOT_SELECTABLE);
+  }
+}
+
 void cfg_arfrm_skey(cdp_ctx* ctx) {
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  // The common softkeys are the shell's.
   if (ctx->msg->data[0] != SK_UPDT_EIS) return;
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
   // Both go to the front of the engine task's queue, so they are sent in the reverse of the
   // order it takes them in: the reload (which reopens its page) first, then the test picture on
   // the reopened page.

@@ -270,7 +270,7 @@ void open(cdp_ctx* ctx) {
   p->fld_sel = CDP_FLD_NONE;
   point_fields(p, d);
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
-  cfg_arfrm_open_strip(ctx);
+  cfg_arfrm_open_strip(ctx, false);
   p->full_fill = 1;
   cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
@@ -394,6 +394,7 @@ void cdp_pg_cnfg_arfrm_gnrc_hndlr(cdp_ctx* ctx) {
   switch (op) {
     case CDP_OP_DRAW: cdp_pg_redraw_hndlr(ctx); break;
     case CDP_OP_UPDATE:
+      cfg_arfrm_skey_update(ctx, false);
       draw(ctx, d);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;

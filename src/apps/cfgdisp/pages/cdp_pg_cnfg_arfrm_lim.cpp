@@ -359,7 +359,7 @@ void open(cdp_ctx* ctx, uint8_t variant) {
   set_limits(d);
   point_fields(p, d);
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
-  cfg_arfrm_open_strip(ctx);
+  cfg_arfrm_open_strip(ctx, LAYOUT[variant].tach);
   p->full_fill = 1;
   cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
@@ -475,6 +475,7 @@ void hndlr(cdp_ctx* ctx, uint8_t variant) {
   switch (op) {
     case CDP_OP_DRAW: cdp_pg_redraw_hndlr(ctx); break;
     case CDP_OP_UPDATE:
+      cfg_arfrm_skey_update(ctx, LAYOUT[d->variant].tach);
       draw(ctx, d);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
