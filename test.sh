@@ -79,6 +79,12 @@ trap stop_trainers EXIT
 # sets it higher (trainer_tries, below). A sanitizer report written by any of the runs fails the
 # stage all the same, so a second run passes a test only over a bound of time it missed.
 trainer_tries=1
+# count_sanitizer_errors dir: how many of the build's sanitizer reports tell of an error or a race
+# (a program that only used suppressions writes a report too, listing them).
+count_sanitizer_errors() {
+  { grep -l -E 'ERROR: (Address|Leak|Thread)Sanitizer|WARNING: ThreadSanitizer|runtime error:' \
+      "$1"/sanitizer-reports/* 2>/dev/null || true; } | wc -l
+}
 # start_trainers dir exclude-regex exclude-label jobs
 start_trainers() {
   local dir=$1 exclude=$2 exclude_label=$3 j=$4
@@ -87,10 +93,10 @@ start_trainers() {
   (
     start=$SECONDS
     rc=0
-    reports_before=$(find "$dir/sanitizer-reports" -type f -size +0 2>/dev/null | wc -l)
+    reports_before=$(count_sanitizer_errors "$dir")
     (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$j" --timeout 300 --repeat until-pass:"$trainer_tries" \
        ${exclude:+-E "$exclude"} -L trainer ${exclude_label:+-LE "$exclude_label"}) || rc=$?
-    if [ "$(find "$dir/sanitizer-reports" -type f -size +0 2>/dev/null | wc -l)" -ne "$reports_before" ]; then
+    if [ "$(count_sanitizer_errors "$dir")" -ne "$reports_before" ]; then
       echo "A trainer test of $dir wrote a sanitizer report."
       rc=1
     fi
