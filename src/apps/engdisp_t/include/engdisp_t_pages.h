@@ -8,6 +8,8 @@ extern "C" {
 void cdp_pg_eis_cessna_208(cdp_ctx* ctx);
 // The PA-46 page of the turboprop and the piston airframe (0x20 and 0x21).
 void cdp_pg_eis_piper_pa46_hndlr(cdp_ctx* ctx);
+// The Kodiak 100 page (airframe 0x1A).
+void cdp_pg_eis_quest_kodiak100_hndlr(cdp_ctx* ctx);
 // The TBM 850 page (airframe 0x1D).
 void cdp_pg_eis_socata_tbm850_hndlr(cdp_ctx* ctx);
 }

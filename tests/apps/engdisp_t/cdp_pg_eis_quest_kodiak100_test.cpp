@@ -1,0 +1,232 @@
+// The Kodiak 100 page on the kernel test double: the hold timers of the dials' exceedance bands,
+// the ITT timer shared by the running and starting dials, the ice-protection gauge of the
+// systems mode, the fuel units, the currents and the alternator ratio, and the torque dial's red
+// mark at the model's torque limit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "cdp_eis_page.h"
+#include "cdp_pg_eis_quest_kodiak100_page.h"
+#include "engdisp_t.h"
+#include "engdisp_t_pages.h"
+#include "iohub_pkt_intf.h"
+#include "iop_zok_intf.h"
+#include "krnl_fake.h"
+#include "usr_prof.h"
+#include "../engdisp_p/eis_page_fixture.h"
+
+namespace {
+
+enum : uint32_t { TAG_ARFRM = 6011, TAG_GAUGE0 = 6170, TITLE_AT = 102 };
+enum : uint32_t { IN_GEN = 1, IN_ALT = 2, IN_ITT = 23, IN_NP = 169, IN_NG = 170, IN_TRQ = 171 };
+constexpr float INVALID = 9.9e24f;
+constexpr float PI = 3.14159265f;
+// 750 and 700 hp at the least propeller speed of 2000 rpm, in N m.
+constexpr float TRQ_LIM_A = 750 * 745.69987f / (2000 * 2 * PI / 60), TRQ_LIM_B = 700 * 745.69987f / (2000 * 2 * PI / 60);
+
+// A gauge record with its band ends, band codes and title.
+kf::bytes rec(float min, float max, std::initializer_list<float> ends, std::initializer_list<uint8_t> codes = {},
+              const char* title = "") {
+  cdp_gauge_scale s{};
+  s.count = static_cast<uint8_t>(ends.size());
+  s.min = min, s.max = max;
+  uint32_t i = 0;
+  for (float e : ends) s.val[i] = e, s.extra[i] = 0xFF00FF00u, s.zone[i] = 1, ++i;
+  i = 0;
+  for (uint8_t c : codes) s.zone[i++] = c;
+  kf::bytes b(120, 0);
+  memcpy(b.data(), &s, sizeof s);
+  memcpy(b.data() + TITLE_AT, title, strlen(title) + 1);
+  return b;
+}
+
+class KodiakPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eis_fixture::reset_kernel();
+    eis_fixture::build_input_store();
+    iohub_c_pkt_reset_mapping();
+    iop_zok_reset_mapping();
+    // Torque: band 2 above the limit A of the model is code 12, band 1 code 4.
+    kf::reg_set(TAG_GAUGE0 + 0, rec(0, 3000, {2000, 2400, 3000}, {1, 4, 12}));
+    kf::reg_set(TAG_GAUGE0 + 1, rec(0, 1200, {700, 800, 850, 1000}, {1, 1, 4, 12}));
+    kf::reg_set(TAG_GAUGE0 + 2, rec(0, 1200, {700, 1000, 1100}, {1, 4, 12}));
+    kf::reg_set(TAG_GAUGE0 + 8, rec(-10, 100, {80, 100}));
+    kf::reg_set(TAG_GAUGE0 + 19, rec(0, 50, {40, 50}));
+  }
+  void TearDown() override { kf::reset(); }
+  static cdp_ctx* ctx() { return cdp_main_ctx(); }
+  static kdk_data* data() { return cdp_pg_eis_kodiak100_data(ctx()->top); }
+  static void start() {
+    kf::reg_set(TAG_ARFRM, {EIS_T_QUEST_KODIAK_100});
+    uint8_t size = 0;
+    kf::var_set(12, &size, sizeof size);
+    eis_fixture::start_strip("CDP_eis C");
+  }
+  static void input(uint32_t in, float v) { eis_fixture::set_input(in, v); }
+  static void update_at(uint32_t ms) {
+    kf::set_ms(ms);
+    eis_fixture::send_msg(CDP_OP_UPDATE);
+  }
+};
+
+// A torque entering its code-12 band keeps the code of the band below for 5 s, then takes its
+// own; dropping out and coming back starts the 5 s again.
+TEST_F(KodiakPage, TorqueIntoItsHoldBandTakesItsCodeAfterFiveSeconds) {
+  start();
+  ASSERT_NE(data(), nullptr);
+  const uint32_t t0 = kf::ms();
+  input(IN_TRQ, 2500);
+  update_at(t0 + 125);
+  EXPECT_NEAR(data()->dial[KDK_D_TRQ].rngs[1].lim, TRQ_LIM_A, 0.5f) << "the record copy follows limit A";
+  EXPECT_NEAR(data()->dial[KDK_D_TRQ].rngs[0].lim, TRQ_LIM_B, 0.5f);
+  EXPECT_EQ(data()->dial[KDK_D_TRQ].rngs[2].zone, 12);
+  input(IN_TRQ, 2800);
+  const uint32_t entered = t0 + 250;
+  for (uint32_t t = entered; t <= entered + 5000; t += 125) {
+    update_at(t);
+    ASSERT_EQ(data()->dial[KDK_D_TRQ].rngs[2].zone, 4) << t - entered;
+  }
+  update_at(entered + 5125);
+  EXPECT_EQ(data()->dial[KDK_D_TRQ].rngs[2].zone, 12);
+  input(IN_TRQ, 2500);
+  update_at(entered + 5250);
+  input(IN_TRQ, 2800);
+  for (uint32_t t = entered + 5375; t <= entered + 10375; t += 1000) {
+    update_at(t);
+    ASSERT_EQ(data()->dial[KDK_D_TRQ].rngs[2].zone, 4) << "restarted, " << t - entered - 5375;
+  }
+  update_at(entered + 10500);
+  EXPECT_EQ(data()->dial[KDK_D_TRQ].rngs[2].zone, 12);
+}
+
+// The starting and the running ITT dial share one 2 s timer: a hold begun on the starting dial
+// runs out on the running one.
+TEST_F(KodiakPage, RunningAndStartingIttShareOneTimer) {
+  start();
+  input(IN_NG, INVALID);   // no gas-generator speed: the model keeps the state it has
+  data()->eng.state = CDP_PT6A_STARTING;
+  const uint32_t t0 = kf::ms();
+  input(IN_ITT, 1050);
+  update_at(t0 + 125);
+  EXPECT_EQ(data()->dial[KDK_D_ITT_START].rngs[2].zone, 4) << "held on the starting dial";
+  data()->eng.state = CDP_PT6A_RUNNING;
+  input(IN_ITT, 900);
+  update_at(t0 + 1125);
+  EXPECT_EQ(data()->dial[KDK_D_ITT_RUN].rngs[3].zone, 4) << "held on the running dial";
+  update_at(t0 + 2250);
+  EXPECT_EQ(data()->dial[KDK_D_ITT_RUN].rngs[3].zone, 12) << "the timer begun at t0 + 125 has run out";
+  EXPECT_EQ(data()->dial[KDK_D_ITT_START].rngs[2].zone, 4) << "the hidden dial is not evaluated";
+}
+
+// Page mode 1 shows the de-ice quantity only when record 18 is titled exactly "Ice Prot"; the
+// mode goes to item 2022.
+TEST_F(KodiakPage, SystemsModeShowsTheIceGaugeOnlyUnderItsTitle) {
+  const struct {
+    const char* title;
+    uint8_t mode, ice;
+  } cases[] = {{"Ice Prot", 1, 1}, {"Ice Prot", 2, 0}, {"Ice Prot", 0, 0}, {"Ice Pro", 1, 0}, {"Ice Prot2", 1, 0},
+               {"ice prot", 1, 0}};
+  for (const auto& c : cases) {
+    SetUp();
+    kf::reg_set(TAG_GAUGE0 + 18, rec(0, 10, {2, 10}, {}, c.title));
+    start();
+    ASSERT_NE(data(), nullptr);
+    EXPECT_EQ(data()->ice, 0) << "hidden after opening";
+    eis_fixture::send_msg(CDP_EIS_OP_VIEW, c.mode);
+    EXPECT_EQ(data()->pg_mode, c.mode);
+    EXPECT_EQ(data()->ice, c.ice) << c.title << " " << int{c.mode};
+    EXPECT_EQ(usr_set_get_2022(), c.mode);
+    TearDown();
+  }
+}
+
+// Feature 27: 13 rounds the fuel in US gallons, 24 labels it in pounds on the 10-pound steps,
+// anything else keeps the steps and the gallon labels; feature 28 = 25 labels the flow in PPH.
+TEST_F(KodiakPage, FuelUnitsFromTheFeatures) {
+  const struct {
+    uint8_t fuel, flow;
+    float step;
+    const char *qty_l, *rem, *ff;
+  } cases[] = {{13, 0, 3.7854118f, "QTY L GAL", "GAL REM", "FFLOW GPH"},
+               {24, 25, 5.64119f, "QTY L LB", "LB REM", "FFLOW PPH"},
+               {0, 26, 5.64119f, "QTY L GAL", "GAL REM", "FFLOW GPH"}};
+  for (const auto& c : cases) {
+    SetUp();
+    kf::ftr_set(27, c.fuel);
+    kf::ftr_set(28, c.flow);
+    start();
+    ASSERT_NE(data(), nullptr);
+    for (uint32_t n : {KDK_S_FQ_L, KDK_S_FQ_R, KDK_S_FUEL_REM, KDK_S_FUEL_USED})
+      EXPECT_FLOAT_EQ(data()->slot[n].step, c.step) << int{c.fuel} << " slot " << n;
+    EXPECT_STREQ(data()->f_fq_l.titles[0].text, c.qty_l);
+    EXPECT_STREQ(data()->f_rem.titles[0].text, c.rem);
+    EXPECT_STREQ(data()->f_ff.titles[0].text, c.ff);
+    TearDown();
+  }
+}
+
+// Negative currents read 0; the alternator's pointer stands at its current over the ratio of
+// records 19 and 8 (50 / 100).
+TEST_F(KodiakPage, CurrentsNeverReadBelowZeroAndTheAlternatorFitsTheGeneratorScale) {
+  start();
+  input(IN_GEN, -7);
+  input(IN_ALT, -3);
+  update_at(kf::ms() + 125);
+  EXPECT_EQ(data()->slot[KDK_S_GEN].shown, 0);
+  EXPECT_EQ(data()->slot[KDK_S_ALT].shown, 0);
+  input(IN_GEN, 42);
+  input(IN_ALT, 20);
+  update_at(kf::ms() + 125);
+  EXPECT_EQ(data()->slot[KDK_S_GEN].shown, 42);
+  EXPECT_EQ(data()->slot[KDK_S_ALT].shown, 20);
+  EXPECT_FLOAT_EQ(data()->slot[KDK_S_ALT].raw, 40);
+  EXPECT_FLOAT_EQ(data()->alt_rec.val[0], 40) << "the ALT A box's bands scaled by the ratio";
+}
+
+// A divisor of 0 or a maximum that is not a number gives no ratio, and the alternator current
+// shows invalid rather than at an infinite place.
+TEST_F(KodiakPage, AlternatorWithoutAUsableRatioShowsInvalid) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float max_19, max_8, want;
+  } cases[] = {{50, 100, 0.5f}, {50, 0, INVALID}, {inf, 100, INVALID}, {50, nan, INVALID}, {INVALID, 100, INVALID},
+               {0, 100, INVALID}};
+  for (const auto& c : cases) EXPECT_EQ(cdp_pg_eis_kodiak100_alt_ratio(c.max_19, c.max_8), c.want) << c.max_8;
+  kf::reg_set(TAG_GAUGE0 + 8, rec(0, 0, {0}));   // a scale of no span: no record
+  start();
+  input(IN_ALT, 20);
+  update_at(kf::ms() + 125);
+  EXPECT_EQ(data()->slot[KDK_S_ALT].raw, INVALID);
+  EXPECT_EQ(data()->slot[KDK_S_ALT].shown, INVALID);
+}
+
+// The red torque mark stands two pixels' worth above the model's limit A, and moves with it.
+TEST_F(KodiakPage, RedTorqueMarkFollowsTheTorqueLimit) {
+  start();
+  const auto expected = [](float lim) {
+    cdp_gauge_dial g = data()->dial[KDK_D_TRQ];
+    const float two_px = 2 * (g.max - g.min) / ((g.end - g.start) * PI * g.w / 360);
+    const cdp_gauge_mark_item it = {lim + two_px, -0.2f, ""};
+    cdp_gauge_dial_add_arcs(&it, 1, data()->trq_mark_slot, &g);
+    return g.marks[data()->trq_mark_slot];
+  };
+  for (float np : {INVALID, 2200.0f}) {
+    input(IN_NP, np);
+    update_at(kf::ms() + 125);
+    const cdp_gauge_dial& g = data()->dial[KDK_D_TRQ];
+    const cdp_gauge_mark& m = g.marks[data()->trq_mark_slot];
+    const cdp_gauge_mark want = expected(data()->eng.trq_lim_a);
+    EXPECT_FLOAT_EQ(m.x1, want.x1) << np;
+    EXPECT_FLOAT_EQ(m.y1, want.y1) << np;
+    EXPECT_EQ(m.clr, 0xFFFF0000u);
+    EXPECT_EQ(m.width, 4);
+  }
+  EXPECT_NEAR(data()->eng.trq_lim_a, TRQ_LIM_A * 2000 / 2200, 0.5f) << "750 hp at 2200 rpm";
+}
+
+}  // namespace
