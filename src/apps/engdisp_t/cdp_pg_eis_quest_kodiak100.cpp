@@ -40,6 +40,7 @@ enum : uint32_t {
   FTR_FUEL_UNIT = 27, FTR_FF_UNIT = 28, FUEL_UNIT_GAL = 13, FUEL_UNIT_LB = 24, FF_UNIT_PPH = 25,
   SYS_MODE_CNFG = 2,
   HOLD_CODE = 12,
+  RANGE_FMT = 31,
 };
 enum : uint16_t { OP_FOCUS_IN = 0x8016, OP_FOCUS_OUT = 0x8017, OP_START_UP = 0x8052 };
 
@@ -56,21 +57,22 @@ constexpr float STEPS[KDK_SLOTS] = {13.55817f, 1, 10, 0.1f, 0.00016f, 689.47595f
                                     0.1f, 0.1f, STEP_FUEL, STEP_FUEL, 0.1f, STEP_FUEL, STEP_FUEL, 0.51446f,
                                     0.01745f, 0.01745f, 0.01745f, 0.01745f};
 
-// A dial: its texts, record, slot, box top, the record value its red mark stands at (-1: the
-// model's torque limit), its exceedance band and its hold timer.
+// A dial: its texts, record, slot, readout format, box top, the record value its red mark
+// stands at (-1: the model's torque limit), its exceedance band and its hold timer.
 struct dial_cfg {
   const char *label, *unit;
   uint32_t rec, slot;
+  uint16_t fmt;
   float y;
   int32_t red_at;
   uint32_t band, tmr;
 };
 constexpr dial_cfg DIALS[KDK_DIALS] = {
-    {"TRQ", "FT-LB", REC_TRQ, KDK_S_TRQ, 6, -1, 2, KDK_T_TRQ},
-    {"ITT", "\x91" "C", REC_ITT_RUN, KDK_S_ITT, 79, 2, 3, KDK_T_ITT},
-    {"ITT", "\x91" "C", REC_ITT_START, KDK_S_ITT, 79, 1, 2, KDK_T_ITT},
-    {"NP", "RPM", REC_PROP, KDK_S_NP, 152, 3, 4, KDK_T_PROP},
-    {"NG", "%", REC_NG, KDK_S_NG, 225, 1, 2, KDK_T_NG},
+    {"TRQ", "FT-LB", REC_TRQ, KDK_S_TRQ, 33, 6, -1, 2, KDK_T_TRQ},
+    {"ITT", "\x91" "C", REC_ITT_RUN, KDK_S_ITT, 14, 79, 2, 3, KDK_T_ITT},
+    {"ITT", "\x91" "C", REC_ITT_START, KDK_S_ITT, 14, 79, 1, 2, KDK_T_ITT},
+    {"NP", "RPM", REC_PROP, KDK_S_NP, 5, 152, 3, 4, KDK_T_PROP},
+    {"NG", "%", REC_NG, KDK_S_NG, 10, 225, 1, 2, KDK_T_NG},
 };
 constexpr uint32_t HOLD_MS[KDK_TMRS] = {5000, 2000, 5000, 2000};
 
@@ -180,6 +182,7 @@ void lay_dial(kdk_data* d, uint32_t i) {
   cdp_gauge_dial_init(&g, c.label, &s, DIAL_X, c.y, DIAL_SIDE, DIAL_SIDE);
   cdp_gauge_dial_set_arc(&g, ARC_START, ARC_END);
   cdp_gauge_dial_calc_marks(&s, &g);
+  g.rdout_fmt.kind = c.fmt;
   const float cx = g.main.cx, cy = g.main.cy;
   cdp_gauge_set_txt(&g.lbls[0], cx + 5, cy - 15, 1, 0.5f, 12);
   cdp_gauge_copy_text(g.lbls[0].text, CDP_GAUGE_LBL_CHARS + 1, c.label);
@@ -308,6 +311,7 @@ void build_mode_2(kdk_data* d) {
     for (cdp_gauge_tri* g : {&d->f_rem, &d->f_used}) cdp_gauge_tri_set_pt(g->min, 2 * fq.max + 0.7f * step, g);
   }
   cdp_gauge_tri_set_pt(d->f_range.min, RANGE_MAX_M, &d->f_range);
+  d->f_range.rdout_fmt.kind = RANGE_FMT;
   d->endur = {CDP_TIME_FLD_KIND, WHITE, 0, 15, 60, 4, 1.0f, 1.0f, INT_MAX, 143, 594};
   cdp_engn_list& l = d->mode[KDK_MODE_FUEL];
   cdp_gauge_tri* boxes[] = {&d->f_op, &d->f_ot, &d->f_ff, &d->f_fp, &d->f_fq_l, &d->f_fq_r, &d->f_rem, &d->f_used,
