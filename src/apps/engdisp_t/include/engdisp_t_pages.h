@@ -10,6 +10,8 @@ void cdp_pg_eis_cessna_208(cdp_ctx* ctx);
 void cdp_pg_eis_piper_pa46_hndlr(cdp_ctx* ctx);
 // The Kodiak 100 page (airframe 0x1A).
 void cdp_pg_eis_quest_kodiak100_hndlr(cdp_ctx* ctx);
+// The King Air C90 page (airframe 0x1C).
+void cdp_pg_eis_raytheon_c90_hndlr(cdp_ctx* ctx);
 // The TBM 850 page (airframe 0x1D).
 void cdp_pg_eis_socata_tbm850_hndlr(cdp_ctx* ctx);
 }

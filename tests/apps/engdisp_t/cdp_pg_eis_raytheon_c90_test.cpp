@@ -1,0 +1,164 @@
+// The King Air C90 page on the kernel test double: the propeller synchroniser's phase and its
+// drawing, the layout followed at run time, and an engine's ITT dial switching to the starting
+// record as the engine stops.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "cdp_eis_page.h"
+#include "cdp_pg_eis_raytheon_c90_page.h"
+#include "engdisp_t.h"
+#include "iohub_pkt_intf.h"
+#include "iop_zok_intf.h"
+#include "krnl_fake.h"
+#include "../engdisp_p/eis_page_fixture.h"
+
+namespace {
+
+enum : uint32_t { TAG_ARFRM = 6011, TAG_GAUGE0 = 6170, VAR_STATE = 33 };
+enum : uint32_t { IN_NP_1 = 169, IN_NG_1 = 170, IN_NP_2 = 172, IN_NG_2 = 173 };
+constexpr float INVALID = 9.9e24f;
+
+class C90Page : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eis_fixture::reset_kernel();
+    eis_fixture::build_input_store();
+    iohub_c_pkt_reset_mapping();
+    iop_zok_reset_mapping();
+    kf::reg_set(TAG_GAUGE0 + 0, eis_fixture::gauge_rec(3, 0, 3000, {2000, 2230, 3000}));
+    kf::reg_set(TAG_GAUGE0 + 1, eis_fixture::gauge_rec(3, 0, 1000, {700, 725, 1000}));
+    kf::reg_set(TAG_GAUGE0 + 2, eis_fixture::gauge_rec(4, 0, 1200, {700, 850, 1000, 1090}));
+    kf::reg_set(TAG_GAUGE0 + 3, eis_fixture::gauge_rec(3, 0, 2400, {1800, 2200, 2300}));
+  }
+  void TearDown() override { kf::reset(); }
+  static cdp_ctx* ctx() { return cdp_main_ctx(); }
+  static c90_data* data() { return cdp_pg_eis_c90_data(ctx()->top); }
+  static void start() {
+    kf::reg_set(TAG_ARFRM, {EIS_T_RAYTHEON_C90});
+    uint8_t size = 2;
+    kf::var_set(12, &size, sizeof size);
+    eis_fixture::start_strip("CDP_eis C");
+    // No gas-generator speeds: the engine models keep the states the tests give them.
+    eis_fixture::set_input(IN_NG_1, INVALID);
+    eis_fixture::set_input(IN_NG_2, INVALID);
+  }
+  static void update() {
+    kf::set_ms(kf::ms() + 125);
+    eis_fixture::send_msg(CDP_OP_UPDATE);
+  }
+  static std::vector<kf::gdi_call> calls_named(const char* name) {
+    std::vector<kf::gdi_call> out;
+    for (const kf::gdi_call& c : kf::gdi_calls())
+      if (c.name == name) out.push_back(c);
+    return out;
+  }
+};
+
+// d = +-50 rpm moves the phase 6 pixels, a larger difference no more; 12 or more wraps by -25,
+// below -12 by +25; a missing speed changes nothing.
+TEST(C90Sync, PhaseMovesWithTheSpeedDifferenceAndWraps) {
+  const struct {
+    float phase, left, right, want, d;
+    bool drawn;
+  } cases[] = {{0, 2000, 2050, 6, 50, true},       {0, 2050, 2000, -6, -50, true},  {0, 2000, 2200, 6, 50, true},
+               {0, 2000, 2025, 3, 25, true},       {5, 2000, 2000, 5, 0, true},     {6, 2000, 2050, -13, 50, true},
+               {10, 2000, 2050, -9, 50, true},     {-6, 2050, 2000, -12, -50, true}, {-7, 2050, 2000, 12, -50, true},
+               {4, INVALID, 2000, 4, 0, false},    {4, 2000, INVALID, 4, 0, false}};
+  for (const auto& c : cases) {
+    float phase = c.phase, d = 0;
+    EXPECT_EQ(cdp_pg_eis_c90_sync_step(c.left, c.right, &phase, &d), c.drawn) << c.phase << " " << c.left;
+    EXPECT_FLOAT_EQ(phase, c.want) << c.phase << " " << c.left << " " << c.right;
+    if (c.drawn) {
+      EXPECT_FLOAT_EQ(d, c.d);
+    }
+  }
+}
+
+// In the full layout the chevrons are drawn in their scissor box, leaning by 8 pixels at 50 rpm;
+// equal speeds leave them still; a missing speed draws nothing.
+TEST_F(C90Page, SynchroniserChevronsInTheirBox) {
+  start();
+  eis_fixture::set_input(IN_NP_1, 2000);
+  eis_fixture::set_input(IN_NP_2, 2050);
+  kf::clear_gdi_calls();
+  update();
+  EXPECT_FLOAT_EQ(data()->sync_phase, 6);
+  const auto sc = calls_named("scissor");
+  ASSERT_EQ(sc.size(), 1u);
+  EXPECT_EQ(sc[0].args, (std::vector<int64_t>{114, 226, 50, 14}));
+  const auto loops = std::count_if(kf::gdi_calls().begin(), kf::gdi_calls().end(), [](const kf::gdi_call& c) {
+    return c.name == "begin" && !c.args.empty() && c.args[0] == 46;
+  });
+  EXPECT_GE(loops, 4);
+  eis_fixture::set_input(IN_NP_2, 2000);
+  for (int i = 0; i < 3; ++i) update();
+  EXPECT_FLOAT_EQ(data()->sync_phase, 6) << "equal speeds";
+  eis_fixture::set_input(IN_NP_2, INVALID);
+  kf::clear_gdi_calls();
+  update();
+  EXPECT_TRUE(calls_named("scissor").empty());
+  EXPECT_FLOAT_EQ(data()->sync_phase, 6);
+}
+
+// System state 1 lays all 14 dials out narrow at the next update, and state 0 full again; the
+// narrow layout draws no synchroniser.
+TEST_F(C90Page, SystemStateChangeReLaysEveryDial) {
+  start();
+  update();
+  ASSERT_EQ(data()->narrow, 0);
+  EXPECT_EQ(data()->dial[2 * C90_K_TRQ + 1].x, 149);
+  EXPECT_EQ(data()->dial[2 * C90_K_OT].y, 633);
+  uint8_t state = 1;
+  kf::var_set(VAR_STATE, &state, 1);
+  eis_fixture::set_input(IN_NP_1, 2000);
+  eis_fixture::set_input(IN_NP_2, 2050);
+  kf::clear_gdi_calls();
+  update();
+  EXPECT_EQ(data()->narrow, 1);
+  for (uint32_t k = 0; k < C90_KINDS; ++k)
+    for (uint32_t e = 0; e < 2; ++e) {
+      const cdp_gauge_dial& g = data()->dial[2 * k + e];
+      EXPECT_EQ(g.x, e == 0 ? 5 : 79) << k;
+      EXPECT_EQ(g.start, 170) << k;
+      EXPECT_EQ(g.end, 275) << k;
+    }
+  EXPECT_EQ(data()->dial[2 * C90_K_OT].y, 595);
+  EXPECT_TRUE(calls_named("scissor").empty());
+  state = 0;
+  kf::var_set(VAR_STATE, &state, 1);
+  update();
+  EXPECT_EQ(data()->narrow, 0);
+  EXPECT_EQ(data()->dial[2 * C90_K_OT].y, 633);
+  EXPECT_EQ(data()->dial[2 * C90_K_OT].start, 150);
+}
+
+// An engine going from running to off: its ITT dial takes record 2 with the red fixed pointer at
+// value[3] of it and the tracker from band 2 to 3; the other engine's dial stays.
+TEST_F(C90Page, StoppedEngineTakesTheStartingIttRecord) {
+  start();
+  data()->eng[0].state = data()->eng[1].state = CDP_PT6A_RUNNING;
+  update();
+  const uint32_t left = 2 * C90_K_ITT, right = left + 1;
+  EXPECT_EQ(data()->dial_rec[left], 1u);
+  EXPECT_EQ(data()->dial[left].max, 1000);
+  EXPECT_EQ(data()->dly[left].from, 1);
+  EXPECT_EQ(data()->dly[left].to, 2);
+  data()->eng[0].state = CDP_PT6A_OFF;
+  update();
+  const cdp_gauge_dial& g = data()->dial[left];
+  EXPECT_EQ(data()->dial_rec[left], 2u);
+  EXPECT_EQ(g.max, 1200);
+  EXPECT_EQ(g.ndls[0].v1, &data()->itt_fixed);
+  EXPECT_EQ(*g.ndls[0].v1, 1090);
+  EXPECT_EQ(g.ndls[0].ndl.fill, 0xFFFF0000u);
+  EXPECT_EQ(data()->dly[left].from, 2);
+  EXPECT_EQ(data()->dly[left].to, 3);
+  EXPECT_EQ(data()->dly[left].delay_ms, 2000);
+  EXPECT_EQ(data()->dial_rec[right], 1u);
+  EXPECT_EQ(data()->dial[right].ndls[0].v1, nullptr);
+}
+
+}  // namespace
