@@ -1,0 +1,75 @@
+// The Cessna Mustang engine page's rules (airframe 0x16), each a small routine the page and its
+// tests share: the target fan speed and thrust-mode text from the thrust lever and the engine
+// units' status, the synchronisation text, the flap text, the fuel unit, the high-altitude flag
+// with its hysteresis, the timed behaviour of the oil pressure's caution bands, the
+// demonstration gate and the engine event marker's trend record.
+#pragma once
+#include <cstdint>
+
+#include "ectm_wrtr.h"
+
+enum : uint32_t {
+  MUSTANG_STATUS_TO_BIT = 1u << 11,   // the engine unit's take-off (reserve) bit of its status word
+  MUSTANG_MODE_SYNC_BIT = 1u << 3,
+  MUSTANG_FUEL_KG = 19,
+  MUSTANG_FUEL_LB = 24,
+  MUSTANG_SYS_MODE_DEMO = 4,
+};
+
+// The thrust modes by thrust lever detent.
+enum mustang_thrust_t : uint8_t { MUSTANG_THRUST_NONE, MUSTANG_THRUST_TO, MUSTANG_THRUST_CLB, MUSTANG_THRUST_CRU };
+
+// What the engine unit sends for one engine: its status word (when readable), the thrust lever
+// angle (degrees) and its three target fan speeds (fractions, 1.0 = 100 %).
+struct mustang_fadec {
+  bool status_ok;
+  uint32_t status;
+  float tla;
+  float n1_to, n1_clb, n1_cru;
+};
+
+// The engine values a trend record holds for one engine.
+struct mustang_trend_vals {
+  float serial;   // the engine unit's serial number
+  float rat;      // the ram-air temperature of the engine's control channel
+  float n1, n2, itt, fflow;
+};
+
+// The storage of one trend record: the values live beside the record that points at them.
+struct mustang_trend {
+  mustang_trend_vals v;
+  ectm_rec rec;
+};
+
+extern "C" {
+// The thrust mode of one engine and its target fan speed (*target, 9.9e24 none): none without a
+// readable status; take-off with the status's take-off bit; else by the thrust lever: cruise up
+// to 42.5 degrees, climb up to 50.5, take-off up to 65.5, none above or for an unknown angle.
+mustang_thrust_t cdp_pg_eis_mustang_thrust(const mustang_fadec* f, float* target);
+// The text of a thrust mode ("T/O", "CLB", "CRU" or blank).
+const char* cdp_pg_eis_mustang_thrust_text(mustang_thrust_t m);
+// "SYNC" when both engines' engine mode flags are readable with bit 3 set, else blank.
+const char* cdp_pg_eis_mustang_sync_text(bool ok_1, uint32_t mode_1, bool ok_2, uint32_t mode_2);
+// "UP" above -0.5 and below 2.5 degrees, "TO/APR" above 13.5 and below 16.5, "LAND" above
+// 28.5 and below 40.5, else blank.
+const char* cdp_pg_eis_mustang_flaps_text(float deg);
+// The fuel unit shown: kilograms for setting 19, else pounds with *forced = 24 (the setting the
+// page writes back); true for kilograms.
+bool cdp_pg_eis_mustang_fuel_kg(uint8_t setting, uint8_t* forced);
+// The high-altitude flag: set above 9144.111 m, kept down to 9083.15 m, set by an unknown altitude.
+bool cdp_pg_eis_mustang_high_alt(bool was, float alt_m);
+// The behaviour of the oil pressure's low caution band (upper = false) or high caution band
+// (upper = true) after ms in it: the low one 11 after 90000 ms, the high one 8 after 440000 ms
+// and 11 after 500000 ms; base before.
+uint8_t cdp_pg_eis_mustang_op_caution(bool upper, uint32_t ms, uint8_t base);
+// The demonstration values apply: system mode 4 with byte 16 and byte 0 or 1 of the 60-byte
+// demonstration setting set.
+bool cdp_pg_eis_mustang_demo_on(uint8_t sys_mode, const uint8_t* setting);
+// The trend record of one engine: entry 1 the serial number, 2 the ram-air temperature, 4 N1, 6
+// N2, 7 ITT, 8 the fuel flow; entries 3 and 5 and the text blank.
+void cdp_pg_eis_mustang_trend_rec(const mustang_trend_vals* v, mustang_trend* t);
+// One draw's event-marker check of one engine: with the marker on and the latch clear, the
+// record is appended to the trend file and the latch set; the marker off clears the latch.
+// True when a line was written.
+bool cdp_pg_eis_mustang_event_marker(bool on, uint8_t* latch, const mustang_trend_vals* v);
+}

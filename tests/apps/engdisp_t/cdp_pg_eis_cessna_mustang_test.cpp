@@ -1,0 +1,159 @@
+// The Cessna Mustang page's rules: target fan speed and thrust mode, the "SYNC" and flap texts,
+// the forced fuel unit, the high-altitude hysteresis, the oil pressure caution timing, the
+// demonstration gate, and the event marker's trend line read back by Python's struct.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cdp_pg_eis_cessna_mustang_page.h"
+#include "iop_arfrm_cnfg.h"
+#include "krnl_fake.h"
+#include "outside_tool.h"
+#include "../engdisp_p/eis_page_fixture.h"
+
+namespace {
+
+constexpr float INVALID = 9.9e24f;
+
+// Take-off bit, thrust lever angle: the mode, its text and the target among the three sent.
+TEST(MustangThrust, TargetAndTextFromTheLeverAndTheStatus) {
+  const float TO = 0.95f, CLB = 0.9f, CRU = 0.8f;
+  const struct {
+    bool ok;
+    uint32_t status;
+    float tla;
+    const char* text;
+    float target;
+  } cases[] = {{true, 0, 45, "CLB", CLB},          {true, 0, 42.5f, "CRU", CRU},        {true, 0, 10, "CRU", CRU},
+               {true, 0, 50.5f, "CLB", CLB},       {true, 0, 50.6f, "T/O", TO},         {true, 0, 65.5f, "T/O", TO},
+               {true, 0, 65.6f, "", INVALID},      {true, 1u << 11, 45, "T/O", TO},     {true, 1u << 11, 80, "T/O", TO},
+               {true, 0, INVALID, "", INVALID},    {false, 1u << 11, 45, "", INVALID}, {false, 0, 45, "", INVALID}};
+  for (const auto& c : cases) {
+    const mustang_fadec f = {c.ok, c.status, c.tla, TO, CLB, CRU};
+    float target = 0;
+    const mustang_thrust_t m = cdp_pg_eis_mustang_thrust(&f, &target);
+    EXPECT_STREQ(cdp_pg_eis_mustang_thrust_text(m), c.text) << c.tla << " " << c.status;
+    EXPECT_EQ(target, c.target) << c.tla << " " << c.status;
+  }
+}
+
+// "SYNC" needs bit 3 of both engines' readable mode flags.
+TEST(MustangTexts, SyncOnlyWithBothEnginesAndFlapsByAngle) {
+  EXPECT_STREQ(cdp_pg_eis_mustang_sync_text(true, 8, true, 9), "SYNC");
+  EXPECT_STREQ(cdp_pg_eis_mustang_sync_text(true, 8, true, 1), "");
+  EXPECT_STREQ(cdp_pg_eis_mustang_sync_text(true, 8, false, 8), "");
+  EXPECT_STREQ(cdp_pg_eis_mustang_sync_text(true, 7, true, 7), "");
+  const struct {
+    float deg;
+    const char* text;
+  } flaps[] = {{0, "UP"},      {-0.5f, ""},  {2.4f, "UP"}, {2.5f, ""},      {15, "TO/APR"}, {13.5f, ""},
+               {16.4f, "TO/APR"}, {20, ""}, {30, "LAND"}, {40.5f, ""},  {INVALID, ""}};
+  for (const auto& f : flaps) EXPECT_STREQ(cdp_pg_eis_mustang_flaps_text(f.deg), f.text) << f.deg;
+}
+
+// Kilograms only for setting 19; anything else is forced to pounds (24).
+TEST(MustangTexts, FuelUnitIsForcedToPoundsUnlessKilograms) {
+  const struct {
+    uint8_t setting, forced;
+    bool kg;
+  } cases[] = {{19, 19, true}, {24, 24, false}, {30, 24, false}, {0, 24, false}};
+  for (const auto& c : cases) {
+    uint8_t forced = 0;
+    EXPECT_EQ(cdp_pg_eis_mustang_fuel_kg(c.setting, &forced), c.kg) << int{c.setting};
+    EXPECT_EQ(forced, c.forced) << int{c.setting};
+  }
+}
+
+// Set above 9144.111 m, held down to 9083.15 m, set by an unknown altitude.
+TEST(MustangHighAlt, HysteresisBetweenItsTwoAltitudes) {
+  const struct {
+    bool was;
+    float alt;
+    bool want;
+  } cases[] = {{false, 9144.111f, false}, {false, 9144.2f, true}, {true, 9100, true},   {true, 9083.15f, true},
+               {true, 9083.0f, false},    {false, 9100, false},   {false, INVALID, true}, {true, 0, false}};
+  for (const auto& c : cases) EXPECT_EQ(cdp_pg_eis_mustang_high_alt(c.was, c.alt), c.want) << c.was << " " << c.alt;
+}
+
+// The high caution band turns 8 after 440000 ms and 11 after 500000 ms; the low one 11 after 90000 ms.
+TEST(MustangOilPressure, CautionBandsEscalateWithTime) {
+  const struct {
+    bool upper;
+    uint32_t ms;
+    uint8_t want;
+  } cases[] = {{true, 0, 2},        {true, 440000, 2},  {true, 440001, 8}, {true, 500000, 8},
+               {true, 500001, 11},  {false, 90000, 2},  {false, 90001, 11}};
+  for (const auto& c : cases) EXPECT_EQ(cdp_pg_eis_mustang_op_caution(c.upper, c.ms, 2), c.want) << c.ms;
+}
+
+// Mode 4 and byte 16 with byte 0 or 1 of item 2116.
+TEST(MustangDemo, GateOfTheDemonstrationValues) {
+  uint8_t s[60] = {};
+  EXPECT_FALSE(cdp_pg_eis_mustang_demo_on(4, s));
+  s[16] = 1;
+  EXPECT_FALSE(cdp_pg_eis_mustang_demo_on(4, s));
+  s[1] = 1;
+  EXPECT_TRUE(cdp_pg_eis_mustang_demo_on(4, s));
+  EXPECT_FALSE(cdp_pg_eis_mustang_demo_on(3, s));
+  s[1] = 0, s[0] = 1;
+  EXPECT_TRUE(cdp_pg_eis_mustang_demo_on(4, s));
+  EXPECT_FALSE(cdp_pg_eis_mustang_demo_on(4, nullptr));
+}
+
+class MustangTrend : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eis_fixture::reset_kernel();
+    kf::reg_set(6012, {1});
+    iop_arfrm_cnfg_load_cache();
+    for (const char* dir : {"/mnt", "/mnt/card0", ECTM_DIR_PATH})
+      ASSERT_TRUE(mkdir(kf::host_path(dir).c_str(), 0755) == 0 || errno == EEXIST) << dir;
+  }
+  void TearDown() override { kf::reset(); }
+  static std::string file_text() {
+    std::ifstream f(kf::host_path(ECTM_FILE_PATH), std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+};
+
+// A marker appends exactly one line, however many draws it stays on; off and on again appends
+// the next. The line's serial, N1 and fuel flow read back through Python's struct; the missing
+// ram-air temperature is '#'.
+TEST_F(MustangTrend, EventMarkerAppendsOneLineUntilItGoesOff) {
+  const mustang_trend_vals v = {1234, INVALID, 0.471f, 0.53f, 550, 0.05f};
+  uint8_t latch = 0;
+  EXPECT_TRUE(cdp_pg_eis_mustang_event_marker(true, &latch, &v));
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(cdp_pg_eis_mustang_event_marker(true, &latch, &v));
+  std::string t = file_text();
+  ASSERT_EQ(t.size(), 69u);
+  EXPECT_EQ(t.substr(67), "\r\n");
+  EXPECT_EQ(t.substr(29, 3), "###") << "the ram-air temperature";
+  EXPECT_EQ(t.substr(2, 6), "001234");
+  EXPECT_FALSE(cdp_pg_eis_mustang_event_marker(false, &latch, &v));
+  EXPECT_EQ(latch, 0);
+  EXPECT_TRUE(cdp_pg_eis_mustang_event_marker(true, &latch, &v));
+  t = file_text();
+  ASSERT_EQ(t.size(), 2u * 69u);
+
+  const std::string py =
+      "import struct; d = open('" + kf::host_path(ECTM_FILE_PATH) + "', 'rb').read(); "
+      "f = struct.unpack('2s6s6s5s5s5s3s3s5s5s5s5s4s4s1s3s2s', d[:69]); "
+      "print(len(d) // 69, len(f), int(f[1]), float(f[9]), float(f[13]), int(f[16] == b'\\r\\n'))";
+  const std::vector<double> out = python_numbers(py);
+  ASSERT_EQ(out.size(), 6u) << "python3 did not run";
+  EXPECT_EQ(out[0], 2);
+  EXPECT_EQ(out[1], 17);
+  EXPECT_EQ(out[2], 1234);
+  EXPECT_DOUBLE_EQ(out[3], 47.1) << "N1 x 100 with one decimal";
+  EXPECT_NEAR(out[4], 0.05 * ectm_get_fuel_factor(), 0.5) << "fuel flow in pounds per hour";
+}
+
+}  // namespace
