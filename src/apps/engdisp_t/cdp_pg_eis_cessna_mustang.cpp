@@ -1,6 +1,6 @@
 // The Cessna Mustang engine page's rules: the target fan speed and thrust mode that the thrust
 // lever and the engine units' status give, the "SYNC" and flap texts, the fuel unit the page
-// forces, the high-altitude flag, the oil pressure caution bands' timed behaviours, the
+// forces, the high-altitude flag, the trims, the oil pressure caution bands' timed behaviours, the
 // demonstration gate and the engine event marker that appends a trend record to the data card.
 #include <cmath>
 
@@ -13,6 +13,7 @@ constexpr float INVALID = CDP_PT6A_INVALID;
 constexpr float TLA_CRU = 42.5f, TLA_CLB = 50.5f, TLA_TO = 65.5f;
 constexpr float HIGH_ALT_ON_M = 9144.111f, HIGH_ALT_OFF_M = 9083.15f;
 constexpr uint32_t OP_LOW_CAUT_MS = 90000, OP_HIGH_CAUT_MS = 440000, OP_HIGH_WARN_MS = 500000;
+constexpr float TRIM_SCALE = 32.468f, TRIM_MAX = 25;
 constexpr uint8_t CODE_CAUTION = 8, CODE_WARNING = 11;
 
 enum : uint32_t { DEMO_ON_BYTE = 16 };
@@ -79,6 +80,15 @@ extern "C" uint8_t cdp_pg_eis_mustang_op_caution(bool upper, uint32_t ms, uint8_
   if (!upper) return ms > OP_LOW_CAUT_MS ? CODE_WARNING : base;
   if (ms > OP_HIGH_WARN_MS) return CODE_WARNING;
   return ms > OP_HIGH_CAUT_MS ? CODE_CAUTION : base;
+}
+
+extern "C" float cdp_pg_eis_mustang_trim(float a, float b, float offset) {
+  if (!cdp_pt6a_valid(a) || !cdp_pt6a_valid(b)) return INVALID;
+  const float sum = a + b;
+  if (sum == 0 || !std::isfinite(sum)) return INVALID;
+  float t = (a - b) / sum * TRIM_SCALE;
+  if (cdp_pt6a_valid(offset)) t += offset;
+  return cdp_pt6a_valid(t) && !(t > TRIM_MAX) ? t : INVALID;
 }
 
 extern "C" bool cdp_pg_eis_mustang_demo_on(uint8_t sys_mode, const uint8_t* setting) {

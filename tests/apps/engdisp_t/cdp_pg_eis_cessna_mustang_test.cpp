@@ -1,5 +1,5 @@
 // The Cessna Mustang page's rules: target fan speed and thrust mode, the "SYNC" and flap texts,
-// the forced fuel unit, the high-altitude hysteresis, the oil pressure caution timing, the
+// the forced fuel unit, the high-altitude hysteresis, the trims, the oil pressure caution timing, the
 // demonstration gate, and the event marker's trend line read back by Python's struct.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -90,6 +91,24 @@ TEST(MustangOilPressure, CautionBandsEscalateWithTime) {
   } cases[] = {{true, 0, 2},        {true, 440000, 2},  {true, 440001, 8}, {true, 500000, 8},
                {true, 500001, 11},  {false, 90000, 2},  {false, 90001, 11}};
   for (const auto& c : cases) EXPECT_EQ(cdp_pg_eis_mustang_op_caution(c.upper, c.ms, 2), c.want) << c.ms;
+}
+
+// Trims from the two senders with the stored offset; no trim above 25, for a zero or
+// non-finite sum or a non-finite input.
+TEST(MustangTrim, RatioOfTheSendersWithItsOffset) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float a, b, offset, want;
+  } cases[] = {{3, 1, INVALID, 16.234f}, {1, 3, INVALID, -16.234f}, {2, 2, 1.5f, 1.5f},  {3, 1, 9, INVALID},
+               {1, -1, INVALID, INVALID}, {inf, 1, INVALID, INVALID}, {nan, 1, INVALID, INVALID},
+               {1, INVALID, INVALID, INVALID}, {3, 1, 8.7f, 24.934f}, {1e38f, 1e38f, INVALID, INVALID}};
+  for (const auto& c : cases) {
+    const float t = cdp_pg_eis_mustang_trim(c.a, c.b, c.offset);
+    if (c.want == INVALID)
+      EXPECT_EQ(t, INVALID) << c.a << " " << c.b;
+    else
+      EXPECT_NEAR(t, c.want, 1e-3f) << c.a << " " << c.b;
+  }
 }
 
 // Mode 4 and byte 16 with byte 0 or 1 of item 2116.

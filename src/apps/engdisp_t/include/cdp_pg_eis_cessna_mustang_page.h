@@ -1,7 +1,7 @@
 // The Cessna Mustang engine page's rules (airframe 0x16), each a small routine the page and its
 // tests share: the target fan speed and thrust-mode text from the thrust lever and the engine
 // units' status, the synchronisation text, the flap text, the fuel unit, the high-altitude flag
-// with its hysteresis, the timed behaviour of the oil pressure's caution bands, the
+// with its hysteresis, the trims, the timed behaviour of the oil pressure's caution bands, the
 // demonstration gate and the engine event marker's trend record.
 #pragma once
 #include <cstdint>
@@ -62,6 +62,9 @@ bool cdp_pg_eis_mustang_high_alt(bool was, float alt_m);
 // (upper = true) after ms in it: the low one 11 after 90000 ms, the high one 8 after 440000 ms
 // and 11 after 500000 ms; base before.
 uint8_t cdp_pg_eis_mustang_op_caution(bool upper, uint32_t ms, uint8_t base);
+// A trim from its two sender voltages: (A - B) / (A + B) x 32.468 plus the offset (9.9e24: none);
+// 9.9e24 above 25, for A + B = 0 and for an input or a result that is not a finite number.
+float cdp_pg_eis_mustang_trim(float a, float b, float offset);
 // The demonstration values apply: system mode 4 with byte 16 and byte 0 or 1 of the 60-byte
 // demonstration setting set.
 bool cdp_pg_eis_mustang_demo_on(uint8_t sys_mode, const uint8_t* setting);
