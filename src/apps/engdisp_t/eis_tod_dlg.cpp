@@ -22,7 +22,7 @@
 namespace {
 
 constexpr float INVALID = CDP_PT6A_INVALID;
-constexpr float FT_500_M = 152.40186f, FT_50_M = 15.240186f;
+constexpr float FT_500_M = EIS_TOD_STEP_500_FT, FT_50_M = EIS_TOD_STEP_50_FT;
 constexpr float ADB_NO_ELEV = 1e25f;
 constexpr uint32_t LRU_PRIMARY = 0x23;
 constexpr uint32_t BIT_NOT_ACCEPTED = 1u << 25, BIT_CHOICE = 1u << 19;

@@ -11,6 +11,7 @@
 #include "iohub_pkt_intf.h"
 #include "krnl_fake.h"
 #include "tsk_types.h"
+#include "outside_tool.h"
 #include "../engdisp_p/eis_page_fixture.h"
 
 namespace {
@@ -132,7 +133,7 @@ TEST_F(TodDlg, ElevationCaptureStepsAndStore) {
   eis_tod_item(&t, 22, 300);
   EXPECT_EQ(t.captured, 1);
   eis_tod_item(&t, 39, INVALID);
-  EXPECT_FLOAT_EQ(t.cap_elev, 300 + 152.40186f);
+  EXPECT_FLOAT_EQ(t.cap_elev, 300 + EIS_TOD_STEP_500_FT);
   eis_tod_item(&t, 43, INVALID);
   EXPECT_EQ(kf::reg_get(EIS_TOD_TAG_ELEV), kf::f32_bytes(300 + 152.40186f));
   tick(t, 500);
@@ -204,6 +205,20 @@ TEST_F(TodDlg, FailedSoftkeySendIsTriedAgain) {
   ASSERT_GE(skeys().size(), 2u);
   EXPECT_EQ(skeys()[0], (std::vector<uint32_t>{9, 30, 255, 0, 255}));
   EXPECT_EQ(t.sent_ground, 0);
+}
+
+// The dialogue's and the page's steps beside GNU units: 500 ft, and the 50 ft/min rounding step
+// and 2500 ft/min caution of the cabin rate, within 1e-4.
+TEST(TodUnits, StepsAgreeWithGnuUnits) {
+  const struct {
+    const char *from, *to;
+    double ours;
+  } cases[] = {{"500 ft", "m", EIS_TOD_STEP_500_FT}, {"50 ft", "m", EIS_TOD_STEP_50_FT}, {"50 ft/min", "m/s", 0.2540005}, {"2500 ft/min", "m/s", 12.7000254}};
+  for (const auto& c : cases) {
+    const std::vector<double> r = tool_numbers(std::string("units -t '") + c.from + "' '" + c.to + "'");
+    ASSERT_EQ(r.size(), 1u) << "GNU units is needed";
+    EXPECT_NEAR(static_cast<double>(c.ours) / r[0], 1.0, 1e-4) << c.from << " is " << r[0] << " " << c.to;
+  }
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ enum : uint32_t {
   EIS_TOD_RELEASE_MS = 500,
 };
 
+// The elevation steps of items 39 to 42, metres: 500 ft and 50 ft.
+constexpr float EIS_TOD_STEP_500_FT = 152.40186f, EIS_TOD_STEP_50_FT = 15.240186f;
+
 struct eis_tod {
   float temp;             // degrees C
   uint8_t anti_ice;       // 1 ON, 0 OFF
