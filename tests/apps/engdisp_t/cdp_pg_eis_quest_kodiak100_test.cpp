@@ -15,6 +15,7 @@
 #include "engdisp_t_pages.h"
 #include "iohub_pkt_intf.h"
 #include "iop_zok_intf.h"
+#include "eis_t_record.h"
 #include "krnl_fake.h"
 #include "usr_prof.h"
 #include "../engdisp_p/eis_page_fixture.h"
@@ -227,6 +228,36 @@ TEST_F(KodiakPage, RedTorqueMarkFollowsTheTorqueLimit) {
     EXPECT_EQ(m.width, 4);
   }
   EXPECT_NEAR(data()->eng.trq_lim_a, TRQ_LIM_A * 2000 / 2200, 0.5f) << "750 hp at 2200 rpm";
+}
+
+// The gauge records of the picture: every dial, the oil, fuel, electrical, trim and flap gauges.
+void picture_records() {
+  const float psi = 6894.7593f;
+  kf::reg_set(TAG_GAUGE0 + 3, rec(0, 2400, {1600, 2150, 2200, 2250, 2400}, {1, 2, 3, 4, 12}));
+  kf::reg_set(TAG_GAUGE0 + 4, rec(0, 110, {52, 101.6f, 110}, {1, 4, 12}));
+  kf::reg_set(TAG_GAUGE0 + 5, rec(0, 0.06f, {0.05f, 0.06f}));
+  kf::reg_set(TAG_GAUGE0 + 6, rec(-40, 120, {0, 99, 110, 120}));
+  kf::reg_set(TAG_GAUGE0 + 7, rec(0, 200 * psi, {60 * psi, 105 * psi, 135 * psi, 200 * psi}));
+  kf::reg_set(TAG_GAUGE0 + 9, rec(20, 32, {24, 30, 32}));
+  kf::reg_set(TAG_GAUGE0 + 10, rec(0, 600, {50, 600}));
+  kf::reg_set(TAG_GAUGE0 + 14, rec(-0.35f, 0.35f, {0.35f}));
+  kf::reg_set(TAG_GAUGE0 + 15, rec(-0.35f, 0.35f, {0.35f}));
+  kf::reg_set(TAG_GAUGE0 + 16, rec(-0.35f, 0.35f, {-0.05f, 0.05f, 0.35f}));
+  kf::reg_set(TAG_GAUGE0 + 17, rec(0, 35, {35}));
+}
+
+// One update of the engine mode with the engine running on stored packets, for the picture.
+TEST_F(KodiakPage, RecordsTheDrawingOfTheStrip) {
+  picture_records();
+  start();
+  const struct {
+    uint32_t in;
+    float v;
+  } inputs[] = {{169, 2000}, {170, 98}, {171, 2300}, {23, 720}, {28, 758423}, {29, 80}, {22, 206843},
+                {1, 60}, {2, 20}, {4, 28.2f}, {5, 28.0f}, {105, 10}};
+  for (const auto& i : inputs) input(i.in, i.v);
+  for (int i = 0; i < 30; ++i) update_at(kf::ms() + 125);
+  eis_t_record([] { update_at(kf::ms() + 125); }, 200);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engdisp_t.h"
 #include "iohub_pkt_intf.h"
 #include "iop_zok_intf.h"
+#include "eis_t_record.h"
 #include "krnl_fake.h"
 #include "../engdisp_p/eis_page_fixture.h"
 
@@ -160,5 +161,39 @@ TEST_F(C90Page, StoppedEngineTakesTheStartingIttRecord) {
   EXPECT_EQ(data()->dial_rec[right], 1u);
   EXPECT_EQ(data()->dial[right].ndls[0].v1, nullptr);
 }
+
+// The full layout with both engines running, the right propeller d rpm faster, after ten
+// updates: the synchroniser's chevrons for the pictures.
+void record_sync(float d) {
+  const float psi = 6894.7593f;
+  kf::reg_set(TAG_GAUGE0 + 4, eis_fixture::gauge_rec(3, 0, 110, {52, 101.6f, 110}));
+  kf::reg_set(TAG_GAUGE0 + 5, eis_fixture::gauge_rec(2, 0, 0.06f, {0.05f, 0.06f}));
+  kf::reg_set(TAG_GAUGE0 + 6, eis_fixture::gauge_rec(4, -40, 120, {0, 99, 110, 120}));
+  kf::reg_set(TAG_GAUGE0 + 7, eis_fixture::gauge_rec(4, 0, 200 * psi, {60 * psi, 105 * psi, 135 * psi, 200 * psi}));
+  kf::reg_set(TAG_ARFRM, {EIS_T_RAYTHEON_C90});
+  uint8_t size = 2;
+  kf::var_set(12, &size, sizeof size);
+  eis_fixture::start_strip("CDP_eis C");
+  const struct {
+    uint32_t in;
+    float v;
+  } inputs[] = {{169, 2000}, {170, 98}, {171, 2000}, {23, 700}, {28, 758423}, {29, 80},
+                {172, 2000 + d}, {173, 97}, {174, 2100}, {48, 690}, {53, 744633}, {54, 78}};
+  for (const auto& i : inputs) eis_fixture::set_input(i.in, i.v);
+  for (int i = 0; i < 9; ++i) {
+    kf::set_ms(kf::ms() + 125);
+    eis_fixture::send_msg(CDP_OP_UPDATE);
+  }
+  eis_t_record(
+      [] {
+        kf::set_ms(kf::ms() + 125);
+        eis_fixture::send_msg(CDP_OP_UPDATE);
+      },
+      200);
+}
+
+TEST_F(C90Page, RecordsTheSynchroniserAtEqualSpeeds) { record_sync(0); }
+TEST_F(C90Page, RecordsTheSynchroniserAt25Rpm) { record_sync(25); }
+TEST_F(C90Page, RecordsTheSynchroniserAt50Rpm) { record_sync(50); }
 
 }  // namespace

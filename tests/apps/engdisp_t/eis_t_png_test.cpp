@@ -25,8 +25,8 @@ class EisTPicture : public gdi_replay::Picture {
   }
 };
 
-// The page, its recording test and its window (the Cessna 208 strip, the full-window pages at
-// display size 2).
+// The page, its recording test and its window (the Cessna 208 and Kodiak 100 strips, the
+// full-window pages at display size 2; the King Air's synchroniser at three speed differences).
 struct page_picture {
   const char* test;
   const char* name;
@@ -38,6 +38,10 @@ const page_picture PAGES[] = {
     {"Pa46Page.RecordsTheDrawingOfLayout2InPreview", "eis_t_pa46_layout2_preview", 279, 742},
     {"TbmPage.RecordsTheDrawingOfTheFullLayout", "eis_t_tbm850_full", 279, 742},
     {"TbmPage.RecordsTheDrawingOfTheNarrowLayoutInPreview", "eis_t_tbm850_narrow_preview", 279, 742},
+    {"KodiakPage.RecordsTheDrawingOfTheStrip", "eis_t_kodiak100", 210, 686},
+    {"C90Page.RecordsTheSynchroniserAtEqualSpeeds", "eis_t_c90_sync_0", 279, 742},
+    {"C90Page.RecordsTheSynchroniserAt25Rpm", "eis_t_c90_sync_25", 279, 742},
+    {"C90Page.RecordsTheSynchroniserAt50Rpm", "eis_t_c90_sync_50", 279, 742},
 };
 
 TEST_F(EisTPicture, EachPageDrawsItsFramesScalesAndNeedles) {

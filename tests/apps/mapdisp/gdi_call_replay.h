@@ -82,6 +82,8 @@ inline void replay(const std::vector<call>& calls) {
     else if (n == "draw_arrays" && !textured) draw_coloured_arrays(c);
     else if (n == "color_u32") gdi_pvg_color_u32(uint32_t(a_at(c, 0)));
     else if (n == "line_width") gdi_pvg_line_width(f_at(c, 0));
+    else if (n == "scissor")
+      gdi_pvg_scissor(int32_t(a_at(c, 0)), int32_t(a_at(c, 1)), int32_t(a_at(c, 2)), int32_t(a_at(c, 3)));
     else if (n == "blend_func") gdi_pvg_blend_func(int32_t(a_at(c, 0)), int32_t(a_at(c, 1)));
     else if (n == "enable" && a_at(c, 0) != TEXTURE_2D) gdi_pvg_enable(int32_t(a_at(c, 0)));
     else if (n == "disable" && a_at(c, 0) != TEXTURE_2D) gdi_pvg_disable(int32_t(a_at(c, 0)));
