@@ -235,6 +235,14 @@ TEST(EngineStripTrainer, AnAirframe34UnitDrawsTheCessna208Strip) { run_strip_uni
 // engine speed and fuel flow dials, power, TIT and CHT, oil, and at the strip's edge the start of
 // the cabin and fuel instruments.
 TEST(EngineStripTrainer, AnAirframe33UnitDrawsThePa46Page) { run_strip_unit("eis_pa46_strip"); }
+#elif DEMO_VARIANT_AIRFRAME == 26
+// Airframe 26: the Kodiak 100 strip, its four dials over the engine mode's gauges, every reading
+// invalid.
+TEST(EngineStripTrainer, AnAirframe26UnitDrawsTheKodiak100Strip) { run_strip_unit("eis_kodiak100_strip"); }
+#elif DEMO_VARIANT_AIRFRAME == 28
+// Airframe 28: the King Air C90 page's left column of dials in the strip, its right column in the
+// tab, every reading invalid.
+TEST(EngineStripTrainer, AnAirframe28UnitDrawsTheKingAirC90Page) { run_strip_unit("eis_c90_strip", "eis_c90_tab"); }
 #elif DEMO_VARIANT_AIRFRAME == 31
 // Airframe 31: STATUS beside the popup, its bar ENG SET, LFE, STATUS selected, ECS, ELEC, FUEL,
 // DEICE, ENG MNT, BACK, CHKLIST.
