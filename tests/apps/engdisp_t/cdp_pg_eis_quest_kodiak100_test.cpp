@@ -230,6 +230,23 @@ TEST_F(KodiakPage, RedTorqueMarkFollowsTheTorqueLimit) {
   EXPECT_NEAR(data()->eng.trq_lim_a, TRQ_LIM_A * 2000 / 2200, 0.5f) << "750 hp at 2200 rpm";
 }
 
+// Configuration preview: each slot at the middle of the scale of the gauge that shows it, the
+// live reading back once the preview ends.
+TEST_F(KodiakPage, PreviewShowsTheMiddleOfEachScale) {
+  uint8_t mode = 2;
+  kf::var_set(28, &mode, 1);
+  start();
+  input(IN_TRQ, 2500);
+  eis_fixture::send_msg(CDP_EIS_OP_TEST_ON);
+  update_at(kf::ms() + 125);
+  EXPECT_FLOAT_EQ(data()->slot[KDK_S_TRQ].shown, 1500);
+  EXPECT_FLOAT_EQ(data()->slot[KDK_S_GEN].shown, 45) << "record 8 from -10 to 100";
+  EXPECT_FLOAT_EQ(data()->slot[KDK_S_ITT].shown, 600);
+  eis_fixture::send_msg(CDP_EIS_OP_TEST_OFF);
+  update_at(kf::ms() + 125);
+  EXPECT_NEAR(data()->slot[KDK_S_TRQ].shown, 2500, 13.6f);
+}
+
 // The gauge records of the picture: every dial, the oil, fuel, electrical, trim and flap gauges.
 void picture_records() {
   const float psi = 6894.7593f;

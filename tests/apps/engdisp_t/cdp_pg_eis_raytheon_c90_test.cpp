@@ -162,6 +162,25 @@ TEST_F(C90Page, StoppedEngineTakesTheStartingIttRecord) {
   EXPECT_EQ(data()->dial[right].ndls[0].v1, nullptr);
 }
 
+// Configuration preview: every slot but the turbine speeds shows the middle of its dial's scale;
+// the turbine speeds stay live.
+TEST_F(C90Page, PreviewShowsTheScalesMiddleButKeepsTheTurbineSpeeds) {
+  uint8_t mode = 2;
+  kf::var_set(28, &mode, 1);
+  kf::reg_set(TAG_GAUGE0 + 4, eis_fixture::gauge_rec(3, 0, 110, {52, 101.6f, 110}));
+  start();
+  eis_fixture::set_input(IN_NG_1, 95);
+  eis_fixture::send_msg(CDP_EIS_OP_TEST_ON);
+  update();
+  EXPECT_FLOAT_EQ(data()->slot[C90_S_TRQ].shown, 1500);
+  EXPECT_FLOAT_EQ(data()->slot[C90_S_NP + 1].raw, 1200);
+  EXPECT_FLOAT_EQ(data()->slot[C90_S_NG].shown, 95) << "live";
+  EXPECT_EQ(data()->slot[C90_S_NG + 1].shown, INVALID) << "live, and not read";
+  eis_fixture::send_msg(CDP_EIS_OP_TEST_OFF);
+  update();
+  EXPECT_EQ(data()->slot[C90_S_TRQ].shown, INVALID);
+}
+
 // The full layout with both engines running, the right propeller d rpm faster, after ten
 // updates: the synchroniser's chevrons for the pictures.
 void record_sync(float d) {
