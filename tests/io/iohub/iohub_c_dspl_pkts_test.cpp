@@ -611,3 +611,25 @@ TEST_F(dspl_fx, AngleOfAttackWithoutASourceIsInvalid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine page's flap state (item 9123) and the take-off data (item 9124) go out unchanged as
+// packets 261 and 939; without the item the packet is not published.
+TEST_F(dspl_fx, FlapStateAndTakeOffDataCarryTheirItemsBytes) {
+  iohub_c_dspl_pkts_init();
+  flag(261);
+  EXPECT_EQ(0, sts(ctx, 261).valid) << "no item yet";
+  kf::reg_set(9123, {3, 4, 0, 0});
+  flag(261);
+  EXPECT_EQ(1, sts(ctx, 261).valid);
+  EXPECT_EQ(bytes(data(ctx, 261), data(ctx, 261) + 4), (bytes{3, 4, 0, 0}));
+  bytes tod{1, 0, 0, 0};
+  const bytes t = f32(17);
+  tod.insert(tod.end(), t.begin(), t.end());
+  kf::reg_set(9124, tod);
+  flag(939);
+  EXPECT_EQ(bytes(data(ctx, 939), data(ctx, 939) + 8), tod);
+}
+
+}  // namespace
