@@ -6,6 +6,7 @@
 
 #include "cdp_pg_eis_cessna_mustang_page.h"
 #include "cdp_pt6a.h"
+#include "sys_usr.h"
 
 namespace {
 
@@ -67,6 +68,14 @@ extern "C" const char* cdp_pg_eis_mustang_flaps_text(float deg) {
 extern "C" bool cdp_pg_eis_mustang_fuel_kg(uint8_t setting, uint8_t* forced) {
   const bool kg = setting == MUSTANG_FUEL_KG;
   if (forced) *forced = kg ? setting : uint8_t{MUSTANG_FUEL_LB};
+  return kg;
+}
+
+extern "C" bool cdp_pg_eis_mustang_apply_fuel_unit(void) {
+  const uint8_t setting = SYS_get_fuel_units();
+  uint8_t forced = setting;
+  const bool kg = cdp_pg_eis_mustang_fuel_kg(setting, &forced);
+  if (forced != setting) SYS_set_fuel_units(forced);
   return kg;
 }
 

@@ -15,6 +15,7 @@
 #include "cdp_pg_eis_cessna_mustang_page.h"
 #include "iop_arfrm_cnfg.h"
 #include "krnl_fake.h"
+#include "sys_usr.h"
 #include "outside_tool.h"
 #include "../engdisp_p/eis_page_fixture.h"
 
@@ -69,6 +70,27 @@ TEST(MustangTexts, FuelUnitIsForcedToPoundsUnlessKilograms) {
     EXPECT_EQ(cdp_pg_eis_mustang_fuel_kg(c.setting, &forced), c.kg) << int{c.setting};
     EXPECT_EQ(forced, c.forced) << int{c.setting};
   }
+}
+
+// On the unit: setting 30 is written as 24 once; kilograms stay as they are.
+TEST(MustangTexts, FuelUnitSettingIsWrittenOnlyWhenForced) {
+  eis_fixture::reset_kernel();
+  const auto writes = [] {
+    size_t n = 0;
+    for (const kf::reg_wr& w : kf::reg_writes()) n += w.tag == 3003;
+    return n;
+  };
+  kf::reg_set(3003, {30});
+  EXPECT_FALSE(cdp_pg_eis_mustang_apply_fuel_unit());
+  EXPECT_EQ(SYS_get_fuel_units(), 24);
+  EXPECT_EQ(writes(), 1u);
+  EXPECT_FALSE(cdp_pg_eis_mustang_apply_fuel_unit());
+  EXPECT_EQ(writes(), 1u) << "pounds already: not written again";
+  kf::reg_set(3003, {19});
+  EXPECT_TRUE(cdp_pg_eis_mustang_apply_fuel_unit());
+  EXPECT_EQ(SYS_get_fuel_units(), 19);
+  EXPECT_EQ(writes(), 1u);
+  kf::reset();
 }
 
 // Set above 9144.111 m, held down to 9083.15 m, set by an unknown altitude.

@@ -56,6 +56,9 @@ const char* cdp_pg_eis_mustang_flaps_text(float deg);
 // The fuel unit shown: kilograms for setting 19, else pounds with *forced = 24 (the setting the
 // page writes back); true for kilograms.
 bool cdp_pg_eis_mustang_fuel_kg(uint8_t setting, uint8_t* forced);
+// The page's fuel unit: the setting read, forced to pounds (written only when it is not pounds
+// already) unless it is kilograms; true for kilograms ("KGS"/"KGH"), else "LBS"/"PPH".
+bool cdp_pg_eis_mustang_apply_fuel_unit(void);
 // The high-altitude flag: set above 9144.111 m, kept down to 9083.15 m, set by an unknown altitude.
 bool cdp_pg_eis_mustang_high_alt(bool was, float alt_m);
 // The behaviour of the oil pressure's low caution band (upper = false) or high caution band
