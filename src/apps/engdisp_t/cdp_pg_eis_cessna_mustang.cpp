@@ -1,7 +1,8 @@
 // The Cessna Mustang engine page's rules: the target fan speed and thrust mode that the thrust
 // lever and the engine units' status give, the "SYNC" and flap texts, the fuel unit the page
-// forces, the high-altitude flag, the trims, the oil pressure caution bands' timed behaviours, the
-// demonstration gate and the engine event marker that appends a trend record to the data card.
+// forces, the high-altitude flag, the trims, the oil pressure and temperature bands from the engine
+// units' limits with their timed behaviours, the demonstration gate and the engine event marker
+// that appends a trend record to the data card.
 #include <cmath>
 
 #include "cdp_pg_eis_cessna_mustang_page.h"
@@ -18,6 +19,29 @@ constexpr float TRIM_SCALE = 32.468f, TRIM_MAX = 25;
 constexpr uint8_t CODE_CAUTION = 8, CODE_WARNING = 11;
 
 enum : uint32_t { DEMO_ON_BYTE = 16 };
+
+constexpr uint32_t BAND_RED = 0xFFFF0000u, BAND_YELLOW = 0xFFFFFF00u, BAND_GREEN = 0xFF00FF00u;
+constexpr uint32_t OT_HIGH_CAUT_MS = 90000;
+enum : uint32_t { LIMITS = 4, BANDS = 5 };
+
+// Four limits that ascend and end in a valid high warning.
+bool ascending(const float* l) {
+  if (!cdp_pt6a_valid(l[3])) return false;
+  for (uint32_t i = 0; i + 1 < LIMITS; ++i)
+    if (!(l[i] <= l[i + 1])) return false;
+  return true;
+}
+
+// The first five bands: red, yellow, green, yellow, red, the last up to the scale's maximum.
+void five_bands(cdp_gauge_scale* s, const float* l, const uint8_t* codes) {
+  const uint32_t clr[BANDS] = {BAND_RED, BAND_YELLOW, BAND_GREEN, BAND_YELLOW, BAND_RED};
+  for (uint32_t i = 0; i < BANDS; ++i) {
+    s->val[i] = i < LIMITS ? l[i] : s->max;
+    s->extra[i] = clr[i];
+    s->zone[i] = codes[i];
+  }
+  if (s->count < BANDS) s->count = BANDS;
+}
 
 // A degree range open at both ends.
 bool within(float v, float lo, float hi) { return v > lo && v < hi; }
@@ -98,6 +122,28 @@ extern "C" float cdp_pg_eis_mustang_trim(float a, float b, float offset) {
   float t = (a - b) / sum * TRIM_SCALE;
   if (cdp_pt6a_valid(offset)) t += offset;
   return cdp_pt6a_valid(t) && !(t > TRIM_MAX) ? t : INVALID;
+}
+
+extern "C" bool cdp_pg_eis_mustang_op_bands(cdp_gauge_scale* s, const float* lim, bool plain, uint32_t low_ms,
+                                            uint32_t high_ms) {
+  if (!s || !lim || !ascending(lim)) return false;
+  const uint8_t normal = plain ? 1 : 2;
+  const uint8_t codes[BANDS] = {CODE_WARNING, cdp_pg_eis_mustang_op_caution(false, low_ms, CODE_CAUTION), normal,
+                                cdp_pg_eis_mustang_op_caution(true, high_ms, normal), CODE_WARNING};
+  five_bands(s, lim, codes);
+  return true;
+}
+
+extern "C" bool cdp_pg_eis_mustang_ot_bands(cdp_gauge_scale* s, const float* lim_1, const float* lim_2, bool plain,
+                                            uint32_t high_ms) {
+  if (!s || !lim_1) return false;
+  float l[LIMITS];
+  for (uint32_t i = 0; i < LIMITS; ++i) l[i] = cdp_pt6a_valid(lim_1[i]) || !lim_2 ? lim_1[i] : lim_2[i];
+  if (!ascending(l)) return false;
+  const uint8_t codes[BANDS] = {CODE_WARNING, CODE_CAUTION, static_cast<uint8_t>(plain ? 1 : 2),
+                                high_ms > OT_HIGH_CAUT_MS ? CODE_WARNING : CODE_CAUTION, CODE_WARNING};
+  five_bands(s, l, codes);
+  return true;
 }
 
 extern "C" bool cdp_pg_eis_mustang_demo_on(uint8_t sys_mode, const uint8_t* setting) {

@@ -133,6 +133,54 @@ TEST(MustangTrim, RatioOfTheSendersWithItsOffset) {
   }
 }
 
+// The oil pressure bands from the engine unit's limits, with their timed behaviours; limits out
+// of order or without a high warning keep the configured record.
+TEST(MustangOilBands, PressureBandsFromTheEngineUnitsLimits) {
+  const float psi = 6894.7593f, lim[4] = {20 * psi, 40 * psi, 210 * psi, 230 * psi};
+  cdp_gauge_scale s{};
+  s.count = 2, s.min = 0, s.max = 250 * psi;
+  ASSERT_TRUE(cdp_pg_eis_mustang_op_bands(&s, lim, false, 0, 0));
+  EXPECT_EQ(s.count, 5);
+  const uint32_t clr[5] = {0xFFFF0000u, 0xFFFFFF00u, 0xFF00FF00u, 0xFFFFFF00u, 0xFFFF0000u};
+  const uint8_t codes[5] = {11, 8, 2, 2, 11};
+  for (uint32_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(s.extra[i], clr[i]) << i;
+    EXPECT_EQ(s.zone[i], codes[i]) << i;
+    EXPECT_FLOAT_EQ(s.val[i], i < 4 ? lim[i] : s.max) << i;
+  }
+  ASSERT_TRUE(cdp_pg_eis_mustang_op_bands(&s, lim, true, 90001, 440001));
+  EXPECT_EQ(s.zone[1], 11);
+  EXPECT_EQ(s.zone[2], 1) << "plain";
+  EXPECT_EQ(s.zone[3], 8);
+  ASSERT_TRUE(cdp_pg_eis_mustang_op_bands(&s, lim, true, 0, 500001));
+  EXPECT_EQ(s.zone[3], 11);
+  cdp_gauge_scale keep{};
+  keep.count = 2, keep.val[0] = 7;
+  const float unordered[4] = {20 * psi, 50 * psi, 40 * psi, 230 * psi}, no_warn[4] = {1, 2, 3, INVALID};
+  EXPECT_FALSE(cdp_pg_eis_mustang_op_bands(&keep, unordered, false, 0, 0));
+  EXPECT_FALSE(cdp_pg_eis_mustang_op_bands(&keep, no_warn, false, 0, 0));
+  EXPECT_EQ(keep.count, 2);
+  EXPECT_EQ(keep.val[0], 7);
+}
+
+// Oil temperature: engine 1's limits with engine 2's in place of the missing ones; the high
+// caution band turns 11 after 90000 ms.
+TEST(MustangOilBands, TemperatureBandsTakeEngine2sLimitsWhereEngine1HasNone) {
+  const float l1[4] = {-25, INVALID, 130, INVALID}, l2[4] = {-30, 0, 120, 155};
+  cdp_gauge_scale s{};
+  s.max = 170;
+  ASSERT_TRUE(cdp_pg_eis_mustang_ot_bands(&s, l1, l2, false, 0));
+  EXPECT_FLOAT_EQ(s.val[0], -25);
+  EXPECT_FLOAT_EQ(s.val[1], 0);
+  EXPECT_FLOAT_EQ(s.val[2], 130);
+  EXPECT_FLOAT_EQ(s.val[3], 155);
+  EXPECT_EQ(s.zone[3], 8);
+  ASSERT_TRUE(cdp_pg_eis_mustang_ot_bands(&s, l1, l2, false, 90001));
+  EXPECT_EQ(s.zone[3], 11);
+  const float none[4] = {INVALID, INVALID, INVALID, INVALID};
+  EXPECT_FALSE(cdp_pg_eis_mustang_ot_bands(&s, none, none, false, 0));
+}
+
 // Mode 4 and byte 16 with byte 0 or 1 of item 2116.
 TEST(MustangDemo, GateOfTheDemonstrationValues) {
   uint8_t s[60] = {};

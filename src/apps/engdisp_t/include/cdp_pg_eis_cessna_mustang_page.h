@@ -1,11 +1,12 @@
 // The Cessna Mustang engine page's rules (airframe 0x16), each a small routine the page and its
 // tests share: the target fan speed and thrust-mode text from the thrust lever and the engine
 // units' status, the synchronisation text, the flap text, the fuel unit, the high-altitude flag
-// with its hysteresis, the trims, the timed behaviour of the oil pressure's caution bands, the
-// demonstration gate and the engine event marker's trend record.
+// with its hysteresis, the trims, the oil pressure and temperature bands from the engine units'
+// limits with their timed behaviours, the demonstration gate and the engine event marker's trend record.
 #pragma once
 #include <cstdint>
 
+#include "cdp_gauge_lin.h"
 #include "ectm_wrtr.h"
 
 enum : uint32_t {
@@ -68,6 +69,19 @@ uint8_t cdp_pg_eis_mustang_op_caution(bool upper, uint32_t ms, uint8_t base);
 // A trim from its two sender voltages: (A - B) / (A + B) x 32.468 plus the offset (9.9e24: none);
 // 9.9e24 above 25, for A + B = 0 and for an input or a result that is not a finite number.
 float cdp_pg_eis_mustang_trim(float a, float b, float offset);
+// The oil pressure gauge's first five bands from one engine's limits (low warning, low caution,
+// high caution, high warning): red below the low warning (11), yellow to the low caution (8, 11
+// after 90000 ms in it), green to the high caution and yellow to the high warning (1 when plain,
+// that is in maintenance mode or the reversionary layout, else 2; the yellow one 8 after 440000
+// ms in it and 11 after 500000 ms), red above (11). Limits that do not ascend, or without a high
+// warning, leave the configured record; false then.
+bool cdp_pg_eis_mustang_op_bands(cdp_gauge_scale* s, const float* lim, bool plain, uint32_t low_ms,
+                                 uint32_t high_ms);
+// The oil temperature gauge's first five bands from engine 1's four limits, each one missing
+// taken from engine 2's: red (11), yellow (8), green (1 when plain, else 2), yellow (8, or 11
+// after 90000 ms in it), red (11); false, and the record as configured, as for the oil pressure.
+bool cdp_pg_eis_mustang_ot_bands(cdp_gauge_scale* s, const float* lim_1, const float* lim_2, bool plain,
+                                 uint32_t high_ms);
 // The demonstration values apply: system mode 4 with byte 16 and byte 0 or 1 of the 60-byte
 // demonstration setting set.
 bool cdp_pg_eis_mustang_demo_on(uint8_t sys_mode, const uint8_t* setting);
