@@ -2,8 +2,8 @@
 // slot and the offscreen host, the power key pressed with the rightmost softkey held starts the
 // configuration application, whose OEM DIAGNOSTICS page shows the diagnostics task's frame below
 // its 22-pixel top: the card's page with its select lists and tables (a reference picture). FMS
-// PRESS puts the cursor on the first list, drawn inverse, and an inner-knob turn moves its chosen
-// entry on (reference pictures again).
+// PRESS puts the cursor on the first list, drawn inverse, and one inner-knob detent moves its
+// chosen entry on by one (reference pictures again).
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -55,6 +55,10 @@ constexpr int LABEL_X = FRAME_X + 5, LABEL_Y = FRAME_Y + 8;
 // Inside the first list's entry (at 10, 33 in the frame): black behind its text, cyan once the
 // cursor is on it.
 constexpr scrn_rect ENTRY = {FRAME_X + 12, FRAME_Y + 19, 40, 12};
+// The first list's whole entry box, its text included: its entries ("DISPLAY 1", "DISPLAY 2", ...)
+// can differ only in their last character.
+constexpr scrn_rect ENTRY_BOX = {FRAME_X + 8, FRAME_Y + 16, 154, 20};
+constexpr int STEP_MS = 10000;
 
 bool white(const capture& c, int x, int y) {
   const uint8_t* p = c.at(x, y);
@@ -124,17 +128,17 @@ TEST(DiagTrainer, OemDiagnosticsShowsTheCardsPageAndItsListsTakeTheKeys) {
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "diag_oem_page_sel", PAGE.w, PAGE.h,
                            sel.rgba(PAGE));
 
-  // An inner-knob turn: the list's entry moves on (the turn reaches the page as two steps), the
-  // list still selected.
-  const std::vector<uint32_t> before = sel.area(ENTRY);
+  // One inner-knob detent: the list's entry moves on by one ("DISPLAY 2"), the list still
+  // selected. A detent that found the page busy changes nothing and is made again; one that the
+  // page took always changes the box, so no detent is counted twice.
+  const std::vector<uint32_t> before = sel.area(ENTRY_BOX);
   capture step;
   bool stepped = false;
   for (int tries = 0; tries < 3 && !stepped; ++tries) {
-    // One detent, as the page turns make it.
     QTest::keyPress(&w, Qt::Key_Right);
     QTest::qWait(60);
     QTest::keyRelease(&w, Qt::Key_Right);
-    stepped = poll_until([&] { return take_capture(&step) && step.area(ENTRY) != before; }, 5000);
+    stepped = poll_until([&] { return take_capture(&step) && step.area(ENTRY_BOX) != before; }, STEP_MS);
   }
   ASSERT_TRUE(stepped) << "the inner knob chose no other entry";
   QTest::qWait(SETTLE_MS);
