@@ -1,7 +1,7 @@
 // The running trainer's diagnostic pages: on the demo unit with the demo data card in the first
 // slot and the offscreen host, the power key pressed with the rightmost softkey held starts the
 // configuration application, whose OEM DIAGNOSTICS page shows the diagnostics task's frame below
-// its 22-pixel top: the card's page with its select lists and tables (a reference picture). FMS
+// its 22-pixel title bar: the card's page with its select lists and tables (a reference picture). FMS
 // PRESS puts the cursor on the first list, drawn inverse, and one inner-knob detent moves its
 // chosen entry on by one (reference pictures again).
 #include <gtest/gtest.h>
@@ -50,6 +50,8 @@ constexpr int OEM_DIAG_PAGE = 8;
 // and the discretes table.
 constexpr int FRAME_X = 0, FRAME_Y = 22;
 constexpr scrn_rect PAGE = {FRAME_X, FRAME_Y, 840, 280};
+// The title bar above the frame, turned to from MAINTENANCE LOG.
+constexpr scrn_rect TITLE_BAR = {0, 0, 1024, FRAME_Y};
 // The first list's label box, white at its corner (5, 8) in the frame.
 constexpr int LABEL_X = FRAME_X + 5, LABEL_Y = FRAME_Y + 8;
 // Inside the first list's entry (at 10, 33 in the frame): black behind its text, cyan once the
@@ -116,6 +118,8 @@ TEST(DiagTrainer, OemDiagnosticsShowsTheCardsPageAndItsListsTakeTheKeys) {
   ASSERT_TRUE(take_capture(&page));
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "diag_oem_page", PAGE.w, PAGE.h,
                            page.rgba(PAGE));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "diag_oem_title", TITLE_BAR.w, TITLE_BAR.h,
+                           page.rgba(TITLE_BAR));
   const int unselected = lit_count(page, ENTRY);
 
   // FMS PRESS: the cursor on the first list, its entry inverse.

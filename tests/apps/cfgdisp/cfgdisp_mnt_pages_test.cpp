@@ -2036,6 +2036,38 @@ TEST_F(CfgOem, AProducersFrameAppearsBelowTheTopOffset) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+// Turned to from MAINTENANCE LOG, the page clears that page's title from the band above the frame
+// and draws its own in the band's middle, both with a frame below it and with a status text.
+TEST_F(CfgOem, TheBandAboveTheFrameIsThePagesOwnTitle) {
+  constexpr size_t BAND = 22 * 1024;
+  enum : uint32_t { ROW_LOG = 7 };
+  for (const bool with_frame : {true, false}) {
+    SCOPED_TRACE(with_frame ? "with a frame" : "with a status text");
+    // The frame made at 5000 ms is stale 8000 ms later.
+    kf::set_ms(with_frame ? 5000 : 5000 + 8000);
+    if (with_frame) {
+      ASSERT_NE(producer(7), nullptr);
+    }
+    if (!pg) start();
+    open_row(ROW_LOG);
+    to_page(CDP_OP_UPDATE, ctx()->top);
+    const auto& px = kf::wnd(ctx()->stg_wnd).px;
+    const kf::bytes log_band(px.begin(), px.begin() + BAND);
+    open_row(ROW_OEM);
+    pg = ctx()->top;
+    to_page(CDP_OP_UPDATE, pg);
+    EXPECT_EQ(d()->status_shown, with_frame ? 0 : 1);
+    const kf::bytes band(px.begin(), px.begin() + BAND);
+    EXPECT_TRUE(band != log_band);
+    const uint8_t fill = band[0];
+    EXPECT_GT(std::count_if(band.begin(), band.end(), [&](uint8_t v) { return v != fill; }), 100) << "a title";
+    // The log page's title is wider than the band's middle that holds this one.
+    for (size_t y = 0; y < 22; ++y)
+      for (size_t x : {size_t(0), size_t(380), size_t(644), size_t(1023)}) EXPECT_EQ(band[y * 1024 + x], fill) << x << "," << y;
+  }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 TEST_F(CfgOem, SaveImgWritesTheCaptureToTheCardAndAsksToSynchronise) {
   if (system("command -v convert > /dev/null && command -v identify > /dev/null") != 0) GTEST_SKIP() << "ImageMagick";
   mkdirs({"/mnt", "/mnt/card0", "/dev"});

@@ -8,6 +8,7 @@
 #include "cdp_cnvs_utl.h"
 #include "cdp_diag_intf.h"
 #include "cdp_fld.h"
+#include "cdp_fld_pal.h"
 #include "cdp_pg_popup.h"
 #include "cdp_prnt.h"
 #include "cdp_skey.h"
@@ -32,9 +33,14 @@ const char SRC[] = "cdp_pg_oem_diag";
 const char NO_SOURCE[] = "/html/index.htm not found on card\n";
 const char INITIALIZING[] = "Initializing interface.\n";
 const char TIMEOUT[] = "Diagnostics interface timeout error!\n";
+const char TITLE[] = "OEM DIAGNOSTICS";
 
 enum : uint32_t {
   STATUS_STYLE = 0x918F,
+  TITLE_STYLE = 0x918F,
+  TITLE_X = 512,
+  TITLE_Y = 19,
+  PAGE_CLR = 1,
   MODE_CONFIG = 2,
   MFD_TASK = 9,
   TOP_OFFSET = 22,
@@ -109,8 +115,23 @@ void copy_frame(cdp_ctx* ctx, oem_diag_page* d) {
   ctx->cnvs.dirty = 1;
 }
 
+// In configuration mode the band above the frame is the page's title bar: cleared of the
+// previous page's title and titled anew.
+void draw_title(cdp_ctx* ctx, const oem_diag_page* d) {
+  if (!d->cnfg || !ctx->cur) return;
+  GFX_ctx* c = &ctx->cnvs;
+  {
+    cdp_fld_cnvs_keep keep(c);
+    cdp_fld_set_all(c, cdp_fld_pal(PAGE_CLR));
+    GFX_fill_rect(c, 0, 0, ctx->cur->w, int16_t(d->top));
+  }
+  cfg_pg_draw_text(ctx, TITLE_X, TITLE_Y, TITLE_STYLE, TITLE, 0);
+  ctx->cnvs.dirty = 1;
+}
+
 void draw_status(cdp_ctx* ctx, const oem_diag_page* d) {
   cfg_pg_clear(ctx);
+  draw_title(ctx, d);
   if (!d->status_shown) return;
   char line[CFG_OEM_STATUS + 1];
   snprintf(line, sizeof line, "%s", d->status);
@@ -194,6 +215,7 @@ void update(cdp_ctx* ctx, oem_diag_page* d) {
   }
   const uint8_t* r = cdp_diag_region();
   if (r && (utl_get_le32(r + CDP_DIAG_TIME_OFST) != d->frame_ms || p->full_fill || !d->copied)) {
+    if (p->full_fill || !d->copied) draw_title(ctx, d);
     d->status_shown = 0;
     copy_frame(ctx, d);
   }
