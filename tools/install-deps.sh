@@ -78,6 +78,9 @@ packages+=(libarchive-tools)
 # The aviation database generator runs on Node.js and fetches its pinned packages with npm
 # (Debian's packages; a Node.js installed otherwise that brings its own npm needs neither).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
+# The diagnostics task runs its page and console scripts on the SpiderMonkey engine, one of the
+# system's named dependencies.
+packages+=(libmozjs-102-dev)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 # It reads each airport's standard offset from UTC from the system's time zone files.
 packages+=(tzdata)

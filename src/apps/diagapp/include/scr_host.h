@@ -1,0 +1,52 @@
+// The diagnostics task's script host: the script engine started once per process, one engine
+// context per task, script globals with the host functions every script sees (files on the data
+// card, unit data, ARINC 429 labels, alerts), the runs of script text and the error report text
+// they produce.
+#pragma once
+#include <cstdint>
+
+struct JSContext;
+class JSObject;
+
+enum : uint32_t {
+  SCR_RPT_SIZE = 256,          // the callers' report buffers
+  SCR_CARET_MAX = 127,         // the caret line of a report is cut to this
+  SCR_FILE_NAME_MAX = 29,      // FIL_open's names on data card 0
+  SCR_STACK_QUOTA = 256 * 1024,
+};
+enum : int32_t { SCR_ERR_SETUP = -15 };
+
+// One error report as the engine gives it, with its source line narrowed to bytes.
+struct scr_err_rpt {
+  const char* file;       // null or empty: no file name
+  uint32_t line;          // 0: no line number
+  bool warning;
+  bool strict;
+  const char* message;    // its lines separated by '\n'
+  const char* src_line;   // null: no source line
+  uint32_t tok_ofst;      // the error's position in the source line
+};
+
+extern "C" {
+// The report's text into out (size bytes, terminated); its length. A text that does not fit ends
+// at the buffer's last byte and is reported as a fault. Warnings are written only when wanted.
+uint32_t scr_err_fmt(const scr_err_rpt* r, bool want_warnings, char* out, uint32_t size);
+
+// The engine's start, once per process; true when it runs.
+bool scr_engine_init(void);
+// The calling task's engine context, made at its first call; null when the engine cannot run.
+JSContext* scr_task_cx(void);
+// A new script global of class "global" in the task's context: the standard classes and the host
+// functions on it. Null when any step fails.
+JSObject* scr_global_new(JSContext* cx);
+// Lets the global go (its document or console has ended).
+void scr_global_free(JSObject* global);
+// Ends the calling task's context with every global it kept.
+void scr_task_cx_end(void);
+// The engine's end, at the end of the process, after every task's context has ended.
+void scr_engine_end(void);
+// Runs the script text in the global. True when it ran: out holds the result as text. False:
+// out holds the error report.
+bool scr_run(JSContext* cx, JSObject* global, const char* src, uint32_t len, const char* file, uint32_t line,
+             char* out, uint32_t out_size);
+}

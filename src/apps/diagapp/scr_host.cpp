@@ -1,0 +1,434 @@
+// The script host of the diagnostics task: the engine's start and its clock, one engine context
+// per task, the script globals with their host functions, the runs of script text and the error
+// report text that both the page scripts and the serial console show.
+#include "scr_host.h"
+
+#include <jsapi.h>
+#include <js/CompilationAndEvaluation.h>
+#include <js/Conversions.h>
+#include <js/Date.h>
+#include <js/ErrorReport.h>
+#include <js/Exception.h>
+#include <js/Initialization.h>
+#include <js/SourceText.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "fil_usr.h"
+#include "fil_usr_stubs.h"
+#include "iohub_pkt_intf.h"
+#include "iop_arnc_diag.h"
+#include "sys_pvg.h"
+#include "sys_usr_alrt.h"
+#include "utl_rpt.h"
+
+namespace {
+
+const char RPT_SRC[] = "SCR_process";
+
+enum : uint32_t {
+  RPT_LINE_CUT = 408,
+  CX_MAX_BYTES = 32u << 20,
+  GLOBALS_MAX = 16,
+  TAB_STOP = 8,
+  CARD_PATH_MAX = 48,
+  FILE_MODE = 78,
+  FILE_FLAGS = 1809,
+  PXO1_CODE = 256,
+  PXO2_CODE = 512,
+  HSDB_TYPE_MAX = 4,
+  HSDB_PIPES = 3,
+};
+enum : int32_t { FIL_ERR_LOW = -60 };
+// Seconds from 1970-01-01 to 1990-01-01, less the day the system date counts from.
+constexpr double SYS_EPOCH_S = 631152000.0 - 86400.0;
+constexpr double FLOAT_LIMIT = 1e25;
+
+// ---- the report text ----
+
+struct text_out {
+  char* at;
+  uint32_t size, len;
+  bool cut;
+  void put(const char* s, uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) {
+      if (len + 1 >= size) {
+        cut = true;
+        return;
+      }
+      at[len++] = s[i];
+    }
+  }
+  void put(const char* s) { put(s, static_cast<uint32_t>(strlen(s))); }
+};
+
+uint32_t make_prefix(const scr_err_rpt* r, char* p, uint32_t size) {
+  int n = 0;
+  p[0] = 0;
+  if (r->file && r->file[0]) n += snprintf(p + n, size - n, "%s:", r->file);
+  if (r->line && n < int(size)) n += snprintf(p + n, size - n, "%u:", unsigned(r->line));
+  if (r->warning && n < int(size)) n += snprintf(p + n, size - n, "%swarning: ", r->strict ? "strict " : "");
+  return n < int(size) ? uint32_t(n) : size - 1;
+}
+
+// prefix, one '.' for each column before the error (a tab to the next stop) and the caret, cut.
+void caret_line(const char* prefix, const char* src, uint32_t tok, char* out) {
+  uint32_t n = 0;
+  for (const char* p = prefix; *p && n < SCR_CARET_MAX; ++p) out[n++] = *p;
+  uint32_t col = 0;
+  for (uint32_t i = 0; i < tok && src[i]; ++i) {
+    const uint32_t to = src[i] == '\t' ? (col / TAB_STOP + 1) * TAB_STOP : col + 1;
+    for (; col < to; ++col)
+      if (n < SCR_CARET_MAX) out[n++] = '.';
+  }
+  for (const char* p = "^\n"; *p && n < SCR_CARET_MAX; ++p) out[n++] = *p;
+  out[n] = 0;
+}
+
+// ---- the engine's clock: the system date ----
+
+double sys_clock_us(double, JSContext*) {
+  uint32_t dt = 0;
+  SYS_get_date_time(&dt);
+  return (double(dt) + SYS_EPOCH_S) * 1e6;
+}
+
+// ---- the task's context and its globals, kept from collection ----
+
+struct task_scr {
+  JSContext* cx;
+  JS::PersistentRootedObject* globals[GLOBALS_MAX];
+};
+thread_local task_scr t_scr;
+
+const JSClass GLOBAL_CLASS = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+
+bool keep_global(JSContext* cx, JSObject* g) {
+  for (JS::PersistentRootedObject*& slot : t_scr.globals) {
+    if (slot) continue;
+    slot = new JS::PersistentRootedObject(cx, g);
+    return true;
+  }
+  return false;
+}
+
+// ---- host functions: argument checks apart from the work ----
+
+bool bad_args(JSContext* cx, const char* fn, unsigned argc) {
+  JS_ReportErrorASCII(cx, "invalid args %i to %s\n", int(argc), fn);
+  return false;
+}
+
+// A string argument as bytes (Latin-1); false when the engine cannot give it.
+bool arg_bytes(JSContext* cx, JS::HandleValue v, JS::UniqueChars* out) {
+  JS::RootedString s(cx, JS::ToString(cx, v));
+  if (!s) return false;
+  *out = JS_EncodeStringToLatin1(cx, s);
+  return *out != nullptr;
+}
+
+bool int_args(JSContext* cx, const JS::CallArgs& a, int32_t* out, unsigned n) {
+  for (unsigned i = 0; i < n; ++i)
+    if (!JS::ToInt32(cx, a[i], &out[i])) return false;
+  return true;
+}
+
+bool fil_open(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  a.rval().setUndefined();
+  if (argc != 1 || !a[0].isString()) return bad_args(cx, "FIL_open", argc);
+  JS::UniqueChars name;
+  if (!arg_bytes(cx, a[0], &name)) return false;
+  if (strlen(name.get()) > SCR_FILE_NAME_MAX) {
+    JS_ReportErrorASCII(cx, "filename too long to FIL_open\n");
+    return false;
+  }
+  char path[CARD_PATH_MAX];
+  snprintf(path, sizeof path, "/mnt/card0/%s", name.get());
+  // A handle stays in floating-point form, as FIL_write and FIL_close expect it.
+  a.rval().setDouble(double(fil_usr_open(path, FILE_MODE, FILE_FLAGS)));
+  return true;
+}
+
+bool fil_close(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  a.rval().setUndefined();
+  if (argc != 1 || !a[0].isDouble()) return bad_args(cx, "FIL_close", argc);
+  int32_t h = 0;
+  if (!JS::ToInt32(cx, a[0], &h)) return false;
+  a.rval().setInt32(fil_usr_close(h));
+  return true;
+}
+
+bool fil_write(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  a.rval().setUndefined();
+  if (argc != 2 || !a[0].isDouble() || !a[1].isString()) return bad_args(cx, "FIL_write", argc);
+  int32_t h = 0;
+  if (!JS::ToInt32(cx, a[0], &h)) return false;
+  if (h == 0 || (h >= FIL_ERR_LOW && h < 0)) {
+    JS_ReportErrorASCII(cx, "invalid file handle %i to FIL_write\n", int(h));
+    return false;
+  }
+  JS::UniqueChars text;
+  if (!arg_bytes(cx, a[1], &text)) return false;
+  a.rval().setInt32(fil_usr_write(h, text.get(), uint32_t(strlen(text.get()))));
+  return true;
+}
+
+bool alrt_is_set(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  a.rval().setUndefined();
+  if (argc != 1) return bad_args(cx, "SYS_alrt_is_set", argc);
+  uint16_t id = 0;
+  if (!JS::ToUint16(cx, a[0], &id)) return false;
+  uint8_t rec[SYS_ALRT_REC_SIZE] = {};
+  memcpy(rec, &id, sizeof id);
+  a.rval().setInt32(sys_usr_alrt_is_set(rec) ? 1 : 0);
+  return true;
+}
+
+// The bytes of a packet of one of the three stores at the offset; false when the packet is not
+// valid (or stale) or does not reach that far.
+bool hsdb_read(int32_t pipe, uint16_t id, int32_t ofst, uint32_t size, uint8_t* out) {
+  if (ofst < 0 || ofst > UINT16_MAX) return false;
+  const uint16_t at = uint16_t(ofst), n = uint16_t(size);
+  switch (pipe) {
+    case 0: return iohub_b_pkt_read_part(id, at, n, out) == 1;
+    case 1: return iohub_c_pkt_get_part(id, at, n, out) == 1;
+    default: return iohub_d_pkt_get_part(id, at, n, out) == 1;
+  }
+}
+
+uint32_t hsdb_size(int32_t type) { return type == 1 || type == 2 ? 4 : type == 3 ? 2 : 1; }
+
+// The value read, by its type, when it passes its check.
+void hsdb_value(int32_t type, const uint8_t* b, JS::MutableHandleValue rv) {
+  switch (type) {
+    case 2: {
+      float f;
+      memcpy(&f, b, 4);
+      if (std::isfinite(f) && f >= -FLOAT_LIMIT && f <= FLOAT_LIMIT) rv.setDouble(double(f));
+      return;
+    }
+    case 3: {
+      int16_t v;
+      memcpy(&v, b, 2);
+      rv.setInt32(v);
+      return;
+    }
+    case 1: {
+      uint32_t v;
+      memcpy(&v, b, 4);
+      rv.setNumber(v);
+      return;
+    }
+    default: rv.setInt32(b[0]); return;
+  }
+}
+
+bool hsdb_data(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  a.rval().setUndefined();
+  if (argc != 4) return bad_args(cx, "IOP_get_hsdb_data", argc);
+  int32_t v[4];
+  if (!int_args(cx, a, v, 4)) return false;
+  const int32_t pipe = v[0], type = v[2], ofst = v[3];
+  if (type < 0 || type > int32_t(HSDB_TYPE_MAX)) {
+    JS_ReportErrorASCII(cx, "invalid type to IOP_get_hsdb_data\n");
+    return false;
+  }
+  if (pipe < 0 || pipe >= int32_t(HSDB_PIPES)) {
+    JS_ReportErrorASCII(cx, "invalid pipe IOP_get_hsdb_data\n");
+    return false;
+  }
+  a.rval().setNaN();
+  uint8_t b[4] = {};
+  if (hsdb_read(pipe, uint16_t(v[1]), ofst, hsdb_size(type), b)) hsdb_value(type, b, a.rval());
+  return true;
+}
+
+bool arnc_label(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  a.rval().setUndefined();
+  if (argc != 4) return bad_args(cx, "IOP_get_arnc_diag_label", argc);
+  int32_t code = 0;
+  if (a[0].isString()) {
+    JS::UniqueChars unit;
+    if (!arg_bytes(cx, a[0], &unit)) return false;
+    if (strcmp(unit.get(), "PXO1") == 0) code = PXO1_CODE;
+    else if (strcmp(unit.get(), "PXO2") == 0) code = PXO2_CODE;
+    else {
+      JS_ReportErrorLatin1(cx, "unknown lru %s\n", unit.get());
+      return false;
+    }
+  } else if (!JS::ToInt32(cx, a[0], &code)) {
+    return false;
+  }
+  uint32_t rcvr = 0, label = 0;
+  if (!JS::ToUint32(cx, a[1], &rcvr) || !JS::ToUint32(cx, a[3], &label)) return false;
+  const bool flag = JS::ToBoolean(a[2]);
+  a.rval().setNumber(iop_arnc_diag_query(uint32_t(code), rcvr, flag ? 1 : 0, label));
+  return true;
+}
+
+const JSFunctionSpec HOST_FNS[] = {
+    JS_FN("FIL_close", fil_close, 1, 0),
+    JS_FN("FIL_open", fil_open, 1, 0),
+    JS_FN("FIL_write", fil_write, 2, 0),
+    JS_FN("IOP_get_arnc_diag_label", arnc_label, 4, 0),
+    JS_FN("IOP_get_hsdb_data", hsdb_data, 2, 0),
+    JS_FN("SYS_alrt_is_set", alrt_is_set, 1, 0),
+    JS_FS_END,
+};
+
+// ---- the engine's report as a report record ----
+
+void report_of(JSContext* cx, char* out, uint32_t size) {
+  JS::ExceptionStack es(cx);
+  if (!JS::StealPendingExceptionStack(cx, &es)) {
+    snprintf(out, size, "%s", "out of memory\n");
+    return;
+  }
+  JS::ErrorReportBuilder rb(cx);
+  if (!rb.init(cx, es, JS::ErrorReportBuilder::WithSideEffects) || !rb.report()) {
+    snprintf(out, size, "%s", "uncaught exception\n");
+    return;
+  }
+  const JSErrorReport* e = rb.report();
+  char src[SCR_RPT_SIZE];
+  const char16_t* lb = e->linebuf();
+  if (lb) {
+    uint32_t n = 0;
+    for (; n < e->linebufLength() && n + 1 < sizeof src && lb[n] != '\n'; ++n) src[n] = lb[n] < 0x100 ? char(lb[n]) : '?';
+    src[n] = 0;
+  }
+  const scr_err_rpt r{e->filename, e->lineno, e->isWarning(), false, e->message() ? e->message().c_str() : "",
+                      lb ? src : nullptr, uint32_t(e->tokenOffset())};
+  scr_err_fmt(&r, true, out, size);
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t scr_err_fmt(const scr_err_rpt* r, bool want_warnings, char* out, uint32_t size) {
+  if (!out || size == 0) return 0;
+  out[0] = 0;
+  if (!r || (r->warning && !want_warnings)) return 0;
+  char prefix[SCR_RPT_SIZE];
+  make_prefix(r, prefix, sizeof prefix);
+  text_out t{out, size, 0, false};
+  const char* msg = r->message ? r->message : "";
+  for (const char* nl = strchr(msg, '\n'); nl; nl = strchr(msg, '\n')) {
+    t.put(prefix);
+    t.put(msg, uint32_t(nl - msg));
+    t.put("\n");
+    msg = nl + 1;
+  }
+  if (prefix[0]) {
+    t.put(prefix);
+    t.put("\n");
+  }
+  t.put(msg);
+  t.put("\n");
+  if (r->src_line) {
+    t.put(":\n");
+    t.put(prefix);
+    t.put(r->src_line);
+    t.put("\n");
+    char caret[SCR_CARET_MAX + 1];
+    caret_line(prefix, r->src_line, r->tok_ofst, caret);
+    t.put(caret);
+  }
+  out[t.len] = 0;
+  if (t.cut) UTL_rpt_err(RPT_SRC, RPT_LINE_CUT, UTL_RPT_DEBUG, nullptr);
+  return t.len;
+}
+
+bool scr_engine_init(void) {
+  static std::once_flag once;
+  static bool ok = false;
+  std::call_once(once, [] {
+    ok = JS_Init();
+    if (ok) JS::SetReduceMicrosecondTimePrecisionCallback(sys_clock_us);
+  });
+  return ok;
+}
+
+JSContext* scr_task_cx(void) {
+  if (t_scr.cx) return t_scr.cx;
+  if (!scr_engine_init()) return nullptr;
+  JSContext* cx = JS_NewContext(CX_MAX_BYTES);
+  if (!cx) return nullptr;
+  JS_SetNativeStackQuota(cx, SCR_STACK_QUOTA);
+  if (!JS::InitSelfHostedCode(cx)) {
+    JS_DestroyContext(cx);
+    return nullptr;
+  }
+  t_scr.cx = cx;
+  return cx;
+}
+
+JSObject* scr_global_new(JSContext* cx) {
+  if (!cx) return nullptr;
+  JS::RealmOptions opts;
+  JS::RootedObject g(cx, JS_NewGlobalObject(cx, &GLOBAL_CLASS, nullptr, JS::FireOnNewGlobalHook, opts));
+  if (!g) return nullptr;
+  JSAutoRealm ar(cx, g);
+  if (!JS::InitRealmStandardClasses(cx) || !JS_DefineFunctions(cx, g, HOST_FNS) || !keep_global(cx, g)) return nullptr;
+  return g;
+}
+
+void scr_global_free(JSObject* global) {
+  for (JS::PersistentRootedObject*& slot : t_scr.globals) {
+    if (!slot || slot->get() != global) continue;
+    delete slot;
+    slot = nullptr;
+  }
+}
+
+void scr_task_cx_end(void) {
+  if (!t_scr.cx) return;
+  for (JS::PersistentRootedObject*& slot : t_scr.globals) {
+    delete slot;
+    slot = nullptr;
+  }
+  JS_DestroyContext(t_scr.cx);
+  t_scr.cx = nullptr;
+}
+
+void scr_engine_end(void) {
+  static std::once_flag once;
+  if (scr_engine_init()) std::call_once(once, [] { JS_ShutDown(); });
+}
+
+bool scr_run(JSContext* cx, JSObject* global, const char* src, uint32_t len, const char* file, uint32_t line,
+             char* out, uint32_t out_size) {
+  if (!out || out_size == 0) return false;
+  out[0] = 0;
+  if (!cx || !global || !src) return false;
+  JS::RootedObject g(cx, global);
+  JSAutoRealm ar(cx, g);
+  JS::CompileOptions co(cx);
+  co.setFileAndLine(file ? file : "", line);
+  JS::SourceText<mozilla::Utf8Unit> text;
+  JS::RootedValue rv(cx);
+  if (!text.init(cx, src, len, JS::SourceOwnership::Borrowed) || !JS::Evaluate(cx, co, text, &rv)) {
+    report_of(cx, out, out_size);
+    return false;
+  }
+  JS::RootedString s(cx, JS::ToString(cx, rv));
+  JS::UniqueChars c = s ? JS_EncodeStringToUTF8(cx, s) : nullptr;
+  if (!c) {
+    report_of(cx, out, out_size);
+    return false;
+  }
+  snprintf(out, out_size, "%s", c.get());
+  return true;
+}
+
+}  // extern "C"
