@@ -9,7 +9,10 @@
 #include <js/Date.h>
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
+#include <js/Array.h>
 #include <js/Initialization.h>
+#include <js/Object.h>
+#include <js/PropertyAndElement.h>
 #include <js/SourceText.h>
 
 #include <cmath>
@@ -21,8 +24,11 @@
 #include "fil_usr_stubs.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arnc_diag.h"
+#include "mon_log_intf.h"
 #include "sys_pvg.h"
 #include "sys_usr_alrt.h"
+#include "utl.h"
+#include "utl_bytes.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -275,12 +281,127 @@ bool arnc_label(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// ---- the maintenance log's entries as script objects ----
+
+// The 64-byte log record: id, points, flags, time, position (tag, address), values, their types.
+enum : uint32_t {
+  LOG_PTS = 2, LOG_FLAGS = 3, LOG_TIME = 4, LOG_TAG = 8, LOG_ADDR = 10, LOG_VALUES = 12, LOG_TYPES = 52,
+  LOG_POINTS_MAX = 10,
+};
+enum : uint8_t { LOG_SET = 0x1, LOG_INHIBIT = 0x2, VAL_BYTE = 0, VAL_FLOAT = 2, VAL_SHORT = 3 };
+
+bool set_int(JSContext* cx, JS::HandleObject o, const char* name, int32_t v) {
+  JS::RootedValue val(cx, JS::Int32Value(v));
+  return JS_SetProperty(cx, o, name, val);
+}
+
+void point_value(const uint8_t* e, uint32_t i, JS::MutableHandleValue v) {
+  const uint8_t* at = e + LOG_VALUES + 4 * i;
+  switch (e[LOG_TYPES + i]) {
+    case VAL_BYTE: v.setInt32(at[0]); return;
+    case VAL_FLOAT: {
+      float f;
+      memcpy(&f, at, 4);
+      v.setDouble(double(f));
+      return;
+    }
+    case VAL_SHORT: v.setInt32(int16_t(utl_get_le16(at))); return;
+    default: v.setInt32(int32_t(utl_get_le32(at))); return;
+  }
+}
+
+// The entry object of a record; false when the engine could not make it.
+bool log_entry(JSContext* cx, const uint8_t* e, bool with_pos, JS::MutableHandleValue rv) {
+  JS::RootedObject o(cx, JS_NewPlainObject(cx));
+  if (!o) return false;
+  const uint32_t t = utl_get_le32(e + LOG_TIME);
+  const date_type d = utl_secs_to_date(t);
+  const utl_tod_type tod = utl_secs_to_time(t);
+  const uint32_t pts = e[LOG_PTS] < LOG_POINTS_MAX ? uint32_t(e[LOG_PTS]) : uint32_t(LOG_POINTS_MAX);
+  bool ok = set_int(cx, o, "id", utl_get_le16(e)) && set_int(cx, o, "year", d.year) && set_int(cx, o, "month", d.month) &&
+            set_int(cx, o, "day", d.day) && set_int(cx, o, "hour", tod.hour) && set_int(cx, o, "minute", tod.minute) &&
+            set_int(cx, o, "second", tod.second) && set_int(cx, o, "inhibit", (e[LOG_FLAGS] & LOG_INHIBIT) ? 1 : 0) &&
+            set_int(cx, o, "set", (e[LOG_FLAGS] & LOG_SET) ? 1 : 0) && set_int(cx, o, "pts", int32_t(pts));
+  if (ok && with_pos) ok = set_int(cx, o, "tag", utl_get_le16(e + LOG_TAG)) && set_int(cx, o, "addr", utl_get_le16(e + LOG_ADDR));
+  JS::RootedObject data(cx, ok ? JS::NewArrayObject(cx, LOG_POINTS_MAX) : nullptr);
+  if (!data) return false;
+  JS::RootedValue v(cx);
+  for (uint32_t i = 0; i < LOG_POINTS_MAX; ++i) {
+    if (i < pts) point_value(e, i, &v);
+    else v.setNull();
+    if (!JS_SetElement(cx, data, i, v)) return false;
+  }
+  JS::RootedValue dv(cx, JS::ObjectValue(*data));
+  if (!JS_SetProperty(cx, o, "data", dv)) return false;
+  rv.setObject(*o);
+  return true;
+}
+
+bool log_data(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  a.rval().setUndefined();
+  if (argc != 2 || !a[0].isNumber()) return bad_args(cx, "MON_get_log_data", argc);
+  int32_t log = 0;
+  uint32_t index = 0;
+  if (!JS::ToInt32(cx, a[0], &log) || !JS::ToUint32(cx, a[1], &index)) return false;
+  uint8_t e[MON_LOG_ENTRY_SIZE] = {};
+  if (!mon_log_intf_get_entry(index, uint8_t(log), e)) return true;
+  return log_entry(cx, e, false, a.rval());
+}
+
+// The first or last entry of a log.
+bool log_end(JSContext* cx, unsigned argc, JS::Value* vp, const char* fn, bool (*get)(uint8_t, uint8_t*)) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  a.rval().setUndefined();
+  if (argc != 1) return bad_args(cx, fn, argc);
+  int32_t log = 0;
+  if (!JS::ToInt32(cx, a[0], &log)) return false;
+  uint8_t e[MON_LOG_ENTRY_SIZE] = {};
+  if (!get(uint8_t(log), e)) return true;
+  return log_entry(cx, e, true, a.rval());
+}
+bool log_first(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return log_end(cx, argc, vp, "MON_get_log_first", mon_log_intf_get_first);
+}
+bool log_last(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return log_end(cx, argc, vp, "MON_get_log_last", mon_log_intf_get_last);
+}
+
+// The entry after or before the one at (tag, address) of a log.
+bool log_step(JSContext* cx, unsigned argc, JS::Value* vp, bool (*get)(uint8_t, uint8_t*)) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  a.rval().setUndefined();
+  if (argc != 3 || !a[0].isNumber()) return bad_args(cx, "MON_get_log_data", argc);
+  int32_t v[3];
+  if (!int_args(cx, a, v, 3)) return false;
+  uint8_t e[MON_LOG_ENTRY_SIZE] = {};
+  utl_put_le16(e + LOG_TAG, uint16_t(v[0]));
+  utl_put_le16(e + LOG_ADDR, uint16_t(v[1]));
+  if (!get(uint8_t(v[2]), e)) return true;
+  return log_entry(cx, e, true, a.rval());
+}
+bool log_next(JSContext* cx, unsigned argc, JS::Value* vp) { return log_step(cx, argc, vp, mon_log_intf_get_next); }
+bool log_prev(JSContext* cx, unsigned argc, JS::Value* vp) { return log_step(cx, argc, vp, mon_log_intf_get_prev); }
+
+bool log_save(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  a.rval().setUndefined();
+  mon_log_intf_save();
+  return true;
+}
+
 const JSFunctionSpec HOST_FNS[] = {
     JS_FN("FIL_close", fil_close, 1, 0),
     JS_FN("FIL_open", fil_open, 1, 0),
     JS_FN("FIL_write", fil_write, 2, 0),
     JS_FN("IOP_get_arnc_diag_label", arnc_label, 4, 0),
     JS_FN("IOP_get_hsdb_data", hsdb_data, 2, 0),
+    JS_FN("MON_get_log_data", log_data, 2, 0),
+    JS_FN("MON_get_log_first", log_first, 1, 0),
+    JS_FN("MON_get_log_last", log_last, 1, 0),
+    JS_FN("MON_get_log_next", log_next, 3, 0),
+    JS_FN("MON_get_log_prev", log_prev, 3, 0),
+    JS_FN("MON_save_log_to_card", log_save, 0, 0),
     JS_FN("SYS_alrt_is_set", alrt_is_set, 1, 0),
     JS_FS_END,
 };

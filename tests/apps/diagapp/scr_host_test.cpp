@@ -15,7 +15,11 @@
 #include "iohub_pkt_intf.h"
 #include "iop_arnc_diag.h"
 #include "scr_host.h"
+#include "mon_log_intf.h"
+#include "svc_stand_ins.h"
 #include "sys_pvg.h"
+#include "utl.h"
+#include "utl_bytes.h"
 #include "sys_usr_alrt.h"
 
 namespace {
@@ -208,6 +212,57 @@ TEST_F(ScrHost, AlertsByIdentifierAndArincUnitsByName) {
   EXPECT_EQ(run("IOP_get_arnc_diag_label('PXO3', 0, 0, 1)"), "!t.js:1:unknown lru PXO3\nt.js:1:\n\n");
   EXPECT_NE(run("IOP_get_arnc_diag_label('PXO1', 0, 0)").find("invalid args 3 to IOP_get_arnc_diag_label\n"),
             std::string::npos);
+}
+
+// The maintenance log's entries as objects: its date and time, flags, and the points by their
+// types, null past the entry's points; the position only from the paging functions.
+TEST_F(ScrHost, LogEntriesPageThroughALogAsObjects) {
+  stand_in::log_task log;
+  log.logs.resize(3);
+  kf::bytes e(MON_LOG_ENTRY_SIZE, 0);
+  utl_put_le16(e.data(), 2046);
+  e[2] = 3;      // points
+  e[3] = 0x3;    // set, inhibited
+  utl_put_le32(e.data() + 4, utl_date_to_secs(2026u << 16 | 12u << 8 | 29u) + 13 * 3600 + 5 * 60 + 9);
+  utl_put_le16(e.data() + 8, 0);
+  utl_put_le16(e.data() + 10, 2);
+  const float f = 12.25f;
+  memcpy(e.data() + 12, &f, 4);
+  utl_put_le16(e.data() + 16, uint16_t(-7));
+  utl_put_le32(e.data() + 20, 0x1FF);
+  e[52] = 2, e[53] = 3, e[54] = 0;
+  log.logs[2].push_back(e);
+  kf::bytes second = stand_in::log_task::entry(2, 1);
+  second[2] = 0;
+  log.logs[2].push_back(second);
+  log.install();
+  EXPECT_EQ(run("var e = MON_get_log_first(2); [e.id, e.year, e.month, e.day, e.hour, e.minute, e.second, e.set, "
+                "e.inhibit, e.pts, e.tag, e.addr].join(' ')"),
+            "2046 2026 12 29 13 5 9 1 1 3 0 2");
+  EXPECT_EQ(run("JSON.stringify(MON_get_log_first(2).data)"), "[12.25,-7,255,null,null,null,null,null,null,null]");
+  EXPECT_EQ(run("var n = MON_get_log_next(0, 2, 2); n.tag + ',' + n.pts + ',' + MON_get_log_next(n.tag, n.addr, 2)"),
+            "1,0,undefined");
+  EXPECT_EQ(run("MON_get_log_prev(1, 2, 2).id + ',' + MON_get_log_last(2).tag"), "2046,1");
+  EXPECT_EQ(run("MON_get_log_first(1) + ',' + MON_get_log_last(0)"), "undefined,undefined") << "empty logs";
+  // By index: the log task refuses this request here, so no entry.
+  EXPECT_EQ(run("MON_get_log_data(2, 0)"), "undefined");
+  struct row {
+    const char* src;
+    const char* err;
+  } errors[] = {
+      {"MON_get_log_data(2)", "invalid args 1 to MON_get_log_data\n"},
+      {"MON_get_log_data('a', 0)", "invalid args 2 to MON_get_log_data\n"},
+      {"MON_get_log_first()", "invalid args 0 to MON_get_log_first\n"},
+      {"MON_get_log_last(1, 2)", "invalid args 2 to MON_get_log_last\n"},
+      {"MON_get_log_next(0, 2)", "invalid args 2 to MON_get_log_data\n"},
+      {"MON_get_log_prev('x', 0, 2)", "invalid args 3 to MON_get_log_data\n"},
+  };
+  for (const row& c : errors) EXPECT_NE(run(c.src).find(c.err), std::string::npos) << c.src;
+  EXPECT_EQ(run("MON_save_log_to_card()"), "undefined");
+  bool saved = false;
+  for (const kf::sent& m : kf::sends()) saved = saved || (m.to == 45 && m.op() == MON_LOG_SAVE);
+  EXPECT_TRUE(saved) << "the save request went to the log task";
+  kf::set_replier(45, nullptr);
 }
 
 }  // namespace
