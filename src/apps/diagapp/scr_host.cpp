@@ -22,8 +22,10 @@
 
 #include "fil_usr.h"
 #include "fil_usr_stubs.h"
+#include "iohub_dscrt_data_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arnc_diag.h"
+#include "iop_zok_intf.h"
 #include "mon_log_intf.h"
 #include "sys_pvg.h"
 #include "sys_usr_alrt.h"
@@ -390,11 +392,38 @@ bool log_save(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+bool dscrt_in(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  a.rval().setUndefined();
+  if (argc != 1) return bad_args(cx, "IOP_get_dscrt_in_data", argc);
+  int32_t n = 0;
+  if (!JS::ToInt32(cx, a[0], &n)) return false;
+  uint8_t v = 0;
+  if (n >= 0 && iohub_dscrt_data_get_in(uint32_t(n), &v)) a.rval().setInt32(v);
+  else a.rval().setNaN();
+  return true;
+}
+
+// An input number the unit does not have reads as NaN without asking for it.
+bool zok_input(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  a.rval().setUndefined();
+  if (argc != 1) return bad_args(cx, "IOP_get_zok_input_data", argc);
+  int32_t n = 0;
+  if (!JS::ToInt32(cx, a[0], &n)) return false;
+  float v = 0;
+  if (n >= 0 && uint32_t(n) < IOP_ZOK_INPUTS && iop_zok_get_anlg_in(uint32_t(n), &v)) a.rval().setDouble(double(v));
+  else a.rval().setNaN();
+  return true;
+}
+
 const JSFunctionSpec HOST_FNS[] = {
     JS_FN("FIL_close", fil_close, 1, 0),
     JS_FN("FIL_open", fil_open, 1, 0),
     JS_FN("FIL_write", fil_write, 2, 0),
     JS_FN("IOP_get_arnc_diag_label", arnc_label, 4, 0),
+    JS_FN("IOP_get_dscrt_in_data", dscrt_in, 1, 0),
+    JS_FN("IOP_get_zok_input_data", zok_input, 1, 0),
     JS_FN("IOP_get_hsdb_data", hsdb_data, 2, 0),
     JS_FN("MON_get_log_data", log_data, 2, 0),
     JS_FN("MON_get_log_first", log_first, 1, 0),

@@ -189,6 +189,13 @@ TEST_F(ScrHost, PacketDataByTypeIsNaNWhenUnreadable) {
       {"IOP_get_hsdb_data(0, 100)", "!t.js:1:invalid args 2 to IOP_get_hsdb_data\nt.js:1:\n\n"},
   };
   for (const row& c : rows) EXPECT_EQ(run(c.src), c.want) << c.src;
+  // Discrete and analog inputs that cannot be read, or that the unit does not have, are NaN.
+  EXPECT_EQ(run("[IOP_get_dscrt_in_data(3), IOP_get_dscrt_in_data(-1), IOP_get_zok_input_data(2), "
+                "IOP_get_zok_input_data(100000)].join()"),
+            "NaN,NaN,NaN,NaN");
+  EXPECT_TRUE(kf::logs().empty()) << "no fault for a number the unit lacks";
+  EXPECT_NE(run("IOP_get_dscrt_in_data()").find("invalid args 0 to IOP_get_dscrt_in_data\n"), std::string::npos);
+  EXPECT_NE(run("IOP_get_zok_input_data(1, 2)").find("invalid args 2 to IOP_get_zok_input_data\n"), std::string::npos);
   // A float that is not finite, or out of range, and a stale packet.
   const float inf = HUGE_VALF, big = 2e25f;
   memcpy(b.data() + 4, &inf, 4);
