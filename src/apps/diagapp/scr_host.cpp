@@ -438,6 +438,7 @@ const JSFunctionSpec HOST_FNS[] = {
 // ---- the engine's report as a report record ----
 
 void report_of(JSContext* cx, char* out, uint32_t size) {
+  out[0] = 0;
   JS::ExceptionStack es(cx);
   if (!JS::StealPendingExceptionStack(cx, &es)) {
     snprintf(out, size, "%s", "out of memory\n");
@@ -531,6 +532,10 @@ JSObject* scr_global_new(JSContext* cx) {
   JSAutoRealm ar(cx, g);
   if (!JS::InitRealmStandardClasses(cx) || !JS_DefineFunctions(cx, g, HOST_FNS) || !keep_global(cx, g)) return nullptr;
   return g;
+}
+
+void scr_pending_report(JSContext* cx, char* out, uint32_t size) {
+  if (cx && out && size) report_of(cx, out, size);
 }
 
 void scr_global_free(JSObject* global) {

@@ -45,6 +45,8 @@ void scr_global_free(JSObject* global);
 void scr_task_cx_end(void);
 // The engine's end, at the end of the process, after every task's context has ended.
 void scr_engine_end(void);
+// The pending exception as error report text into out, the exception cleared.
+void scr_pending_report(JSContext* cx, char* out, uint32_t size);
 // Runs the script text in the global. True when it ran: out holds the result as text. False:
 // out holds the error report.
 bool scr_run(JSContext* cx, JSObject* global, const char* src, uint32_t len, const char* file, uint32_t line,
