@@ -83,6 +83,8 @@ class ScrHost : public FakeKernelTest {
  protected:
   void SetUp() override {
     FakeKernelTest::SetUp();
+    // The monitor's log task takes messages of its request's size.
+    kf::set_msg_size(MON_LOG_TSK, MON_LOG_RQST_SIZE);
     FIL_vfs_mkdir("/mnt", 0);
     FIL_vfs_mkdir("/mnt/card0", 0);
     cx = scr_task_cx();
