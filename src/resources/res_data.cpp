@@ -4827,6 +4827,7 @@ const char* const res_txt_tbl[RES_TXT_CNT] = {
   "NODE",
   "MAIN",
   "STORE",
+  "CLR NV",
 };
 
 // Pixels of all bitmaps, each starting on a 4-byte boundary.

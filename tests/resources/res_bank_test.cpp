@@ -27,7 +27,8 @@ TEST(ResTxt, LastTextAndBadIdentifiers) {
   EXPECT_STREQ(TXT_get_string(4820), "NODE");
   EXPECT_STREQ(TXT_get_string(4821), "MAIN");
   EXPECT_STREQ(TXT_get_string(4822), "STORE");
-  EXPECT_STREQ(TXT_get_string(4823), "");
+  EXPECT_STREQ(TXT_get_string(4823), "CLR NV");
+  EXPECT_STREQ(TXT_get_string(4824), "");
   EXPECT_STREQ(TXT_get_string(0xFFFF), "");
   EXPECT_STREQ(TXT_get_string(2973), "");  // the one empty text
   EXPECT_STREQ(TXT_get_string(3773), "\x03LST");

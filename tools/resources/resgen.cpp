@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int TXT_CNT = 4823;
+constexpr int TXT_CNT = 4824;
 constexpr int BM_CNT = 258;
 constexpr int MAP_CNT = 85;
 constexpr int FNT_CNT = 17;

@@ -13,6 +13,7 @@
 #include "cfgdisp_moq.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_popup.h"
+#include "cfgdisp_qun.h"
 #include "cfgdisp_unit.h"
 #include "cfgdisp_upld.h"
 #include "cfgdisp_vah.h"
@@ -132,6 +133,8 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 44: return cdp_pg_cnfg_dru_hndlr;
     case 45: return cdp_pg_cnfg_strm_hndlr;
     case 46: return cdp_pg_cnfg_stec_hndlr;
+    // Data concentrator pages.
+    case 27: return cdp_pg_cnfg_qun_a429_hndlr;
     case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;
     case CFG_ROW_LIST_A: return cdp_cnfg_list_a_pg;
     case CFG_ROW_LIST_B: return cdp_cnfg_list_b_pg;

@@ -1,0 +1,111 @@
+// The data concentrators' configuration pages: the unit table, the ARINC 429/717 channels with
+// their format lists and row records, and the nonvolatile-memory clear with its timed progress.
+#pragma once
+#include <cstdint>
+
+#include "cdp_fld_struct.h"
+#include "cdp_main.h"
+
+enum : uint32_t {
+  CFG_QUN_UNITS = 2,
+  CFG_QUN_A429_ROWS = 40,
+  CFG_QUN_A429_INS = 24,          // rows below are input channels, the rest output channels
+  CFG_QUN_CHNL_FIRST = 17,        // channel of row 0
+  CFG_QUN_FRMT_CODES = 21,        // codes 0..20; 21 stands for a code the unit does not know
+  CFG_QUN_FRMT_UNKNOWN = 21,
+  CFG_QUN_FRMT_LIST_MAX = 25,
+  CFG_QUN_FRMT_OFF = 0,           // the list index that means OFF
+  CFG_QUN_ITEM_A429 = 2,
+  CFG_QUN_A429_VIS_ROWS = 22,
+  CFG_QUN_CLR_MS = 10000,         // the clear's fixed progress time
+  CFG_QUN_CLR_PKT = 5,            // I/O process B packet of the clear command
+  CFG_QUN_PRGRS_TEXT = 45,        // progress text, terminator included
+  CFG_QUN_FLD_UNIT = 0,
+  CFG_QUN_FLD_TABLE = 1,
+  CFG_QUN_COL_SPEED = 0,
+  CFG_QUN_COL_FRMT = 1,
+};
+enum : uint8_t {
+  CFG_QUN_Q_CLR = 0,              // the ARINC page's questions
+  CFG_QUN_Q_ACTV = 1,
+  CFG_QUN_Q_COPY = 2,
+  CFG_QUN_SK_CLR = 2,             // "CLR NV"
+  CFG_QUN_SKEYS = 3,
+};
+
+// One entry of a format list: the unit's code and its text.
+struct cfg_qun_frmt {
+  uint8_t code;
+  const char* txt;
+};
+// A format list: the real entries in ascending code order, then {21, "UNKNOWN"}.
+struct cfg_qun_frmt_list {
+  cfg_qun_frmt ent[CFG_QUN_FRMT_LIST_MAX];
+  uint8_t cnt;                    // real entries; ent[cnt] is "UNKNOWN"
+};
+
+// One row of the ARINC table as the page shows it.
+struct cfg_qun_a429_row {
+  uint8_t valid;
+  uint8_t input;                  // an input channel: input list and a lamp
+  uint8_t set_ok;                 // the SET copy was read
+  uint8_t speed_sel;              // 0 "Low", 1 "High"
+  uint8_t frmt_sel;               // index in the row's list; cnt: "UNKNOWN"
+  uint8_t speed_selectable;       // both columns selectable, else the format column only
+  const char* actv_speed;         // blank when the ACTIVE copy was not read
+  const char* actv_frmt;
+  uint16_t lamp;
+};
+
+// The ARINC page's data.
+struct cfg_qun_a429_data {
+  uint16_t unit;                  // the unit selector's item
+  uint8_t unit_enbl[CFG_QUN_UNITS];
+  cfg_qun_frmt_list in, out;
+  uint8_t busy, list_open;
+  uint8_t clearing;
+  uint32_t clr_start;             // kernel milliseconds
+  char clr_txt[CFG_QUN_PRGRS_TEXT];
+  uint8_t skey_state[CFG_QUN_SKEYS];
+  cdp_fld_list_state list;        // row count, cursor row, first row shown
+  uint8_t col;                    // the cursor row's column
+  uint16_t pop_sel;               // the item of the open pop-up list
+  const char* pop_txt[CFG_QUN_FRMT_LIST_MAX];
+  uint8_t pop_desc[24];
+  cfg_qun_a429_row row;
+  char crsr_name[16];
+  alignas(8) uint8_t fields[2 * 40 + 8];
+};
+
+// The progress of a clear at a time since its start.
+struct cfg_qun_clr_step {
+  uint8_t kind;                   // 4 running, 5 ended
+  uint16_t flags;
+  float value;
+  const char* text;
+  uint8_t done;
+};
+
+extern "C" {
+void cdp_pg_cnfg_qun_a429_hndlr(cdp_ctx* ctx);
+
+// The configuration product of unit 0 or 1 (25, 26) and its presence bit (0x1000, 0x2000).
+uint8_t cfg_qun_product(uint32_t unit);
+uint32_t cfg_qun_present_bit(uint32_t unit);
+// The name of an ARINC channel (17..56); "CHANNEL" for another number.
+const char* cfg_qun_a429_name(uint32_t chnl);
+// The input list (format classes 0, 2, 3) and the output list (1, 2, 3).
+void cfg_qun_frmt_lists(cfg_qun_frmt_list* in, cfg_qun_frmt_list* out);
+// The index of a code in a list; the list's count ("UNKNOWN") when it is not there.
+uint8_t cfg_qun_frmt_index(const cfg_qun_frmt_list* l, uint8_t code);
+// Row r of a unit's ARINC table from both copies and the port status; false (the record as when
+// the page opens) for a row outside 0..39.
+bool cfg_qun_a429_fill(const cfg_qun_a429_data* d, uint32_t unit, int32_t row, cfg_qun_a429_row* out);
+// Writes channel chnl's SET speed (0 Low, 1 High) and format code (side 0, item 2).
+void cfg_qun_a429_write(uint8_t product, uint32_t chnl, uint8_t speed, uint8_t code);
+// Sends the nonvolatile-memory clear to unit 0 or 1.
+void cfg_qun_clr_nv(uint32_t unit);
+// What the progress shows elapsed milliseconds after a clear was sent. The unit never confirms a
+// clear: when the time is up the progress ends incomplete, never as a success.
+cfg_qun_clr_step cfg_qun_clr_progress(uint32_t elapsed_ms, const char* text);
+}

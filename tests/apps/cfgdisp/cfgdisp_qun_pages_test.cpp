@@ -1,0 +1,294 @@
+// The data concentrators' ARINC configuration page on the kernel test double: the channel names
+// and format lists, the rows read from the stored (SET) and reported (ACTIVE) records, the writes
+// a choice makes, and the nonvolatile-memory clear with its timed, unconfirmed progress.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cdp_pg_popup.h"
+#include "cfgdisp_pages.h"
+#include "cfgdisp_qun.h"
+#include "cfgdisp_shell.h"
+#include "cfgdisp_unit.h"
+#include "cfgdisp_unit_fixture.h"
+#include "iohub_cnfg_file_intf.h"
+#include "iohub_pkt_intf.h"
+
+namespace {
+
+enum : uint32_t { ROW_QUN_A429 = 27, QUN_REC = 1024, PKT_QUN1 = 226 };
+
+TEST(QunA429Tables, ChannelNamesFollowTheRows) {
+  const struct {
+    uint32_t chnl;
+    const char* name;
+  } cases[] = {{17, "A429 IN 1"},   {28, "A429 IN 12"},  {29, "A429 IN 1A"},  {39, "A429 IN 11A"},
+               {40, "A717 IN 1A"},  {41, "A429 OUT 1"},  {48, "A429 OUT 8"},  {49, "A429 OUT 1A"},
+               {55, "A429 OUT 7A"}, {56, "A717 OUT 1A"}, {16, "CHANNEL"},     {57, "CHANNEL"},
+               {0, "CHANNEL"}};
+  for (const auto& c : cases) EXPECT_STREQ(cfg_qun_a429_name(c.chnl), c.name) << c.chnl;
+}
+
+TEST(QunA429Tables, InputAndOutputListsTakeTheirDirectionsAndEndInUnknown) {
+  cfg_qun_frmt_list in, out;
+  cfg_qun_frmt_lists(&in, &out);
+  const std::vector<uint8_t> in_codes = {0, 1, 2, 3, 5, 7, 8, 9, 10, 12, 16, 17};
+  const std::vector<uint8_t> out_codes = {0, 4, 6, 11, 13, 14, 15, 18, 19, 20};
+  ASSERT_EQ(in.cnt, in_codes.size());
+  ASSERT_EQ(out.cnt, out_codes.size());
+  for (uint32_t i = 0; i < in.cnt; ++i) EXPECT_EQ(in.ent[i].code, in_codes[i]) << i;
+  for (uint32_t i = 0; i < out.cnt; ++i) EXPECT_EQ(out.ent[i].code, out_codes[i]) << i;
+  EXPECT_EQ(in.ent[in.cnt].code, 21);
+  EXPECT_STREQ(in.ent[in.cnt].txt, "UNKNOWN");
+  EXPECT_STREQ(out.ent[out.cnt].txt, "UNKNOWN");
+  EXPECT_STREQ(in.ent[4].txt, "FADEC 0");
+  EXPECT_STREQ(out.ent[1].txt, "EFCU 0");
+  // A code of the other direction, and one past the table, are not in the list.
+  EXPECT_EQ(cfg_qun_frmt_index(&in, 4), in.cnt);
+  EXPECT_EQ(cfg_qun_frmt_index(&out, 1), out.cnt);
+  EXPECT_EQ(cfg_qun_frmt_index(&in, 21), in.cnt);
+  EXPECT_EQ(cfg_qun_frmt_index(&in, 255), in.cnt);
+}
+
+TEST(QunA429Tables, AClearRunsOnElapsedTimeAndNeverEndsAsASuccess) {
+  const char* text = "Clearing non-volatile memory";
+  const struct {
+    uint32_t elapsed;
+    uint8_t kind;
+    float value;
+    bool done;
+  } cases[] = {{0, CFG_PRGRS_OWN, 0.0f, false},     {2500, CFG_PRGRS_OWN, 0.25f, false},
+               {10000, CFG_PRGRS_OWN, 1.0f, false}, {10001, CFG_PRGRS_OWN_END, 0.98f, true},
+               {900000, CFG_PRGRS_OWN_END, 0.98f, true}};
+  for (const auto& c : cases) {
+    const cfg_qun_clr_step s = cfg_qun_clr_progress(c.elapsed, text);
+    EXPECT_EQ(s.kind, c.kind) << c.elapsed;
+    EXPECT_FLOAT_EQ(s.value, c.value) << c.elapsed;
+    EXPECT_EQ(s.done != 0, c.done) << c.elapsed;
+    EXPECT_TRUE(s.flags & CFG_PRGRS_F_TEXT);
+    if (c.done) {
+      EXPECT_LT(s.value, 0.99f) << "below COMPLETE";
+      EXPECT_TRUE(s.flags & CFG_PRGRS_F_INCOMPLETE);
+      EXPECT_STREQ(s.text, "Clear sent, not confirmed by the unit");
+      EXPECT_LT(strlen(s.text), size_t(CFG_QUN_PRGRS_TEXT));
+    } else {
+      EXPECT_STREQ(s.text, text);
+    }
+  }
+}
+
+class CfgQunA429 : public CfgUnitPage {
+ protected:
+  void SetUp() override {
+    CfgUnitPage::SetUp();
+    ASSERT_NE(kf::iop_build_cnfg_mngr(), nullptr);
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{PKT_QUN1, QUN_REC, 0, 0}, {227, QUN_REC, 0, 0}, {5, 4, 0, 0}}),
+              nullptr);
+    set_present(0x1000);
+    set_rec.assign(QUN_REC, 0);
+    chnl(set_rec, 17, 1, 5);    // High, "FADEC 0"
+    chnl(set_rec, 18, 0, 0);    // "OFF"
+    chnl(set_rec, 19, 1, 4);    // an output format on an input channel
+    chnl(set_rec, 41, 0, 4);    // Low, "EFCU 0"
+    kf::reg_set(iohub_cnfg_file_get_qun_tag(0), set_rec);
+  }
+  static void chnl(kf::bytes& rec, uint32_t c, uint8_t speed, uint8_t code) {
+    rec[4 * (c - 17)] = speed;
+    rec[4 * (c - 17) + 1] = code;
+  }
+  cfg_qun_a429_data* d() const { return data<cfg_qun_a429_data>(); }
+  cfg_qun_a429_row row_of(int32_t r) const {
+    cfg_qun_a429_row out;
+    cfg_qun_a429_fill(d(), 0, r, &out);
+    return out;
+  }
+  // The cursor on row r's column col, its pop-up list open, and item chosen there.
+  void choose_in_row(int16_t r, uint8_t col, uint16_t item) {
+    page->fld_sel = CFG_QUN_FLD_TABLE;
+    d()->list.crsr = r;
+    d()->row = row_of(r);
+    d()->col = col;
+    d()->list_open = 1;
+    cdp_msg m{};
+    m.op = 0x8047;
+    m.page = cdp_main_page_ref(page);
+    m.data[2] = uint8_t(item);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  std::vector<iohub_cnfg_mngr_rqst> writes() {
+    std::vector<iohub_cnfg_mngr_rqst> out;
+    for (const iohub_cnfg_mngr_rqst& r : rqsts())
+      if (r.action == 4) out.push_back(r);
+    return out;
+  }
+  // The reports of this page, and every fatal one.
+  static size_t page_reports() {
+    size_t n = 0;
+    for (const HWM_err_rprt_type& r : kf::logs())
+      if (std::string(r.file_name, strnlen(r.file_name, 21)).rfind("cdp_pg_cnfg_qun", 0) == 0) ++n;
+    return n;
+  }
+  kf::bytes set_rec;
+};
+
+TEST_F(CfgQunA429, RowsShowSetBesideActiveAndOfferTheSpeedOnlyWithARealFormat) {
+  kf::bytes actv(QUN_REC, 0);
+  chnl(actv, 17, 0, 7);   // Low, "FADEC 1"
+  chnl(actv, 41, 1, 1);   // "BRAKES" is no output format
+  kf::iop_store_pkt(kf::IOP_STORE_B, PKT_QUN1, actv);
+  open(ROW_QUN_A429);
+  ASSERT_EQ(d()->unit, 0);
+  EXPECT_EQ(d()->list.count, CFG_QUN_A429_ROWS);
+
+  const cfg_qun_a429_row r17 = row_of(0);
+  EXPECT_TRUE(r17.input);
+  EXPECT_EQ(r17.speed_sel, 1);
+  EXPECT_STREQ(d()->in.ent[r17.frmt_sel].txt, "FADEC 0");
+  EXPECT_TRUE(r17.speed_selectable);
+  EXPECT_STREQ(r17.actv_speed, "Low");
+  EXPECT_STREQ(r17.actv_frmt, "FADEC 1");
+  EXPECT_EQ(r17.lamp, CFG_IND_OFF) << "no port status: black";
+
+  const cfg_qun_a429_row r18 = row_of(1), r19 = row_of(2);
+  EXPECT_EQ(r18.frmt_sel, CFG_QUN_FRMT_OFF);
+  EXPECT_FALSE(r18.speed_selectable) << "OFF: the format column only";
+  EXPECT_EQ(r19.frmt_sel, d()->in.cnt) << "an output code on an input row is UNKNOWN";
+  EXPECT_FALSE(r19.speed_selectable);
+
+  const cfg_qun_a429_row r41 = row_of(24);
+  EXPECT_FALSE(r41.input);
+  EXPECT_STREQ(d()->out.ent[r41.frmt_sel].txt, "EFCU 0");
+  EXPECT_STREQ(r41.actv_speed, "High");
+  EXPECT_STREQ(r41.actv_frmt, "UNKNOWN");
+
+  cfg_qun_a429_row none;
+  EXPECT_FALSE(cfg_qun_a429_fill(d(), 0, 40, &none));
+  EXPECT_FALSE(cfg_qun_a429_fill(d(), 0, -1, &none));
+  EXPECT_EQ(page_reports(), 0u);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(CfgQunA429, WithoutRecordsOnlyTheFormatColumnIsSelectableAndActiveStaysBlank) {
+  kf::reg_del(iohub_cnfg_file_get_qun_tag(0));
+  open(ROW_QUN_A429);
+  const cfg_qun_a429_row r = row_of(0);
+  EXPECT_FALSE(r.set_ok);
+  EXPECT_EQ(r.speed_sel, 0);
+  EXPECT_EQ(r.frmt_sel, d()->in.cnt);
+  EXPECT_FALSE(r.speed_selectable);
+  EXPECT_STREQ(r.actv_speed, "");
+  EXPECT_STREQ(r.actv_frmt, "");
+}
+
+TEST_F(CfgQunA429, ASpeedKeepsTheFormatAndAFormatKeepsTheSpeed) {
+  open(ROW_QUN_A429);
+  choose_in_row(0, CFG_QUN_COL_SPEED, 0);   // channel 17 Low
+  choose_in_row(0, CFG_QUN_COL_FRMT, 1);    // channel 17 "BRAKES"
+  choose_in_row(24, CFG_QUN_COL_FRMT, 2);   // channel 41 "FADEC 0" of the output list
+  const std::vector<iohub_cnfg_mngr_rqst> w = writes();
+  ASSERT_EQ(w.size(), 3u);
+  const struct {
+    uint16_t chnl;
+    uint8_t speed, code;
+  } want[] = {{17, 0, 5}, {17, 1, 1}, {41, 0, 6}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(w[i].product, 25);
+    EXPECT_EQ(w[i].side, 0);
+    EXPECT_EQ(w[i].unit, CFG_QUN_ITEM_A429);
+    EXPECT_EQ(w[i].ver_word, want[i].chnl);
+    EXPECT_EQ(w[i].ver_byte, 0);
+    ASSERT_EQ(w[i].len, 4u);
+    EXPECT_EQ(kf::bytes(w[i].data, w[i].data + 4), (kf::bytes{want[i].speed, want[i].code, 0, 0})) << i;
+  }
+  EXPECT_EQ(ctx()->top->handler, cfg_page_tbl[CFG_ROW_PROGRESS].handler);
+  EXPECT_TRUE(d()->busy);
+}
+
+TEST_F(CfgQunA429, UnknownAndTheAirWriteNothing) {
+  open(ROW_QUN_A429);
+  choose_in_row(0, CFG_QUN_COL_FRMT, uint16_t(d()->in.cnt));   // "UNKNOWN"
+  choose_in_row(0, CFG_QUN_COL_SPEED, 2);                      // no such speed
+  EXPECT_TRUE(writes().empty());
+  EXPECT_FALSE(d()->busy);
+  EXPECT_EQ(ctx()->top, page);
+
+  // Gear up: the lockout in force.
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{394, 1}, {395, 1}, {675, 1}, {676, 1}}), nullptr);
+  for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes{0});
+  cdp_cnfg_set_lockout_enbl(1);
+  ASSERT_TRUE(cdp_cnfg_is_in_air_lockout());
+  choose_in_row(0, CFG_QUN_COL_FRMT, 1);
+  softkey(CFG_QUN_SK_CLR);
+  answer(CFG_UNIT_ANS_OK, CFG_QUN_Q_CLR);
+  answer(CFG_UNIT_ANS_OK, CFG_QUN_Q_ACTV);
+  EXPECT_TRUE(rqsts().empty()) << "nothing written in the air";
+  EXPECT_FALSE(d()->clearing);
+  update();
+  for (uint8_t r = 0; r < CFG_QUN_SKEYS; ++r) EXPECT_EQ(cdp_skey_get_state(ctx(), r), 1) << r;
+  EXPECT_NE(page->fld_sel, CFG_QUN_FLD_TABLE);
+  cdp_cnfg_set_lockout_enbl(0);
+}
+
+TEST_F(CfgQunA429, ClrNvSendsTheClearAndEndsIncompleteAfterTenSeconds) {
+  kf::set_ms(1000);
+  open(ROW_QUN_A429);
+  softkey(CFG_QUN_SK_CLR);
+  answer(CFG_UNIT_ANS_OK, CFG_QUN_Q_CLR);
+  ASSERT_TRUE(d()->clearing);
+  std::vector<kf::sent> to_b;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == IOP_B_TASK && (s.op() == IOP_MSG_PKT || s.op() == IOP_MSG_TX_RQST)) to_b.push_back(s);
+  ASSERT_EQ(to_b.size(), 2u);
+  iop_pkt_msg pkt;
+  memcpy(&pkt, to_b[0].data.data(), std::min(sizeof pkt, to_b[0].data.size()));
+  EXPECT_EQ(pkt.id, CFG_QUN_CLR_PKT);
+  EXPECT_EQ(kf::bytes(pkt.data, pkt.data + 4), (kf::bytes{0, 0, 0, 0}));
+  iop_tx_rqst rq;
+  memcpy(&rq, to_b[1].data.data(), sizeof rq);
+  EXPECT_EQ(rq.id, CFG_QUN_CLR_PKT);
+  EXPECT_EQ(rq.dst_mask, 0x1000u);
+
+  // Keys are swallowed while the clear runs.
+  ASSERT_EQ(ctx()->top->handler, cfg_page_tbl[CFG_ROW_PROGRESS].handler);
+  kf::set_ms(6000);
+  update();
+  EXPECT_TRUE(d()->clearing);
+  auto* pg = static_cast<cfg_prgrs_data*>(ctx()->top->data);
+  EXPECT_EQ(pg->kind, CFG_PRGRS_OWN);
+  EXPECT_NEAR(pg->value, 0.5f, 1e-6);
+  kf::set_ms(11001);
+  update();
+  EXPECT_FALSE(d()->clearing);
+  EXPECT_EQ(pg->kind, CFG_PRGRS_OWN_END);
+  EXPECT_LT(pg->value, 0.99f);
+  EXPECT_EQ(page_reports(), 0u);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(CfgQunA429, AQuestionOrSoftkeyThePageDidNotAskIsReportedAndIgnored) {
+  open(ROW_QUN_A429);
+  answer(CFG_UNIT_ANS_OK, 7);
+  softkey(9);
+  EXPECT_TRUE(rqsts().empty());
+  EXPECT_FALSE(d()->clearing);
+  EXPECT_EQ(page_reports(), 2u);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(CfgQunA429, UnitSelectorOpensOnThePresentUnitAndRefusesAnAbsentOne) {
+  set_present(0x2000);
+  open(ROW_QUN_A429);
+  EXPECT_EQ(d()->unit, 1);
+  EXPECT_FALSE(d()->unit_enbl[0]);
+  page->fld_sel = CFG_QUN_FLD_UNIT;
+  cdp_msg m{};
+  m.op = 0x8047;
+  m.page = cdp_main_page_ref(page);
+  m.data[2] = 0;
+  kf::push_msg(CFG_TASK, msg_bytes(m));
+  run();
+  EXPECT_EQ(d()->unit, 1) << "QUN1 is not present";
+}
+
+}  // namespace
