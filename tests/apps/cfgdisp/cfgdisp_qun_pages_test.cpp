@@ -116,6 +116,13 @@ class CfgQunA429 : public CfgUnitPage {
     kf::push_msg(CFG_TASK, msg_bytes(m));
     run();
   }
+  static void update_top() {
+    cdp_msg m{};
+    m.op = CDP_OP_UPDATE;
+    m.page = cdp_main_page_ref(ctx()->top);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
   std::vector<iohub_cnfg_mngr_rqst> writes() {
     std::vector<iohub_cnfg_mngr_rqst> out;
     for (const iohub_cnfg_mngr_rqst& r : rqsts())
@@ -289,6 +296,49 @@ TEST_F(CfgQunA429, UnitSelectorOpensOnThePresentUnitAndRefusesAnAbsentOne) {
   kf::push_msg(CFG_TASK, msg_bytes(m));
   run();
   EXPECT_EQ(d()->unit, 1) << "QUN1 is not present";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CfgQunA429, TheKnobsWalkTheCellsAndTheListWritesTheChoice) {
+  open(ROW_QUN_A429);
+  key(CDP_KEY_FMS_PRESS);
+  ASSERT_EQ(page->fld_sel, CFG_QUN_FLD_UNIT) << "the cursor on, at the unit selector";
+  key(CDP_KEY_FMS_CRSR);
+  ASSERT_EQ(page->fld_sel, CFG_QUN_FLD_TABLE) << "past the unit selector onto the table";
+  update();
+  EXPECT_EQ(d()->list.crsr, 0);
+  EXPECT_EQ(d()->col, CFG_QUN_COL_SPEED) << "channel 17 has a real format";
+  key(CDP_KEY_FMS_CRSR);
+  EXPECT_EQ(d()->col, CFG_QUN_COL_FRMT);
+  key(CDP_KEY_FMS_CRSR);
+  EXPECT_EQ(d()->list.crsr, 1);
+  EXPECT_EQ(d()->col, CFG_QUN_COL_FRMT) << "channel 18 is OFF: the format only";
+  key(CDP_KEY_FMS_CRSR, -2);
+  EXPECT_EQ(d()->list.crsr, 0);
+  EXPECT_EQ(d()->col, CFG_QUN_COL_SPEED);
+
+  key(CDP_KEY_FMS_VAL);
+  ASSERT_EQ(ctx()->top->handler, cfg_page_tbl[CFG_ROW_LIST_B].handler) << "the speed list";
+  EXPECT_TRUE(d()->list_open);
+  update_top();   // a page takes keys once it has had its first update
+  key(CDP_KEY_FMS_VAL, -1);
+  key(CDP_KEY_ENT);
+  EXPECT_FALSE(d()->list_open);
+  const std::vector<iohub_cnfg_mngr_rqst> w = writes();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0].ver_word, 17);
+  EXPECT_EQ(kf::bytes(w[0].data, w[0].data + 4), (kf::bytes{0, 5, 0, 0})) << "Low, the format kept";
+
+  // Walking past the last row stays on it.
+  kf::clear_sends();
+  back();
+  page->fld_sel = CFG_QUN_FLD_TABLE;
+  key(CDP_KEY_FMS_CRSR, 100);
+  EXPECT_EQ(d()->list.crsr, int16_t(CFG_QUN_A429_ROWS - 1));
+  EXPECT_EQ(d()->list.first, int16_t(CFG_QUN_A429_ROWS - CFG_QUN_A429_VIS_ROWS));
 }
 
 }  // namespace

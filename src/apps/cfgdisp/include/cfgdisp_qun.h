@@ -69,6 +69,7 @@ struct cfg_qun_a429_data {
   uint8_t skey_state[CFG_QUN_SKEYS];
   cdp_fld_list_state list;        // row count, cursor row, first row shown
   uint8_t col;                    // the cursor row's column
+  uint8_t on_table;               // the table was the selected field at the last key or update
   uint16_t pop_sel;               // the item of the open pop-up list
   const char* pop_txt[CFG_QUN_FRMT_LIST_MAX];
   uint8_t pop_desc[24];

@@ -392,9 +392,12 @@ void open(cdp_ctx* ctx) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
+void enter_table(cfg_qun_a429_data* d, const cdp_page_inst* p);
+
 void update(cdp_ctx* ctx, cfg_qun_a429_data* d) {
   cdp_page_inst* p = ctx->cur;
   if (ctx->top == p) {
+    enter_table(d, p);
     read_crsr_row(d);
     draw(ctx, d);
   } else {
@@ -405,10 +408,13 @@ void update(cdp_ctx* ctx, cfg_qun_a429_data* d) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
+void enter_table(cfg_qun_a429_data* d, const cdp_page_inst* p);
+
 void key(cdp_ctx* ctx, cfg_qun_a429_data* d) {
   cdp_page_inst* p = ctx->cur;
   const uint16_t k = key_code(ctx->msg);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
+  enter_table(d, p);
   if (cdp_cnfg_is_in_air_lockout() && p->fld_sel != CDP_FLD_NONE && (k == CDP_KEY_ENT || k == CDP_KEY_FMS_CRSR))
     return;
   if (d->clearing) return;
@@ -424,16 +430,20 @@ void key(cdp_ctx* ctx, cfg_qun_a429_data* d) {
       return;
     }
   }
-  const uint8_t sel = p->fld_sel;
   cdp_pg_fld_key_hndlr(ctx);
-  if (sel != CFG_QUN_FLD_TABLE && p->fld_sel == CFG_QUN_FLD_TABLE) {
-    // Coming onto the table: its first row's first column.
+}
+
+// Coming onto the table (the selection moves after the key's own handling): its first row's
+// first column.
+void enter_table(cfg_qun_a429_data* d, const cdp_page_inst* p) {
+  const bool on = p->fld_sel == CFG_QUN_FLD_TABLE;
+  if (on && !d->on_table) {
     d->list.crsr = 0;
     d->list.first = 0;
     cfg_qun_a429_fill(d, unit_of(d), 0, &d->row);
     d->col = d->row.speed_selectable ? CFG_QUN_COL_SPEED : CFG_QUN_COL_FRMT;
-    cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
   }
+  d->on_table = on;
 }
 
 // A choice in the cursor row: the speed with the row's format, or a real format with the row's
