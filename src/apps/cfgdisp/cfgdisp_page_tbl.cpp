@@ -135,6 +135,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 46: return cdp_pg_cnfg_stec_hndlr;
     // Data concentrator pages.
     case 27: return cdp_pg_cnfg_qun_a429_hndlr;
+    case 28: return cdp_pg_cnfg_qun_rs485_hndlr;
     case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;
     case CFG_ROW_LIST_A: return cdp_cnfg_list_a_pg;
     case CFG_ROW_LIST_B: return cdp_cnfg_list_b_pg;

@@ -342,3 +342,126 @@ TEST_F(CfgQunA429, TheKnobsWalkTheCellsAndTheListWritesTheChoice) {
 }
 
 }  // namespace
+
+// ---- QUN RS-485 CONFIGURATION ----
+
+namespace {
+
+enum : uint32_t { ROW_QUN_RS485 = 28, RS485_OFS = 880 };
+
+class CfgQunRs485 : public CfgQunA429 {
+ protected:
+  static void rs485(kf::bytes& rec, uint32_t c, uint8_t in, uint8_t out) {
+    rec[RS485_OFS + 8 * c] = in;
+    rec[RS485_OFS + 8 * c + 1] = out;
+  }
+  cfg_qun_rs485_data* d485() const { return data<cfg_qun_rs485_data>(); }
+  void choose_in_chnl(int16_t c, uint8_t col, uint16_t item) {
+    page->fld_sel = CFG_QUN_FLD_TABLE;
+    d485()->on_table = 1;
+    d485()->list.crsr = c;
+    d485()->col = col;
+    d485()->list_open = 1;
+    cdp_msg m{};
+    m.op = 0x8047;
+    m.page = cdp_main_page_ref(page);
+    m.data[2] = uint8_t(item);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+};
+
+TEST_F(CfgQunRs485, RowsShowSetBesideActiveAndAnUnknownCodeAsUnknown) {
+  rs485(set_rec, 0, 1, 3);
+  rs485(set_rec, 15, 9, 6);
+  kf::reg_set(iohub_cnfg_file_get_qun_tag(0), set_rec);
+  kf::bytes actv(QUN_REC, 0);
+  rs485(actv, 0, 2, 200);
+  kf::iop_store_pkt(kf::IOP_STORE_B, PKT_QUN1, actv);
+  set_present(0);   // both units offered whatever is present
+  open(ROW_QUN_RS485);
+  const cfg_qun_rs485_row* r = d485()->rows;
+  EXPECT_EQ(d485()->unit, 0);
+  EXPECT_STREQ(cfg_qun_rs485_frmt_txt(r[0].set_in), "ECS 0");
+  EXPECT_STREQ(cfg_qun_rs485_frmt_txt(r[0].set_out), "FYB 0");
+  EXPECT_STREQ(r[0].actv_in, "FLAP BUS 0");
+  EXPECT_STREQ(r[0].actv_out, "UNKNOWN");
+  EXPECT_EQ(r[15].set_in, CFG_QUN_RS485_UNKNOWN);
+  EXPECT_EQ(r[15].set_out, 6);
+  EXPECT_STREQ(r[15].actv_in, "OFF");
+  EXPECT_EQ(r[0].lamp, CFG_IND_OFF) << "no port status: black";
+
+  // The unit's record gone: SET unknown, ACTIVE kept as last read.
+  kf::reg_del(iohub_cnfg_file_get_qun_tag(0));
+  kf::iop_drop_store(kf::IOP_STORE_B);
+  update();
+  EXPECT_EQ(r[0].set_in, CFG_QUN_RS485_UNKNOWN);
+  EXPECT_EQ(r[0].set_out, CFG_QUN_RS485_UNKNOWN);
+  EXPECT_STREQ(r[0].actv_in, "FLAP BUS 0");
+  EXPECT_EQ(page_reports(), 0u);
+}
+
+TEST_F(CfgQunRs485, AChoiceWritesItsDirectionAndCodeAndUnknownNothing) {
+  open(ROW_QUN_RS485);
+  choose_in_chnl(2, CFG_QUN_COL_IN, 4);
+  choose_in_chnl(15, CFG_QUN_COL_OUT, 2);
+  choose_in_chnl(3, CFG_QUN_COL_IN, CFG_QUN_RS485_UNKNOWN);
+  const std::vector<iohub_cnfg_mngr_rqst> w = writes();
+  ASSERT_EQ(w.size(), 2u);
+  const struct {
+    uint16_t chnl;
+    uint8_t dir, code;
+  } want[] = {{2, 0, 4}, {15, 1, 2}};
+  for (uint32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(w[i].product, 25);
+    EXPECT_EQ(w[i].side, 1);
+    EXPECT_EQ(w[i].unit, CFG_QUN_ITEM_RS485_WR);
+    EXPECT_EQ(w[i].ver_word, want[i].chnl);
+    ASSERT_EQ(w[i].len, 2u);
+    EXPECT_EQ(kf::bytes(w[i].data, w[i].data + 2), (kf::bytes{want[i].dir, want[i].code})) << i;
+  }
+}
+
+TEST_F(CfgQunRs485, TheAirWritesNothingAndAStraySoftkeyIsReportedWithoutStopping) {
+  open(ROW_QUN_RS485);
+  softkey(5);
+  answer(CFG_UNIT_ANS_OK, 3);
+  EXPECT_EQ(page_reports(), 2u);
+  EXPECT_TRUE(kf::kills().empty());
+  EXPECT_EQ(ctx()->top, page);
+
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{394, 1}, {395, 1}, {675, 1}, {676, 1}}), nullptr);
+  for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes{0});
+  cdp_cnfg_set_lockout_enbl(1);
+  ASSERT_TRUE(cdp_cnfg_is_in_air_lockout());
+  choose_in_chnl(0, CFG_QUN_COL_IN, 1);
+  softkey(CFG_UNIT_SK_SET_ACTV);
+  answer(CFG_UNIT_ANS_OK, CFG_UNIT_Q_ACTV);
+  EXPECT_TRUE(rqsts().empty());
+  update();
+  EXPECT_NE(page->fld_sel, CFG_QUN_FLD_TABLE);
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 0), 1);
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 1), 1);
+  cdp_cnfg_set_lockout_enbl(0);
+}
+
+TEST_F(CfgQunRs485, TheKnobsWalkInputThenOutputAndTheListChoosesAFormat) {
+  open(ROW_QUN_RS485);
+  key(CDP_KEY_FMS_PRESS);
+  key(CDP_KEY_FMS_CRSR);
+  ASSERT_EQ(page->fld_sel, CFG_QUN_FLD_TABLE);
+  key(CDP_KEY_FMS_CRSR, 3);
+  EXPECT_EQ(d485()->list.crsr, 1);
+  EXPECT_EQ(d485()->col, CFG_QUN_COL_OUT);
+  key(CDP_KEY_FMS_VAL);
+  ASSERT_EQ(ctx()->top->handler, cfg_page_tbl[CFG_ROW_LIST_B].handler);
+  update_top();
+  key(CDP_KEY_FMS_VAL, 1);   // from the stored "OFF" to "ECS 0"
+  key(CDP_KEY_ENT);
+  const std::vector<iohub_cnfg_mngr_rqst> w = writes();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0].ver_word, 1);
+  EXPECT_EQ(kf::bytes(w[0].data, w[0].data + 2), (kf::bytes{1, 1}));
+}
+
+}  // namespace

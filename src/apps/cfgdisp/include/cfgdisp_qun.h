@@ -24,6 +24,7 @@ enum : uint32_t {
   CFG_QUN_FLD_TABLE = 1,
   CFG_QUN_COL_SPEED = 0,
   CFG_QUN_COL_FRMT = 1,
+  CFG_QUN_LIST_DESC = 24,         // bytes of a pop-up list's descriptor
 };
 enum : uint8_t {
   CFG_QUN_Q_CLR = 0,              // the ARINC page's questions
@@ -72,8 +73,39 @@ struct cfg_qun_a429_data {
   uint8_t on_table;               // the table was the selected field at the last key or update
   uint16_t pop_sel;               // the item of the open pop-up list
   const char* pop_txt[CFG_QUN_FRMT_LIST_MAX];
-  uint8_t pop_desc[24];
+  alignas(8) uint8_t pop_desc[CFG_QUN_LIST_DESC];
   cfg_qun_a429_row row;
+  char crsr_name[16];
+  alignas(8) uint8_t fields[2 * 40 + 8];
+};
+
+// ---- QUN RS-485 CONFIGURATION ----
+enum : uint32_t {
+  CFG_QUN_RS485_ROWS = 16,
+  CFG_QUN_RS485_FRMTS = 7,        // codes 0..6; 7 "UNKNOWN"
+  CFG_QUN_RS485_UNKNOWN = 7,
+  CFG_QUN_RS485_VIS_ROWS = 23,
+  CFG_QUN_ITEM_RS485 = 1,         // read
+  CFG_QUN_ITEM_RS485_WR = 13,     // write: direction and code
+  CFG_QUN_COL_IN = 0,
+  CFG_QUN_COL_OUT = 1,
+};
+// A channel's row: the SET selections (codes 0..6, 7 unknown), the ACTIVE texts and the lamp.
+struct cfg_qun_rs485_row {
+  uint8_t set_in, set_out;
+  const char* actv_in;
+  const char* actv_out;
+  uint16_t lamp;
+};
+struct cfg_qun_rs485_data {
+  uint16_t unit;
+  uint8_t busy, list_open, on_table;
+  uint8_t col;
+  uint8_t skey_state[2];
+  cdp_fld_list_state list;
+  cfg_qun_rs485_row rows[CFG_QUN_RS485_ROWS];
+  uint16_t pop_sel;
+  alignas(8) uint8_t pop_desc[CFG_QUN_LIST_DESC];
   char crsr_name[16];
   alignas(8) uint8_t fields[2 * 40 + 8];
 };
@@ -89,10 +121,25 @@ struct cfg_qun_clr_step {
 
 extern "C" {
 void cdp_pg_cnfg_qun_a429_hndlr(cdp_ctx* ctx);
+void cdp_pg_cnfg_qun_rs485_hndlr(cdp_ctx* ctx);
+// The text of an RS-485 format code; "UNKNOWN" above 6.
+const char* cfg_qun_rs485_frmt_txt(uint32_t code);
+// Refreshes every channel row of a unit: SET selections (both unknown when the record cannot be
+// read), ACTIVE texts (kept as they were when it cannot be read) and lamps.
+void cfg_qun_rs485_read(uint32_t unit, cfg_qun_rs485_row rows[CFG_QUN_RS485_ROWS]);
+// Writes a channel's SET input (direction 0) or output (1) format (side 1, item 13).
+void cfg_qun_rs485_write(uint8_t product, uint32_t chnl, uint8_t dir, uint8_t code);
 
+// The unit selector's texts, "QUN1" and "QUN2".
+extern const char* const cfg_qun_unit_txt[CFG_QUN_UNITS];
 // The configuration product of unit 0 or 1 (25, 26) and its presence bit (0x1000, 0x2000).
 uint8_t cfg_qun_product(uint32_t unit);
 uint32_t cfg_qun_present_bit(uint32_t unit);
+// Opens the pop-up text list of a table cell at (x, y) of the current page, w wide: the items,
+// the current one in *sel, the descriptor made in desc_buf (CFG_QUN_LIST_DESC bytes). The list
+// answers the page with the choice (0x8047) or without one (0x8044).
+void cfg_qun_open_list(cdp_ctx* ctx, uint8_t* desc_buf, const char* const* items, uint16_t cnt, uint16_t* sel,
+                       int16_t x, int16_t y, int16_t w);
 // The name of an ARINC channel (17..56); "CHANNEL" for another number.
 const char* cfg_qun_a429_name(uint32_t chnl);
 // The input list (format classes 0, 2, 3) and the output list (1, 2, 3).

@@ -62,9 +62,6 @@ enum : uint32_t {
 constexpr int16_t LAMP_DY = -10;
 enum : uint16_t { OP_CHOICE = 0x8047, OP_LIST_LEFT = 0x8044, TXT_SET_ACTV = 1428, TXT_ACTV_SET = 1429, TXT_CLR_NV = 4823 };
 
-constexpr uint8_t PRODUCT[CFG_QUN_UNITS] = {25, 26};
-constexpr uint32_t PRESENT[CFG_QUN_UNITS] = {0x1000, 0x2000};
-const char* const UNIT_TXT[CFG_QUN_UNITS] = {"QUN1", "QUN2"};
 const char* const SPEED_TXT[SPEEDS] = {"Low", "High"};
 const char CLR_TXT[] = "Clearing non-volatile memory";
 const char CLR_UNCONFIRMED[] = "Clear sent, not confirmed by the unit";
@@ -151,7 +148,7 @@ void build_fields(cfg_qun_a429_data* d) {
   uint8_t* at = d->fields;
   list_fld u;
   memset(&u, 0, sizeof u);
-  u.d = {0x42, FLD_STYLE, 0, 0, 150, int16_t(CFG_QUN_UNITS), 0, UNIT_TXT, 0};
+  u.d = {0x42, FLD_STYLE, 0, 0, 150, int16_t(CFG_QUN_UNITS), 0, cfg_qun_unit_txt, 0};
   u.pos = pos_word(27, 64);
   memcpy(at, &u, sizeof u);
   at += sizeof u;
@@ -299,29 +296,10 @@ void open_pop(cdp_ctx* ctx, cfg_qun_a429_data* d) {
     for (uint32_t i = 0; i <= l.cnt; ++i) d->pop_txt[cnt++] = l.ent[i].txt;
     d->pop_sel = d->row.frmt_sel;
   }
-  cfg_list_b_desc desc;
-  memset(&desc, 0, sizeof desc);
-  desc.type = CFG_LIST_CODE_B;
-  desc.style = FLD_STYLE;
-  desc.count = cnt;
-  desc.items = d->pop_txt;
-  static_assert(sizeof desc <= sizeof(cfg_qun_a429_data::pop_desc));
-  memcpy(d->pop_desc, &desc, sizeof desc);
-  cdp_fld_sel_open_msg m;
-  memset(&m, 0, sizeof m);
-  m.op = CFG_OP_LIST_B;
-  m.desc = d->pop_desc;
-  m.state = &d->pop_sel;
-  m.kind = CFG_LIST_CODE_B;
-  m.hndlr = cdp_main_hndlr_ref(ctx->cur->handler);
   const int16_t row_y = int16_t(TBL_Y + ROW_H * (d->list.crsr - d->list.first));
   const int16_t x = int16_t(TBL_X + (speed ? SPEED_DX : FRMT_DX));
-  const int16_t rect[4] = {x, int16_t(row_y - ROW_H + 4), int16_t(x + ACTV_W), int16_t(row_y + 4)};
-  for (int i = 0; i < 4; ++i) m.rect[i] = int16_t(rect[i] + (i % 2 ? ctx->cur->y : ctx->cur->x));
-  cdp_main_send_msg_first(ctx, &m, sizeof m);
-  ctx->cur->pop_open = 1;
+  cfg_qun_open_list(ctx, d->pop_desc, d->pop_txt, cnt, &d->pop_sel, x, row_y, ACTV_W);
   d->list_open = 1;
-  cdp_main_goto_page(ctx, 0, cfg_page_tbl[CFG_ROW_LIST_B].handler, 0);
 }
 
 // ---- softkeys and lockout ----
@@ -375,7 +353,7 @@ void open(cdp_ctx* ctx) {
   strncpy(d->clr_txt, CLR_TXT, sizeof d->clr_txt - 1);
   cfg_qun_frmt_lists(&d->in, &d->out);
   const uint32_t present = SYS_get_lrus_present();
-  for (uint32_t u = 0; u < CFG_QUN_UNITS; ++u) d->unit_enbl[u] = (present & PRESENT[u]) != 0;
+  for (uint32_t u = 0; u < CFG_QUN_UNITS; ++u) d->unit_enbl[u] = (present & cfg_qun_present_bit(u)) != 0;
   d->unit = (!d->unit_enbl[0] && d->unit_enbl[1]) ? 1 : 0;
   d->list.count = CFG_QUN_A429_ROWS;
   d->list.crsr_item = d->crsr_name;
@@ -536,9 +514,6 @@ void answer(cdp_ctx* ctx, cfg_qun_a429_data* d) {
 }  // namespace
 
 extern "C" {
-
-uint8_t cfg_qun_product(uint32_t unit) { return unit < CFG_QUN_UNITS ? PRODUCT[unit] : PRODUCT[0]; }
-uint32_t cfg_qun_present_bit(uint32_t unit) { return unit < CFG_QUN_UNITS ? PRESENT[unit] : 0; }
 
 const char* cfg_qun_a429_name(uint32_t chnl) {
   if (chnl < CFG_QUN_CHNL_FIRST || chnl - CFG_QUN_CHNL_FIRST >= CFG_QUN_A429_ROWS) return "CHANNEL";
