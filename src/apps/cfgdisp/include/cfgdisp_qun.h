@@ -151,8 +151,6 @@ uint8_t cfg_qun_frmt_index(const cfg_qun_frmt_list* l, uint8_t code);
 bool cfg_qun_a429_fill(const cfg_qun_a429_data* d, uint32_t unit, int32_t row, cfg_qun_a429_row* out);
 // Writes channel chnl's SET speed (0 Low, 1 High) and format code (side 0, item 2).
 void cfg_qun_a429_write(uint8_t product, uint32_t chnl, uint8_t speed, uint8_t code);
-// Sends the nonvolatile-memory clear to unit 0 or 1.
-void cfg_qun_clr_nv(uint32_t unit);
 // What the progress shows elapsed milliseconds after a clear was sent. The unit never confirms a
 // clear: when the time is up the progress ends incomplete, never as a success.
 cfg_qun_clr_step cfg_qun_clr_progress(uint32_t elapsed_ms, const char* text);

@@ -19,8 +19,8 @@
 #include "cfgdisp_qun.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_unit.h"
+#include "cfgdisp_variants.h"
 #include "iohub_cnfg_mngr_intf.h"
-#include "iohub_pkt_intf.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
 #include "utl_rpt.h"
@@ -489,7 +489,7 @@ void skey(cdp_ctx* ctx, cfg_qun_a429_data* d) {
 void start_clear(cdp_ctx* ctx, cfg_qun_a429_data* d) {
   d->clr_start = tsk_usr_get_timer();
   d->clearing = 1;
-  cfg_qun_clr_nv(unit_of(d));
+  iop_qun_cnfg_rqst(unit_of(d));   // the clear command: packet 5 to the unit
   cdp_cnfg_open_prgrs(ctx, CFG_PRGRS_OWN, CFG_PRGRS_F_TEXT, d->clr_txt, 0.0f, nullptr);
 }
 
@@ -565,12 +565,6 @@ void cfg_qun_a429_write(uint8_t product, uint32_t chnl, uint8_t speed, uint8_t c
   const iohub_cnfg_ver key = {uint16_t(chnl), 0};
   const uint8_t data[4] = {uint8_t(speed == 1 ? 1 : 0), code, 0, 0};
   iohub_cnfg_mngr_send_action4(product, SIDE_SET, CFG_QUN_ITEM_A429, &key, data, sizeof data);
-}
-
-void cfg_qun_clr_nv(uint32_t unit) {
-  const uint8_t zero[4] = {};
-  iohub_b_pkt_send(CFG_QUN_CLR_PKT, zero, 0, sizeof zero, 1);
-  iohub_b_pkt_rqst(CFG_QUN_CLR_PKT, cfg_qun_present_bit(unit < CFG_QUN_UNITS ? unit : 0));
 }
 
 cfg_qun_clr_step cfg_qun_clr_progress(uint32_t elapsed_ms, const char* text) {
