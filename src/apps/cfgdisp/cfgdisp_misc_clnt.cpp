@@ -84,10 +84,30 @@ bool iop_vah_get_pkt94(uint32_t unit, uint32_t* out) {
 // beyond the caller's buffer.
 bool iop_qun_cnfg_is_rcvd(uint32_t unit, uint8_t* buf68) {
   if (!qun_unit_ok(unit, QUN_LINE_RCVD) || !buf68) return false;
-  uint8_t pkt[QUN_CNFG_SIZE + 1];
-  if (iohub_b_pkt_read_part(unit == 0 ? QUN_CNFG_PKT_0 : QUN_CNFG_PKT_1, 0, sizeof pkt, pkt) != 1) return false;
+  uint8_t pkt[IOP_QUN_STS_MAX];
+  if (iop_qun_cnfg_read_sts(unit, pkt) <= QUN_CNFG_SIZE) return false;
   memcpy(buf68, pkt, QUN_CNFG_SIZE);
   return pkt[QUN_CNFG_SIZE] != 0;
+}
+
+uint32_t iop_qun_cnfg_read_sts(uint32_t unit, uint8_t* buf) {
+  if (!buf) return 0;
+  memset(buf, 0, IOP_QUN_STS_MAX);
+  if (unit > 1) return 0;
+  const uint16_t id = unit == 0 ? QUN_CNFG_PKT_0 : QUN_CNFG_PKT_1;
+  iohub_pkt_desc info;
+  if (!iohub_b_pkt_get_info(id, &info) || info.size == 0) return 0;
+  // The record as far as the store carries it: never read past the packet.
+  const uint16_t len = info.size < IOP_QUN_STS_MAX ? info.size : uint16_t(IOP_QUN_STS_MAX);
+  if (iohub_b_pkt_read_part(id, 0, len, buf) != 1) {
+    memset(buf, 0, IOP_QUN_STS_MAX);
+    return 0;
+  }
+  return len;
+}
+
+bool iop_qun_cnfg_get_sts(uint32_t unit, uint8_t* buf) {
+  return iop_qun_cnfg_read_sts(unit, buf) > QUN_CNFG_SIZE && buf[QUN_CNFG_SIZE] != 0;
 }
 
 void iop_qun_cnfg_rqst(uint32_t unit) {

@@ -136,6 +136,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     // Data concentrator pages.
     case 27: return cdp_pg_cnfg_qun_a429_hndlr;
     case 28: return cdp_pg_cnfg_qun_rs485_hndlr;
+    case 30: return cdp_pg_cnfg_qun_stat_hndlr;
     case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;
     case CFG_ROW_LIST_A: return cdp_cnfg_list_a_pg;
     case CFG_ROW_LIST_B: return cdp_cnfg_list_b_pg;

@@ -1,6 +1,8 @@
 // The data concentrators' ARINC configuration page on the kernel test double: the channel names
 // and format lists, the rows read from the stored (SET) and reported (ACTIVE) records, the writes
 // a choice makes, and the nonvolatile-memory clear with its timed, unconfirmed progress.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "cfgdisp_qun.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_unit.h"
+#include "cfgdisp_variants.h"
 #include "cfgdisp_unit_fixture.h"
 #include "iohub_cnfg_file_intf.h"
 #include "iohub_pkt_intf.h"
@@ -462,6 +465,155 @@ TEST_F(CfgQunRs485, TheKnobsWalkInputThenOutputAndTheListChoosesAFormat) {
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0].ver_word, 1);
   EXPECT_EQ(kf::bytes(w[0].data, w[0].data + 2), (kf::bytes{1, 1}));
+}
+
+}  // namespace
+
+// ---- QUN STATUS ----
+
+namespace {
+
+enum : uint32_t { ROW_QUN_STAT = 30, PKT_STS_QUN1 = 218, STS_STORED = 72 };
+
+std::string run_cmd(const std::string& cmd) {
+  std::string out;
+  FILE* f = popen(cmd.c_str(), "r");
+  if (!f) return out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, f)) out += buf;
+  pclose(f);
+  return out;
+}
+bool have_units() { return system("units -t '1 m' m >/dev/null 2>&1") == 0; }
+
+TEST(QunStat, TemperaturesAreThoseOfGnuUnits) {
+  if (!have_units()) GTEST_SKIP() << "GNU units is not installed";
+  EXPECT_EQ(std::stod(run_cmd("units -t 'tempF(212)' tempC")), 100.0);
+  for (float f : {-40.0f, 0.0f, 32.0f, 98.6f, 158.0f, 212.0f, 257.5f}) {
+    char cmd[64];
+    snprintf(cmd, sizeof cmd, "units -t 'tempF(%.2f)' tempC", double(f));
+    EXPECT_NEAR(cfg_qun_f_to_c(f), std::stod(run_cmd(cmd)), 1e-4) << f;
+  }
+  EXPECT_EQ(cfg_qun_f_to_c(CFG_QUN_INVALID), CFG_QUN_INVALID);
+}
+
+TEST(QunStat, ModeAndFuelTexts) {
+  const char* const modes[] = {"UNKNOWN", "NORMAL", "CONFIGURATION", "SIMULATOR",
+                               "TEST",    "BOOT BLOCK", "CODE LOADING", "FAIL"};
+  for (uint32_t m = 0; m < 8; ++m) EXPECT_STREQ(cfg_qun_mode_txt(m), modes[m]) << m;
+  EXPECT_STREQ(cfg_qun_mode_txt(8), "UNKNOWN");
+  EXPECT_STREQ(cfg_qun_mode_txt(255), "UNKNOWN");
+  const struct {
+    uint8_t code;
+    uint16_t item;
+  } fuels[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0}, {255, 0}};
+  for (const auto& f : fuels) EXPECT_EQ(cfg_qun_fuel_item(f.code), f.item) << int(f.code);
+}
+
+// A record that counts: status valid, faults on FPGA 2 and RAM, the first identification input
+// set, mode NORMAL, 212 and -40 degrees Fahrenheit.
+kf::bytes status_rec(uint32_t len) {
+  kf::bytes r(len, 0);
+  const float max_f = 212.0f, min_f = -40.0f, pwr_a = 27.5f, temp_f = 98.6f, on_time = 1234.5f;
+  const uint32_t pwrups = 77;
+  memcpy(&r[0], &max_f, 4);
+  memcpy(&r[4], &min_f, 4);
+  memcpy(&r[8], &pwrups, 4);
+  memcpy(&r[12], &on_time, 4);
+  memcpy(&r[32], &pwr_a, 4);
+  memcpy(&r[52], &temp_f, 4);
+  r[56] = 1;
+  r[58] = 1;
+  r[61] = 1;
+  r[64] = 1;
+  r[68] = 1;
+  r[69] = 1;
+  r[70] = 3;
+  if (len > 73) r[73] = 1;   // +12V out of range
+  return r;
+}
+
+TEST(QunStat, ARecordLightsItsLampsAndAShortOneLeavesTheMissingLampsBlack) {
+  cfg_qun_stat s;
+  cfg_qun_stat_fill(nullptr, 0, false, &s);
+  for (uint32_t i = 0; i < CFG_QUN_STAT_LAMPS; ++i)
+    EXPECT_EQ(s.lamp[i], i >= CFG_QUN_STAT_SYS_ID ? CFG_IND_FAIL : CFG_IND_OFF) << i;
+  EXPECT_EQ(s.fail_cnt, 255);
+  EXPECT_STREQ(s.mode, "UNKNOWN");
+  for (float v : s.value) EXPECT_EQ(v, CFG_QUN_INVALID);
+  EXPECT_EQ(s.pwrup_cnt, 0xFFFFFFFFu);
+
+  const kf::bytes full = status_rec(IOP_QUN_STS_MAX);
+  cfg_qun_stat_fill(full.data(), full.size(), true, &s);
+  const uint16_t G = CFG_IND_ON, R = CFG_IND_FAIL, B = CFG_IND_OFF;
+  const std::vector<uint16_t> main_want = {G, R, R, G, G, G, G, G};
+  for (uint32_t i = 0; i < CFG_QUN_STAT_MAIN; ++i) EXPECT_EQ(s.lamp[i], main_want[i]) << i;
+  EXPECT_EQ(s.lamp[CFG_QUN_STAT_MAIN], G) << "SYS VOLT FLGS VAL";
+  EXPECT_EQ(s.lamp[CFG_QUN_STAT_MAIN + 2], R) << "+12V";
+  EXPECT_EQ(s.lamp[CFG_QUN_STAT_MAIN + 1], G) << "+28V";
+  EXPECT_EQ(s.lamp[CFG_QUN_STAT_SYS_ID], G);
+  EXPECT_EQ(s.lamp[CFG_QUN_STAT_SYS_ID + 1], B);
+  EXPECT_EQ(s.fail_cnt, 3);
+  EXPECT_STREQ(s.mode, "NORMAL");
+  EXPECT_FLOAT_EQ(s.value[0], 100.0f);
+  EXPECT_FLOAT_EQ(s.value[1], -40.0f);
+  EXPECT_EQ(s.pwrup_cnt, 77u);
+  EXPECT_FLOAT_EQ(s.value[3], 1234.5f);
+  EXPECT_FLOAT_EQ(s.value[4], 27.5f);
+  EXPECT_NEAR(s.value[6], 37.0f, 1e-4);
+
+  // The packet as the store carries it now, 72 bytes: the voltage range lamps stay black.
+  const kf::bytes part = status_rec(STS_STORED);
+  cfg_qun_stat_fill(part.data(), part.size(), true, &s);
+  EXPECT_EQ(s.lamp[CFG_QUN_STAT_MAIN], G) << "byte 69 is in the packet";
+  for (uint32_t i = CFG_QUN_STAT_MAIN + 1; i < CFG_QUN_STAT_SYS_ID; ++i) EXPECT_EQ(s.lamp[i], B) << i;
+
+  // A status-valid byte of 0 discards the record.
+  kf::bytes off = full;
+  off[68] = 0;
+  cfg_qun_stat_fill(off.data(), off.size(), true, &s);
+  EXPECT_EQ(s.lamp[CFG_QUN_STAT_SYS_ID], R);
+  EXPECT_STREQ(s.mode, "UNKNOWN");
+}
+
+class CfgQunStat : public CfgQunA429 {
+ protected:
+  cfg_qun_stat_data* ds() const { return data<cfg_qun_stat_data>(); }
+};
+
+TEST_F(CfgQunStat, ThePageReadsTheStoredPacketAndTheFuelOfTheChosenUnit) {
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{PKT_STS_QUN1, STS_STORED, 0, 0}, {223, STS_STORED, 0, 0},
+                                                  {PKT_QUN1, QUN_REC, 0, 0}, {227, QUN_REC, 0, 0}}),
+            nullptr);
+  kf::bytes cnfg(QUN_REC, 0);
+  cnfg[1008] = 2;   // Jet B
+  kf::iop_store_pkt(kf::IOP_STORE_B, PKT_QUN1, cnfg);
+  open(ROW_QUN_STAT);
+  EXPECT_EQ(ds()->fuel, 2);
+  EXPECT_EQ(page->fld_flags[1], 2) << "the fuel shown, never selectable";
+  EXPECT_EQ(ds()->stat.lamp[CFG_QUN_STAT_SYS_ID], CFG_IND_FAIL) << "no record yet";
+
+  kf::iop_store_pkt(kf::IOP_STORE_B, PKT_STS_QUN1, status_rec(STS_STORED));
+  update();
+  EXPECT_STREQ(ds()->stat.mode, "NORMAL");
+  EXPECT_FLOAT_EQ(ds()->stat.value[0], 100.0f);
+  EXPECT_EQ(ds()->stat.lamp[CFG_QUN_STAT_SYS_ID], CFG_IND_ON);
+  uint8_t buf68[68];
+  EXPECT_TRUE(iop_qun_cnfg_is_rcvd(0, buf68)) << "the 68-byte read and its mark from the same packet";
+
+  // QUN2: nothing reported, fuel of an unreadable record "AV gas".
+  page->fld_sel = 0;
+  cdp_msg m{};
+  m.op = 0x8047;
+  m.page = cdp_main_page_ref(page);
+  m.data[2] = 1;
+  kf::push_msg(CFG_TASK, msg_bytes(m));
+  run();
+  EXPECT_EQ(ds()->unit, 1);
+  EXPECT_EQ(ds()->fuel, 0);
+  EXPECT_STREQ(ds()->stat.mode, "UNKNOWN");
+  EXPECT_TRUE(rqsts().empty()) << "the page writes nothing";
+  EXPECT_EQ(page_reports(), 0u);
 }
 
 }  // namespace

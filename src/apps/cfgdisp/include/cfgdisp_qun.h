@@ -110,6 +110,32 @@ struct cfg_qun_rs485_data {
   alignas(8) uint8_t fields[2 * 40 + 8];
 };
 
+// ---- QUN STATUS ----
+enum : uint32_t {
+  CFG_QUN_STAT_MAIN = 8,          // main status lamps, "STATUS FLGS VALID" last
+  CFG_QUN_STAT_VOLT = 15,         // voltage range lamps, "SYS VOLT FLGS VAL" first
+  CFG_QUN_STAT_LAMPS = CFG_QUN_STAT_MAIN + CFG_QUN_STAT_VOLT + 2,   // and the two "SYS ID PROG"
+  CFG_QUN_STAT_SYS_ID = CFG_QUN_STAT_MAIN + CFG_QUN_STAT_VOLT,
+  CFG_QUN_STAT_VALUES = 7,        // max, min temperature, power-up count, power-on time, power A, B, temperature
+  CFG_QUN_FUELS = 4,
+  CFG_QUN_STAT_MODES = 8,
+};
+constexpr float CFG_QUN_INVALID = 9.9e24f;
+// What the page shows of a unit's status record.
+struct cfg_qun_stat {
+  uint16_t lamp[CFG_QUN_STAT_LAMPS];
+  uint8_t fail_cnt;               // 255 unknown
+  const char* mode;
+  float value[CFG_QUN_STAT_VALUES];   // temperatures in degrees Celsius; 9.9e24 invalid
+  uint32_t pwrup_cnt;             // 0xFFFFFFFF unknown
+};
+struct cfg_qun_stat_data {
+  uint16_t unit;
+  uint16_t fuel;                  // the fuel choice's item
+  cfg_qun_stat stat;
+  alignas(8) uint8_t fields[2 * 40 + 8];
+};
+
 // The progress of a clear at a time since its start.
 struct cfg_qun_clr_step {
   uint8_t kind;                   // 4 running, 5 ended
@@ -122,6 +148,17 @@ struct cfg_qun_clr_step {
 extern "C" {
 void cdp_pg_cnfg_qun_a429_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_qun_rs485_hndlr(cdp_ctx* ctx);
+void cdp_pg_cnfg_qun_stat_hndlr(cdp_ctx* ctx);
+// The status shown from a record of len bytes that counts (its status-valid byte set), or the
+// picture of no record (counts false): every lamp black but both "SYS ID PROG" red, every value
+// invalid. Bytes at or past len are not part of the record: their lamps stay black.
+void cfg_qun_stat_fill(const uint8_t* rec, uint32_t len, bool counts, cfg_qun_stat* out);
+// Degrees Celsius of degrees Fahrenheit, invalid kept invalid.
+float cfg_qun_f_to_c(float f);
+// The text of a mode byte; "UNKNOWN" above 7.
+const char* cfg_qun_mode_txt(uint32_t mode);
+// The fuel choice's item of a configuration byte: 0..3, else 0 ("AV gas").
+uint16_t cfg_qun_fuel_item(uint8_t code);
 // The text of an RS-485 format code; "UNKNOWN" above 6.
 const char* cfg_qun_rs485_frmt_txt(uint32_t code);
 // Refreshes every channel row of a unit: SET selections (both unknown when the record cannot be

@@ -100,6 +100,12 @@ bool iop_vah_get_pkt94(uint32_t unit, uint32_t* out);
 bool iop_qun_cnfg_is_rcvd(uint32_t unit, uint8_t* buf68);
 void iop_qun_cnfg_rqst(uint32_t unit);
 void iop_qun_cnfg_actv(uint32_t unit);
+// The same packet read whole as the unit's status record: as many of its IOP_QUN_STS_MAX bytes as
+// the store carries, zeros past them; the number of bytes read (0 unread or another unit). The
+// record counts when it reaches its status-valid byte (68) and that byte is set.
+enum : uint32_t { IOP_QUN_STS_MAX = 86 };
+uint32_t iop_qun_cnfg_read_sts(uint32_t unit, uint8_t* buf);
+bool iop_qun_cnfg_get_sts(uint32_t unit, uint8_t* buf);
 // The air data computer's (unit 0 or 1) configuration item: the 324 bytes of its answer packet
 // when the answer is of that item, and the 16-bit value sent to it; false for another unit.
 bool iop_pyb_get_cnfg(uint32_t unit, uint8_t* buf324);
