@@ -16,7 +16,9 @@
 // with full traces: the raw file copied and the text report written) against one write of the same
 // text. And one limit change on the airframe gauge-limit sub-page of a twin (variant C: the 13
 // gauges written to both engines' records, the airframe configuration cache reloaded, the page
-// drawn) against the same registry writes and one cache reload made plainly. Run by hand
+// drawn) against the same registry writes and one cache reload made plainly. And one 0x8064 of
+// QUN ARINC CONFIGURATION (22 rows shown: 44 configuration reads and 22 port statuses) against
+// the same reads made plainly and the same rows drawn from prepared states. Run by hand
 // (./bench/cfgdisp_bench).
 #include <benchmark/benchmark.h>
 
@@ -38,6 +40,7 @@
 #include "fil_usr_stubs.h"
 #include "gfx_replay.h"
 #include "cfgdisp_pages.h"
+#include "cfgdisp_qun.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_unit.h"
 #include "cfgdisp_vah.h"
@@ -45,6 +48,8 @@
 #include "iop_vah_intf.h"
 #include "hwm_arnc_pvg.h"
 #include "iop_arfrm_cnfg.h"
+#include "iohub_cnfg_file_intf.h"
+#include "iohub_cnfg_mngr_intf.h"
 #include "iop_prod_info.h"
 #include "krnl_fake.h"
 #include "reg_pvg.h"
@@ -495,6 +500,82 @@ void BM_arfrm_limit_change(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_arfrm_limit_change)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One 0x8064 of QUN ARINC CONFIGURATION on the data concentrator's first 22 channels: each row's
+// SET and ACTIVE record read through the configuration client and its port status asked, the
+// table and its columns drawn; its floor makes the same 44 reads and 22 status asks plainly and
+// draws the same field list and columns from rows prepared once.
+void BM_qun_a429_table(benchmark::State& st) {
+  scene s;
+  if (!s.ok) {
+    st.SkipWithError("the configuration task did not start");
+    return;
+  }
+  kf::bytes rec(1024, 0);
+  for (uint32_t r = 0; r < CFG_QUN_A429_ROWS; ++r) {
+    rec[4 * r] = uint8_t(r & 1);
+    rec[4 * r + 1] = r < CFG_QUN_A429_INS ? 5 : 4;
+  }
+  kf::reg_set(iohub_cnfg_file_get_qun_tag(0), rec);
+  if (!kf::iop_build_store(kf::IOP_STORE_B, {{226, 1024, 0, 0}, {227, 1024, 0, 0}})) {
+    st.SkipWithError("no store for the unit's records");
+    return;
+  }
+  kf::iop_store_pkt(kf::IOP_STORE_B, 226, rec);
+  cdp_ctx* ctx = cdp_main_ctx();
+  cdp_main_goto_page(ctx, -1, cfg_page_tbl[27].handler, 0);
+  kf::post(CFG_TASK, 0x2);
+  cdp_page_inst* page = ctx->top;
+  if (page->handler != cfg_page_tbl[27].handler) {
+    st.SkipWithError("QUN ARINC CONFIGURATION did not open");
+    return;
+  }
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_OP_UPDATE;
+  m.page = cdp_main_page_ref(page);
+  s.update.assign(reinterpret_cast<const uint8_t*>(&m), reinterpret_cast<const uint8_t*>(&m) + sizeof m);
+  s.work();
+  auto* d = static_cast<cfg_qun_a429_data*>(page->data);
+  cfg_qun_a429_row rows[CFG_QUN_A429_VIS_ROWS];
+  for (uint32_t r = 0; r < CFG_QUN_A429_VIS_ROWS; ++r) cfg_qun_a429_fill(d, 0, int32_t(r), &rows[r]);
+  if (!rows[0].set_ok || rows[0].actv_frmt[0] == 0) {
+    st.SkipWithError("the rows have no records");
+    return;
+  }
+  const auto floor = [&] {
+    uint8_t out[2];
+    uint32_t got = 0;
+    for (uint32_t r = 0; r < CFG_QUN_A429_VIS_ROWS; ++r) {
+      const uint8_t c = uint8_t(r + CFG_QUN_CHNL_FIRST);
+      got += iohub_cnfg_mngr_call_prod_hndlr(25, 1, CFG_QUN_ITEM_A429, &c, out, sizeof out);
+      got += iohub_cnfg_mngr_call_prod_hndlr(25, 0, CFG_QUN_ITEM_A429, &c, out, sizeof out);
+      uint8_t sts = 0;
+      got += cdp_cnfg_get_port_live(25, 2, &c, &sts);
+    }
+    benchmark::DoNotOptimize(got);
+    cdp_page_inst* was = ctx->cur;
+    ctx->cur = page;
+    cdp_fld_draw_list(ctx, &m, page->fld_desc, page->fld_state, page->fld_flags, page->fld_sel);
+    for (uint32_t r = 0; r < CFG_QUN_A429_VIS_ROWS; ++r) {
+      const int16_t y = int16_t(188 + 22 * r);
+      const cfg_qun_frmt_list& l = r < CFG_QUN_A429_INS ? d->in : d->out;
+      cfg_pg_draw_ind(ctx, 135, int16_t(y - 10), rows[r].lamp);
+      cfg_pg_draw_text(ctx, 153, y, 0x201026, rows[r].speed_sel ? "High" : "Low", 200);
+      cfg_pg_draw_text(ctx, 359, y, 0x201026, rows[r].actv_speed, 200);
+      cfg_pg_draw_text(ctx, 575, y, 0x201026, l.ent[rows[r].frmt_sel].txt, 210);
+      cfg_pg_draw_text(ctx, 791, y, 0x201026, rows[r].actv_frmt, 200);
+    }
+    ctx->cur = was;
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired([&] { s.work(); }, floor, 21, 10);
+    bench_floor::report(st, p, "0x8064 of QUN ARINC, 44 reads, 22 statuses / the same reads plainly and prepared rows drawn", 16);
+    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0});
+  }
+}
+BENCHMARK(BM_qun_a429_table)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
