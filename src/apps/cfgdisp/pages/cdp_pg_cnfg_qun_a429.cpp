@@ -33,6 +33,7 @@ enum : uint32_t {
   TITLE_STYLE = 0x918F,
   LBL_STYLE = 0x082F,
   FLD_STYLE = 0x1026,
+  NAME_STYLE = 0x0826,      // the channel names: the fields' colour in the smaller labels' size
   VAL_STYLE = 0x201026,
   PRGRS_CNFG = 1,
   COPY_ACTIVE = 0,
@@ -103,7 +104,7 @@ struct item_tmplt {
   uint32_t pos;
 };
 #pragma pack(pop)
-const item_tmplt NAME_ITEM = {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), int16_t(LAMP_DX - 4), 15, 0};
+const item_tmplt NAME_ITEM = {0x54, uint32_t(NAME_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), int16_t(LAMP_DX - 4), 15, 0};
 
 uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
 cfg_qun_a429_data* data_of(cdp_ctx* ctx) {
