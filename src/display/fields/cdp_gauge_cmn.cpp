@@ -122,6 +122,21 @@ extern "C" void cdp_gauge_draw_rdout(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r,
   cdp_fld_val_draw_at(ctx, &s, r->x, r->y, CDP_FLD_EV_MEASURE);
 }
 
+extern "C" bool cdp_gauge_measure_rdout(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind, const char* unit,
+                                        uint8_t opt, float v, int16_t* box) {
+  if (!ctx || !r || !box) return false;
+  cdp_gauge_rdout_rec probe = *r;
+  probe.value = &v;
+  cdp_fld_val_state s;
+  if (!rdout_state(&probe, kind, unit, opt, &s)) return false;
+  int16_t keep[4];
+  memcpy(keep, ctx->fld_extent, sizeof keep);
+  const bool measured = cdp_fld_val_draw_at(ctx, &s, r->x, r->y, CDP_FLD_EV_MEASURE) == CDP_FLD_TAKEN;
+  if (measured) memcpy(box, ctx->fld_extent, sizeof keep);
+  memcpy(ctx->fld_extent, keep, sizeof keep);
+  return measured;
+}
+
 extern "C" void cdp_gauge_draw_rdout_boxed(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind,
                                            const char* unit, uint8_t opt) {
   cdp_fld_val_state s;

@@ -34,6 +34,10 @@ void cdp_gauge_draw_txt(cdp_ctx* ctx, const cdp_gauge_txt* t);
 void cdp_gauge_draw_rdout(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind, const char* unit, uint8_t opt);
 void cdp_gauge_draw_rdout_boxed(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind, const char* unit,
                                 uint8_t opt);
+// The box a readout's text would take showing v (9.9e24: its invalid form) at its place and
+// anchors: x0, y0, x1, y1. False, the box untouched, when the readout cannot be measured.
+bool cdp_gauge_measure_rdout(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind, const char* unit, uint8_t opt,
+                             float v, int16_t* box);
 // The readout's invalid box: 25 pixels wide, as high as its text, at its place and anchors.
 void cdp_gauge_draw_fail_box(const cdp_gauge_rdout_rec* r);
 // The titles in the colours of the highest zone among the valid values (the first on a tie; zone

@@ -1680,9 +1680,19 @@ int32_t gdi_pvg_frustum(const gdi_proj_rec* r) {
   return 0;
 }
 int32_t gdi_pvg_vertex3f(float x, float y, float z) { log_gdi("vertex3f", {}, {x, y, z}); return 0; }
+// The call's arguments, then each vertex's x and y as they were at the call.
 int32_t gdi_pvg_vertex_pointer(const gdi_array_rec* r) {
   g_vtx_arr = *r;
-  log_gdi("vertex_pointer", {r->components, r->count, r->type, r->stride, int64_t(reinterpret_cast<intptr_t>(r->ptr))});
+  std::vector<float> xy;
+  if (r->ptr && r->components >= 2 && r->stride >= 8)
+    for (int32_t i = 0; i < r->count && i < 4096; ++i) {
+      float v[2];
+      memcpy(v, static_cast<const uint8_t*>(r->ptr) + size_t(i) * size_t(r->stride), sizeof v);
+      xy.push_back(v[0]);
+      xy.push_back(v[1]);
+    }
+  log_gdi("vertex_pointer", {r->components, r->count, r->type, r->stride, int64_t(reinterpret_cast<intptr_t>(r->ptr))},
+          std::move(xy));
   return 0;
 }
 int32_t gdi_pvg_viewport(int32_t x, int32_t y, int32_t w, int32_t h) { log_gdi("viewport", {x, y, w, h}); return 0; }

@@ -268,7 +268,7 @@ void full_static(cdp_sr2x_data* d) {
   gdi_draw_titled_frame("Electrical", 692, 226, 320, 172);
   gdi_draw_titled_frame("Fuel Calculation", 692, 413, 320, 172);
   gdi_draw_titled_frame("Air Data", 692, 600, 320, 76);
-  text_at(927, 632, "FT", 15, 4, 0, 1);
+  text_at(d->ft_x, 632, "FT", 15, 4, 0, 1);
   text_at(880, 666, "(", 15, 4, 0, 1);
   text_at(983, 666, ")", 15, 4, 0, 1);
   text_at(728, 254, "Current (A)", 15, 4, 0, 1);
@@ -399,7 +399,7 @@ void open(cdp_ctx* ctx) {
   d->lean.cyls = CDP_GAUGE_CYLS;
   for (uint32_t c = 0; c < CDP_GAUGE_CYLS; ++c) d->lean.temp[c] = &d->items[CDP_SR2X_I_EGT1 + c].raw;
   d->lean.fflow = &d->items[CDP_SR2X_I_FF].raw;
-  cdp_pg_engn_sr2x_lay_all(d);
+  cdp_pg_engn_sr2x_lay_all(ctx, d);
   d->page_mode = usr_set_get_2022();
   p->fld_sel = NO_FIELD;
   cdp_main_set_page_tick(ctx, p, CDP_SR2X_TICK_MS);

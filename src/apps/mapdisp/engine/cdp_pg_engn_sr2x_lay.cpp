@@ -1,13 +1,18 @@
 // The gauge layouts of the Cirrus SR20/SR22 engine page: the full ENGINE page, the strip's
 // ENGINE view with its EGT group per airframe, and the SYSTEM view. Ranges, bands and titles
 // come from the airframe configuration's gauge, readout and tick records; a gauge whose record
-// is missing or cannot be drawn is bound to the invalid value and shows itself invalid.
+// is missing or cannot be drawn is bound to the invalid value and shows itself invalid. The
+// values of the fuel boxes and the density altitude stand right of their labels as the build's
+// fonts measure them.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "cdp_engn_cnfg.h"
 #include "cdp_gauge_engn.h"
 #include "cdp_pg_engn_sr2x_page.h"
+#include "gdi_draw_util.h"
+#include "res_bank.h"
 
 namespace {
 
@@ -222,9 +227,79 @@ void column(cdp_gauge_scl& g, const char* title, const rec& r, const cdp_gauge_v
   if (labels) cdp_gauge_scale_add_lbls(r.ticks.major, per_major(r.ticks), "%.0f", 1, 1, &g);
 }
 
+// ---- texts kept apart ----
+
+constexpr float TEXT_GAP = 4;       // the least space between the boxes of two texts
+constexpr uint32_t NO_TIME = 0x7FFFFFFF;
+constexpr float FT_X = 927;         // the static "FT" after the density altitude
+constexpr float DA_X = 917;
+
+// The right edge of a text's box where it is drawn.
+float text_right(const char* text, float x, float y, float size, float fx, float fy) {
+  const gdi_text_plc plc = {x, y, gdi_get_fnt_for_hght(size), size, 0, 0, fx, fy, 0};
+  gdi_text_lay lay{};
+  gdi_text_place(text, &plc, &lay, true);
+  return lay.box_x + lay.box_w;
+}
+
+float title_right(const cdp_gauge_txt& t) { return text_right(t.text, t.x, t.y, t.size, t.fx, t.fy); }
+
+// The left edge of a readout's widest text: its invalid form, its least and its largest value.
+float rdout_left(cdp_ctx* ctx, const cdp_gauge_rdout_rec& r, uint16_t kind, const char* unit) {
+  float left = r.x;
+  for (float v : {INVALID, r.min, r.max}) {
+    int16_t box[4];
+    if (cdp_gauge_measure_rdout(ctx, &r, kind, unit, 1, v, box)) left = std::min(left, static_cast<float>(box[0]));
+  }
+  return left;
+}
+
+// The left edge of a time box's widest time: its invalid form and its largest time.
+float time_left(const cdp_gauge_lbl& g) {
+  float left = g.tvals[0].x;
+  for (uint32_t v : {NO_TIME, static_cast<uint32_t>(std::max<int32_t>(g.max, 0))}) {
+    cdp_fld_tval_state t = g.tvals[0];
+    t.seconds = v;
+    char text[CDP_FLD_TVAL_TXT_SIZE];
+    cdp_fld_tval_fmt(&t, sizeof text, text);
+    const gdi_text_plc plc = cdp_fld_vtxt_plc(t.txt, t.x, t.y);
+    gdi_text_lay lay{};
+    gdi_text_place(text, &plc, &lay, true);
+    left = std::min(left, lay.box_x);
+  }
+  return left;
+}
+
+// How far a text starting at left must move right to clear a text ending at right.
+float clearance(float right, float left) { return std::max(0.0f, std::ceil(right + TEXT_GAP - left)); }
+
+// The fuel boxes' values stay one column at the laid-out right edge, moved right as far as the
+// longest label, and the time box's unit text after its label, need in the build's font.
+void clear_fuel_labels(cdp_ctx* ctx, cdp_sr2x_data* d) {
+  cdp_gauge_lbl& t = d->time_rem;
+  cdp_gauge_txt& unit = t.titles[1];
+  if (unit.text[0]) unit.x += clearance(title_right(t.titles[0]), unit.x);
+  float move = clearance(title_right(unit.text[0] ? unit : t.titles[0]), time_left(t));
+  for (const cdp_gauge_tri& b : d->fuel) {
+    const cdp_gauge_rdout_rec& r = b.rdouts[0];
+    move = std::max(move, clearance(title_right(b.titles[0]), rdout_left(ctx, r, b.rdout_fmt.kind, b.rdout_fmt.unit)));
+  }
+  for (cdp_gauge_tri& b : d->fuel) b.rdouts[0].x += move;
+  t.tvals[0].x += move;
+}
+
+// The density altitude right of its label, and the "FT" after it by as much.
+void clear_da_label(cdp_ctx* ctx, cdp_sr2x_data* d) {
+  const cdp_sr2x_text& l = d->texts[2];
+  const float label = text_right(TXT_get_string(l.txt_id), l.x, l.y, l.height, 0, 1);
+  const float move = clearance(label, rdout_left(ctx, d->da.rdout, d->da.kind, d->da.unit));
+  d->da.rdout.x = DA_X + move;
+  d->ft_x = FT_X + move;
+}
+
 // ---- the full page ----
 
-void full_page(cdp_sr2x_data* d) {
+void full_page(cdp_ctx* ctx, cdp_sr2x_data* d) {
   cdp_sr2x_list& l = d->full;
   l.n = 0;
   inset_dial(d, d->dial[0], MAP_TITLE, 0, CDP_SR2X_I_MAP, U_MAP, 418, 15, 188, 1);
@@ -285,16 +360,18 @@ void full_page(cdp_sr2x_data* d) {
   value_box(d->fuel[3], "Range", r14, r14.valid ? &d->raw_src[2] : INVALID_SRC, U_RANGE, "NM", 752, 543, 128, 20, 3703978);
   value_box(d->fuel[4], "Econ", r14, src_of(d, CDP_SR2X_I_ECON, r14), U_ECON, "NMPG", 752, 569, 128, 20, 24462.1875f);
   time_box(d->time_rem, "Time Rem", r14, &d->endurance, 752, 517, 128, 20, "(H:MM)");
+  clear_fuel_labels(ctx, d);
   for (uint32_t i = 0; i < 3; ++i) add(l, CDP_SR2X_K_BOX, &d->fuel[i]);
   add(l, CDP_SR2X_K_TIME, &d->time_rem);
   add(l, CDP_SR2X_K_BOX, &d->fuel[3]);
   add(l, CDP_SR2X_K_BOX, &d->fuel[4]);
   d->texts[2] = {752, 632, 1129, 15, 4, 1};
   add(l, CDP_SR2X_K_TEXT, &d->texts[2]);
-  cdp_gauge_set_rdout(&d->da.rdout, 917, 632, 1, 1, &r14.scale);
+  cdp_gauge_set_rdout(&d->da.rdout, DA_X, 632, 1, 1, &r14.scale);
   d->da.rdout.size = 15, d->da.rdout.min = -99999, d->da.rdout.max = 99999;
   d->da.rdout.value = &d->items[CDP_SR2X_I_DA].shown;
   d->da.kind = 21;
+  clear_da_label(ctx, d);
   add(l, CDP_SR2X_K_VALUE, &d->da);
   d->texts[3] = {722, 666, 2991, 15, 4, 1};
   d->texts[4] = {892, 666, 2443, 15, 4, 1};
@@ -413,7 +490,7 @@ void strip_system(cdp_sr2x_data* d) {
 
 }  // namespace
 
-extern "C" void cdp_pg_engn_sr2x_lay_all(cdp_sr2x_data* d) {
+extern "C" void cdp_pg_engn_sr2x_lay_all(cdp_ctx* ctx, cdp_sr2x_data* d) {
   if (!d) return;
   static const float STEPS[CDP_SR2X_ITEMS] = {
       338.63867f, 10, 0.01f, 0.00010515033f, 0.5555556f, 6894.7593f,               // 0-5
@@ -430,7 +507,7 @@ extern "C" void cdp_pg_engn_sr2x_lay_all(cdp_sr2x_data* d) {
   if (!d->is_sr22t) d->flags[CDP_SR2X_F_TIT] = d->flags[CDP_SR2X_F_S_TIT] = 0;
   if (!d->is_sr22f) d->flags[CDP_SR2X_F_COWL] = 0;
   d->flags[CDP_SR2X_F_PEAK] = d->lean_on ? 3 : 0;
-  full_page(d);
+  full_page(ctx, d);
   strip_engine(d);
   strip_system(d);
   strip_egt(d);
