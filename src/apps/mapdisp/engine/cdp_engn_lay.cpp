@@ -1,6 +1,10 @@
 // Layout helpers that the engine page families share: gauge records with their readout limits,
-// the value sources gauges bind to, and a dial's arc.
+// the value sources gauges bind to, a dial's arc, and the measures of texts and readouts.
 #include "cdp_engn_lay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 namespace {
 constexpr float INVALID = 9.9e24f;
@@ -33,4 +37,33 @@ extern "C" void cdp_engn_dial_arc(cdp_gauge_dial* g, const cdp_gauge_scale* s, f
   g->tbl[1] = {s->max, start < end ? sweep : 0.0f, 1.0f};
   g->main.angle = g->main.angle2 = start;
   cdp_gauge_dial_calc_marks(s, g);
+}
+
+extern "C" void cdp_engn_text_span(const char* text, const gdi_text_plc* plc, float* left, float* right) {
+  gdi_text_lay lay{};
+  gdi_text_place(text, plc, &lay, true);
+  *left = lay.box_x;
+  *right = lay.box_x + lay.box_w;
+}
+
+extern "C" float cdp_engn_text_right(const char* text, float x, float y, float size, float fx, float fy) {
+  const gdi_text_plc plc = {x, y, gdi_get_fnt_for_hght(size), size, 0, 0, fx, fy, 0};
+  float left = 0, right = 0;
+  cdp_engn_text_span(text, &plc, &left, &right);
+  return right;
+}
+
+extern "C" void cdp_engn_rdout_span(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind, const char* unit,
+                                    float* left, float* right) {
+  *left = *right = r->x;
+  for (float v : {INVALID, r->min, r->max}) {
+    int16_t box[4];
+    if (!cdp_gauge_measure_rdout(ctx, r, kind, unit, 1, v, box)) continue;
+    *left = std::min(*left, static_cast<float>(box[0]));
+    *right = std::max(*right, static_cast<float>(box[2]));
+  }
+}
+
+extern "C" float cdp_engn_clearance(float right, float left) {
+  return std::max(0.0f, std::ceil(right + CDP_ENGN_TEXT_GAP - left));
 }

@@ -291,7 +291,7 @@ void draw_full(cdp_ctx* ctx, cdp_col_data* d, bool step_zoom) {
   }
   cdp_engn_list_run(ctx, &d->temp, d->flags, CDP_COL_FLAGS);
   text_at(162.5f, 127.5f, "OIL", 0.5f);
-  text_at(732, 280, "ENDUR", 0.5f);
+  text_at(d->endur_x, 280, "ENDUR", 0.5f);
   if (d->is_400 && d->lean_on) {
     const float ff = d->items[CDP_COL_I_FF].raw;
     for (uint32_t i = 0; i < 2; ++i) {
@@ -401,7 +401,7 @@ void open(cdp_ctx* ctx) {
   d->ob_limit = map_limit();
   d->lamps[0] = {317, 315, 20, 20, BLACK, BLACK};
   d->lamps[1] = {462, 315, 20, 20, BLACK, BLACK};
-  cdp_pg_engn_col_lay(d);
+  cdp_pg_engn_col_lay(ctx, d);
   lean_reset(d);
   for (const cdp_engn_list* l : {&d->strip, &d->full, &d->oxy, &d->temp}) cdp_engn_list_run(ctx, l, d->flags, CDP_COL_FLAGS);
   p->fld_sel = NO_FIELD;

@@ -3,12 +3,15 @@
 // temperature list. Ranges, bands and titles come from the airframe configuration's gauge and
 // readout records, the tick steps are the family's own; a gauge whose record is missing or
 // cannot be drawn is bound to the invalid value and shows itself invalid.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "cdp_engn_cnfg.h"
+#include "cdp_engn_lay.h"
 #include "cdp_pg_engn_col_page.h"
 
 namespace {
@@ -240,7 +243,33 @@ void value_box(cdp_gauge_tri& g, const char* title, const rec& r, const cdp_gaug
   cdp_gauge_tri_bind_vals(s, vals, &g);
 }
 
-void full(cdp_col_data* d) {
+constexpr float ENDUR_X = 732;   // "ENDUR" and its time, centred
+
+// The widest time of the time field, "__:__:__" or ten hours and more: its box's left edge.
+float endur_left(const cdp_time_fld& f) {
+  float left = f.x;
+  for (int32_t v : {INT32_MAX, 359999}) {
+    char text[16];
+    cdp_time_fld_text(v, text, sizeof text);
+    const gdi_text_plc plc = {f.x, f.y, f.font, f.height, 0, f.colour, f.fx, f.fy, 0};
+    float l = 0, r = 0;
+    cdp_engn_text_span(text, &plc, &l, &r);
+    left = std::min(left, l);
+  }
+  return left;
+}
+
+// "ENDUR" and its time move right, together, as far as the widest value of GAL REM beside them
+// needs in the build's font.
+void clear_endur(cdp_ctx* ctx, cdp_col_data* d) {
+  float left = 0, right = 0;
+  cdp_engn_rdout_span(ctx, &d->rem.rdouts[0], d->rem.rdout_fmt.kind, d->rem.rdout_fmt.unit, &left, &right);
+  const float move = cdp_engn_clearance(right, endur_left(d->endur));
+  d->endur.x = ENDUR_X + move;
+  d->endur_x = ENDUR_X + move;
+}
+
+void full(cdp_ctx* ctx, cdp_col_data* d) {
   cdp_engn_list& l = d->full;
   l.n = 0;
   lin(d, d->ail, "AILERON TRIM", 11, CDP_COL_I_AIL, 1, U_TRIM, 645, 605, 280, 25, 0, false);
@@ -268,7 +297,8 @@ void full(cdp_col_data* d) {
   cdp_engn_list_add(&l, CDP_ENGN_K_BOX, &d->rem, CDP_COL_F_ALWAYS);
   cdp_engn_list_add(&l, CDP_ENGN_K_BOX, &d->co, CDP_COL_F_CO);
   cdp_engn_list_add(&l, CDP_ENGN_K_BOX, &d->used, CDP_COL_F_ALWAYS);
-  d->endur = {CDP_TIME_FLD_KIND, 0xFFFFFFFFu, 0, 15, 110, 4, 0.5f, 0.0f, d->endurance, 732, 283};
+  d->endur = {CDP_TIME_FLD_KIND, 0xFFFFFFFFu, 0, 15, 110, 4, 0.5f, 0.0f, d->endurance, ENDUR_X, 283};
+  clear_endur(ctx, d);
   cdp_engn_list_add(&l, CDP_ENGN_K_TIME, &d->endur, CDP_COL_F_ALWAYS);
   cdp_engn_list_add(&l, CDP_ENGN_K_BOX, &d->range, CDP_COL_F_ALWAYS);
   inset_dial(d, d->map, "MAN IN HG", 0, CDP_COL_I_MAP, U_MAP, 287, 15, 215, 165, 375, {5 * INHG, INHG, -0.2f, 1.0f / INHG, 12});
@@ -357,7 +387,7 @@ void temperature(cdp_col_data* d) {
 
 }  // namespace
 
-extern "C" void cdp_pg_engn_col_lay(cdp_col_data* d) {
+extern "C" void cdp_pg_engn_col_lay(cdp_ctx* ctx, cdp_col_data* d) {
   if (!d) return;
   static const float STEPS[CDP_COL_ITEMS] = {
       338.63867f, 10, 0.00010515033f,                                               // 0-2
@@ -374,7 +404,7 @@ extern "C" void cdp_pg_engn_col_lay(cdp_col_data* d) {
   if (d->is_400) d->flags[CDP_COL_F_S_EGT] = 0;
   else d->flags[CDP_COL_F_S_TIT] = d->flags[CDP_COL_F_TIT] = 0;
   strip(d);
-  full(d);
+  full(ctx, d);
   oxygen(d);
   temperature(d);
 }

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "cdp_engn_cnfg.h"
+#include "cdp_engn_lay.h"
 #include "cdp_gauge_engn.h"
 #include "cdp_pg_engn_sr2x_page.h"
-#include "gdi_draw_util.h"
 #include "res_bank.h"
 
 namespace {
@@ -229,28 +229,15 @@ void column(cdp_gauge_scl& g, const char* title, const rec& r, const cdp_gauge_v
 
 // ---- texts kept apart ----
 
-constexpr float TEXT_GAP = 4;       // the least space between the boxes of two texts
 constexpr uint32_t NO_TIME = 0x7FFFFFFF;
 constexpr float FT_X = 927;         // the static "FT" after the density altitude
 constexpr float DA_X = 917;
 
-// The right edge of a text's box where it is drawn.
-float text_right(const char* text, float x, float y, float size, float fx, float fy) {
-  const gdi_text_plc plc = {x, y, gdi_get_fnt_for_hght(size), size, 0, 0, fx, fy, 0};
-  gdi_text_lay lay{};
-  gdi_text_place(text, &plc, &lay, true);
-  return lay.box_x + lay.box_w;
-}
+float title_right(const cdp_gauge_txt& t) { return cdp_engn_text_right(t.text, t.x, t.y, t.size, t.fx, t.fy); }
 
-float title_right(const cdp_gauge_txt& t) { return text_right(t.text, t.x, t.y, t.size, t.fx, t.fy); }
-
-// The left edge of a readout's widest text: its invalid form, its least and its largest value.
 float rdout_left(cdp_ctx* ctx, const cdp_gauge_rdout_rec& r, uint16_t kind, const char* unit) {
-  float left = r.x;
-  for (float v : {INVALID, r.min, r.max}) {
-    int16_t box[4];
-    if (cdp_gauge_measure_rdout(ctx, &r, kind, unit, 1, v, box)) left = std::min(left, static_cast<float>(box[0]));
-  }
+  float left = 0, right = 0;
+  cdp_engn_rdout_span(ctx, &r, kind, unit, &left, &right);
   return left;
 }
 
@@ -263,26 +250,24 @@ float time_left(const cdp_gauge_lbl& g) {
     char text[CDP_FLD_TVAL_TXT_SIZE];
     cdp_fld_tval_fmt(&t, sizeof text, text);
     const gdi_text_plc plc = cdp_fld_vtxt_plc(t.txt, t.x, t.y);
-    gdi_text_lay lay{};
-    gdi_text_place(text, &plc, &lay, true);
-    left = std::min(left, lay.box_x);
+    float l = 0, r = 0;
+    cdp_engn_text_span(text, &plc, &l, &r);
+    left = std::min(left, l);
   }
   return left;
 }
-
-// How far a text starting at left must move right to clear a text ending at right.
-float clearance(float right, float left) { return std::max(0.0f, std::ceil(right + TEXT_GAP - left)); }
 
 // The fuel boxes' values stay one column at the laid-out right edge, moved right as far as the
 // longest label, and the time box's unit text after its label, need in the build's font.
 void clear_fuel_labels(cdp_ctx* ctx, cdp_sr2x_data* d) {
   cdp_gauge_lbl& t = d->time_rem;
   cdp_gauge_txt& unit = t.titles[1];
-  if (unit.text[0]) unit.x += clearance(title_right(t.titles[0]), unit.x);
-  float move = clearance(title_right(unit.text[0] ? unit : t.titles[0]), time_left(t));
+  if (unit.text[0]) unit.x += cdp_engn_clearance(title_right(t.titles[0]), unit.x);
+  float move = cdp_engn_clearance(title_right(unit.text[0] ? unit : t.titles[0]), time_left(t));
   for (const cdp_gauge_tri& b : d->fuel) {
     const cdp_gauge_rdout_rec& r = b.rdouts[0];
-    move = std::max(move, clearance(title_right(b.titles[0]), rdout_left(ctx, r, b.rdout_fmt.kind, b.rdout_fmt.unit)));
+    const float left = rdout_left(ctx, r, b.rdout_fmt.kind, b.rdout_fmt.unit);
+    move = std::max(move, cdp_engn_clearance(title_right(b.titles[0]), left));
   }
   for (cdp_gauge_tri& b : d->fuel) b.rdouts[0].x += move;
   t.tvals[0].x += move;
@@ -291,8 +276,8 @@ void clear_fuel_labels(cdp_ctx* ctx, cdp_sr2x_data* d) {
 // The density altitude right of its label, and the "FT" after it by as much.
 void clear_da_label(cdp_ctx* ctx, cdp_sr2x_data* d) {
   const cdp_sr2x_text& l = d->texts[2];
-  const float label = text_right(TXT_get_string(l.txt_id), l.x, l.y, l.height, 0, 1);
-  const float move = clearance(label, rdout_left(ctx, d->da.rdout, d->da.kind, d->da.unit));
+  const float label = cdp_engn_text_right(TXT_get_string(l.txt_id), l.x, l.y, l.height, 0, 1);
+  const float move = cdp_engn_clearance(label, rdout_left(ctx, d->da.rdout, d->da.kind, d->da.unit));
   d->da.rdout.x = DA_X + move;
   d->ft_x = FT_X + move;
 }

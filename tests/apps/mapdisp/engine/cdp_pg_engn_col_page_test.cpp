@@ -6,6 +6,7 @@
 #include "cdp_pg_engn_col_page.h"
 
 #include "engn_page_fixture.h"
+#include "engn_text_boxes.h"
 
 namespace {
 
@@ -292,6 +293,34 @@ TEST_F(ColPage, DeclutterHidesTheCylinderValuesAndTheFuelKeysAreTaken) {
   }
   send(CDP_OP_SKEY_PRESS, 60);
   EXPECT_NE(ctx->dspch_state, CDP_DSPCH_HANDLED) << "another row is not this page's";
+}
+
+// ---- texts kept apart ----
+
+TEST_F(ColPage, NoTextOfTheFuelCalculationBoxCoversAnother) {
+  et::wide_fonts();
+  for (uint8_t id : {COL400, COL350}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_MFD_TASK, id);
+    draw();
+    std::vector<et::placed_text> box;
+    for (const et::placed_text& t : et::texts_in(552, 262, 2000, 360))
+      if (t.s != "FUEL CALC") box.push_back(t);
+    for (const char* want : {"GAL REM", "ENDUR", "__:__:__", "GAL USED", "RANGE NM"}) EXPECT_TRUE(et::has(box, want)) << want;
+    EXPECT_EQ(et::overlaps(box), "");
+    EXPECT_GT(d()->endur.x, 732) << "moved right in these wide fonts";
+    EXPECT_EQ(d()->endur_x, d()->endur.x) << "\"ENDUR\" stays centred over its time";
+  }
+}
+
+TEST_F(ColPage, WhereGalRemLeavesRoomEndurKeepsItsLaidOutPlace) {
+  gt::mark_glyphs();
+  uint8_t* s = gt::build_tex_store();
+  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font)
+    (reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font)->width_factor = 0.4f;
+  start(CDP_ENGN_MFD_TASK, COL400);
+  EXPECT_EQ(d()->endur.x, 732);
+  EXPECT_EQ(d()->endur_x, 732);
 }
 
 TEST_F(ColPage, RecordsTheDrawingOfAFullPage) {

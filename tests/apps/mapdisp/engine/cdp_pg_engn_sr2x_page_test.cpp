@@ -25,6 +25,7 @@
 #include "cdp_skey.h"
 #include "fake_fixture.h"
 #include "gauge_test_util.h"
+#include "engn_text_boxes.h"
 #include "gdi_call_record.h"
 #include "iohub_dscrt_data_tbl.h"
 #include "iohub_pkt_intf.h"
@@ -372,67 +373,19 @@ TEST_F(Sr2xPage, AGaugeWhoseRecordIsMissingOrUndrawableShowsItselfInvalid) {
 
 // ---- texts kept apart ----
 
-// A drawn text and the box of its glyphs.
-struct placed_text {
-  std::string s;
-  float x0, y0, x1, y1;
-};
-
-// Every text drawn with its glyph boxes, from the vertices and texture coordinates as they were set.
-std::vector<placed_text> placed_texts() {
-  std::vector<placed_text> out;
-  const kf::gdi_call *tex = nullptr, *vtx = nullptr;
-  for (const auto& c : kf::gdi_calls()) {
-    if (c.name == "tex_coord_pointer") tex = &c;
-    if (c.name == "vertex_pointer") vtx = &c;
-    if (c.name != "draw_arrays" || !tex || !vtx || c.args[2] < 4) continue;
-    placed_text t{"", 1e9f, 1e9f, -1e9f, -1e9f};
-    for (int64_t i = 0; i < c.args[2] && size_t(2 * i + 1) < vtx->f.size(); ++i) {
-      if (i % 4 == 0 && size_t(i) < tex->f.size()) t.s += static_cast<char>(static_cast<int>(tex->f[i]));
-      t.x0 = std::min(t.x0, vtx->f[2 * i]), t.x1 = std::max(t.x1, vtx->f[2 * i]);
-      t.y0 = std::min(t.y0, vtx->f[2 * i + 1]), t.y1 = std::max(t.y1, vtx->f[2 * i + 1]);
-    }
-    out.push_back(t);
-  }
-  return out;
-}
-
-bool overlap(const placed_text& a, const placed_text& b) {
-  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
-
-// Fonts far wider than the unit's (every glyph as wide as the text is high) with glyphs that reach
-// above and below the line, so that a layout that does not measure its labels draws over them.
-void wide_fonts() {
-  gt::mark_glyphs();
-  uint8_t* s = gt::build_tex_store();
-  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
-    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
-    f->width_factor = 2.0f;
-    f->top_ext = 0.8f;
-    f->bot_ext = 0.2f;
-    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
-  }
-}
-
 TEST_F(Sr2xPage, NoTextOfTheFuelCalculationBoxOrTheDensityAltitudeCoversAnother) {
-  wide_fonts();
+  et::wide_fonts();
   for (uint8_t id : {SR22, SR22T, SR22F, SR20}) {
     SCOPED_TRACE(int(id));
     start(CDP_ENGN_MFD_TASK, id);
     draw();
     // The box's rows and the density altitude's row, under the frame titles.
-    std::vector<placed_text> box;
-    for (const placed_text& t : placed_texts()) {
-      const float cy = (t.y0 + t.y1) / 2;
-      if (t.x0 >= 692 && cy > 425 && cy < 640 && t.s != "Fuel Calculation" && t.s != "Air Data") box.push_back(t);
-    }
+    std::vector<et::placed_text> box;
+    for (const et::placed_text& t : et::texts_in(692, 425, 2000, 640))
+      if (t.s != "Fuel Calculation" && t.s != "Air Data") box.push_back(t);
     for (const char* want : {"Dest", "Used", "Rem", "Time Rem", "(H:MM)", "__:__", "Range", "Econ", "Density Alt", "FT"})
-      EXPECT_TRUE(std::any_of(box.begin(), box.end(), [want](const placed_text& t) { return t.s == want; })) << want;
-    for (size_t i = 0; i < box.size(); ++i)
-      for (size_t j = i + 1; j < box.size(); ++j)
-        EXPECT_FALSE(overlap(box[i], box[j])) << '"' << box[i].s << "\" at " << box[i].x0 << ".." << box[i].x1 << " and \""
-                                              << box[j].s << "\" at " << box[j].x0 << ".." << box[j].x1;
+      EXPECT_TRUE(et::has(box, want)) << want;
+    EXPECT_EQ(et::overlaps(box), "");
     // The values keep one column, at the laid-out edge or right of it.
     const float right = d()->fuel[0].rdouts[0].x;
     EXPECT_GE(right, 880);

@@ -1,6 +1,7 @@
 // Layout helpers that the engine page families share: a gauge's configuration (its record's
 // scale, whether it can be drawn, its readout limits), the value source a gauge binds to (the
-// invalid value when its record cannot be drawn) and a dial's arc.
+// invalid value when its record cannot be drawn), a dial's arc, and the measures that keep a
+// value clear of its label in the build's fonts.
 #pragma once
 #include <cstdint>
 
@@ -8,6 +9,7 @@
 #include "cdp_gauge_dial.h"
 #include "cdp_gauge_multi.h"
 #include "cdp_pg_engn.h"
+#include "gdi_draw_util.h"
 
 struct cdp_engn_rec {
   cdp_gauge_scale scale;
@@ -24,4 +26,17 @@ cdp_engn_rec cdp_engn_rec_get(uint32_t n);
 const cdp_gauge_val_src* cdp_engn_src(cdp_engn_item* items, uint32_t item, const cdp_engn_rec* r);
 // The dial's arc from start to end degrees (end below start: the scale runs the other way).
 void cdp_engn_dial_arc(cdp_gauge_dial* g, const cdp_gauge_scale* s, float start, float end);
+
+// The least space between the boxes of two texts.
+constexpr float CDP_ENGN_TEXT_GAP = 4;
+// The left and right edges of a text's box where the placement draws it.
+void cdp_engn_text_span(const char* text, const gdi_text_plc* plc, float* left, float* right);
+// The same for a text in the texture font of its height.
+float cdp_engn_text_right(const char* text, float x, float y, float size, float fx, float fy);
+// The left and right edges of a readout's widest text: its invalid form, its least and its
+// largest value; its own place when it cannot be measured.
+void cdp_engn_rdout_span(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind, const char* unit, float* left,
+                         float* right);
+// How far a text starting at left must move right, in whole pixels, to clear a text ending at right.
+float cdp_engn_clearance(float right, float left);
 }

@@ -83,6 +83,7 @@ struct cdp_col_data {
   cdp_gauge_bar alt, batt, bus;
   cdp_gauge_tri rem, co, used, range;
   cdp_time_fld endur;
+  float endur_x;                   // where "ENDUR" stands centred over its time
   cdp_gauge_dial_inset map, rpm, ot, op, lfuel, rfuel;
   // The oxygen list.
   cdp_gauge_dial_inset oxy_qty, oxy_out;
@@ -98,7 +99,7 @@ extern "C" {
 // The page handler of airframes 23 and 24 (rows 6 and 7 of the airframe engine table).
 void cdp_pg_engn_afrm23_hndlr(cdp_ctx* ctx);
 // Loads the step table and lays out every gauge and list for the page data's airframe.
-void cdp_pg_engn_col_lay(cdp_col_data* d);
+void cdp_pg_engn_col_lay(cdp_ctx* ctx, cdp_col_data* d);
 // The page data of a page instance of this family (null when it has none).
 cdp_col_data* cdp_pg_engn_col_data(const cdp_page_inst* page);
 }

@@ -1,0 +1,82 @@
+// What the engine page tests share to see texts drawn over each other: every drawn text with the
+// box of its glyphs, and test fonts far wider than the unit's.
+#pragma once
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cdp_mngr_intf.h"
+#include "gauge_test_util.h"
+#include "krnl_fake.h"
+
+namespace et {
+
+// A drawn text and the box of its glyphs.
+struct placed_text {
+  std::string s;
+  float x0, y0, x1, y1;
+};
+
+// Every text drawn with its glyph boxes, from the vertices and texture coordinates as they were set.
+inline std::vector<placed_text> placed_texts() {
+  std::vector<placed_text> out;
+  const kf::gdi_call *tex = nullptr, *vtx = nullptr;
+  for (const auto& c : kf::gdi_calls()) {
+    if (c.name == "tex_coord_pointer") tex = &c;
+    if (c.name == "vertex_pointer") vtx = &c;
+    if (c.name != "draw_arrays" || !tex || !vtx || c.args[2] < 4) continue;
+    placed_text t{"", 1e9f, 1e9f, -1e9f, -1e9f};
+    for (int64_t i = 0; i < c.args[2] && size_t(2 * i + 1) < vtx->f.size(); ++i) {
+      if (i % 4 == 0 && size_t(i) < tex->f.size()) t.s += static_cast<char>(static_cast<int>(tex->f[i]));
+      t.x0 = std::min(t.x0, vtx->f[2 * i]), t.x1 = std::max(t.x1, vtx->f[2 * i]);
+      t.y0 = std::min(t.y0, vtx->f[2 * i + 1]), t.y1 = std::max(t.y1, vtx->f[2 * i + 1]);
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+inline bool overlap(const placed_text& a, const placed_text& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Fonts far wider than the unit's (every glyph as wide as the text is high) with glyphs that reach
+// above and below the line, so that a layout that does not measure its labels draws over them.
+inline void wide_fonts() {
+  gt::mark_glyphs();
+  uint8_t* s = gt::build_tex_store();
+  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
+    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
+    f->width_factor = 2.0f;
+    f->top_ext = 0.8f;
+    f->bot_ext = 0.2f;
+    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
+  }
+}
+
+// Every pair of the texts that overlap, one line each.
+inline std::string overlaps(const std::vector<placed_text>& box) {
+  std::string out;
+  for (size_t i = 0; i < box.size(); ++i)
+    for (size_t j = i + 1; j < box.size(); ++j)
+      if (overlap(box[i], box[j]))
+        out += '"' + box[i].s + "\" at " + std::to_string(box[i].x0) + ".." + std::to_string(box[i].x1) + " and \"" +
+               box[j].s + "\" at " + std::to_string(box[j].x0) + ".." + std::to_string(box[j].x1) + "\n";
+  return out;
+}
+
+// The texts drawn inside a box of the page.
+inline std::vector<placed_text> texts_in(float x0, float y0, float x1, float y1) {
+  std::vector<placed_text> out;
+  for (const placed_text& t : placed_texts()) {
+    const float cx = (t.x0 + t.x1) / 2, cy = (t.y0 + t.y1) / 2;
+    if (cx > x0 && cx < x1 && cy > y0 && cy < y1) out.push_back(t);
+  }
+  return out;
+}
+
+inline bool has(const std::vector<placed_text>& box, const std::string& s) {
+  return std::any_of(box.begin(), box.end(), [&s](const placed_text& t) { return t.s == s; });
+}
+
+}  // namespace et
