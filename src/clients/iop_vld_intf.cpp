@@ -55,28 +55,6 @@ static int32_t flags(const void* rec, const uint8_t* ofsts, uint32_t n) {
     VLD(flags((rec), o_, sizeof o_));                    \
   } while (0)
 
-// ---- the primitive of this family ----
-
-extern "C" int32_t UTL_verify_sint16(void* p, int16_t min, int16_t max, int16_t dflt, int32_t mode) {
-  if (mode != UTL_VERIFY_CHECK && mode != UTL_VERIFY_REPAIR && mode != UTL_VERIFY_DEFAULT) return UTL_VERIFY_BAD_MODE;
-  uint8_t* b = static_cast<uint8_t*>(p);
-  int32_t bad = UTL_VERIFY_OK;
-  if (mode != UTL_VERIFY_DEFAULT) {
-    int16_t v = static_cast<int16_t>(b[0] | b[1] << 8);
-    if (v < min)
-      bad = UTL_VERIFY_BELOW;
-    else if (v > max)
-      bad = UTL_VERIFY_ABOVE;
-  }
-  if (mode == UTL_VERIFY_DEFAULT || (mode == UTL_VERIFY_REPAIR && bad != UTL_VERIFY_OK)) {
-    // Byte by byte, so that a field at an odd address is written whole.
-    b[0] = static_cast<uint8_t>(dflt);
-    b[1] = static_cast<uint8_t>(static_cast<uint16_t>(dflt) >> 8);
-    return UTL_VERIFY_FIXED;
-  }
-  return bad;
-}
-
 static int32_t s16(const void* rec, uint32_t o, int16_t lo, int16_t hi) {
   return UTL_verify_sint16(at(rec, o), lo, hi, 0, UTL_VERIFY_CHECK);
 }

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "fake_fixture.h"
+#include "utl.h"
 
 namespace {
 

@@ -17,10 +17,6 @@ enum : uint32_t {
 };
 
 extern "C" {
-// The signed 16-bit check of the validator family: mode 0 checks (-1 below, -2 above, 0 inside),
-// 1 checks and repairs with the replacement (1), 2 sets the replacement (1); another mode -4.
-int32_t UTL_verify_sint16(void* p, int16_t min, int16_t max, int16_t dflt, int32_t mode);
-
 int32_t iohub_d_vld_sts4(const void* rec);       // 4 port status bytes of a display unit
 int32_t iohub_d_vld_sts23(const void* rec);      // 23 of an integrated unit
 int32_t iohub_d_vld_sts56(const void* rec);      // 56 of a data concentrator

@@ -40,6 +40,7 @@ int32_t UTL_verify_boolean(void* p, uint8_t dflt, int32_t mode);
 int32_t UTL_verify_uint8(void* p, uint8_t min, uint8_t max, uint8_t dflt, int32_t mode);
 int32_t UTL_verify_sint8(void* p, int8_t min, int8_t max, int8_t dflt, int32_t mode);
 int32_t UTL_verify_uint16(void* p, uint16_t min, uint16_t max, uint16_t dflt, int32_t mode);
+int32_t UTL_verify_sint16(void* p, int16_t min, int16_t max, int16_t dflt, int32_t mode);
 int32_t UTL_verify_sint32(void* p, int32_t min, int32_t max, int32_t dflt, int32_t mode);
 int32_t UTL_verify_uint32(void* p, uint32_t min, uint32_t max, uint32_t dflt, int32_t mode);
 // The defaults of the real-number checks are given as their bit patterns.

@@ -102,6 +102,10 @@ extern "C" int32_t UTL_verify_uint16(void* p, uint16_t min, uint16_t max, uint16
   return verify_int<uint16_t>(p, min, max, dflt, mode);
 }
 
+extern "C" int32_t UTL_verify_sint16(void* p, int16_t min, int16_t max, int16_t dflt, int32_t mode) {
+  return verify_int<int16_t>(p, min, max, dflt, mode);
+}
+
 extern "C" int32_t UTL_verify_sint32(void* p, int32_t min, int32_t max, int32_t dflt, int32_t mode) {
   return verify_int<int32_t>(p, min, max, dflt, mode);
 }

@@ -25,6 +25,7 @@ int32_t u8_10_31(void* p, int32_t m) { return UTL_verify_uint8(p, 10, 31, 2, m);
 int32_t flag_1(void* p, int32_t m) { return UTL_verify_boolean(p, 1, m); }
 int32_t s8(void* p, int32_t m) { return UTL_verify_sint8(p, -4, 3, 0, m); }
 int32_t u16(void* p, int32_t m) { return UTL_verify_uint16(p, 100, 3272, 0x1234, m); }
+int32_t s16(void* p, int32_t m) { return UTL_verify_sint16(p, -90, 90, -7, m); }
 int32_t s32(void* p, int32_t m) { return UTL_verify_sint32(p, -86400, 86400, -7, m); }
 int32_t u32(void* p, int32_t m) { return UTL_verify_uint32(p, 118000, 136990, 136975, m); }
 int32_t f32(void* p, int32_t m) { return UTL_verify_float(p, 0.0f, 1.0f, std::bit_cast<uint32_t>(0.5f), m); }
@@ -60,6 +61,12 @@ const Case CASES[] = {
     {"s8 above", s8, le<int8_t>(4), 0, -2, le<int8_t>(4)},
     {"s8 lowest bound", s8, le<int8_t>(-4), 0, 0, le<int8_t>(-4)},
     {"s8 0x80 is -128, below", s8, {0x80}, 1, 1, {0}},
+    {"s16 below", s16, le<int16_t>(-91), 0, -1, le<int16_t>(-91)},
+    {"s16 0x8000 is -32768, below", s16, {0x00, 0x80}, 0, -1, {0x00, 0x80}},
+    {"s16 above, repaired", s16, le<int16_t>(91), 1, 1, le<int16_t>(-7)},
+    {"s16 both bounds", s16, le<int16_t>(90), 0, 0, le<int16_t>(90)},
+    {"s16 set on a good value", s16, le<int16_t>(0), 2, 1, le<int16_t>(-7)},
+    {"s16 refuses mode 3", s16, le<int16_t>(91), 3, -4, le<int16_t>(91)},
     {"u16 below", u16, le<uint16_t>(99), 0, -1, le<uint16_t>(99)},
     {"u16 above", u16, le<uint16_t>(3273), 0, -2, le<uint16_t>(3273)},
     {"u16 repaired", u16, le<uint16_t>(3273), 1, 1, le<uint16_t>(0x1234)},
