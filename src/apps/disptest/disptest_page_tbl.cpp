@@ -61,7 +61,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_tsk_hndlr, TST_GRP_TEST, "TSK TEST"},
     {title_pg<36>, TST_GRP_TEST, "MTH TEST"},
     {title_pg<37>, TST_GRP_TEST, "ADB TEST"},
-    {title_pg<38>, TST_GRP_TEST, "TTF TEST"},
+    {cdp_pg_test_ttf_hndlr, TST_GRP_TEST, "TTF TEST"},
     {title_pg<39>, TST_GRP_TEST, "CHT OS WRAPPER TEST"},
     {title_pg<40>, TST_GRP_TEST, "MRVDRV TEST"},
     {title_pg<41>, TST_GRP_TEST, "CHT TEST"},

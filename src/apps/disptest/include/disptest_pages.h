@@ -46,6 +46,17 @@ struct tst_rtl_page_data {
   int32_t next;
 };
 
+enum : uint32_t { TST_TTF_FONT_CNT = 17, TST_TTF_SIZE_CNT = 9 };
+
+// The TTF TEST page's data: the screen (0 text, 1 coverage, 2 invalid font, 3 blit), the card
+// font and size indexes and the start angle of the turned texts in degrees.
+struct tst_ttf_page_data {
+  int32_t screen;
+  uint8_t font;
+  uint8_t size;
+  int32_t angle;
+};
+
 struct cdp_syn_rec;
 
 // The SYNOPTICS page's data: the symbol's first record, the page-list records that the page
@@ -77,6 +88,15 @@ void cdp_pg_test_cpu_hndlr(cdp_ctx* ctx);
 // Runs test n of the CPU TEST page; its result goes to the first line.
 void cdp_pg_test_cpu_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 void cdp_pg_test_rtl_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_ttf_hndlr(cdp_ctx* ctx);
+// Starts the TrueType layer and checks that the first card font opens.
+void cdp_pg_test_ttf_init(void);
+// Degrees in the layer's units of 1/65536 of a turn (45 degrees is 8191).
+int16_t cdp_pg_test_ttf_angle(int32_t degrees);
+// Whether the first card font opened at the last start.
+uint8_t cdp_pg_test_ttf_init_ok(void);
+// The card font file of a font index, null past the last.
+const char* cdp_pg_test_ttf_font_file(uint32_t font);
 // Runs run-time-library test n (1 to 8) with the divisor given and draws its lines on the canvas.
 void rtl_test_run(cdp_ctx* ctx, int32_t test, int32_t divisor);
 // Runs test n of the TSK TEST page (the lines cleared); its result goes to the first line.
