@@ -54,6 +54,7 @@ int32_t tpc_check_rgn(void) {
 }
 
 uint8_t tpc_validity(void) { return g.validity; }
+void tpc_set_validity(uint8_t validity) { g.validity = validity; }
 
 int32_t tpc_load_dir(void) {
   memset(g.dir, 0, sizeof g.dir);

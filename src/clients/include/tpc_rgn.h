@@ -57,6 +57,8 @@ int32_t tpc_init(void);
 // Validates the part number ("417-P6142-" or "123-45678-") and the revision "e"; 0 when valid.
 int32_t tpc_check_rgn(void);
 uint8_t tpc_validity(void);
+// Sets the availability state (a test forcing the reader unavailable, and restoring it).
+void tpc_set_validity(uint8_t validity);
 int32_t tpc_load_dir(void);
 const tpc_dir_ent* tpc_dir(uint32_t slot);
 // Header getters: the field, or the cleared default, and the read's result.
