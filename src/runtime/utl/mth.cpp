@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 constexpr float PI_S = 3.1415927f;
@@ -291,4 +292,35 @@ extern "C" void mth_vec3_cross_unit(const float* a, const float* b, float* out) 
   mth_vec3_cross(a, b, c);
   const float len = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
   for (int i = 0; i < 3; ++i) out[i] = len > 0.f ? c[i] / len : 0.f;
+}
+
+// ---- value limits and validity ----
+
+extern "C" bool MTH_is_finite_s(float v) {
+  uint32_t bits;
+  memcpy(&bits, &v, sizeof bits);
+  return (bits & 0x7F800000u) != 0x7F800000u;
+}
+
+extern "C" bool MTH_is_finite_d(double v) {
+  uint64_t bits;
+  memcpy(&bits, &v, sizeof bits);
+  return (bits & 0x7FF0000000000000ull) != 0x7FF0000000000000ull;
+}
+
+extern "C" void MTH_limit_val_s(float* v, float upper, float lower) {
+  if (!v) return;
+  if (!MTH_is_finite_s(*v) || *v > upper) *v = upper;
+  else if (*v < lower) *v = lower;
+}
+
+extern "C" void MTH_limit_val_d(double* v, double upper, double lower) {
+  if (!v) return;
+  if (!MTH_is_finite_d(*v) || *v > upper) *v = upper;
+  else if (*v < lower) *v = lower;
+}
+
+extern "C" void MTH_replace_invalid_val_s(float* v, float upper, float lower, float replacement) {
+  if (!v) return;
+  if (!MTH_is_finite_s(*v) || *v > upper || *v < lower) *v = replacement;
 }

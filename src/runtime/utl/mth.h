@@ -57,6 +57,15 @@ void mth_vec3_scale_d(double s, const double* a, double* out);
 // Sine and cosine of a 16-bit binary angle (65536 = a full turn) as Q15 values (0x7FFF = 1).
 int16_t mth_fx16_sin(uint16_t angle);
 int16_t mth_fx16_cos(uint16_t angle);
+// Whether the value is finite (its exponent bits are not all ones).
+bool MTH_is_finite_s(float v);
+bool MTH_is_finite_d(double v);
+// The value kept within lower .. upper: a value past a bound becomes that bound, a value that is
+// not finite the upper bound.
+void MTH_limit_val_s(float* v, float upper, float lower);
+void MTH_limit_val_d(double* v, double upper, double lower);
+// A value that is not finite or lies outside lower .. upper becomes the replacement.
+void MTH_replace_invalid_val_s(float* v, float upper, float lower, float replacement);
 // Trailing zero bits of the word; 32 for 0.
 uint32_t utl_ctz32(uint32_t word);
 // Clears the first and third words of the record; the record.

@@ -125,4 +125,45 @@ TEST(Mth, FixedPointHypotenuse) {
   EXPECT_EQ(mth_fx_hypot(-2000000000, -2000000000, INT32_MIN), 2828427125u);
 }
 
+TEST(Mth, ValuesAreLimitedToTheirBoundsAndNonFiniteOnesBecomeTheUpper) {
+  const float inf = INFINITY, nan = NAN;
+  struct {
+    float v, upper, lower, want;
+  } cases[] = {{1.001f, 1, 0, 1},   {-1.001f, 1, -1, -1}, {0.5f, 1, 0, 0.5f}, {1, 1, 0, 1},
+               {inf, 3, -3, 3},     {-inf, 3, -3, 3},     {nan, 3, -3, 3}};
+  for (auto& c : cases) {
+    float f = c.v;
+    MTH_limit_val_s(&f, c.upper, c.lower);
+    EXPECT_EQ(f, c.want) << c.v;
+    double d = c.v;
+    MTH_limit_val_d(&d, c.upper, c.lower);
+    EXPECT_EQ(d, double(c.want)) << c.v;
+  }
+  MTH_limit_val_s(nullptr, 1, 0);
+  MTH_limit_val_d(nullptr, 1, 0);
+}
+
+TEST(Mth, InvalidValuesAreReplaced) {
+  struct {
+    float v, want;
+  } cases[] = {{0, 1}, {2, 2}, {2.5f, 2.5f}, {3, 3}, {3.001f, 1}, {INFINITY, 1}, {NAN, 1}};
+  for (auto& c : cases) {
+    float f = c.v;
+    MTH_replace_invalid_val_s(&f, 3, 2, 1);
+    EXPECT_EQ(f, c.want) << c.v;
+  }
+}
+
+TEST(Mth, FiniteMeansTheExponentBitsAreNotAllOnes) {
+  EXPECT_TRUE(MTH_is_finite_s(1.001f));
+  EXPECT_FALSE(MTH_is_finite_s(INFINITY));
+  EXPECT_FALSE(MTH_is_finite_s(-NAN));
+  EXPECT_TRUE(MTH_is_finite_s(-3.4e38f));
+  EXPECT_TRUE(MTH_is_finite_d(1.001));
+  EXPECT_FALSE(MTH_is_finite_d(HUGE_VAL));
+  EXPECT_FALSE(MTH_is_finite_d(NAN));
+  EXPECT_TRUE(MTH_is_finite_d(1e308));
+  EXPECT_TRUE(MTH_is_finite_d(4.9e-324));
+}
+
 }  // namespace
