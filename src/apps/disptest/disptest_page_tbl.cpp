@@ -59,7 +59,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {title_pg<33>, TST_GRP_TEST, "BMP TEST"},
     {title_pg<34>, TST_GRP_TEST, "TXT TEST"},
     {cdp_pg_test_tsk_hndlr, TST_GRP_TEST, "TSK TEST"},
-    {title_pg<36>, TST_GRP_TEST, "MTH TEST"},
+    {cdp_pg_test_mth_hndlr, TST_GRP_TEST, "MTH TEST"},
     {title_pg<37>, TST_GRP_TEST, "ADB TEST"},
     {cdp_pg_test_ttf_hndlr, TST_GRP_TEST, "TTF TEST"},
     {title_pg<39>, TST_GRP_TEST, "CHT OS WRAPPER TEST"},

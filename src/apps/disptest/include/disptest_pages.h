@@ -88,6 +88,14 @@ void cdp_pg_test_cpu_hndlr(cdp_ctx* ctx);
 // Runs test n of the CPU TEST page; its result goes to the first line.
 void cdp_pg_test_cpu_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 void cdp_pg_test_rtl_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_mth_hndlr(cdp_ctx* ctx);
+// Runs MTH test n; its results go to the two lines.
+void cdp_pg_test_mth_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
+// The scans of count float patterns from first (every pattern) and of count sampled double
+// patterns from step first: true at the first pattern whose finite check disagrees with its
+// exponent bits, which goes to bad.
+bool cdp_pg_test_mth_scan_s(uint32_t first, uint64_t count, uint32_t* bad);
+bool cdp_pg_test_mth_scan_d(uint64_t first, uint64_t count, uint64_t* bad);
 void cdp_pg_test_ttf_hndlr(cdp_ctx* ctx);
 // Starts the TrueType layer and checks that the first card font opens.
 void cdp_pg_test_ttf_init(void);
