@@ -81,6 +81,8 @@ extern "C" void utl_mach_to_ias(float mach, float h, float* ias) {
   *ias = static_cast<float>(std::sqrt((std::pow((x - 1.0) * p / P0 + 1.0, 2.0 / 7.0) - 1.0) * 579000.0625));
 }
 
+extern "C" void utl_ias_to_mach(float ias, float h, float* mach) { utl_cas_to_mach(ias, h, mach); }
+
 extern "C" bool NAV_calc_wind(float tas, float heading, float gs, float track, nav_wind* w) {
   if (!w) return false;
   if (!(tas >= WIND_TAS_MIN) || !(gs >= WIND_GS_MIN)) {

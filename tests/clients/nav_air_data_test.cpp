@@ -89,6 +89,36 @@ TEST(AirData, MachAndCalibratedAirspeed) {
   }
 }
 
+TEST(AirData, TheTestPagesAirspeedTableToItsPrintedDigits) {
+  char got[16];
+  const struct {
+    float ias, h;
+    const char* mach;
+  } to_mach[] = {{10.288889f, -426.72f, "0.0295"}, {25.722222f, 304.8f, "0.0770"}, {102.888889f, 2438.4f, "0.3495"},
+                 {180.055556f, 6096.0f, "0.7535"}, {231.5f, 16764.0f, "1.7132"}};
+  for (const auto& c : to_mach) {
+    float m = 0;
+    utl_ias_to_mach(c.ias, c.h, &m);
+    snprintf(got, sizeof got, "%0.4f", double(m));
+    EXPECT_STREQ(got, c.mach) << c.ias << " m/s at " << c.h << " m";
+  }
+  const struct {
+    float mach, h;
+    const char* ias;
+  } to_ias[] = {{0.052912f, 0.0f, "18.01"}, {0.195081f, 1219.2f, "61.73"}, {0.582091f, 4267.2f, "154.33"},
+                {0.966136f, 9144.0f, "192.92"}, {1.523049f, 15240.0f, "218.64"}};
+  for (const auto& c : to_ias) {
+    float ias = 0;
+    utl_mach_to_ias(c.mach, c.h, &ias);
+    snprintf(got, sizeof got, "%0.2f", double(ias));
+    EXPECT_STREQ(got, c.ias) << "Mach " << c.mach << " at " << c.h << " m";
+  }
+  float m = 1;
+  utl_ias_to_mach(25.722222f, 304.8f, nullptr);
+  utl_ias_to_mach(0.0f, 304.8f, &m);
+  EXPECT_EQ(m, 0.0f);
+}
+
 TEST(AirData, WindFromAirAndGroundVectors) {
   nav_wind w = {9, 0, 0, 0};
   EXPECT_FALSE(NAV_calc_wind(15.0f, 0, 50, 0, &w));

@@ -34,5 +34,7 @@ float nav_dens_alt(float rho);
 bool NAV_dalt_tas(nav_air_data* d);
 void utl_cas_to_mach(float cas, float h, float* mach);
 void utl_mach_to_ias(float mach, float h, float* ias);
+// The Mach number of an indicated airspeed (m/s, taken as calibrated) at pressure altitude h (m).
+void utl_ias_to_mach(float ias, float h, float* mach);
 bool NAV_calc_wind(float tas, float heading, float gs, float track, nav_wind* w);
 }
