@@ -272,6 +272,11 @@ void skey_cmd(cdp_ctx* ctx, tst_tsk_page_data* d, uint8_t cmd, tst_num_run_fn ru
 
 extern "C" {
 
+const cdp_skey_row* tst_num_skey_rows(uint8_t* count) {
+  if (count) *count = SKEY_ROWS;
+  return SKEYS;
+}
+
 tst_tsk_page_data* cdp_pg_test_tsk_data(void) { return g_open; }
 
 void cdp_pg_test_tsk_run(cdp_ctx*, tst_tsk_page_data* d, uint32_t n) {

@@ -57,6 +57,12 @@ struct tst_ttf_page_data {
   int32_t angle;
 };
 
+// The page-stack helper's data: the typed number and its title.
+struct tst_helper_page_data {
+  int32_t num;
+  char title[100];
+};
+
 struct cdp_syn_rec;
 
 // The SYNOPTICS page's data: the symbol's first record, the page-list records that the page
@@ -79,6 +85,10 @@ void cdp_pg_test_sys_run(tst_sys_page_data* d);
 // The SYS TEST page's data while it is open, null otherwise.
 tst_sys_page_data* cdp_pg_test_sys_data(void);
 
+struct cdp_skey_row;
+// The number-entry softkeys: "0" to "9" (commands 0 to 9), "DONE" (10) and "CLEAR" (11).
+const cdp_skey_row* tst_num_skey_rows(uint8_t* count);
+
 typedef void (*tst_num_run_fn)(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 // The number-entry test page (TSK TEST, CPU TEST): digits, DONE and CLEAR, two result lines;
 // DONE clears the lines, posts a draw and runs the typed number.
@@ -97,6 +107,9 @@ void cdp_pg_test_mth_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 bool cdp_pg_test_mth_scan_s(uint32_t first, uint64_t count, uint32_t* bad);
 bool cdp_pg_test_mth_scan_d(uint64_t first, uint64_t count, uint64_t* bad);
 void cdp_pg_test_ttf_hndlr(cdp_ctx* ctx);
+// The page-stack helper: a small page whose numbered tests open another instance of itself or
+// move to the display core and second data-field test pages.
+void cdp_pg_test_cdp_helper_1_hndlr(cdp_ctx* ctx);
 // Starts the TrueType layer and checks that the first card font opens.
 void cdp_pg_test_ttf_init(void);
 // Degrees in the layer's units of 1/65536 of a turn (45 degrees is 8191).
