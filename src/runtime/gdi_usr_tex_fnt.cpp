@@ -122,6 +122,9 @@ extern "C" const gdi_usr_fnt_rec* cdp_tex_get_font(uint32_t index) {
                                                   GDI_USR_FNT_STORE_OFST + index * GDI_USR_FNT_REC_SIZE);
 }
 
+extern "C" const uint8_t* gdi_tbl_get_tex(uint32_t index) { return gdi_usr_get_tex_rec(index); }
+extern "C" const gdi_usr_fnt_rec* gdi_tbl_get_tex_fnt(uint32_t index) { return cdp_tex_get_font(index); }
+
 namespace {
 
 // Four vertices {x, y, z, texture x, texture y} per character.

@@ -151,6 +151,11 @@ TEST_F(TexFont, StoreLookups) {
   ASSERT_NE(cdp_tex_get_font(2), nullptr);
   EXPECT_EQ(memcmp(cdp_tex_get_font(2), font(2), sizeof(gdi_usr_fnt_rec)), 0);
   EXPECT_EQ(cdp_tex_get_font(7), nullptr);
+  // The graphics table's names give the same records.
+  EXPECT_EQ(gdi_tbl_get_tex(3), gdi_usr_get_tex_rec(3));
+  EXPECT_EQ(gdi_tbl_get_tex_fnt(2), cdp_tex_get_font(2));
+  EXPECT_EQ(gdi_tbl_get_tex(100000), nullptr);
+  EXPECT_EQ(gdi_tbl_get_tex_fnt(100000), nullptr);
 }
 
 TEST_F(TexFont, VerticalTextsAndTheirMeasures) {

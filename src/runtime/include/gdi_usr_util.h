@@ -91,6 +91,9 @@ extern "C" {
 const uint8_t* gdi_usr_get_tex_rec(uint32_t index);
 // Texture font record 0..6 of the store; null above 6 or when it is not mapped.
 const gdi_usr_fnt_rec* cdp_tex_get_font(uint32_t index);
+// The graphics table's names of the two store lookups above.
+const uint8_t* gdi_tbl_get_tex(uint32_t index);
+const gdi_usr_fnt_rec* gdi_tbl_get_tex_fnt(uint32_t index);
 // Draws the text with the selection word's texture font down the screen: every character at x,
 // each a line height ((top + bottom extent) x scale) below the one before; the y after the text.
 // A font above 6 or an unmapped store draws nothing and answers y.
