@@ -56,7 +56,7 @@ TEST_F(MthTestPage, EachCheckPrintsWhatItExpectsAndWhatItGot) {
 }
 
 TEST_F(MthTestPage, TheFloatScanCoversEveryPatternWithoutADisagreement) {
-#if !defined(__OPTIMIZE__) || defined(__SANITIZE_ADDRESS__)
+#if !defined(__OPTIMIZE__) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   // Every one of the 2^32 patterns takes seconds in the optimised build and far longer than the
   // test double's bound for one task run without optimisation: the edges run here below.
   GTEST_SKIP() << "the whole scan runs in the optimised build";
