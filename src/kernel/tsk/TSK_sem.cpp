@@ -37,13 +37,17 @@ constexpr bool smphr_numbers_in_order() {
 static_assert(smphr_numbers_in_order());
 
 // The access filter of the numbered calls: task libraries may use numbers 0 to 67 by class;
-// 68 to 97 are the kernel's own.
+// 68 to 97 are the kernel's own. The one exception by task id: the test-code process's test
+// runner (task 43) holds the registry's large-tag and cross-fill locks (94, 95) so that the
+// registry tests can see a busy lock; no class is let through there.
+static constexpr int32_t REG_LOCK_TESTERS[] = {43};
 static constexpr tsk_fltr_rng_type SMPHR_FLTR_RNG[] = {
     {0, 1, 0, 0, TSK_SMPHR_CLS_0_1, nullptr},
     {2, 7, 0, 0, TSK_SMPHR_CLS_0_2, nullptr},
     {8, 67, 0, 0, TSK_SMPHR_CLS_0_3, nullptr},
+    {94, 95, 1, 0, TSK_SMPHR_KRNL, REG_LOCK_TESTERS},
 };
-tsk_msg_fltr_type tsk_smphr_fltr = {3, 0, 0, SMPHR_FLTR_RNG};
+tsk_msg_fltr_type tsk_smphr_fltr = {4, 0, 0, SMPHR_FLTR_RNG};
 
 // The filter lets exactly the table's holders through.
 constexpr bool filter_matches_holders() {

@@ -180,6 +180,45 @@ TEST_F(SemTest, ResultsOfReserveReleaseAndStats) {
   EXPECT_EQ(reports_from("TSK_sem", nullptr), 0);
 }
 
+// The registry's two locks are the kernel's own, with one task-id exception: the test-code
+// process's runner (task 43) may hold them. Every other task, the most privileged class too,
+// is still refused, and the runner gets no other kernel semaphore.
+TEST_F(SemTest, OnlyTheTestRunnerMayHoldTheRegistryLocks) {
+  static const int32_t ids[] = {1, 2, 43};
+  static tsk_desc_type descs[] = {actor(50, "class four"), actor(50, "class two"), actor(50, "runner")};
+  descs[1].cls = 2;
+  descs[2].cls = 8;
+  tsk_hdr_type h = test_hdr(3, 3, ids, descs);
+  load(3, &h);
+  boot();
+  for (uint32_t id : {1u, 2u, 43u}) start(id);
+  ASSERT_TRUE(idle());
+
+  struct Case {
+    uint32_t task;
+    krnl_cmd op;
+    uint32_t n;
+    uint32_t want;
+    const char* what;
+  };
+  const Case cases[] = {
+      {1, op_reserve, 94, TSK_NOT_PERMITTED, "class 4 on 94"},
+      {2, op_avbl, 94, TSK_NOT_PERMITTED, "class 2 on 94"},
+      {2, op_reserve, 95, TSK_NOT_PERMITTED, "class 2 on 95"},
+      {43, op_reserve, 93, TSK_NOT_PERMITTED, "runner on 93"},
+      {43, op_reserve, 96, TSK_NOT_PERMITTED, "runner on 96"},
+      {43, op_reserve, 94, TSK_OK, "runner on 94"},
+      {43, op_reserve, 95, TSK_OK, "runner on 95"},
+      {2, op_avbl, 94, TSK_NOT_PERMITTED, "class 2 on 94 while the runner holds it"},
+      {1, op_krnl_reserve, 94, TSK_BUSY, "kernel service on 94 while the runner holds it"},
+      {43, op_release, 94, TSK_OK, "runner releases 94"},
+      {43, op_release, 95, TSK_OK, "runner releases 95"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.task, c.op, c.n, c.op == op_reserve ? FOREVER : 0), c.want) << c.what;
+  EXPECT_EQ(stats(1, 94)[2], NO_TASK);
+  EXPECT_EQ(reports_from("TSK_sem", nullptr), 0);
+}
+
 TEST_F(SemTest, SecondReserveByTheHolderIsAFatalFaultAndEndsItsProcess) {
   static const int32_t ids_a[] = {1};
   static const tsk_desc_type descs_a[] = {actor(50, "twice")};
