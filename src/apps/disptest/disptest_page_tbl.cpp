@@ -7,6 +7,7 @@
 #include "cdp_mfd_pages.h"
 #include "cdp_page_list.h"
 #include "cdp_pg_popup.h"
+#include "cdp_pg_test_reg.h"
 #include "disptest.h"
 #include "disptest_pages.h"
 
@@ -38,7 +39,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {title_pg<12>, TST_GRP_TEST, "CDP CORE TEST"},
     {title_pg<13>, TST_GRP_TEST, "CDP 2D FLDS TEST"},
     {title_pg<14>, TST_GRP_TEST, "DBM TEST"},
-    {title_pg<15>, TST_GRP_TEST, "REG TEST"},
+    {cdp_pg_test_reg_hndlr, TST_GRP_TEST, "REG TEST"},
     {title_pg<16>, TST_GRP_TEST, "MPM TEST"},
     {title_pg<17>, TST_GRP_TEST, "GEO TEST"},
     {title_pg<18>, TST_GRP_TEST, "FIL TEST"},

@@ -11,6 +11,7 @@
 #include "krnl_fake.h"
 #include "reg_pvg.h"
 #include "tsk_pvg.h"
+#include "utl_err.h"
 
 HWM_arnc_open_type g_arnc_rec;
 std::vector<uint32_t> g_arnc_closed;
@@ -51,6 +52,18 @@ int32_t gdi_pvg_mult_matrix(const float*) { return -1; }
 int32_t gdi_pvg_bitblt_p2p(const gdi_pvg_copy_rec*) { return -1; }
 int32_t gdi_pvg_finish(void) { return -1; }
 int32_t REG_pvg_merge(uint32_t, const char*) { return -1; }
+int32_t REG_init_reg(uint32_t store) { return store > 17 ? ERR_INVAL : ERR_OK; }
+uint8_t REG_set_reg_state(uint8_t state) { return state; }
+void reg_notify_reg_tag_updt(uint32_t, uint32_t) {}
+// The registry is always ready here: the not-ready answers as a gated registry gives them.
+int32_t REG_test_npu_get_tag_hdr(void) { return ERR_BUSY; }
+int32_t REG_test_npu_get_tag_info(void) { return ERR_BUSY; }
+int32_t REG_test_npu_get_xfil_tag_data(void) { return ERR_BUSY; }
+int32_t REG_test_npu_read(void) { return ERR_BUSY; }
+int32_t REG_test_npu_read_w_version(void) { return ERR_BUSY; }
+int32_t REG_test_npu_write(void) { return ERR_BUSY; }
+int32_t REG_test_npu_write_no_xfil(void) { return ERR_BUSY; }
+int32_t REG_test_npu_xfil_tags(void) { return ERR_BUSY; }
 bool HWM_pvg_key_pressed(void) { return false; }
 void HWM_pvg_set_uart(uint32_t, uint32_t, uint32_t, uint32_t) {}
 int32_t HWM_pvg_put_uart(uint32_t, const void*, int32_t) { return -1; }
