@@ -24,6 +24,7 @@
 namespace regtest {
 
 constexpr uint32_t W2 = 40, W4 = 41, W8 = 44;   // writers of privilege class 2, 4 and 8
+constexpr uint32_t RUNNER = 43;                 // the test-code process's test runner (class 8)
 // Tasks the registry sends to (task 9 gets an event, the others messages).
 constexpr uint32_t RCVS[] = {1, 6, 26, 27, 28, 30, 35, 38, 39, 45};
 
@@ -67,6 +68,7 @@ class RegTest : public KernelTest {
     add(W2, 2);
     add(W4, 4);
     add(W8, 8);
+    add(RUNNER, 8);
     for (uint32_t r : RCVS) {
       tsk_desc_type& d = add(r, 2);
       d.msg_size = 12;

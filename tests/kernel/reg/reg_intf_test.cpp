@@ -10,6 +10,7 @@
 
 #include "hwm_nand_chip.h"
 #include "reg_store_fixture.h"
+#include "tsk_smphr.h"
 
 using namespace regtest;
 
@@ -475,6 +476,30 @@ TEST_F(RegTest, MergeRefusesAForeignFile) {
   EXPECT_EQ(run2([] { return REG_pvg_merge(0, "/mnt/sys_nand0/none"); }), ERR_NOENT);
   EXPECT_EQ(run2([] { return REG_pvg_merge(0, row(1).path); }), ERR_INVAL);   // its first record is another tag
   EXPECT_EQ(run2([] { return REG_pvg_merge(1, row(1).path); }), 0);   // nothing set
+}
+
+// The large-tag lock in the hands of the test runner: a large record waits for it and gives up
+// busy; once the runner lets go the same read gets the record.
+TEST_F(RegTest, ALargeRecordReadIsBusyWhileTheTestRunnerHoldsItsLock) {
+  start_registry();
+  std::vector<uint8_t> rec(640, 0x5A), back(640, 0);
+  ASSERT_EQ(run2([&] { return reg_write(7000, rec.data(), 640, nullptr); }), 0);
+  uint32_t held = 99;
+  ASSERT_TRUE(in(RUNNER, [&] { held = TSK_pvg_reserve_smphr(TSK_REG_LRG_TAG_SMPHR, -1); }));
+  ASSERT_EQ(held, TSK_OK);
+  // The read waits out the lock's time-out (longer than one job's bound of ticks).
+  int32_t r = 99;
+  g_krnl_job[W2] = [&] { r = reg_read(7000, back.data(), 640, nullptr); };
+  g_krnl_busy[W2] = true;
+  send(W2, TSK_EVNT_WAKE);
+  for (int t = 0; t < 20000 && idle() && g_krnl_busy[W2]; ++t) step();
+  ASSERT_FALSE(g_krnl_busy[W2]);
+  EXPECT_EQ(r, ERR_BUSY);
+  EXPECT_EQ(back, std::vector<uint8_t>(640, 0));
+  ASSERT_TRUE(in(RUNNER, [&] { held = TSK_pvg_release_smphr(TSK_REG_LRG_TAG_SMPHR); }));
+  ASSERT_EQ(held, TSK_OK);
+  EXPECT_EQ(run2([&] { return reg_read(7000, back.data(), 640, nullptr); }), 0);
+  EXPECT_EQ(back, rec);
 }
 
 // ---- the device store ----
