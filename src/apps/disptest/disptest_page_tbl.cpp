@@ -7,6 +7,7 @@
 #include "cdp_mfd_pages.h"
 #include "cdp_page_list.h"
 #include "cdp_pg_popup.h"
+#include "cdp_pg_test_list.h"
 #include "cdp_pg_test_reg.h"
 #include "disptest.h"
 #include "disptest_pages.h"
@@ -49,9 +50,9 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {title_pg<22>, TST_GRP_TEST, "WYK12 Intf. TEST"},
     {title_pg<23>, TST_GRP_TEST, "BRV TEST"},
     {title_pg<24>, TST_GRP_TEST, "PVT TEST"},
-    {title_pg<25>, TST_GRP_TEST, "MEM TEST"},
+    {cdp_pg_test_mem_hndlr, TST_GRP_TEST, "MEM TEST"},
     {cdp_pg_test_cpu_hndlr, TST_GRP_TEST, "CPU TEST"},
-    {title_pg<27>, TST_GRP_TEST, "HWM TEST"},
+    {cdp_pg_test_hwm_hndlr, TST_GRP_TEST, "HWM TEST"},
     {title_pg<28>, TST_GRP_TEST, "UTL TEST"},
     {cdp_pg_test_sys_hndlr, TST_GRP_TEST, "SYS TEST"},
     {title_pg<30>, TST_GRP_TEST, "NAV TEST"},
