@@ -3,6 +3,7 @@
 // getter-and-setter series show a value, the value read back after a test value was set, and
 // set the old value again; the coverage series call services with arguments they must refuse.
 #include <cstdio>
+#include <initializer_list>
 #include <cstring>
 
 #include "cdp_cnvs_utl.h"
@@ -12,11 +13,14 @@
 #include "disptest_pages.h"
 #include "res_bank.h"
 #include "sys_alrt_pvg.h"
+#include "sys_usr_alrt.h"
+#include "sys_usr_ftr.h"
 #include "sys_pilot_prof_pvg.h"
 #include "sys_pvg.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
 #include "utl.h"
+#include "utl_err.h"
 
 namespace {
 
@@ -36,6 +40,8 @@ enum : uint32_t {
   TXT_TEST = 4066,
   VAR_BAD_IDX = 70,
   VAR_LAST = 69,
+  FTR_BAD_ITEM = 9999,
+  ALRT_TEXT_SIZE = 17,
 };
 enum : uint8_t { LVL_FIRST = 13, LVL_SECOND = 14, ROW_MORE_1 = 10, ROW_ONE = 11, ROW_MORE_2 = 22, ROW_TWO = 23 };
 constexpr int16_t TEXT_X = 7, HEAD_Y = 19, LINE_DY = 30;
@@ -213,6 +219,113 @@ void series_7(sys_page_data* d) {
   plain(d, 1, "Test7: Got here = good.");
 }
 
+// Feature items, unit names in full and cut short, the error text of a code that has none,
+// the time format, time and date, the GPS state and the map-display controls.
+void series_5(sys_page_data* d) {
+  plain(d, 1, "Coverage tests that don't assert or can be ignored.");
+  static const uint32_t ITEMS[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 24, 25};
+  for (uint32_t item : ITEMS) {
+    uint8_t v = 0;
+    sys_usr_ftr_get(item, &v);
+  }
+  struct lru_name {
+    uint32_t bit;
+    int32_t size;
+  };
+  static const lru_name NAMES[] = {{0, 6},   {1, 6},    {2, 6},    {4, 6},        {8, 6},        {16, 6},   {32, 6},
+                                   {64, 6},  {128, 6},  {2048, 6}, {256, 5},      {512, 5},      {4096, 5}, {8192, 5},
+                                   {1024, 5}, {0x4000, 5}, {0x400000, 5}, {0x800000, 5}, {9999, 5}};
+  int n = snprintf(d->lines[2], LINE_SIZE, "Complete strings: ");
+  for (const lru_name& l : NAMES) {
+    char name[6] = "";
+    sys_usr_get_lru_name(l.bit, name, l.size);
+    if (n >= 0 && n < static_cast<int>(LINE_SIZE)) n += snprintf(d->lines[2] + n, LINE_SIZE - n, "%s ", name);
+  }
+  char cut[5] = "";
+  char own[2] = "";
+  sys_usr_get_lru_name(2048, cut, sizeof cut);
+  sys_usr_get_lru_name(SYS_get_this_lru(), own, sizeof own);
+  snprintf(d->lines[3], LINE_SIZE, "Truncated strings: %s %s", cut, own);
+  utl_err_text(-1000);
+  SYS_set_time_frmt(0);
+  utl_tod_type t{};
+  date_type dt{};
+  SYS_get_time(&t);
+  SYS_get_date(&dt);
+  sys_usr_rst_gps_state();
+  uint32_t wide = 0x3FFFF;
+  uint32_t narrow = 255;
+  for (uint32_t item : {0u, 1u, 2u}) cdp_mpm_ctrl_item(item, &wide);
+  for (uint32_t item : {3u, 4u, 6u}) cdp_mpm_ctrl_item(item, &narrow);
+}
+
+// An alert record of the kernel's format: the id, the text and the attribute bytes given.
+struct alrt_byte {
+  uint32_t at;
+  uint8_t v;
+};
+void alrt_rec(uint8_t* rec, uint16_t id, const char* text, std::initializer_list<alrt_byte> bytes) {
+  memset(rec, 0, ALRT_REC_SIZE);
+  memcpy(rec, &id, sizeof id);
+  if (text) snprintf(reinterpret_cast<char*>(rec) + 2, ALRT_TEXT_SIZE, "%s", text);
+  for (const alrt_byte& b : bytes) rec[b.at] = b.v;
+}
+
+void series_12(sys_page_data* d) {
+  uint8_t rec[ALRT_REC_SIZE];
+  alrt_rec(rec, 5, "TEST ALRT", {{71, 16}, {78, 255}});
+  sys_usr_alrt_set(rec);
+  uint16_t first = 0;
+  memcpy(&first, rec, sizeof first);
+  SYS_alrt_ack(255, first, 5);
+  plain(d, 1, "Test Complete.");
+}
+
+void series_13(sys_page_data* d) {
+  uint8_t rec[ALRT_REC_SIZE];
+  for (uint32_t id = 1000; id <= 3000; ++id) {
+    alrt_rec(rec, static_cast<uint16_t>(id), "TEST ALRT", {});
+    sys_usr_alrt_set(rec);
+  }
+  plain(d, 1, "Test Complete.");
+}
+
+void series_14(sys_page_data* d) {
+  uint8_t rec[ALRT_REC_SIZE];
+  alrt_rec(rec, 3, nullptr, {{79, 4}});
+  sys_usr_alrt_set(rec);
+  sys_usr_alrt_viewed(3);
+  sys_usr_alrt_viewed(5000);
+  uint8_t out[ALRT_REC_SIZE] = {};
+  snprintf(d->lines[1], LINE_SIZE, "Complete. Alert set %d", sys_usr_alrt_id_is_set(rec, out) ? 1 : 0);
+  alrt_rec(rec, 10, nullptr, {{79, 1}});
+  sys_usr_alrt_set(rec);
+  sys_usr_alrt_viewed(10);
+  sys_usr_alrt_viewed(10);
+  alrt_rec(rec, 11, nullptr, {{80, 50}, {81, 50}, {71, 48}});
+  sys_usr_alrt_set(rec);
+  sys_usr_alrt_clr(11);
+}
+
+void series_15(sys_page_data* d) {
+  uint8_t rec[ALRT_REC_SIZE];
+  alrt_rec(rec, 12, nullptr, {});
+  sys_alrt_set_with_lru_name(rec);
+  const uint32_t bits = SYS_get_this_lru();
+  SYS_pvg_alrt_clr_data(12, &bits, sizeof bits);
+  plain(d, 1, "Done");
+}
+
+// A profile name of 130 characters: the profile service refuses it with its fatal report.
+void series_18(sys_page_data* d) {
+  plain(d, 1, COVERAGE_ASSERTS);
+  static const char ROWS[] = "qwertyuiopasdfghjklzxcvbnm";
+  char name[5 * (sizeof ROWS - 1) + 1];
+  for (uint32_t i = 0; i < 5; ++i) memcpy(name + i * (sizeof ROWS - 1), ROWS, sizeof ROWS - 1);
+  name[sizeof name - 1] = 0;
+  SYS_pvg_actvte_pilot_prof(name, 0);
+}
+
 void run_series(sys_page_data* d) {
   switch (d->series) {
     case 1: series_1(d); break;
@@ -230,6 +343,32 @@ void run_series(sys_page_data* d) {
       plain(d, 1, COVERAGE_ASSERTS);
       sys_usr_var_ctrl(VAR_LAST, nullptr);
       break;
+    case 5: series_5(d); break;
+    case 6: {
+      plain(d, 1, COVERAGE_ASSERTS);
+      uint8_t v = 0;
+      sys_usr_ftr_get(FTR_BAD_ITEM, &v);
+      break;
+    }
+    case 10: {
+      plain(d, 1, COVERAGE_ASSERTS);
+      uint16_t grp = 0;
+      sys_usr_get_titles(&grp, nullptr);
+      break;
+    }
+    case 11:
+      plain(d, 1, COVERAGE_ASSERTS);
+      sys_usr_set_title_vars(11, nullptr);
+      break;
+    case 12: series_12(d); break;
+    case 13: series_13(d); break;
+    case 14: series_14(d); break;
+    case 15: series_15(d); break;
+    case 17:
+      plain(d, 1, COVERAGE_ASSERTS);
+      SYS_pvg_actvte_pilot_prof("test", 0);
+      break;
+    case 18: series_18(d); break;
     case 20: {
       uint32_t v = 0;
       sys_usr_var_ctrl(31, &v);

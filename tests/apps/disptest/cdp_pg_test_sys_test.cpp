@@ -102,4 +102,67 @@ TEST_F(SysTestPage, RefusedSystemVariablesEndInTheFaultPath) {
   }
 }
 
+TEST_F(SysTestPage, NamesSeriesShowsTheUnitNamesWholeAndCutShort) {
+  open_page();
+  series(5);
+  EXPECT_EQ(line(1), "Coverage tests that don't assert or can be ignored.");
+  EXPECT_EQ(line(2).rfind("Complete strings: ", 0), 0u) << line(2);
+  const std::string cut = line(3);
+  ASSERT_EQ(cut.rfind("Truncated strings: ", 0), 0u) << cut;
+  const std::string names = cut.substr(19);
+  const size_t blank = names.find(' ');
+  ASSERT_NE(blank, std::string::npos) << cut;
+  EXPECT_LE(blank, 4u) << "a 5-byte buffer holds four characters";
+  EXPECT_LE(names.size() - blank - 1, 1u) << "a 2-byte buffer holds one character";
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// The alert series: what each raises, acknowledges, marks viewed and clears.
+TEST_F(SysTestPage, AlertSeriesRaiseAcknowledgeViewAndClear) {
+  open_page();
+  auto find = [](uint16_t id) -> const kf::alert* {
+    for (const kf::alert& a : kf::alerts())
+      if (a.id() == id) return &a;
+    return nullptr;
+  };
+  series(12);
+  EXPECT_EQ(line(1), "Test Complete.");
+  ASSERT_NE(find(5), nullptr);
+  EXPECT_EQ(find(5)->main_txt(), "TEST ALRT");
+  EXPECT_EQ(find(5)->hdr[71], 16);
+  EXPECT_EQ(find(5)->hdr[78], 255);
+  ASSERT_FALSE(kf::alert_acks().empty());
+  EXPECT_EQ(kf::alert_acks().back().mask, 255);
+  EXPECT_EQ(kf::alert_acks().back().id, 5);
+  EXPECT_EQ(kf::alert_acks().back().lvl, 5);
+  series(13);
+  uint32_t raised = 0;
+  for (const kf::alert& a : kf::alerts()) raised += a.id() >= 1000 && a.id() <= 3000 ? 1 : 0;
+  EXPECT_EQ(raised, 2001u);
+  series(14);
+  EXPECT_EQ(line(1), "Complete. Alert set 1");
+  ASSERT_NE(find(3), nullptr);
+  EXPECT_TRUE(find(3)->viewed);
+  ASSERT_NE(find(10), nullptr);
+  EXPECT_TRUE(find(10)->viewed);
+  EXPECT_EQ(find(11), nullptr) << "raised and cleared";
+  series(15);
+  EXPECT_EQ(line(1), "Done");
+  EXPECT_NE(find(12), nullptr);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(SysTestPage, ProfileSeriesAskForTheBadProfiles) {
+  open_page();
+  series(17);
+  EXPECT_EQ(line(1), "Coverage tests that do assert, so you shouldn't see this.");
+  series(18);
+  ASSERT_EQ(kf::prof_actvtes().size(), 2u);
+  EXPECT_EQ(kf::prof_actvtes()[0], "test");
+  std::string name;
+  for (int i = 0; i < 5; ++i) name += "qwertyuiopasdfghjklzxcvbnm";
+  EXPECT_EQ(kf::prof_actvtes()[1], name);
+  EXPECT_EQ(name.size(), 130u);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "hwm_uart_pvg.h"
 #include "krnl_fake.h"
 #include "reg_pvg.h"
+#include "sys_alrt_pvg.h"
 #include "tsk_pvg.h"
 #include "utl_err.h"
 
@@ -55,6 +56,7 @@ int32_t REG_pvg_merge(uint32_t, const char*) { return -1; }
 int32_t REG_init_reg(uint32_t store) { return store > 17 ? ERR_INVAL : ERR_OK; }
 uint8_t REG_set_reg_state(uint8_t state) { return state; }
 void reg_notify_reg_tag_updt(uint32_t, uint32_t) {}
+int32_t SYS_pvg_alrt_clr_data(uint16_t, const void*, uint32_t) { return ERR_OK; }
 // The registry is always ready here: the not-ready answers as a gated registry gives them.
 int32_t REG_test_npu_get_tag_hdr(void) { return ERR_BUSY; }
 int32_t REG_test_npu_get_tag_info(void) { return ERR_BUSY; }

@@ -125,6 +125,9 @@ void cdp_pg_test_tsk_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 // The TSK TEST page's data while it is open, null otherwise.
 tst_tsk_page_data* cdp_pg_test_tsk_data(void);
 
+// Sends the map task control item 0 to 4 or 6 with the value: 0 done, 1 refused or not sent.
+uint32_t cdp_mpm_ctrl_item(uint32_t item, void* value);
+
 int32_t tsk_test_fault(int32_t type);
 int32_t TSK_test(int32_t test);
 }
