@@ -50,6 +50,12 @@ bool safe_face_name(const char* face) {
   return true;
 }
 
+// A failed creation's handle: an error code in place of a region, never to be read.
+bool is_error_handle(const void* h) {
+  const intptr_t v = reinterpret_cast<intptr_t>(h);
+  return v >= -60 && v <= -1;
+}
+
 bool link_rgn(GFX_rgn r) {
   auto* l = static_cast<RgnLink*>(gfx_pool_alloc(sizeof(RgnLink), pool()));
   if (!l) return false;
@@ -234,7 +240,7 @@ extern "C" int32_t cht_mf_create_polygon_rgn(const int32_t* points, int32_t coun
 
 extern "C" int32_t cht_mf_create_ellipse_rgn(int32_t x1, int32_t y1, int32_t x2, int32_t y2, GFX_rgn* rgn,
                                              uint8_t* del) {
-  if (!rgn || !del) return fail(OP_ELLIPSE_RGN, CHT_MF_INVAL);
+  if (!rgn || !del || x2 < x1 || y2 < y1) return fail(OP_ELLIPSE_RGN, CHT_MF_INVAL);
   return hand_out_rgn(OP_ELLIPSE_RGN, GFX_rgn_ellipse(coord(x1), coord(y1), coord(x2), coord(y2), pool()), rgn, del);
 }
 
@@ -272,6 +278,7 @@ extern "C" int32_t cht_mf_nop44(cht_mf_dc* dc) { return dc ? 1 : fail(OP_NOP44, 
 extern "C" int32_t cht_mf_set_clip_rgn(cht_mf_dc* dc, GFX_rgn rgn, int32_t dx, int32_t dy) {
   if (!dc) return fail(OP_CLIP, CHT_MF_INVAL);
   State& s = state();
+  if (is_error_handle(rgn)) return fail(OP_CLIP, CHT_MF_INVAL);
   drop_clip();
   if (!rgn) {
     dc->canvas.clip_top = s.saved_clip[0];

@@ -424,3 +424,17 @@ TEST_F(ChtMfTest, MalformedRastersAndForeignNamesAreRefused) {
 }
 
 }  // namespace
+
+// A reversed box is refused for an ellipse region as for a rectangle one, and a failed
+// creation's error code is refused as a clip region before anything is read through it.
+TEST_F(ChtMfTest, ReversedEllipseRegionAndErrorCodeClipRegionAreBadArguments) {
+  GFX_rgn r = nullptr;
+  uint8_t del = 0;
+  EXPECT_EQ(cht_mf_create_ellipse_rgn(100, 100, 0, 0, &r, &del), -(11 * 256 + 9));
+  EXPECT_EQ(cht_mf_create_ellipse_rgn(0, 100, 100, 0, &r, &del), -(11 * 256 + 9));
+  TestCanvas t(100, 60);
+  cht_mf_dc dc{};
+  dc.canvas = t.ctx;
+  for (intptr_t code : {-1, -15, -60})
+    EXPECT_EQ(cht_mf_set_clip_rgn(&dc, reinterpret_cast<GFX_rgn>(code), 0, 0), -(17 * 256 + 9)) << code;
+}
