@@ -35,6 +35,7 @@ struct cht_mf_test_saved {
   int16_t org_x, org_y;
   uint16_t bg_color, fg_color, fill_bg, fill_fg;
   int16_t clip_top, clip_left, clip_height, clip_width;
+  int16_t pen_height, pen_width;
 };
 void cht_mf_test_save_canvas(const GFX_ctx* canvas, cht_mf_test_saved* saved);
 void cht_mf_test_restore_canvas(GFX_ctx* canvas, const cht_mf_test_saved* saved);
@@ -59,6 +60,12 @@ void cht_mf_test_handle(cht_mf_test_log* log, uint32_t check, const void* handle
 void cht_mf_test_close_log(cht_mf_test_log* log, const char* end_line);
 // Nonzero and not an error code (-60 to -1).
 bool cht_mf_test_handle_valid(const void* handle);
+
+// The logged region tests: clipping by a region (index 0), combining regions (1) and creating
+// ellipse and rectangle regions (7).
+void cht_mf_test_clip_rgn(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
+void cht_mf_test_combine_rgn(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
+void cht_mf_test_ellipse_rect_rgn(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
 
 // The interactive shapes: the box (left, top, right, bottom) outlined in colour 13, the shape in
 // line colour 10 and fill colour 11 and, for arc, chord and pie, guide lines from the box's centre

@@ -84,6 +84,8 @@ extern "C" void cht_mf_test_save_canvas(const GFX_ctx* canvas, cht_mf_test_saved
   s->clip_left = canvas->clip_left;
   s->clip_height = canvas->clip_height;
   s->clip_width = canvas->clip_width;
+  s->pen_height = canvas->pen_height;
+  s->pen_width = canvas->pen_width;
 }
 
 extern "C" void cht_mf_test_restore_canvas(GFX_ctx* canvas, const cht_mf_test_saved* s) {
@@ -97,6 +99,8 @@ extern "C" void cht_mf_test_restore_canvas(GFX_ctx* canvas, const cht_mf_test_sa
   canvas->clip_left = s->clip_left;
   canvas->clip_height = s->clip_height;
   canvas->clip_width = s->clip_width;
+  canvas->pen_height = s->pen_height;
+  canvas->pen_width = s->pen_width;
 }
 
 extern "C" void cht_mf_test_fatal(uint32_t check) { UTL_rpt_err("cht_mf_test", check, UTL_RPT_FATAL, ""); }
