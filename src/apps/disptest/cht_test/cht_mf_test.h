@@ -67,6 +67,15 @@ void cht_mf_test_clip_rgn(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
 void cht_mf_test_combine_rgn(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
 void cht_mf_test_ellipse_rect_rgn(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
 
+// The logged shape and line tests: arcs (2), chords (3), ellipses (4), pies (5), polygons (6) and
+// move-to and line-to (11).
+void cht_mf_test_draw_arc(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
+void cht_mf_test_draw_chord(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
+void cht_mf_test_draw_ellipse(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
+void cht_mf_test_draw_pie(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
+void cht_mf_test_draw_polygon(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
+void cht_mf_test_line_move_to(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
+
 // The interactive shapes: the box (left, top, right, bottom) outlined in colour 13, the shape in
 // line colour 10 and fill colour 11 and, for arc, chord and pie, guide lines from the box's centre
 // to the start point (colour 13) and to the end point (colour 14). Nothing is logged.

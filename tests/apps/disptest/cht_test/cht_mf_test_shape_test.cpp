@@ -1,0 +1,127 @@
+// The logged shape and line tests on the kernel test double: every check line of the arc, chord,
+// ellipse, pie, polygon and move/line logs returns what it expects, with the framing lines, the
+// fill modes seen on the page and the current points, and a second run writes the same log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cht_mf_test.h"
+#include "gfx_rgn_pool.h"
+#include "gfx_test_canvas.h"
+#include "gfx_test_font.h"
+#include "krnl_fake.h"
+
+namespace {
+
+const std::vector<uint8_t> FONT = make_test_font();
+
+using test_fn = void (*)(GFX_ctx*, const uint8_t*, cht_mf_dc*);
+
+std::vector<std::string> lines_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) {
+      out.push_back(text.substr(at) + "<no CRLF>");
+      break;
+    }
+    out.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return out;
+}
+
+std::string line_of(const std::vector<std::string>& lines, const std::string& head) {
+  for (const std::string& l : lines)
+    if (l.rfind(head, 0) == 0) return l;
+  return "(none: " + head + ")";
+}
+
+class ChtTestShapes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kf::reset();
+    kf::set_caller(9);
+    std::filesystem::create_directories(kf::host_path("/mnt/card0"));
+    hooks_.pool = TestPools::get().big;
+    cht_mf_set_hooks(&hooks_);
+    cht_mf_init();
+  }
+  std::vector<std::string> run(test_fn fn, const char* log) {
+    cht_mf_dc dc{};
+    fn(&page_.ctx, FONT.data(), &dc);
+    EXPECT_TRUE(kf::kills().empty()) << log;
+    return lines_of(kf::host_path((std::string("/mnt/card0/cht_mf_test_") + log + ".txt").c_str()));
+  }
+  TestCanvas page_{1024, 768};
+  cht_mf_hooks hooks_{};
+};
+
+TEST_F(ChtTestShapes, EveryCheckReturnsWhatItExpectsAndASecondRunIsTheSame) {
+  const struct {
+    test_fn fn;
+    const char* log;
+    const char* first;
+    const char* last;
+    size_t lines;
+  } tests[] = {
+      {cht_mf_test_draw_arc, "draw_arc", "Painting started...", "Painting stopped.", 2 + 14},
+      {cht_mf_test_draw_chord, "draw_chord", "Painting started...", "Painting stopped.", 2 + 15},
+      {cht_mf_test_draw_ellipse, "draw_ellipse", "Painting started...", "Painting stopped.", 2 + 8},
+      {cht_mf_test_draw_pie, "draw_pie", "Painting started...", "Painting stopped.", 2 + 14},
+      {cht_mf_test_draw_polygon, "draw_polygon", "Test started...", "Test complete.", 2 + 21},
+      {cht_mf_test_line_move_to, "line_move_to", "Test started...", "Painting stopped.", 2 + 18 * 2 + 3},
+  };
+  const std::regex result("Function on line \\d+ returned: 0x([0-9a-f]+), expected: 0x([0-9a-f]+)");
+  const std::regex point("Current pen location after call on line \\d+: \\( (.*) \\), expected: \\( (.*) \\)");
+  for (const auto& t : tests) {
+    const auto lines = run(t.fn, t.log);
+    ASSERT_GE(lines.size(), 2u) << t.log;
+    EXPECT_EQ(lines.front(), t.first) << t.log;
+    EXPECT_EQ(lines.back(), t.last) << t.log;
+    EXPECT_EQ(lines.size(), t.lines) << t.log;
+    for (const std::string& l : lines) {
+      std::smatch m;
+      if (std::regex_match(l, m, result) || std::regex_match(l, m, point)) {
+        EXPECT_EQ(m[1].str(), m[2].str()) << t.log << ": " << l;
+      }
+    }
+    EXPECT_EQ(run(t.fn, t.log), lines) << t.log;
+  }
+}
+
+TEST_F(ChtTestShapes, SpotChecksOfCodesAndPoints) {
+  const auto poly = run(cht_mf_test_draw_polygon, "draw_polygon");
+  EXPECT_EQ(line_of(poly, "Function on line 3071 "), "Function on line 3071 returned: 0xffffd9f7, expected: 0xffffd9f7")
+      << "a fill mode of 45 in the context";
+  EXPECT_EQ(line_of(poly, "Function on line 3212 "), "Function on line 3212 returned: 0xffffe8f7, expected: 0xffffe8f7");
+  const auto arcs = run(cht_mf_test_draw_arc, "draw_arc");
+  EXPECT_EQ(line_of(arcs, "Function on line 1285 "), "Function on line 1285 returned: 0xffffdcf7, expected: 0xffffdcf7");
+  const auto pies = run(cht_mf_test_draw_pie, "draw_pie");
+  EXPECT_EQ(line_of(pies, "Function on line 2813 "), "Function on line 2813 returned: 0xffffd8f7, expected: 0xffffd8f7");
+  const auto moves = run(cht_mf_test_line_move_to, "line_move_to");
+  EXPECT_EQ(line_of(moves, "Current pen location after call on line 5401"),
+            "Current pen location after call on line 5401: ( -25, -65 ), expected: ( -25, -65 )");
+  EXPECT_EQ(line_of(moves, "Current pen location after call on line 5694"),
+            "Current pen location after call on line 5694: ( 600, 500 ), expected: ( 600, 500 )");
+}
+
+// The star's centre, covered twice, stays empty with the alternate fill and is filled with the
+// winding one, drawn 200 to the right.
+TEST_F(ChtTestShapes, AlternateAndWindingFillsOfTheStar) {
+  run(cht_mf_test_draw_polygon, "draw_polygon");
+  EXPECT_NE(page_.at(150, 118), 10) << "alternate: the centre";
+  EXPECT_EQ(page_.at(150, 80), 10) << "alternate: a point of the star";
+  EXPECT_EQ(page_.at(350, 118), 10) << "winding: the centre";
+  EXPECT_EQ(page_.at(350, 80), 10) << "winding: a point of the star";
+}
+
+}  // namespace
