@@ -17,7 +17,12 @@ namespace {
 
 cht_mf_file* const OPEN_FAILED = reinterpret_cast<cht_mf_file*>(intptr_t(-10));
 
-bool valid_file(const cht_mf_file* f) { return f && f != OPEN_FAILED && intptr_t(f) > 0; }
+// A record the layer handed out and that still reads as one: the in-memory mark 0 or 1, and a
+// file of the file system with its handle.
+bool valid_file(const cht_mf_file* f) {
+  if (!f || f == OPEN_FAILED || intptr_t(f) <= 0) return false;
+  return f->memory == 1 || (f->memory == 0 && f->handle > 0);
+}
 bool have(void* fn) { return state().have_hooks && fn; }
 
 // The raster block: this record, the file's first (pixel data offset) bytes, then the pixels.

@@ -438,3 +438,25 @@ TEST_F(ChtMfTest, ReversedEllipseRegionAndErrorCodeClipRegionAreBadArguments) {
   for (intptr_t code : {-1, -15, -60})
     EXPECT_EQ(cht_mf_set_clip_rgn(&dc, reinterpret_cast<GFX_rgn>(code), 0, 0), -(17 * 256 + 9)) << code;
 }
+
+// A chart file record whose in-memory mark or file handle no longer holds is refused by size,
+// seek, read and close before anything is read through it.
+TEST_F(ChtMfTest, FileRecordsThatNoLongerHoldAreRefused) {
+  cht_mf_file* m = nullptr;
+  ASSERT_EQ(cht_mf_file_open("tmp_chrt.tcl", &m), 1);
+  cht_mf_mem_set_size(4);
+  uint32_t size = 0;
+  char b = 0;
+  m->memory = 6;
+  EXPECT_EQ(cht_mf_file_seek(m, 0, 0), -(47 * 256 + 9));
+  EXPECT_EQ(cht_mf_file_read(m, &b, 1), -(48 * 256 + 9));
+  EXPECT_EQ(cht_mf_file_size(m, &size), -(46 * 256 + 9));
+  m->memory = 1;
+  cht_mf_file file_record{0, 0, 0};
+  EXPECT_EQ(cht_mf_file_seek(&file_record, 0, 0), -(47 * 256 + 9));
+  EXPECT_EQ(cht_mf_file_size(&file_record, &size), -(46 * 256 + 9));
+  EXPECT_EQ(cht_mf_file_read(&file_record, &b, 1), -(48 * 256 + 9));
+  EXPECT_EQ(cht_mf_file_close(&file_record), -(49 * 256 + 9));
+  EXPECT_EQ(cht_mf_file_close(m), 1);
+  cht_mf_mem_set_size(0);
+}
