@@ -76,6 +76,9 @@ void cht_mf_test_draw_pie(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
 void cht_mf_test_draw_polygon(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
 void cht_mf_test_line_move_to(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
 
+// The logged file module test (9): the in-memory chart file and "/mnt/card0/test.txt".
+void cht_mf_test_file(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
+
 // The interactive shapes: the box (left, top, right, bottom) outlined in colour 13, the shape in
 // line colour 10 and fill colour 11 and, for arc, chord and pie, guide lines from the box's centre
 // to the start point (colour 13) and to the end point (colour 14). Nothing is logged.
