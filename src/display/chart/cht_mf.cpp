@@ -76,6 +76,43 @@ bool unlink_rgn(GFX_rgn r) {
   return false;
 }
 
+bool link_obj(void* o) {
+  auto* l = static_cast<ObjLink*>(gfx_pool_alloc(sizeof(ObjLink), pool()));
+  if (!l) return false;
+  l->obj = o;
+  l->next = g_state.objs;
+  g_state.objs = l;
+  return true;
+}
+
+bool unlink_obj(const void* o) {
+  for (ObjLink** p = &g_state.objs; *p; p = &(*p)->next)
+    if ((*p)->obj == o) {
+      ObjLink* l = *p;
+      *p = l->next;
+      mal_free(l, pool());
+      return true;
+    }
+  return false;
+}
+
+bool known_obj(const void* o) {
+  if (!o || is_error_handle(o)) return false;
+  for (const ObjLink* l = g_state.objs; l; l = l->next)
+    if (l->obj == o) return true;
+  return false;
+}
+
+// A pen or brush block with its entry in the list, or neither.
+void* new_obj(uint32_t size) {
+  void* o = gfx_pool_alloc(size, pool());
+  if (o && !link_obj(o)) {
+    mal_free(o, pool());
+    return nullptr;
+  }
+  return o;
+}
+
 int16_t colour(uint32_t rgb) { return g_state.have_hooks && g_state.hooks.color ? g_state.hooks.color(rgb) : 0; }
 
 bool is_mem_name(const char* name) { return name && std::strcmp(name, MEM_NAME) == 0; }
@@ -186,7 +223,7 @@ extern "C" int32_t cht_mf_end_paint(cht_mf_dc* dc) {
 
 extern "C" int32_t cht_mf_create_pen(uint8_t style, int32_t width, uint32_t color, cht_mf_pen** pen, uint8_t* del) {
   if (!pen || !del) return fail(OP_PEN, CHT_MF_INVAL);
-  auto* p = static_cast<cht_mf_pen*>(gfx_pool_alloc(sizeof(cht_mf_pen), pool()));
+  auto* p = static_cast<cht_mf_pen*>(new_obj(sizeof(cht_mf_pen)));
   if (!p) return fail(OP_PEN, CHT_MF_NOMEM);
   *p = cht_mf_pen{style, width, color};
   *pen = p;
@@ -196,7 +233,7 @@ extern "C" int32_t cht_mf_create_pen(uint8_t style, int32_t width, uint32_t colo
 
 extern "C" int32_t cht_mf_create_brush(uint8_t style, uint32_t color, cht_mf_brush** brush, uint8_t* del) {
   if (!brush || !del) return fail(OP_BRUSH, CHT_MF_INVAL);
-  auto* b = static_cast<cht_mf_brush*>(gfx_pool_alloc(sizeof(cht_mf_brush), pool()));
+  auto* b = static_cast<cht_mf_brush*>(new_obj(sizeof(cht_mf_brush)));
   if (!b) return fail(OP_BRUSH, CHT_MF_NOMEM);
   *b = cht_mf_brush{style, color};
   *brush = b;
@@ -245,7 +282,7 @@ extern "C" int32_t cht_mf_create_ellipse_rgn(int32_t x1, int32_t y1, int32_t x2,
 }
 
 extern "C" int32_t cht_mf_set_pen(cht_mf_dc* dc, const cht_mf_pen* pen) {
-  if (!dc || !pen || (pen->style != 0 && pen->style != 5)) return fail(OP_SET_PEN, CHT_MF_INVAL);
+  if (!dc || !known_obj(pen) || (pen->style != 0 && pen->style != 5)) return fail(OP_SET_PEN, CHT_MF_INVAL);
   const uint16_t col = pen->style == 0 ? uint16_t(colour(pen->color)) : GFX_NONE;
   dc->canvas.bg_color = dc->canvas.fg_color = col;
   dc->canvas.line_mode = 2;
@@ -256,7 +293,7 @@ extern "C" int32_t cht_mf_set_pen(cht_mf_dc* dc, const cht_mf_pen* pen) {
 }
 
 extern "C" int32_t cht_mf_set_brush(cht_mf_dc* dc, const cht_mf_brush* brush) {
-  if (!dc || !brush || (brush->style != 0 && brush->style != 1)) return fail(OP_SET_BRUSH, CHT_MF_INVAL);
+  if (!dc || !known_obj(brush) || (brush->style != 0 && brush->style != 1)) return fail(OP_SET_BRUSH, CHT_MF_INVAL);
   const uint16_t col = brush->style == 0 ? uint16_t(colour(brush->color)) : GFX_NONE;
   dc->canvas.fill_bg = dc->canvas.fill_fg = col;
   dc->canvas.fill_mode = 3;
@@ -373,6 +410,7 @@ extern "C" int32_t cht_mf_delete_obj(void* handle) {
     GFX_rgn_destroy(r, pool());
     return 1;
   }
-  mal_free(handle, pool());
+  // A pen or brush is freed once; an unknown or deleted handle is left alone.
+  if (unlink_obj(handle)) mal_free(handle, pool());
   return 1;
 }

@@ -23,6 +23,12 @@ struct RgnLink {
   RgnLink* next;
 };
 
+// The pens and brushes handed out, by handle.
+struct ObjLink {
+  void* obj;
+  ObjLink* next;
+};
+
 struct State {
   cht_mf_hooks hooks{};
   bool have_hooks = false;
@@ -31,6 +37,7 @@ struct State {
   int16_t saved_clip[4]{};  // top, left, height, width
   GFX_rgn clip = nullptr;
   RgnLink* rgns = nullptr;
+  ObjLink* objs = nullptr;
   uint32_t mem_size = 0;
 };
 State& state();

@@ -460,3 +460,29 @@ TEST_F(ChtMfTest, FileRecordsThatNoLongerHoldAreRefused) {
   EXPECT_EQ(cht_mf_file_close(m), 1);
   cht_mf_mem_set_size(0);
 }
+
+// Pens and brushes are known by their handles: one deleted is refused where it would be read,
+// and deleting it again answers 1 without freeing its block a second time.
+TEST_F(ChtMfTest, DeletedPensAndBrushesAreRefusedAndFreedOnce) {
+  const int32_t before = mal_get_user_bytes(pool());
+  cht_mf_pen* pen = nullptr;
+  cht_mf_brush* brush = nullptr;
+  uint8_t del = 0;
+  ASSERT_EQ(cht_mf_create_pen(0, 1, 0xFF, &pen, &del), 1);
+  ASSERT_EQ(cht_mf_create_brush(0, 0xFF, &brush, &del), 1);
+  TestCanvas t(20, 20);
+  cht_mf_dc dc{};
+  dc.canvas = t.ctx;
+  EXPECT_EQ(cht_mf_set_pen(&dc, pen), 1);
+  EXPECT_EQ(cht_mf_set_brush(&dc, brush), 1);
+  EXPECT_EQ(cht_mf_delete_obj(pen), 1);
+  EXPECT_EQ(cht_mf_delete_obj(brush), 1);
+  EXPECT_EQ(mal_get_user_bytes(pool()), before);
+  EXPECT_EQ(cht_mf_set_pen(&dc, pen), -(13 * 256 + 9));
+  EXPECT_EQ(cht_mf_set_brush(&dc, brush), -(14 * 256 + 9));
+  EXPECT_EQ(cht_mf_delete_obj(pen), 1);
+  EXPECT_EQ(cht_mf_delete_obj(brush), 1);
+  EXPECT_EQ(mal_get_user_bytes(pool()), before) << "nothing freed twice";
+  const cht_mf_pen stray{0, 1, 0xFF};
+  EXPECT_EQ(cht_mf_set_pen(&dc, &stray), -(13 * 256 + 9)) << "a record the layer never handed out";
+}
