@@ -118,6 +118,13 @@ int32_t cht_mf_measure_text(int32_t height, int32_t width, int32_t escapement, u
 int32_t cht_mf_get_text_extent(cht_mf_dc* dc, ttf_font* font, const char* text, int32_t* w, int32_t* h);
 int32_t cht_mf_unsupported31(void);
 int32_t cht_mf_text_out(cht_mf_dc* dc, int32_t x, int32_t y, const char* text);
+// The same calls for a text given with its length (at most 511 characters, 255 for the temporary
+// font): a negative or longer length is a bad argument before the text is read.
+int32_t cht_mf_text_extent(cht_mf_dc* dc, ttf_font* font, const char* text, int32_t len, int32_t* w, int32_t* h);
+int32_t cht_mf_font_text_extent(int32_t height, int32_t width, int32_t escapement, uint8_t opt1, uint8_t opt2,
+                                uint8_t opt3, const char* face, const char* text, int32_t len, int32_t* w,
+                                int32_t* h);
+int32_t cht_mf_text_out_counted(cht_mf_dc* dc, int32_t x, int32_t y, const char* text, int32_t len);
 
 // Drawing.
 int32_t cht_mf_move_to(cht_mf_dc* dc, int32_t x, int32_t y);

@@ -486,3 +486,40 @@ TEST_F(ChtMfTest, DeletedPensAndBrushesAreRefusedAndFreedOnce) {
   const cht_mf_pen stray{0, 1, 0xFF};
   EXPECT_EQ(cht_mf_set_pen(&dc, &stray), -(13 * 256 + 9)) << "a record the layer never handed out";
 }
+
+// Counted texts: a bad length is the call's own bad argument before the text is read, and stays
+// the pending error; a valid length measures and draws exactly that many characters.
+TEST_F(ChtMfTest, CountedTextsTakeExactlyTheirLength) {
+  ttf_font* f = nullptr;
+  uint8_t del = 0;
+  ASSERT_EQ(cht_mf_create_font(-20, 0, 0, 0, 0, 0, "Arial", &f, &del), 1);
+  TestCanvas t(200, 60);
+  cht_mf_dc dc{};
+  dc.canvas = t.ctx;
+  ASSERT_EQ(cht_mf_set_font(&dc, f), 1);
+  int32_t w = 0, h = 0, w_ch = 0, h_ch = 0;
+  const char* never_read = reinterpret_cast<const char*>(intptr_t(16));
+  const struct {
+    int32_t len;
+    int32_t text_extent, font_extent, text_out;
+  } bad[] = {{-1, -7689, -7177, -8201}, {512, -7689, -7177, -8201}, {256, 1, -7177, 1}};
+  std::string long_text(600, 'x');
+  for (const auto& b : bad) {
+    const char* text = b.len > 0 ? long_text.c_str() : never_read;
+    EXPECT_EQ(cht_mf_text_extent(&dc, f, text, b.len, &w, &h), b.text_extent) << b.len;
+    EXPECT_EQ(cht_mf_font_text_extent(-20, 0, 0, 0, 0, 0, "Arial", text, b.len, &w, &h), b.font_extent) << b.len;
+    EXPECT_EQ(cht_mf_text_out_counted(&dc, 0, 40, text, b.len), b.text_out) << b.len;
+  }
+  cht_mf_clear_error();
+  EXPECT_EQ(cht_mf_font_text_extent(-20, 0, 0, 0, 0, 0, "Arial", never_read, -1, &w, &h), -7177);
+  EXPECT_EQ(cht_mf_text_extent(&dc, f, "Chart", 5, &w, &h), 1);
+  EXPECT_EQ(cht_mf_get_error(), -7177) << "the first failure stays pending";
+  EXPECT_EQ(cht_mf_text_extent(nullptr, f, nullptr, 3, &w, &h), -7689) << "a missing text";
+  ASSERT_EQ(cht_mf_get_text_extent(&dc, f, "Ch", &w_ch, &h_ch), 1);
+  EXPECT_EQ(cht_mf_text_extent(&dc, f, "Chart", 2, &w, &h), 1);
+  EXPECT_EQ(w, w_ch);
+  EXPECT_EQ(h, h_ch);
+  EXPECT_EQ(cht_mf_font_text_extent(-20, 0, 0, 0, 0, 0, "Arial", "Chart", 2, &w, &h), 1);
+  EXPECT_EQ(w, w_ch);
+  cht_mf_delete_obj(f);
+}
