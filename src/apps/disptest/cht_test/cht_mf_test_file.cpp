@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "cht_mf_test.h"
-#include "cht_mf_test_run.h"
+#include "cht_mf_test_steps.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr const char* CARD_FILE = "/mnt/card0/test.txt";
 
 constexpr int32_t err_of(int32_t op, int32_t reason) { return -(op * 256 - reason); }
 
-void valid_line(cht_mf_test_run* run, uint32_t check, const cht_mf_file* f, bool expected) {
+void valid_line(cht_mf_test_steps* run, uint32_t check, const cht_mf_file* f, bool expected) {
   cht_mf_test_handle(&run->log, check, f, expected);
 }
 
@@ -24,14 +24,14 @@ int32_t open_file(const char* name, cht_mf_file** f) {
   return name && std::strncmp(name, "/mnt/", 5) == 0 ? cht_mf_file_open_own(name, f) : cht_mf_file_open(name, f);
 }
 
-void open_check(cht_mf_test_run* run, uint32_t check, const char* name, cht_mf_file** f, int32_t expected,
+void open_check(cht_mf_test_steps* run, uint32_t check, const char* name, cht_mf_file** f, int32_t expected,
                 bool valid) {
   *f = nullptr;
   cht_mf_test_check(run, check, open_file(name, f), expected);
   valid_line(run, check, *f, valid);
 }
 
-void size_check(cht_mf_test_run* run, uint32_t check, cht_mf_file* f, uint32_t* size, int32_t expected_size) {
+void size_check(cht_mf_test_steps* run, uint32_t check, cht_mf_file* f, uint32_t* size, int32_t expected_size) {
   cht_mf_test_check(run, check, cht_mf_file_size(f, size), 1);
   cht_mf_test_printf(&run->log, "Function on line %u returned size: %li, expected: %i\r\n", check, long(*size),
                      expected_size);
@@ -46,14 +46,14 @@ int32_t path_len(const char* path, int32_t* length) {
   return 1;
 }
 
-void length_check(cht_mf_test_run* run, uint32_t check, const char* path, int32_t expected) {
+void length_check(cht_mf_test_steps* run, uint32_t check, const char* path, int32_t expected) {
   int32_t length = -1;
   cht_mf_test_check(run, check, path_len(path, &length), 1);
   cht_mf_test_printf(&run->log, "Function on line %u returned length: %li, expected: %i\r\n", check, long(length),
                      expected);
 }
 
-void read_check(cht_mf_test_run* run, uint32_t check, cht_mf_file* f, const char* text, uint32_t from, uint32_t count) {
+void read_check(cht_mf_test_steps* run, uint32_t check, cht_mf_file* f, const char* text, uint32_t from, uint32_t count) {
   char buf[32] = {};
   cht_mf_test_check(run, check, cht_mf_file_read(f, buf, count), 1);
   const bool same = count <= sizeof buf && std::memcmp(buf, text + from, count) == 0;
@@ -61,7 +61,7 @@ void read_check(cht_mf_test_run* run, uint32_t check, cht_mf_file* f, const char
                      same ? "TRUE" : "FALSE");
 }
 
-void seek_check(cht_mf_test_run* run, uint32_t check, cht_mf_file* f, int32_t offset, int32_t origin,
+void seek_check(cht_mf_test_steps* run, uint32_t check, cht_mf_file* f, int32_t offset, int32_t origin,
                 int32_t expected) {
   cht_mf_test_check(run, check, cht_mf_file_seek(f, offset, origin), expected);
 }
@@ -72,7 +72,7 @@ extern "C" void cht_mf_test_file(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc
   char text[16];
   std::memcpy(text, "This is a test!", sizeof text);
   const uint32_t len = 15;
-  cht_mf_test_run run;
+  cht_mf_test_steps run;
   if (!cht_mf_test_begin(&run, 9, canvas, font, dc, TEST_START)) return;
   const int32_t open_bad = err_of(45, -9), size_bad = err_of(46, -9), seek_bad = err_of(47, -9);
   const int32_t read_bad = err_of(48, -9), close_bad = err_of(49, -9);

@@ -1,7 +1,7 @@
 // The logged region tests of the chart drawing layer: clipping by a region, combining regions and
 // creating rectangle and ellipse regions, each check logged beside the value expected.
 #include "cht_mf_test.h"
-#include "cht_mf_test_run.h"
+#include "cht_mf_test_steps.h"
 
 namespace {
 
@@ -15,35 +15,35 @@ constexpr int32_t err_of(int32_t op, int32_t reason) { return -(op * 256 - reaso
 GFX_rgn bad_handle() { return reinterpret_cast<GFX_rgn>(intptr_t(-1)); }
 
 // A region creation as a setup step; the region is held until deleted.
-bool create_setup(cht_mf_test_run* run, uint32_t check, int32_t result, GFX_rgn rgn) {
+bool create_setup(cht_mf_test_steps* run, uint32_t check, int32_t result, GFX_rgn rgn) {
   if (!cht_mf_test_setup(run, check, result)) return false;
   cht_mf_test_hold(run, rgn);
   return true;
 }
 
-bool delete_setup(cht_mf_test_run* run, uint32_t check, GFX_rgn rgn) {
+bool delete_setup(cht_mf_test_steps* run, uint32_t check, GFX_rgn rgn) {
   cht_mf_test_release(run, rgn);
   return cht_mf_test_setup(run, check, cht_mf_delete_obj(rgn));
 }
 
-void pen_width(cht_mf_test_run* run, int16_t w) {
+void pen_width(cht_mf_test_steps* run, int16_t w) {
   run->canvas->pen_width = w;
   run->canvas->pen_height = w;
   cht_mf_test_sync(run);
 }
 
 // The result line of the region-combination test, its value printed as the system's 32-bit long.
-void combine_check(cht_mf_test_run* run, uint32_t check, int32_t result, int32_t expected) {
+void combine_check(cht_mf_test_steps* run, uint32_t check, int32_t result, int32_t expected) {
   cht_mf_test_printf(&run->log, "Function on line %u returned: 0x%lx, expected: 0x%x\r\n", check,
                      static_cast<unsigned long>(uint32_t(result)), uint32_t(expected));
 }
 
-void combine_valid(cht_mf_test_run* run, uint32_t check, GFX_rgn dst, GFX_rgn a, GFX_rgn b, int32_t mode) {
+void combine_valid(cht_mf_test_steps* run, uint32_t check, GFX_rgn dst, GFX_rgn a, GFX_rgn b, int32_t mode) {
   combine_check(run, check, cht_mf_combine_rgn(dst, a, b, mode), 1);
   cht_mf_test_handle(&run->log, check, dst, true);
 }
 
-void point_check(cht_mf_test_run* run, uint32_t check, GFX_rgn rgn, int32_t x, int32_t y, bool expected) {
+void point_check(cht_mf_test_steps* run, uint32_t check, GFX_rgn rgn, int32_t x, int32_t y, bool expected) {
   uint8_t inside = 0;
   combine_check(run, check, cht_mf_pt_in_rgn(rgn, x, y, &inside), 1);
   cht_mf_test_printf(&run->log, "Function on line %u returned point in region: %s, expected: %s\r\n", check,
@@ -51,7 +51,7 @@ void point_check(cht_mf_test_run* run, uint32_t check, GFX_rgn rgn, int32_t x, i
 }
 
 // The box check and its extents line; the box is also given back for the outline drawn around it.
-void box_check(cht_mf_test_run* run, uint32_t check, GFX_rgn rgn, const int32_t expected[4], int32_t box[4],
+void box_check(cht_mf_test_steps* run, uint32_t check, GFX_rgn rgn, const int32_t expected[4], int32_t box[4],
                bool long_form) {
   box[0] = box[1] = box[2] = box[3] = 0;
   const int32_t r = cht_mf_get_rgn_box(rgn, &box[0], &box[1], &box[2], &box[3]);
@@ -66,7 +66,7 @@ void box_check(cht_mf_test_run* run, uint32_t check, GFX_rgn rgn, const int32_t 
 }  // namespace
 
 extern "C" void cht_mf_test_clip_rgn(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc) {
-  cht_mf_test_run run;
+  cht_mf_test_steps run;
   if (!cht_mf_test_begin(&run, 0, canvas, font, dc, PAINT_START)) return;
   const int16_t cl = canvas->clip_left, ct = canvas->clip_top, cw = canvas->clip_width, ch = canvas->clip_height;
   canvas->clip_left = canvas->clip_top = canvas->clip_width = canvas->clip_height = 0;
@@ -121,7 +121,7 @@ extern "C" void cht_mf_test_clip_rgn(GFX_ctx* canvas, const uint8_t* font, cht_m
 }
 
 extern "C" void cht_mf_test_combine_rgn(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc) {
-  cht_mf_test_run run;
+  cht_mf_test_steps run;
   if (!cht_mf_test_begin(&run, 1, canvas, font, dc, PAINT_START)) return;
   GFX_rgn D = nullptr, E = nullptr, B = nullptr, T = nullptr, G = nullptr, Q = nullptr;
   uint8_t del = 0;
@@ -192,7 +192,7 @@ extern "C" void cht_mf_test_combine_rgn(GFX_ctx* canvas, const uint8_t* font, ch
 }
 
 extern "C" void cht_mf_test_ellipse_rect_rgn(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc) {
-  cht_mf_test_run run;
+  cht_mf_test_steps run;
   if (!cht_mf_test_begin(&run, 7, canvas, font, dc, TEST_START)) return;
   GFX_rgn E = nullptr, B = nullptr, X = nullptr;
   uint8_t del = 0;

@@ -2,7 +2,7 @@
 // polygons with their argument checks, degenerate boxes and null pens and brushes, and the current
 // point through move-to and line-to, each check logged beside the value expected.
 #include "cht_mf_test.h"
-#include "cht_mf_test_run.h"
+#include "cht_mf_test_steps.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ struct canvas_row {
   uint16_t line1, line2, fill1, fill2;
 };
 
-void apply(cht_mf_test_run* run, const canvas_row& c) {
+void apply(cht_mf_test_steps* run, const canvas_row& c) {
   if (c.line1 != KEEP) run->canvas->bg_color = c.line1;
   if (c.line2 != KEEP) run->canvas->fg_color = c.line2;
   if (c.fill1 != KEEP) run->canvas->fill_bg = c.fill1;
@@ -49,7 +49,7 @@ int32_t draw(shape_kind k, cht_mf_dc* dc, const int32_t b[4], const int32_t p[4]
   return 0;
 }
 
-void run_shapes(cht_mf_test_run* run, shape_kind k, int32_t failure, const shape_row* rows, uint32_t count) {
+void run_shapes(cht_mf_test_steps* run, shape_kind k, int32_t failure, const shape_row* rows, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     apply(run, rows[i].canvas);
     cht_mf_test_check(run, rows[i].check, draw(k, run->dc, rows[i].box, rows[i].pts), rows[i].fails ? failure : 1);
@@ -116,7 +116,7 @@ bool has_own_pie_box(const closed_row& r) { return r.pie_box[2] != 0; }
 
 void run_closed(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc, shape_kind k) {
   const bool pie = k == PIE;
-  cht_mf_test_run run;
+  cht_mf_test_steps run;
   if (!cht_mf_test_begin(&run, pie ? 5 : 3, canvas, font, dc, PAINT_START)) return;
   if (!cht_mf_test_setup(&run, pie ? 2622 : 1673, cht_mf_begin_paint(dc))) return;
   apply(&run, with(0, 0, 10, 10, 11, 11));
@@ -143,7 +143,7 @@ const int32_t LINE3[] = {400, 500, 410, 500, 450, 500};
 const int32_t TWO[] = {500, 500, 550, 500};
 const int32_t ONE[] = {600, 600};
 
-void point_check(cht_mf_test_run* run, uint32_t check, int32_t result, int32_t expected, int32_t x, int32_t y) {
+void point_check(cht_mf_test_steps* run, uint32_t check, int32_t result, int32_t expected, int32_t x, int32_t y) {
   cht_mf_test_check(run, check, result, expected);
   cht_mf_test_printf(&run->log, "Current pen location after call on line %u: ( %i, %i ), expected: ( %i, %i )\r\n",
                      check, int32_t(run->dc->canvas.cur_x), int32_t(run->dc->canvas.cur_y), x, y);
@@ -152,7 +152,7 @@ void point_check(cht_mf_test_run* run, uint32_t check, int32_t result, int32_t e
 }  // namespace
 
 extern "C" void cht_mf_test_draw_arc(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc) {
-  cht_mf_test_run run;
+  cht_mf_test_steps run;
   if (!cht_mf_test_begin(&run, 2, canvas, font, dc, PAINT_START)) return;
   if (!cht_mf_test_setup(&run, 1104, cht_mf_begin_paint(dc))) return;
   run_shapes(&run, ARC, err_of(35, -9), ARCS, sizeof ARCS / sizeof ARCS[0]);
@@ -169,7 +169,7 @@ extern "C" void cht_mf_test_draw_pie(GFX_ctx* canvas, const uint8_t* font, cht_m
 }
 
 extern "C" void cht_mf_test_draw_ellipse(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc) {
-  cht_mf_test_run run;
+  cht_mf_test_steps run;
   if (!cht_mf_test_begin(&run, 4, canvas, font, dc, PAINT_START)) return;
   if (!cht_mf_test_setup(&run, 2244, cht_mf_begin_paint(dc))) return;
   const int32_t failure = err_of(36, -9);
@@ -197,7 +197,7 @@ extern "C" void cht_mf_test_draw_ellipse(GFX_ctx* canvas, const uint8_t* font, c
 }
 
 extern "C" void cht_mf_test_draw_polygon(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc) {
-  cht_mf_test_run run;
+  cht_mf_test_steps run;
   if (!cht_mf_test_begin(&run, 6, canvas, font, dc, TEST_START)) return;
   const int32_t failure = err_of(38, -9), mode_failure = err_of(23, -9);
   apply(&run, with(600, 600, 11, 11, 10, 10));
@@ -237,7 +237,7 @@ extern "C" void cht_mf_test_draw_polygon(GFX_ctx* canvas, const uint8_t* font, c
 }
 
 extern "C" void cht_mf_test_line_move_to(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc) {
-  cht_mf_test_run run;
+  cht_mf_test_steps run;
   if (!cht_mf_test_begin(&run, 11, canvas, font, dc, TEST_START)) return;
   cht_mf_test_line_colours(&run, 11, 11);
   if (!cht_mf_test_setup(&run, 5366, cht_mf_begin_paint(dc))) return;
