@@ -21,6 +21,16 @@
 
 namespace {
 
+// The heading of a test screen in font 14 of the resource library, as the chart test screens
+// draw theirs.
+constexpr uint32_t TITLE_FONT = 14;
+constexpr uint16_t FILL_SOLID = 3;
+void show_title(GFX_ctx* c, const char* heading) {
+  if (!c || !c->bm) return;
+  c->fill_mode = FILL_SOLID;
+  cht_mf_test_show_title(c, FNT_get_fnt_hdr(TITLE_FONT), heading);
+}
+
 const char SRC[] = "TTF_test";
 const char LOG_PATH[] = "/mnt/card0/TTF_covg.txt";
 const char FOX_LINE[] = "The quick brown fox jumps over the lazy dog. 1234567890";
@@ -86,7 +96,7 @@ void draw_with_empty_pool(ttf_font* f, GFX_ctx* c) {
 }
 
 void screen_text(GFX_ctx* c, const tst_ttf_page_data* d) {
-  cht_mf_test_show_title(c, "Testing TTF_text module");
+  show_title(c, "Testing TTF_text module");
   ttf_font* f = nullptr;
   if (ttf_open_font(FONT_FILES[d->font], SIZES[d->size], &f) != TTF_OK) return;
   colours(c, TEXT_FG, 13);
@@ -212,7 +222,7 @@ void covg_angles(covg_log* log, GFX_ctx* c) {
 }
 
 void screen_covg(GFX_ctx* c) {
-  cht_mf_test_show_title(c, "Testing TTF_text Code Coverage");
+  show_title(c, "Testing TTF_text Code Coverage");
   covg_log log{fil_usr_open(LOG_PATH, LOG_FLAGS, LOG_MODE)};
   if (log.h < 0) {
     UTL_rpt_err(SRC, LOG_OPEN_LINE, UTL_RPT_FATAL, "cannot open the coverage log");
@@ -227,7 +237,7 @@ void screen_covg(GFX_ctx* c) {
 }
 
 void screen_bad_font(GFX_ctx* c) {
-  cht_mf_test_show_title(c, "Testing TTF_text Invalid Font Test");
+  show_title(c, "Testing TTF_text Invalid Font Test");
   char result[TST_LINE_SIZE];
   ttf_font* f = nullptr;
   const uint32_t rc = ttf_open_font("my_font", TEST_SIZE, &f);
@@ -254,7 +264,7 @@ uint8_t g_offscreen[TST_PAGE_W * TST_PAGE_H];
 
 void screen_blit(GFX_ctx* c) {
   colours(c, 0, 16);
-  cht_mf_test_show_title(c, "Bitblt_be Coverage Cases");
+  show_title(c, "Bitblt_be Coverage Cases");
   fill_colours(c, 13, 12);
   GFX_bm small{const_cast<uint8_t*>(BLIT_SMALL), 6, 15, 1, 0, 2};
   GFX_bm wide{const_cast<uint8_t*>(BLIT_WIDE), 8, 30, 1, 0, 4};
