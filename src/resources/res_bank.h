@@ -5,6 +5,9 @@
 
 #include "gfx_bm.h"
 
+// The font of the map's symbols: the marks of the base map's points by their glyph codes.
+enum : uint32_t { FNT_MAP_SYMBOLS = 17 };
+
 extern "C" {
 // The bitmap's descriptor; for 258 or more a fixed 1 x 1, 2-bit descriptor (flags 3, stride 1)
 // without pixels.
@@ -16,9 +19,10 @@ const uint16_t* BMP_get_xfrm(uint32_t id);
 const uint8_t* BMP_get_info(uint32_t id);
 // The largest pixel value used, not counting the depth's all-ones value, plus 1.
 int32_t BMP_get_bm_color_len(uint32_t id);
-// The font record of font 0 to 16, or null.
+// The font record of font 0 to 17 (17: the map's symbol font), or null.
 const uint8_t* FNT_get_fnt_hdr(uint32_t id);
-// The best font for a code page (9999 any), cap height (-1 any) and style code (255 any).
+// The best text font (0 to 16) for a code page (9999 any), cap height (-1 any) and style code
+// (255 any).
 uint8_t FNT_pick_font(uint32_t code_page, int32_t cap_height, uint32_t style);
 // The text of 0 to 4823; "" otherwise.
 const char* TXT_get_string(uint16_t id);

@@ -9,7 +9,9 @@ constexpr int RES_TXT_CNT = 4824;  // texts 0 to 4823
 constexpr int RES_BM_CNT = 258;    // bitmaps 0 to 257
 constexpr int RES_MAP_CNT = 85;    // colour maps
 constexpr int RES_INFO_CNT = 218;  // bitmap info records
-constexpr int RES_FNT_CNT = 17;    // fonts 0 to 16
+constexpr int RES_FNT_CNT = 18;    // fonts 0 to 17
+// Fonts 0 to 16 carry text and are chosen by FNT_pick_font; font 17 is the map's symbol font.
+constexpr int RES_TEXT_FNT_CNT = 17;
 
 extern const char* const res_txt_tbl[RES_TXT_CNT];
 extern const GFX_bm res_bm_tbl[RES_BM_CNT];

@@ -43,7 +43,7 @@ extern "C" const uint8_t* FNT_get_fnt_hdr(uint32_t id) { return id < RES_FNT_CNT
 extern "C" uint8_t FNT_pick_font(uint32_t code_page, int32_t cap_height, uint32_t style) {
   int best = 0;
   uint64_t best_score = font_score(0, code_page, cap_height, style);
-  for (int i = 1; i < RES_FNT_CNT; ++i) {
+  for (int i = 1; i < RES_TEXT_FNT_CNT; ++i) {
     const uint64_t s = font_score(i, code_page, cap_height, style);
     if (s < best_score) {
       best = i;

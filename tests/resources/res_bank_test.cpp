@@ -2,6 +2,7 @@
 // maps' fill on thread attach, and the range rings' mark symbols.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -73,9 +74,9 @@ TEST(ResFnt, PickFontAtTheEndsOfTheRanges) {
 }
 
 TEST(ResFnt, FontRecords) {
-  const int cells[17] = {9, 9, 9, 11, 11, 11, 16, 16, 16, 17, 19, 19, 19, 21, 22, 27, 32};
+  const int cells[18] = {9, 9, 9, 11, 11, 11, 16, 16, 16, 17, 19, 19, 19, 21, 22, 27, 32, 11};
   std::vector<int> caps;
-  for (uint32_t i = 0; i < 17; ++i) {
+  for (uint32_t i = 0; i < 18; ++i) {
     SCOPED_TRACE(i);
     const uint8_t* f = FNT_get_fnt_hdr(i);
     ASSERT_NE(f, nullptr);
@@ -100,7 +101,7 @@ TEST(ResFnt, FontRecords) {
     EXPECT_LT(f[35], count);
     if (i < 16) caps.push_back(rd16(f, 24) - rd16(f, 26));
   }
-  EXPECT_EQ(FNT_get_fnt_hdr(17), nullptr);
+  EXPECT_EQ(FNT_get_fnt_hdr(18), nullptr);
   for (int cap : {7, 9, 12, 13, 15, 17, 18, 23}) EXPECT_NE(std::find(caps.begin(), caps.end(), cap), caps.end()) << cap;
 }
 
@@ -122,6 +123,50 @@ TEST(ResFnt, OwnSymbolGlyphsHaveInk) {
     // The slashed zero stands in for '0' in texts measured with '0', so it is as wide.
     EXPECT_EQ(f[36 + 4 * (0x86 - first) + 3], f[36 + 4 * ('0' - first) + 3]) << "font " << i;
   }
+}
+
+// The map's symbol font: every mark of a point's glyph code is as high as it is wide, symmetric
+// about its middle column and row, and centred on the cell's middle row, so that a mark drawn
+// centred half a cell below the point lies centred on it; the larger places have the larger
+// marks, and a code without a mark of its own draws the unknown point's small square. The text
+// fonts are still the ones picked by cap height.
+TEST(ResFnt, TheMapSymbolFontCentresEveryPointsMarkOnTheCellsMiddle) {
+  const uint8_t* f = FNT_get_fnt_hdr(FNT_MAP_SYMBOLS);
+  ASSERT_NE(f, nullptr);
+  const int h = rd16(f, 22), first = f[34], count = rd16(f, 32);
+  ASSERT_EQ(rd16(f, 24), h) << "ascent: the whole cell";
+  ASSERT_EQ(h % 2, 1);
+  auto ink = [&](int code, int x, int y) {
+    const uint8_t* e = f + 36 + 4 * (code - first);
+    const uint8_t* g = f + rd32(f, 16) + (rd16(e, 0) | uint32_t(e[2]) << 16);
+    return (g[y * ((e[3] + 7) / 8) + x / 8] >> (x % 8)) & 1;
+  };
+  auto width = [&](int code) { return int(f[36 + 4 * (code - first) + 3]); };
+  for (int code : {0x22, 0x23, 0x24, 0x25, 0x26, 0xAC, 0xAD}) {
+    SCOPED_TRACE(code);
+    ASSERT_GE(code, first);
+    ASSERT_LT(code, first + count);
+    const int w = width(code);
+    ASSERT_EQ(w % 2, 1) << "an odd width has a middle column";
+    int top = h, bottom = -1;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (ink(code, x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_GE(bottom, top);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) EXPECT_EQ(ink(code, x, y), ink(code, w - 1 - x, y)) << x << ", " << y;
+    if (code != 0xAC && code != 0xAD) {   // the triangles point up and down
+      EXPECT_EQ(top + bottom, h - 1) << "centred on the middle row";
+      EXPECT_EQ(bottom - top + 1, w) << "as high as wide";
+    }
+  }
+  EXPECT_GT(width('"'), width('#'));
+  EXPECT_GT(width('#'), width('$'));
+  EXPECT_GT(width('$'), width('&'));
+  EXPECT_EQ(width('A'), width('&'));
+  EXPECT_EQ(ink('"', width('"') / 2, h / 2), 1) << "the square in the square";
+  EXPECT_EQ(ink('"', 1, h / 2), 0);
+  for (uint32_t cap = 5; cap < 40; ++cap) EXPECT_LT(FNT_pick_font(9999, int32_t(cap), 255), FNT_MAP_SYMBOLS) << cap;
 }
 
 // Every printable character but the space has ink in every raster font; the underscore, whose

@@ -83,7 +83,7 @@ TEST(ResIds, EveryRowMatchesTheLibrary) {
   }
   EXPECT_GT(texts, 200);
   EXPECT_GT(bitmaps, 40);
-  EXPECT_EQ(fonts, 17);
+  EXPECT_EQ(fonts, RES_FNT_CNT);  // every font has its row
 }
 
 std::string run(const std::string& cmd) {

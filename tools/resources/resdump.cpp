@@ -2,7 +2,7 @@
 // entries, transparent entries as clear pixels) and every font's glyphs to PNG files.
 //
 //   resdump <output dir>
-// writes bitmap_NNN.png for bitmaps 0 to 257 and font_NN.png (glyphs 16 a row) for fonts 0 to 16.
+// writes bitmap_NNN.png for bitmaps 0 to 257 and font_NN.png (glyphs 16 a row) for fonts 0 to 17.
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -1,7 +1,8 @@
 // resgen: writes the resource library's data (src/resources/res_data.cpp) from the project's own
 // sources: the identifier table res_ids.tsv (texts, and what the bitmaps and fonts must be), the
 // vector sources of the bitmaps (bitmaps.txt) and their colour maps (maps.txt), the symbol glyphs
-// of the fonts (glyphs.txt), and the DejaVu faces, rendered monochrome with FreeType.
+// of the fonts (glyphs.txt), and the DejaVu faces, rendered monochrome with FreeType (the map's
+// symbol font from their geometric shapes).
 //
 //   resgen <tools/resources dir> <dejavu font dir> <output .cpp>
 //
@@ -31,7 +32,7 @@ namespace {
 constexpr int TXT_CNT = 4824;
 constexpr int BM_CNT = 258;
 constexpr int MAP_CNT = 85;
-constexpr int FNT_CNT = 17;
+constexpr int FNT_CNT = 18;
 constexpr uint32_t MAP_NONE = 0xFFFFFFFFu;  // an entry that is not drawn
 // Kept colours outside the kernel's boot palette that the maps may hold: each takes an entry of
 // the palette quota of the drawing task's group, the smallest of which is 18.
@@ -887,6 +888,83 @@ std::vector<uint8_t> stroke_font(const std::string& dir) {
   return pack_font(cell, ascent, leading, cell - ascent, 2, 1, first, count, '?' - first, data, advs);
 }
 
+// The map's symbol font: the marks of the base map's points, drawn with the glyph that the map
+// database gives a point (its symbol code). Each mark is a geometric shape of DejaVu Sans, its ink
+// ink_h rows high and centred on the cell's middle row, so that a mark drawn centred on its
+// baseline position lies centred on the point. The larger places get the larger marks. Small
+// hollow shapes lose their strokes at these sizes, so the marks are solid but for the largest.
+struct MapSymbol {
+  int code;
+  uint32_t ucs;
+  int ink_h;
+};
+const MapSymbol MAP_SYMBOLS[] = {
+    {0x22, 0x25A3, 9},  // the largest cities: a square with a square inside
+    {0x23, 0x25CF, 7},  // cities and towns: a disc
+    {0x24, 0x25CF, 5},  // small towns: a small disc
+    {0x25, 0x25C6, 7},  // other places: a diamond
+    {0x26, 0x25AA, 3},  // a point without a mark of its own: a small square
+    {0xAC, 0x25B2, 7},  // the two kinds of one point type: a triangle up
+    {0xAD, 0x25BC, 7},  //   and a triangle down
+};
+constexpr int SYMBOL_CELL = 11, SYMBOL_FIRST = 0x20, SYMBOL_CNT = 0xAE - SYMBOL_FIRST;
+
+// A mark: the shape drawn large from its outline and reduced to ink_h rows, a pixel inked when
+// the shape covers at least half of it. Drawn at the target size, the face's small shapes lose
+// their symmetry (hinted) or their thin strokes (unhinted).
+constexpr int SHAPE_ZOOM = 16;
+Glyph map_symbol(FT_Face face, const MapSymbol& m) {
+  FT_Set_Pixel_Sizes(face, 0, FT_UInt(m.ink_h * SHAPE_ZOOM));
+  if (FT_Load_Char(face, m.ucs, FT_LOAD_NO_HINTING) || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL))
+    die("DejaVu Sans does not draw U+%04X", unsigned(m.ucs));
+  const FT_Bitmap& bm = face->glyph->bitmap;
+  const int bw = int(bm.width), bh = int(bm.rows);
+  if (bw == 0 || bh == 0) die("U+%04X has no ink", unsigned(m.ucs));
+  // The shape's ink height spans the mark's rows; its width keeps the shape's proportions. A
+  // mark's pixel covers px x px pixels of the large drawing.
+  const double px = double(bh) / m.ink_h;
+  const int w = std::max(1, int(std::lround(bw / px)));
+  Glyph g;
+  g.adv = w;
+  g.ink.assign(size_t(SYMBOL_CELL) * g.adv, 0);
+  const int top = (SYMBOL_CELL - m.ink_h) / 2;
+  for (int y = 0; y < m.ink_h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int y0 = int(y * px), y1 = std::min(bh, int((y + 1) * px));
+      const int x0 = int(double(x) * bw / w), x1 = std::min(bw, int(double(x + 1) * bw / w));
+      long sum = 0, n = 0;
+      for (int sy = y0; sy < y1; ++sy)
+        for (int sx = x0; sx < x1; ++sx, ++n) sum += bm.buffer[sy * bm.pitch + sx];
+      if (n && sum * 2 >= n * 255) g.ink[size_t(top + y) * g.adv + x] = 1;
+    }
+  return g;
+}
+
+std::vector<uint8_t> map_symbol_font(const std::string& dir) {
+  FT_Face face = open_face(dir, "DejaVuSans.ttf");
+  std::vector<std::vector<uint8_t>> data(SYMBOL_CNT);
+  std::vector<int> advs(SYMBOL_CNT, 0);
+  for (const MapSymbol& m : MAP_SYMBOLS) {
+    const Glyph g = map_symbol(face, m);
+    const int bpr = (g.adv + 7) / 8;
+    std::vector<uint8_t> rows(size_t(bpr) * SYMBOL_CELL, 0);
+    for (int y = 0; y < SYMBOL_CELL; ++y)
+      for (int x = 0; x < g.adv; ++x)
+        if (g.ink[size_t(y) * g.adv + x]) rows[size_t(y) * bpr + x / 8] |= uint8_t(1u << (x % 8));
+    data[size_t(m.code - SYMBOL_FIRST)] = rows;
+    advs[size_t(m.code - SYMBOL_FIRST)] = g.adv;
+  }
+  FT_Done_Face(face);
+  // Every code without a mark of its own shows the small square of '&'; the cell has no leading,
+  // so its middle row lies half the cell above the baseline.
+  for (int i = 0; i < SYMBOL_CNT; ++i)
+    if (advs[size_t(i)] == 0) {
+      data[size_t(i)] = data[size_t('&' - SYMBOL_FIRST)];
+      advs[size_t(i)] = advs[size_t('&' - SYMBOL_FIRST)];
+    }
+  return pack_font(SYMBOL_CELL, SYMBOL_CELL, 0, 0, 0, 0, SYMBOL_FIRST, SYMBOL_CNT, '&' - SYMBOL_FIRST, data, advs);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Output
 
@@ -936,7 +1014,7 @@ void check_table(const Table& t, const std::vector<Bitmap>& bms) {
     if (r.info == "none" && b.has_info) die("res_ids.tsv:%d: bitmap %d must have no info record", r.line, id);
   }
   for (const auto& [id, r] : t.font) {
-    int cell = id < 16 ? FONT_SPECS[id].cell : 32;
+    int cell = id < 16 ? FONT_SPECS[id].cell : id == 16 ? 32 : SYMBOL_CELL;
     if (std::atoi(r.size.c_str()) != cell) die("res_ids.tsv:%d: font %d cell height differs", r.line, id);
   }
 }
@@ -967,6 +1045,7 @@ int main(int argc, char** argv) {
   std::vector<std::vector<uint8_t>> fnt;
   for (int i = 0; i < 16; ++i) fnt.push_back(raster_font(fonts, FONT_SPECS[i], symbols, symbol_lines));
   fnt.push_back(stroke_font(fonts));
+  fnt.push_back(map_symbol_font(fonts));
   FT_Done_FreeType(g_ft);
 
   Out o;
@@ -1034,7 +1113,7 @@ int main(int argc, char** argv) {
   o.f("const uint8_t* const res_fnt_tbl[RES_FNT_CNT] = {\n");
   for (size_t i = 0; i < fnt.size(); ++i) o.f("  FNT_%zu,\n", i);
   o.f("};\n\n");
-  o.f("const uint8_t res_fnt_style[RES_FNT_CNT] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4};\n");
+  o.f("const uint8_t res_fnt_style[RES_FNT_CNT] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4, 0};\n");
 
   FILE* f = std::fopen(argv[3], "wb");
   if (!f) die("cannot write %s", argv[3]);
