@@ -113,16 +113,16 @@ bool held(uint8_t cell, const mpm_lbl& e) {
   return false;
 }
 
-// The label offset of a point: its own, or that of its property record.
-uint32_t point_label(mpm_view* v, const mdb_pnt_rec* p) {
+}  // namespace
+
+extern "C" {
+
+uint32_t mpm_lbl_point_item(mpm_view* v, const mdb_pnt_rec* p) {
+  if (!v || !p) return 0;
   if (p->lbl != MDB_NO_OFST) return p->lbl;
   mdb_poi_prop prop{};
   return p->pprop != MDB_NO_OFST && mdb_poi_city(&v->tile_ctx, &prop, p) == 0 ? prop.lbl : 0;
 }
-
-}  // namespace
-
-extern "C" {
 
 const mpm_sym_cls mpm_sym_cls_tbl[MPM_SYM_CLASSES] = {
     {29, 19, 246, 8, 8}, {28, 18, 247, 8, 8}, {27, 17, 248, 8, 8}, {40, 20, 249, 9, 10},
@@ -229,7 +229,7 @@ uint8_t mpm_lbl_add_point(mpm_view* v, const mdb_pnt_rec* p, uint16_t tile, cons
   e.colour = sty->pair;
   e.font = role;
   e.tile = static_cast<int16_t>(tile);
-  e.item = point_label(v, p);
+  e.item = mpm_lbl_point_item(v, p);
   // The name starts right of and above the point's mark, which stays visible.
   e.x = static_cast<int16_t>(s.x + half);
   e.y = static_cast<int16_t>(s.y - half);

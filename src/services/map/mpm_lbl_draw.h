@@ -24,6 +24,8 @@ struct mdb_pnt_rec;
 
 // The symbols whose text is centred on the point rather than beside it.
 constexpr uint16_t MPM_GLYPH_CENTRED_A = 37, MPM_GLYPH_CENTRED_B = 87;
+// A symbol of MPM_GLYPH_SMBL_FONT | code is the glyph code of the map's symbol font, not a bitmap.
+constexpr uint16_t MPM_GLYPH_SMBL_FONT = 0x8000;
 
 // A rectangle of the canvas that a shield is kept within.
 struct mpm_lbl_rect_i {
@@ -42,6 +44,9 @@ uint8_t mpm_lbl_add_symbol(const mpm_view* v, uint16_t sym, uint8_t sym_cls, int
 uint32_t mpm_lbl_text_opts(uint8_t kind, uint8_t range_idx);
 // Offers the label of a point of the open map tile (tile index tile), its text starting right of
 // and above the point's mark of half size half; 1 when it was taken.
+// The label offset of a base-map point of the open tile: its own, or that of its property record;
+// 0 when it has none.
+uint32_t mpm_lbl_point_item(mpm_view* v, const mdb_pnt_rec* p);
 uint8_t mpm_lbl_add_point(mpm_view* v, const mdb_pnt_rec* pnt, uint16_t tile, const mpm_ftr_lbl_sty* sty,
                           int16_t half);
 // The signed distance label: "+n" or "n" in whole nautical miles of the metres, beside the point
@@ -66,7 +71,8 @@ uint8_t mpm_lbl_add_line(mpm_view* v, const int16_t* pts, uint32_t n, uint16_t t
 uint8_t mpm_lbl_add_area(mpm_view* v, const int16_t* pts, uint32_t n, uint16_t tile, uint32_t item,
                          const mpm_ftr_lbl_sty* sty);
 // Offers a text beside the glyph sym at (x, y): centred on the point for the symbols 37 and 87,
-// else starting right of and above it by the symbol's half size. With an item (label offset of
+// else starting right of and above it by the symbol's half size (a bitmap's radius, a symbol-font
+// glyph's half width rounded up). With an item (label offset of
 // the open tile) the text is read from the tile; without one the text is stored in the label.
 uint8_t mpm_lbl_add_glyph(mpm_view* v, int32_t x, int32_t y, uint16_t sym, uint16_t tile, uint32_t item,
                           const char* text, const mpm_ftr_lbl_sty* sty);

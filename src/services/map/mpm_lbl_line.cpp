@@ -174,6 +174,18 @@ double line_length(const int16_t* pts, uint32_t n) {
   return len;
 }
 
+// Half the size of a label's symbol: a bitmap's radius, or half the width of a glyph of the map's
+// symbol font, rounded up.
+int32_t symbol_half(uint16_t sym) {
+  if (sym & MPM_GLYPH_SMBL_FONT) {
+    const char g[2] = {static_cast<char>(sym & 0xFF), 0};
+    const uint8_t* font = FNT_get_fnt_hdr(FNT_MAP_SYMBOLS);
+    return font ? (GFX_text_width(font, g, 0) + 1) / 2 : 0;
+  }
+  const uint8_t* info = BMP_get_info(sym);
+  return info ? info[2] : 0;
+}
+
 // The name of a map feature of the open tile, read with the placement's options.
 bool feature_text(mpm_view* v, uint8_t kind, uint32_t item, char* text, uint16_t size) {
   uint32_t ofst = item;
@@ -313,8 +325,7 @@ uint8_t mpm_lbl_add_glyph(mpm_view* v, int32_t x, int32_t y, uint16_t sym, uint1
     e.x = static_cast<int16_t>(x - w / 2);
     e.y = static_cast<int16_t>(y - (h - asc) / 2 + asc / 2);
   } else {
-    const uint8_t* info = BMP_get_info(sym);
-    const int32_t half = info ? info[2] : 0;
+    const int32_t half = symbol_half(sym);
     e.x = static_cast<int16_t>(x + half);
     e.y = static_cast<int16_t>(y - half);
   }

@@ -2,8 +2,9 @@
 // list is opened in the view's tile context; its areas, lines and points inside the view's bounds
 // are read at the level of the view's detail, one draw pass at a time through the type filter
 // that the view's class settings give for the pass, clipped to the view and drawn with the colour
-// of their type in the style tables below. The names of the points are offered to the label
-// placement, which draws them over the map.
+// of their type in the style tables below; the points with the marks of their type (a glyph of
+// the map's symbol font or a bitmap). The names of the points are offered to the label placement
+// beside their marks, which draws them over the map.
 #include "mpm_mdb_draw.h"
 
 #include <cstring>
@@ -15,7 +16,9 @@
 #include "mdb_tile_rec.h"
 #include "mpm_lbl_draw.h"
 #include "mpm_mdb_ftr.h"
+#include "mpm_sty_sym.h"
 #include "mpm_utl.h"
+#include "res_bank.h"
 
 namespace {
 
@@ -48,8 +51,10 @@ const type_style LINE_STYLES[] = {
     {0x18, 0x18, 13, 1},  // streams
     {0x1F, 0x1F, 13, 1},  // rivers
 };
-// City points (types 1 to 13): a white square, larger for the larger cities.
-constexpr uint16_t CITY_FIRST = 0x01, CITY_LAST = 0x0D, CITY_LARGE_LAST = 0x06;
+constexpr uint8_t WHITE = 16;
+constexpr uint32_t TEXT_CENTRED = 1;
+constexpr int FNT_OFS_CELL = 22;
+int32_t symbol_font_cell(const uint8_t* font) { return font[FNT_OFS_CELL] | font[FNT_OFS_CELL + 1] << 8; }
 constexpr uint16_t LAND = 0x4B, APT_SURFACE = 0x8E, RIVER = 0x1F;
 constexpr uint8_t CLS_RIVERS = 4, CLS_PNT_LABELS = 8;
 // The classes whose names need a second class's gate as well: local roads (class 19), water
@@ -140,22 +145,41 @@ void draw_lines(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, uint16_t tile, bool
   }
 }
 
-// The points of the open tile that the view's filter lets through, with their names offered to
-// the label placement when the view shows point names.
+// A point's mark centred on its screen position: the glyph of the map's symbol font in white,
+// or the bitmap on its hot spot. The symbol of its label, or 0 when it has no mark.
+uint16_t draw_icon(GFX_ctx* ctx, const mpm_ftr_icon& icon, const mpm_scrn& s) {
+  if (icon.glyph) {
+    const uint8_t* font = FNT_get_fnt_hdr(FNT_MAP_SYMBOLS);
+    if (!font) return 0;
+    const char g[2] = {icon.glyph, 0};
+    // The marks are centred on the cell's middle row, which lies half the cell above the baseline.
+    ctx->fg_color = WHITE;
+    ctx->bg_color = GFX_NONE;
+    GFX_xypt(ctx, s.x, static_cast<int16_t>(s.y + symbol_font_cell(font) / 2));
+    GFX_text(ctx, font, g, 0, TEXT_CENTRED);
+    return static_cast<uint16_t>(MPM_GLYPH_SMBL_FONT | static_cast<uint8_t>(icon.glyph));
+  }
+  if (icon.bm == MPM_FTR_NO_BM) return 0;
+  const mpm_sym sym{icon.bm, icon.xfrm};
+  mpm_draw_sym(ctx, &sym, s.x, s.y);
+  return icon.bm;
+}
+
+// The points of the open tile that the view's filter lets through, each with its mark, and with
+// its name beside the mark when the view shows point names.
 void draw_points(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, uint16_t tile, bool labels) {
   mdb_pnt_rec p{};
   for (int32_t r = mdb_point_first(tc, &p); r == 0; r = mdb_point_next(tc, &p)) {
-    if (p.type < CITY_FIRST || p.type > CITY_LAST) continue;
+    const mpm_ftr_icon icon = mpm_ftr_point_icon(p.type, p.subtype);
+    if (!icon.glyph && icon.bm == MPM_FTR_NO_BM) continue;
     const mpm_posn pos{p.lat, p.lon};
     mpm_scrn s{};
     if (mpm_utl_posn_to_scrn(v, &pos, &s) != 0) continue;
-    const int16_t half = p.type <= CITY_LARGE_LAST ? 2 : 1;
-    ctx->fill_mode = 3;
-    ctx->fill_fg = ctx->fill_bg = 16;
-    GFX_fill_rect(ctx, static_cast<int16_t>(s.x - half), static_cast<int16_t>(s.y - half),
-                  static_cast<int16_t>(2 * half + 1), static_cast<int16_t>(2 * half + 1));
+    const uint16_t sym = draw_icon(ctx, icon, s);
+    const uint32_t item = labels && sym ? mpm_lbl_point_item(v, &p) : 0;
+    if (item == 0 || item == MDB_NO_OFST) continue;
     const mpm_ftr_lbl_sty ls = mpm_ftr_point_label_style(p.type, p.subtype);
-    if (labels) mpm_lbl_add_point(v, &p, tile, &ls, half);
+    mpm_lbl_add_glyph(v, s.x, s.y, sym, tile, item, nullptr, &ls);
   }
 }
 

@@ -1,4 +1,4 @@
-// The base map's features drawn into a view: the areas, lines and city points of the map tiles in
+// The base map's features drawn into a view: the areas, lines and marked points of the map tiles in
 // the view's area list, walked over the view's bounds at the level of its detail and drawn in
 // the colours of the base map's style table.
 #pragma once
@@ -12,9 +12,9 @@ void mpm_mdb_draw_areas(mpm_view* v, GFX_ctx* ctx);
 // Tiles of the airport-diagram volume are left out of the areas above: their airport surfaces
 // of one draw level are drawn here, over the terrain.
 void mpm_mdb_draw_apt_areas(mpm_view* v, GFX_ctx* ctx, uint8_t level);
-// Lines (rivers first in each pass) and city points of the tiles of the view's area list at one
-// draw level, pass by pass; the points' names go to the label placement when the view shows them
-// (setting 3067 and the class of point labels).
+// Lines (rivers first in each pass) and the points with a mark of the tiles of the view's area list
+// at one draw level, pass by pass; the points' names go beside their marks to the label placement
+// when the view shows them (setting 3067 and the class of point labels).
 void mpm_mdb_draw_lines_pts(mpm_view* v, GFX_ctx* ctx, uint8_t level);
 // The ground of each map product of the view's area list from first_area (the airport diagrams
 // aside): the products mark their land with land areas (type 0x4B) over the water, not their

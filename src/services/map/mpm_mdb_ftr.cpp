@@ -1,6 +1,8 @@
 // The feature-type tables of the map and the type filters built from them.
 #include "mpm_mdb_ftr.h"
 
+#include "mdb_ftr.h"
+#include "res_bank.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -21,6 +23,7 @@ struct range_row {
   uint16_t first, last;
   uint8_t cls, pass;
   uint8_t lbl = LS_POINTER;
+  uint8_t style = 0;  // draw-style index
 };
 
 struct sub_row {
@@ -57,8 +60,11 @@ const range_row LINE_ROWS[] = {
     {0x20, 0x22, 52, 0, H}, {0x23, 0x23, 4, 0}, {0x24, 0x24, 52, 0, H}, {0x25, 0x28, 52, 0}, {0x40, 0x4C, 52, 0},
 };
 const sub_row LINE_SUBS[6] = {{50, 0, 0}, {50, 0, 0}, {52, 0, 0}, {52, 0, 0}, {50, 0, 0}, {50, 0, H}};
+// The cities and towns are marked by their glyphs of the map's symbol font (draw style 3).
+constexpr uint8_t STY_EMBEDDED = 3;
 const range_row POINT_ROWS[] = {
-    {0x00, 0x00, 52, 0}, {0x01, 0x06, 12, 0}, {0x07, 0x0B, 13, 0}, {0x0C, 0x0D, 14, 0}, {0x0E, 0x13, 52, 0},
+    {0x00, 0x00, 52, 0}, {0x01, 0x06, 12, 0, LS_POINTER, STY_EMBEDDED}, {0x07, 0x0B, 13, 0, LS_POINTER, STY_EMBEDDED},
+    {0x0C, 0x0D, 14, 0, LS_POINTER, STY_EMBEDDED}, {0x0E, 0x13, 52, 0},
     {0x14, 0x15, 51, 0}, {0x16, 0x1D, 52, 0}, {0x1E, 0x1E, 21, 0}, {0x1F, 0x1F, 51, 0}, {0x20, 0x27, 52, 0},
     {0x28, 0x28, 4, 0},  {0x29, 0x71, 52, 0}, {0x100, 0x109, 52, 0},
 };
@@ -104,7 +110,19 @@ uint8_t g_query_cnt[3];
 
 constexpr mpm_ftr_entry DFLT = {CLS_DFLT, 0, 0, 0};
 
-mpm_ftr_entry entry_of(uint8_t cls, uint8_t pass, uint8_t lbl) { return {cls, pass, lbl, 0}; }
+mpm_ftr_entry entry_of(uint8_t cls, uint8_t pass, uint8_t lbl, uint8_t style = 0) { return {cls, pass, lbl, style}; }
+
+// The points' draw styles: {bitmap id, second word}. Style 0, that of every type without a mark
+// of its own, draws nothing; styles 1 and 2 are kept for types that are marked by a resource
+// bitmap (none of the map products here has one); style 3 takes the point's glyph of the map's
+// symbol font.
+struct point_style {
+  uint32_t bm, word;
+};
+const point_style POINT_STYLES[] = {
+    {MPM_FTR_NO_BM, 0}, {MPM_FTR_NO_BM, 0}, {MPM_FTR_NO_BM, 0}, {MPM_FTR_NO_BM, 0},
+};
+constexpr uint32_t POINT_STYLE_CNT = sizeof POINT_STYLES / sizeof POINT_STYLES[0];
 
 bool in_table(const type_tbl& t, uint16_t type) {
   return type <= t.low_last || (type >= t.high_first && type <= t.high_last);
@@ -189,8 +207,22 @@ mpm_ftr_entry mpm_ftr_get_entry(uint8_t kind, uint16_t type, uint8_t subtype) {
     return entry_of(s.cls, s.pass, s.lbl);
   }
   for (uint32_t r = 0; r < t.row_cnt; ++r)
-    if (type >= t.rows[r].first && type <= t.rows[r].last) return entry_of(t.rows[r].cls, t.rows[r].pass, t.rows[r].lbl);
+    if (type >= t.rows[r].first && type <= t.rows[r].last)
+      return entry_of(t.rows[r].cls, t.rows[r].pass, t.rows[r].lbl, t.rows[r].style);
   return DFLT;
+}
+
+mpm_ftr_icon mpm_ftr_point_icon(uint16_t type, uint8_t subtype) {
+  mpm_ftr_icon icon{MPM_FTR_NO_BM, nullptr, 0};
+  const mpm_ftr_entry e = mpm_ftr_get_entry(MPM_FTR_POINTS, type, subtype);
+  if (e.style == STY_EMBEDDED) {
+    icon.glyph = mdb_point_glyph(MDB_KIND_POINT, type, subtype);
+    return icon;
+  }
+  if (e.style >= POINT_STYLE_CNT || POINT_STYLES[e.style].bm == MPM_FTR_NO_BM) return icon;
+  icon.bm = static_cast<uint16_t>(POINT_STYLES[e.style].bm);
+  icon.xfrm = BMP_get_xfrm(icon.bm);
+  return icon;
 }
 
 uint8_t mpm_ftr_area_class(uint16_t type, uint8_t subtype) { return mpm_ftr_get_entry(MPM_FTR_AREAS, type, subtype).cls; }

@@ -42,6 +42,16 @@ mpm_ftr_lbl_sty mpm_ftr_area_label_style(uint16_t type, uint8_t subtype);
 mpm_ftr_lbl_sty mpm_ftr_line_label_style(uint16_t type, uint8_t subtype);
 mpm_ftr_lbl_sty mpm_ftr_point_label_style(uint16_t type, uint8_t subtype);
 
+// The mark of a point type: a resource bitmap with its colour map, or a glyph of the map's symbol
+// font (the point's glyph that the map database gives), or neither for a type without a mark.
+constexpr uint16_t MPM_FTR_NO_BM = 0xFFFF;
+struct mpm_ftr_icon {
+  uint16_t bm;            // MPM_FTR_NO_BM: no bitmap
+  const uint16_t* xfrm;   // the bitmap's colour map
+  char glyph;             // 0: no glyph
+};
+mpm_ftr_icon mpm_ftr_point_icon(uint16_t type, uint8_t subtype);
+
 // Whether class c is drawn in the view: range, declutter and visibility.
 bool mpm_ftr_class_gate(const mpm_view* v, uint8_t c);
 

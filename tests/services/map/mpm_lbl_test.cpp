@@ -400,10 +400,14 @@ TEST_F(MpmLblTurned, AShieldKeptInsideARectangleMovesIntoIt) {
 
 TEST_F(MpmLblTurned, AGlyphsTextIsCentredOnItsPointOrBesideTheSymbol) {
   const mpm_ftr_lbl_sty sty{0, 0x10, 9, 0};   // label class 0, white
+  // Beside the symbol by its half size: bitmap 14's radius 7, or half the width of a mark of the
+  // map's symbol font (9 and 5 columns), rounded up.
   const struct {
     uint16_t sym;
     bool centred;
-  } cases[] = {{MPM_GLYPH_CENTRED_A, true}, {MPM_GLYPH_CENTRED_B, true}, {14, false}};
+    int half;
+  } cases[] = {{MPM_GLYPH_CENTRED_A, true, 0}, {MPM_GLYPH_CENTRED_B, true, 0}, {14, false, 7},
+               {MPM_GLYPH_SMBL_FONT | '"', false, 5}, {MPM_GLYPH_SMBL_FONT | '$', false, 3}};
   for (const auto& c : cases) {
     pixels.assign(S * S, GROUND);
     mpm_lbl_clear(view.get());
@@ -417,9 +421,10 @@ TEST_F(MpmLblTurned, AGlyphsTextIsCentredOnItsPointOrBesideTheSymbol) {
       EXPECT_NEAR((x0 + x1) / 2.0, 100, 1.5) << c.sym;
       EXPECT_NEAR((y0 + y1) / 2.0, 100, 3.0) << c.sym;
     } else {
-      // Symbol 14's half size is 7: the text starts right of the symbol and ends above it.
-      EXPECT_GE(x0, 100 + 7 - 1) << c.sym;
-      EXPECT_LE(y1, 100 - 7 + 3) << c.sym;
+      // The text starts right of the symbol and ends above it.
+      EXPECT_GE(x0, 100 + c.half - 1) << c.sym;
+      EXPECT_LE(x0, 100 + c.half + 1) << c.sym;
+      EXPECT_LE(y1, 100 - c.half + 3) << c.sym;
     }
   }
 }

@@ -432,6 +432,97 @@ TEST_F(MpmMdbDraw, CityNamesAreHeldWithoutOverlapAndReadBackFromTheirTile) {
   mpm_lbl_clear(v);
 }
 
+// The marks of the map's symbol font: the large cities' square in a square (9 x 9), the towns'
+// disc (7 x 7); '#' ink, '.' the ground showing through, ' ' not looked at.
+const char* const LARGE_CITY_MARK[] = {
+    "#########", "#.......#", "#.#####.#", "#.#####.#", "#.#####.#",
+    "#.#####.#", "#.#####.#", "#.......#", "#########",
+};
+const char* const TOWN_MARK[] = {
+    " .###. ", ".#####.", "#######", "#######", "#######", ".#####.", " .###. ",
+};
+
+// Whether the canvas shows the mark centred on (x, y): its ink white, its gaps not.
+template <size_t N>
+bool mark_at(const std::function<uint8_t(int, int)>& px, int x, int y, const char* const (&mark)[N]) {
+  const int half = static_cast<int>(N) / 2;
+  for (int r = 0; r < static_cast<int>(N); ++r)
+    for (int c = 0; c < static_cast<int>(N); ++c) {
+      const char m = mark[r][c];
+      const uint8_t p = px(x - half + c, y - half + r);
+      if ((m == '#' && p != 16) || (m == '.' && p == 16)) return false;
+    }
+  return true;
+}
+
+// The held label of a name, or null.
+const mpm_lbl* label_named(mpm_view* v, const char* name) {
+  for (uint32_t c = 0; c < MPM_LBL_CELLS; ++c)
+    for (uint32_t i = 0; i < mpm_lbl_lists_g.cnt[c]; ++i) {
+      const mpm_lbl& e = mpm_lbl_lists_g.lbl[c][i];
+      char t[64] = {};
+      uint32_t ofst = e.item;
+      if (mdb_tile_select(&v->tile_ctx, static_cast<uint16_t>(e.tile)) != 0) continue;
+      if (mdb_ftr_label(&v->tile_ctx, &ofst, MDB_LBL_REQ_OFST, t, sizeof t, MDB_LBL_SHORT) == 0 && !strcmp(t, name))
+        return &e;
+    }
+  return nullptr;
+}
+
+TEST_F(MpmMdbDraw, EachCityIsMarkedByItsSymbolFontGlyphWithItsNameBesideTheMark) {
+  const struct {
+    float metres_per_px;
+    uint8_t range_idx;
+    double view_lat, view_lon;
+    const char* name;
+    double lat, lon;
+    bool town;
+  } cases[] = {
+      {4000.0f, 12, 36.0, -91.0, "LITTLE ROCK", 34.746480, -92.289590, false},
+      {1.0f, 2, 38.775, -95.186, "BALDWIN CITY", 38.775010, -95.186360, true},   // the towns: the finest level
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint8_t id = map_view(c.metres_per_px);
+    mpm_view* v = view(id);
+    v->ptr_lat = scir(c.view_lat);
+    v->ptr_lon = scir(c.view_lon);
+    v->prj.range_idx = c.range_idx;
+    v->cls_range[13] = 28;   // the towns at every range
+    draw_and_compose(id);
+    ASSERT_TRUE(v->drawn);
+    const mpm_posn pos{scir(c.lat), scir(c.lon)};
+    mpm_scrn s{};
+    ASSERT_EQ(mpm_utl_posn_to_scrn(v, &pos, &s), 0);
+    // The view's drawing canvas, in the view's screen coordinates.
+    const GFX_ctx& ctx = mpm_slots[v->slot].ctx;
+    const auto px = [&ctx](int x, int y) {
+      return x < 0 || y < 0 || x >= ctx.bm->width || y >= ctx.bm->height ? uint8_t{0}
+                                                                          : ctx.bm->pixels[y * ctx.bm->stride + x];
+    };
+    // The mark lies on the point as the map level stores it: at most a few pixels from the
+    // position at the finest scale.
+    int cx = -1, cy = -1;
+    for (int dy = -12; dy <= 12 && cx < 0; ++dy)
+      for (int dx = -12; dx <= 12 && cx < 0; ++dx)
+        if (c.town ? mark_at(px, s.x + dx, s.y + dy, TOWN_MARK) : mark_at(px, s.x + dx, s.y + dy, LARGE_CITY_MARK))
+          cx = s.x + dx, cy = s.y + dy;
+    ASSERT_GE(cx, 0) << "no mark near " << s.x << ", " << s.y;
+    if (!c.town) {
+      EXPECT_EQ(cx, s.x);
+      EXPECT_EQ(cy, s.y);
+    }
+    // The name starts right of the mark and above it, by half the mark's width rounded up.
+    held_names(v);
+    const mpm_lbl* e = label_named(v, c.name);
+    ASSERT_NE(e, nullptr);
+    const int half = c.town ? 4 : 5;
+    EXPECT_EQ(e->x, cx + half);
+    EXPECT_EQ(e->y, cy - half);
+    mpm_lbl_clear(v);
+  }
+}
+
 // Whether the names are only those of the roads (their shields) and of the named water and
 // street near the demo airport: no city is named.
 bool only_line_and_area_names(const std::vector<std::string>& names) {

@@ -170,3 +170,21 @@ TEST_F(MpmMdbFtrTest, PointerQueryTakesFlaggedTypes) {
 }
 
 }  // namespace
+
+TEST_F(MpmMdbFtrTest, CitiesAndTownsAreMarkedByTheirSymbolFontGlyphsAndOtherPointsNotAtAll) {
+  const struct {
+    uint16_t type;
+    uint8_t sub;
+    char glyph;
+  } cases[] = {
+      {0x01, 0, '"'}, {0x04, 0, '"'}, {0x06, 0, '"'}, {0x07, 0, '"'},   // the glyph follows the type's code
+      {0x08, 0, '#'}, {0x0A, 0, '#'}, {0x0B, 0, '#'}, {0x0C, 0, '$'}, {0x0D, 0, '$'},
+      {0x00, 0, 0},   {0x0E, 0, 0},   {0x14, 0, 0},   {0x72, 1, 0},   {0x109, 0, 0}, {0x200, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const mpm_ftr_icon icon = mpm_ftr_point_icon(c.type, c.sub);
+    EXPECT_EQ(icon.glyph, c.glyph) << std::hex << c.type;
+    EXPECT_EQ(icon.bm, MPM_FTR_NO_BM) << std::hex << c.type;
+    EXPECT_EQ(icon.xfrm, nullptr) << std::hex << c.type;
+  }
+}
