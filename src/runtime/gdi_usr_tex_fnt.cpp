@@ -202,3 +202,17 @@ extern "C" float cdp_tex_str_max_width(uint32_t font, const char* text, float sc
   }
   return widest;
 }
+
+extern "C" void gdi_usr_util_build_tex_fnt(uint32_t font, gdi_usr_fnt_rec* rec) { gdi_usr_build_tex_font(font, rec); }
+
+extern "C" float gdi_usr_util_draw_vstr(uint32_t sel, const char* text, float x, float y, float scale) {
+  return cdp_tex_draw_str_vert(sel, text, x, y, scale);
+}
+
+extern "C" float gdi_usr_util_vstr_width(uint32_t font, const char* text, float scale) {
+  return cdp_tex_str_max_width(font, text, scale);
+}
+
+extern "C" float gdi_usr_util_vstr_height(uint32_t font, const char* text, float scale) {
+  return cdp_tex_str_height(font, text, scale);
+}

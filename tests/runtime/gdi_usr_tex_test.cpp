@@ -191,6 +191,41 @@ TEST_F(TexFont, VerticalTextsAndTheirMeasures) {
   EXPECT_NE(cdp_tex_get_font(2), nullptr);
 }
 
+TEST_F(TexFont, TheTestApplicationsVerticalTextNamesDrawAndMeasureAlike) {
+  make_store();
+  const gdi_usr_fnt_rec& f = *font(2);
+  const float line = (f.top_ext + f.bot_ext) * 12.0f;
+  struct {
+    uint32_t font;
+    const char* text;
+    float height, width;
+  } cases[] = {
+      {2, "vertical text", 13 * line, cdp_tex_str_max_width(2, "vertical text", 12.0f)},
+      {2, "", 0.0f, 0.0f},
+      {7, "This string shouldn't be measured", 0.0f, 0.0f},
+      {2048, "A", 0.0f, 0.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_FLOAT_EQ(gdi_usr_util_vstr_height(c.font, c.text, 12.0f), c.height);
+    EXPECT_FLOAT_EQ(gdi_usr_util_vstr_width(c.font, c.text, 12.0f), c.width);
+    kf::clear_gdi_calls();
+    const float y = gdi_usr_util_draw_vstr(c.font, c.text, 50.0f, 200.0f, 12.0f);
+    EXPECT_FLOAT_EQ(y, 200.0f + c.height);
+    EXPECT_EQ(calls("draw_arrays").size(), c.font <= 6 ? 1u : 0u);
+  }
+  ASSERT_GT(cdp_tex_str_max_width(2, "vertical text", 12.0f), 0.0f);
+  // The font builder under its second name: the same record; font 7 leaves the record alone.
+  gdi_usr_fnt_rec again{}, none{};
+  gdi_usr_util_build_tex_fnt(2, &again);
+  EXPECT_EQ(again.top_ext, f.top_ext);
+  EXPECT_EQ(memcmp(again.glyph, f.glyph, sizeof f.glyph), 0);
+  kf::clear_gdi_calls();
+  gdi_usr_util_build_tex_fnt(7, &none);
+  EXPECT_TRUE(kf::gdi_calls().empty());
+  EXPECT_EQ(none.top_ext, 0);
+}
+
 TEST_F(TexFont, VerticalZerosAreSlashedWhenTheFeatureItemSaysSo) {
   make_store();
   const gdi_usr_fnt_rec& f = *font(2);

@@ -102,4 +102,10 @@ float cdp_tex_draw_str_vert(uint32_t sel, const char* text, float x, float y, fl
 float cdp_tex_str_height(uint32_t font, const char* text, float scale);
 // The largest advance x scale x width factor of the text's characters; 0 for a font above 6.
 float cdp_tex_str_max_width(uint32_t font, const char* text, float scale);
+
+// The test application's names of the vertical texture-font text: the same functions.
+void gdi_usr_util_build_tex_fnt(uint32_t font, gdi_usr_fnt_rec* rec);
+float gdi_usr_util_draw_vstr(uint32_t sel, const char* text, float x, float y, float scale);
+float gdi_usr_util_vstr_width(uint32_t font, const char* text, float scale);
+float gdi_usr_util_vstr_height(uint32_t font, const char* text, float scale);
 }
