@@ -253,3 +253,5 @@ extern "C" int32_t cdp_gauge_pair_next_slot(uint8_t* gauge, uint32_t ofst) {
   if (cnt > LAST_SLOT) return -1;
   return cnt++;
 }
+
+extern "C" int32_t cdp_gauge_bar_next_slot(uint8_t* gauge, uint32_t ofst) { return cdp_gauge_pair_next_slot(gauge, ofst); }

@@ -182,4 +182,20 @@ TEST(GaugePair, MarkCounterGivesFortyNineSlots) {
   EXPECT_EQ(cdp_gauge_pair_next_slot(nullptr, 0), -1);
 }
 
+// The "VBar 1" bench gauge asks side 0 for a slot 51 times: the last two find none, and the
+// other side's counter stays where it was.
+TEST(GaugeBar, SideSlotsRunOutAfterFortyNine) {
+  uint8_t gauge[160] = {};
+  int32_t last = 0, full = 0;
+  for (int32_t i = 0; i < 51; ++i) {
+    const int32_t s = cdp_gauge_bar_next_slot(gauge, 0);
+    if (s < 0) ++full; else last = s;
+  }
+  EXPECT_EQ(last, 48);
+  EXPECT_EQ(full, 2);
+  EXPECT_EQ(cdp_gauge_bar_next_slot(gauge, 64), 0) << "the second side counts on its own";
+  EXPECT_EQ(gauge[44], 49);
+  EXPECT_EQ(gauge[108], 1);
+}
+
 }  // namespace

@@ -83,4 +83,6 @@ uint8_t cdp_gauge_updt_alerts(cdp_gauge_alert_item* items, uint32_t count);
 // The two-value gauge's mark counter, the byte at ofst + 44 of the gauge's buffer: answers it and
 // counts it on; -1 and no change once its 49 slots are used.
 int32_t cdp_gauge_pair_next_slot(uint8_t* gauge, uint32_t ofst);
+// The bar gauge's name of the same counter: ofst picks the side's mark block.
+int32_t cdp_gauge_bar_next_slot(uint8_t* gauge, uint32_t ofst);
 }
