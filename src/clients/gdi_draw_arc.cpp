@@ -1,5 +1,5 @@
-// Arcs of the schematic pages: the points of a thin arc, thick arcs as filled bands with their
-// outline, and open polylines drawn at an offset.
+// Arcs of the schematic pages and dials: the points of a thin arc, a dial's tick marks, thick
+// arcs as filled bands with their outline, and open polylines drawn at an offset.
 #include <cmath>
 #include <utility>
 
@@ -43,6 +43,26 @@ extern "C" void gdi_calc_arc_pts(float cx, float cy, float radius, float start, 
   const int32_t n = arc_angles(start, end, a);
   for (int32_t i = 0; i < n; ++i) pts[i] = {cx + radius * cosf(a[i]), cy + radius * sinf(a[i])};
   *count = n;
+}
+
+extern "C" int32_t gdi_calc_arc_ticks(float cx, float cy, float radius, float step, float start, float end,
+                                      float length, float* verts, float* tex) {
+  if (!verts || !tex) return 0;
+  if (!std::isfinite(start) || !std::isfinite(end)) return 0;
+  const bool steps = std::isfinite(step) && step > 0.0f;
+  int32_t k = 0;
+  auto put_tick = [&](float deg) {
+    const float c = cosf(deg * DEG), s = sinf(deg * DEG);
+    float* v = verts + 6 * k;
+    v[0] = cx + radius * c, v[1] = cy + radius * s, v[2] = 0.0f;
+    v[3] = cx + (radius + length) * c, v[4] = cy + (radius + length) * s, v[5] = 0.0f;
+    float* t = tex + 4 * k;
+    t[0] = float(k), t[1] = 0.0f, t[2] = float(k), t[3] = 1.0f;
+    ++k;
+  };
+  while (steps && k < int32_t(GDI_ARC_TICK_MAX) - 1 && start + step * float(k) < end) put_tick(start + step * float(k));
+  put_tick(end);
+  return 2 * k;
 }
 
 extern "C" void gdi_draw_arc_band(float cx, float cy, float outer, float inner, float start, float end,

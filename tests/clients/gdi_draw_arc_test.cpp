@@ -35,6 +35,56 @@ TEST_F(GdiArc, PointsEverySevenAndAHalfDegreesPlusTheExactEnd) {
   EXPECT_NEAR(pts[11].y, 10 * std::sin(11 * 0.1308997f), 1e-4);
 }
 
+// A dial's ring of ticks, Min to Max in twentieths: vertex counts for ordinary, reversed, stepless
+// and unbounded spans, and the geometry of the first and last ticks.
+TEST_F(GdiArc, TicksEveryStepBelowTheEndAndOneAtTheEnd) {
+  const float inf = INFINITY, nan = NAN;
+  struct {
+    float step, start, end;
+    int32_t verts;
+  } const cases[] = {
+      {4.5f, 0, 90, 42},     // 20 below 90 and the last at 90
+      {2.0f, 0, 90, 44},     // 45 would fit: cut at 22 ticks, the last still at 90
+      {5.0f, 90, 0, 2},      // Max below Min: one tick at Max
+      {0.0f, 0, 90, 2},      // no step
+      {-1.0f, 0, 90, 2},
+      {nan, 0, 90, 2},
+      {inf, 0, 90, 2},
+      {1.0f, 0, inf, 0},     // an end that is not finite
+      {1.0f, nan, 90, 0},
+      {1e-30f, 0, 1, 44},
+  };
+  for (const auto& c : cases) {
+    float v[GDI_ARC_TICK_MAX * 6 + 6], t[GDI_ARC_TICK_MAX * 4 + 4];
+    for (float& f : v) f = -7.0f;
+    for (float& f : t) f = -7.0f;
+    const int32_t n = gdi_calc_arc_ticks(300, 200, 100, c.step, c.start, c.end, 8, v, t);
+    SCOPED_TRACE(testing::Message() << c.step << " " << c.start << " " << c.end);
+    EXPECT_EQ(n, c.verts);
+    EXPECT_EQ(v[GDI_ARC_TICK_MAX * 6], -7.0f) << "nothing written past 22 ticks";
+    EXPECT_EQ(t[GDI_ARC_TICK_MAX * 4], -7.0f);
+    if (n == 0) continue;
+    const int32_t last = n / 2 - 1;
+    const float a = c.end * 0.017453292519943334f;
+    EXPECT_NEAR(v[6 * last + 0], 300 + 100 * std::cos(a), 1e-3);
+    EXPECT_NEAR(v[6 * last + 1], 200 + 100 * std::sin(a), 1e-3);
+    EXPECT_NEAR(v[6 * last + 3], 300 + 108 * std::cos(a), 1e-3);
+    EXPECT_NEAR(v[6 * last + 4], 200 + 108 * std::sin(a), 1e-3);
+    EXPECT_EQ(v[6 * last + 2], 0.0f);
+    EXPECT_EQ(t[4 * last + 0], float(last));
+    EXPECT_EQ(t[4 * last + 1], 0.0f);
+    EXPECT_EQ(t[4 * last + 2], float(last));
+    EXPECT_EQ(t[4 * last + 3], 1.0f);
+  }
+  // The second tick of 0..90 by 4.5 lies at 4.5 degrees with texture column 1.
+  float v[GDI_ARC_TICK_MAX * 6], t[GDI_ARC_TICK_MAX * 4];
+  ASSERT_EQ(gdi_calc_arc_ticks(0, 0, 100, 4.5f, 0, 90, 8, v, t), 42);
+  EXPECT_NEAR(v[6], 100 * std::cos(4.5f * 0.017453292519943334f), 1e-3);
+  EXPECT_NEAR(v[10], 108 * std::sin(4.5f * 0.017453292519943334f), 1e-3);
+  EXPECT_EQ(t[4], 1.0f);
+  EXPECT_EQ(gdi_calc_arc_ticks(0, 0, 100, 4.5f, 0, 90, 8, nullptr, t), 0);
+}
+
 TEST_F(GdiArc, ABandIsAQuadStripBetweenTheRadiiWithItsOutline) {
   gdi_draw_arc_band(0, 0, 20, 15, 0, 90, 0xFF00FF00u);
   std::vector<int64_t> begins;

@@ -98,6 +98,14 @@ struct gdi_pt {
 };
 static_assert(sizeof(gdi_pt) == 8);
 void gdi_calc_arc_pts(float cx, float cy, float radius, float start, float end, gdi_pt* pts, int32_t* count);
+// Tick marks of a dial from start to end (degrees): one tick every step degrees below the end and
+// a last one exactly at the end, at most GDI_ARC_TICK_MAX. Each tick writes its inner vertex (at
+// the radius) and outer vertex (radius + length), 3 floats each, and the texture points (k, 0) and
+// (k, 1) for the k-th tick. A step that is not positive and finite, or an end not above the start,
+// leaves only the last tick; a start or end that is not finite gives none. Answers the vertex count.
+enum : uint32_t { GDI_ARC_TICK_MAX = 22 };
+int32_t gdi_calc_arc_ticks(float cx, float cy, float radius, float step, float start, float end, float length,
+                           float* verts, float* tex);
 // Filled annular band between the radii in the colour (when they differ by more than 1.5) and its
 // closed one-pixel outline.
 void gdi_draw_arc_band(float cx, float cy, float outer, float inner, float start, float end, uint32_t colour);
