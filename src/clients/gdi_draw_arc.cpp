@@ -99,3 +99,11 @@ extern "C" void gdi_draw_polyline_at(const gdi_pt* pts, int32_t count, uint32_t 
   gdi_usr_end();
   gdi_usr_line_width(1.0f);
 }
+
+extern "C" void gdi_draw_arc_line(float cx, float cy, float radius, float start, float end, float width,
+                                  uint32_t colour) {
+  gdi_pt pts[GDI_ARC_MAX_PTS];
+  int32_t n = 0;
+  gdi_calc_arc_pts(cx, cy, radius, start, end, pts, &n);
+  gdi_draw_polyline_at(pts, n, colour, width, 0.0f, 0.0f);
+}

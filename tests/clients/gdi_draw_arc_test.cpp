@@ -118,4 +118,24 @@ TEST_F(GdiArc, APolylineIsOffsetAndResetsTheLineWidth) {
   EXPECT_TRUE(kf::gdi_calls().empty());
 }
 
+TEST_F(GdiArc, AnArcLineIsTheArcsPointsAsOnePolyline) {
+  gdi_draw_arc_line(100, 50, 10, 0, 90, 3.0f, 0xFF00FF00u);
+  std::vector<float> xs, ys, widths;
+  for (const auto& c : kf::gdi_calls()) {
+    if (c.name == "vertex3f") xs.push_back(c.f[0]), ys.push_back(c.f[1]);
+    if (c.name == "line_width") widths.push_back(c.f[0]);
+  }
+  ASSERT_EQ(xs.size(), 13u);
+  EXPECT_EQ(kf::gdi_count("begin"), 1u);
+  EXPECT_NEAR(xs.front(), 110, 1e-4);
+  EXPECT_NEAR(ys.front(), 50, 1e-4);
+  EXPECT_NEAR(xs.back(), 100, 1e-4);
+  EXPECT_NEAR(ys.back(), 60, 1e-4);
+  EXPECT_EQ(widths, (std::vector<float>{3, 1}));
+  // An end that is not finite gives no points and draws nothing.
+  kf::clear_gdi_calls();
+  gdi_draw_arc_line(0, 0, 10, 0, NAN, 1.0f, 0xFFFFFFFFu);
+  EXPECT_TRUE(kf::gdi_calls().empty());
+}
+
 }  // namespace

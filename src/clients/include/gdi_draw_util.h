@@ -111,6 +111,8 @@ int32_t gdi_calc_arc_ticks(float cx, float cy, float radius, float step, float s
 void gdi_draw_arc_band(float cx, float cy, float outer, float inner, float start, float end, uint32_t colour);
 // The points as one blended open polyline offset by (ox, oy); the line width is 1 afterwards.
 void gdi_draw_polyline_at(const gdi_pt* pts, int32_t count, uint32_t colour, float width, float ox, float oy);
+// A thin arc about (cx, cy): its points as one blended open polyline of the width and colour.
+void gdi_draw_arc_line(float cx, float cy, float radius, float start, float end, float width, uint32_t colour);
 
 void gdi_text_place(const char* text, const gdi_text_plc* plc, gdi_text_lay* lay, bool snap);
 void gdi_draw_text_anchored(const gdi_text_plc* plc, const char* text, bool snap);
