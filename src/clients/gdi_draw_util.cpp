@@ -175,6 +175,29 @@ extern "C" void gdi_draw_tex_quad(uint32_t texture, const gdi_tex_plc* p) {
   gdi_usr_disable(GDI_CAP_BLEND);
 }
 
+extern "C" void gdi_draw_tex_strip(int32_t count, const float* verts, const float* tex, uint32_t colour,
+                                   uint32_t texture) {
+  if (!verts || !tex || count < 4) return;
+  const uint8_t* t = cdp_mngr_intf_get_tex(texture);
+  if (!t) return;
+  uint32_t id;
+  memcpy(&id, t, 4);
+  const int32_t n = count & ~1;
+  blend_on();
+  gdi_usr_enable(GDI_CAP_TEX_2D);
+  gdi_usr_bind_texture(GDI_CAP_TEX_2D, id);
+  gdi_usr_tex_envf(TEX_ENV, TEX_ENV_MODE, TEX_MODULATE);
+  gdi_usr_color_u32(colour);
+  gdi_usr_begin(GDI_PRIM_QUAD_STRIP);
+  for (int32_t i = 0; i < n; ++i) {
+    gdi_usr_tex_coord2f(tex[2 * i], tex[2 * i + 1]);
+    gdi_usr_vertex3f(verts[3 * i], verts[3 * i + 1], verts[3 * i + 2]);
+  }
+  gdi_usr_end();
+  gdi_usr_disable(GDI_CAP_TEX_2D);
+  gdi_usr_disable(GDI_CAP_BLEND);
+}
+
 extern "C" void gdi_draw_ring(float outer, float inner, float cx, float cy) {
   gdi_usr_begin(GDI_PRIM_TRIANGLE_STRIP);
   for (int32_t i = 0; i <= GDI_RING_SEGMENTS; ++i) {

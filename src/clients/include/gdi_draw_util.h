@@ -88,6 +88,10 @@ void gdi_draw_tex_rect(uint32_t texture, float x1, float y1, float x2, float y2)
 // The texture on the placement's quad, corners textured by its orientation; an unknown code or
 // texture draws nothing.
 void gdi_draw_tex_quad(uint32_t texture, const gdi_tex_plc* plc);
+// The texture on a quad strip of vertex pairs (3 floats a vertex, 2 texture floats a vertex, as
+// the dial ticks give them), tinted by the colour; fewer than two pairs, missing arrays or an
+// unknown texture draw nothing, an odd last vertex is left out.
+void gdi_draw_tex_strip(int32_t count, const float* verts, const float* tex, uint32_t colour, uint32_t texture);
 void gdi_draw_ring(float outer, float inner, float cx, float cy);
 
 // Arcs (angles in degrees from +x towards +y, swept from the smaller to the larger): points every

@@ -211,6 +211,41 @@ TEST_F(Gauge2, TexturedQuadOrientations) {
   EXPECT_TRUE(kf::gdi_calls().empty());
 }
 
+// A dial's tick ring drawn as one textured strip: every tick's two vertices in order with their
+// texture points, the texture of the shared table; short or missing input draws nothing.
+TEST_F(Gauge2, TickRingIsOneTexturedQuadStrip) {
+  float v[GDI_ARC_TICK_MAX * 6], t[GDI_ARC_TICK_MAX * 4];
+  const int32_t n = gdi_calc_arc_ticks(300, 200, 100, 4.5f, 0, 90, 8, v, t);
+  ASSERT_EQ(n, 42);
+  gdi_draw_tex_strip(n, v, t, 0xFF00FF00u, 7);
+  EXPECT_EQ(bound(), std::vector<int64_t>{1007});
+  const auto uv = uvs();
+  ASSERT_EQ(uv.size(), 42u);
+  EXPECT_EQ(uv[0], (std::pair<float, float>{0, 0}));
+  EXPECT_EQ(uv[41], (std::pair<float, float>{20, 1}));
+  const auto b = calls("begin");
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].args[0], GDI_PRIM_QUAD_STRIP);
+  const auto xs = calls("vertex3f");
+  ASSERT_EQ(xs.size(), 42u);
+  EXPECT_FLOAT_EQ(xs[1].f[0], v[3]);
+  EXPECT_FLOAT_EQ(xs[41].f[1], v[41 * 3 + 1]);
+  gt::expect_balanced();
+  const struct {
+    int32_t count;
+    bool verts, tex;
+    uint32_t texture;
+  } none[] = {{2, true, true, 7}, {0, true, true, 7}, {42, false, true, 7}, {42, true, false, 7}, {42, true, true, 99}};
+  for (const auto& c : none) {
+    kf::clear_gdi_calls();
+    gdi_draw_tex_strip(c.count, c.verts ? v : nullptr, c.tex ? t : nullptr, 0xFFFFFFFFu, c.texture);
+    EXPECT_TRUE(kf::gdi_calls().empty()) << c.count << " " << c.texture;
+  }
+  kf::clear_gdi_calls();
+  gdi_draw_tex_strip(5, v, t, 0xFFFFFFFFu, 7);
+  EXPECT_EQ(calls("vertex3f").size(), 4u) << "the odd vertex is left out";
+}
+
 TEST_F(Gauge2, TexturedTrianglesUseTexture39AndAreCapped) {
   std::vector<float> v(4 * 3 * (GDI_TEX_TRI_MAX + 5));
   for (size_t i = 0; i < v.size(); ++i) v[i] = float(i);
