@@ -236,6 +236,7 @@ extern "C" void gdi_draw_text_anchored(const gdi_text_plc* p, const char* text, 
 
 extern "C" void gdi_draw_text(const gdi_text_plc* p, const char* text) { gdi_draw_text_anchored(p, text, false); }
 extern "C" void gdi_draw_text_pxl(const gdi_text_plc* p, const char* text) { gdi_draw_text_anchored(p, text, true); }
+extern "C" void gdi_draw_text_ctx(const gdi_text_plc* p, const char* text) { gdi_draw_text_pxl(p, text); }
 
 extern "C" void gdi_draw_text_in_box_cmn(bool snap, const gdi_text_plc* p, const char* text, gdi_text_lay* out) {
   gdi_text_lay lay;

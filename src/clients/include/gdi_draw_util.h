@@ -122,6 +122,8 @@ void gdi_text_place(const char* text, const gdi_text_plc* plc, gdi_text_lay* lay
 void gdi_draw_text_anchored(const gdi_text_plc* plc, const char* text, bool snap);
 void gdi_draw_text(const gdi_text_plc* plc, const char* text);
 void gdi_draw_text_pxl(const gdi_text_plc* plc, const char* text);
+// The text record form the test pages use: the same as gdi_draw_text_pxl.
+void gdi_draw_text_ctx(const gdi_text_plc* plc, const char* text);
 void gdi_draw_text_in_box_cmn(bool snap, const gdi_text_plc* plc, const char* text, gdi_text_lay* lay);
 void gdi_draw_text_in_box(const gdi_text_plc* plc, const char* text, gdi_text_lay* lay);
 void gdi_draw_text_in_box_pxl(const gdi_text_plc* plc, const char* text, gdi_text_lay* lay);

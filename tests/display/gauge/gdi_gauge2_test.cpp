@@ -246,6 +246,23 @@ TEST_F(Gauge2, TickRingIsOneTexturedQuadStrip) {
   EXPECT_EQ(calls("vertex3f").size(), 4u) << "the odd vertex is left out";
 }
 
+// The text record form draws exactly what the pixel-snapped form draws for the same record.
+TEST_F(Gauge2, TextRecordFormIsThePixelSnappedText) {
+  const gdi_text_plc rec = {100.3f, 100.6f, 2, 12.0f, 0, 0xFFFFFFFFu, 0, 0, 200.0f};
+  gdi_draw_text_pxl(&rec, "Hello World");
+  const std::vector<kf::gdi_call> snapped = kf::gdi_calls();
+  ASSERT_FALSE(snapped.empty());
+  kf::clear_gdi_calls();
+  gdi_draw_text_ctx(&rec, "Hello World");
+  const std::vector<kf::gdi_call> ctx = kf::gdi_calls();
+  ASSERT_EQ(ctx.size(), snapped.size());
+  for (size_t i = 0; i < ctx.size(); ++i) {
+    EXPECT_EQ(ctx[i].name, snapped[i].name) << i;
+    EXPECT_EQ(ctx[i].args, snapped[i].args) << i;
+    EXPECT_EQ(ctx[i].f, snapped[i].f) << i;
+  }
+}
+
 TEST_F(Gauge2, TexturedTrianglesUseTexture39AndAreCapped) {
   std::vector<float> v(4 * 3 * (GDI_TEX_TRI_MAX + 5));
   for (size_t i = 0; i < v.size(); ++i) v[i] = float(i);
