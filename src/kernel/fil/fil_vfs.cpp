@@ -808,6 +808,34 @@ extern "C" int32_t fil_vfs_fill(int32_t h, uint64_t ofst, uint8_t byte, uint32_t
   return r;
 }
 
+// The 32-bit pattern repeated over len bytes from ofst, in memory order, one piece at a time.
+extern "C" int32_t fil_vfs_memset(int32_t h, uint64_t ofst, uint32_t pattern, uint32_t len) {
+  krnl_mode km;
+  fil_file* f = get_file(h);
+  if (!f) return ERR_BADF;
+  int32_t r = ERR_OK;
+  if (!(f->mode & FIL_O_WRITE)) {
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "pattern fill of a file not open for writing");
+    r = ERR_BADF;
+  } else if (!f->f_op || !f->f_op->write) {
+    r = ERR_INVAL;
+  }
+  uint8_t buf[MOVE_PIECE];
+  for (uint32_t i = 0; i < sizeof buf; i += 4) memcpy(buf + i, &pattern, 4);
+  int64_t pos = static_cast<int64_t>(ofst);
+  while (r == ERR_OK && len) {
+    uint32_t n = len < MOVE_PIECE ? len : MOVE_PIECE;
+    int32_t put = file_write(f, buf, n, &pos);
+    if (put <= 0) {
+      r = put < 0 ? put : ERR_IO;
+      break;
+    }
+    len -= static_cast<uint32_t>(put);
+  }
+  fil_fput(f);
+  return r;
+}
+
 // ---- write-back ----
 
 extern "C" int32_t FIL_vfs_sync_all(void) {

@@ -493,6 +493,9 @@ uint64_t fil_vfs_test_bytes_put(void);
 // Kernel-internal.
 int32_t fil_vfs_mknod(const char* path, uint32_t mode, uint16_t dev);
 int32_t fil_vfs_fill(int32_t h, uint64_t ofst, uint8_t byte, uint32_t len);
+// The 32-bit pattern repeated over len bytes: ERR_OK; ERR_BADF not open for writing (fatal report);
+// ERR_INVAL no write operation; or the write's error.
+int32_t fil_vfs_memset(int32_t h, uint64_t ofst, uint32_t pattern, uint32_t len);
 int32_t fil_vfs_mmap_blk(int32_t h, const fil_mmap_blk* blk, uint32_t prot, uint32_t flags);
 void fil_close_proc_files(uint32_t idx);
 void fil_vfs_boot_handles(void);

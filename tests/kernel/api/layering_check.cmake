@@ -52,6 +52,9 @@ set(core_may_reach_up tsk/tsk_init.cpp tsk/tsk_proc_mngr.cpp mem/mem_vma.cpp)
 # The card loader is a module of the top layer kept with the files it copies: it reads registry
 # items, asks on the console, writes the system log and refreshes the display.
 list(APPEND core_may_reach_up fil/fil_auto_loader.cpp)
+# The file layer's self-tests are entries of the test pages: they run only in the test mode,
+# which they read from the system variables.
+list(APPEND core_may_reach_up fil/fil_test_code_ws.cpp)
 file(GLOB files RELATIVE ${KERNEL} ${KERNEL}/tsk/* ${KERNEL}/mem/* ${KERNEL}/fil/* ${KERNEL}/internal/tsk_krnl.h
      ${KERNEL}/internal/mem_krnl.h ${KERNEL}/internal/fil_krnl.h)
 foreach(f IN LISTS files)

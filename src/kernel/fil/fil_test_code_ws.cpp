@@ -1,0 +1,60 @@
+// The file layer's memory-routine self-tests: the file-memmove and file-memset services driven
+// over files of "/shr_mem", with the text they leave handed back to the test page. Both run only
+// in the test mode and touch nothing but their own files in "/shr_mem".
+#include "fil_test_pvg.h"
+
+#include "fil_krnl.h"
+#include "fil_pvg.h"
+#include "sys_krnl.h"
+
+namespace {
+
+const uint32_t OPEN_CREATE_RW = 14;
+const uint32_t NEW_FILE_MODE = 0x777;
+const uint32_t SEEK_FROM_START = 0;
+const char HELLO[] = "Hello World";
+const uint32_t HELLO_LEN = sizeof HELLO - 1;
+const uint32_t TEST_PATTERN = 0x74736554;   // "Test" in memory order
+const uint32_t PATTERN_LEN = 12;
+
+bool in_test_mode() { return sys_var_mode() == SYS_TEST; }
+
+void close_if_open(int32_t h) {
+  if (h > 0) FIL_vfs_close(h);
+}
+
+// The memset service once more with the file's operations taken away: it must refuse the file
+// and leave it as it is.
+void memset_without_file_ops(int32_t h) {
+  fil_file* f = fil_vfs_handle_file(h);
+  if (!f) return;
+  const fil_file_ops* ops = f->f_op;
+  f->f_op = nullptr;
+  fil_vfs_memset(h, 0, TEST_PATTERN, PATTERN_LEN);
+  f->f_op = ops;
+}
+
+}  // namespace
+
+extern "C" void FIL_test_memmove(char* buf) {
+  if (!buf || !in_test_mode()) return;
+  int32_t dst = FIL_vfs_open("/shr_mem/HelloWorld2.txt", OPEN_CREATE_RW, NEW_FILE_MODE);
+  int32_t src = FIL_vfs_open("/shr_mem/HelloWorld.txt", OPEN_CREATE_RW, NEW_FILE_MODE);
+  FIL_vfs_write(src, HELLO, HELLO_LEN);
+  fil_memmove_args a{dst, 0, src, 0, HELLO_LEN};
+  FIL_vfs_memmove_swi(&a);
+  FIL_vfs_seek(dst, 0, SEEK_FROM_START);
+  FIL_vfs_read(dst, buf, HELLO_LEN);
+  close_if_open(dst);
+  close_if_open(src);
+}
+
+extern "C" void FIL_test_memset(char* buf) {
+  if (!buf || !in_test_mode()) return;
+  int32_t h = FIL_vfs_open("/shr_mem/Test.txt", OPEN_CREATE_RW, NEW_FILE_MODE);
+  fil_vfs_memset(h, 0, TEST_PATTERN, PATTERN_LEN);
+  FIL_vfs_seek(h, 0, SEEK_FROM_START);
+  FIL_vfs_read(h, buf, PATTERN_LEN);
+  if (h > 0) memset_without_file_ops(h);
+  close_if_open(h);
+}

@@ -1,0 +1,110 @@
+// The file layer's memory-routine self-tests and the pattern-fill service they drive: the text
+// each test leaves, its repeat, the refusals of the service, and the test mode as their gate.
+#include <cstring>
+#include <string>
+
+#include "fil_fixture.h"
+#include "fil_test_pvg.h"
+#include "hwm_krnl.h"
+#include "krnl_reports.h"
+#include "sys_krnl.h"
+#include "utl_rpt.h"
+
+namespace {
+
+class FilTestCodeTest : public FilTest {
+ protected:
+  void SetUp() override {
+    FilTest::SetUp();
+    sys_var_init();
+    SYS_set_mode(SYS_TEST);
+    hwm_err_log_reset();
+    reports_ = hwm_err_rpt_count();
+  }
+  void TearDown() override {
+    SYS_set_mode(SYS_NORMAL);
+    FilTest::TearDown();
+  }
+  int reports_from(const char* src, HWM_err_rprt_type* newest = nullptr) const {
+    return krnl_reports_from(reports_, src, newest);
+  }
+  uint32_t reports_ = 0;
+};
+
+TEST_F(FilTestCodeTest, MemmoveLeavesHelloWorldAlsoOnASecondCall) {
+  for (int call = 1; call <= 2; ++call) {
+    SCOPED_TRACE(call);
+    char text[40] = {};
+    FIL_test_memmove(text);
+    EXPECT_EQ(std::string(text, sizeof text), std::string("Hello World") + std::string(29, '\0'));
+    EXPECT_EQ(get("/shr_mem/HelloWorld2.txt"), "Hello World");
+  }
+  // The source is written at its current end on each call; the destination is overwritten from 0.
+  EXPECT_EQ(get("/shr_mem/HelloWorld.txt"), "Hello World");
+  EXPECT_EQ(reports_from("fil_vfs"), 0);
+  EXPECT_EQ(fil_vfs_proc_open_cnt(0), 0u);
+}
+
+TEST_F(FilTestCodeTest, MemsetLeavesThePatternThreeTimesAndTheRefusedFillChangesNothing) {
+  for (int call = 1; call <= 2; ++call) {
+    SCOPED_TRACE(call);
+    char text[40] = {};
+    FIL_test_memset(text);
+    EXPECT_EQ(std::string(text, sizeof text), std::string("TestTestTest") + std::string(28, '\0'));
+    EXPECT_EQ(get("/shr_mem/Test.txt"), "TestTestTest");
+  }
+  EXPECT_EQ(reports_from("fil_vfs"), 0);
+  EXPECT_EQ(fil_vfs_proc_open_cnt(0), 0u);
+}
+
+TEST_F(FilTestCodeTest, OutsideTheTestModeTheTestsDoNothing) {
+  for (uint8_t mode : {SYS_NORMAL, SYS_CONFIG, SYS_SIMULATOR}) {
+    SCOPED_TRACE(int(mode));
+    SYS_set_mode(mode);
+    char text[40] = {};
+    FIL_test_memmove(text);
+    FIL_test_memset(text);
+    EXPECT_EQ(std::string(text, sizeof text), std::string(40, '\0'));
+    for (const char* p : {"/shr_mem/HelloWorld.txt", "/shr_mem/HelloWorld2.txt", "/shr_mem/Test.txt"})
+      EXPECT_EQ(get(p), "<" + std::to_string(ERR_NOENT) + ">") << p;
+  }
+}
+
+TEST_F(FilTestCodeTest, MemsetWritesThePatternAcrossPiecesAtAnOffset) {
+  put("/shr_mem/f", std::string(1100, '.'));
+  int32_t h = FIL_vfs_open("/shr_mem/f", 6, 0);
+  ASSERT_GT(h, 0);
+  // 1030 bytes from offset 3: three pieces, the last one short, the pattern restarting with each.
+  ASSERT_EQ(fil_vfs_memset(h, 3, 0x44434241, 1030), 0);
+  FIL_vfs_close(h);
+  std::string want = "...";
+  for (uint32_t piece : {512u, 512u, 6u})
+    for (uint32_t i = 0; i < piece; ++i) want += static_cast<char>('A' + i % 4);
+  want += std::string(1100 - want.size(), '.');
+  EXPECT_EQ(get("/shr_mem/f"), want);
+}
+
+TEST_F(FilTestCodeTest, MemsetRefusesAFileNotOpenForWritingOrWithoutWriteOperation) {
+  put("/shr_mem/f", "abcd");
+  int32_t r = FIL_vfs_open("/shr_mem/f", 4, 0);
+  ASSERT_GT(r, 0);
+  EXPECT_EQ(fil_vfs_memset(r, 0, 0x74736554, 4), ERR_BADF);
+  HWM_err_rprt_type rep{};
+  ASSERT_EQ(reports_from("fil_vfs", &rep), 1);
+  EXPECT_STREQ(rep.msg, "pattern fill of a file not open for writing");
+
+  int32_t w = FIL_vfs_open("/shr_mem/f", 6, 0);
+  ASSERT_GT(w, 0);
+  fil_file* f = fil_vfs_handle_file(w);
+  ASSERT_NE(f, nullptr);
+  const fil_file_ops* ops = f->f_op;
+  f->f_op = nullptr;
+  EXPECT_EQ(fil_vfs_memset(w, 0, 0x74736554, 4), ERR_INVAL);
+  f->f_op = ops;
+  EXPECT_EQ(reports_from("fil_vfs"), 1);
+  FIL_vfs_close(w);
+  FIL_vfs_close(r);
+  EXPECT_EQ(get("/shr_mem/f"), "abcd");
+}
+
+}  // namespace
