@@ -1,11 +1,17 @@
-// The file layer's memory-routine self-tests: the file-memmove and file-memset services driven
-// over files of "/shr_mem", with the text they leave handed back to the test page. Both run only
-// in the test mode and touch nothing but their own files in "/shr_mem".
+// The file layer's self-test entry points: the selector of the file-system runs with its gate, and
+// the memory-routine self-tests, the file-memmove and file-memset services driven over files of
+// "/shr_mem" with the text they leave handed back to the test page. All run only in the test mode;
+// the memory-routine tests touch nothing but their own files in "/shr_mem".
 #include "fil_test_pvg.h"
+
+#include <cstring>
 
 #include "fil_krnl.h"
 #include "fil_pvg.h"
+#include "hwm_krnl.h"
+#include "krnl_settings.h"
 #include "sys_krnl.h"
+#include "utl_err.h"
 
 namespace {
 
@@ -18,6 +24,9 @@ const uint32_t TEST_PATTERN = 0x74736554;   // "Test" in memory order
 const uint32_t PATTERN_LEN = 12;
 
 bool in_test_mode() { return sys_var_mode() == SYS_TEST; }
+
+// The runs write volumes and kernel records: the settings file must allow them.
+bool volumes_may_be_written() { return strcmp(krnl_setting("self_test_volumes"), "1") == 0; }
 
 void close_if_open(int32_t h) {
   if (h > 0) FIL_vfs_close(h);
@@ -35,6 +44,15 @@ void memset_without_file_ops(int32_t h) {
 }
 
 }  // namespace
+
+extern "C" void FIL_test_ws(uint32_t selector) {
+  uint32_t sel = selector & 0xFF;
+  if (!in_test_mode()) return;
+  if (!volumes_may_be_written()) {
+    hwm_log_msg(ERR_PERM, "self-test %d refused", static_cast<int>(sel));
+    return;
+  }
+}
 
 extern "C" void FIL_test_memmove(char* buf) {
   if (!buf || !in_test_mode()) return;

@@ -14,8 +14,14 @@ struct setting {
   char value[VALUE_MAX];
 };
 
+enum { MAX_OVERRIDES = 4 };
+
 setting g_settings[MAX_SETTINGS];
 int g_count;
+// Values that kernel tests set in place of the file's, without a changed settings file.
+setting g_overrides[MAX_OVERRIDES];
+int g_override_count;
+pthread_mutex_t g_override_lock = PTHREAD_MUTEX_INITIALIZER;
 pthread_once_t g_once = PTHREAD_ONCE_INIT;
 
 void trim_line_end(char* s) {
@@ -43,11 +49,40 @@ void read_file() {
   fclose(f);
 }
 
+setting* override_of(const char* key) {
+  for (int i = 0; i < g_override_count; ++i)
+    if (strcmp(g_overrides[i].key, key) == 0) return &g_overrides[i];
+  return nullptr;
+}
+
 }  // namespace
+
+extern "C" int krnl_settings_test_set(const char* key, const char* value) {
+  if (!key || !key[0] || strlen(key) >= KEY_MAX) return -1;
+  pthread_mutex_lock(&g_override_lock);
+  setting* s = override_of(key);
+  if (!s && g_override_count < MAX_OVERRIDES) {
+    s = &g_overrides[g_override_count++];
+    snprintf(s->key, sizeof s->key, "%s", key);
+  }
+  if (s) snprintf(s->value, sizeof s->value, "%s", value ? value : "");
+  pthread_mutex_unlock(&g_override_lock);
+  return s ? 0 : -1;
+}
+
+extern "C" void krnl_settings_test_clear(void) {
+  pthread_mutex_lock(&g_override_lock);
+  g_override_count = 0;
+  pthread_mutex_unlock(&g_override_lock);
+}
 
 extern "C" const char* krnl_setting(const char* key) {
   pthread_once(&g_once, read_file);
   if (!key) return "";
+  pthread_mutex_lock(&g_override_lock);
+  const setting* o = override_of(key);
+  pthread_mutex_unlock(&g_override_lock);
+  if (o) return o->value;
   for (int i = 0; i < g_count; ++i)
     if (strcmp(g_settings[i].key, key) == 0) return g_settings[i].value;
   return "";

@@ -1,12 +1,15 @@
-// The file layer's memory-routine self-tests and the pattern-fill service they drive: the text
+// The file layer's self-test entry points: the gate of the file-system runs (the test mode and the
+// kernel setting), the memory-routine self-tests and the pattern-fill service they drive: the text
 // each test leaves, its repeat, the refusals of the service, and the test mode as their gate.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fil_fixture.h"
 #include "fil_test_pvg.h"
 #include "hwm_krnl.h"
 #include "krnl_reports.h"
+#include "krnl_settings.h"
 #include "sys_krnl.h"
 #include "utl_rpt.h"
 
@@ -22,6 +25,7 @@ class FilTestCodeTest : public FilTest {
     reports_ = hwm_err_rpt_count();
   }
   void TearDown() override {
+    krnl_settings_test_clear();
     SYS_set_mode(SYS_NORMAL);
     FilTest::TearDown();
   }
@@ -105,6 +109,46 @@ TEST_F(FilTestCodeTest, MemsetRefusesAFileNotOpenForWritingOrWithoutWriteOperati
   FIL_vfs_close(w);
   FIL_vfs_close(r);
   EXPECT_EQ(get("/shr_mem/f"), "abcd");
+}
+
+TEST_F(FilTestCodeTest, TheVolumeSettingIsOffInTheSettingsFile) {
+  EXPECT_STREQ(krnl_setting("self_test_volumes"), "0");
+}
+
+TEST_F(FilTestCodeTest, FileSystemRunsNeedTheTestModeAndTheVolumeSetting) {
+  struct {
+    uint8_t mode;
+    const char* setting;   // null: the settings file's value
+    uint32_t selector;
+    const char* logged;    // null: nothing logged
+  } cases[] = {
+      {SYS_TEST, nullptr, 0x128, "self-test 40 refused"},
+      {SYS_TEST, "0", 3, "self-test 3 refused"},
+      {SYS_TEST, "yes", 0, "self-test 0 refused"},
+      {SYS_TEST, "1", 42, nullptr},
+      {SYS_TEST, "1", 41, nullptr},
+      {SYS_NORMAL, nullptr, 40, nullptr},
+      {SYS_CONFIG, "1", 40, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " selector " << c.selector);
+    krnl_settings_test_clear();
+    if (c.setting) {
+      ASSERT_EQ(krnl_settings_test_set("self_test_volumes", c.setting), 0);
+    }
+    SYS_set_mode(c.mode);
+    hwm_err_log_reset();
+    reports_ = hwm_err_rpt_count();
+    FIL_test_ws(c.selector);
+    std::vector<HWM_err_rprt_type> got = krnl_reports_since(reports_);
+    if (!c.logged) {
+      EXPECT_TRUE(got.empty());
+      continue;
+    }
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_STREQ(got[0].file_name, "NA");
+    EXPECT_STREQ(got[0].msg, c.logged);
+  }
 }
 
 }  // namespace
