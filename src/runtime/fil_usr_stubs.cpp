@@ -105,18 +105,3 @@ extern "C" int32_t fil_usr_next_free_name(char* path, uint32_t size, uint32_t co
   }
   return ERR_EXIST;
 }
-
-extern "C" int32_t fil_open_in_dirs(const char* name, const char* const* dirs, uint32_t count, uint32_t flags) {
-  enum : uint32_t { PATH_LIMIT = 128, FLAG_CREATE = 0x8 };
-  if (!name || !dirs || name[0] == '/' || (flags & FLAG_CREATE)) return ERR_INVAL;
-  int32_t r = ERR_NOENT;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (!dirs[i]) continue;
-    char path[PATH_LIMIT];
-    int n = snprintf(path, sizeof path, "%s/%s", dirs[i], name);
-    if (n < 0 || n >= static_cast<int>(sizeof path)) continue;
-    r = fil_usr_open(path, flags, 0);
-    if (r != 0 && static_cast<uint32_t>(r) < 0xFFFFFFC4u) return r;
-  }
-  return r;
-}

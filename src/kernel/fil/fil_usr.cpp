@@ -3,6 +3,7 @@
 // and make, copy and remove directory trees.
 #include "fil_usr.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "fil_krnl.h"
@@ -16,6 +17,8 @@ enum : uint32_t {
   O_READ = 0x4,             // open for reading
   O_WRITE_CREATE = 0xA,     // open for writing, created when missing
   O_DIR = 0x104,            // open a directory for reading
+  O_CREATE = 0x8,           // create when missing
+  PATH_LIMIT = 128,         // characters of a path, with its terminator
   NEW_DIR_MODE = 0x777,
   DIR_BATCH = 268,          // bytes of directory records read at a time
   TREE_ROUNDS = 200000,     // batches of one directory, at most
@@ -326,4 +329,27 @@ extern "C" int32_t fil_usr_rm_dir_tree(const char* path) {
   int32_t r = take_path(p, path);
   if (r != ERR_OK) return r;
   return rm_tree(p);
+}
+
+// ---- opening a name in a list of directories ----
+
+static bool is_handle(int32_t r) { return r != 0 && static_cast<uint32_t>(r) < 0xFFFFFFC4u; }
+
+extern "C" int32_t fil_open_in_dirs(const char* name, const char* const* dirs, uint32_t count, uint32_t flags) {
+  if (!name || !dirs || name[0] == '/' || (flags & O_CREATE)) return ERR_INVAL;
+  int32_t r = ERR_NOENT;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!dirs[i]) continue;
+    char path[PATH_LIMIT];
+    int n = snprintf(path, sizeof path, "%s/%s", dirs[i], name);
+    if (n < 0 || n >= static_cast<int>(sizeof path)) return ERR_NAMETOOLONG;
+    r = FIL_vfs_open(path, flags, 0);
+    if (is_handle(r)) return r;
+  }
+  return r;
+}
+
+extern "C" int32_t fil_open_sys(const char* name, uint32_t flags) {
+  static const char* const SYS_DIRS[] = {"/mnt/sys_nand0"};
+  return fil_open_in_dirs(name, SYS_DIRS, 1, flags);
 }

@@ -65,4 +65,10 @@ uint32_t fil_usr_compare(const char* a, const char* b, uint32_t options);
 int32_t fil_usr_copy_dir(const char* src, const char* dst);
 // ERR_OK; the first error met; ERR_NOT_EMPTY when entries remain that cannot be listed or removed.
 int32_t fil_usr_rm_dir_tree(const char* path);
+// Opens "<dir>/<name>" for each of the count directories in turn and answers the first valid
+// handle, else the last result (ERR_NOENT when no path was tried); ERR_INVAL when the name begins
+// with "/" or flags has the create bit; ERR_NAMETOOLONG when a joined path reaches 128 characters.
+int32_t fil_open_in_dirs(const char* name, const char* const* dirs, uint32_t count, uint32_t flags);
+// fil_open_in_dirs in the one directory "/mnt/sys_nand0".
+int32_t fil_open_sys(const char* name, uint32_t flags);
 }

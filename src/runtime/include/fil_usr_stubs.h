@@ -28,9 +28,4 @@ int32_t fil_usr_set_iattr(int32_t h, const fil_iattr* attr);
 // count - 1) put in front of its last tail_len characters. ERR_OK; ERR_NOMEM when the name does not
 // fit; ERR_EXIST when every number is taken.
 int32_t fil_usr_next_free_name(char* path, uint32_t size, uint32_t count, uint32_t tail_len);
-
-// Opens "<dir>/<name>" for each of the count directories in turn (paths under 128 characters)
-// and answers the first valid handle, else the last result (ERR_NOENT when no path was tried);
-// ERR_INVAL when the name begins with "/" or flags bit 3 (create) is set.
-int32_t fil_open_in_dirs(const char* name, const char* const* dirs, uint32_t count, uint32_t flags);
 }

@@ -59,6 +59,59 @@ class FilUsrTest : public FilTest {
   uint32_t reports_ = 0;
 };
 
+TEST_F(FilUsrTest, OpenInDirsTakesTheFirstDirectoryThatHoldsTheName) {
+  ASSERT_EQ(FIL_vfs_mkdir("/a", 0x777), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/b", 0x777), 0);
+  put("/b/f", "in b");
+  put("/mnt/sys_nand0/f", "in flash");
+  // A directory whose joined path "<dir>/f" is 127 characters, and one that makes it 128.
+  std::string d125 = "/" + std::string(38, 'd') + "/" + std::string(38, 'e') + "/" + std::string(38, 'g') + "/" +
+                     std::string(7, 'i');
+  std::string d126 = d125 + "h";
+  const char* const found[] = {"/a", nullptr, "/b", "/shr_mem"};
+  const char* const missing[] = {"/a", "/shr_mem"};
+  const char* const fits[] = {d125.c_str(), "/b"};
+  const char* const too_long[] = {"/a", d126.c_str(), "/b"};
+  struct {
+    const char* name;
+    const char* const* dirs;
+    uint32_t count;
+    uint32_t flags;
+    int32_t want;          // 1: a handle of the file that holds `text`
+    const char* text;
+  } cases[] = {
+      {"f", found, 4, 4, 1, "in b"},
+      {"f", missing, 2, 4, ERR_NOENT, nullptr},
+      {"f", found, 0, 4, ERR_NOENT, nullptr},
+      {"f", fits, 2, 4, 1, "in b"},
+      {"f", too_long, 3, 4, ERR_NAMETOOLONG, nullptr},
+      {"/f", found, 4, 4, ERR_INVAL, nullptr},
+      {"f", found, 4, 12, ERR_INVAL, nullptr},
+      {nullptr, found, 4, 4, ERR_INVAL, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.name ? c.name : "null") << " in " << c.count << " flags " << c.flags);
+    int32_t h = fil_open_in_dirs(c.name, c.dirs, c.count, c.flags);
+    if (c.want != 1) {
+      EXPECT_EQ(h, c.want);
+      continue;
+    }
+    ASSERT_GT(h, 0);
+    char buf[16] = {};
+    EXPECT_EQ(FIL_vfs_read(h, buf, sizeof buf), static_cast<int32_t>(strlen(c.text)));
+    EXPECT_STREQ(buf, c.text);
+    FIL_vfs_close(h);
+  }
+  int32_t h = fil_open_sys("f", 4);
+  ASSERT_GT(h, 0);
+  char buf[16] = {};
+  EXPECT_EQ(FIL_vfs_read(h, buf, sizeof buf), 8);
+  EXPECT_STREQ(buf, "in flash");
+  FIL_vfs_close(h);
+  EXPECT_EQ(fil_open_sys("f", 14), ERR_INVAL);
+  EXPECT_EQ(fil_open_sys("none", 4), ERR_NOENT);
+}
+
 }  // namespace
 
 // ---- handle routing ----
