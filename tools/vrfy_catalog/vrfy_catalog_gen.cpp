@@ -1,6 +1,6 @@
 // Interface type validator generator: reads the type catalogue and writes, for every type, its
 // check and verify functions over the kernel's range-check primitives, and the size of the bytes
-// each one reads (the end of its last checked field).
+// each one reads (the end of its last checked field), with a table of them all by name.
 //   vrfy_catalog_gen <vrfy_catalog.txt> <output directory>
 // writes iop_vrfy.h and iop_vrfy.cpp.
 #include <cctype>
@@ -243,6 +243,17 @@ void write_header(FILE* h) {
     fprintf(h, "int32_t %s_chk(const void* p);\n", n.c_str());
     fprintf(h, "int32_t %s_vrfy(void* p, int32_t mode);\n", n.c_str());
   }
+  fprintf(h,
+          "\n// Every catalogued type by its name, in the catalogue's order.\n"
+          "struct iop_vrfy_entry_type {\n"
+          "  const char* name;\n"
+          "  int32_t (*chk)(const void* p);\n"
+          "  int32_t (*vrfy)(void* p, int32_t mode);\n"
+          "  uint32_t size;\n"
+          "};\n"
+          "constexpr uint32_t IOP_VRFY_TYPE_CNT = %zu;\n"
+          "extern const iop_vrfy_entry_type iop_vrfy_types[IOP_VRFY_TYPE_CNT];\n",
+          types.size());
 }
 
 void write_source(FILE* c) {
@@ -276,6 +287,12 @@ void write_source(FILE* c) {
     fprintf(c, "\nint32_t %s_chk(const void* p) { return %s_vrfy(const_cast<void*>(p), UTL_VERIFY_CHECK); }\n",
             n.c_str(), n.c_str());
   }
+  fprintf(c, "\nconst iop_vrfy_entry_type iop_vrfy_types[IOP_VRFY_TYPE_CNT] = {\n");
+  for (const Type& t : types) {
+    std::string n = lower(t.name);
+    fprintf(c, "    {\"%s\", %s_chk, %s_vrfy, %s_size},\n", t.name.c_str(), n.c_str(), n.c_str(), n.c_str());
+  }
+  fprintf(c, "};\n");
 }
 
 }  // namespace

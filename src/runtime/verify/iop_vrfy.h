@@ -311,3 +311,13 @@ int32_t iop_xpdr_status_type_vrfy(void* p, int32_t mode);
 constexpr uint32_t iop_hux_inst_pkt_type_size = 38;
 int32_t iop_hux_inst_pkt_type_chk(const void* p);
 int32_t iop_hux_inst_pkt_type_vrfy(void* p, int32_t mode);
+
+// Every catalogued type by its name, in the catalogue's order.
+struct iop_vrfy_entry_type {
+  const char* name;
+  int32_t (*chk)(const void* p);
+  int32_t (*vrfy)(void* p, int32_t mode);
+  uint32_t size;
+};
+constexpr uint32_t IOP_VRFY_TYPE_CNT = 101;
+extern const iop_vrfy_entry_type iop_vrfy_types[IOP_VRFY_TYPE_CNT];

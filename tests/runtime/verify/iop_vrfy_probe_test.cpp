@@ -1,0 +1,66 @@
+// The generated validators against boundary probes that a separate script computes from the
+// catalogue's text with numpy's single precision and packs with Python's struct: every probe gives
+// the script's result, at an aligned and an odd address, and a failing one is repaired by mode 1.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "iop_vrfy.h"
+
+namespace {
+
+struct Probe {
+  std::string type;
+  std::vector<uint8_t> bytes;
+  int32_t expected;
+};
+
+std::vector<uint8_t> from_hex(const std::string& hex) {
+  std::vector<uint8_t> b;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) b.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  return b;
+}
+
+std::vector<Probe> run_script() {
+  std::string cmd = std::string("/usr/bin/python3 ") + VRFY_PROBES_PY + " " + VRFY_CATALOG_SRC;
+  FILE* p = popen(cmd.c_str(), "r");
+  std::vector<Probe> probes;
+  if (!p) return probes;
+  char name[128], hex[40000];
+  int expected;
+  while (fscanf(p, "%127s %39999s %d", name, hex, &expected) == 3) probes.push_back({name, from_hex(hex), expected});
+  EXPECT_EQ(pclose(p), 0);
+  return probes;
+}
+
+TEST(IopVrfyProbes, GeneratedValidatorsGiveTheScriptsResults) {
+  std::map<std::string, const iop_vrfy_entry_type*> by_name;
+  for (const iop_vrfy_entry_type& e : iop_vrfy_types) by_name[e.name] = &e;
+  std::vector<Probe> probes = run_script();
+  ASSERT_GT(probes.size(), 500u);
+  size_t failing = 0;
+  for (const Probe& pr : probes) {
+    SCOPED_TRACE(pr.type + " " + std::to_string(pr.expected));
+    auto it = by_name.find(pr.type);
+    ASSERT_NE(it, by_name.end());
+    const iop_vrfy_entry_type& e = *it->second;
+    ASSERT_EQ(pr.bytes.size(), e.size);
+    for (size_t shift : {0u, 1u}) {
+      std::vector<uint8_t> buf(e.size + 1);
+      memcpy(buf.data() + shift, pr.bytes.data(), e.size);
+      EXPECT_EQ(e.chk(buf.data() + shift), pr.expected);
+      if (pr.expected != 0) {
+        EXPECT_EQ(e.vrfy(buf.data() + shift, 1), 1);
+        EXPECT_EQ(e.chk(buf.data() + shift), 0);
+      }
+    }
+    if (pr.expected != 0) failing++;
+  }
+  EXPECT_GT(failing, 300u);
+}
+
+}  // namespace
