@@ -75,8 +75,14 @@ int32_t mem_put_user_u16(void* p, uint16_t v);
 int32_t mem_put_user_u32(void* p, uint32_t v);
 int32_t mem_strlen_user(const char* p);
 
+// The process slot of a 32-bit simulated address (0 to 29; 0 from 0x3C000000 on);
+// mem_addr_space_of is the same lookup under the name the task start-up knows.
+uint32_t mem_proc_of_addr(uint32_t addr);
 uint32_t mem_addr_space_of(uint32_t addr);
 }
+
+// A host pointer is not a simulated address: it is never cut down to 32 bits into a window.
+uint32_t mem_proc_of_addr(const void* host_ptr) = delete;
 
 // The user-memory checks and copies of the kernel's hot paths, made inline: the same checks as
 // mem_copy_from_user and mem_get_user_u16, without a call.
