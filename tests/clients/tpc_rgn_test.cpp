@@ -169,3 +169,75 @@ TEST(ChartIndexText, CopyStopsAtTheTerminatorAndTheSize) {
 }
 
 }  // namespace
+
+namespace {
+
+class ChartDatabase : public ClientsTest {};
+
+// Closed: every header reader refuses and leaves its failure value.
+TEST_F(ChartDatabase, ClosedReadersGiveTheirFailureValues) {
+  kf::rgn_set(38, tpc_img("999-99999-01").b);
+  ASSERT_EQ(tpc_db_check(), -1);
+  ASSERT_NE(tpc_db_state(), 0);
+  uint32_t sect = 7, u141 = 7, u145 = 7;
+  uint16_t u22 = 7;
+  char fmt = 'x';
+  char pn[13];
+  memset(pn, 'x', sizeof pn);
+  tpc_hdr_date_type date = {1, 2, 3};
+  EXPECT_EQ(tpc_hdr_get_sect_tbl(&sect), -1);
+  EXPECT_EQ(tpc_hdr_get_fmt(&fmt), -1);
+  EXPECT_EQ(tpc_hdr_get_u16_22(&u22), -1);
+  EXPECT_EQ(tpc_hdr_get_part_num(pn), -1);
+  EXPECT_EQ(tpc_hdr_get_u32_141(&u141), -1);
+  EXPECT_EQ(tpc_hdr_get_u32_145(&u145), -1);
+  EXPECT_EQ(tpc_hdr_get_date(&date), -1);
+  EXPECT_EQ(sect | u141 | u145 | u22, 0u);
+  EXPECT_EQ(fmt, 0);
+  EXPECT_EQ(memcmp(pn, "            \0", 13), 0);
+  EXPECT_EQ(date.month, 0xFF);
+  EXPECT_EQ(date.day, 0xFF);
+  EXPECT_EQ(date.year, 0xFFFF);
+}
+
+TEST_F(ChartDatabase, OpenReadersGiveTheHeader) {
+  tpc_img img("417-P6142-07");
+  img.b[192] = 0x07;
+  kf::rgn_set(38, img.b);
+  ASSERT_EQ(tpc_db_check(), 0);
+  char fmt = 0;
+  char pn[13];
+  tpc_hdr_date_type date = {};
+  EXPECT_EQ(tpc_hdr_get_fmt(&fmt), 0);
+  EXPECT_EQ(fmt, 'e');
+  EXPECT_EQ(tpc_hdr_get_part_num(pn), 0);
+  EXPECT_STREQ(pn, "417-P6142-07");
+  EXPECT_EQ(tpc_hdr_get_date(&date), 0);
+  EXPECT_EQ(date.month, 1);
+  EXPECT_EQ(date.day, 2);
+  EXPECT_EQ(date.year, 0x0703);
+}
+
+// The check's states: open, part number unreadable (the check stops there), or unknown.
+TEST_F(ChartDatabase, CheckEndsInItsState) {
+  kf::bytes short_file(30, 0);
+  short_file[21] = 'e';
+  const struct {
+    const char* what;
+    kf::bytes file;
+    int32_t result;
+    uint8_t state;
+  } cases[] = {
+      {"known, format e", tpc_img("417-P6142-01").b, 0, 0},
+      {"other part number", tpc_img("999-99999-01").b, -1, 2},
+      {"known, format d", tpc_img("417-P6142-01", 'd').b, -1, 2},
+      {"part number unreadable", short_file, -1, 1},
+  };
+  for (const auto& c : cases) {
+    kf::rgn_set(38, c.file);
+    EXPECT_EQ(tpc_db_check(), c.result) << c.what;
+    EXPECT_EQ(tpc_db_state(), c.state) << c.what;
+  }
+}
+
+}  // namespace

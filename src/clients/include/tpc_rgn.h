@@ -50,7 +50,30 @@ struct tpc_chrt_rec {
   char ext[13];
 };
 
+// The date at 189 as stored: month (1 to 12), day, year.
+struct tpc_hdr_date_type {
+  uint8_t month;
+  uint8_t day;
+  uint16_t year;
+};
+
 extern "C" {
+// The database by its own names: the gated read, the check (state 0 open, 1 part number
+// unreadable, 2 unknown part number or format), the section table and the state.
+int32_t tpc_db_read(uint32_t ofst, uint32_t len, void* buf);
+int32_t tpc_db_check(void);
+int32_t tpc_db_load_sect_tbl(void);
+uint8_t tpc_db_state(void);
+// The header's fields: 0 with the field, or -1 with its failure value (0, twelve spaces and a
+// NUL, or a date of four 0xFF bytes).
+int32_t tpc_hdr_get_sect_tbl(uint32_t* out);
+int32_t tpc_hdr_get_fmt(char* out);
+int32_t tpc_hdr_get_u16_22(uint16_t* out);
+int32_t tpc_hdr_get_part_num(char* out13);
+int32_t tpc_hdr_get_u32_141(uint32_t* out);
+int32_t tpc_hdr_get_u32_145(uint32_t* out);
+int32_t tpc_hdr_get_date(tpc_hdr_date_type* out);
+// The same under the names the chart code and its tests know.
 // 0 with the bytes read; -1 without reading while the region is not valid, or on a failed read.
 int32_t tpc_rgn_read(uint32_t ofst, uint32_t len, void* buf);
 int32_t tpc_init(void);
