@@ -23,7 +23,8 @@ int32_t iop_xpdr_data_chk(const uint8_t* rec);
 // Byte 0 0..3, byte 1 0..6, byte 2 0 or 1, byte 3 0..4, the u32 at 8 and at 12 0..7777 (the test
 // status at 4 is any value).
 int32_t iop_xpdr_status_chk(const uint8_t* rec);
-// The discriminator at 0 is 0..2; 1 passes at once, 2 gives -4; 0 checks the standard body at 4.
+// The discriminator at 0 is 0..2; 1 passes at once, 2 gives -4; 0 checks the standard body at 4
+// field by field.
 int32_t iop_afcs_mode_annunc_chk(const uint8_t* rec);
 // A label-data record of size bytes: the receiver number (u32 at 0) below 8, the size 4..4100
 // (a record without its receiver word is below the range).
