@@ -1,6 +1,6 @@
 // The RTL TEST page: the run-time library's tests 1 to 8 on the page canvas. ENT runs the next
 // test (after the eighth the welcome screen comes again), SOFT 1 to SOFT 8 run a test directly
-// and make it the next. Test 1 divides by zero, which ends in the fault path.
+// and make it the next. Test 1 reports its zero divisor instead of dividing, and the page goes on.
 #include <cstring>
 
 #include "cdp_cnvs_utl.h"
@@ -27,14 +27,17 @@ enum : uint32_t {
 };
 enum : int32_t { TEST_LAST = 8 };
 
-void text(GFX_ctx* c, const char* t, int16_t x, int16_t y, uint32_t flags) {
-  const uint8_t* font = FNT_get_fnt_hdr(FONT);
+void text_in(GFX_ctx* c, const uint8_t* font, const char* t, int16_t x, int16_t y, uint32_t flags) {
   if (!font) return;
   c->fg_color = CLR_TEXT;
   c->bg_color = CLR_GROUND;
   c->cur_x = x;
   c->cur_y = y;
   GFX_text(c, font, t, 0, flags);
+}
+
+void text(GFX_ctx* c, const char* t, int16_t x, int16_t y, uint32_t flags) {
+  text_in(c, FNT_get_fnt_hdr(FONT), t, x, y, flags);
 }
 
 void draw(cdp_ctx* ctx, tst_rtl_page_data* d) {
@@ -80,13 +83,27 @@ void key(cdp_ctx* ctx, tst_rtl_page_data* d) {
 
 extern "C" {
 
-// The run-time library's tests as this build has them: test 1's division is refused before it
-// is made (a division by zero on this host would end the trainer, not the process) and reported
-// through the fault path; every test asks the tester to wait for the restart.
+// One run-time library test on a canvas. Test 1 would divide 5 by the divisor; a zero divisor is
+// reported (severity 0, so the process keeps running) instead of dividing, as a division by zero
+// on this host would end every task of the unit, not the one process. Every test then asks the
+// tester to wait before the next one.
+void rtl_test_step(GFX_ctx* c, const uint8_t* font, int32_t test, int32_t divisor) {
+  if (!c) return;
+  if (test == 1) {
+    if (divisor == 0) {
+      UTL_rpt_err(SRC, __LINE__, 0, "integer divide-by-zero: divisor 0");
+    } else {
+      volatile int32_t quotient = 5 / divisor;
+      (void)quotient;
+    }
+    text_in(c, font, "Test 1 - Integer divide-by-zero", 0, 150, FLAG_LEFT);
+  }
+  text_in(c, font, "Please wait at least 35 seconds, then press enter to continue.", 0, 175, FLAG_LEFT);
+}
+
 void rtl_test_run(cdp_ctx* ctx, int32_t test, int32_t divisor) {
-  if (test == 1 && divisor == 0) UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "integer divide-by-zero");
-  if (test == 1) text(&ctx->cnvs, "Test 1 - Integer divide-by-zero", 0, 150, FLAG_LEFT);
-  text(&ctx->cnvs, "Please wait at least 35 seconds, then press enter to continue.", 0, 175, FLAG_LEFT);
+  if (!ctx) return;
+  rtl_test_step(&ctx->cnvs, FNT_get_fnt_hdr(FONT), test, divisor);
 }
 
 void cdp_pg_test_rtl_hndlr(cdp_ctx* ctx) {

@@ -1,8 +1,9 @@
 // The RTL TEST page on the kernel test double: ENT runs the next test and after the eighth the
-// welcome screen comes again; a softkey runs its test and makes it the next; test 1's division
-// by zero ends in the fault path.
+// welcome screen comes again; a softkey runs its test and makes it the next; test 1 reports its
+// zero divisor and the process keeps running.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "cdp_skey.h"
@@ -49,12 +50,33 @@ TEST_F(RtlTestPage, EntRunsTheNextTestAndSoftkeysChooseOne) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
-TEST_F(RtlTestPage, TestOneEndsInTheFaultPath) {
+TEST_F(RtlTestPage, TestOneReportsTheZeroDivisorAndThePageGoesOn) {
   open_page();
+  const size_t logged = kf::logs().size();
   press(TST_KEY_ENT);
-  ASSERT_EQ(kf::kills().size(), 1u);
-  EXPECT_STREQ(kf::kills()[0].rec.file_name, "rtl_test");
-  EXPECT_EQ(kf::kills()[0].flags, 1u);
+  EXPECT_TRUE(kf::kills().empty()) << "the process keeps running";
+  ASSERT_EQ(kf::logs().size(), logged + 1) << "one report for the zero divisor";
+  const HWM_err_rprt_type& r = kf::logs().back();
+  EXPECT_STREQ(r.file_name, "rtl_test");
+  EXPECT_NE(std::strstr(r.msg, "divisor 0"), nullptr) << r.msg;
+  press(TST_KEY_ENT);
+  EXPECT_EQ(data()->next, 3) << "the next ENT ran test 2";
+  EXPECT_EQ(kf::logs().size(), logged + 1) << "only test 1 reports";
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// The step alone: only test 1 with a zero divisor reports; a divisor it can divide by reports nothing.
+TEST_F(RtlTestPage, StepReportsOnlyAZeroDivisorOfTestOne) {
+  open_page();
+  struct Case { int32_t test, divisor; size_t reports; };
+  const Case cases[] = {{1, 0, 1}, {1, 5, 0}, {2, 0, 0}, {8, 0, 0}};
+  for (const Case& c : cases) {
+    const size_t logged = kf::logs().size();
+    rtl_test_step(&ctx()->cnvs, nullptr, c.test, c.divisor);
+    EXPECT_EQ(kf::logs().size(), logged + c.reports) << "test " << c.test << " divisor " << c.divisor;
+  }
+  rtl_test_step(nullptr, nullptr, 1, 0);   // no canvas: nothing to run on
+  EXPECT_TRUE(kf::kills().empty());
 }
 
 }  // namespace

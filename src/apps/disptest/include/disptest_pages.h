@@ -120,6 +120,8 @@ uint8_t cdp_pg_test_ttf_init_ok(void);
 const char* cdp_pg_test_ttf_font_file(uint32_t font);
 // Runs run-time-library test n (1 to 8) with the divisor given and draws its lines on the canvas.
 void rtl_test_run(cdp_ctx* ctx, int32_t test, int32_t divisor);
+// One test on a canvas with a font: test 1 reports a zero divisor instead of dividing.
+void rtl_test_step(GFX_ctx* c, const uint8_t* font, int32_t test, int32_t divisor);
 // Runs test n of the TSK TEST page (the lines cleared); its result goes to the first line.
 void cdp_pg_test_tsk_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 // The TSK TEST page's data while it is open, null otherwise.
