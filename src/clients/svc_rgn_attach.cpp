@@ -1,6 +1,6 @@
 // The service regions that the clients map read-only (navigation, user database, proximity,
 // terrain awareness): their descriptors, attach and forget-the-mapping stubs, and the freshness
-// rule of the navigation data. The terrain-awareness region's descriptor is its reader's
+// rule of the navigation data, and the navigation interface's open flag. The terrain-awareness region's descriptor is its reader's
 // (prx_taws_intf.cpp).
 #include <cstdint>
 
@@ -18,7 +18,12 @@ const mem_usr_share_desc prx_intf_desc = {PRX_INTF_PATH, MEM_USR_SHARE_READER, P
 
 static void forget(const mem_usr_share_desc& d) { __atomic_store_n(d.slot, nullptr, __ATOMIC_RELEASE); }
 
-extern "C" bool nav_intf_is_attached(void) { return mem_usr_share_attach(&nav_intf_desc); }
+uint8_t nav_intf_open = 1;
+
+extern "C" uint8_t nav_intf_is_open(void) { return __atomic_load_n(&nav_intf_open, __ATOMIC_ACQUIRE); }
+extern "C" void nav_intf_set_open(uint8_t open) { __atomic_store_n(&nav_intf_open, open ? 1 : 0, __ATOMIC_RELEASE); }
+
+extern "C" bool nav_intf_is_attached(void) { return nav_intf_is_open() && mem_usr_share_attach(&nav_intf_desc); }
 extern "C" bool prx_taws_intf_is_attached(void) { return mem_usr_share_attach(&prx_taws_intf_desc); }
 extern "C" bool udb_intf_is_attached(void) { return mem_usr_share_attach(&udb_intf_desc); }
 extern "C" bool prx_intf_is_attached(void) { return mem_usr_share_attach(&prx_intf_desc); }

@@ -429,6 +429,30 @@ TEST_F(NavIntf, LegsPositionsHoldsAndParallelTrack) {
   EXPECT_EQ(ofst, 1852.0f);
 }
 
+// A cleared open flag sends the clients down their closed path over a mapped, fresh region, as
+// if nothing were mapped; setting it again gives the region's data back.
+TEST_F(NavIntf, ClosedInterfaceAnswersTheDefaultsOverAFreshRegion) {
+  struct Reopen {
+    ~Reopen() { nav_intf_set_open(1); }
+  } reopen;
+  ASSERT_EQ(nav_intf_is_open(), 1) << "open unless a test clears it";
+  uint8_t* d = kf::nav_build_region();
+  kf::put_u8(d, NAV_OFS_MODE, 7);
+  kf::nav_stamp(kf::ms());
+  ASSERT_EQ(NAV_get_mode(), 7);
+  nav_intf_set_open(0);
+  EXPECT_EQ(nav_intf_is_open(), 0);
+  EXPECT_FALSE(nav_intf_is_attached());
+  EXPECT_FALSE(nav_intf_is_fresh());
+  EXPECT_EQ(NAV_get_mode(), 0);
+  NAV_state_type s;
+  NAV_get_state(&s);
+  EXPECT_EQ(s.validity, NAV_INVALID);
+  nav_intf_set_open(2);   // any nonzero value opens it
+  EXPECT_EQ(nav_intf_is_open(), 1);
+  EXPECT_EQ(NAV_get_mode(), 7);
+}
+
 TEST_F(NavIntf, UnmappedRegionGivesStandardRateTurnsAndNoHolds) {
   // Standard rate (3 degrees a second) when nothing is mapped.
   EXPECT_NEAR(nav_intf_get_turn_rad(60.0f), 60.0 * 60 / M_PI, 1e-3);

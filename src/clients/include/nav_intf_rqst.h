@@ -57,6 +57,12 @@ extern void* nav_intf_data;
 extern void* udb_intf_data;
 
 // ---- regions (svc_rgn_attach) ----
+// 1 while the navigation interface counts as open (the default); the navigation tests clear it
+// to drive the clients' closed path. Read and written atomically: tasks run on threads.
+extern uint8_t nav_intf_open;
+uint8_t nav_intf_is_open(void);
+void nav_intf_set_open(uint8_t open);
+// Attached and open: the navigation region is mapped and the interface counts as open.
 bool nav_intf_is_attached(void);
 bool nav_intf_is_fresh(void);
 bool prx_taws_intf_is_attached(void);
