@@ -23,6 +23,8 @@ class TestCodeApp : public ::testing::Test {
     kf::set_ms(10000);
     const uint32_t mfd1 = 4;
     kf::var_set(VAR_THIS_LRU, &mfd1, sizeof mfd1);
+    // The test runner takes one-byte commands, as its header gives its queue.
+    kf::set_msg_size(TST_MAIN_TASK, 1);
   }
   void TearDown() override { kf::reset(); }
   static cdp_ctx* ctx() { return cdp_main_ctx(); }
