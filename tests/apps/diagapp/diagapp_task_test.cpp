@@ -97,7 +97,7 @@ enum : uint16_t { ENT = 33, FMS_PRESS = 40, FMS_VAL = 56, FMS_CRSR = 57 };
 // first cell stands at 8, 41.
 const char PAGE[] =
     "<html><head><title>t</title></head><body>"
-    "<form><p><select title=\"UNIT\"><option>GDU 1</option><option>GDU 2</option><option>GDU 3</option></select>"
+    "<form><p><select title=\"UNIT\"><option>DSP 1</option><option>DSP 2</option><option>DSP 3</option></select>"
     "<select title=\"RATE\"><option>SLOW</option><option>FAST</option></select></p></form>"
     "<table><tr><td>OIL TEMP</td><td>93</td></tr></table></body></html>";
 
