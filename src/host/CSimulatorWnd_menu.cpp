@@ -20,6 +20,7 @@
 #include "CSimulationSettingsDlg.h"
 #include "CSimulatorWnd.h"
 #include "plat_path.h"
+#include "sim_route.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ void CSimulatorWnd::build_menus() {
 // Start-up changes: the route-file command needs the prediction tool beside the trainer;
 // the trainer's display windows have no display-position items in their popup.
 void CSimulatorWnd::trim_menus() {
-  if (!QFileInfo::exists("satplan") && acts_.count(32799)) {
+  if (sim_route_tool_path().empty() && acts_.count(32799)) {
     options_->removeAction(acts_[32799]);
     delete acts_[32799];
     acts_.erase(32799);

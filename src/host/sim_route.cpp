@@ -1,9 +1,14 @@
 #include "sim_route.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+
+#include <vector>
 
 #include "sim_route_clnt.h"
 #include "tsk_pvg.h"
@@ -28,6 +33,13 @@ const char* kind_of(int32_t cls) {
 
 void no_route(uint32_t, sim_route_wpt_list* out) { memset(out, 0, sizeof *out); }
 
+constexpr const char* TOOL_NAME = "satplan";
+
+bool is_regular_file(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 const sim_route_src& sim_route_host_src() {
@@ -36,10 +48,34 @@ const sim_route_src& sim_route_host_src() {
   return TSK_sch_running ? *sim_route_clnt_src() : none;
 }
 
+std::string sim_route_find_tool(const std::string& program_dir, const std::string& work_dir,
+                                const std::string& path_list) {
+  std::vector<std::string> dirs{program_dir, work_dir};
+  for (size_t at = 0; at <= path_list.size();) {
+    size_t colon = path_list.find(':', at);
+    if (colon == std::string::npos) colon = path_list.size();
+    // An empty PATH entry names the working directory, which is searched already.
+    if (colon > at) dirs.push_back(path_list.substr(at, colon - at));
+    at = colon + 1;
+  }
+  for (const std::string& dir : dirs) {
+    if (dir.empty()) continue;
+    std::string file = dir + "/" + TOOL_NAME;
+    if (is_regular_file(file)) return file;
+  }
+  return {};
+}
+
+std::string sim_route_tool_path() {
+  const char* path = getenv("PATH");
+  return sim_route_find_tool(QCoreApplication::applicationDirPath().toStdString(), QDir::currentPath().toStdString(),
+                             path ? path : "");
+}
+
 bool sim_route_start_tool() {
-  struct stat st{};
-  if (stat("satplan", &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  return QProcess::startDetached("./satplan", {});
+  std::string tool = sim_route_tool_path();
+  if (tool.empty()) return false;
+  return QProcess::startDetached(QString::fromStdString(tool), {}, QDir::currentPath());
 }
 
 const char* sim_route_write(const sim_route_src& src, bool (*start_tool)()) {

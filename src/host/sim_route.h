@@ -3,6 +3,7 @@
 // written by the host-request task before it starts the tool "satplan".
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct sim_route_wpt_list {
   uint8_t count;
@@ -21,7 +22,14 @@ struct sim_route_src {
 // The services of this host: its own build of the route and waypoint clients while the kernel
 // runs (on a kernel task: the host-request task), else a source without an active plan.
 const sim_route_src& sim_route_host_src();
-// Starts "satplan" from the current directory; false when there is no such program.
+// Where the tool "satplan" is: beside this program, else in the working directory, else on the
+// PATH (a regular file of that name); empty when none. The search's three places are given.
+std::string sim_route_find_tool(const std::string& program_dir, const std::string& work_dir,
+                                const std::string& path_list);
+// The same search from this program's directory, its working directory and its PATH.
+std::string sim_route_tool_path();
+// Starts the tool found so in the host's working directory, without arguments; false when there
+// is no such program.
 bool sim_route_start_tool();
 
 // Writes the file and starts the tool; the text of the box to show ("FDE Prediction Error"),

@@ -12,6 +12,7 @@
 #include "CAboutDlg.h"
 #include "CSimulateFailsDlg.h"
 #include "CSimulatorWnd.h"
+#include "test_tmp_dir.h"
 #include "host_test_env.h"
 #include "sim_rqst.h"
 
@@ -204,6 +205,23 @@ TEST(Menus, EachModeHasItsMenus) {
   }
   QFile::remove("trainermode");
   QFile::remove("satplan");
+}
+
+// A tool found only on the PATH gives the route-file item too.
+TEST(Menus, AToolOnlyOnThePathGivesTheRouteFileItem) {
+  clear_settings();
+  test_tmp_dir tmp;
+  QFile tool(QString::fromStdString(tmp.file("satplan")));
+  ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+  tool.close();
+  std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (old_path + ":" + tmp.path()).c_str(), 1);
+  {
+    CSimulatorWnd w({"simhost"}, false);
+    EXPECT_NE(w.menu_action(32799), nullptr);
+    EXPECT_TRUE(texts(w.menuBar()->actions()[1]->menu()).contains("&Integriplan Program"));
+  }
+  setenv("PATH", old_path.c_str(), 1);
 }
 
 // A highlighted menu item shows its status prompt in the message pane (a blank for most); the

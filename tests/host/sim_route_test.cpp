@@ -1,5 +1,6 @@
 // The prediction route file: no file without a plan of two waypoints, the left-out leg types,
 // the file's lines as the tool reads them, and the tool that cannot be found.
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "host_test_env.h"
 #include "sim_route.h"
 #include "sim_rqst.h"
+#include "test_tmp_dir.h"
 
 using namespace host_test;
 
@@ -83,6 +85,38 @@ TEST(RouteFile, OnlyLeftOutLegsGiveACountOfZeroAndTheToolStill) {
   EXPECT_EQ(g_started, 1);
   EXPECT_EQ(predict(), "0      Number_of_Waypoints\r\nWaypointID WaypointType Latitude Longitude\r\n");
   g_tool_found = true;
+  QFile::remove("Predict.dat");
+}
+
+// The tool is looked for beside the trainer, then in the working directory, then on the PATH.
+TEST(RouteFile, TheToolIsFoundBesideTheProgramFirstThenInTheWorkingDirectoryThenOnThePath) {
+  test_tmp_dir tmp;
+  for (const char* d : {"prog", "work", "path1", "path2", "empty"}) QDir().mkpath(QString::fromStdString(tmp.file(d)));
+  auto put = [&](const char* dir) {
+    QFile f(QString::fromStdString(tmp.file(dir) + "/satplan"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  };
+  // A directory of that name is not the program.
+  QDir().mkpath(QString::fromStdString(tmp.file("path1") + "/satplan"));
+  const std::string paths = tmp.file("empty") + "::" + tmp.file("path1") + ":" + tmp.file("path2");
+  EXPECT_EQ(sim_route_find_tool(tmp.file("prog"), tmp.file("work"), paths), "");
+  put("path2");
+  EXPECT_EQ(sim_route_find_tool(tmp.file("prog"), tmp.file("work"), paths), tmp.file("path2") + "/satplan");
+  put("work");
+  EXPECT_EQ(sim_route_find_tool(tmp.file("prog"), tmp.file("work"), paths), tmp.file("work") + "/satplan");
+  put("prog");
+  EXPECT_EQ(sim_route_find_tool(tmp.file("prog"), tmp.file("work"), paths), tmp.file("prog") + "/satplan");
+}
+
+// With no tool anywhere the real start fails, so the box names the missing program.
+TEST(RouteFile, WithNoToolAnywhereTheBoxSaysItIsNotFound) {
+  test_tmp_dir tmp;
+  std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", tmp.path().c_str(), 1);
+  QFile::remove("satplan");
+  g_types = {11, 11};
+  EXPECT_STREQ(sim_route_write(SRC, sim_route_start_tool), "satplan.exe not found!");
+  setenv("PATH", old_path.c_str(), 1);
   QFile::remove("Predict.dat");
 }
 
