@@ -2,6 +2,11 @@
 # Installs the Debian packages that building and testing need, when they are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config dosfstools mtools libgtest-dev libgmock-dev libbenchmark-dev libssl-dev qt6-base-dev fonts-dejavu-core libfreetype-dev zlib1g-dev p7zip-full zip libxml2-utils imagemagick libosmesa6-dev fdisk)
+# The satellite-integrity prediction tool downloads over libcurl. Its tests check the almanac
+# orbits against RTKLIB's alm2pos and SGP4 on RTKLIB's shipped GPS elements, read its printed
+# report with pdftotext, and look at its window on a virtual X server (Xvfb, xdotool, xprop,
+# tesseract on the capture).
+packages+=(libcurl4-openssl-dev rtklib librtklib1 python3-sgp4 poppler-utils tesseract-ocr xvfb xdotool x11-utils)
 # The resource library's generator and tests: the DejaVu faces beyond the core set, and the CRC checks.
 packages+=(fonts-dejavu-extra python3-crcmod)
 # Sun times are checked against an independent almanac.
