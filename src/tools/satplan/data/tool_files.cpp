@@ -143,12 +143,16 @@ bool file_out_of_date(const timespec& mtime, const timespec& now) {
 }
 
 int read_almanac_file(CPredictionData* pd, const sp_files& fs) {
+  char path[600];
+  files_path(fs, "ALMANAC.dat", path, sizeof path);
+  return read_almanac_path(pd, path);
+}
+
+int read_almanac_path(CPredictionData* pd, const char* path) {
   for (int p = 0; p <= MAX_PRN; ++p) {
     pd->sats[p] = {0, 0};
     pd->almanac[p].health = 255;
   }
-  char path[600];
-  files_path(fs, "ALMANAC.dat", path, sizeof path);
   FILE* f = fopen(path, "r");
   if (!f) {
     pd->almanac_week = -12;
@@ -239,6 +243,11 @@ int read_config_file(CPredictionData* pd, const sp_files& fs, sp_profile* prof) 
   if (stale_file(path)) needs_update = true;
   if (needs_update) return 0;
 
+  return read_config_path(pd, path);
+}
+
+int read_config_path(CPredictionData* pd, const char* path) {
+  memset(pd->antennas, 0, sizeof pd->antennas);
   FILE* f = fopen(path, "r");
   if (!f) return 0;
   c_numeric in_c;
@@ -268,6 +277,10 @@ int read_geo_almanac_file(CPredictionData* pd, const sp_files& fs) {
   char path[600];
   files_path(fs, "GEOAlmanac.ini", path, sizeof path);
   if (stale_file(path)) return 0;
+  return read_geo_almanac_path(pd, path);
+}
+
+int read_geo_almanac_path(CPredictionData* pd, const char* path) {
   FILE* f = fopen(path, "r");
   if (!f) return 0;
   memset(pd->geo, 0, sizeof pd->geo);

@@ -37,6 +37,12 @@ int read_config_file(CPredictionData* pd, const sp_files& fs, sp_profile* prof);
 // 1 = current GEO almanac read; 0 otherwise.
 int read_geo_almanac_file(CPredictionData* pd, const sp_files& fs);
 
+// The same readers on a file of any name, without the age rule: a download is checked so
+// before it replaces the file in use.
+int read_almanac_path(CPredictionData* pd, const char* path);
+int read_config_path(CPredictionData* pd, const char* path);
+int read_geo_almanac_path(CPredictionData* pd, const char* path);
+
 // Whether a file written at `mtime` is out of date at `now` (about seven days).
 bool file_out_of_date(const timespec& mtime, const timespec& now);
 
