@@ -48,7 +48,7 @@ orbit_store store_of(CPredictionData* pd) {
 
 TEST(SatplanOrbit, TheStoreKeepsTheBroadcastResolutions) {
   orbit_store st;
-  for (alm_slot& s : st.slots) s.key = 255;
+  for (alm_slot& s : st.entries) s.key = 255;
   struct {
     float toa, stored;
   } toas[] = {{405504.0f, 405504.0f}, {405600.0f, 405504.0f}, {407552.0f, 409600.0f}, {0.0f, 0.0f}};
@@ -67,7 +67,7 @@ TEST(SatplanOrbit, TheStoreKeepsTheBroadcastResolutions) {
   }
   // One slot per PRN, refreshed in place.
   int used = 0;
-  for (const alm_slot& s : st.slots) used += s.key != 255;
+  for (const alm_slot& s : st.entries) used += s.key != 255;
   EXPECT_EQ(used, 1);
   EXPECT_FALSE(load_almanac_entry(st, 5, nullptr));
 }

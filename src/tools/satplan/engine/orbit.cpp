@@ -39,10 +39,10 @@ void line_of_sight(const double sat[3], const double rx[3], const double frame[3
 
 void store_almanac_entry(orbit_store* st, uint8_t key, const alm_rec_type& row) {
   alm_slot* slot = nullptr;
-  for (alm_slot& s : st->slots)
+  for (alm_slot& s : st->entries)
     if (s.key == key) slot = &s;
   if (!slot)
-    for (alm_slot& s : st->slots)
+    for (alm_slot& s : st->entries)
       if (s.key == 255) {
         slot = &s;
         break;
@@ -64,7 +64,7 @@ void store_almanac_entry(orbit_store* st, uint8_t key, const alm_rec_type& row) 
 }
 
 bool load_almanac_entry(const orbit_store& st, uint8_t key, alm_rec_type* row) {
-  for (const alm_slot& s : st.slots) {
+  for (const alm_slot& s : st.entries) {
     if (s.key != key) continue;
     *row = {};
     row->week = s.week;
@@ -93,7 +93,7 @@ void build_sat_table(orbit_store* st) {
     alm_rec_type row;
     if (!load_almanac_entry(*st, uint8_t(p - 1), &row)) continue;
     const alm_slot* slot = nullptr;
-    for (const alm_slot& a : st->slots)
+    for (const alm_slot& a : st->entries)
       if (a.key == p - 1) slot = &a;
     s.valid = 1;
     s.health = slot->health ? 60 : 0;
@@ -119,8 +119,8 @@ void build_sat_table(orbit_store* st) {
 }
 
 void load_almanac_for_run(orbit_store* st, const CPredictionData& pd) {
-  memset(st->slots, 0, sizeof st->slots);
-  for (alm_slot& s : st->slots) s.key = 255;
+  memset(st->entries, 0, sizeof st->entries);
+  for (alm_slot& s : st->entries) s.key = 255;
   for (int p = 1; p <= MAX_PRN; ++p)
     if (pd.almanac[p].health == 0) store_almanac_entry(st, uint8_t(p - 1), pd.almanac[p]);
   build_sat_table(st);

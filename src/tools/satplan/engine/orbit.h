@@ -36,7 +36,7 @@ struct vis_sat_type {
 
 // What one calculation works on, on the calculation thread alone.
 struct orbit_store {
-  alm_slot slots[MAX_PRN];
+  alm_slot entries[MAX_PRN];
   sat_state_type sats[MAX_PRN];
   geo_rec_type geo[MAX_GEO];
 };

@@ -106,16 +106,14 @@ bool restart_body(transfer* t) {
 }
 
 // The request, with one retry on other credentials when the server refuses these.
-bool get_with_retry(CURL* h, const std::string& url, const char* user, const char* password,
-                    const credential_prompt* prompt, transfer* t, long* status) {
+// The credentials the user gave replace `user` and `password` (64 characters each).
+bool get_with_retry(CURL* h, const std::string& url, char* user, char* password, const credential_prompt* prompt,
+                    transfer* t, long* status) {
   if (get_once(h, url, user, password, t, status) != CURLE_OK) return false;
   if ((*status == 401 || *status == 407) && prompt && prompt->ask) {
-    char u[64], p[64];
-    snprintf(u, sizeof u, "%s", user ? user : "");
-    snprintf(p, sizeof p, "%s", password ? password : "");
-    if (!prompt->ask(prompt->ctx, u, sizeof u, p, sizeof p)) return true;
+    if (!prompt->ask(prompt->ctx, user, 64, password, 64)) return true;
     if (!restart_body(t)) return false;
-    if (get_once(h, url, u, p, t, status) != CURLE_OK) return false;
+    if (get_once(h, url, user, password, t, status) != CURLE_OK) return false;
   }
   return true;
 }
@@ -151,8 +149,12 @@ int download(const download_settings& s, const sp_files& fs, const std::string& 
   t.scramble = kind == body_kind::config;
   curl_handle c;
   long status = 0;
-  bool sent = c.h && get_with_retry(c.h, base_url(s) + object, with_credentials ? s.user : "",
-                                    with_credentials ? s.password : "", prompt, &t, &status);
+  char user[64] = "", password[64] = "";
+  if (with_credentials) {
+    snprintf(user, sizeof user, "%s", s.user);
+    snprintf(password, sizeof password, "%s", s.password);
+  }
+  bool sent = c.h && get_with_retry(c.h, base_url(s) + object, user, password, prompt, &t, &status);
   bool written = fclose(out) == 0;
   if (!sent || !written || status < 200 || status > 299 || !accepted(kind, tmp)) {
     unlink(tmp);
@@ -254,6 +256,10 @@ int list_config_files(const download_settings& s, const char* in_use, config_ent
   init_curl_once();
   curl_handle c;
   if (!c.h) return -1;
+  // Credentials given once serve the rest of the list.
+  char user[64], password[64];
+  snprintf(user, sizeof user, "%s", s.user);
+  snprintf(password, sizeof password, "%s", s.password);
   int n = 0;
   for (int k = 1; k <= 9; ++k) {
     char file[20];
@@ -263,7 +269,7 @@ int list_config_files(const download_settings& s, const char* in_use, config_ent
     t.text = &body;
     t.text_limit = 4096;
     long status = 0;
-    if (!get_with_retry(c.h, base_url(s) + "/almanacdata/" + escaped(file), s.user, s.password, prompt, &t, &status))
+    if (!get_with_retry(c.h, base_url(s) + "/almanacdata/" + escaped(file), user, password, prompt, &t, &status))
       return -1;
     if (status < 200 || status > 299) continue;
     size_t at = 0;
