@@ -40,7 +40,7 @@ cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TESTS=O
 # settings profile live there and survive between runs. Each demo airframe's configured unit
 # goes into "nonvol/<airframe>" only when that folder is not there yet, so stored data is never
 # replaced.
-ninja -C build-run simhost demo_datacard demo_waves demo_unit
+ninja -C build-run simhost satplan demo_datacard demo_waves demo_unit
 mkdir -p build-run/demo
 cd build-run/demo
 export XDG_CONFIG_HOME="$PWD/config"
