@@ -21,7 +21,17 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
 #include "CSimulatorWnd.h"
+#include "data/pred_data.h"
+#include "data/tool_files.h"
 #include "host_files.h"
 #include "host_test_proc.h"
 #include "host_trainer.h"
@@ -30,6 +40,7 @@
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "tsk_types.h"
+#include "sp_yuma.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
@@ -279,4 +290,146 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.find("DBM: not part of this trainer, idle"), std::string::npos) << err;
   EXPECT_EQ(err.find("route request not answered"), std::string::npos) << err;
+}
+
+namespace {
+
+// A virtual X server of the test's own, ended by its process id.
+struct virtual_display {
+  pid_t pid = -1;
+  int number = -1;
+  virtual_display() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    FILE* in = fdopen(fds[0], "r");
+    if (in && fscanf(in, "%d", &number) != 1) number = -1;
+    if (in) fclose(in);
+  }
+  ~virtual_display() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  std::string name() const { return ":" + std::to_string(number); }
+};
+
+std::string run_out(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// The prediction tool's files for a good start: an almanac of this week, a GEO almanac and
+// configuration 1 (stored with the tool's substitution), named in the tool's profile.
+void write_tool_fixture() {
+  std::vector<yuma_rec> recs;
+  for (int p = 1; p <= 32; ++p) {
+    yuma_rec y = yuma_sample(p);
+    y.week = gps_week_now();
+    recs.push_back(y);
+  }
+  std::string yuma = yuma_file(recs.data(), int(recs.size()));
+  yuma.replace(yuma.find("371"), 3, std::to_string(gps_week_now()));
+  std::ofstream("ALMANAC.dat") << yuma;
+  std::ofstream("GEOAlmanac.ini") << "[SAT1]\nID = 133\nX = -39813000.0\nY = -17556000.0\nZ = 0\n";
+  std::string cfg = "[TRAININGTOOL]\nName = Demo Twin\n[ANTENNA1]\nName = Top\nText = GA 35\nMask0 = 5\n"
+                    "Mask1 = 5\nMask2 = 10\n[MAXHAL]\nMaxHal = 2.0\n";
+  scramble_chunk(cfg.data(), int(cfg.size()));
+  std::ofstream("417-P8365-01.ini", std::ios::binary) << cfg;
+  const fs::path profile = fs::path(getenv("XDG_CONFIG_HOME")) / "Tavrik International";
+  fs::create_directories(profile);
+  std::ofstream(profile / "FDE Settings.conf") << "[General]\nConfigFile=417-P8365-01.ini\n";
+}
+
+}  // namespace
+
+// The same unit and route 0 with the built prediction tool in the working directory: the
+// Integriplan Program command starts it there, on an X server of its own (the trainer keeps
+// its offscreen screen), in its own window with the route's two airports in its rows.
+TEST(FplTrainer, TheIntegriplanItemStartsTheBuiltToolInItsOwnWindow) {
+  for (const char* tool : {"Xvfb", "xdotool", "xprop", "import", "convert", "tesseract"})
+    if (!have_tool(tool)) GTEST_SKIP() << tool << " is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
+  host_test::set_mfd1();
+  set_setting("TestMode", 0);
+  set_setting("DatacardIn", 0);
+  set_setting("DatacardIn2", 0);
+  const fs::path tool = fs::current_path() / "satplan";
+  fs::remove(tool);
+  fs::create_symlink(SATPLAN_TOOL, tool);
+  fs::remove(fs::current_path() / "Predict.dat");
+  write_tool_fixture();
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
+  ASSERT_TRUE(power_up(w));
+  ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) == RUNNING; }, START_MS));
+  ASSERT_TRUE(host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; },
+                                        host_test::PWRP_END_BOUND_MS));
+  ASSERT_TRUE(poll_until([] { return g_route_written.load() != 0; }, START_MS));
+  ASSERT_EQ(g_route_written.load(), 1) << "route 0 was not written or not reloaded: " << g_reload_answer.load();
+
+  // The tool's own screen: only the child sees it.
+  virtual_display x;
+  ASSERT_GE(x.number, 0) << "Xvfb did not start";
+  setenv("DISPLAY", x.name().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  w.command(32799);
+  unsetenv("QT_QPA_PLATFORM");
+  const std::string on_x = "DISPLAY=" + x.name() + " ";
+  std::string window;
+  EXPECT_TRUE(poll_until([&] {
+    window = run_out(on_x + "xdotool search --name '^Integriplan Program - ' 2>/dev/null | head -1");
+    return !window.empty();
+  }, PAGE_WAIT_MS * 2));
+  ASSERT_FALSE(window.empty()) << "no tool window";
+  window.erase(window.find_last_not_of("\n") + 1);
+  EXPECT_EQ(w.findChild<QMessageBox*>(), nullptr);
+  EXPECT_NE(run_out(on_x + "xprop -id " + window + " WM_NAME").find("\"Integriplan Program - Demo Twin - 417-R3826-01\""),
+            std::string::npos);
+  // The route rows read back from the window's picture.
+  bool both = false;
+  std::string text;
+  for (int scale : {250, 200, 300}) {
+    if (both) break;
+    run_out(on_x + "import -window " + window + " tool_window.png");
+    text = run_out("convert tool_window.png -colorspace Gray -scale " + std::to_string(scale) +
+                   "% tool_ocr.png && tesseract tool_ocr.png - --psm 6 2>/dev/null");
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    both = text.find("XDM1") != std::string::npos && text.find("XDM2") != std::string::npos;
+  }
+  EXPECT_TRUE(both) << text;
+  // The tool is ended by its window's process.
+  const std::string pid_text = run_out(on_x + "xdotool getwindowpid " + window);
+  const pid_t pid = pid_t(atoi(pid_text.c_str()));
+  ASSERT_GT(pid, 1) << pid_text;
+  kill(pid, SIGTERM);
+  EXPECT_TRUE(poll_until([&] { return kill(pid, 0) != 0; }, PAGE_WAIT_MS));
+  unsetenv("DISPLAY");
+
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  testing::internal::GetCapturedStderr();
 }

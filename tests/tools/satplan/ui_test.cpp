@@ -276,6 +276,59 @@ TEST_F(ToolWindow, TheProgressEndsOnTheFullFrameWithOk) {
   EXPECT_EQ(CProgressDlg::animation_frame(4).toImage().pixelColor(31, 22), QColor(Qt::white));
 }
 
+// Calculate: the progress dialog until the end, then the results, then sfd.dat stored.
+TEST_F(ToolWindow, CalculateRunsThePredictionAndShowsItsResults) {
+  good_files();
+  CFDE_MainFrame frame;
+  int code;
+  ASSERT_TRUE(frame.view()->start_up(&code));
+  pred_data().sel_avail = 1;
+  pred_data().route_type = 1.0f;
+  std::vector<std::string> shown;
+  std::string complete;
+  g_dialog = [&](QDialog* d) {
+    shown.push_back(d->objectName().toStdString());
+    if (auto* p = qobject_cast<CProgressDlg*>(d)) {
+      p->wait_done();
+      p->tick();
+      complete = p->status_text().toStdString();
+      EXPECT_TRUE(p->ok_button()->isEnabled());
+      return int(QDialog::Accepted);
+    }
+    if (auto* r = qobject_cast<CResultsDlg*>(d)) {
+      EXPECT_FALSE(r->field("arrival").startsWith("01/01/1900"));
+    }
+    return int(QDialog::Accepted);
+  };
+  frame.view()->on_calculate();
+  EXPECT_EQ(shown, (std::vector<std::string>{"progress", "results"}));
+  EXPECT_EQ(complete, "Calculation is complete.");
+  EXPECT_TRUE(g_messages.empty());
+  EXPECT_TRUE(frame.action(32775)->isEnabled());
+  std::ifstream sfd(dir.file("sfd.dat"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(sfd)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, std::string("\x00\x00\x80\x3f\x01\x00\x00\x00", 8));
+  // An almanac of another week asks first; going on without an update is offered close to it.
+  pred_data().almanac_week = (gps_week_now() + 1) % 1024;
+  shown.clear();
+  g_dialog = [&](QDialog* d) {
+    shown.push_back(d->objectName().toStdString());
+    if (auto* a = qobject_cast<CAlmanacWarningDlg*>(d)) {
+      EXPECT_TRUE(a->proceed_button()->isEnabled());
+      a->proceed_button()->setChecked(true);
+      a->accept();
+      return int(QDialog::Accepted);
+    }
+    if (auto* p = qobject_cast<CProgressDlg*>(d)) {
+      p->wait_done();
+      p->tick();
+    }
+    return int(QDialog::Accepted);
+  };
+  frame.view()->on_calculate();
+  EXPECT_EQ(shown, (std::vector<std::string>{"almanac_warning", "progress", "results"}));
+}
+
 TEST_F(ToolWindow, CalculateRefusesRoutesWithoutALegAndNoGroundSpeed) {
   CPredictionData& pd = pred_data();
   pd.selected_antenna = {"Top", "", {5, 5, 5}};
