@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -245,9 +246,12 @@ TEST_F(ToolWindow, AlmanacAgesAcrossTheRollover) {
   struct {
     int w, c;
     bool close;
-  } cases[] = {{100, 100, true}, {1020, 3, true}, {88, 100, false}, {89, 100, true}, {5, 1020, true}, {50, 3, false}};
-  for (const auto& c : cases) EXPECT_EQ(almanac_close_to_current(c.w, c.c), c.close) << c.w << " " << c.c;
-  CAlmanacWarningDlg far(88, 100);
+  } cases[] = {{100, 100, true}, {1020, 3, true}, {88, 100, true},  {87, 100, false}, {112, 100, true},
+               {113, 100, false}, {5, 1020, true}, {50, 3, false},  {-12, 0, false},  {-12, 1000, false}};
+  for (const auto& c : cases) EXPECT_EQ(almanac_recent(c.w, c.c), c.close) << c.w << " " << c.c;
+  CAlmanacWarningDlg close_by(88, 100);
+  EXPECT_TRUE(close_by.proceed_button()->isEnabled());
+  CAlmanacWarningDlg far(87, 100);
   EXPECT_FALSE(far.proceed_button()->isEnabled());
   EXPECT_TRUE(far.update_button()->isChecked());
 }
@@ -511,6 +515,11 @@ TEST_F(ToolWindow, ConfigurationSelectionAndCredentialsOverTheServer) {
   ASSERT_EQ(dlg.list()->count(), 3);
   EXPECT_EQ(dlg.list()->currentText().toStdString(), "Twin 2  (417-P8365-02.ini)");
   EXPECT_EQ(dlg.config_file().toStdString(), "417-P8365-02.ini");
+  // The password given is kept for the next start, in a file only its owner reads.
+  EXPECT_STREQ(sp_download_settings().password, "wuMarfOl");
+  struct stat st{};
+  ASSERT_EQ(stat(sp_download_settings_path().toUtf8().constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   // The whole change: OK on entry 3 loads it, downloading it first.
   snprintf(s.password, sizeof s.password, "wuMarfOl");
   save_download_settings(sp_download_settings_path().toUtf8().constData(), s);

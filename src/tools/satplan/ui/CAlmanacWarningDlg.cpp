@@ -7,8 +7,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-bool almanac_close_to_current(int32_t w, int32_t c) {
-  return (c < 12 && w > c + 1012) || (c > 1012 && w < c - 1012) || (c - 12 < w && w < c + 12);
+bool almanac_recent(int32_t w, int32_t c) {
+  if (w < 0 || w > 1023) return false;
+  int32_t apart = ((w - c) % 1024 + 1024) % 1024;
+  if (apart > 512) apart = 1024 - apart;
+  return apart <= 12;
 }
 
 CAlmanacWarningDlg::CAlmanacWarningDlg(int32_t almanac_week, int32_t current_week, QWidget* parent) : QDialog(parent) {
@@ -32,7 +35,7 @@ CAlmanacWarningDlg::CAlmanacWarningDlg(int32_t almanac_week, int32_t current_wee
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   update_->setChecked(true);
-  proceed_->setEnabled(almanac_close_to_current(almanac_week, current_week));
+  proceed_->setEnabled(almanac_recent(almanac_week, current_week));
 }
 
 void CAlmanacWarningDlg::accept() {

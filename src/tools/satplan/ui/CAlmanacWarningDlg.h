@@ -7,9 +7,10 @@
 
 class QRadioButton;
 
-// Whether almanac week w and current week c are less than 12 weeks apart across the 1024-week
-// rollover.
-bool almanac_close_to_current(int32_t w, int32_t c);
+// Whether the almanac of week w is recent enough at the current week c: at most 12 weeks from
+// it, counted across the 1024-week rollover; no almanac (a week outside 0..1023) never is. The
+// warning offers to go on without an update exactly when Calculate then runs the prediction.
+bool almanac_recent(int32_t w, int32_t c);
 
 class CAlmanacWarningDlg : public QDialog {
   Q_OBJECT

@@ -284,7 +284,7 @@ void CIntegri_planView::on_calculate() {
         }
     }
   }
-  auto in_range = [&] { return pd.almanac_week >= now - 12 && pd.almanac_week <= now + 12; };
+  auto in_range = [&] { return almanac_recent(pd.almanac_week, now); };
   if (in_range()) {
     run_prediction_dialogs();
     return;

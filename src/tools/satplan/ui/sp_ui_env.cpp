@@ -60,6 +60,11 @@ int ask_credentials(void*, char* user, int user_size, char* password, int passwo
   if (sp_exec(&dlg) != QDialog::Accepted) return 0;
   snprintf(user, size_t(user_size), "%s", u->text().toUtf8().constData());
   snprintf(password, size_t(password_size), "%s", p->text().toUtf8().constData());
+  // Kept for the next start in the owner's own settings file.
+  download_settings s = sp_download_settings();
+  snprintf(s.user, sizeof s.user, "%s", user);
+  snprintf(s.password, sizeof s.password, "%s", password);
+  save_download_settings(sp_download_settings_path().toUtf8().constData(), s);
   return 1;
 }
 
