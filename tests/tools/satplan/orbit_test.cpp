@@ -1,6 +1,7 @@
 #include "engine/orbit.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -209,7 +210,7 @@ TEST(SatplanOrbit, GeoSatellitesWithoutAnIdAreIgnored) {
 TEST(SatplanOrbit, VisibleSetsAgreeWithSgp4) {
   const char* tle = "/usr/share/rtklib/TLE_20201201txt.txt";
   const char* satno = "/usr/share/rtklib/TLE_GNSS_SATNO.txt";
-  if (!fopen(tle, "r") || system("/usr/bin/python3 -c 'import sgp4' 2>/dev/null") != 0)
+  if (access(tle, R_OK) != 0 || system("/usr/bin/python3 -c 'import sgp4' 2>/dev/null") != 0)
     GTEST_SKIP() << "rtklib's data and python3-sgp4 are needed";
   test_tmp_dir tmp;
   const double places[][3] = {{47.5, 8.25, 7315}, {-33.9, 151.2, 0}, {0, -60, 7315}, {64.1, -21.9, 0}, {35.7, 139.7, 0}};
