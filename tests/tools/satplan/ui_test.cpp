@@ -40,6 +40,11 @@ namespace {
 
 void write_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 std::string scrambled(std::string text) {
   scramble_chunk(text.data(), int(text.size()));
   return text;
@@ -486,6 +491,80 @@ TEST_F(ToolWindow, TheReportOnPaperHasItsLinesWhereTheyBelong) {
   EXPECT_TRUE(has("Details for Maximum FDE Outage:"));
   layout = sp_run("pdftotext -layout " + dir.file("outages.pdf") + " -");
   EXPECT_NE(layout.find("********* FDE is not Available *********"), std::string::npos) << layout;
+}
+
+// A first start beside the route alone: sfd.dat is made, the almanacs come from the server; no
+// configuration has been chosen yet, so the user is asked whether to go on without one.
+TEST_F(ToolWindow, AFirstStartDownloadsTheAlmanacs) {
+  test_tmp_dir server_dir;
+  yuma_rec recs[4] = {yuma_sample(1), yuma_sample(2), yuma_sample(5), yuma_sample(9)};
+  write_file(server_dir.file("yuma.txt"), yuma_file(recs, 4));
+  write_file(server_dir.file("GEOAlmanac.ini"), GEO);
+  sp_http_server server(server_dir.path(), "paTrenox", "wuMarfOl");
+  ASSERT_GT(server.port(), 0);
+  download_settings s;
+  default_download_settings(&s);
+  snprintf(s.server, sizeof s.server, "%s", server.url().c_str());
+  ASSERT_EQ(save_download_settings(sp_download_settings_path().toUtf8().constData(), s), 1);
+  write_file(dir.file("Predict.dat"), route_file());
+  g_answers = {SP_ANS_OK, SP_ANS_OK, SP_ANS_OK, SP_ANS_OK, SP_ANS_OK, SP_ANS_YES};
+  CFDE_MainFrame frame;
+  int code = -1;
+  ASSERT_TRUE(frame.view()->start_up(&code));
+  ASSERT_EQ(g_messages.size(), 6u);
+  EXPECT_NE(g_messages[0].find("Your almanac file is corrupt"), std::string::npos);
+  EXPECT_EQ(g_messages[1], "A current almanac was successfully downloaded\nfrom the Internet");
+  EXPECT_NE(g_messages[2].find("Your GEO almanac file is corrupt"), std::string::npos);
+  EXPECT_EQ(g_messages[3], "A current GEO almanac was successfully downloaded\nfrom the Internet");
+  EXPECT_NE(g_messages[4].find("Your configuration file is corrupt"), std::string::npos);
+  EXPECT_NE(g_messages[5].find("A current configuration file could not be downloaded"), std::string::npos);
+  EXPECT_EQ(pred_data().sats[5].present, 1);
+  EXPECT_EQ(pred_data().first_geo, 133);
+  // Calculate then stops at the missing configuration.
+  g_messages.clear();
+  frame.view()->on_calculate();
+  EXPECT_EQ(g_messages.back(), "Configuration file data error,\nno configuration data exists.");
+}
+
+// An update chosen in the almanac warning keeps the satellites the user took out.
+TEST_F(ToolWindow, AnAlmanacUpdateKeepsTheDeselectedSatellitesOut) {
+  good_files();
+  test_tmp_dir server_dir;
+  write_file(server_dir.file("yuma.txt"), read_text(dir.file("ALMANAC.dat")));
+  sp_http_server server(server_dir.path(), "paTrenox", "wuMarfOl");
+  ASSERT_GT(server.port(), 0);
+  download_settings s;
+  default_download_settings(&s);
+  snprintf(s.server, sizeof s.server, "%s", server.url().c_str());
+  ASSERT_EQ(save_download_settings(sp_download_settings_path().toUtf8().constData(), s), 1);
+  CFDE_MainFrame frame;
+  int code;
+  ASSERT_TRUE(frame.view()->start_up(&code));
+  CPredictionData& pd = pred_data();
+  pd.sats[5].selected = 0;
+  pd.almanac[5].health = 60;
+  pd.almanac_week = (gps_week_now() + 20) % 1024;
+  std::vector<std::string> shown;
+  g_dialog = [&](QDialog* d) {
+    shown.push_back(d->objectName().toStdString());
+    if (auto* a = qobject_cast<CAlmanacWarningDlg*>(d)) {
+      EXPECT_FALSE(a->proceed_button()->isEnabled());
+      a->accept();
+    }
+    if (auto* p = qobject_cast<CProgressDlg*>(d)) {
+      p->wait_done();
+      p->tick();
+    }
+    return int(QDialog::Accepted);
+  };
+  frame.view()->on_calculate();
+  EXPECT_EQ(shown, (std::vector<std::string>{"almanac_warning", "progress", "results"}));
+  ASSERT_FALSE(g_messages.empty());
+  EXPECT_EQ(g_messages[0], "A current almanac was successfully downloaded\nfrom the Internet");
+  EXPECT_EQ(pd.almanac_week, gps_week_now());
+  EXPECT_EQ(pd.sats[5].selected, 0);
+  EXPECT_EQ(pd.almanac[5].health, 60);
+  EXPECT_EQ(pd.sats[6].selected, 1);
 }
 
 TEST_F(ToolWindow, ConfigurationSelectionAndCredentialsOverTheServer) {
