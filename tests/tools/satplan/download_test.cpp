@@ -186,6 +186,18 @@ TEST_F(Downloads, TheServersConfigurationsAreListedWithTheOneInUseSelected) {
   EXPECT_EQ(list_config_files(unset, "417-P8365-01.ini", entries, &selected, nullptr), -1);
 }
 
+TEST(DownloadSettings, TheShippedAccountIsASettingsFileNotTheProgram) {
+  download_settings s;
+  EXPECT_EQ(load_download_defaults(SP_TEST_SOURCE_DIR "/../../../src/tools/satplan/net/satplan-download.defaults", &s), 1);
+  EXPECT_STREQ(s.user, "paTrenox");
+  EXPECT_STREQ(s.password, "wuMarfOl");
+  EXPECT_EQ(s.server[0], 0);
+  test_tmp_dir tmp;
+  EXPECT_EQ(load_download_defaults(tmp.file("none").c_str(), &s), 0);
+  EXPECT_EQ(s.user[0], 0);
+  EXPECT_EQ(s.password[0], 0);
+}
+
 TEST(DownloadSettings, ThePasswordFileIsTheOwnersAlone) {
   test_tmp_dir tmp;
   download_settings s;

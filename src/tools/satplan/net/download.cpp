@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr const char* DEFAULT_USER = "paTrenox";
-constexpr const char* DEFAULT_PASSWORD = "wuMarfOl";
+// The server account the tool ships with lives in this settings file beside the program.
+constexpr const char* DEFAULTS_FILE = "satplan-download.defaults";
 constexpr long CONNECT_TIMEOUT_S = 30;
 // A transfer slower than this for the time below is given up.
 constexpr long LOW_SPEED_BYTES = 10;
@@ -193,14 +193,10 @@ std::string line_at(const std::string& text, size_t* at, size_t limit) {
 
 }  // namespace
 
-void default_download_settings(download_settings* s) {
-  *s = {};
-  snprintf(s->user, sizeof s->user, "%s", DEFAULT_USER);
-  snprintf(s->password, sizeof s->password, "%s", DEFAULT_PASSWORD);
-}
+namespace {
 
-int load_download_settings(const char* path, download_settings* s) {
-  default_download_settings(s);
+// Reads the "server=", "user=" and "password=" lines of a settings file over `s`; 0 when missing.
+int read_settings_lines(const char* path, download_settings* s) {
   FILE* f = fopen(path, "r");
   if (!f) return 0;
   char line[400];
@@ -216,6 +212,35 @@ int load_download_settings(const char* path, download_settings* s) {
   }
   fclose(f);
   return 1;
+}
+
+// The directory of the running program, with its trailing slash; empty when unknown.
+std::string program_dir() {
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return {};
+  exe[n] = 0;
+  char* slash = strrchr(exe, '/');
+  if (!slash) return {};
+  slash[1] = 0;
+  return exe;
+}
+
+}  // namespace
+
+int load_download_defaults(const char* path, download_settings* s) {
+  *s = {};
+  return read_settings_lines(path, s);
+}
+
+void default_download_settings(download_settings* s) {
+  const std::string dir = program_dir();
+  load_download_defaults((dir + DEFAULTS_FILE).c_str(), s);
+}
+
+int load_download_settings(const char* path, download_settings* s) {
+  default_download_settings(s);
+  return read_settings_lines(path, s);
 }
 
 int save_download_settings(const char* path, const download_settings& s) {

@@ -13,8 +13,11 @@ struct download_settings {
   char password[64];
 };
 
-// The defaults: no server; the tool's own user name and password.
+// The defaults: those of the settings file "satplan-download.defaults" beside the running
+// program (the server account the tool ships with), else no server and no account.
 void default_download_settings(download_settings* s);
+// The defaults read from that file at `path`: 1 when read, 0 when missing (all empty).
+int load_download_defaults(const char* path, download_settings* s);
 // The settings file holds "server=", "user=" and "password=" lines and is readable by its
 // owner only. A missing file gives the defaults; 1 when read, 0 when missing.
 int load_download_settings(const char* path, download_settings* s);
