@@ -130,16 +130,16 @@ extern "C" void pvt_io_prj_reset_mapping(void) { __atomic_store_n(&g_data, nullp
 extern "C" void pvt_intf_reset_mapping2(void) { pvt_io_prj_reset_mapping(); }
 
 extern "C" bool pvt_intf_get_2d_vel(float* out) {
-  float n = PVT_INVALID_F, e = PVT_INVALID_F;
+  float e = PVT_INVALID_F, n = PVT_INVALID_F;
   uint16_t fix = PVT_NO_SOLN;
   under_smphr([&](const uint8_t* r) {
     fix = fix_of(r);
     bool valid = r[PVT_OFS_GS_VALID] != 0;
-    n = valid ? f32_at(r, PVT_OFS_VEL) : 0.0f;
-    e = valid ? f32_at(r, PVT_OFS_VEL + 4) : 0.0f;
+    e = valid ? f32_at(r, PVT_OFS_VEL) : 0.0f;
+    n = valid ? f32_at(r, PVT_OFS_VEL + 4) : 0.0f;
   });
-  out[0] = n;
-  out[1] = e;
+  out[0] = e;
+  out[1] = n;
   return fix > PVT_NO_SOLN;
 }
 

@@ -1,7 +1,8 @@
 // The navigation process's tasks and the simulation I/O task on the kernel test double: the
 // regions they publish as the navigation and position clients read them, the requests with
-// their refusals, the adoption of a crossfilled synchronisation record and the ground-speed
-// sectors.
+// their refusals, the adoption of a crossfilled synchronisation record, the ground-speed
+// sectors, the position solution from the receivers' records with dead reckoning and loss of
+// fix, and the navigation task's values that follow the position.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "gps_pvt.h"
+#include "iop_gps_state.h"
 #include "iosim.h"
 #include "krnl_fake.h"
 #include "nav_intf_rqst.h"
@@ -20,6 +23,8 @@
 #include "navapp.h"
 #include "pvt_intf.h"
 #include "pvt_io_prj.h"
+#include "sys_alrt_pvg.h"
+#include "sys_usr_alrt.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
 #include "test_tmp_dir.h"
@@ -40,6 +45,8 @@ float f32_at(const uint8_t* d, uint32_t at) {
   memcpy(&v, d + at, 4);
   return v;
 }
+
+void put_f32_at(uint8_t* d, uint32_t at, float v) { memcpy(d + at, &v, 4); }
 
 // A block send of the first len bytes of m to task `to`, at the back of its queue.
 uint32_t send_len(uint32_t to, const bytes& m, uint32_t len) {
@@ -493,3 +500,516 @@ TEST(nav_svc, VectorLengthAndFeatureReads) {
 }
 
 }  // namespace
+
+// ---- the position solution ----
+
+namespace {
+
+constexpr double D2R = M_PI / 180.0;
+constexpr double LAT39 = 0.6806784082777885, LON95W = -1.6580627893946132;
+
+struct state_args {
+  uint16_t fix = PVT_THREE_D;
+  double lat = LAT39, lon = LON95W;
+  float alt = 320, gs = 80, trk = float(M_PI / 2);
+  float vel[3] = {80, 0, 0};
+  float hor_err = 5, hpl = 15, hpl_diff = 8, vpl_diff = 10;
+};
+
+bytes state_rec(const state_args& a) {
+  IOP_gps_state_data_type s{};
+  s.fix = a.fix;
+  s.posn[0] = a.lat;
+  s.posn[1] = a.lon;
+  s.alt = a.alt;
+  s.gs = a.gs;
+  s.trk = a.trk;
+  memcpy(s.vel, a.vel, sizeof s.vel);
+  s.hor_err = a.hor_err;
+  s.hpl_fd = a.hpl;
+  s.hpl_diff = a.hpl_diff;
+  s.vpl_diff = a.vpl_diff;
+  bytes b(sizeof s);
+  memcpy(b.data(), &s, sizeof s);
+  return b;
+}
+
+// {code, 0, code, 0, record} as the receivers' requests give it.
+bytes long_msg(uint16_t code, const bytes& rec) {
+  bytes m(NAVAPP_PVT_MSG_SIZE, 0);
+  utl_put_le16(m.data(), code);
+  utl_put_le16(m.data() + 4, code);
+  memcpy(m.data() + 8, rec.data(), rec.size());
+  return m;
+}
+
+double f64_at(const uint8_t* d, uint32_t at) {
+  double v;
+  memcpy(&v, d + at, 8);
+  return v;
+}
+
+// A GeographicLib tool's answer to one line (degrees): latitude and longitude; false when the
+// tool is not installed.
+bool geo_tool(const char* tool, double lat, double lon, double azi, double dist, double* lat2, double* lon2) {
+  char cmd[200];
+  snprintf(cmd, sizeof cmd, "echo %.12f %.12f %.9f %.3f | %s -p 9 2>/dev/null", lat, lon, azi, dist, tool);
+  FILE* p = popen(cmd, "r");
+  if (!p) return false;
+  const bool ok = fscanf(p, "%lf %lf", lat2, lon2) == 2;
+  return pclose(p) == 0 && ok;
+}
+
+// The distance in metres between two positions (radians) close together.
+double apart_m(double lat1, double lon1, double lat2, double lon2) {
+  return std::hypot((lat2 - lat1) * 6367000.0, (lon2 - lon1) * 6378137.0 * std::cos(lat1));
+}
+
+bool has_alert(uint16_t id) {
+  for (const kf::alert& a : kf::alerts())
+    if (a.id() == id) return true;
+  return false;
+}
+
+class soln_fx : public pvt_fx {
+ protected:
+  void SetUp() override {
+    pvt_fx::SetUp();
+    forget_mappings();
+  }
+  // The clients map the region of this test's task anew.
+  static void forget_mappings() {
+    pvt_intf_init();
+    gps_pvt_reset_mapping();
+    pvt_io_prj_reset_mapping();
+  }
+  // The task started again: its region as it starts, nothing adopted.
+  void restart() {
+    ASSERT_TRUE(pvt_main_init());
+    d = pvt_main_rgn();
+    forget_mappings();
+  }
+  int32_t send(uint16_t code, const bytes& rec) {
+    bytes m = long_msg(code, rec);
+    return pvt_main_rqst(m.data(), 8 + static_cast<uint32_t>(rec.size()));
+  }
+  int32_t state(const state_args& a) { return send(0x8001, state_rec(a)); }
+  int32_t fail() {
+    bytes m = msg8(PVT_RQST_8007, 0);
+    return pvt_main_rqst(m.data(), 4);
+  }
+  // Moves the clock by ms and runs the task's 1 s tick.
+  void tick(uint32_t ms = 1000) {
+    kf::set_ms(kf::ms() + ms);
+    pvt_main_tick();
+  }
+  uint16_t fix() const { return utl_get_le16(d + PVT_OFS_FIX); }
+  double lat() const { return f64_at(d, PVT_OFS_LAT); }
+  double lon() const { return f64_at(d, PVT_OFS_LON); }
+};
+
+}  // namespace
+
+TEST_F(soln_fx, StateBecomesTheSolutionEveryClientReads) {
+  kf::clear_sends();
+  ASSERT_EQ(NAVAPP_OK, state({}));
+  EXPECT_EQ(PVT_THREE_D, fix());
+  EXPECT_EQ(LAT39, lat());
+  EXPECT_EQ(LON95W, lon());
+  EXPECT_EQ(320.0f, f32_at(d, PVT_OFS_ALT));
+  EXPECT_EQ(80.0f, f32_at(d, PVT_OFS_GS));
+  EXPECT_FLOAT_EQ(float(M_PI / 2), f32_at(d, PVT_OFS_TRK));
+  EXPECT_EQ(0.0f, f32_at(d, PVT_OFS_TRK_RATE));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(i == 0 ? 80.0f : 0.0f, f32_at(d, PVT_OFS_VEL + 4 * i)) << i;
+  for (uint32_t at : {PVT_OFS_MOTION_VALID, PVT_OFS_GS_VALID, PVT_OFS_TIME_VALID}) EXPECT_EQ(1, d[at]) << at;
+  EXPECT_EQ(kf::ms(), utl_get_le32(d + PVT_OFS_TIME));
+  // WGS-84: meridian radius 6360718.527 m, parallel radius 4963327.339 m at 39 N.
+  EXPECT_FLOAT_EQ(1.5721494e-7f, f32_at(d, PVT_OFS_LAT_FCTR));
+  EXPECT_FLOAT_EQ(2.0147775e-7f, f32_at(d, PVT_OFS_LON_FCTR));
+  EXPECT_EQ(5.0f, f32_at(d, PVT_OFS_F1476));
+  EXPECT_EQ(15.0f, f32_at(d, 1496));
+  EXPECT_EQ(PVT_INVALID_F, f32_at(d, 1500));
+  EXPECT_EQ(0, d[PVT_OFS_POSN_WRNG]);
+  const uint8_t agree[GPS_PVT_AGREE_REC_SIZE] = {3};
+  EXPECT_TRUE(gps_pvt_agrees(0, agree));
+  float alt = 0;
+  EXPECT_TRUE(pvt_intf_get_gps_alt(&alt));
+  EXPECT_EQ(320.0f, alt);
+  bool told = false;
+  for (const kf::sent& s : kf::sends()) told |= s.kind == kf::sent::EVNT && s.to == NAVAPP_NAV_TASK && s.bits == NAVAPP_EVNT_PVT;
+  EXPECT_TRUE(told) << "the navigation task hears of the adoption";
+
+  // Two seconds on, the clients' extrapolation lies on the geodesic 160 m east.
+  kf::set_ms(kf::ms() + 2000);
+  double p[2];
+  ASSERT_TRUE(pvt_intf_get_posn(0, p));
+  double want_lat, want_lon;
+  ASSERT_TRUE(geo_tool("GeodSolve", 39, -95, 90, 160, &want_lat, &want_lon)) << "GeodSolve is not installed";
+  EXPECT_LT(apart_m(p[0], p[1], want_lat * D2R, want_lon * D2R), 0.01);
+
+  // A differential fix gives its own protection levels.
+  state_args diff;
+  diff.fix = PVT_THREE_D_DIFF;
+  ASSERT_EQ(NAVAPP_OK, state(diff));
+  EXPECT_EQ(8.0f, f32_at(d, 1496));
+  EXPECT_EQ(10.0f, f32_at(d, 1500));
+}
+
+TEST_F(soln_fx, TrackRateIsTheWrappedDifferenceOverTimeBounded) {
+  struct {
+    float trk0, trk1, gs;
+    uint32_t dt;
+    float rate;
+  } const cases[] = {
+      {3.1f, -3.1f, 80, 1000, 0.0831853f},   // across the back of the circle
+      {-3.1f, 3.1f, 80, 1000, -0.0831853f},
+      {0.5f, 1.0f, 80, 1000, 0.35f},          // bounded
+      {0.5f, 0.6f, 80, 2000, 0.05f},
+      {0.5f, 0.6f, 5.0f, 1000, 0.0f},         // slower than 10 kt
+      {0.5f, 0.6f, 80, 3001, 0.0f},           // the previous track is too old
+  };
+  for (const auto& c : cases) {
+    restart();
+    state_args a;
+    a.gs = c.gs;
+    a.trk = c.trk0;
+    ASSERT_EQ(NAVAPP_OK, state(a));
+    kf::set_ms(kf::ms() + c.dt);
+    a.trk = c.trk1;
+    ASSERT_EQ(NAVAPP_OK, state(a));
+    EXPECT_NEAR(c.rate, f32_at(d, PVT_OFS_TRK_RATE), 1e-6) << c.trk0 << " to " << c.trk1 << " in " << c.dt;
+  }
+  // A new position starts the rate again.
+  state_args a;
+  a.trk = 0.5f;
+  kf::set_ms(kf::ms() + 1000);
+  bytes m = posn_msg(LAT39, LON95W);
+  ASSERT_EQ(NAVAPP_OK, pvt_main_rqst(m.data(), 20));
+  EXPECT_EQ(0.0f, f32_at(d, PVT_OFS_TRK_RATE));
+  kf::set_ms(kf::ms() + 1000);
+  ASSERT_EQ(NAVAPP_OK, state(a));
+  EXPECT_EQ(0.0f, f32_at(d, PVT_OFS_TRK_RATE));
+}
+
+// A failed receiver: the position goes on along the held velocity as a rhumb line, then the
+// solution ends after 20 minutes at the last position, which is stored.
+TEST_F(soln_fx, DeadReckoningFollowsTheRhumbLineAndEnds) {
+  for (double azi : {90.0, 45.0}) {
+    restart();
+    sys_usr_alrt_clr(SYS_ALRT_WAAS_COMM_FAIL);
+    state_args a;
+    a.trk = float(azi * D2R);
+    a.vel[0] = float(80 * std::sin(azi * D2R));
+    a.vel[1] = float(80 * std::cos(azi * D2R));
+    ASSERT_EQ(NAVAPP_OK, state(a));
+    ASSERT_EQ(NAVAPP_OK, fail());
+    EXPECT_EQ(PVT_DR_GPS, fix());
+    double p[2];
+    float alt;
+    EXPECT_TRUE(pvt_intf_get_posn(0, p));
+    EXPECT_FALSE(pvt_intf_get_gps_alt(&alt));
+    EXPECT_EQ(1, d[PVT_OFS_POSN_WRNG]);
+    EXPECT_TRUE(has_alert(SYS_ALRT_WAAS_COMM_FAIL));
+    for (int i = 0; i < 60; ++i) tick();
+    double want_lat, want_lon;
+    ASSERT_TRUE(geo_tool("RhumbSolve", 39, -95, azi, 4800, &want_lat, &want_lon)) << "RhumbSolve is not installed";
+    ASSERT_TRUE(pvt_intf_get_posn(0, p));
+    EXPECT_LT(apart_m(p[0], p[1], want_lat * D2R, want_lon * D2R), 1.0) << azi;
+    EXPECT_EQ(PVT_DR_GPS, fix());
+    for (int i = 60; i < 1199; ++i) tick();
+    EXPECT_EQ(PVT_DR_GPS, fix()) << "19 min 59 s";
+    const double last[2] = {lat(), lon()};
+    tick();
+    EXPECT_EQ(PVT_NO_SOLN, fix());
+    EXPECT_EQ(0, d[PVT_OFS_GS_VALID]);
+    EXPECT_EQ(PVT_INVALID_F, f32_at(d, PVT_OFS_GS));
+    bytes kept = kf::reg_get(PVT_REG_POSN);
+    ASSERT_EQ(16u, kept.size());
+    EXPECT_LT(apart_m(f64_at(kept.data(), 0), f64_at(kept.data(), 8), last[0], last[1]), 80.5);
+    EXPECT_EQ(lat(), f64_at(kept.data(), 0));
+    EXPECT_FALSE(pvt_intf_get_posn(0, p));
+    EXPECT_EQ(lat(), p[0]);
+  }
+}
+
+TEST_F(soln_fx, SlowOrSilentReceiverLosesTheFix) {
+  struct {
+    const char* what;
+    float gs;
+    uint32_t silence;   // 0: the receiver reports its failure
+    uint16_t fix;
+  } const cases[] = {
+      {"failure at 10 m/s", 10, 0, PVT_NO_SOLN},
+      {"silent 2999 ms", 80, 2999, PVT_THREE_D},
+      {"silent 3000 ms", 80, 3000, PVT_DR_GPS},
+      {"silent 3000 ms at 10 m/s", 10, 3000, PVT_NO_SOLN},
+  };
+  for (const auto& c : cases) {
+    restart();
+    sys_usr_alrt_clr(SYS_ALRT_WAAS_COMM_FAIL);
+    state_args a;
+    a.gs = c.gs;
+    a.vel[0] = c.gs;
+    ASSERT_EQ(NAVAPP_OK, state(a));
+    if (c.silence)
+      tick(c.silence);
+    else
+      ASSERT_EQ(NAVAPP_OK, fail());
+    EXPECT_EQ(c.fix, fix()) << c.what;
+    EXPECT_EQ(c.fix == PVT_DR_GPS, has_alert(SYS_ALRT_WAAS_COMM_FAIL)) << c.what;
+  }
+  // Dead reckoning moves on from the last record's time: 3 s of silence are 240 m.
+  restart();
+  ASSERT_EQ(NAVAPP_OK, state({}));
+  tick(3000);
+  ASSERT_EQ(PVT_DR_GPS, fix());
+  EXPECT_NEAR(240.0, apart_m(LAT39, LON95W, lat(), lon()), 0.5);
+  // A new fix ends it and clears the alert.
+  ASSERT_EQ(NAVAPP_OK, state({}));
+  EXPECT_EQ(PVT_THREE_D, fix());
+  EXPECT_FALSE(has_alert(SYS_ALRT_WAAS_COMM_FAIL));
+}
+
+TEST_F(soln_fx, WaasRecordsAreTheSourceWhileTheyCome) {
+  IOP_waas_pvt_data_type w{};
+  w.fix = PVT_THREE_D_DIFF;
+  w.posn[0] = LAT39;
+  w.posn[1] = LON95W;
+  w.alt = 300;
+  w.vel[0] = 30;
+  w.vel[1] = 40;
+  w.trk = 0.6435f;
+  w.fom = 4;
+  IOP_waas_integ_data_type in{};
+  in.hpl = 8;
+  in.vpl = 10;
+  auto rec = [](const auto& r) {
+    bytes b(sizeof r);
+    memcpy(b.data(), &r, sizeof r);
+    return b;
+  };
+  ASSERT_EQ(NAVAPP_OK, send(0x800A, rec(w)));
+  ASSERT_EQ(NAVAPP_OK, send(0x8009, rec(in)));
+  EXPECT_EQ(PVT_THREE_D_DIFF, fix());
+  EXPECT_EQ(50.0f, f32_at(d, PVT_OFS_GS));
+  EXPECT_EQ(4.0f, f32_at(d, PVT_OFS_F1476));
+  EXPECT_EQ(8.0f, f32_at(d, 1496));
+  EXPECT_EQ(10.0f, f32_at(d, 1500));
+
+  // A state within the WAAS record's 2 s is not taken; after them it is.
+  kf::set_ms(kf::ms() + 1999);
+  state_args st;
+  st.fix = PVT_THREE_D;
+  ASSERT_EQ(NAVAPP_OK, state(st));
+  EXPECT_EQ(PVT_THREE_D_DIFF, fix());
+  kf::set_ms(kf::ms() + 1);
+  ASSERT_EQ(NAVAPP_OK, state(st));
+  EXPECT_EQ(PVT_THREE_D, fix());
+
+  // Integrity above 2 NM warns until it falls back.
+  ASSERT_EQ(NAVAPP_OK, send(0x800A, rec(w)));
+  in.hpl = 4000;
+  ASSERT_EQ(NAVAPP_OK, send(0x8009, rec(in)));
+  EXPECT_EQ(1, d[PVT_OFS_POSN_WRNG]);
+  EXPECT_TRUE(has_alert(SYS_ALRT_WAAS_LOI));
+  in.hpl = 3704;
+  ASSERT_EQ(NAVAPP_OK, send(0x8009, rec(in)));
+  EXPECT_EQ(0, d[PVT_OFS_POSN_WRNG]);
+  EXPECT_FALSE(has_alert(SYS_ALRT_WAAS_LOI));
+
+  // Loss of the WAAS solution reckons as WAAS.
+  ASSERT_EQ(NAVAPP_OK, fail());
+  EXPECT_EQ(PVT_DR_WAAS, fix());
+}
+
+TEST_F(soln_fx, TestScenarioReadsBackAndImpossibleRecordsChangeNothing) {
+  // The test application's scenario: fix word 3, a track of 10 rad taken from the velocity.
+  bytes sc(156, 0);
+  const uint8_t flags[6] = {0, 1, 1, 0, 0, 1};
+  memcpy(sc.data(), flags, 6);
+  for (int i = 0; i < 12; ++i) sc[8 + i] = uint8_t(i), sc[20 + i] = 1;
+  utl_put_le16(sc.data() + 32, 5);
+  utl_put_le16(sc.data() + 34, 3);
+  const float f1[] = {1000.0f, 1.0f, 30.0f};
+  memcpy(sc.data() + 36, f1, sizeof f1);
+  const double three = 3.0, two = 2.0;
+  memcpy(sc.data() + 48, &three, 8);
+  const float f2[] = {100.0f, 10.0f, 2.0f, 1.0f, 3.0f};
+  memcpy(sc.data() + 56, f2, sizeof f2);
+  memcpy(sc.data() + 76, &two, 8);
+  const float f3[] = {0.3f, 0.4f, 0.25f, 1.0f, 1001.0f, 0.5f};
+  memcpy(sc.data() + 84, f3, sizeof f3);
+  const double pp[4] = {0.6777258929598329, -1.6561487449815961, 2 * M_PI, M_PI};
+  memcpy(sc.data() + 108, pp, sizeof pp);
+  const float f4[] = {2.0f, 1.0f, 3.0f, 1.0f};
+  memcpy(sc.data() + 140, f4, sizeof f4);
+  ASSERT_EQ(NAVAPP_OK, send(0x8001, sc));
+  double p[2];
+  ASSERT_TRUE(pvt_intf_get_posn(0, p));
+  EXPECT_NEAR(38.830833, p[0] / D2R, 1e-6);
+  EXPECT_NEAR(-94.890333, p[1] / D2R, 1e-6);
+  EXPECT_EQ(PVT_THREE_D, pvt_intf_get_fix());
+  EXPECT_FLOAT_EQ(std::atan2(2.0f, 1.0f), f32_at(d, PVT_OFS_TRK));
+
+  const bytes before(d, d + PVT_INTF_SIZE);
+  const size_t logs = kf::logs().size();
+  struct {
+    const char* what;
+    state_args a;
+  } cases[] = {{"NaN latitude", {}}, {"latitude 1.6", {}}, {"fix word 8", {}}, {"infinite speed", {}},
+               {"altitude 70000 m", {}}, {"NaN velocity", {}}, {"longitude 7", {}}};
+  cases[0].a.lat = NAN;
+  cases[1].a.lat = 1.6;
+  cases[2].a.fix = 8;
+  cases[3].a.gs = INFINITY;
+  cases[4].a.alt = 70000;
+  cases[5].a.vel[1] = NAN;
+  cases[6].a.lon = 7;
+  for (const auto& c : cases) {
+    kf::set_ms(kf::ms() + 100);
+    EXPECT_EQ(NAVAPP_BAD_RECORD, state(c.a)) << c.what;
+    EXPECT_EQ(0, memcmp(before.data(), d, PVT_INTF_SIZE)) << c.what;
+  }
+  EXPECT_EQ(logs + 1, kf::logs().size()) << "a run of refusals is logged once";
+  // A receiver without a solution is no record.
+  state_args none;
+  none.fix = 1;
+  none.lat = NAN;
+  EXPECT_EQ(NAVAPP_OK, state(none));
+  EXPECT_EQ(0, memcmp(before.data(), d, PVT_INTF_SIZE));
+}
+
+TEST_F(soln_fx, NewPositionWithAFixAndTheStoredPositionsPace) {
+  ASSERT_EQ(NAVAPP_OK, state({}));
+  bytes kept = kf::reg_get(PVT_REG_POSN);
+  ASSERT_EQ(16u, kept.size());
+  EXPECT_EQ(LAT39, f64_at(kept.data(), 0)) << "the first fix is stored";
+  kf::set_ms(kf::ms() + 500);
+  bytes m = posn_msg(0.5, -1.5);
+  ASSERT_EQ(NAVAPP_OK, pvt_main_rqst(m.data(), 20));
+  double p[2];
+  ASSERT_TRUE(pvt_intf_get_posn(0, p));
+  EXPECT_EQ(0.5, p[0]);
+  EXPECT_EQ(-1.5, p[1]);
+  EXPECT_EQ(0.5, f64_at(kf::reg_get(PVT_REG_POSN).data(), 0));
+  // The next state replaces it; the store follows a fix at most every 300 s.
+  state_args a;
+  for (int s = 1; s <= 300; ++s) {
+    kf::set_ms(kf::ms() + 1000);
+    a.lat = LAT39 + 1e-6 * s;
+    ASSERT_EQ(NAVAPP_OK, state(a));
+    if (s == 1) {
+      EXPECT_EQ(a.lat, lat());
+    }
+    if (s == 299) {
+      EXPECT_EQ(0.5, f64_at(kf::reg_get(PVT_REG_POSN).data(), 0)) << s;
+    }
+  }
+  EXPECT_EQ(a.lat, f64_at(kf::reg_get(PVT_REG_POSN).data(), 0));
+}
+
+// ---- the navigation task's values of the position ----
+
+namespace {
+
+// The variation of the demo database's grid at a position, by the oracle over the file.
+bool oracle_var(double lat, double lon, double* var) {
+  char cmd[400];
+  snprintf(cmd, sizeof cmd, "echo %.17g %.17g | /usr/bin/python3 %s/nav_mag_var_oracle.py %s", lat, lon, ORACLE_DIR,
+           ORL_DEMO_DB);
+  FILE* p = popen(cmd, "r");
+  if (!p) return false;
+  const bool ok = fscanf(p, "%lf", var) == 1;
+  return pclose(p) == 0 && ok;
+}
+
+bytes file_bytes(const char* path) {
+  bytes b;
+  FILE* f = fopen(path, "rb");
+  if (!f) return b;
+  uint8_t buf[65536];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) b.insert(b.end(), buf, buf + n);
+  fclose(f);
+  return b;
+}
+
+class nav_posn_fx : public soln_fx {
+ protected:
+  void SetUp() override {
+    soln_fx::SetUp();
+    const bytes db = file_bytes(ORL_DEMO_DB);
+    ASSERT_GT(db.size(), 1000u);
+    kf::rgn_set(6, db);
+    kf::set_caller(NAVAPP_NAV_TASK);
+    nav_intf_reset_mapping();
+    ASSERT_TRUE(nav_main_init());
+    n = nav_main_rgn();
+    kf::set_caller(NAVAPP_PVT_TASK);
+  }
+  // The state as task 40 takes it, then the navigation task's update.
+  void state_then_updt(const state_args& a) {
+    ASSERT_EQ(NAVAPP_OK, state(a));
+    kf::set_caller(NAVAPP_NAV_TASK);
+    nav_main_posn_updt();
+    kf::set_caller(NAVAPP_PVT_TASK);
+  }
+  uint8_t* n = nullptr;
+};
+
+}  // namespace
+
+TEST_F(nav_posn_fx, FollowsGroundSpeedTrackVariationAndLocalFactors) {
+  state_then_updt({});
+  EXPECT_EQ(80.0f, f32_at(n, NAV_OFS_GS));
+  EXPECT_FLOAT_EQ(float(M_PI / 2), f32_at(n, NAV_OFS_GND_TRK));
+  EXPECT_EQ(1, n[NAV_OFS_SPD_VALID]);
+  EXPECT_EQ(0, n[NAV_OFS_AUX]);
+  double var = 0;
+  ASSERT_TRUE(oracle_var(LAT39, LON95W, &var)) << "python3 and the oracle";
+  EXPECT_NEAR(var, f32_at(n, NAV_OFS_MAG_VAR), 2e-6);
+  EXPECT_EQ(1, n[126]);
+  kf::set_caller(NAVAPP_NAV_TASK);
+  EXPECT_EQ(0, NAV_hdg_ref()) << "magnetic, the variation being known";
+  kf::set_caller(NAVAPP_PVT_TASK);
+  EXPECT_NEAR(4963327.3f, f32_at(n, NAV_OFS_EAST_FCTR), 0.5f);
+  EXPECT_NEAR(6360718.5f, f32_at(n, NAV_OFS_NRTH_RAD), 0.5f);
+  EXPECT_FLOAT_EQ(float(LAT39), f32_at(n, NAV_OFS_FCTR_LAT));
+
+  // The factors hold within 0.0014486233 rad of latitude.
+  state_args a;
+  a.lat = LAT39 + 0.001;
+  state_then_updt(a);
+  EXPECT_FLOAT_EQ(float(LAT39), f32_at(n, NAV_OFS_FCTR_LAT));
+  a.lat = LAT39 + 0.0015;
+  state_then_updt(a);
+  EXPECT_FLOAT_EQ(float(LAT39 + 0.0015), f32_at(n, NAV_OFS_FCTR_LAT));
+
+  // The variation is taken again after 1852 m (0.0015 rad of latitude is 9.5 km).
+  ASSERT_TRUE(oracle_var(LAT39 + 0.0015, LON95W, &var));
+  EXPECT_NEAR(var, f32_at(n, NAV_OFS_MAG_VAR), 2e-6);
+  // At another place of the grid and after 60 s without a move.
+  const double lat2 = 38.854284 * D2R, lon2 = -95.186167 * D2R;
+  a.lat = lat2;
+  a.lon = lon2;
+  state_then_updt(a);
+  ASSERT_TRUE(oracle_var(lat2, lon2, &var));
+  EXPECT_NEAR(0.0266864, var, 1e-6);
+  EXPECT_NEAR(var, f32_at(n, NAV_OFS_MAG_VAR), 2e-6);
+  put_f32_at(n, NAV_OFS_MAG_VAR, 0.5f);
+  kf::set_ms(kf::ms() + 59999);
+  state_then_updt(a);
+  EXPECT_EQ(0.5f, f32_at(n, NAV_OFS_MAG_VAR));
+  kf::set_ms(kf::ms() + 1);
+  state_then_updt(a);
+  EXPECT_NEAR(var, f32_at(n, NAV_OFS_MAG_VAR), 2e-6);
+
+  // Without a fix: no speed, no position.
+  a.gs = 5;
+  ASSERT_EQ(NAVAPP_OK, state(a));
+  ASSERT_EQ(NAVAPP_OK, fail());
+  kf::set_caller(NAVAPP_NAV_TASK);
+  nav_main_tick();
+  EXPECT_EQ(1, n[NAV_OFS_AUX]);
+  EXPECT_EQ(0, n[NAV_OFS_SPD_VALID]);
+  EXPECT_EQ(NAV_INVALID_F, f32_at(n, NAV_OFS_GS));
+}

@@ -50,8 +50,8 @@ void pvt_io_prj_reset_mapping(void);
 // 44 not had in time.
 // Forgets the test application's mapping of the region (the same mapping as above).
 void pvt_intf_reset_mapping2(void);
-// North and east velocity when the velocity-valid flag is set, 0 and 0 when not, 1e25 and 1e25
-// when unavailable; true when the fix type is above "no solution".
+// East and north velocity (the floats at 1512 and 1516) when the velocity-valid flag is set, 0
+// and 0 when not, 1e25 and 1e25 when unavailable; true when the fix type is above "no solution".
 bool pvt_intf_get_2d_vel(float* out);
 // For three-dimensional fixes (plain or differential) the float at 1476, halved when which is 0;
 // false otherwise, and for which above 1 (out unchanged).

@@ -1,17 +1,20 @@
 // The navigation task (task 35 "NAV main"): owns the navigation region, publishes it in its "no
 // navigation" form (no route, no active leg, no waypoints, invalid values) with its update time
 // renewed every second, takes the settings requests 0x8001..0x800A, keeps the setup bytes in
-// registry tag 3023, adopts the synchronisation record of tag 9004 and fills the ground-speed
-// sectors from its own ground speed and track.
+// registry tag 3023, adopts the synchronisation record of tag 9004, follows the position task's
+// solution (ground speed and track, magnetic variation, the local east and north factors) and
+// fills the ground-speed sectors from its ground speed and track.
 #include <cmath>
 #include <cstring>
 
 #include "nav_intf_rqst.h"
 #include "nav_sctr.h"
 #include "navapp.h"
+#include "pvt_intf.h"
 #include "reg_usr.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
+#include "utl_posn.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -179,6 +182,69 @@ void adopt(uint8_t* d, const uint8_t* rec) {
   d[NAV_OFS_CHG] = static_cast<uint8_t>(d[NAV_OFS_CHG] + 1);
 }
 
+// ---- the position's values ----
+
+enum : uint32_t {
+  OFS_HDG_REF_MAG = 126,    // 1: the variation at 128 is known, the heading reference magnetic
+  VAR_RENEW_MS = 60000,
+};
+constexpr double VAR_RENEW_M = 1852.0;
+constexpr double FCTR_LAT_STEP = 0.0014486233;   // the local factors hold within this latitude
+constexpr double WGS_A = 6378137.0;
+constexpr double WGS_E2 = 0.00669437999013;
+constexpr double COS_FLOOR = 0.000029088827;
+
+// Where and when the magnetic variation was last taken.
+struct var_state {
+  bool taken;
+  uint32_t ms;
+  double posn[2];
+};
+var_state g_var;
+
+// The east factor (metres per radian of longitude) and the north radius at a latitude.
+void local_radii(double lat, float* east, float* north) {
+  double c = std::fmax(std::cos(lat), COS_FLOOR), s = std::sin(lat);
+  double k = 1.0 / (1.0 - WGS_E2 * s * s);
+  *east = static_cast<float>(std::sqrt(k) * WGS_A * c);
+  *north = static_cast<float>(k * std::sqrt(k) * WGS_A * (1.0 - WGS_E2));
+}
+
+// The distance in metres between two positions with the region's local factors.
+double moved_m(const uint8_t* d, const double* from, const double* to) {
+  double n = (to[0] - from[0]) * get_f32(d + NAV_OFS_NRTH_RAD);
+  double e = std::remainder(to[1] - from[1], 2 * M_PI) * get_f32(d + NAV_OFS_EAST_FCTR);
+  return std::hypot(n, e);
+}
+
+// The magnetic variation of the database's grid at a position; the grid is read again when it
+// gave none (the database may have come since).
+bool mag_var_at(const double* p, float* var) {
+  const float pf[2] = {static_cast<float>(p[0]), static_cast<float>(p[1])};
+  if (geo_get_mag_var(pf, var)) return true;
+  geo_mag_var_init();
+  return geo_get_mag_var(pf, var);
+}
+
+void renew_factors(uint8_t* d, double lat) {
+  float fctr_lat = get_f32(d + NAV_OFS_FCTR_LAT);
+  if (std::isfinite(fctr_lat) && std::fabs(lat - fctr_lat) < FCTR_LAT_STEP) return;
+  float east, north;
+  local_radii(lat, &east, &north);
+  put_f32(d + NAV_OFS_EAST_FCTR, east);
+  put_f32(d + NAV_OFS_NRTH_RAD, north);
+  put_f32(d + NAV_OFS_FCTR_LAT, static_cast<float>(lat));
+}
+
+void renew_mag_var(uint8_t* d, const double* p, uint32_t now) {
+  if (g_var.taken && now - g_var.ms < VAR_RENEW_MS && moved_m(d, g_var.posn, p) < VAR_RENEW_M) return;
+  float var = 0;
+  bool ok = mag_var_at(p, &var);
+  g_var = {true, now, {p[0], p[1]}};
+  put_f32(d + NAV_OFS_MAG_VAR, ok ? var : NAV_INVALID_F);
+  d[OFS_HDG_REF_MAG] = ok ? 1 : 0;
+}
+
 // ---- request arguments ----
 
 // Payload bytes of the requests 0x8001..0x800A (0x8003 is none).
@@ -218,6 +284,8 @@ extern "C" uint8_t* nav_main_rgn(void) { return mapped(g_rgn) ? static_cast<uint
 extern "C" bool nav_main_init(void) {
   g_rgn = nullptr;   // a new process maps a fresh store
   nav_sctr_reset();
+  memset(&g_var, 0, sizeof g_var);
+  geo_mag_var_init();
   void* p = mem_usr_share_owner_map(&RGN_DESC);
   if (!mapped(p)) {
     UTL_rpt_err(SRC, __LINE__, 0, "navigation region");
@@ -236,9 +304,28 @@ extern "C" bool nav_main_init(void) {
   return true;
 }
 
+extern "C" void nav_main_posn_updt(void) {
+  uint8_t* d = nav_main_rgn();
+  if (!d) return;
+  float gs = 0, trk = 0;
+  double p[2];
+  const bool spd = pvt_intf_get_gs(&gs) & pvt_intf_get_trk(&trk);
+  const bool posn = pvt_intf_get_posn(0, p);
+  const uint32_t now = tsk_usr_get_timer();
+  smphr40 s;
+  d[NAV_OFS_SPD_VALID] = spd && posn ? 1 : 0;
+  d[NAV_OFS_AUX] = posn ? 0 : 1;
+  put_f32(d + NAV_OFS_GS, d[NAV_OFS_SPD_VALID] ? gs : NAV_INVALID_F);
+  put_f32(d + NAV_OFS_GND_TRK, d[NAV_OFS_SPD_VALID] ? trk : NAV_INVALID_F);
+  if (!posn) return;
+  renew_factors(d, p[0]);
+  renew_mag_var(d, p, now);
+}
+
 extern "C" void nav_main_tick(void) {
   uint8_t* d = nav_main_rgn();
   if (!d) return;
+  nav_main_posn_updt();
   smphr40 s;
   utl_put_le32(d + NAV_OFS_UPDT, tsk_usr_get_timer());
   if (d[NAV_OFS_SPD_VALID]) nav_sctr_updt(get_f32(d + NAV_OFS_GS), get_f32(d + NAV_OFS_GND_TRK));
@@ -301,6 +388,7 @@ extern "C" void nav_main(void) {
     uint32_t bits = 0;
     tsk_usr_wait_evnt(&bits);
     if (bits & TSK_EVNT_PERIODIC) nav_main_tick();
+    else if (bits & NAVAPP_EVNT_PVT) nav_main_posn_updt();
     if (bits & TSK_EVNT_MSG) {
       uint32_t from = 0, len = 0;
       while (tsk_usr_get_msg_len(m, &from, &len) == TSK_OK) nav_main_rqst(m, len);

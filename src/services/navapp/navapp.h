@@ -17,6 +17,7 @@ enum : uint32_t {
   NAVAPP_NAV_PERIOD_MS = 1000,
   NAVAPP_PVT_PERIOD_MS = 1000,
   NAVAPP_SETUP_TAG = 3023,
+  NAVAPP_EVNT_PVT = 0x200,   // to task 35: the position task adopted a receiver record
 };
 
 // Results of a request.
@@ -39,7 +40,11 @@ void nav_main(void);
 bool nav_main_init(void);
 // The region's data as this process mapped it (null before the start).
 uint8_t* nav_main_rgn(void);
-// Renews the update time (the 1 s tick).
+// Follows the position task's solution: ground speed and track with their valid flag, the
+// no-position flag, the magnetic variation at the position (renewed after 1852 m or 60 s) and
+// the local east and north factors (renewed when the latitude moves 0.0014486233 rad).
+void nav_main_posn_updt(void);
+// The 1 s tick: the position's values, the update time and one ground-speed sector sample.
 void nav_main_tick(void);
 // One request message {u16 code, u16 0, payload at 4} of len bytes as its sender gave them (the
 // buffer holds NAVAPP_NAV_MSG_SIZE): NAVAPP_OK or the refusal.
