@@ -22,7 +22,7 @@ struct rqst_len {
   uint16_t code;
   uint16_t len;
 };
-const rqst_len RQST_LENS[] = {{0x8001, 156}, {0x8002, 32}, {0x8003, 56}, {0x8004, 1},
+const rqst_len RQST_LENS[] = {{0x8001, 156}, {0x8002, 32}, {0x8003, 56}, {0x8004, 1}, {0x8007, 0},
                               {0x8006, 16},  {0x8009, 40}, {0x800A, 60}, {0x800B, 2}};
 
 const uint8_t* region() { return static_cast<const uint8_t*>(g_data); }

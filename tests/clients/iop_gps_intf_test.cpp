@@ -145,6 +145,11 @@ TEST_F(GpsPvt, RequestsCarryTheirCodesLengthPayload) {
   }
   EXPECT_EQ(kf::bytes(kf::sends()[0].data.begin() + 8, kf::sends()[0].data.end()), kf::bytes(payload, payload + 32));
   EXPECT_EQ(logged().size(), 1u) << "the unknown code is reported and sent without payload";
+  // A receiver's failure is a request without payload, not an unknown code.
+  ASSERT_EQ(pvt_io_prj_send_8007(), 0u);
+  ASSERT_EQ(kf::sends().size(), 4u);
+  EXPECT_EQ(kf::sends()[3].data, (kf::bytes{0x07, 0x80, 0, 0, 0x07, 0x80, 0, 0}));
+  EXPECT_EQ(logged().size(), 1u) << "0x8007 is reported";
   kf::inject_send(5);
   EXPECT_EQ(pvt_io_prj_send_8002(payload), 5u);
   EXPECT_EQ(logged().size(), 2u) << "a failed send is reported";

@@ -1,15 +1,21 @@
 // The navigation process (18) and the simulation I/O process (22) on the kernel: the kernel's
 // weak references bind their headers, both processes run, the navigation and position regions
 // are published in their "no data" forms with their time renewed every second, and settings
-// requests reach the region and the registry.
+// requests reach the region and the registry; with I/O processes B and C, a GPS receiver's
+// state packet becomes the position another process reads, and its failure dead reckoning.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "fil_krnl.h"
 #include "fil_pvg.h"
+#include "hwm_hsdb_krnl.h"
+#include "iohub_pkt_intf.h"
+#include "iop_gps_state.h"
+#include "mem_pvg.h"
 #include "krnl_fixture.h"
 #include "krnl_operator.h"
 #include "nav_intf.h"
@@ -18,6 +24,7 @@
 #include "reg_pvg.h"
 #include "sys_krnl.h"
 #include "sys_pvg.h"
+#include "tsk_pvg.h"
 #include "tsk_proc_hdrs.h"
 #include "utl_bytes.h"
 
@@ -137,6 +144,154 @@ TEST_F(NavOnKernel, SetupRequestsReachTheRegionAndTheRegistry) {
   EXPECT_EQ(1, g_setup[0]);
   EXPECT_EQ(3, g_setup[1]);
   EXPECT_EQ(5u, TSK_pvg_proc_status(18));
+}
+
+// ---- the position from the receivers through I/O processes B and C ----
+
+constexpr uint32_t D_PROC = 12, D_TASK = 28, IOHUB_C_TASK = 27;
+constexpr double LAT39 = 0.6806784082777885, LON95W = -1.6580627893946132;
+void* g_d_store;
+iop_pkt_msg g_pkt;
+std::atomic<bool> g_posn_ok{false};
+std::atomic<uint16_t> g_fix{0};
+double g_posn[2];
+
+// I/O process D, which is not part of this system: its store without packets, and a task that
+// takes the messages of I/O processes B and C.
+void iohub_d_stand_in() {
+  static const mem_usr_share_desc d = {IOHUB_D_PKT_PATH, MEM_USR_SHARE_PRODUCER, IOHUB_D_PKT_SIZE, 0, &g_d_store};
+  auto* st = static_cast<uint8_t*>(mem_usr_share_owner_map(&d));
+  if (st && reinterpret_cast<intptr_t>(st) > 0) {
+    memset(st + IOHUB_D_PKT_LAYOUT.slot_of_id, 0xFF, 2 * IOHUB_D_PKT_LAYOUT.ids);
+    mem_usr_share_is_valid(&d);
+  }
+  for (;;) {
+    if (!(wait_task_event() & TSK_EVNT_MSG)) continue;
+    uint8_t m[sizeof(iop_pkt_msg)];
+    uint32_t from = 0;
+    while (TSK_pvg_get_msg(m, &from) == TSK_OK) {
+    }
+  }
+}
+
+// A receiver's packet as the data bus hands it to I/O process C, to be stored and handled.
+void make_pkt(uint16_t id, const void* data, uint16_t len) {
+  memset(&g_pkt, 0, sizeof g_pkt);
+  g_pkt.code = IOP_MSG_PKT;
+  g_pkt.run_rcv = 1;
+  g_pkt.state = 1;
+  g_pkt.len = len;
+  g_pkt.id = id;
+  g_pkt.ms = TSK_pvg_get_timer();
+  memcpy(g_pkt.data, data, len);
+}
+
+void gps_operator_main() {
+  serve_operator_cmds(g_cmd, g_result, [](uint32_t cmd) -> int32_t {
+    switch (cmd) {
+      case 1: return TSK_pvg_create_process("sys_nav.exe", 0, g_pair);
+      case 4: return start_registry_as_integrity_task();
+      case 7: return TSK_pvg_create_process("sys_iohub_b.exe", 0, g_pair);
+      case 8: return TSK_pvg_create_process("sys_iohub_c.exe", 0, g_pair);
+      case 9: return static_cast<int32_t>(TSK_pvg_send_msg(IOHUB_C_TASK, &g_pkt, 200, 1));
+      case 10:
+        g_posn_ok = pvt_intf_get_posn(0, g_posn);
+        g_fix = pvt_intf_get_fix();
+        return 0;
+      case 11: {
+        uint32_t one = 1;
+        return static_cast<int32_t>(SYS_pvg_var_ctrl(54, &one));
+      }
+    }
+    return 0;
+  });
+}
+
+class PosnOnKernel : public KernelTest {
+ protected:
+  void SetUp() override {
+    KernelTest::SetUp();
+    ASSERT_EQ(fil_vfs_init(), 0);
+    sys_var_init();
+    reg_state = REG_STATE_NONE;
+    uint32_t mfd1 = 4;   // a multi-function display 1
+    ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &mfd1), 0);
+    hwm_hsdb_init();
+    FIL_vfs_mkdir("/shr_mem", 0777);
+    FIL_vfs_mkdir("/dev", 0x755);
+    ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr", 0x755), 0);
+    ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr/DEFAULT PROFILE", 0x755), 0);
+    ASSERT_EQ(FIL_vfs_symlink("/mnt/sys_nand0/usr/DEFAULT PROFILE", "/symlinks/crnt_usr"), 0);
+    op_desc_[0] = test_desc(gps_operator_main, 40, "operator");
+    op_desc_[0].cls = 2;
+    op_desc_[0].msg_size = 204;
+    op_hdr_ = test_hdr(17, 1, op_ids_, op_desc_);
+    load(17, &op_hdr_);
+    d_desc_[0] = test_desc(iohub_d_stand_in, 30, "iohub d");
+    d_desc_[0].msg_size = sizeof(iop_pkt_msg);
+    d_desc_[0].q_depth = 32;
+    d_desc_[0].quotas = D_QUOTAS;
+    d_desc_[0].quota_cnt = 2;
+    d_hdr_ = test_hdr(D_PROC, 1, d_ids_, d_desc_);
+    load(D_PROC, &d_hdr_);
+    boot();
+    start(1);
+    start(D_TASK);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(run(4), 0);
+    for (uint32_t cmd : {1u, 7u, 8u}) ASSERT_EQ(run(cmd), 0) << cmd;
+    for (uint32_t proc : {18u, 8u, 11u}) ASSERT_TRUE(runs_within(proc, 3000)) << proc;
+  }
+  int32_t run(uint32_t cmd) { return run_operator_cmd(g_cmd, g_result, cmd); }
+  bool runs_within(uint32_t proc, uint32_t ms) {
+    for (uint32_t t = 0; t < ms && TSK_pvg_proc_status(proc) != 5; t += 100) step(100);
+    return TSK_pvg_proc_status(proc) == 5;
+  }
+  // Sends GPS 1's state until another process reads its position (stepping 100 ms at a time,
+  // at most 1500 ms); the time it took. The reader extrapolates along the velocity: 1500 ms at
+  // 80 m/s are 2.4e-5 rad of longitude at 39 N.
+  uint32_t state_reaches_clients(const IOP_gps_state_data_type& st) {
+    make_pkt(219, &st, sizeof st);
+    EXPECT_EQ(0, run(9));
+    for (uint32_t t = 0; t <= 1500; t += 100) {
+      EXPECT_EQ(0, run(10));
+      if (g_posn_ok && std::fabs(g_posn[0] - st.posn[0]) < 1e-9 && std::fabs(g_posn[1] - st.posn[1]) < 3e-5) return t;
+      step(100);
+    }
+    return UINT32_MAX;
+  }
+
+ private:
+  static constexpr tsk_quota_type D_QUOTAS[2] = {{26, 8, {}}, {27, 8, {}}};
+  int32_t op_ids_[1] = {1};
+  tsk_desc_type op_desc_[1];
+  tsk_hdr_type op_hdr_;
+  int32_t d_ids_[1] = {D_TASK};
+  tsk_desc_type d_desc_[1];
+  tsk_hdr_type d_hdr_;
+};
+
+TEST_F(PosnOnKernel, ReceiverStateBecomesThePositionAndItsFailureDeadReckoning) {
+  IOP_gps_state_data_type st{};
+  st.fix = 3;
+  st.posn[0] = LAT39;
+  st.posn[1] = LON95W;
+  st.alt = 320;
+  st.gs = 80;
+  st.trk = 1.5707964f;
+  st.vel[0] = 80;
+  EXPECT_LE(state_reaches_clients(st), 1500u) << "the state did not reach the position's readers";
+  EXPECT_EQ(3, g_fix.load());
+
+  // GPS 1 reports its failure once the system is up: dead reckoning at once.
+  ASSERT_EQ(0, run(11));
+  const uint8_t sts[4] = {0x08, 0, 0, 0};
+  make_pkt(220, sts, sizeof sts);
+  ASSERT_EQ(0, run(9));
+  step(20);
+  ASSERT_EQ(0, run(10));
+  EXPECT_EQ(6, g_fix.load());
+  EXPECT_TRUE(g_posn_ok.load());
 }
 
 }  // namespace
