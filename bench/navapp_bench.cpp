@@ -1,6 +1,8 @@
 // The navigation task on the kernel: a scale request (0x8008) from another task until the
 // client's NAV_get_setup sees the new code, and one adoption of a crossfilled synchronisation
-// record (0x8009) until the client's NAV_user_modified sees it; beside a floor that hands the
+// record (0x8009) until the client's NAV_user_modified sees it, and one GPS receiver state
+// (0x8001) from its send by another task until a third task's pvt_intf_get_posn returns its
+// position; beside a floor that hands the
 // same request message between two tasks (the host wakes one task, which sends the message to
 // the other, which takes it from its queue and checks its bytes) and a memcpy of the
 // 13528-byte crossfill block, in the same run. A floor message that arrives changed fails the
@@ -16,11 +18,14 @@
 #include "bench_floor.h"
 #include "bench_host_wait.h"
 #include "fil_krnl.h"
+#include "gps_pvt.h"
+#include "iop_gps_state.h"
 #include "krnl_boot.h"
 #include "mem_krnl.h"
 #include "nav_intf.h"
 #include "nav_intf_rqst.h"
 #include "plat_thread.h"
+#include "pvt_intf.h"
 #include "reg_pvg.h"
 #include "sys_krnl.h"
 #include "tsk_proc_hdrs.h"
@@ -35,8 +40,8 @@ using bench_host::mono_ns;
 using bench_host::wait_until;
 
 enum : uint32_t { OPER = 1, PING = 31, PONG = 32, NAV = 35 };
-enum : uint32_t { EV_CMD = 0x200, EV_GO = 0x400, EV_PING = 0x1000 };
-enum : uint32_t { CMD_REG = 1, CMD_SCALE = 2, CMD_STORE = 3, CMD_ADOPT = 4 };
+enum : uint32_t { EV_CMD = 0x200, EV_GO = 0x400, EV_STATE = 0x800, EV_PING = 0x1000 };
+enum : uint32_t { CMD_REG = 1, CMD_SCALE = 2, CMD_STORE = 3, CMD_ADOPT = 4, CMD_STATE = 5 };
 constexpr int kRounds = 200;
 constexpr int kPollLimit = 100000;
 int g_failed = 0;
@@ -52,6 +57,19 @@ std::atomic<uint32_t> g_pong_cnt{0};
 std::atomic<uint32_t> g_pong_bad{0};   // floor messages that arrived with other bytes
 uint8_t g_blk[NAV_XFILL_SIZE];
 uint8_t g_user_mod;
+std::atomic<uint64_t> g_sent_ns{0};
+std::atomic<uint32_t> g_state_bad{0};   // states whose send failed
+IOP_gps_state_data_type g_state;
+
+// A three-dimensional fix at rest, its latitude moved by round, so that each round's position is
+// new (and, at rest, read back as sent).
+void make_state(uint32_t round) {
+  memset(&g_state, 0, sizeof g_state);
+  g_state.fix = PVT_THREE_D;
+  g_state.posn[0] = 0.6806784082777885 + 1e-7 * round;
+  g_state.posn[1] = -1.6580627893946132;
+  g_state.alt = 320;
+}
 
 // A crossfill block of a direct-to off route whose change counter is chg.
 void make_block(uint8_t chg) {
@@ -101,6 +119,18 @@ int32_t run_cmd(uint32_t cmd) {
         }
       return -2;
     }
+    case CMD_STATE: {
+      make_state(g_arg.load());
+      g_sent_ns.store(mono_ns(), std::memory_order_relaxed);
+      TSK_pvg_send_evnt(PING, EV_STATE);
+      double p[2] = {};
+      for (int i = 0; i < kPollLimit; ++i)
+        if (pvt_intf_get_posn(0, p) && p[0] == g_state.posn[0]) {
+          g_seen_ns.store(mono_ns(), std::memory_order_relaxed);
+          return 0;
+        }
+      return -2;
+    }
   }
   return -3;
 }
@@ -122,11 +152,17 @@ void scale_msg(uint8_t* m) {
   m[4] = static_cast<uint8_t>(g_arg.load());
 }
 
-// The floor's first task: on EV_GO sends the scale request's message to the second.
+// The floor's first task: on EV_GO sends the scale request's message to the second; on
+// EV_STATE sends the operator's receiver state to the position task.
 void ping_main() {
   for (;;) {
     uint32_t bits = 0;
     TSK_pvg_wait_evnt(&bits);
+    if (bits & EV_STATE) {
+      uint8_t rec[sizeof g_state];
+      memcpy(rec, &g_state, sizeof rec);
+      if (gps_pvt_send_state(rec) != TSK_OK) g_state_bad.fetch_add(1);
+    }
     if (!(bits & EV_GO)) continue;
     uint8_t m[kMsgSize];
     scale_msg(m);
@@ -154,7 +190,8 @@ void pong_main() {
 
 bool settled() { return wait_until(krnl_only_background_ready, 5.0); }
 
-// Nanoseconds from the host's command to the operator's stamp; -1 when it failed or hung.
+// Nanoseconds from the host's command (for a state: the operator's wake of the sender) to the
+// operator's stamp; -1 when it failed or hung.
 double cmd_ns(uint32_t cmd, uint32_t arg) {
   g_cmd = cmd;
   g_arg = arg;
@@ -163,6 +200,7 @@ double cmd_ns(uint32_t cmd, uint32_t arg) {
   krnl_host_send(OPER, EV_CMD);
   if (!wait_until([&] { return g_done.load(std::memory_order_acquire) != before; }, 5.0) || g_result.load() != 0)
     return -1;
+  if (cmd == CMD_STATE) t0 = g_sent_ns.load(std::memory_order_relaxed);
   double ns = static_cast<double>(g_seen_ns.load(std::memory_order_relaxed) - t0);
   settled();
   return ns;
@@ -254,21 +292,22 @@ void BM_nav_requests(benchmark::State& st) {
     return;
   }
   for (auto _ : st) {
-    std::vector<double> scale, adopt, ping, copy;
+    std::vector<double> scale, adopt, ping, copy, state;
     for (int r = 0; r < kRounds; ++r) {
       double a = cmd_ns(CMD_SCALE, 1 + r % 4);   // codes 1..4, each differing from the last
       double p = ping_ns(1 + r % 4);
       double st_ns = cmd_ns(CMD_STORE, static_cast<uint32_t>(r % 200 + 10));   // untimed preparation
       double b = st_ns < 0 ? -1 : cmd_ns(CMD_ADOPT, 0);
+      double g = cmd_ns(CMD_STATE, static_cast<uint32_t>(r + 1));
       if (g_pong_bad.load() != 0) {
         fprintf(stderr, "FAILED: the floor's message did not arrive as sent\n");
         st.SkipWithError("the floor's message did not arrive as sent");
         g_failed = 1;
         return;
       }
-      if (a < 0 || p < 0 || b < 0) {
-        fprintf(stderr, "round %d: scale %s, ping-pong %s, adoption %s\n", r, a < 0 ? "failed" : "done",
-                p < 0 ? "stuck" : "done", b < 0 ? "failed" : "done");
+      if (a < 0 || p < 0 || b < 0 || g < 0 || g_state_bad.load() != 0) {
+        fprintf(stderr, "round %d: scale %s, ping-pong %s, adoption %s, state %s\n", r, a < 0 ? "failed" : "done",
+                p < 0 ? "stuck" : "done", b < 0 ? "failed" : "done", g < 0 || g_state_bad.load() ? "failed" : "done");
         st.SkipWithError("a round did not finish");
         g_failed = 1;
         return;
@@ -277,12 +316,15 @@ void BM_nav_requests(benchmark::State& st) {
       adopt.push_back(b);
       ping.push_back(p);
       copy.push_back(memcpy_ns());
+      state.push_back(g);
     }
     double pm = bench_floor::median(ping), cm = bench_floor::median(copy), am = bench_floor::median(adopt);
     // The benchmark's time is the scale request's; the adoption's two ratios go to the summary.
     bench_floor::report(st, {bench_floor::median(scale), pm}, "0x8008 until NAV_get_setup sees it / message hand-off", 2.3);
     bench_floor::targets().push_back({"one adoption of block 9004 / two-task message hand-off", am / pm, 2.3});
     bench_floor::targets().push_back({"one adoption of block 9004 / memcpy of its 13528 bytes", am / cm, 1500});
+    bench_floor::targets().push_back(
+        {"one state until another task's pvt_intf_get_posn / message hand-off", bench_floor::median(state) / pm, 3.0});
   }
 }
 BENCHMARK(BM_nav_requests)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
