@@ -768,6 +768,13 @@ TEST_F(soln_fx, SlowOrSilentReceiverLosesTheFix) {
   ASSERT_EQ(NAVAPP_OK, state({}));
   EXPECT_EQ(PVT_THREE_D, fix());
   EXPECT_FALSE(has_alert(SYS_ALRT_WAAS_COMM_FAIL));
+  // A new position 1 s after the record: the silence reckons on from it, 2 s of 80 m/s.
+  kf::set_ms(kf::ms() + 1000);
+  bytes m = posn_msg(0.5, -1.5);
+  ASSERT_EQ(NAVAPP_OK, pvt_main_rqst(m.data(), 20));
+  tick(2000);
+  ASSERT_EQ(PVT_DR_GPS, fix());
+  EXPECT_NEAR(160.0, apart_m(0.5, -1.5, lat(), lon()), 0.5);
 }
 
 TEST_F(soln_fx, WaasRecordsAreTheSourceWhileTheyCome) {

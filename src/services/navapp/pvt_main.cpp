@@ -114,7 +114,7 @@ struct pvt_task {
   float prev_trk;
   uint32_t prev_trk_ms;
   uint32_t dr_start_ms;
-  uint32_t dr_ms;         // the time the dead-reckoned position stands for
+  uint32_t posn_ms;       // the time the region's position stands for
   bool stored;            // the stored position was written during this fix ...
   uint32_t store_ms;      // ... at this time
   uint8_t rcvr;
@@ -318,6 +318,7 @@ void adopt(uint8_t* d, const pvt_soln& s, pvt_src src) {
   g.mode = MODE_FIX;
   g.src = src;
   g.rcpt_ms = now;
+  g.posn_ms = now;
   g.last = s;
   g.refusing = false;
   alert(false, &g.nav_lost, SYS_ALRT_WAAS_COMM_FAIL);
@@ -349,8 +350,8 @@ void end_soln(uint8_t* d, uint32_t now) {
 // factors of the latitude halfway (a rhumb line, step by step), over a pole folding it back and
 // turning the held velocity round.
 void dr_move(uint8_t* d, uint32_t now) {
-  double dt = static_cast<double>(now - g.dr_ms) * 0.001;
-  g.dr_ms = now;
+  double dt = static_cast<double>(now - g.posn_ms) * 0.001;
+  g.posn_ms = now;
   smphr44 lock;
   double p[2];
   get_posn(d, p);
@@ -382,7 +383,6 @@ void lose_fix(uint8_t* d, uint32_t now) {
     return;
   }
   g.dr_start_ms = now;
-  g.dr_ms = g.rcpt_ms;
   g.mode = MODE_DR;
   g.prev_trk_ok = false;
   {
@@ -502,7 +502,7 @@ void set_posn(uint8_t* d, const double* p) {
     }
   }
   g.prev_trk_ok = false;
-  g.dr_ms = now;
+  g.posn_ms = now;
   if (REG_write(PVT_REG_POSN, p, 16) != 0) UTL_rpt_err(SRC, __LINE__, 0, "stored position not written");
 }
 
