@@ -71,6 +71,10 @@ constexpr float MOVE_TRK = static_cast<float>(M_PI / 2);
 std::atomic<bool> g_fixed{false};    // the position fix stands
 std::atomic<bool> g_move{false};     // the test asks for the motion and the track vector
 std::atomic<bool> g_moving{false};   // the settings are stored and the fix moves
+// The fix in motion east at 120 kt (61.733333 m/s) once asked for.
+constexpr float CRUISE_GS_MPS = 61.733333f;
+std::atomic<bool> g_cruise{false};
+std::atomic<bool> g_cruising{false};
 
 // The track vector's settings stored, each tried a few times while the registry is busy.
 bool store_trk_vec_settings() {
@@ -91,7 +95,9 @@ void fixture_main() {
   bool stored = false;
   for (uint32_t i = 0; i < RENEWALS; ++i) {
     const double lat = 39.0 * M_PI / 180.0, lon = -95.0 * M_PI / 180.0;
-    if (!g_move.load()) {
+    if (g_cruise.load()) {
+      if (fixture_posn_fix_3d(lat, lon, MOVE_ALT_M, MOVE_TRK, CRUISE_GS_MPS)) g_cruising.store(true);
+    } else if (!g_move.load()) {
       if (fixture_posn_fix(lat, lon)) g_fixed.store(true);
     } else {
       if (!stored) stored = store_trk_vec_settings();
@@ -160,6 +166,24 @@ TEST(AvdTrainer, NearestFrequenciesListsTheControlCentreAroundTheAircraft) {
     std::string cmp;
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && host_test::area_is_ref(c, "nrst_freq_artcc", NRST_WINDOWS, &cmp); },
                            2 * map_trainer::DRAW_WAIT_MS))
+        << cmp;
+  });
+}
+
+// With the fix at 39 N 95 W in motion east at 120 kt, the status box at the top of the map shows
+// the ground speed, no desired track without a route, the track in degrees magnetic (090 true
+// less the demo database's variation of 1.40 E there) and no time to go.
+const host_test::scrn_rect STATUS_BOX = {264, 0, 496, 56};
+
+TEST(AvdTrainer, TheStatusBoxShowsTheGroundSpeedAndTheMagneticTrack) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  map_trainer::run_on_demo_unit([](CSimulatorWnd&) {
+    g_cruise.store(true);
+    ASSERT_TRUE(poll_until([] { return g_cruising.load(); }, PAGE_WAIT_MS)) << "no position fix in motion";
+    capture c;
+    std::string cmp;
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && host_test::area_is_ref(c, "avd_status_box", STATUS_BOX, &cmp); },
+                           map_trainer::DRAW_WAIT_MS))
         << cmp;
   });
 }

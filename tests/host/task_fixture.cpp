@@ -1,8 +1,8 @@
 // The trainer tests' work on a running unit: route 0 of the user database from airport
 // identifiers, built with the database manager's own route record code and written into the
 // route's registry tag, registry tags written and read, and the stand-ins of units the trainer
-// does not have: the data-link receiver's weather region and a position fix, at rest or in
-// motion. Linked as a task library links that code and the client library: its copies stay its
+// does not have: the data-link receiver's weather region and a GPS receiver's states of a fix,
+// at rest or in motion, sent to the position task. Linked as a task library links that code and the client library: its copies stay its
 // own.
 #include "task_fixture.h"
 
@@ -15,7 +15,9 @@
 #include "adb_hdr.h"
 #include "adb_srch.h"
 #include "adb_wpt.h"
+#include "gps_pvt.h"
 #include "iohub_pkt_intf.h"
+#include "iop_gps_state.h"
 #include "iop_wyk12_intf.h"
 #include "mdb_intf.h"
 #include "pvt_intf.h"
@@ -43,7 +45,6 @@ bool is_mapping(const void* p) {
   return p && !(v < 0 && v >= -60);
 }
 
-void put_f32(uint8_t* d, uint32_t at, float v) { memcpy(d + at, &v, 4); }
 
 // The airport of the identifier; ADB_WPT_NO_ID when the database holds none.
 uint32_t airport_id(const char* ident) {
@@ -183,36 +184,38 @@ struct solution_motion {
   float alt_m, trk, gs;
 };
 
-// The solution's fields that the clients read, written under the region's semaphore: the fix, the
-// position, no velocity vector and no offset (the region's "no solution" form holds invalid values
-// there, which would move the position). Without motion a two-dimensional fix; with it a
-// three-dimensional one at its altitude, track and ground speed, with no track rate.
+// The solution's fields as the position task published them: under the region's semaphore, the
+// fix and the position of the last state sent.
+bool solution_shows(uint16_t fix, double lat, double lon) {
+  const uint8_t* d = static_cast<const uint8_t*>(g_pvt);
+  if (tsk_usr_reserve_smphr(PVT_SMPHR, -1) != 0) return false;
+  double p[2];
+  memcpy(&p[0], d + PVT_OFS_LAT, 8);
+  memcpy(&p[1], d + PVT_OFS_LON, 8);
+  const uint16_t got = static_cast<uint16_t>(d[PVT_OFS_FIX] | d[PVT_OFS_FIX + 1] << 8);
+  tsk_usr_release_smphr(PVT_SMPHR);
+  return got == fix && p[0] == lat && p[1] == lon;
+}
+
+// A GPS receiver's state sent to the position task, as I/O process C hands the selected
+// receiver's state on: at rest (no velocity vector, so that the position does not move between
+// renewals), without motion a two-dimensional fix, with it a three-dimensional one at its
+// altitude, track and ground speed. True once the region shows the fix at the position.
 bool write_solution(double lat, double lon, const solution_motion* motion) {
   if (!mem_usr_share_attach(&PVT_DESC) || !is_mapping(g_pvt)) return false;
-  uint8_t* d = static_cast<uint8_t*>(g_pvt);
-  if (tsk_usr_reserve_smphr(PVT_SMPHR, -1) != 0) return false;
-  for (uint32_t i = 0; i < 3; ++i) {
-    put_f32(d, PVT_OFS_VEL + 4 * i, 0.0f);
-    put_f32(d, PVT_OFS_OFST + 4 * i, 0.0f);
-  }
-  // Radians per metre north and east at the position.
-  put_f32(d, PVT_OFS_LAT_FCTR, 1.5678559e-7f);
-  put_f32(d, PVT_OFS_LON_FCTR, static_cast<float>(1.5678559e-7 / std::cos(lat)));
-  memcpy(d + PVT_OFS_LAT, &lat, 8);
-  memcpy(d + PVT_OFS_LON, &lon, 8);
-  d[PVT_OFS_FIX] = PVT_TWO_D;
+  IOP_gps_state_data_type st{};
+  st.fix = motion ? PVT_THREE_D : PVT_TWO_D;
+  st.posn[0] = lat;
+  st.posn[1] = lon;
   if (motion) {
-    put_f32(d, PVT_OFS_ALT, motion->alt_m);
-    put_f32(d, PVT_OFS_TRK, motion->trk);
-    put_f32(d, PVT_OFS_TRK_RATE, 0.0f);
-    put_f32(d, PVT_OFS_GS, motion->gs);
-    d[PVT_OFS_GS_VALID] = 1;
-    d[PVT_OFS_MOTION_VALID] = 1;
-    d[PVT_OFS_FIX] = PVT_THREE_D;
+    st.alt = motion->alt_m;
+    st.trk = motion->trk;
+    st.gs = motion->gs;
   }
-  d[PVT_OFS_FIX + 1] = 0;
-  tsk_usr_release_smphr(PVT_SMPHR);
-  return true;
+  uint8_t rec[sizeof st];
+  memcpy(rec, &st, sizeof rec);
+  if (gps_pvt_send_state(rec) != TSK_OK) return false;
+  return solution_shows(st.fix, lat, lon);
 }
 
 }  // namespace

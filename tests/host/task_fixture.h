@@ -46,10 +46,9 @@ __attribute__((visibility("default"))) int32_t fixture_wx_publish(const uint8_t*
 // The data-link receiver counted among the units present (bit 0x800 of the units-present
 // variable; only the privileged classes write it): the variable's value afterwards.
 __attribute__((visibility("default"))) uint32_t fixture_datalink_present(void);
-// The position region's solution set to a two-dimensional fix at (lat, lon), in radians, at rest,
-// under the region's semaphore, as a GPS receiver's solution would leave it (the unit has none,
-// so its position task keeps the region without one and renews only its time). False while the
-// region is not there.
+// A GPS receiver's state of a two-dimensional fix at (lat, lon), in radians, at rest, sent to the
+// position task as I/O process C hands it on; renewed more often than every 3 s it keeps the
+// fix. True once the position region shows it; false while the region is not there.
 __attribute__((visibility("default"))) bool fixture_posn_fix(double lat, double lon);
 // Packet store B's heading packet (96, the first attitude unit's heading in semicircles) stored
 // valid at the kernel's present time under the store's semaphore, as I/O process B stores a

@@ -16,10 +16,10 @@ enum : uint32_t { FIXTURE_RGN_STRM = 0, FIXTURE_RGN_TCAS = 1, FIXTURE_RGN_TRFC =
 // semaphore is not had.
 __attribute__((visibility("default"))) int32_t fixture_ovl_publish(uint32_t which, const uint8_t* image,
                                                                    uint32_t size);
-// The position region's solution set to a three-dimensional fix at (lat, lon), in radians, at
-// alt_m metres, on track trk (radians) at gs metres a second, under the region's semaphore. The
-// velocity vector and track rate stay 0, so that the position does not move between renewals.
-// False while the region is not there.
+// A GPS receiver's state of a three-dimensional fix at (lat, lon), in radians, at alt_m metres,
+// on track trk (radians) at gs metres a second, sent to the position task. The velocity vector
+// stays 0, so that the position does not move between renewals, and the track rate 0. True once
+// the position region shows it; false while the region is not there.
 __attribute__((visibility("default"))) bool fixture_posn_fix_3d(double lat, double lon, float alt_m, float trk,
                                                                 float gs);
 // Integrated unit 1's stored configuration (its registry record, written with its backup as the
