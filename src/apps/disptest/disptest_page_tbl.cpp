@@ -25,7 +25,7 @@ void title_pg(cdp_ctx* ctx) {
 extern "C" {
 
 const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
-    {title_pg<0>, TST_GRP_TEST, "3D GAUGES"},
+    {cdp_pg_test_gauge_3d_hndlr, TST_GRP_TEST, "3D GAUGES"},
     {title_pg<1>, TST_GRP_TEST, "2D GAUGES"},
     {title_pg<2>, TST_GRP_TEST, "PICTURE VIEWER"},
     {title_pg<3>, TST_GRP_TEST, "MDB MAIN TEST"},

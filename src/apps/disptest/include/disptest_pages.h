@@ -2,6 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#include "cdp_engn_list.h"
+#include "cdp_gauge_box.h"
+#include "cdp_gauge_scale.h"
+#include "cdp_gauge_val_box.h"
 #include "cdp_main.h"
 
 enum : uint32_t { TST_LINE_SIZE = 100 };
@@ -63,6 +67,31 @@ struct tst_helper_page_data {
   char title[100];
 };
 
+
+enum : uint32_t { TST_G3D_GAUGES = 22, TST_G3D_FLAGS = TST_G3D_GAUGES + 1, TST_G3D_HEAD_SIZE = 32 };
+
+// The 3D GAUGES page's data: the heading, a flag byte per entry of its command list (0 the
+// heading, n gauge n), two gauges of each kind (six boxed, the last four of them at the right),
+// the value pair {v, v} and the time t in milliseconds that they are bound to, v, and the list
+// that runs the gauges drawn by their field handlers.
+struct tst_gauge3d_page_data {
+  char heading[TST_G3D_HEAD_SIZE];
+  uint8_t flags[TST_G3D_FLAGS];
+  cdp_gauge_dial dial[2];
+  cdp_gauge_lin lin[2];
+  cdp_gauge_tri box[6];
+  cdp_gauge_val_box vbox[2];
+  cdp_gauge_lbl tbox[2];
+  cdp_gauge_bar bar[2];
+  cdp_gauge_dial_inset inset[2];
+  cdp_gauge_multi multi[2];
+  cdp_gauge_scl scale[2];
+  cdp_gauge_val_src pair;
+  uint32_t t;
+  float v;
+  cdp_engn_list list;
+};
+
 struct cdp_syn_rec;
 
 // The SYNOPTICS page's data: the symbol's first record, the page-list records that the page
@@ -107,6 +136,10 @@ void cdp_pg_test_mth_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 bool cdp_pg_test_mth_scan_s(uint32_t first, uint64_t count, uint32_t* bad);
 bool cdp_pg_test_mth_scan_d(uint64_t first, uint64_t count, uint64_t* bad);
 void cdp_pg_test_ttf_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_gauge_3d_hndlr(cdp_ctx* ctx);
+// The time the 3D GAUGES page shows for v: the whole part of v (toward zero) times 1000 when v is
+// above 0, held to the 32-bit range; 0 otherwise.
+uint32_t cdp_pg_test_gauge_3d_time(float v);
 // The page-stack helper: a small page whose numbered tests open another instance of itself or
 // move to the display core and second data-field test pages.
 void cdp_pg_test_cdp_helper_1_hndlr(cdp_ctx* ctx);
