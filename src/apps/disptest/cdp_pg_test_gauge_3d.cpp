@@ -15,6 +15,7 @@
 #include "disptest_pages.h"
 #include "gdi_draw_util.h"
 #include "gdi_pvg.h"
+#include "iop_arfrm_cnfg.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -201,6 +202,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, TST_PAGE_W, TST_PAGE_H, CDP_WND_CMP);
   if (d) {
     memset(d, 0, sizeof *d);
+    if (!iop_arfrm_cnfg) iop_arfrm_cnfg_load_cache();
     cdp_gauge_copy_text(d->heading, sizeof d->heading, HEADING);
     memset(d->flags, FLAG_SHOWN, sizeof d->flags);
     build(d);

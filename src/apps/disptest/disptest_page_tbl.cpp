@@ -26,7 +26,7 @@ extern "C" {
 
 const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_gauge_3d_hndlr, TST_GRP_TEST, "3D GAUGES"},
-    {title_pg<1>, TST_GRP_TEST, "2D GAUGES"},
+    {cdp_pg_test_gauge_2d_hndlr, TST_GRP_TEST, "2D GAUGES"},
     {title_pg<2>, TST_GRP_TEST, "PICTURE VIEWER"},
     {title_pg<3>, TST_GRP_TEST, "MDB MAIN TEST"},
     {title_pg<4>, TST_GRP_TEST, "3D TEST"},

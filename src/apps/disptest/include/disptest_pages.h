@@ -7,6 +7,8 @@
 #include "cdp_gauge_scale.h"
 #include "cdp_gauge_val_box.h"
 #include "cdp_main.h"
+#include "cdp_utl_gauge.h"
+#include "cdp_utl_gauge_cyl.h"
 
 enum : uint32_t { TST_LINE_SIZE = 100 };
 
@@ -92,6 +94,32 @@ struct tst_gauge3d_page_data {
   cdp_engn_list list;
 };
 
+enum : uint32_t {
+  TST_G2D_RECS = 64,                  // 5 + 1 + 5 + 1 + 51 + 1
+  TST_G2D_FLDS = TST_G2D_RECS + 1,    // the heading and one field per record
+  TST_G2D_GAUGES = 61,                // the records of the gauge library's own form
+  TST_G2D_LIST_BYTES = 1536,
+  TST_G2D_HEAD_SIZE = 32,
+};
+
+// The 2D GAUGES page's data: the heading, a flag byte and a data-list entry per field, the gauge
+// records (five from the first gauge definition of the configuration, five from the second, 51
+// from the further ones), the two bar-graph records that point to the shared items and carry
+// four limits of the configuration each, the flap record, the shared items, v and the pressure
+// p = v / 10 x 3386.38671875 Pa, and the packed field sequence.
+struct tst_gauge2d_page_data {
+  char heading[TST_G2D_HEAD_SIZE];
+  uint8_t flags[TST_G2D_FLDS];
+  void* data[TST_G2D_FLDS];
+  cdp_utl_gauge_rec gauges[TST_G2D_GAUGES];
+  cdp_utl_gauge_cyl_rec cyl[2];
+  cdp_utl_gauge_flaps_rec flaps;
+  uint8_t shared_groups, shared_bars, shared_valid;
+  float shared_word;
+  float v, p;
+  uint8_t list[TST_G2D_LIST_BYTES];
+};
+
 struct cdp_syn_rec;
 
 // The SYNOPTICS page's data: the symbol's first record, the page-list records that the page
@@ -137,6 +165,10 @@ bool cdp_pg_test_mth_scan_s(uint32_t first, uint64_t count, uint32_t* bad);
 bool cdp_pg_test_mth_scan_d(uint64_t first, uint64_t count, uint64_t* bad);
 void cdp_pg_test_ttf_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_gauge_3d_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_gauge_2d_hndlr(cdp_ctx* ctx);
+// The 32-byte gauge definitions that the 2D GAUGES page takes in their stored order: items 6016
+// to 6043, then 6190 to 6192; the item of definition n, 0 past the last.
+uint32_t cdp_pg_test_gauge_2d_def_tag(uint32_t n);
 // The time the 3D GAUGES page shows for v: the whole part of v (toward zero) times 1000 when v is
 // above 0, held to the 32-bit range; 0 otherwise.
 uint32_t cdp_pg_test_gauge_3d_time(float v);
