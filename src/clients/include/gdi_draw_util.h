@@ -117,6 +117,17 @@ void gdi_draw_arc_band(float cx, float cy, float outer, float inner, float start
 void gdi_draw_polyline_at(const gdi_pt* pts, int32_t count, uint32_t colour, float width, float ox, float oy);
 // A thin arc about (cx, cy): its points as one blended open polyline of the width and colour.
 void gdi_draw_arc_line(float cx, float cy, float radius, float start, float end, float width, uint32_t colour);
+// The octagon of the box (x, y, w, h) with its corners cut by `cut` (at most half the smaller
+// side), filled in the colour.
+void gdi_fill_cut_box(float x, float y, float w, float h, float cut, uint32_t colour);
+// A box with its corners cut by 5: filled black, then outlined white one pixel wide.
+void gdi_draw_chamfer_box(float x, float y, float w, float h);
+// A frame `bevel` pixels deep (at most half the smaller side) inside the box, lit from the top
+// left: white along the top and left, grey along the bottom and right.
+void gdi_draw_bevel_frame(float x, float y, float w, float h, float bevel);
+// A filled triangle in the box pointing up (kind 0), down (1), left (2) or right (3); another
+// kind draws nothing.
+void gdi_draw_dir_symbol(float x, float y, float w, float h, uint32_t kind, uint32_t colour);
 
 void gdi_text_place(const char* text, const gdi_text_plc* plc, gdi_text_lay* lay, bool snap);
 void gdi_draw_text_anchored(const gdi_text_plc* plc, const char* text, bool snap);

@@ -5,6 +5,7 @@
 
 #include "cdp_fld_vec.h"
 #include "gdi_clr.h"
+#include "gdi_draw_util.h"
 #include "gdi_gauge.h"
 #include "gdi_usr.h"
 
@@ -105,9 +106,7 @@ extern "C" uint32_t cdp_fld_cut_box_evnt(cdp_ctx* ctx, const void* desc, const u
   if (d->corner == 1.0f) {
     gdi_fill_rect_clr(x + 0.5f, y + 0.5f, right, bottom, outer);
   } else {
-    const float oct[] = {x + c, y, right - c, y, right, y + c, right, bottom - c,
-                         right - c, bottom, x + c, bottom, x, bottom - c, x, y + c};
-    fill_poly(oct, 8, outer);
+    gdi_fill_cut_box(x, y, d->w, d->h, c, outer);
   }
   if (!(d->opts & BOX_NO_INNER)) gdi_fill_rect_clr(x + c, y + c, right - c, bottom - c, d->inner);
   gdi_usr_disable(GDI_CAP_BLEND);

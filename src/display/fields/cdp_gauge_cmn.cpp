@@ -149,6 +149,14 @@ extern "C" void cdp_gauge_draw_rdout_boxed(cdp_ctx* ctx, const cdp_gauge_rdout_r
   gdi_draw_rect_outline(lay.box_x, lay.box_y, lay.box_w, lay.box_h, 1.5f, s.txt.fg);
 }
 
+extern "C" void gdi_draw_val_lim(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind, uint8_t boxed,
+                                 uint8_t opt) {
+  if (boxed)
+    cdp_gauge_draw_rdout_boxed(ctx, r, kind, "", opt);
+  else
+    cdp_gauge_draw_rdout(ctx, r, kind, "", opt);
+}
+
 extern "C" void cdp_gauge_draw_fail_box(const cdp_gauge_rdout_rec* r) {
   if (!r) return;
   gdi_draw_outlined_rect_at(r->x, r->y, static_cast<float>(CDP_GAUGE_FAIL_BOX_W), r->size, r->fx, r->fy);

@@ -34,6 +34,9 @@ void cdp_gauge_draw_txt(cdp_ctx* ctx, const cdp_gauge_txt* t);
 void cdp_gauge_draw_rdout(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind, const char* unit, uint8_t opt);
 void cdp_gauge_draw_rdout_boxed(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind, const char* unit,
                                 uint8_t opt);
+// The limited readout: the record's value of the kind, with conversion option opt, boxed or not;
+// outside the record's limits it is invalid in the out-of-range colour, as the readouts draw it.
+void gdi_draw_val_lim(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind, uint8_t boxed, uint8_t opt);
 // The box a readout's text would take showing v (9.9e24: its invalid form) at its place and
 // anchors: x0, y0, x1, y1. False, the box untouched, when the readout cannot be measured.
 bool cdp_gauge_measure_rdout(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind, const char* unit, uint8_t opt,

@@ -66,4 +66,30 @@ TEST_F(ValBoxGauge, DrawsTheValueItHoldsAndItsInvalidForms) {
   EXPECT_EQ(drawn(g, CDP_FLD_EV_KEY), "");
 }
 
+// The limited readout draws a readout record as the gauges do: the value inside its limits, its
+// invalid form (underscores, no digit) outside them, in either order of the limits.
+TEST_F(ValBoxGauge, LimitedReadoutIsInvalidOutsideItsLimits) {
+  float v = 0;
+  cdp_gauge_rdout_rec r{};
+  r.x = 750, r.y = 645, r.fx = 0, r.fy = 0.5f, r.size = 12;
+  r.txt_clr = 0xFFFFFFFFu, r.oor_clr = 0;
+  r.value = &v;
+  const struct {
+    float min, max, v;
+    bool shown;
+  } rows[] = {{-100, 100, -50, true}, {100, -100, -50, true}, {-100, 100, 150, false}, {-100, 200, 9.9e24f, false}};
+  for (const auto& row : rows) {
+    r.min = row.min, r.max = row.max, v = row.v;
+    kf::clear_gdi_calls();
+    gdi_draw_val_lim(ctx, &r, 0, 0, 1);
+    const std::string t = gt::last_text();
+    SCOPED_TRACE(testing::Message() << row.min << " " << row.max << " " << row.v << ": " << t);
+    const bool invalid = t.find('_') != std::string::npos && t.find_first_of("0123456789") == std::string::npos;
+    EXPECT_EQ(invalid, !row.shown);
+    if (row.shown) {
+      EXPECT_NE(t.find("50"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
