@@ -109,6 +109,18 @@ extern "C" void cdp_gauge_lin_init_ext(cdp_gauge_lin* g, const char* label, cons
   cdp_gauge_lin_calc_posns(scale, 0.2f, 0.5f, g);
 }
 
+extern "C" void cdp_gauge_lin_init3(cdp_gauge_lin* g, const char* label, const cdp_gauge_scale* scale, float x,
+                                    float y, float w, float h, uint8_t v) {
+  if (!args_ok(g, scale)) return;
+  cdp_gauge_lin_init_ext(g, label, scale, x, y, w, h, v, 1);
+  // The third pointer on the centre line, pointing as the first, its readout centred above.
+  const cdp_gauge_ptr& first = g->ptrs[0];
+  set_ptr(&g->ptrs[2], v ? x + w / 2 : y + h / 2, first.w, first.h, first.dir, first.dir_code, "C");
+  cdp_gauge_set_rdout(&g->rdouts[2], x + w / 2, y - 3.0f, 0.5f, 1.0f, scale);
+  g->ptr_cnt = 3;
+  g->rdout_cnt = 3;
+}
+
 extern "C" float cdp_gauge_lin_pos(const cdp_gauge_lin* g, float value) {
   return utl_interp_tbl(value, g->geom.tbl, 2);
 }

@@ -177,6 +177,10 @@ void cdp_gauge_lin_init(cdp_gauge_lin* g, const char* label, const cdp_gauge_sca
                         float h, uint8_t v);
 void cdp_gauge_lin_init_ext(cdp_gauge_lin* g, const char* label, const cdp_gauge_scale* scale, float x, float y,
                             float w, float h, uint8_t v, uint8_t two);
+// Three pointers: "L" and "R" as the two-pointer gauge has them and "C" on the centre line,
+// pointing as "L"; three readouts, the third centred above the box.
+void cdp_gauge_lin_init3(cdp_gauge_lin* g, const char* label, const cdp_gauge_scale* scale, float x, float y,
+                         float w, float h, uint8_t v);
 // Colour bands and range table from the scale's points (at most 10): band depth `frac` of the box
 // across the scale, shifted by `side` times the depth from the reference edge.
 void cdp_gauge_lin_calc_posns(const cdp_gauge_scale* scale, float frac, float side, cdp_gauge_lin* g);

@@ -154,6 +154,28 @@ TEST(GaugeLinInit, TwoPointersPointAtEachOther) {
   EXPECT_FLOAT_EQ(v.bands[0].ofst, 4);
 }
 
+TEST(GaugeLinInit, ThreePointersAddTheCentreOne) {
+  const cdp_gauge_scale s = scale_of(0, 100, {20, 40, 60, 80, 100});
+  cdp_gauge_lin v, h, two;
+  cdp_gauge_lin_init3(&v, "Bar 6", &s, 520, 230, 46.25f, 135, 1);
+  cdp_gauge_lin_init3(&h, "Bar 3", &s, 590, 130, 135, 46.25f, 0);
+  cdp_gauge_lin_init_ext(&two, "Bar 3", &s, 590, 130, 135, 46.25f, 0, 1);
+  for (const cdp_gauge_lin* g : {&v, &h}) {
+    EXPECT_EQ(g->ptr_cnt, 3);
+    EXPECT_EQ(g->rdout_cnt, 3);
+    EXPECT_EQ(std::string(g->ptrs[0].text) + g->ptrs[1].text + g->ptrs[2].text, "LRC");
+    EXPECT_EQ(g->ptrs[2].dir_code, g->ptrs[0].dir_code);
+    EXPECT_EQ(g->rdouts[2].fx, 0.5f);
+  }
+  EXPECT_FLOAT_EQ(v.ptrs[2].at, 520 + 46.25f / 2);
+  EXPECT_FLOAT_EQ(h.ptrs[2].at, 130 + 46.25f / 2);
+  EXPECT_FLOAT_EQ(h.rdouts[2].x, 590 + 135 / 2.0f);
+  EXPECT_FLOAT_EQ(h.rdouts[2].y, 127);
+  // The first two pointers and the bands are the two-pointer gauge's.
+  EXPECT_EQ(memcmp(&h.ptrs[0], &two.ptrs[0], 2 * sizeof h.ptrs[0]), 0);
+  EXPECT_EQ(memcmp(h.bands, two.bands, sizeof h.bands), 0);
+}
+
 TEST(GaugeLinMarks, FortyNineSlotsThenNone) {
   const cdp_gauge_scale s = scale_of(0, 100, {});
   cdp_gauge_lin g;
