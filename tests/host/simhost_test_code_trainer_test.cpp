@@ -104,13 +104,13 @@ TEST(TestCodeTrainer, StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPag
     }, START_MS)) << "test-code process state " << TSK_pvg_proc_status(TEST_CODE_PROC);
     expect_screen("test_code_picture_viewer", &c);
     // PICTURE VIEWER is row 2: one step back is 2D GAUGES (row 1), one more 3D GAUGES (row 0), then
-    // SYNOPTICS (5), SYS TEST (29) and TSK TEST (35).
+    // 3D TEST (4), SYNOPTICS (5), SYS TEST (29) and TSK TEST (35).
     const struct {
       int8_t dir;
       int steps;
       const char* ref;
-    } walk[] = {{-1, 1, "test_code_2d_gauges"}, {-1, 1, "test_code_3d_gauges"}, {1, 5, "test_code_synoptics"},
-                {1, 24, "test_code_sys_test"}, {1, 6, "test_code_tsk_test"}};
+    } walk[] = {{-1, 1, "test_code_2d_gauges"}, {-1, 1, "test_code_3d_gauges"}, {1, 4, "test_code_3d_test"},
+                {1, 1, "test_code_synoptics"}, {1, 24, "test_code_sys_test"}, {1, 6, "test_code_tsk_test"}};
     for (const auto& s : walk) {
       SCOPED_TRACE(s.ref);
       for (int i = 0; i < s.steps; ++i) ASSERT_TRUE(step(w, s.dir, &c)) << "the inner knob did not change the page";

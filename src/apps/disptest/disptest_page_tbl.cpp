@@ -29,7 +29,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_gauge_2d_hndlr, TST_GRP_TEST, "2D GAUGES"},
     {title_pg<2>, TST_GRP_TEST, "PICTURE VIEWER"},
     {title_pg<3>, TST_GRP_TEST, "MDB MAIN TEST"},
-    {title_pg<4>, TST_GRP_TEST, "3D TEST"},
+    {cdp_pg_test_3d_hndlr, TST_GRP_TEST, "3D TEST"},
     {cdp_pg_test_syn_hndlr, TST_GRP_TEST, "SYNOPTICS"},
     {title_pg<6>, TST_GRP_TEST, "GFX TEST"},
     {title_pg<7>, TST_GRP_TEST, "LOG TEST"},

@@ -3,6 +3,10 @@
 #include <cstdint>
 
 #include "cdp_engn_list.h"
+#include "cdp_fld_vec.h"
+#include "cdp_gauge_engn.h"
+#include "gdi_draw_util.h"
+#include "gdi_gauge.h"
 #include "cdp_gauge_box.h"
 #include "cdp_gauge_scale.h"
 #include "cdp_gauge_val_box.h"
@@ -120,6 +124,41 @@ struct tst_gauge2d_page_data {
   uint8_t list[TST_G2D_LIST_BYTES];
 };
 
+enum : uint32_t {
+  TST_3D_ITEMS = 25,        // the title, five time fields, three value fields, sixteen gauges
+  TST_3D_TICK_FLOATS = 2 * 3 * GDI_ARC_TICK_MAX,
+  TST_3D_TEX_FLOATS = 2 * 2 * GDI_ARC_TICK_MAX,
+  TST_3D_TITLE_SIZE = 32,
+};
+
+// The 3D TEST page's data: the flag bytes of the main list's items, the test value V with its
+// peak P and the second value S (and the value source that hands V to the boxed gauges), the
+// shape variables that the knobs and the joystick move, the tick ring, the time and value
+// fields, the title labels, the limited readout and the sixteen gauges, with the list that runs
+// the gauges and time fields through their field handlers.
+struct tst_3d_page_data {
+  uint8_t flags[TST_3D_ITEMS];
+  char title[TST_3D_TITLE_SIZE];
+  float v, peak, second, rdout_val;
+  cdp_gauge_val_src vsrc;
+  float min, max, radius, thick, weight, cx, cy;
+  int32_t tick_cnt;
+  float tick_v[TST_3D_TICK_FLOATS];
+  float tick_t[TST_3D_TEX_FLOATS];
+  cdp_time_fld times[5];
+  cdp_fld_val_state nums[3];
+  gdi_label_rec labels[3];
+  cdp_gauge_rdout_rec lim;
+  cdp_gauge_dial arc;
+  cdp_gauge_dial_inset xarc;
+  cdp_gauge_lin bars[8];
+  cdp_gauge_bar vbars[2];
+  cdp_gauge_tri digs[2];
+  cdp_gauge_multi graph;
+  cdp_gauge_scl xgraph;
+  cdp_engn_list list;
+};
+
 struct cdp_syn_rec;
 
 // The SYNOPTICS page's data: the symbol's first record, the page-list records that the page
@@ -166,6 +205,7 @@ bool cdp_pg_test_mth_scan_d(uint64_t first, uint64_t count, uint64_t* bad);
 void cdp_pg_test_ttf_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_gauge_3d_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_gauge_2d_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_3d_hndlr(cdp_ctx* ctx);
 // The 32-byte gauge definitions that the 2D GAUGES page takes in their stored order: items 6016
 // to 6043, then 6190 to 6192; the item of definition n, 0 past the last.
 uint32_t cdp_pg_test_gauge_2d_def_tag(uint32_t n);
