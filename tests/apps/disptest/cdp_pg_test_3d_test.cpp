@@ -6,12 +6,14 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 
 #include "disptest_fixture.h"
+#include "gdi_call_record.h"
 #include "disptest_pages.h"
 #include "ectm_wrtr.h"
 
@@ -186,6 +188,18 @@ TEST_F(Test3dPage, EntAppendsFiveTrendLines) {
   EXPECT_NE(text.substr(2 * ECTM_LINE_SIZE, ECTM_LINE_SIZE).find("######"), std::string::npos)
       << text.substr(2 * ECTM_LINE_SIZE, ECTM_LINE_SIZE);
   EXPECT_EQ(data()->bars[0].ptrs[0].shape, 0);
+}
+
+// One update's drawing calls after open, written to ORL_TST_CALLS_DIR/test_3d.calls when that is
+// set, for the picture test to replay.
+TEST_F(Test3dPage, RecordsTheDrawingAfterOpen) {
+  open_page();
+  kf::clear_gdi_calls();
+  update();
+  ASSERT_GT(kf::gdi_calls().size(), 100u);
+  if (const char* dir = std::getenv("ORL_TST_CALLS_DIR")) {
+    ASSERT_TRUE(write_gdi_calls(std::string(dir) + "/test_3d.calls"));
+  }
 }
 
 }  // namespace

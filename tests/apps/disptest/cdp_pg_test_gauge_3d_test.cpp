@@ -5,10 +5,12 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "disptest_fixture.h"
+#include "gdi_call_record.h"
 #include "disptest_pages.h"
 
 namespace {
@@ -124,6 +126,19 @@ TEST_F(Gauge3dPage, DrawClearsGreyThenDrawsTheShownEntries) {
   const size_t none = calls_of_update();
   EXPECT_LT(none, all);
   EXPECT_EQ(kf::gdi_count("clear_color"), 1u);
+}
+
+// One update's drawing calls at v = 50, written to ORL_TST_CALLS_DIR/test_gauge_3d.calls when
+// that is set, for the picture test to replay.
+TEST_F(Gauge3dPage, RecordsTheDrawingAtFifty) {
+  open_page();
+  turn(KEY_KNOB, 50);
+  update();
+  ASSERT_EQ(data()->v, 50.0f);
+  ASSERT_GT(calls_of_update(), 100u);
+  if (const char* dir = std::getenv("ORL_TST_CALLS_DIR")) {
+    ASSERT_TRUE(write_gdi_calls(std::string(dir) + "/test_gauge_3d.calls"));
+  }
 }
 
 }  // namespace
