@@ -188,6 +188,12 @@ TEST_F(Test3dPage, EntAppendsFiveTrendLines) {
   EXPECT_NE(text.substr(2 * ECTM_LINE_SIZE, ECTM_LINE_SIZE).find("######"), std::string::npos)
       << text.substr(2 * ECTM_LINE_SIZE, ECTM_LINE_SIZE);
   EXPECT_EQ(data()->bars[0].ptrs[0].shape, 0);
+  // A copy for the outside check that reads the lines back (check_trend_lines.py).
+  if (const char* out = std::getenv("ORL_TST_TREND_OUT")) {
+    std::ofstream copy(out, std::ios::binary);
+    copy << text;
+    ASSERT_TRUE(copy.good());
+  }
 }
 
 // One update's drawing calls after open, written to ORL_TST_CALLS_DIR/test_3d.calls when that is
