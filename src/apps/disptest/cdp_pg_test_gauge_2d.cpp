@@ -55,8 +55,8 @@ const scale_slot GROUP_SLOTS[GROUP] = {
     {CDP_GAUGE_LIN, 0x0100, 127, 13, 290, 20}, {CDP_GAUGE_DGTL, 0x1800, 127, 13, 290, 70},
     {CDP_GAUGE_VBAR, 0x0100, 30, 100, 440, 0},
 };
-constexpr int16_t HEAD_X = 400, HEAD_Y = 16, GROUP_Y[2] = {40, 185}, CYL_X = 500, FLAPS_X = 660, FLAPS_Y = 30, GRID_X = 10, GRID_Y = 330,
-                  GRID_DX = 170, GRID_DY = 48;
+constexpr int16_t HEAD_X = 400, HEAD_Y = 16, GROUP_Y[2] = {40, 185}, CYL_X = 500, FLAPS_X = 660, FLAPS_Y = 30;
+constexpr int16_t GRID_X = 10, GRID_Y = 330, GRID_DX = 170, GRID_DY = 48;
 constexpr cdp_utl_gauge_cyl_desc D_CYL = {CDP_GAUGE_CYL, 0x858F, 0x1A000000, 127, 6, 0x10, {5, 0, 0}};
 constexpr cdp_utl_gauge_flaps_desc D_FLAPS = {CDP_GAUGE_FLAPS, 60, 120};
 // The definitions whose limits the two bar graphs take: the first engine's cylinder-head and
@@ -162,6 +162,8 @@ void build(tst_gauge2d_page_data* d) {
   add_group(d, &s, F_CYL1 + 1, GROUP, 1, GROUP_Y[1], QTY_MAP);
   cyl_of_def(d, &d->cyl[1], CYL_DEF[1]);
   add_field(d, &s, F_CYL2, &D_CYL, sizeof D_CYL, CYL_X, GROUP_Y[1], &d->cyl[1], true);
+  // The further definitions as digital gauges showing the library's quantities in turn, so that
+  // each of its readout formats is seen.
   for (uint32_t i = 0; i < FURTHER; ++i) {
     cdp_utl_gauge_rec* r = &d->gauges[2 * GROUP + i];
     const bool ok = gauge_of_def(r, 2 + i);
