@@ -11,6 +11,7 @@
 #include "disptest.h"
 #include "hwm_hsdb_pvg.h"
 #include "hwm_pvg.h"
+#include "hwm_test_pvg.h"
 #include "hwm_uart_pvg.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
@@ -64,14 +65,17 @@ bool palette_15_is_cyan() {
   return r == 0 && g == 255 && b == 255;
 }
 
+// The kernel's coverage run of a selector.
+int32_t run_cov(int32_t selector) { return HWM_test_ws_cov(static_cast<uint8_t>(selector)); }
+
 int32_t run_item(uint16_t item) {
-  if (item == ITEM_COV) return HWM_test_ws_cov(COV_CASE) == 1 ? 1 : 0;
+  if (item == ITEM_COV) return run_cov(COV_CASE) == 1 ? 1 : 0;
   return hwm_test_case(item - 1);
 }
 
 void on_update(tst_list_page_data* d) { hwm_test_lrus_online(d->line, sizeof d->line); }
 
-const tst_list_page_def DEF = {ITEMS, ITEM_CNT, run_item, HWM_test_ws_cov, on_update, SRC, LINE_BAD_ROW};
+const tst_list_page_def DEF = {ITEMS, ITEM_CNT, run_item, run_cov, on_update, SRC, LINE_BAD_ROW};
 
 }  // namespace
 

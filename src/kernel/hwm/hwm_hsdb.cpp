@@ -185,18 +185,22 @@ uint8_t* arena_alloc(uint32_t bytes) {
   return g_arena + b.off * GRANULE;
 }
 
-void arena_free(uint8_t* p) {
+// The index of the block in use that starts at p; -1 when none does.
+int32_t arena_used_block(const uint8_t* p) {
+  if (p < g_arena || p >= g_arena + HWM_HSDB_ARENA) return -1;
   uint32_t off = static_cast<uint32_t>(p - g_arena) / GRANULE;
   uint32_t lo = 0, hi = g.blk_cnt;
   while (lo < hi) {
     uint32_t mid = (lo + hi) / 2;
     if (g.blk[mid].off < off) lo = mid + 1; else hi = mid;
   }
-  if (lo >= g.blk_cnt || g.blk[lo].off != off || !g.blk[lo].used) {
-    UTL_rpt_err(SRC, __LINE__, 0, "hsdb free of a block not in use");
-    return;
-  }
-  uint32_t i = lo;
+  if (lo >= g.blk_cnt || g.blk[lo].off != off || !g.blk[lo].used) return -1;
+  if (g_arena + g.blk[lo].off * GRANULE != p) return -1;
+  return static_cast<int32_t>(lo);
+}
+
+// Frees block i and merges it with its free neighbours.
+void arena_free_block(uint32_t i) {
   g.blk[i].used = false;
   if (i + 1 < g.blk_cnt && !g.blk[i + 1].used) {
     g.blk[i].size += g.blk[i + 1].size;
@@ -208,6 +212,15 @@ void arena_free(uint8_t* p) {
     memmove(&g.blk[i], &g.blk[i + 1], (g.blk_cnt - i - 1) * sizeof(arena_blk));
     --g.blk_cnt;
   }
+}
+
+void arena_free(uint8_t* p) {
+  int32_t i = arena_used_block(p);
+  if (i < 0) {
+    UTL_rpt_err(SRC, __LINE__, 0, "hsdb free of a block not in use");
+    return;
+  }
+  arena_free_block(static_cast<uint32_t>(i));
 }
 
 // ---- packet records ----
@@ -1134,6 +1147,19 @@ extern "C" bool hwm_hsdb_ip_mode(uint32_t port) { return port < PORTS && g.port[
 extern "C" bool hwm_hsdb_used(void) { return g.used; }
 extern "C" uint32_t hwm_hsdb_records_used(void) { return g.recs_used; }
 extern "C" uint32_t hwm_hsdb_online(void) { return g.online; }
+
+// The pool calls of the bus arena; the caller holds the bus lock (semaphore 86).
+extern "C" void* hwm_hsdb_pool_alloc(uint32_t size) {
+  if (size == 0 || size > HWM_HSDB_ARENA) return nullptr;
+  return arena_alloc(size);
+}
+
+extern "C" int32_t hwm_hsdb_pool_free(void* p) {
+  int32_t i = arena_used_block(static_cast<const uint8_t*>(p));
+  if (i < 0) return 0;
+  arena_free_block(static_cast<uint32_t>(i));
+  return 1;
+}
 extern "C" uint32_t hwm_hsdb_arena_free(void) {
   uint32_t n = 0;
   for (uint32_t i = 0; i < g.blk_cnt; ++i)

@@ -119,6 +119,12 @@ bool hwm_hsdb_ip_mode(uint32_t port);
 bool hwm_hsdb_used(void);
 uint32_t hwm_hsdb_records_used(void);
 uint32_t hwm_hsdb_arena_free(void);
+// The data-bus buffer pool (the bus arena): a block of at least size bytes, rounded up to 16, from
+// the smallest free block that fits; null for a size of 0 or when none fits. The free answers 1
+// when p starts a block in use (freed and merged with its free neighbours), else 0. The caller
+// holds semaphore 86.
+void* hwm_hsdb_pool_alloc(uint32_t size);
+int32_t hwm_hsdb_pool_free(void* p);
 uint32_t hwm_hsdb_online(void);
 // The router entry of a unit for the kernel's own use: 0, or -90.
 int32_t hwm_hsdb_router_entry_krnl(uint32_t unit_bit, HWM_hsdb_router_entry_type* out);

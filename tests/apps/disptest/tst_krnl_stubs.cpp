@@ -1,12 +1,14 @@
 // The kernel services of the test pages that the kernel test double has not got, as the
 // test-code application's tests see them: the semaphore statistics from the double's holders,
 // the task monitor record (empty), the ARINC 429 channels (the last open record and the channels
-// closed), and the remaining drawing, registry and serial services (refused).
+// closed), the hardware coverage run (nothing runs), and the remaining drawing, registry and
+// serial services (refused).
 #include <cstring>
 
 #include "disptest_krnl_stubs.h"
 #include "gdi_pvg.h"
 #include "hwm_pvg.h"
+#include "hwm_test_pvg.h"
 #include "hwm_uart_pvg.h"
 #include "krnl_fake.h"
 #include "reg_pvg.h"
@@ -72,5 +74,7 @@ int32_t HWM_pvg_put_uart(uint32_t, const void*, int32_t) { return -1; }
 int32_t HWM_pvg_get_uart(uint32_t, void*, int32_t) { return -1; }
 int32_t HWM_pvg_tx_busy(uint32_t) { return 0; }
 uint32_t HWM_pvg_get_real_baud(uint32_t, uint32_t) { return 0; }
+// The coverage run outside the test mode: nothing runs.
+uint8_t HWM_test_ws_cov(uint8_t) { return 0; }
 
 }  // extern "C"

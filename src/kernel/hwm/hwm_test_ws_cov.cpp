@@ -1,0 +1,179 @@
+// The hardware manager's coverage run: one group of device services and routines per selector,
+// driven with valid, boundary and invalid arguments so that their refusals, fault reports and
+// recovery paths run. Results are not judged except the data-bus buffer pool's count. Every run
+// but the pool count needs the test mode and the kernel setting that lets self-tests overwrite
+// kernel records; the pool count needs the test mode only, as it gives back all it takes.
+#include "hwm_test_pvg.h"
+
+#include <cstring>
+
+#include "hwm_hsdb_krnl.h"
+#include "hwm_krnl.h"
+#include "krnl_settings.h"
+#include "reg_pvg.h"
+#include "sys_krnl.h"
+#include "tsk_krnl.h"
+#include "tsk_smphr.h"
+#include "utl_err.h"
+
+namespace {
+
+enum : uint8_t { SEL_ERR_LOG = 3, SEL_POOL_COUNT = 34 };
+
+bool in_test_mode() { return sys_var_mode() == SYS_TEST; }
+
+bool volumes_may_be_written() { return strcmp(krnl_setting("self_test_volumes"), "1") == 0; }
+
+// ---- error log and NOR record (selector 3) ----
+
+enum : int32_t { FIND_BAD_BELOW = -9, FIND_BAD_ABOVE = 100, CODE_ENTRY = -1 };
+enum : uint32_t { SLOT_BEYOND = 100, SLOT_FAR = 101, NOR_TEXT = 12 };
+
+HWM_err_rprt_type g_log_rec;
+
+void clear_rec() { memset(&g_log_rec, 0, sizeof g_log_rec); }
+
+void err_log_case_0() {
+  hwm_fil_write_slot(nullptr, SLOT_BEYOND);
+  clear_rec();
+  hwm_fil_write_slot(&g_log_rec, 0);
+  g_log_rec.err = HWM_ERR_CLEARED;
+  hwm_fil_write_slot(&g_log_rec, 1);
+}
+
+// The registry is set busy and ready again around the first read.
+void err_log_case_1() {
+  REG_set_reg_state(REG_STATE_INIT);
+  clear_rec();
+  hwm_fil_read_slot(&g_log_rec, 0);
+  REG_set_reg_state(REG_STATE_READY);
+  clear_rec();
+  hwm_fil_read_slot(&g_log_rec, SLOT_FAR);
+  hwm_fil_read_slot(&g_log_rec, 0);
+  hwm_fil_read_slot(&g_log_rec, 1);
+  hwm_fil_read_slot(&g_log_rec, SLOT_BEYOND);
+}
+
+// Ends with every slot holding an entry, so that no free slot is left.
+void err_log_case_2() {
+  clear_rec();
+  hwm_fil_find_slot(FIND_BAD_BELOW, 0, &g_log_rec);
+  hwm_fil_find_slot(HWM_FIL_FIND_FREE, 0, nullptr);
+  clear_rec();
+  hwm_fil_find_slot(HWM_FIL_FIND_FREE, 0, &g_log_rec);
+  clear_rec();
+  hwm_fil_find_slot(FIND_BAD_ABOVE, 0, &g_log_rec);
+  clear_rec();
+  hwm_fil_clear_slot(0);
+  hwm_fil_clear_log();
+  clear_rec();
+  g_log_rec.err = CODE_ENTRY;
+  for (uint32_t slot = 0; slot < HWM_ERR_SLOT_CNT; ++slot) hwm_fil_write_slot(&g_log_rec, slot);
+  clear_rec();
+  hwm_fil_find_slot(HWM_FIL_FIND_FREE, 0, &g_log_rec);
+}
+
+// The record is overwritten with "1" and written back as it was read.
+void nor_rec_case() {
+  char kept[NOR_TEXT + 1] = {};
+  char text[NOR_TEXT + 1] = {};
+  if (hwm_unit_serial_read(kept) != ERR_OK) return;
+  hwm_unit_serial_write("1");
+  hwm_unit_serial_read(text);
+  hwm_unit_serial_write(kept);
+  hwm_unit_serial_read(text);
+}
+
+uint8_t err_log_run() {
+  err_log_case_0();
+  err_log_case_1();
+  err_log_case_2();
+  nor_rec_case();
+  return 0;
+}
+
+// ---- data-bus buffer pool (selector 34) ----
+
+enum : uint32_t {
+  POOL_SMALL = 100,
+  POOL_LARGE = 220000,
+  POOL_HUGE = 2000000000,
+  POOL_FILL_CNT = 20000,
+};
+
+void* g_pool_fill[POOL_FILL_CNT];
+
+uint8_t count_if(bool outcome) { return outcome ? 1 : 0; }
+
+// The pool's outcomes, one count each; the caller holds the bus lock.
+uint8_t pool_outcomes() {
+  uint8_t n = 0;
+  void* first = hwm_hsdb_pool_alloc(POOL_SMALL);
+  void* second = hwm_hsdb_pool_alloc(POOL_SMALL);
+  void* third = hwm_hsdb_pool_alloc(POOL_SMALL);
+  n += count_if(hwm_hsdb_pool_free(second) == 1);
+  void* fourth = hwm_hsdb_pool_alloc(POOL_SMALL);
+  n += count_if(first) + count_if(second) + count_if(third) + count_if(fourth);
+  n += count_if(hwm_hsdb_pool_free(first) == 1);
+  n += count_if(hwm_hsdb_pool_free(third) == 1);
+  n += count_if(hwm_hsdb_pool_free(fourth) == 1);
+  void* large = hwm_hsdb_pool_alloc(POOL_LARGE);
+  n += count_if(large);
+  n += count_if(hwm_hsdb_pool_free(large) == 1);
+  n += count_if(!hwm_hsdb_pool_alloc(0));
+  n += count_if(!hwm_hsdb_pool_alloc(POOL_HUGE));
+  return n;
+}
+
+// One count when the pool ran out before 20000 one-byte blocks; every block is given back.
+uint8_t pool_exhaustion() {
+  bool ran_out = false;
+  for (void*& p : g_pool_fill) {
+    p = hwm_hsdb_pool_alloc(1);
+    if (!p) ran_out = true;
+  }
+  for (void* p : g_pool_fill)
+    if (p) hwm_hsdb_pool_free(p);
+  return count_if(ran_out);
+}
+
+// The bus lock is asked for without waiting: a page's run must not hang on a busy bus.
+uint8_t pool_count() {
+  if (tsk_smphr_reserve_krnl(TSK_HSDB_MAN_SMPHR, 0) != TSK_OK) return 0;
+  uint8_t n = pool_outcomes();
+  n += pool_exhaustion();
+  tsk_smphr_release_krnl(TSK_HSDB_MAN_SMPHR);
+  return n;
+}
+
+// ---- the selector table ----
+
+struct cov_run {
+  uint8_t selector;
+  uint8_t (*run)();
+  bool needs_volumes;
+};
+
+const cov_run RUNS[] = {
+    {SEL_ERR_LOG, err_log_run, true},
+    {SEL_POOL_COUNT, pool_count, false},
+};
+
+const cov_run* run_of(uint8_t selector) {
+  for (const cov_run& r : RUNS)
+    if (r.selector == selector) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" uint8_t HWM_test_ws_cov(uint8_t selector) {
+  if (!in_test_mode()) return 0;
+  const cov_run* r = run_of(selector);
+  if (!r) return 0;
+  if (r->needs_volumes && !volumes_may_be_written()) {
+    hwm_log_msg(ERR_PERM, "self-test %d refused", static_cast<int>(selector));
+    return 0;
+  }
+  return r->run();
+}

@@ -1,0 +1,251 @@
+// The hardware manager's coverage run on a throw-away kernel, called from a task as the test page
+// calls it: the gate of the test mode and the volume setting, and each run's result, fault
+// records and what it leaves behind.
+#include <atomic>
+#include <vector>
+
+#include "hwm_hsdb_krnl.h"
+#include "hwm_krnl.h"
+#include "hwm_test_pvg.h"
+#include "krnl_fixture.h"
+#include "krnl_reports.h"
+#include "krnl_settings.h"
+#include "reg_store_fixture.h"
+#include "sys_krnl.h"
+#include "tsk_krnl.h"
+#include "tsk_smphr.h"
+#include "utl_hooks.h"
+
+namespace {
+
+std::atomic<uint32_t> g_cmd{0};
+std::atomic<int32_t> g_result{1};
+
+// The operator's answer: the run's result offset by RESULT_BASE, never the fixture's "not yet" 1.
+constexpr int32_t RESULT_BASE = 1000;
+
+[[noreturn]] void operator_main() {
+  for (;;) {
+    uint32_t bits = 0;
+    SYS_enter_krnl();
+    TSK_pvg_wait_evnt(&bits);
+    SYS_exit_krnl();
+    if (bits & 0x200) g_result = RESULT_BASE + HWM_test_ws_cov(static_cast<uint8_t>(g_cmd.load()));
+  }
+}
+
+// A kernel task of another process that takes the bus lock on bit 0x200 and gives it back on 0x400.
+std::atomic<int32_t> g_holding{0};
+[[noreturn]] void bus_holder_main() {
+  for (;;) {
+    uint32_t bits = 0;
+    SYS_enter_krnl();
+    TSK_pvg_wait_evnt(&bits);
+    if (bits & 0x200 && tsk_smphr_reserve_krnl(TSK_HSDB_MAN_SMPHR, -1) == TSK_OK) g_holding = 1;
+    if (bits & 0x400 && tsk_smphr_release_krnl(TSK_HSDB_MAN_SMPHR) == TSK_OK) g_holding = 0;
+    SYS_exit_krnl();
+  }
+}
+
+constexpr uint32_t HOLDER_ID = 30;
+const int32_t HOLDER_IDS[] = {HOLDER_ID};
+
+class HwmTestWsCovTest : public KernelTest {
+ protected:
+  void SetUp() override {
+    KernelTest::SetUp();
+    holder_desc_[0] = test_desc(bus_holder_main, 45, "bus holder");
+    holder_hdr_ = test_hdr(18, 1, HOLDER_IDS, holder_desc_);
+    load(18, &holder_hdr_);
+    boot_with_operator(operator_main);
+    start(HOLDER_ID);
+    ASSERT_TRUE(idle());
+    sys_var_init();
+    SYS_set_mode(SYS_TEST);
+    hwm_hsdb_init();
+    hwm_err_log_reset();
+    reports_ = hwm_err_rpt_count();
+  }
+  void TearDown() override {
+    krnl_settings_test_clear();
+    SYS_set_mode(SYS_NORMAL);
+    KernelTest::TearDown();
+  }
+  int32_t run(uint8_t selector) { return run_operator_cmd(g_cmd, g_result, selector) - RESULT_BASE; }
+  void holder(uint32_t bit) {
+    send(HOLDER_ID, bit);
+    step(1);
+  }
+  tsk_desc_type holder_desc_[1];
+  tsk_hdr_type holder_hdr_;
+  uint32_t reports_ = 0;
+};
+
+// The pool holds exactly 20000 granules, so one-byte blocks fill it only when nothing else is in
+// it: an empty pool counts 12, a pool with one other block 13. Either way the pool is given back
+// whole, and a second run counts alike (the bus lock was given back too).
+TEST_F(HwmTestWsCovTest, PoolCountIsTwelveOnAnEmptyPoolAndThirteenWithOneOtherBlock) {
+  const uint32_t whole = hwm_hsdb_arena_free();
+  ASSERT_EQ(whole, static_cast<uint32_t>(HWM_HSDB_ARENA));
+  EXPECT_EQ(run(34), 12);
+  EXPECT_EQ(run(34), 12);
+  EXPECT_EQ(hwm_hsdb_arena_free(), whole);
+  // One free block: the whole pool can be taken at once.
+  void* all = hwm_hsdb_pool_alloc(HWM_HSDB_ARENA);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(hwm_hsdb_pool_free(all), 1);
+
+  void* other = hwm_hsdb_pool_alloc(40);
+  ASSERT_NE(other, nullptr);
+  const uint32_t before = hwm_hsdb_arena_free();
+  EXPECT_EQ(run(34), 13);
+  EXPECT_EQ(hwm_hsdb_arena_free(), before);
+  EXPECT_EQ(hwm_hsdb_pool_free(other), 1);
+  EXPECT_EQ(hwm_hsdb_arena_free(), whole);
+  EXPECT_EQ(krnl_reports_since(reports_).size(), 0u);
+}
+
+TEST_F(HwmTestWsCovTest, PoolCountIsZeroWhileAnotherTaskHoldsTheBusLock) {
+  holder(0x200);
+  ASSERT_EQ(g_holding.load(), 1);
+  EXPECT_EQ(run(34), 0);
+  EXPECT_EQ(hwm_hsdb_arena_free(), static_cast<uint32_t>(HWM_HSDB_ARENA));
+  holder(0x400);
+  ASSERT_EQ(g_holding.load(), 0);
+  EXPECT_EQ(run(34), 12);
+}
+
+// The pool calls themselves: sizes rounded to 16, nothing for 0 or what cannot fit, and a free
+// that answers 1 only for the start of a block in use.
+TEST_F(HwmTestWsCovTest, PoolFreeAnswersOneOnlyForABlockInUse) {
+  EXPECT_EQ(hwm_hsdb_pool_alloc(0), nullptr);
+  EXPECT_EQ(hwm_hsdb_pool_alloc(HWM_HSDB_ARENA + 1), nullptr);
+  EXPECT_EQ(hwm_hsdb_pool_alloc(0xFFFFFFFFu), nullptr);
+  uint8_t* a = static_cast<uint8_t*>(hwm_hsdb_pool_alloc(1));
+  uint8_t* b = static_cast<uint8_t*>(hwm_hsdb_pool_alloc(17));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(hwm_hsdb_arena_free(), HWM_HSDB_ARENA - 16u - 32u);
+  uint8_t outside = 0;
+  EXPECT_EQ(hwm_hsdb_pool_free(a + 1), 0);
+  EXPECT_EQ(hwm_hsdb_pool_free(&outside), 0);
+  EXPECT_EQ(hwm_hsdb_pool_free(nullptr), 0);
+  EXPECT_EQ(hwm_hsdb_pool_free(a), 1);
+  EXPECT_EQ(hwm_hsdb_pool_free(a), 0);
+  EXPECT_EQ(hwm_hsdb_pool_free(b), 1);
+  EXPECT_EQ(hwm_hsdb_arena_free(), static_cast<uint32_t>(HWM_HSDB_ARENA));
+}
+
+// Outside the test mode nothing runs; a selector without a run, such as the page's "PASSED"
+// item 41, answers 0 in any mode and logs nothing.
+TEST_F(HwmTestWsCovTest, GateOfTheTestModeAndSelectorsWithoutARun) {
+  const struct {
+    uint8_t mode;
+    uint8_t selector;
+    int32_t result;
+  } cases[] = {{SYS_NORMAL, 34, 0}, {SYS_CONFIG, 34, 0}, {SYS_TEST, 41, 0},
+               {SYS_TEST, 15, 0},   {SYS_TEST, 255, 0},  {SYS_TEST, 34, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " selector " << int(c.selector));
+    SYS_set_mode(c.mode);
+    reports_ = hwm_err_rpt_count();
+    EXPECT_EQ(run(c.selector), c.result);
+    EXPECT_EQ(krnl_reports_since(reports_).size(), 0u);
+  }
+}
+
+// The fault report's view of the calling task, as the kernel binds it.
+bool report_caller(uint32_t* id, const char** name, uint32_t* ms_timer) {
+  tsk_tcb_type* t = TSK_sch_running ? tsk_running() : nullptr;
+  if (!t) return false;
+  *id = t->id;
+  *name = t->desc ? t->desc->name : nullptr;
+  *ms_timer = tsk_ms_counter;
+  return true;
+}
+// A fatal report logs its record and returns, the calling process left running, so that a run
+// goes on with its next step as the report returns and its end state can be read.
+void report_and_return(int32_t, const void* rec) { HWM_pvg_log_err(rec); }
+void report_and_kill(int32_t err, const void* rec) { TSK_pvg_kill_process(TSK_PROC_CALLER, 1, err, rec); }
+
+// The runs that need the registry and the file tree, called from a registry writer task whose
+// fatal reports return.
+class HwmTestWsCovRegTest : public RegTest {
+ protected:
+  void SetUp() override {
+    utl_rpt_set_task_hooks(report_caller, report_and_return);
+    RegTest::SetUp();
+    start_registry();
+    SYS_set_mode(SYS_TEST);
+    ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+    hwm_err_log_reset();
+    reports_ = hwm_err_rpt_count();
+  }
+  void TearDown() override {
+    krnl_settings_test_clear();
+    SYS_set_mode(SYS_NORMAL);
+    RegTest::TearDown();
+    utl_rpt_set_task_hooks(report_caller, report_and_kill);
+  }
+  int32_t cov(uint8_t selector) {
+    return run2([selector] { return static_cast<int32_t>(HWM_test_ws_cov(selector)); });
+  }
+  // The reports since SetUp from src, newest first, as (line, text).
+  std::vector<std::pair<uint32_t, std::string>> from(const char* src) const {
+    std::vector<std::pair<uint32_t, std::string>> v;
+    for (const HWM_err_rprt_type& r : krnl_reports_since(reports_))
+      if (strcmp(r.file_name, src) == 0) v.emplace_back(r.line_nmbr, r.msg);
+    return v;
+  }
+  uint32_t reports_ = 0;
+};
+
+// The error-log run leaves every slot holding an entry of code -1, so that a search for a free
+// slot finds none; it clears the log on its way (the kernel's report of it, severity 0), refuses
+// the slots out of range, and leaves the NOR record and the registry state as they were.
+TEST_F(HwmTestWsCovRegTest, ErrorLogRunLeavesTheLogFullAndTheNorRecordAsItWas) {
+  ASSERT_EQ(run2([] {
+              const std::string blank(64, '\xFF');
+              int32_t h = FIL_vfs_open("/dev/NOR_FLASH1", FIL_O_READ | FIL_O_WRITE | FIL_O_CREAT, 0x777);
+              if (h < 0) return h;
+              int32_t n = FIL_vfs_write(h, blank.data(), static_cast<uint32_t>(blank.size()));
+              FIL_vfs_close(h);
+              return n;
+            }),
+            64);
+  ASSERT_EQ(run2([] { return hwm_unit_serial_write("4KZ001234"); }), 0);
+  const std::string nor_before = raw("/dev/NOR_FLASH1");
+
+  EXPECT_EQ(cov(3), 0);
+
+  EXPECT_EQ(reg_state, REG_STATE_READY);
+  EXPECT_EQ(raw("/dev/NOR_FLASH1"), nor_before);
+  EXPECT_EQ(run2([] { return hwm_fil_find_slot(HWM_FIL_FIND_FREE, 0, nullptr); }), ERR_NOENT);
+  HWM_err_rprt_type r;
+  for (uint32_t slot = 0; slot < HWM_ERR_SLOT_CNT; ++slot) {
+    ASSERT_EQ(run2([&] { return hwm_fil_read_slot(&r, slot); }), 0) << slot;
+    ASSERT_EQ(r.err, -1) << slot;
+  }
+  bool cleared = false;
+  for (const HWM_err_rprt_type& rep : krnl_reports_since(reports_)) {
+    if (strcmp(rep.msg, "Err log cleared with SW PN 417-K4853-6A") != 0) continue;
+    cleared = true;
+    EXPECT_STREQ(rep.file_name, "hwm_fil");
+    EXPECT_EQ(rep.err, ERR_ASSERT_CONTINUE);
+  }
+  EXPECT_TRUE(cleared);
+  // Slot 100 refused on write, 101 and 100 on read, the two unknown searches, and the clear.
+  EXPECT_EQ(from("hwm_fil").size(), 1u + 2u + 2u + 1u);
+}
+
+// Without the volume setting the run is refused with a log line and changes nothing.
+TEST_F(HwmTestWsCovRegTest, ErrorLogRunIsRefusedWithoutTheVolumeSetting) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "0"), 0);
+  EXPECT_EQ(cov(3), 0);
+  EXPECT_EQ(run2([] { return hwm_fil_find_slot(HWM_FIL_FIND_FREE, 0, nullptr); }), 0);
+  std::vector<HWM_err_rprt_type> got = krnl_reports_since(reports_);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_STREQ(got[0].msg, "self-test 3 refused");
+}
+
+}  // namespace
