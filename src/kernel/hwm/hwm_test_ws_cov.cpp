@@ -7,18 +7,27 @@
 
 #include <cstring>
 
+#include "hwm_arnc_krnl.h"
 #include "hwm_hsdb_krnl.h"
 #include "hwm_krnl.h"
+#include "hwm_lru_krnl.h"
 #include "krnl_settings.h"
 #include "reg_pvg.h"
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
+#include "tsk_pvg.h"
 #include "tsk_smphr.h"
 #include "utl_err.h"
 
 namespace {
 
-enum : uint8_t { SEL_ERR_LOG = 3, SEL_POOL_COUNT = 34 };
+enum : uint8_t {
+  SEL_ERR_LOG = 3,
+  SEL_SER_DEV_0 = 21,
+  SEL_SER_DEV_ALL = 22,
+  SEL_SER_DEV_HELD = 23,
+  SEL_POOL_COUNT = 34,
+};
 
 bool in_test_mode() { return sys_var_mode() == SYS_TEST; }
 
@@ -92,6 +101,114 @@ uint8_t err_log_run() {
   return 0;
 }
 
+// ---- serial-device port (selectors 21 to 23) ----
+
+enum : uint32_t { SER_DEV_BUF = 0x10000, SER_DEV_AT = 64, SER_DEV_LEN = 0xFFC0 };
+enum : uint8_t { SER_DEV_FIRST = 38, SER_DEV_HELD = 80 };
+const uint8_t SER_DEVS[] = {38, 80, 81, 90, 72, 76};
+
+uint8_t g_ser_dev_buf[SER_DEV_BUF];
+
+void ser_dev_case_0() { hwm_ser_dev_read(SER_DEV_FIRST, g_ser_dev_buf, 0, 0); }
+
+void ser_dev_case_1() { hwm_ser_dev_read(SER_DEV_FIRST, g_ser_dev_buf, SER_DEV_AT, SER_DEV_BUF); }
+
+// Cases 3 to 8: each device's space from 64 to its end.
+void ser_dev_cases_3_to_8() {
+  for (uint8_t dev : SER_DEVS) hwm_ser_dev_read(dev, g_ser_dev_buf, SER_DEV_AT, SER_DEV_LEN);
+}
+
+// The read's own reservation is a nested one by the holder; the read gives the semaphore back.
+void ser_dev_case_2() {
+  tsk_smphr_reserve_krnl(TSK_HWM_IIC_SMPHR, -1);
+  hwm_ser_dev_read(SER_DEV_HELD, g_ser_dev_buf, SER_DEV_AT, SER_DEV_LEN);
+}
+
+// ---- ARINC 429 (selector 22) ----
+
+enum : uint32_t {
+  ARNC_PORT_0 = 0,
+  ARNC_PORT_1 = 1,
+  ARNC_PORT_BEYOND = 2,
+  ARNC_PARTNER = 43,
+  ARNC_PARTNER_WAIT_MS = 60000,
+  ARNC_SETTLE_MS = 200,
+  ARNC_IOCTL_UNKNOWN = 0xFFFF0000u,
+};
+enum : uint8_t { MSG_OPEN_ARNC_0 = 6 };
+
+HWM_arnc_open_type arnc_cfg(uint32_t port, uint8_t speed, uint8_t rx_enable) {
+  HWM_arnc_open_type c;
+  memset(&c, 0, sizeof c);
+  c.speed = speed;
+  c.rx_enable = rx_enable;
+  c.chnl = port;
+  return c;
+}
+
+void arnc_open(uint32_t port, uint8_t speed = 0, uint8_t rx_enable = 0) {
+  HWM_arnc_open_type c = arnc_cfg(port, speed, rx_enable);
+  HWM_pvg_arnc_open(&c);
+}
+
+// The channel test: open the port, check its test pattern, close it; a port that does not open
+// ends the test.
+void arnc_chan_test(uint32_t port) {
+  HWM_arnc_open_type c = arnc_cfg(port, 0, 1);
+  if (HWM_pvg_arnc_open(&c) < 0) return;
+  HWM_pvg_arnc_ioctl(port, HWM_ARNC_IOCTL_SYNC);
+  HWM_pvg_arnc_close(port);
+}
+
+// The partner task opens port 0 for itself on a one-byte message.
+void arnc_partner_opens_port_0() {
+  uint8_t msg[TSK_RQST_MAX] = {MSG_OPEN_ARNC_0};
+  TSK_pvg_send_msg(ARNC_PARTNER, msg, ARNC_PARTNER_WAIT_MS, 0);
+  TSK_pvg_suspend(ARNC_SETTLE_MS);
+}
+
+// Leaves port 1 open for the calling task and port 0 for the partner.
+void arnc_run() {
+  HWM_pvg_arnc_close(ARNC_PORT_BEYOND);
+  arnc_partner_opens_port_0();
+  HWM_pvg_arnc_close(ARNC_PORT_0);
+  arnc_open(ARNC_PORT_BEYOND);
+  HWM_pvg_arnc_open(nullptr);
+  arnc_open(ARNC_PORT_0, 1, 1);
+  arnc_open(ARNC_PORT_1, 2, 1);
+  HWM_pvg_arnc_ioctl(ARNC_PORT_BEYOND, HWM_ARNC_IOCTL_SYNC);
+  HWM_pvg_arnc_ioctl(ARNC_PORT_0, HWM_ARNC_IOCTL_SYNC);
+  arnc_open(ARNC_PORT_1, 2, 1);
+  HWM_pvg_arnc_ioctl(ARNC_PORT_1, HWM_ARNC_IOCTL_SYNC);
+  HWM_pvg_arnc_ioctl(ARNC_PORT_1, ARNC_IOCTL_UNKNOWN);
+  HWM_pvg_arnc_close(ARNC_PORT_1);
+  HWM_pvg_arnc_read(nullptr, 0, ARNC_PORT_BEYOND);
+  HWM_pvg_arnc_read(nullptr, 0, ARNC_PORT_0);
+  HWM_pvg_arnc_read(nullptr, 0, ARNC_PORT_1);
+  HWM_pvg_arnc_close(ARNC_PORT_1);
+  arnc_open(ARNC_PORT_1, 2, 0);
+  HWM_pvg_arnc_read(nullptr, 0, ARNC_PORT_1);
+  arnc_chan_test(ARNC_PORT_BEYOND);
+  hwm_arnc_set_rx_enable(ARNC_PORT_BEYOND, 1);
+}
+
+uint8_t ser_dev_first_run() {
+  ser_dev_case_0();
+  return 0;
+}
+
+uint8_t ser_dev_and_arnc_run() {
+  ser_dev_cases_3_to_8();
+  arnc_run();
+  ser_dev_case_1();
+  return 0;
+}
+
+uint8_t ser_dev_held_run() {
+  ser_dev_case_2();
+  return 0;
+}
+
 // ---- data-bus buffer pool (selector 34) ----
 
 enum : uint32_t {
@@ -156,6 +273,9 @@ struct cov_run {
 
 const cov_run RUNS[] = {
     {SEL_ERR_LOG, err_log_run, true},
+    {SEL_SER_DEV_0, ser_dev_first_run, true},
+    {SEL_SER_DEV_ALL, ser_dev_and_arnc_run, true},
+    {SEL_SER_DEV_HELD, ser_dev_held_run, true},
     {SEL_POOL_COUNT, pool_count, false},
 };
 

@@ -41,4 +41,9 @@ bool hwm_iic_write_bytes(const uint8_t* buf, uint32_t len);
 bool hwm_iic_read_bytes(uint8_t* buf, uint32_t len);
 int32_t hwm_iic_write(uint32_t dev, const hwm_iic_rqst* r);       // 0, or -16
 int32_t hwm_iic_write_read(uint32_t dev, const hwm_iic_rqst* r);  // 0, or -15
+
+// The serial-device port (hwm_ser_dev): len bytes of device dev from location loc into buf under
+// semaphore 84; -15 for no buffer, a length of 0 or less or a location plus length above 0x10000,
+// -16 when a bus step fails, else 0.
+int32_t hwm_ser_dev_read(uint8_t dev, void* buf, uint16_t loc, int32_t len);
 }

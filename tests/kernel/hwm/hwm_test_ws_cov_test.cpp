@@ -2,10 +2,14 @@
 // calls it: the gate of the test mode and the volume setting, and each run's result, fault
 // records and what it leaves behind.
 #include <atomic>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "hwm_arnc_krnl.h"
 #include "hwm_hsdb_krnl.h"
 #include "hwm_krnl.h"
+#include "hwm_lru_krnl.h"
 #include "hwm_test_pvg.h"
 #include "krnl_fixture.h"
 #include "krnl_reports.h"
@@ -47,22 +51,70 @@ std::atomic<int32_t> g_holding{0};
   }
 }
 
+// The stand-in of the test runner, task 43: on message 6 it opens ARINC port 0 for itself.
+std::atomic<int32_t> g_partner_port{-100};
+[[noreturn]] void partner_main() {
+  for (;;) {
+    uint32_t bits = 0;
+    SYS_enter_krnl();
+    TSK_pvg_wait_evnt(&bits);
+    for (int i = 0; i < 8; ++i) {
+      uint8_t msg[TSK_RQST_MAX] = {};
+      uint32_t from = 0;
+      if (TSK_pvg_get_msg(msg, &from) != TSK_OK) break;
+      if (msg[0] == 6) {
+        HWM_arnc_open_type rec{};
+        rec.speed = 1;
+        rec.rx_enable = 1;
+        g_partner_port = HWM_pvg_arnc_open(&rec);
+      }
+    }
+    SYS_exit_krnl();
+  }
+}
+
 constexpr uint32_t HOLDER_ID = 30;
-const int32_t HOLDER_IDS[] = {HOLDER_ID};
+constexpr uint32_t PARTNER_ID = 43;
+const int32_t PEER_IDS[] = {HOLDER_ID, PARTNER_ID};
+const tsk_quota_type PARTNER_QUOTA[] = {{1, 8, {}}};
+
+// The fault report's view of the calling task, as the kernel binds it.
+bool report_caller(uint32_t* id, const char** name, uint32_t* ms_timer) {
+  tsk_tcb_type* t = TSK_sch_running ? tsk_running() : nullptr;
+  if (!t) return false;
+  *id = t->id;
+  *name = t->desc ? t->desc->name : nullptr;
+  *ms_timer = tsk_ms_counter;
+  return true;
+}
+// A fatal report logs its record and returns, the calling process left running, so that a run
+// goes on with its next step as the report returns and its end state can be read.
+void report_and_return(int32_t, const void* rec) { HWM_pvg_log_err(rec); }
+void report_and_kill(int32_t err, const void* rec) { TSK_pvg_kill_process(TSK_PROC_CALLER, 1, err, rec); }
+
 
 class HwmTestWsCovTest : public KernelTest {
  protected:
   void SetUp() override {
+    utl_rpt_set_task_hooks(report_caller, report_and_return);
     KernelTest::SetUp();
-    holder_desc_[0] = test_desc(bus_holder_main, 45, "bus holder");
-    holder_hdr_ = test_hdr(18, 1, HOLDER_IDS, holder_desc_);
-    load(18, &holder_hdr_);
+    peer_desc_[0] = test_desc(bus_holder_main, 45, "bus holder");
+    peer_desc_[1] = test_desc(partner_main, 45, "TST_main");
+    peer_desc_[1].msg_size = TSK_RQST_MAX;
+    peer_desc_[1].q_depth = 8;
+    peer_desc_[1].quotas = PARTNER_QUOTA;
+    peer_desc_[1].quota_cnt = 1;
+    peer_hdr_ = test_hdr(18, 2, PEER_IDS, peer_desc_);
+    load(18, &peer_hdr_);
     boot_with_operator(operator_main);
     start(HOLDER_ID);
+    start(PARTNER_ID);
     ASSERT_TRUE(idle());
     sys_var_init();
     SYS_set_mode(SYS_TEST);
     hwm_hsdb_init();
+    hwm_arnc_init();
+    g_partner_port = -100;
     hwm_err_log_reset();
     reports_ = hwm_err_rpt_count();
   }
@@ -70,14 +122,30 @@ class HwmTestWsCovTest : public KernelTest {
     krnl_settings_test_clear();
     SYS_set_mode(SYS_NORMAL);
     KernelTest::TearDown();
+    utl_rpt_set_task_hooks(report_caller, report_and_kill);
   }
   int32_t run(uint8_t selector) { return run_operator_cmd(g_cmd, g_result, selector) - RESULT_BASE; }
   void holder(uint32_t bit) {
     send(HOLDER_ID, bit);
     step(1);
   }
-  tsk_desc_type holder_desc_[1];
-  tsk_hdr_type holder_hdr_;
+  // Runs a selector as the page does, stepping the kernel's clock while the run waits.
+  int32_t run_waiting(uint8_t selector, uint32_t max_ticks) {
+    g_result = 1;
+    g_cmd = selector;
+    send(1, 0x200);
+    for (uint32_t i = 0; i < max_ticks && g_result.load() == 1; ++i) step(1);
+    EXPECT_NE(g_result.load(), 1) << "selector " << int(selector) << " did not end";
+    return g_result.load() - RESULT_BASE;
+  }
+  std::vector<std::pair<uint32_t, std::string>> from(const char* src) const {
+    std::vector<std::pair<uint32_t, std::string>> v;
+    for (const HWM_err_rprt_type& r : krnl_reports_since(reports_))
+      if (strcmp(r.file_name, src) == 0) v.emplace_back(r.line_nmbr, r.msg);
+    return v;
+  }
+  tsk_desc_type peer_desc_[2];
+  tsk_hdr_type peer_hdr_;
   uint32_t reports_ = 0;
 };
 
@@ -154,19 +222,62 @@ TEST_F(HwmTestWsCovTest, GateOfTheTestModeAndSelectorsWithoutARun) {
   }
 }
 
-// The fault report's view of the calling task, as the kernel binds it.
-bool report_caller(uint32_t* id, const char** name, uint32_t* ms_timer) {
-  tsk_tcb_type* t = TSK_sch_running ? tsk_running() : nullptr;
-  if (!t) return false;
-  *id = t->id;
-  *name = t->desc ? t->desc->name : nullptr;
-  *ms_timer = tsk_ms_counter;
-  return true;
+// The serial-device read's limits: a length of at least 1 that ends at 0x10000 at the latest.
+TEST_F(HwmTestWsCovTest, SerialDeviceReadTakesLengthsThatEndWithinTheSpace) {
+  static uint8_t buf[0x10000];
+  const struct {
+    uint16_t loc;
+    int32_t len;
+    int32_t result;
+  } cases[] = {{64, 0xFFC0, 0}, {64, 0x10000, ERR_INVAL}, {0, 0, ERR_INVAL}, {0, -1, ERR_INVAL},
+               {0, 0x10000, 0}, {0xFFFF, 1, 0},           {0xFFFF, 2, ERR_INVAL}, {64, 300, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << c.loc << " length " << c.len);
+    EXPECT_EQ(hwm_ser_dev_read(38, buf, c.loc, c.len), c.result);
+  }
+  EXPECT_EQ(hwm_ser_dev_read(38, nullptr, 0, 1), ERR_INVAL);
 }
-// A fatal report logs its record and returns, the calling process left running, so that a run
-// goes on with its next step as the report returns and its end state can be read.
-void report_and_return(int32_t, const void* rec) { HWM_pvg_log_err(rec); }
-void report_and_kill(int32_t err, const void* rec) { TSK_pvg_kill_process(TSK_PROC_CALLER, 1, err, rec); }
+
+// Selector 23 reserves the bus semaphore and reads under it: the semaphore service reports the
+// nested reservation, and the read gives the semaphore back, so it is free after the run.
+TEST_F(HwmTestWsCovTest, SerialDeviceCaseTwoIsReportedAndLeavesTheBusSemaphoreFree) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  EXPECT_EQ(run(23), 0);
+  EXPECT_EQ(from("TSK_sem").size(), 1u);
+  EXPECT_EQ(under_lock([] { return tsk_smphr[TSK_HWM_IIC_SMPHR].wq.owner; }), nullptr);
+  EXPECT_EQ(run(21), 0);
+  EXPECT_EQ(krnl_reports_since(reports_).size(), 1u);
+}
+
+// Selector 22: the serial devices, then the ARINC run against the partner, which leaves port 1
+// open for the calling task and port 0 for the partner. The refusals that report are the port
+// beyond the last (by the open and again by the channel test), the missing record, the partner's
+// port and the unknown control request, and the enable bit of the port beyond the last.
+TEST_F(HwmTestWsCovTest, ArincRunLeavesPortOneToTheCallerAndPortZeroToThePartner) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  EXPECT_EQ(run_waiting(22, 2000), 0);
+  EXPECT_EQ(g_partner_port.load(), 0);
+  EXPECT_EQ(hwm_arnc_owner(0), static_cast<int32_t>(PARTNER_ID));
+  EXPECT_EQ(hwm_arnc_owner(1), 1);
+  std::vector<std::string> texts;
+  for (const auto& r : from("hwm_arnc")) texts.push_back(r.second);
+  EXPECT_EQ(texts, (std::vector<std::string>{"bad ARINC channel", "ARINC open record unreadable",
+                                             "ARINC channel in use", "unknown ARINC command", "bad ARINC channel"}));
+  EXPECT_EQ(from("hwm_arnc_prj").size(), 1u);
+}
+
+// Every run but the pool count is refused without the volume setting, with a log line.
+TEST_F(HwmTestWsCovTest, RunsThatWriteAreRefusedWithoutTheVolumeSetting) {
+  for (uint8_t sel : {3, 21, 22, 23}) {
+    SCOPED_TRACE(int(sel));
+    reports_ = hwm_err_rpt_count();
+    EXPECT_EQ(run(sel), 0);
+    std::vector<HWM_err_rprt_type> got = krnl_reports_since(reports_);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(std::string(got[0].msg), "self-test " + std::to_string(sel) + " refused");
+  }
+  EXPECT_EQ(hwm_arnc_owner(0), -1);
+}
 
 // The runs that need the registry and the file tree, called from a registry writer task whose
 // fatal reports return.
