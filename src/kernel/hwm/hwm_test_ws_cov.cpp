@@ -23,6 +23,7 @@ namespace {
 
 enum : uint8_t {
   SEL_ERR_LOG = 3,
+  SEL_CHIP_SELECT = 9,
   SEL_SER_DEV_0 = 21,
   SEL_SER_DEV_ALL = 22,
   SEL_SER_DEV_HELD = 23,
@@ -98,6 +99,39 @@ uint8_t err_log_run() {
   err_log_case_1();
   err_log_case_2();
   nor_rec_case();
+  return 0;
+}
+
+// ---- chip selects (selector 9) ----
+
+enum : uint32_t { CS_KIND_NONE = 0, CS_KIND_NAND = 4, CS_KIND_CARD = 6, CS_NO_LOCK = 0, CS_LOCK = 1 };
+
+void chip_select_case_1() { hwm_cs_read_all(); }
+
+void chip_select_case_2() {
+  hwm_cs_disable(CS_KIND_NAND, 1, CS_NO_LOCK);
+  hwm_cs_disable(CS_KIND_CARD, 0, CS_NO_LOCK);
+  hwm_cs_disable(CS_KIND_CARD, 1, CS_NO_LOCK);
+  hwm_cs_disable(CS_KIND_CARD, 2, CS_NO_LOCK);
+  hwm_cs_disable(CS_KIND_NONE, 0, CS_NO_LOCK);
+}
+
+// The enable with the lock flag takes semaphore 80; the disable with the flag gives it back, so
+// that the card's lines are free for others after the run.
+void chip_select_case_0() {
+  hwm_cs_enable(CS_KIND_CARD, 1, CS_NO_LOCK);
+  hwm_cs_enable(CS_KIND_CARD, 2, CS_NO_LOCK);
+  hwm_cs_enable(CS_KIND_NONE, 2, CS_NO_LOCK);
+  tsk_smphr_reserve_krnl(TSK_HWM_NAND_CS_SMPHR, -1);
+  hwm_cs_enable(CS_KIND_CARD, 1, CS_LOCK);
+  tsk_smphr_release_krnl(TSK_HWM_NAND_CS_SMPHR);
+  hwm_cs_disable(CS_KIND_CARD, 1, CS_LOCK);
+}
+
+uint8_t chip_select_run() {
+  chip_select_case_1();
+  chip_select_case_2();
+  chip_select_case_0();
   return 0;
 }
 
@@ -273,6 +307,7 @@ struct cov_run {
 
 const cov_run RUNS[] = {
     {SEL_ERR_LOG, err_log_run, true},
+    {SEL_CHIP_SELECT, chip_select_run, true},
     {SEL_SER_DEV_0, ser_dev_first_run, true},
     {SEL_SER_DEV_ALL, ser_dev_and_arnc_run, true},
     {SEL_SER_DEV_HELD, ser_dev_held_run, true},

@@ -266,9 +266,21 @@ TEST_F(HwmTestWsCovTest, ArincRunLeavesPortOneToTheCallerAndPortZeroToThePartner
   EXPECT_EQ(from("hwm_arnc_prj").size(), 1u);
 }
 
+// Selector 9: the refused lines report, and the run gives back both semaphores it took.
+TEST_F(HwmTestWsCovTest, ChipSelectRunReportsTheUnknownLinesAndFreesItsSemaphores) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  EXPECT_EQ(run(9), 0);
+  EXPECT_EQ(from("hwm_chip_enable").size(), 5u);
+  EXPECT_EQ(krnl_reports_since(reports_).size(), 5u);
+  for (uint32_t n : {TSK_HWM_CARD_CS_SMPHR, TSK_HWM_NAND_CS_SMPHR}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(under_lock([n] { return tsk_smphr[n].wq.owner; }), nullptr);
+  }
+}
+
 // Every run but the pool count is refused without the volume setting, with a log line.
 TEST_F(HwmTestWsCovTest, RunsThatWriteAreRefusedWithoutTheVolumeSetting) {
-  for (uint8_t sel : {3, 21, 22, 23}) {
+  for (uint8_t sel : {3, 9, 21, 22, 23}) {
     SCOPED_TRACE(int(sel));
     reports_ = hwm_err_rpt_count();
     EXPECT_EQ(run(sel), 0);
