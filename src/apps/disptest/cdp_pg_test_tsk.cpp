@@ -15,6 +15,7 @@
 #include "disptest_pages.h"
 #include "res_bank.h"
 #include "sys_usr.h"
+#include "tsk_test_pvg.h"
 #include "tst_usr_stubs.h"
 #include "utl_rpt.h"
 
@@ -106,7 +107,7 @@ void run_low(tst_tsk_page_data* d, uint32_t n) {
       snprintf(d->line1, sizeof d->line1, "Status for this task: %lu", static_cast<unsigned long>(tsk_usr_proc_status(TST_PROC)));
       return;
     case 4:
-      TSK_test(TSK_TEST_SHUTDOWN_PREP);
+      TSK_test(static_cast<uint32_t>(TSK_TEST_SHUTDOWN_PREP));
       snprintf(d->line1, sizeof d->line1, "Task has been prepared for shutdown.");
       return;
     case 5: UTL_rpt_err(SRC, LINE_FATAL, UTL_RPT_FATAL, nullptr); return;
@@ -141,8 +142,8 @@ void run_low(tst_tsk_page_data* d, uint32_t n) {
     case 16: send_cmd(RUN_RQST_TO_PAGE); return;
     case 50:
     case 52:
-    case 53: snprintf(d->line1, sizeof d->line1, "Test %i result %i", static_cast<int>(n), TSK_test(static_cast<int32_t>(n) - 44)); return;
-    case 51: set_line(d, FAULT_RETURNED, TSK_test(TSK_TEST_RESTART_SELF)); return;
+    case 53: snprintf(d->line1, sizeof d->line1, "Test %i result %i", static_cast<int>(n), TSK_test(n - 44)); return;
+    case 51: set_line(d, FAULT_RETURNED, TSK_test(static_cast<uint32_t>(TSK_TEST_RESTART_SELF))); return;
     default:
       if (n >= 17 && n <= 24) set_line(d, FAULT_RETURNED, tsk_test_fault(static_cast<int32_t>(n) - 7));
       return;

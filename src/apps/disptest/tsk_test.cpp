@@ -1,6 +1,6 @@
-// The kernel task self-test module as the test pages call it: TSK_test runs one of the kernel's
-// task self-tests from the calling task, and tsk_test_fault provokes the memory-protection and
-// time-budget faults that must end in the kernel's fault path. On this host no fault touches
+// The task self-test module's faults as the test pages call them: tsk_test_fault provokes the
+// memory-protection and time-budget faults that must end in the kernel's fault path (the
+// kernel's own task self-tests are its export TSK_test). On this host no fault touches
 // memory the task may not and no task spins: each write test logs as on the unit, and the write
 // itself is refused before it is made; a task that would run past its longest run without a wait
 // stops at once. Both are reported through the fault path, which ends the process and restarts
@@ -65,18 +65,6 @@ int32_t tsk_test_fault(int32_t type) {
     case TSK_FAULT_HOLD_BUSY:
       tsk_usr_reserve_smphr(SMPHR_PARTNER, -1);
       return run_limit_fault();
-    default:
-      return 0;
-  }
-}
-
-int32_t TSK_test(int32_t test) {
-  switch (test) {
-    case TSK_TEST_SHUTDOWN_PREP:
-      return 0;
-    case TSK_TEST_RESTART_SELF:
-      UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "self-test restart");
-      return 0;
     default:
       return 0;
   }

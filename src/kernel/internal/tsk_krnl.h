@@ -220,6 +220,10 @@ uint32_t tsk_block(tsk_tcb_type* b, tsk_wait_q_type* q, uint16_t state, int32_t 
 bool tsk_wake(tsk_tcb_type* w, tsk_wait_q_type* q, uint16_t state);
 void tsk_wq_init(tsk_wait_q_type* q, tsk_tcb_type* owner, uint32_t flags);
 void tsk_wq_remove(tsk_tcb_type* t);
+// A wait on a wait object (a queue set up with tsk_wq_init): counts one wait for the caller
+// (monitor word 1) and one waited-on event for the object's owner (word 3), then 15 when the
+// caller owns the object, 2 with a pending signal, 16 for a time of 0, else waits.
+uint32_t tsk_wait_obj_wait(tsk_wait_q_type* q, uint16_t flags, int32_t timeout);
 
 // ---- events (TSK_msg) ----
 uint32_t tsk_evnt_send(tsk_tcb_type* from, uint32_t id, uint32_t bits, bool internal);
@@ -230,6 +234,11 @@ void tsk_sem_reset();
 void tsk_sem_handover(tsk_smphr_type* s, tsk_tcb_type* holder);
 void tsk_sem_check_limits(tsk_tcb_type* t);
 void tsk_sem_release_all(tsk_tcb_type* t);
+// Shutdown preparation of a task: priority 0 as current and base priority, no budget limit per
+// period, every held semaphore given back; nothing for no task. tsk_make_unbounded prepares the
+// calling task (nothing on a thread that is not a task's).
+extern "C" void tsk_make_unbounded_task(tsk_tcb_type* t);
+extern "C" void tsk_make_unbounded(void);
 
 // ---- timers (TSK_timr) ----
 void tsk_timr_reset();
@@ -250,6 +259,8 @@ void tsk_signal_handle(tsk_tcb_type* t);
 void tsk_prj_count_task(uint32_t id);
 void tsk_prj_uncount_task(uint32_t id);
 int32_t tsk_proc_of_task(uint32_t id);
+// The loaded image of a process row (0 to 29); a row beyond them is a fatal report and 0.
+uint32_t tsk_proc_image_hndl(uint32_t row);
 // The display restart of a unit-model change (mode 2 for model 29, else 0): asked by task 0,
 // which may never wait, and carried out by the process manager task, which may.
 void tsk_proc_dspl_restart_ask(uint32_t mode);

@@ -327,6 +327,24 @@ void tsk_budget_refill(tsk_tcb_type* t) {
   }
 }
 
+// ---- wait objects ----
+
+// The caller's wait and the owner's waited-on event are counted before the wait decides.
+uint32_t tsk_wait_obj_wait(tsk_wait_q_type* q, uint16_t flags, int32_t timeout) {
+  if (!q) return TSK_INVALID;
+  uint32_t s = tsk_lock();
+  tsk_tcb_type* c = tsk_running();
+  if (!c || !tsk_caller_is_task()) {
+    tsk_unlock(s);
+    return TSK_NOT_PERMITTED;
+  }
+  tsk_mon[c->id].w[TSK_MON_WAITS_RPLY_END] += 1;
+  if (q->owner) tsk_mon[q->owner->id].w[TSK_MON_WAITED_QFULL_END] += 1;
+  uint32_t r = tsk_block(c, q, flags, timeout);
+  tsk_unlock(s);
+  return r;
+}
+
 // ---- creation, start and end ----
 
 static void fill_words(uint32_t addr, uint32_t size) {

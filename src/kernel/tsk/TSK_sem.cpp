@@ -308,6 +308,25 @@ extern "C" uint32_t tsk_wait_q_wake(tsk_wait_q_type* q, uint32_t n) {
   return TSK_OK;
 }
 
+// Shutdown preparation: the task runs first, without a budget limit per period, holding nothing.
+// The priority is set again after the releases, which recompute it from the waiters.
+extern "C" void tsk_make_unbounded_task(tsk_tcb_type* t) {
+  if (!t) return;
+  uint32_t saved = tsk_lock();
+  t->base_prio = t->cur_prio = 0;
+  t->budget_per_window = INT32_MAX;
+  tsk_sem_release_all(t);
+  t->base_prio = t->cur_prio = 0;
+  tsk_unlock(saved);
+}
+
+extern "C" void tsk_make_unbounded(void) {
+  uint32_t saved = tsk_lock();
+  tsk_tcb_type* c = tsk_caller_is_task() ? tsk_running() : nullptr;
+  tsk_make_unbounded_task(c);
+  tsk_unlock(saved);
+}
+
 extern "C" void tsk_seize_cpu(void) {
   uint32_t saved = tsk_lock();
   tsk_tcb_type* c = tsk_running();

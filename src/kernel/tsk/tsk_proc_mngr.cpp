@@ -142,6 +142,14 @@ static const tsk_hdr_type* header_of(uint32_t idx) {
 
 // ---- membership ----
 
+uint32_t tsk_proc_image_hndl(uint32_t row) {
+  if (row >= TSK_PROC_CNT) {
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "process row out of range");
+    return 0;
+  }
+  return tsk_proc[row].image;
+}
+
 int32_t tsk_proc_of_task(uint32_t id) {
   if (id == LOADER_TASK && TSK_sch_running && g_posted < NO_INDEX) return static_cast<int32_t>(g_posted);
   if (id == 0 || (tsk_has_desc(id) && (tsk_desc_tbl[id].flags & TSK_DESC_KRNL))) return 0;

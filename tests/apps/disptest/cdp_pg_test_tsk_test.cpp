@@ -71,6 +71,15 @@ TEST_F(TskTestPage, SemaphoreOwnerChecksAndTheMissingSemaphore) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+// Test 51 runs the kernel's task self-test 7, which answers without restarting the process: the
+// page says that it failed.
+TEST_F(TskTestPage, TestFiftyOneThatReturnsIsShownAsAFailure) {
+  open_page();
+  run("51");
+  EXPECT_EQ(line1(), "Test has failed because partition should have restarted ret 0.");
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 // Each test that must end the process: its severity-0 reports first (where it has them), then
 // the fatal report that restarts the process.
 TEST_F(TskTestPage, FaultTestsEndInTheFaultPath) {
@@ -81,8 +90,7 @@ TEST_F(TskTestPage, FaultTestsEndInTheFaultPath) {
     uint32_t line;          // 0: any line
   } cases[] = {{"5", 0, "cdp_pg_test_tsk", 686},  {"777", 0, "cdp_pg_test_tsk", 845}, {"17", 315, "TSK_test", 316},
                {"18", 330, "TSK_test", 331},     {"19", 372, "TSK_test", 373},        {"20", 372, "TSK_test", 373},
-               {"21", 372, "TSK_test", 373},     {"22", 0, "TSK_test", 0},            {"24", 0, "TSK_test", 0},
-               {"51", 0, "TSK_test", 0}};
+               {"21", 372, "TSK_test", 373},     {"22", 0, "TSK_test", 0},            {"24", 0, "TSK_test", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("test ") + c.n);
     SetUp();

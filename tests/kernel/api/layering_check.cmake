@@ -55,6 +55,9 @@ list(APPEND core_may_reach_up fil/fil_auto_loader.cpp)
 # The file layer's self-tests are entries of the test pages: they run only in the test mode,
 # which they read from the system variables.
 list(APPEND core_may_reach_up fil/fil_test_code_ws.cpp)
+# So is the task manager's self-test, which also reads the debug-output value of the drawing
+# interface.
+list(APPEND core_may_reach_up tsk/tsk_test.cpp)
 file(GLOB files RELATIVE ${KERNEL} ${KERNEL}/tsk/* ${KERNEL}/mem/* ${KERNEL}/fil/* ${KERNEL}/internal/tsk_krnl.h
      ${KERNEL}/internal/mem_krnl.h ${KERNEL}/internal/fil_krnl.h)
 foreach(f IN LISTS files)

@@ -236,5 +236,4 @@ tst_tsk_page_data* cdp_pg_test_tsk_data(void);
 uint32_t cdp_mpm_ctrl_item(uint32_t item, void* value);
 
 int32_t tsk_test_fault(int32_t type);
-int32_t TSK_test(int32_t test);
 }
