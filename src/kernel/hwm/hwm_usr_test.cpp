@@ -1,5 +1,5 @@
 // Hardware tests that the kernel self-tests start: the ARINC 429 loopback, the configuration
-// module, and the test file on a data card that must end with the CRC register of its contents.
+// module, and the test file on a data card that must end with the standard CRC-32 of its contents.
 #include <cstring>
 
 #include "fil_krnl.h"
@@ -65,8 +65,10 @@ int32_t card_file(uint16_t param) {
   } else if (!file_crc(h, static_cast<uint32_t>(size) - 4, &crc) || FIL_vfs_read(h, tail, 4) != 4) {
     r = ERR_FAULT;
   } else {
+    // The file ends with the standard CRC-32 of the rest (the register inverted), as the tools
+    // that write it and the configuration check compute it.
     uint32_t stored = utl_get_le32(tail);
-    r = stored == crc ? ERR_OK : ERR_INTEGRITY;
+    r = stored == ~crc ? ERR_OK : ERR_INTEGRITY;
   }
   FIL_vfs_close(h);
   return r;

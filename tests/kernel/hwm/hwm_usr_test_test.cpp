@@ -1,6 +1,7 @@
-// Hardware tests: the card test file with its CRC register at the end (every single-byte change
-// fails it), short and missing files, the card chosen by the parameter, the configuration
-// module, and unknown kinds.
+// Hardware tests: the card test file with its CRC-32 at the end, also as Python's zlib writes it
+// (every single-byte change fails it), short and missing files, the card chosen by the parameter,
+// the configuration module, and unknown kinds.
+#include <cstdio>
 #include <string>
 
 #include "anlg_rpt.h"
@@ -11,8 +12,9 @@
 
 namespace {
 
+// The body followed by its standard CRC-32 (the register inverted), little-endian.
 std::string with_crc(std::string body) {
-  uint32_t c = utl_crc32_calc(body.data(), static_cast<uint32_t>(body.size()), 0xFFFFFFFFu);
+  uint32_t c = ~utl_crc32_calc(body.data(), static_cast<uint32_t>(body.size()), 0xFFFFFFFFu);
   for (int i = 0; i < 4; ++i) body.push_back(static_cast<char>(c >> (8 * i)));
   return body;
 }
@@ -52,6 +54,37 @@ TEST_F(HwUsrTest, CardFileWithItsCrcPassesAndAnyChangedByteFails) {
       EXPECT_EQ(run_test(6, 0), ERR_INTEGRITY) << len << " " << at;
     }
   }
+}
+
+// The test file as Python's zlib writes its CRC (100 bytes, the last four the little-endian CRC
+// of the others; the short one 99 bytes): the kernel's check agrees with it.
+static std::string python_test_file(size_t len) {
+  const std::string cmd = "python3 -c \"import sys, struct, zlib; d = bytes((i * 7 + 3) % 256 for i in range(" +
+                          std::to_string(len - 4) + ")); sys.stdout.buffer.write(d + struct.pack('<I', zlib.crc32(d)))\"";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[256];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+TEST_F(HwUsrTest, CardFileWrittenByPythonZlibPassesAndAFlippedByteFails) {
+  const std::string good = python_test_file(100);
+  ASSERT_EQ(good.size(), 100u) << "python3 with zlib is needed";
+  put("/mnt/card0/hwm_test.dat", good);
+  EXPECT_EQ(run_test(6, 0), 0);
+  std::string bad = good;
+  bad[40] = static_cast<char>(bad[40] ^ 0x01);
+  put("/mnt/card0/hwm_test.dat", bad);
+  EXPECT_EQ(run_test(6, 0), ERR_INTEGRITY);
+  const std::string short_file = python_test_file(99);
+  ASSERT_EQ(short_file.size(), 99u);
+  put("/mnt/card0/hwm_test.dat", short_file);
+  uint32_t before = hwm_err_rpt_count();
+  EXPECT_EQ(run_test(6, 0), ERR_INTEGRITY);
+  EXPECT_EQ(anlg::reports_since(before), (std::vector<std::string>{"hwm_usr_test"}));
 }
 
 TEST_F(HwUsrTest, ParameterChoosesTheCard) {
