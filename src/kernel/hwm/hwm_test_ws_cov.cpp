@@ -24,6 +24,7 @@ namespace {
 enum : uint8_t {
   SEL_ERR_LOG = 3,
   SEL_CHIP_SELECT = 9,
+  SEL_USR_TESTS = 20,
   SEL_SER_DEV_0 = 21,
   SEL_SER_DEV_ALL = 22,
   SEL_SER_DEV_HELD = 23,
@@ -132,6 +133,27 @@ uint8_t chip_select_run() {
   chip_select_case_1();
   chip_select_case_2();
   chip_select_case_0();
+  return 0;
+}
+
+// ---- hardware user tests (selector 20) ----
+
+enum : uint8_t { USR_KIND_CNT = 10, USR_KIND_CARD_FILE = 6 };
+enum : uint16_t { USR_CARD_SECOND = 256 };   // the card parameter of the second data card
+
+// A test record: the kind byte, the parameter byte and the 16-bit parameter at byte 2.
+void usr_test(uint8_t kind, bool second_card) {
+  uint16_t card = second_card ? USR_CARD_SECOND : 0;
+  uint8_t rec[8] = {kind, static_cast<uint8_t>(second_card ? 1 : 0), static_cast<uint8_t>(card),
+                    static_cast<uint8_t>(card >> 8)};
+  hwm_usr_test(rec);
+}
+
+uint8_t usr_tests_run() {
+  for (uint8_t kind = 0; kind < USR_KIND_CNT; ++kind) {
+    usr_test(kind, false);
+    if (kind == USR_KIND_CARD_FILE) usr_test(kind, true);
+  }
   return 0;
 }
 
@@ -308,6 +330,7 @@ struct cov_run {
 const cov_run RUNS[] = {
     {SEL_ERR_LOG, err_log_run, true},
     {SEL_CHIP_SELECT, chip_select_run, true},
+    {SEL_USR_TESTS, usr_tests_run, true},
     {SEL_SER_DEV_0, ser_dev_first_run, true},
     {SEL_SER_DEV_ALL, ser_dev_and_arnc_run, true},
     {SEL_SER_DEV_HELD, ser_dev_held_run, true},

@@ -18,6 +18,7 @@
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_smphr.h"
+#include "utl_crc.h"
 #include "utl_hooks.h"
 
 namespace {
@@ -359,6 +360,35 @@ TEST_F(HwmTestWsCovRegTest, ErrorLogRunLeavesTheLogFullAndTheNorRecordAsItWas) {
   EXPECT_TRUE(cleared);
   // Slot 100 refused on write, 101 and 100 on read, the two unknown searches, and the clear.
   EXPECT_EQ(from("hwm_fil").size(), 1u + 2u + 2u + 1u);
+}
+
+// Selector 20 runs every kind of hardware test, the card file on both cards: a short file on the
+// second card is the only fault report, and the ARINC port the loopback opened is closed again.
+TEST_F(HwmTestWsCovRegTest, UserTestRunChecksBothCardsAndClosesTheArincPort) {
+  ASSERT_EQ(run2([] {
+              for (const char* d : {"/mnt/card0", "/mnt/card1"}) {
+                int32_t r = FIL_vfs_mkdir(d, 0x755);
+                if (r != 0 && r != ERR_EXIST) return r;
+              }
+              const std::string body(96, 'x');
+              uint32_t crc = ~utl_crc32_calc(body.data(), static_cast<uint32_t>(body.size()), 0xFFFFFFFFu);
+              std::string good = body;
+              for (int i = 0; i < 4; ++i) good.push_back(static_cast<char>(crc >> (8 * i)));
+              const std::string files[2][2] = {{"/mnt/card0/hwm_test.dat", good},
+                                               {"/mnt/card1/hwm_test.dat", good.substr(0, 99)}};
+              for (const auto& f : files) {
+                int32_t h = FIL_vfs_open(f[0].c_str(), FIL_O_READ | FIL_O_WRITE | FIL_O_CREAT, 0x777);
+                if (h < 0) return h;
+                FIL_vfs_write(h, f[1].data(), static_cast<uint32_t>(f[1].size()));
+                FIL_vfs_close(h);
+              }
+              return 0;
+            }),
+            0);
+  reports_ = hwm_err_rpt_count();
+  EXPECT_EQ(cov(20), 0);
+  EXPECT_EQ(from("hwm_usr_test").size(), 1u);
+  EXPECT_EQ(hwm_arnc_owner(0), -1);
 }
 
 // Without the volume setting the run is refused with a log line and changes nothing.
