@@ -41,6 +41,14 @@ extern "C" int32_t hwm_dev_register(uint8_t major, const char* const* names, uin
   return ERR_OK;
 }
 
+extern "C" int32_t hwm_dev_unregister(uint8_t major) {
+  if (major >= HWM_DEV_CLASS_CNT) return ERR_INVAL;
+  uint32_t s = tsk_lock();
+  g_cls[major] = hwm_dev_class{};
+  tsk_unlock(s);
+  return ERR_OK;
+}
+
 extern "C" hwm_dev_class* hwm_dev_class_at(uint8_t major) {
   return major < HWM_DEV_CLASS_CNT && g_cls[major].used ? &g_cls[major] : nullptr;
 }

@@ -22,7 +22,10 @@
 namespace {
 
 enum : uint8_t {
+  SEL_FATAL_0 = 0,
   SEL_ERR_LOG = 3,
+  SEL_FATAL_1 = 7,
+  SEL_DEV_TABLE = 8,
   SEL_CHIP_SELECT = 9,
   SEL_USR_TESTS = 20,
   SEL_SER_DEV_0 = 21,
@@ -34,6 +37,87 @@ enum : uint8_t {
 bool in_test_mode() { return sys_var_mode() == SYS_TEST; }
 
 bool volumes_may_be_written() { return strcmp(krnl_setting("self_test_volumes"), "1") == 0; }
+
+// ---- fatal-error stop (selectors 0, 7 and 8) ----
+
+enum : int32_t { CODE_TO_STOP = ERR_UNDEF_IRQ, CODE_TO_KILL = 0 };
+enum : uint32_t { CALLER_REGS = 76, TRACE_RESET_LATENCY = 100, FAKE_LINE = 1 };
+
+// A record of zeros with text at byte 104 (the start of the trace).
+void stop_rec(HWM_err_rprt_type* r, const char* text) {
+  memset(r, 0, sizeof *r);
+  strncpy(reinterpret_cast<char*>(r->trace_buf), text, sizeof r->trace_buf - 1);
+}
+
+// From a fresh start: the stop, its return of 2, and the power-down.
+uint8_t fatal_case_0() {
+  HWM_err_rprt_type r;
+  stop_rec(&r, "");
+  hwm_fatal_halt(0, &r);
+  stop_rec(&r, "TEST");
+  hwm_fatal_halt(0, &r);
+  hwm_fatal_halt(0, &r);
+  return 0;
+}
+
+uint8_t fatal_case_1() {
+  HWM_err_rprt_type r;
+  stop_rec(&r, "TEST");
+  hwm_fatal_halt(0, &r);
+  uint8_t regs[CALLER_REGS] = {};   // its status word (byte 60) 0: not a privileged mode
+  hwm_cpu_excp_rpt(regs, CODE_TO_STOP);
+  hwm_cpu_excp_rpt(regs, CODE_TO_KILL);
+  HWM_pvg_log_err(nullptr);
+  hwm_irq_latency_rec(TRACE_RESET_LATENCY);
+  return 0;
+}
+
+void fatal_case_2() {
+  HWM_err_rprt_type r;
+  memset(&r, 0, sizeof r);
+  r.line_nmbr = FAKE_LINE;
+  strncpy(r.file_name, "fake_file", sizeof r.file_name - 1);
+  strncpy(r.msg, "fake_msgs", sizeof r.msg - 1);
+  hwm_fatal_halt(0, &r);
+}
+
+// ---- device table (selector 8) ----
+
+enum : uint8_t { DEV_MAJOR = 8, DEV_MAJOR_OTHER = 7 };
+const char* const DEV_NAMES[] = {"Test Unit Name"};
+int32_t dev_sync_ok(uint8_t) { return 0; }
+const hwm_dev_ops DEV_OPS_NO_SYNC = {};
+const hwm_dev_ops DEV_OPS_SYNC = {nullptr, dev_sync_ok, nullptr};
+
+// The run's own record in the slot of major 8, which it empties again; a slot the kernel uses is
+// left alone.
+void dev_table_case() {
+  const uint16_t devno = hwm_devno(DEV_MAJOR, 0);
+  if (hwm_dev_class_at(DEV_MAJOR)) return;
+  hwm_dev_register(DEV_MAJOR, DEV_NAMES, 1, &DEV_OPS_NO_SYNC, nullptr);
+  hwm_dev_name(devno);
+  hwm_dev_unregister(DEV_MAJOR);
+  hwm_dev_name(devno);
+  hwm_dev_register(DEV_MAJOR, DEV_NAMES, 1, &DEV_OPS_NO_SYNC, nullptr);
+  hwm_dev_class* c = hwm_dev_get(devno);
+  hwm_dev_put(c);
+  if (c) c->major = DEV_MAJOR_OTHER;
+  hwm_dev_put(c);
+  if (c) c->major = DEV_MAJOR;
+  hwm_dev_sync_all();
+  if (c) c->ops = &DEV_OPS_SYNC;
+  hwm_dev_sync_all();
+  hwm_dev_register(DEV_MAJOR, DEV_NAMES, 1, &DEV_OPS_SYNC, nullptr);
+  hwm_dev_unregister(DEV_MAJOR);
+  hwm_dev_register(DEV_MAJOR, DEV_NAMES, 1, &DEV_OPS_SYNC, nullptr);
+  hwm_dev_unregister(DEV_MAJOR);
+}
+
+uint8_t dev_table_run() {
+  dev_table_case();
+  fatal_case_2();
+  return 0;
+}
 
 // ---- error log and NOR record (selector 3) ----
 
@@ -328,7 +412,10 @@ struct cov_run {
 };
 
 const cov_run RUNS[] = {
+    {SEL_FATAL_0, fatal_case_0, true},
     {SEL_ERR_LOG, err_log_run, true},
+    {SEL_FATAL_1, fatal_case_1, true},
+    {SEL_DEV_TABLE, dev_table_run, true},
     {SEL_CHIP_SELECT, chip_select_run, true},
     {SEL_USR_TESTS, usr_tests_run, true},
     {SEL_SER_DEV_0, ser_dev_first_run, true},

@@ -89,6 +89,8 @@ hwm_dev_class* hwm_dev_get(uint16_t devno);
 void hwm_dev_put(hwm_dev_class* c);
 // The class registered under a major (null when none), without a use.
 hwm_dev_class* hwm_dev_class_at(uint8_t major);
+// Empties the slot of a major number (the device self-test's own record); -15 beyond the table.
+int32_t hwm_dev_unregister(uint8_t major);
 // Gives a registered class its minor records.
 int32_t hwm_dev_set_minors(uint8_t major, hwm_dev_minor* minors);
 // Device number of a device name; -24 when no class has it.

@@ -279,9 +279,37 @@ TEST_F(HwmTestWsCovTest, ChipSelectRunReportsTheUnknownLinesAndFreesItsSemaphore
   }
 }
 
+// Selector 0 from a fresh start: the stop keeps its first record (its empty trace filled in by
+// the stop), the second call returns and the third powers down, which returns on this host; the
+// interrupt lock is free again, so the caller runs on.
+TEST_F(HwmTestWsCovTest, FatalStopCaseZeroKeepsTheFirstRecordAndLeavesTheLockFree) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  EXPECT_EQ(run(0), 0);
+  HWM_err_rprt_type r;
+  ASSERT_TRUE(hwm_last_fatal_rec(&r));
+  EXPECT_NE(std::string(reinterpret_cast<const char*>(r.trace_buf), 4), "TEST");
+  EXPECT_EQ(run(41), 0);
+}
+
+// Selector 8: the device-table case reports the second registration of its record and leaves the
+// slot of major 8 empty; then the stop keeps the record with the fake file, line and message.
+TEST_F(HwmTestWsCovTest, DeviceTableCaseLeavesMajorEightEmptyAndTheStopKeepsTheFakeRecord) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  ASSERT_EQ(hwm_dev_class_at(8), nullptr);
+  EXPECT_EQ(run(8), 0);
+  EXPECT_EQ(hwm_dev_class_at(8), nullptr);
+  EXPECT_STREQ(hwm_dev_name(hwm_devno(8, 0)), "err_dev");
+  EXPECT_EQ(from("hwm_devices").size(), 1u);
+  HWM_err_rprt_type r;
+  ASSERT_TRUE(hwm_last_fatal_rec(&r));
+  EXPECT_STREQ(r.file_name, "fake_file");
+  EXPECT_STREQ(r.msg, "fake_msgs");
+  EXPECT_EQ(r.line_nmbr, 1u);
+}
+
 // Every run but the pool count is refused without the volume setting, with a log line.
 TEST_F(HwmTestWsCovTest, RunsThatWriteAreRefusedWithoutTheVolumeSetting) {
-  for (uint8_t sel : {3, 9, 21, 22, 23}) {
+  for (uint8_t sel : {0, 3, 7, 8, 9, 20, 21, 22, 23}) {
     SCOPED_TRACE(int(sel));
     reports_ = hwm_err_rpt_count();
     EXPECT_EQ(run(sel), 0);
