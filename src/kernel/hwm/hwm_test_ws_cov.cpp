@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "hwm_arnc_krnl.h"
+#include "hwm_ethr_pvg.h"
 #include "hwm_hsdb_krnl.h"
 #include "hwm_krnl.h"
 #include "hwm_lru_krnl.h"
@@ -27,6 +28,10 @@ enum : uint8_t {
   SEL_FATAL_1 = 7,
   SEL_DEV_TABLE = 8,
   SEL_CHIP_SELECT = 9,
+  SEL_ANALOG = 11,
+  SEL_ETHERNET = 12,
+  SEL_PWRDN_MSG = 13,
+  SEL_PWRDN = 14,
   SEL_USR_TESTS = 20,
   SEL_SER_DEV_0 = 21,
   SEL_SER_DEV_ALL = 22,
@@ -217,6 +222,108 @@ uint8_t chip_select_run() {
   chip_select_case_1();
   chip_select_case_2();
   chip_select_case_0();
+  return 0;
+}
+
+// ---- analog outputs and display adjustment (selector 11) ----
+
+enum : uint32_t {
+  ANLG_LEVEL_KEEP = 0xFFFE,
+  ANLG_LEVEL_BAD = 0xFFFF,
+  ANLG_OUT_BEYOND = 4,
+  ANLG_UNIT_1 = 1,
+  ANLG_UNIT_NONE = 0xFFFFFFFFu,
+  ANLG_THIS_UNIT = 0,
+  ANLG_XFILL_TAG = 9009,
+  SYS_MODE_NORMAL = 1,
+};
+
+void analog_case_0() {
+  HWM_pvg_set_anlg_outp(1, 5, 0);
+  HWM_pvg_set_anlg_outp(1, ANLG_LEVEL_KEEP, HWM_ANLG_FLAG_ENBL);
+  for (uint32_t out : {0u, 1u, 3u, 2u}) HWM_pvg_set_anlg_outp(out, ANLG_LEVEL_KEEP, HWM_ANLG_FLAG_DSBL);
+  HWM_pvg_get_anlg_outp(3);
+  HWM_pvg_get_anlg_outp(ANLG_OUT_BEYOND);
+}
+
+// The levels of output 0 in the normal mode, the refused ones included; the test mode again.
+void analog_case_1() {
+  SYS_set_mode(SYS_MODE_NORMAL);
+  const uint32_t levels[] = {7500, 8500, ANLG_LEVEL_BAD};
+  for (uint32_t level : levels) HWM_pvg_set_anlg_outp(0, level, 0);
+  HWM_pvg_set_anlg_outp(ANLG_OUT_BEYOND, 0, 0);
+  HWM_pvg_set_anlg_outp(0, 10001, 0);
+  HWM_pvg_set_anlg_outp(0, ANLG_LEVEL_KEEP, HWM_ANLG_FLAG_DSBL);
+  SYS_set_mode(SYS_TEST);
+}
+
+void analog_case_2() {
+  hwm_bklt_cnfg_tag(ANLG_UNIT_1);
+  hwm_bklt_man_tag(ANLG_UNIT_1);
+  hwm_bklt_cnfg_tag(ANLG_UNIT_NONE);
+  hwm_bklt_man_tag(ANLG_UNIT_NONE);
+  HWM_pvg_set_anlg_outp(ANLG_OUT_BEYOND, ANLG_LEVEL_KEEP, HWM_ANLG_FLAG_DSBL);
+  HWM_dspl_bklt_ram_cnfg_type man;
+  REG_read(hwm_bklt_man_tag(ANLG_UNIT_1), &man, sizeof man);
+}
+
+// This unit's records handed back as they were read.
+void analog_case_3() {
+  HWM_dspl_bklt_cnfg_type cnfg;
+  HWM_dspl_bklt_ram_cnfg_type man;
+  if (REG_read(hwm_bklt_cnfg_tag(ANLG_THIS_UNIT), &cnfg, sizeof cnfg) != ERR_OK) return;
+  if (REG_read(hwm_bklt_man_tag(ANLG_THIS_UNIT), &man, sizeof man) != ERR_OK) return;
+  HWM_pvg_dspl_bklt_set_cnfg(&cnfg, &man, 1);
+  HWM_pvg_dspl_bklt_set_cnfg(&cnfg, nullptr, 0);
+  HWM_pvg_dspl_bklt_set_xfill_cnfg(ANLG_XFILL_TAG);
+  HWM_pvg_dspl_bklt_set_xfill_cnfg(ANLG_XFILL_TAG);
+}
+
+uint8_t analog_run() {
+  analog_case_0();
+  analog_case_1();
+  analog_case_2();
+  analog_case_3();
+  return 0;
+}
+
+// ---- Ethernet and converter inputs (selector 12) ----
+
+enum : uint32_t { ETHR_PORT_BEYOND = 4, HWM_MAIN_TASK = 25, HWM_MAIN_EVNT = 32, REG_BEYOND = 19 };
+const uint32_t ADC_INPUTS[] = {19, 15, 16};
+
+void ethernet_case_1() {
+  uint8_t stats[HWM_ETHR_STATS_SIZE];
+  HWM_pvg_ethr_get_stats(ETHR_PORT_BEYOND, stats);
+  HWM_pvg_ethr_get_stats(0, nullptr);
+  HWM_pvg_lpbk_ethr(ETHR_PORT_BEYOND);
+  HWM_pvg_lpbk_ethr(ETHR_PORT_BEYOND);
+}
+
+void ethernet_case_2() {
+  TSK_pvg_send_evnt(HWM_MAIN_TASK, HWM_MAIN_EVNT);
+  HWM_pvg_set_reg(REG_BEYOND, 0);
+  for (uint32_t in : ADC_INPUTS) HWM_pvg_get_raw_adc(in);
+}
+
+uint8_t ethernet_run() {
+  ethernet_case_1();
+  ethernet_case_2();
+  return 0;
+}
+
+// ---- power-down (selectors 13 and 14) ----
+
+uint8_t pwrdn_msg_run() {
+  hwm_cnsl_on();
+  hwm_cnsl_clear();
+  hwm_cnsl_print("Powering off with message.");
+  hwm_pwrdn(0);
+  return 0;
+}
+
+uint8_t pwrdn_run() {
+  hwm_pwrdn(0);
   return 0;
 }
 
@@ -417,6 +524,10 @@ const cov_run RUNS[] = {
     {SEL_FATAL_1, fatal_case_1, true},
     {SEL_DEV_TABLE, dev_table_run, true},
     {SEL_CHIP_SELECT, chip_select_run, true},
+    {SEL_ANALOG, analog_run, true},
+    {SEL_ETHERNET, ethernet_run, true},
+    {SEL_PWRDN_MSG, pwrdn_msg_run, true},
+    {SEL_PWRDN, pwrdn_run, true},
     {SEL_USR_TESTS, usr_tests_run, true},
     {SEL_SER_DEV_0, ser_dev_first_run, true},
     {SEL_SER_DEV_ALL, ser_dev_and_arnc_run, true},

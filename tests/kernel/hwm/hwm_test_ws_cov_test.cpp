@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hwm_arnc_krnl.h"
+#include "hwm_pvg.h"
 #include "hwm_hsdb_krnl.h"
 #include "hwm_krnl.h"
 #include "hwm_lru_krnl.h"
@@ -309,7 +310,7 @@ TEST_F(HwmTestWsCovTest, DeviceTableCaseLeavesMajorEightEmptyAndTheStopKeepsTheF
 
 // Every run but the pool count is refused without the volume setting, with a log line.
 TEST_F(HwmTestWsCovTest, RunsThatWriteAreRefusedWithoutTheVolumeSetting) {
-  for (uint8_t sel : {0, 3, 7, 8, 9, 20, 21, 22, 23}) {
+  for (uint8_t sel : {0, 3, 7, 8, 9, 11, 12, 13, 14, 20, 21, 22, 23}) {
     SCOPED_TRACE(int(sel));
     reports_ = hwm_err_rpt_count();
     EXPECT_EQ(run(sel), 0);
@@ -417,6 +418,14 @@ TEST_F(HwmTestWsCovRegTest, UserTestRunChecksBothCardsAndClosesTheArincPort) {
   EXPECT_EQ(cov(20), 0);
   EXPECT_EQ(from("hwm_usr_test").size(), 1u);
   EXPECT_EQ(hwm_arnc_owner(0), -1);
+}
+
+// Selectors 11 and 12 end on the calling task; 11 leaves the system in the test mode it set back.
+TEST_F(HwmTestWsCovRegTest, AnalogAndEthernetRunsEndInTheTestMode) {
+  EXPECT_EQ(cov(11), 0);
+  EXPECT_EQ(sys_var_mode(), SYS_TEST);
+  EXPECT_EQ(cov(12), 0);
+  EXPECT_EQ(sys_var_mode(), SYS_TEST);
 }
 
 // Without the volume setting the run is refused with a log line and changes nothing.
