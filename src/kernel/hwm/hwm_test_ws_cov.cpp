@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "hwm_arnc_krnl.h"
+#include "hwm_comm_krnl.h"
 #include "hwm_ethr_pvg.h"
 #include "hwm_hsdb_krnl.h"
 #include "hwm_krnl.h"
@@ -25,6 +26,7 @@ namespace {
 enum : uint8_t {
   SEL_FATAL_0 = 0,
   SEL_ERR_LOG = 3,
+  SEL_UART = 4,
   SEL_FATAL_1 = 7,
   SEL_DEV_TABLE = 8,
   SEL_CHIP_SELECT = 9,
@@ -42,6 +44,68 @@ enum : uint8_t {
 bool in_test_mode() { return sys_var_mode() == SYS_TEST; }
 
 bool volumes_may_be_written() { return strcmp(krnl_setting("self_test_volumes"), "1") == 0; }
+
+// ---- UART (selector 4) ----
+
+enum : uint32_t {
+  UART_TEXT_BUF = 40,
+  UART_LONG = 16385,
+  UART_BEYOND = 4,
+  UART_BAUD = 12,
+  UART_FORMAT = 4,
+  UART_MODE = 7,
+};
+const char UART_TEXT[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+const int32_t UART_TEXT_LEN = sizeof UART_TEXT - 1;
+
+char g_uart_buf[UART_TEXT_BUF];
+// The long write comes from a buffer of its own size: the text over and over.
+char g_uart_long[UART_LONG];
+
+void uart_text() {
+  memset(g_uart_buf, 0, sizeof g_uart_buf);
+  memcpy(g_uart_buf, UART_TEXT, UART_TEXT_LEN);
+}
+
+void uart_set(uint32_t port) { HWM_pvg_set_uart(port, UART_BAUD, UART_FORMAT, UART_MODE); }
+
+void uart_case_0() {
+  hwm_comm_init();
+  HWM_pvg_get_real_baud(0, 0);
+}
+
+void uart_case_1() {
+  uart_set(0);
+  uart_set(1);
+  HWM_pvg_put_uart(0, g_uart_buf, UART_TEXT_LEN);
+  memset(g_uart_buf, 0, UART_TEXT_LEN);
+  HWM_pvg_get_uart(1, g_uart_buf, UART_TEXT_LEN);
+  uart_set(2);
+  uart_set(3);
+}
+
+// Every call on the port beyond the last, then the long write to port 0.
+void uart_case_4() {
+  uart_text();
+  HWM_pvg_get_real_baud(UART_BAUD, UART_BEYOND);
+  HWM_pvg_get_uart(UART_BEYOND, g_uart_buf, UART_TEXT_LEN);
+  HWM_pvg_tx_busy(UART_BEYOND);
+  uart_set(UART_BEYOND);
+  HWM_pvg_lpbk_uart(UART_BEYOND);
+  HWM_pvg_put_uart(UART_BEYOND, g_uart_buf, UART_TEXT_LEN);
+  for (uint32_t i = 0; i < UART_LONG; ++i) g_uart_long[i] = UART_TEXT[i % UART_TEXT_LEN];
+  HWM_pvg_put_uart(0, g_uart_long, UART_LONG);
+}
+
+uint8_t uart_run() {
+  uart_text();
+  uart_case_0();
+  uart_case_1();
+  HWM_pvg_lpbk_uart(0);
+  HWM_pvg_tx_busy(0);
+  uart_case_4();
+  return 0;
+}
 
 // ---- fatal-error stop (selectors 0, 7 and 8) ----
 
@@ -521,6 +585,7 @@ struct cov_run {
 const cov_run RUNS[] = {
     {SEL_FATAL_0, fatal_case_0, true},
     {SEL_ERR_LOG, err_log_run, true},
+    {SEL_UART, uart_run, true},
     {SEL_FATAL_1, fatal_case_1, true},
     {SEL_DEV_TABLE, dev_table_run, true},
     {SEL_CHIP_SELECT, chip_select_run, true},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hwm_arnc_krnl.h"
+#include "hwm_comm_krnl.h"
 #include "hwm_pvg.h"
 #include "hwm_hsdb_krnl.h"
 #include "hwm_krnl.h"
@@ -308,9 +309,19 @@ TEST_F(HwmTestWsCovTest, DeviceTableCaseLeavesMajorEightEmptyAndTheStopKeepsTheF
   EXPECT_EQ(r.line_nmbr, 1u);
 }
 
+// Selector 4: the serial ports are reset and set up, and every call on port 4, one beyond the
+// last, is refused by its service; the run ends on the calling task.
+TEST_F(HwmTestWsCovTest, UartRunEndsWithThePortBeyondTheLastRefused) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  EXPECT_EQ(run_waiting(4, 20000), 0);
+  EXPECT_EQ(from("hwm_comm").size(), 6u) << "one report for each call on port 4";
+  EXPECT_EQ(hwm_uart_get_settings(3).baud, 12);
+  EXPECT_EQ(hwm_uart_get_settings(3).flags, 7u);
+}
+
 // Every run but the pool count is refused without the volume setting, with a log line.
 TEST_F(HwmTestWsCovTest, RunsThatWriteAreRefusedWithoutTheVolumeSetting) {
-  for (uint8_t sel : {0, 3, 7, 8, 9, 11, 12, 13, 14, 20, 21, 22, 23}) {
+  for (uint8_t sel : {0, 3, 4, 7, 8, 9, 11, 12, 13, 14, 20, 21, 22, 23}) {
     SCOPED_TRACE(int(sel));
     reports_ = hwm_err_rpt_count();
     EXPECT_EQ(run(sel), 0);
