@@ -12,6 +12,8 @@
 #include "hwm_ethr_pvg.h"
 #include "hwm_hsdb_krnl.h"
 #include "hwm_krnl.h"
+#include "fil_pvg.h"
+#include "fil_usr.h"
 #include "hwm_lru_krnl.h"
 #include "krnl_settings.h"
 #include "reg_pvg.h"
@@ -38,6 +40,7 @@ enum : uint8_t {
   SEL_SER_DEV_0 = 21,
   SEL_SER_DEV_ALL = 22,
   SEL_SER_DEV_HELD = 23,
+  SEL_REGIONS = 30,
   SEL_POOL_COUNT = 34,
 };
 
@@ -520,6 +523,86 @@ uint8_t ser_dev_held_run() {
   return 0;
 }
 
+// ---- regions and the kernel image (selector 30) ----
+
+enum : uint32_t {
+  IMG_READ = 512,
+  IMG_TRU_LEN = 16,
+  IMG_XED_LEN = 128,
+  IMG_XED_FILL = 0x0F,
+  OPEN_CREATE_RW = 14,
+  NEW_FILE_MODE = 0x777,
+  RGN_KRNL = 6,
+  RGN_STATE = 7,
+  RGN_STATE_TAG = 9,
+  RGN_STATE_SIZE = 168,
+  RGN_AT = 189,
+  RGN_LEN = 60,
+  RGN_FAR = 0x7EC0000,
+  RGN_MID = 0x4000,
+};
+
+uint8_t g_img_buf[IMG_READ];
+
+void close_if_open(int32_t h) {
+  if (h > 0) FIL_vfs_close(h);
+}
+
+// Two copies of the kernel image's start are left on the system flash.
+void region_case_1() {
+  int32_t img = fil_open_sys("sys_krnl.bin", FIL_O_READ);
+  int32_t tru = FIL_vfs_open("/mnt/sys_nand0/sys_krnl_tru.bin", OPEN_CREATE_RW, NEW_FILE_MODE);
+  int32_t xed = FIL_vfs_open("/mnt/sys_nand0/sys_krnl_xed.bin", OPEN_CREATE_RW, NEW_FILE_MODE);
+  FIL_vfs_read(img, g_img_buf, IMG_READ);
+  FIL_vfs_write(tru, g_img_buf, IMG_TRU_LEN);
+  memset(g_img_buf, IMG_XED_FILL, sizeof g_img_buf);
+  FIL_vfs_write(xed, g_img_buf, IMG_XED_LEN);
+  for (int32_t h : {img, tru, xed}) {
+    FIL_vfs_seek(h, 0, 0);
+  }
+  for (int32_t h : {img, tru, xed}) hwm_img_end_ok(h);
+  int32_t none = fil_open_sys("NOFILE", FIL_O_READ);
+  hwm_img_end_ok(none);
+  close_if_open(none);
+  for (int32_t h : {img, tru, xed}) close_if_open(h);
+}
+
+void region_case_2() {
+  HWM_pvg_read_rgn(0, 0, 0, nullptr);
+  hwm_rgn_chk_step();
+  HWM_pvg_read_rgn(RGN_KRNL, RGN_AT, RGN_LEN, g_img_buf);
+  HWM_pvg_read_rgn(RGN_KRNL, RGN_AT, RGN_LEN, nullptr);
+  HWM_pvg_read_rgn(RGN_KRNL, RGN_AT, 0xFFFFFFFFu, nullptr);
+  HWM_pvg_read_rgn(RGN_KRNL, 0xFFFFFFFFu, RGN_LEN, g_img_buf);
+  HWM_pvg_read_rgn(RGN_KRNL, RGN_FAR, RGN_LEN, g_img_buf);
+  HWM_pvg_read_rgn(RGN_KRNL, RGN_MID, RGN_LEN, g_img_buf);
+}
+
+// The regions' state record is written as zeros around two checks and put back as it was.
+void region_case_0() {
+  uint32_t len = 0;
+  uint8_t state = 0;
+  hwm_rgn_chk_step();
+  HWM_pvg_rgn_status(RGN_STATE, &len, &state);
+  HWM_pvg_rgn_status(0, &len, &state);
+  uint8_t saved[RGN_STATE_SIZE];
+  uint8_t zeros[RGN_STATE_SIZE] = {};
+  if (REG_read(RGN_STATE_TAG, saved, sizeof saved) != ERR_OK) return;
+  REG_write(RGN_STATE_TAG, zeros, sizeof zeros);
+  HWM_pvg_rgn_status(RGN_STATE, nullptr, &state);
+  REG_write(RGN_STATE_TAG, zeros, sizeof zeros);
+  hwm_rgn_chk_step();
+  HWM_pvg_rgn_status(RGN_STATE, nullptr, &state);
+  REG_write(RGN_STATE_TAG, saved, sizeof saved);
+}
+
+uint8_t regions_run() {
+  region_case_1();
+  region_case_2();
+  region_case_0();
+  return 0;
+}
+
 // ---- data-bus buffer pool (selector 34) ----
 
 enum : uint32_t {
@@ -597,6 +680,7 @@ const cov_run RUNS[] = {
     {SEL_SER_DEV_0, ser_dev_first_run, true},
     {SEL_SER_DEV_ALL, ser_dev_and_arnc_run, true},
     {SEL_SER_DEV_HELD, ser_dev_held_run, true},
+    {SEL_REGIONS, regions_run, true},
     {SEL_POOL_COUNT, pool_count, false},
 };
 

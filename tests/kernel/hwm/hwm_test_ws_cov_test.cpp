@@ -321,7 +321,7 @@ TEST_F(HwmTestWsCovTest, UartRunEndsWithThePortBeyondTheLastRefused) {
 
 // Every run but the pool count is refused without the volume setting, with a log line.
 TEST_F(HwmTestWsCovTest, RunsThatWriteAreRefusedWithoutTheVolumeSetting) {
-  for (uint8_t sel : {0, 3, 4, 7, 8, 9, 11, 12, 13, 14, 20, 21, 22, 23}) {
+  for (uint8_t sel : {0, 3, 4, 7, 8, 9, 11, 12, 13, 14, 20, 21, 22, 23, 30}) {
     SCOPED_TRACE(int(sel));
     reports_ = hwm_err_rpt_count();
     EXPECT_EQ(run(sel), 0);
@@ -437,6 +437,29 @@ TEST_F(HwmTestWsCovRegTest, AnalogAndEthernetRunsEndInTheTestMode) {
   EXPECT_EQ(sys_var_mode(), SYS_TEST);
   EXPECT_EQ(cov(12), 0);
   EXPECT_EQ(sys_var_mode(), SYS_TEST);
+}
+
+// Selector 30 leaves two copies of the kernel image's start on the system flash, the first 16
+// bytes of the image and 128 bytes of 0x0F, and the regions' state record as it was.
+TEST_F(HwmTestWsCovRegTest, RegionRunLeavesTheImageCopiesAndTheStateRecordAsItWas) {
+  std::string image(600, '\0');
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 13 + 1);
+  ASSERT_EQ(run2([&] {
+              int32_t h = FIL_vfs_open("/mnt/sys_nand0/sys_krnl.bin", FIL_O_READ | FIL_O_WRITE | FIL_O_CREAT, 0x777);
+              if (h < 0) return h;
+              int32_t n = FIL_vfs_write(h, image.data(), static_cast<uint32_t>(image.size()));
+              FIL_vfs_close(h);
+              return n;
+            }),
+            600);
+  std::string state_before(168, '\0');
+  const int32_t had_state = run2([&] { return REG_read(9, state_before.data(), 168); });
+  EXPECT_EQ(cov(30), 0);
+  EXPECT_EQ(raw("/mnt/sys_nand0/sys_krnl_tru.bin"), image.substr(0, 16));
+  EXPECT_EQ(raw("/mnt/sys_nand0/sys_krnl_xed.bin"), std::string(128, '\x0F'));
+  std::string state_after(168, '\0');
+  EXPECT_EQ(run2([&] { return REG_read(9, state_after.data(), 168); }), had_state);
+  EXPECT_EQ(state_after, state_before);
 }
 
 // Without the volume setting the run is refused with a log line and changes nothing.
