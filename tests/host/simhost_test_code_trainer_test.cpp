@@ -3,8 +3,9 @@
 // display 1, runs the test-code process instead of its normal applications. The display shows
 // PICTURE VIEWER first, and the inner FMS knob steps through the test pages, each turn seen on
 // the screen; the screens are their reviewed references. TSK TEST's test 17 ends in the fault
-// path and the process starts again on PICTURE VIEWER. The unit stays quiet but for that test's
-// own reports: no other fault line, no "software error" of the process.
+// path and the process starts again on PICTURE VIEWER; stepping on through HWM TEST to TSK TEST
+// again, test 786 shows the kernel's task self-test 1 returning 1. The unit stays quiet but for
+// test 17's own reports: no other fault line, no "software error" of the process.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -129,6 +130,25 @@ TEST(TestCodeTrainer, StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPag
     // The softkey application keeps the empty bar's frames that it drew for TSK TEST's keys.
     expect_screen("test_code_picture_viewer_restarted", &c);
     EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
+    // Back to the test pages: HWM TEST (27) on the way, then TSK TEST, whose test 786 runs the
+    // kernel's task self-test 1 (the shutdown preparation without a current task): it returns 1.
+    const struct {
+      int steps;
+      const char* ref;
+    } again[] = {{25, "test_code_hwm_test"}, {8, "test_code_tsk_test"}};
+    for (const auto& s : again) {
+      SCOPED_TRACE(s.ref);
+      for (int i = 0; i < s.steps; ++i) ASSERT_TRUE(step(w, 1, &c)) << "the inner knob did not change the page";
+      expect_screen(s.ref, &c);
+    }
+    for (int key : {8, 9, 7}) {
+      const std::vector<uint32_t> before = c.area(SCREEN);
+      host_test::press(w, SKEY_BITS[key - 1], SKEY_HOLD_MS);
+      ASSERT_TRUE(poll_until([&] { return take_capture(&c) && c.area(SCREEN) != before; }, PAGE_WAIT_MS))
+          << "softkey " << key << " did not type its digit";
+    }
+    host_test::press(w, SKEY_BITS[10], SKEY_HOLD_MS);
+    expect_screen("test_code_tsk_test_786", &c);
   }();
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
