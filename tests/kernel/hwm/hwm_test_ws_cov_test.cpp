@@ -319,9 +319,27 @@ TEST_F(HwmTestWsCovTest, UartRunEndsWithThePortBeyondTheLastRefused) {
   EXPECT_EQ(hwm_uart_get_settings(3).flags, 7u);
 }
 
+// Selector 2: each refusal of the block-device layer is its own report (case 0 the two minors
+// beyond the partitions, case 1 four device-control refusals, case 2 two opens, case 3 the empty
+// partition), and every case leaves the slot of major 8 empty.
+TEST_F(HwmTestWsCovTest, BlockDeviceRunReportsEachRefusalAndLeavesMajorEightEmpty) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  EXPECT_EQ(run(2), 0);
+  EXPECT_EQ(hwm_dev_class_at(8), nullptr);
+  std::vector<std::string> texts;
+  for (const auto& r : from("hwm_blk_dev")) texts.push_back(r.second);
+  EXPECT_EQ(texts, (std::vector<std::string>{"minor out of range", "minor out of range",
+                                             "device control of a device without minor records",
+                                             "device control of a device without minor records",
+                                             "device without control operation", "device control value unreadable",
+                                             "block device without minor records", "block device without minor records",
+                                             "no medium"}));
+  EXPECT_EQ(hwm_dev_get_minor(hwm_devno(8, 0), nullptr), ERR_NODEV);
+}
+
 // Every run but the pool count is refused without the volume setting, with a log line.
 TEST_F(HwmTestWsCovTest, RunsThatWriteAreRefusedWithoutTheVolumeSetting) {
-  for (uint8_t sel : {0, 3, 4, 7, 8, 9, 11, 12, 13, 14, 20, 21, 22, 23, 30}) {
+  for (uint8_t sel : {0, 2, 3, 4, 7, 8, 9, 11, 12, 13, 14, 20, 21, 22, 23, 30, 31, 33}) {
     SCOPED_TRACE(int(sel));
     reports_ = hwm_err_rpt_count();
     EXPECT_EQ(run(sel), 0);
