@@ -8,6 +8,7 @@
 #include "cdp_pg_test_list.h"
 #include "disptest.h"
 #include "fil_usr_stubs.h"
+#include "mem_test_pvg.h"
 #include "reg_pvg.h"
 #include "tsk_types.h"
 #include "tsk_usr.h"
@@ -53,12 +54,15 @@ int32_t refused_file_write() {
   return 0;
 }
 
+// The kernel's coverage run of a selector.
+int32_t run_cov(int32_t selector) { return MEM_test_ws_cov(static_cast<uint8_t>(selector)); }
+
 int32_t run_item(uint16_t item) {
-  if (item == ITEM_COV) return MEM_test_ws_cov(COV_CASE) == 1 ? 1 : 0;
+  if (item == ITEM_COV) return run_cov(COV_CASE) == 1 ? 1 : 0;
   return mem_test_fault(item - 1);
 }
 
-const tst_list_page_def DEF = {ITEMS, ITEM_CNT, run_item, MEM_test_ws_cov, nullptr, SRC, LINE_BAD_ROW};
+const tst_list_page_def DEF = {ITEMS, ITEM_CNT, run_item, run_cov, nullptr, SRC, LINE_BAD_ROW};
 
 }  // namespace
 

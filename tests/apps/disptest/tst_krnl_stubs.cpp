@@ -1,8 +1,8 @@
 // The kernel services of the test pages that the kernel test double has not got, as the
 // test-code application's tests see them: the semaphore statistics from the double's holders,
 // the task monitor record (empty), the ARINC 429 channels (the last open record and the channels
-// closed), the hardware coverage run and the task self-tests (nothing runs), and the remaining
-// drawing, registry and serial services (refused).
+// closed), the hardware and memory coverage runs and the task self-tests (nothing runs), and
+// the remaining drawing, registry and serial services (refused).
 #include <cstring>
 
 #include "disptest_krnl_stubs.h"
@@ -11,6 +11,7 @@
 #include "hwm_test_pvg.h"
 #include "hwm_uart_pvg.h"
 #include "krnl_fake.h"
+#include "mem_test_pvg.h"
 #include "reg_pvg.h"
 #include "tsk_test_pvg.h"
 #include "sys_alrt_pvg.h"
@@ -77,6 +78,7 @@ int32_t HWM_pvg_tx_busy(uint32_t) { return 0; }
 uint32_t HWM_pvg_get_real_baud(uint32_t, uint32_t) { return 0; }
 // The coverage run outside the test mode: nothing runs.
 uint8_t HWM_test_ws_cov(uint8_t) { return 0; }
+uint8_t MEM_test_ws_cov(uint8_t) { return 0; }
 // The task self-tests outside the test mode: nothing runs.
 int32_t TSK_test(uint32_t) { return 0; }
 

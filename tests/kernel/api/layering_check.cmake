@@ -58,6 +58,8 @@ list(APPEND core_may_reach_up fil/fil_test_code_ws.cpp)
 # So is the task manager's self-test, which also reads the debug-output value of the drawing
 # interface.
 list(APPEND core_may_reach_up tsk/tsk_test.cpp)
+# And the memory manager's coverage run, which reads the system mode.
+list(APPEND core_may_reach_up mem/mem_test_ws_cov.cpp)
 file(GLOB files RELATIVE ${KERNEL} ${KERNEL}/tsk/* ${KERNEL}/mem/* ${KERNEL}/fil/* ${KERNEL}/internal/tsk_krnl.h
      ${KERNEL}/internal/mem_krnl.h ${KERNEL}/internal/fil_krnl.h)
 foreach(f IN LISTS files)

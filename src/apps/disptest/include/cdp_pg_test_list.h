@@ -44,6 +44,4 @@ int32_t hwm_test_case(int32_t n);
 int32_t mem_test_fault(int32_t n);
 // HWM TEST's unit-online line, made in demo mode and again in the current mode.
 void hwm_test_lrus_online(char* out, uint32_t size);
-// The kernel's coverage self-test of the memory services: 1 when the case passed.
-int32_t MEM_test_ws_cov(int32_t test);
 }
