@@ -9,6 +9,7 @@
 #include "hwm_krnl.h"
 #include "krnl_settings.h"
 #include "mem_krnl.h"
+#include "reg_pvg.h"
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_smphr.h"
@@ -16,11 +17,53 @@
 
 namespace {
 
-enum : uint8_t { SEL_TEXT_LEN = 5, SEL_PAGE_CACHE = 8 };
+enum : uint8_t { SEL_USER_MEM = 4, SEL_TEXT_LEN = 5, SEL_PAGE_CACHE = 8, SEL_REG_WRITE = 22 };
 
 bool in_test_mode() { return sys_var_mode() == SYS_TEST; }
 
 bool records_may_be_altered() { return strcmp(krnl_setting("self_test_volumes"), "1") == 0; }
+
+// ---- user-memory accessors (selector 4) ----
+
+enum : uint32_t { COPY_LEN = 5 };
+
+void user_accessors_without_address() {
+  uint8_t b = 0;
+  uint16_t h = 0;
+  uint32_t w = 0;
+  mem_get_user_u8(&b, nullptr);
+  mem_get_user_u16(&h, nullptr);
+  mem_get_user_u32(&w, nullptr);
+  mem_put_user_u8(nullptr, 0);
+  mem_put_user_u16(nullptr, 0);
+  mem_put_user_u32(nullptr, 0);
+}
+
+// The accessors with the caller in user mode and with its mode cleared for the call; the
+// caller's mode is put back.
+uint8_t user_mem_run() {
+  uint8_t buf[COPY_LEN] = {};
+  mem_access_ok(0, nullptr, COPY_LEN);
+  mem_copy_from_user(buf, nullptr, COPY_LEN);
+  mem_copy_to_user(nullptr, buf, COPY_LEN);
+  user_accessors_without_address();
+  {
+    krnl_mode km;
+    user_accessors_without_address();
+  }
+  uint16_t from = 0x1234, to = 0;
+  mem_copy_from_user(&to, &from, sizeof to);
+  return 0;
+}
+
+// ---- a refused registry write (selector 22) ----
+
+enum : uint32_t { REG_TAG_BIG = 9005, REG_LEN_BIG = 13528 };
+
+uint8_t reg_write_run() {
+  REG_write(REG_TAG_BIG, nullptr, REG_LEN_BIG);
+  return 0;
+}
 
 // ---- text length (selector 5) ----
 
@@ -74,7 +117,10 @@ struct cov_run {
   uint8_t (*run)();
 };
 
-const cov_run RUNS[] = {{SEL_TEXT_LEN, text_len_run}, {SEL_PAGE_CACHE, page_cache_run}};
+const cov_run RUNS[] = {{SEL_USER_MEM, user_mem_run},
+                        {SEL_TEXT_LEN, text_len_run},
+                        {SEL_PAGE_CACHE, page_cache_run},
+                        {SEL_REG_WRITE, reg_write_run}};
 
 const cov_run* run_of(uint8_t selector) {
   for (const cov_run& r : RUNS)

@@ -12,6 +12,7 @@
 #include "mem_krnl.h"
 #include "mem_test_pvg.h"
 #include "sys_krnl.h"
+#include "tsk_krnl.h"
 #include "tsk_smphr.h"
 
 namespace {
@@ -75,6 +76,18 @@ TEST_F(MemTestWsCovTest, PageCacheRunMeetsTheFileSizeLimit) {
   inode.mapping = &inode.data;
   EXPECT_EQ(mem_inode_set_size(&inode, 0x8000001), ERR_FBIG);
   EXPECT_EQ(mem_inode_set_size(&inode, 0x7FFFFFF), 0);
+}
+
+// Selector 4: every accessor without an address is refused, in user mode and in kernel mode, and
+// the caller's user-mode flag is as before; selector 22's registry write without data is
+// refused, the registry being stopped here.
+TEST_F(MemTestWsCovTest, UserAccessorsAndTheRefusedRegistryWriteLeaveTheCallerAsItWas) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  const uint8_t flags = under_lock([] { return tsk_tcb[1].flags; });
+  EXPECT_EQ(run(4), 0);
+  EXPECT_EQ(run(22), 0);
+  EXPECT_EQ(under_lock([] { return tsk_tcb[1].flags; }), flags);
+  EXPECT_EQ(run(41), 0);
 }
 
 // Outside the test mode nothing runs; without the setting a run is refused with a log line; item
