@@ -110,6 +110,9 @@ int32_t mdb_img_read(mdb_img_file* f, void* buf, int32_t n);
 // The bytes readable in place at the position (to the end of its sector and of the file), with
 // *out in the cached block; 0 at the end of the file or on a load error (*out then none).
 uint32_t mdb_img_peek(mdb_img_file* f, const uint8_t** out);
+// 0 with the handle's position and the bytes left from it to the end of its sector (no further
+// than the file's end); -1 when the handle is not open.
+int32_t mdb_img_get_pos(const mdb_img_file* f, uint32_t* pos, uint32_t* left);
 // Writes the handle's name (cut at the first space, NUL-terminated); none, or the handle itself
 // when it is not open.
 mdb_img_file* mdb_img_get_name(mdb_img_file* f, char name[9]);

@@ -257,6 +257,15 @@ uint32_t mdb_img_peek(mdb_img_file* f, const uint8_t** out) {
   return to_sctr_end < to_file_end ? to_sctr_end : to_file_end;
 }
 
+int32_t mdb_img_get_pos(const mdb_img_file* f, uint32_t* pos, uint32_t* left) {
+  if (!is_open(f) || !pos || !left) return MDB_IMG_FAIL;
+  const uint32_t to_sctr_end = MDB_IMG_SCTR_SIZE - f->pos % MDB_IMG_SCTR_SIZE;
+  const uint32_t to_file_end = f->pos < f->size ? f->size - f->pos : 0;
+  *pos = f->pos;
+  *left = to_sctr_end < to_file_end ? to_sctr_end : to_file_end;
+  return MDB_IMG_OK;
+}
+
 mdb_img_file* mdb_img_get_name(mdb_img_file* f, char name[9]) {
   if (!is_open(f) || !name) return f;
   uint32_t n = 0;

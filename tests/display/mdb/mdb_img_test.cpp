@@ -245,6 +245,27 @@ TEST_F(MdbImgTest, PeekReadsInPlaceToTheSectorOrFileEnd) {
   mdb_img_close(&f);
 }
 
+TEST_F(MdbImgTest, PositionAndBytesLeftInTheSector) {
+  mount(mapgen::write_cntr({}, demo_files()));
+  mdb_img_file* f = nullptr;
+  ASSERT_EQ(mdb_img_open(&f, "0:BASEMAP.TRE", -1), 0);
+  const struct {
+    uint32_t pos, left;
+  } cases[] = {{0, 512}, {2, 510}, {511, 1}, {512, 488}, {999, 1}, {1000, 0}};
+  for (const auto& c : cases) {
+    f->pos = c.pos;
+    uint32_t pos = 7, left = 7;
+    ASSERT_EQ(mdb_img_get_pos(f, &pos, &left), 0) << c.pos;
+    EXPECT_EQ(pos, c.pos);
+    EXPECT_EQ(left, c.left) << c.pos;
+  }
+  mdb_img_file* closed = f;
+  mdb_img_close(&f);
+  uint32_t pos = 0, left = 0;
+  EXPECT_EQ(mdb_img_get_pos(closed, &pos, &left), -1) << "a closed handle";
+  EXPECT_EQ(mdb_img_get_pos(nullptr, &pos, &left), -1);
+}
+
 TEST_F(MdbImgTest, NamesWildcardsAndHandles) {
   mount(mapgen::write_cntr({}, demo_files()));
   mdb_img_file* f = nullptr;
