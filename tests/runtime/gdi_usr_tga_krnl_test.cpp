@@ -1,8 +1,10 @@
 // TGA pictures of the system archive on the kernel, loaded by the display manager's task
 // library through the runtime's loader: a run-length picture whose last packet runs past the
 // image fills exactly its pixels; 16-bit and colour-mapped pictures (made by ImageMagick) are
-// refused. The archive is made by 7z with AES-256 and the system archive's password.
+// refused; the damaged and good files of the TGA test page; the demo archive's emblem. The
+// archives are made by 7z with AES-256 and the system archive's password.
 #include "cdp_mngr_krnl_fixture.h"
+#include "tga_test_files.h"
 
 extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
 
@@ -81,3 +83,50 @@ TEST_F(MngrOnKernel, PictureWithASideAbove2048IsNotLoaded) {
     EXPECT_TRUE(!r || !r->has_pixels) << slot;
   }
 }
+
+// The TGA test page's files as pictures of the system archive: a header cut short, pixels past
+// the end, a 32767 x 32767 header and run-length packets cut at a packet, after a count byte and
+// inside a pixel are all refused; both good pictures load, their trailing footer bytes ignored.
+TEST_F(MngrOnKernel, DamagedPicturesAreRefusedAndFootersIgnored) {
+  NEED_TOOLS();
+  // Texture slots and their entries by file: the six damaged files, then the two good ones.
+  const uint32_t slots[TGA_TEST_FILE_CNT] = {0, 1, 2, 3, 4, 5, 6, 9};
+  const char* const entries[TGA_TEST_FILE_CNT] = {"adf_tag.tga_crc",    "adf1_arrow.tga_crc", "adf2_arrow.tga_crc",
+                                                  "large_ring.tga_crc", "terrain.tga_crc",    "desired_bug.tga_crc",
+                                                  "triangle.tga_crc",   "checker.tga_crc"};
+  std::string names;
+  for (uint32_t i = 0; i < TGA_TEST_FILE_CNT; ++i) {
+    std::string b(TGA_TEST_FILE_MAX, '\0');
+    b.resize(tga_test_file(i, reinterpret_cast<uint8_t*>(b.data()), TGA_TEST_FILE_MAX));
+    const char* name = entries[i];
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << b;
+    names += std::string(" ") + name;
+  }
+  sh("7z a -tzip -mem=AES256 -p" + sh_quote(fil_zip_sys_files_password()) + " s.tkz" + names);
+  put_file("/mnt/sys_nand0/sys_files.tkz", host_read(dir_ + "/s.tkz"));
+  std::string store = start_mngr();
+  ASSERT_EQ(store.size(), STORE_BYTES);
+  for (uint32_t i = 0; i < TGA_TEST_FILE_CNT; ++i) EXPECT_EQ(loaded(store, slots[i]), i >= 6 ? 1 : 0) << tga_test_file_name(i);
+  const gdi_tex_slot* rle = texture(store, 6);
+  ASSERT_NE(rle, nullptr);
+  EXPECT_EQ(rle->width, 32);
+  EXPECT_EQ(rle->height, 16);
+  const gdi_tex_slot* raw = texture(store, 9);
+  ASSERT_NE(raw, nullptr);
+  EXPECT_EQ(raw->width, 16);
+  EXPECT_EQ(raw->height, 16);
+}
+
+#ifdef DEMO_SYS_FILES
+// The demo unit's system archive carries the emblem texture 35 that the test pages load.
+TEST_F(MngrOnKernel, DemoArchiveCarriesTheEmblem) {
+  NEED_TOOLS();
+  put_file("/mnt/sys_nand0/sys_files.tkz", host_read(DEMO_SYS_FILES));
+  std::string store = start_mngr();
+  ASSERT_EQ(store.size(), STORE_BYTES);
+  EXPECT_EQ(loaded(store, 35), 1);
+  const gdi_tex_slot* t = texture(store, 35);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width, 64);
+}
+#endif

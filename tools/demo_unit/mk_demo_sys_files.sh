@@ -4,7 +4,7 @@
 # above, 38 the engine; the engine pages' lamps 50 the bezel and 51 the bulb; the engine pages'
 # dial backgrounds 47 with a grid and 48 without; 46 the face of the twin-engine speed
 # synchronisation indicator; the jet flap indicator's wing, 44 with the flaps at zero and 45 with
-# them out), 32-bit uncompressed TGA pictures drawn by
+# them out; 35 the system's emblem, which the test pages load), 32-bit uncompressed TGA pictures drawn by
 # ImageMagick, in a WinZip
 # AES-256 archive made by 7z with the kernel's system-files password (the "sys_files_password"
 # setting of the kernel settings file), and the power-up page's loading picture "loading.bmp", a
@@ -68,11 +68,15 @@ convert -size 128x16 xc:none -fill '#c8ccd0' -stroke '#808890' -strokewidth 1 \
   -draw 'path "M 2,8 C 2,2 20,1 40,2 L 96,6 L 96,10 L 40,12 C 20,13 2,13 2,8 Z"' \
   -draw 'polygon 99,8 124,13 123,15 98,11' \
   -alpha on -depth 8 -compress None "tga:$work/wing_part.tga_crc"
+# Texture 35: the system's emblem, a white ring round a blue disc with a light bar across it.
+convert -size 64x64 xc:none -fill '#3070c0' -stroke white -strokewidth 3 -draw 'circle 32,32 32,4' \
+  -fill '#e0e8f0' -stroke none -draw 'rectangle 14,29 49,34' \
+  -alpha on -depth 8 -compress None "tga:$work/Orlenta.tga_crc"
 # The loading picture: a grey square with a white ring.
 convert -size 64x64 xc:'#202020' -fill none -stroke white -strokewidth 6 -draw 'circle 32,32 32,12' \
   -type TrueColor -compress None "BMP3:$work/loading.bmp"
 (cd "$work" && 7z a -tzip -mem=AES256 -p"$pw" -bso0 -bsp0 sys_files.tkz "$logo" triangle.tga_crc \
   ac_type_31.tga_crc engine.tga_crc lamp_bezel.tga_crc lamp_bulb.tga_crc gauge_arc_bg.tga_crc \
-  gauge_arc_bg_no_grid.tga_crc gauge_dial.tga_crc full_wing.tga_crc wing_part.tga_crc)
+  gauge_arc_bg_no_grid.tga_crc gauge_dial.tga_crc full_wing.tga_crc wing_part.tga_crc Orlenta.tga_crc)
 (cd "$work" && 7z a -tzip -mx0 -bso0 -bsp0 sys_files.tkz loading.bmp)
 mv -f "$work/sys_files.tkz" "$arch"

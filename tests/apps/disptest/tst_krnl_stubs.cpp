@@ -1,11 +1,13 @@
 // The kernel services of the test pages that the kernel test double has not got, as the
 // test-code application's tests see them: the semaphore statistics from the double's holders,
 // the task monitor record (empty), the ARINC 429 channels (the last open record and the channels
-// closed), the hardware and memory coverage runs and the task self-tests (nothing runs), and
-// the remaining drawing, registry and serial services (refused).
+// closed), the hardware and memory coverage runs and the task self-tests (nothing runs), the file
+// layer's self-tests (the selectors run; the memory-file tests as they pass), a key press after a
+// number of looks, and the remaining drawing, registry and serial services (refused).
 #include <cstring>
 
 #include "disptest_krnl_stubs.h"
+#include "fil_test_pvg.h"
 #include "gdi_pvg.h"
 #include "hwm_pvg.h"
 #include "hwm_test_pvg.h"
@@ -19,6 +21,8 @@
 #include "utl_err.h"
 
 HWM_arnc_open_type g_arnc_rec;
+std::vector<uint32_t> g_fil_test_runs;
+uint32_t g_key_pressed_after = 0xFFFFFFFFu;
 std::vector<uint32_t> g_arnc_closed;
 
 extern "C" {
@@ -70,7 +74,14 @@ int32_t REG_test_npu_read_w_version(void) { return ERR_BUSY; }
 int32_t REG_test_npu_write(void) { return ERR_BUSY; }
 int32_t REG_test_npu_write_no_xfil(void) { return ERR_BUSY; }
 int32_t REG_test_npu_xfil_tags(void) { return ERR_BUSY; }
-bool HWM_pvg_key_pressed(void) { return false; }
+bool HWM_pvg_key_pressed(void) {
+  if (g_key_pressed_after == 0) return true;
+  if (g_key_pressed_after != 0xFFFFFFFFu) --g_key_pressed_after;
+  return false;
+}
+void FIL_test_ws(uint32_t selector) { g_fil_test_runs.push_back(selector); }
+void FIL_test_memmove(char* buf) { memcpy(buf, "Hello World", 11); }
+void FIL_test_memset(char* buf) { memcpy(buf, "TestTestTest", 12); }
 void HWM_pvg_set_uart(uint32_t, uint32_t, uint32_t, uint32_t) {}
 int32_t HWM_pvg_put_uart(uint32_t, const void*, int32_t) { return -1; }
 int32_t HWM_pvg_get_uart(uint32_t, void*, int32_t) { return -1; }
