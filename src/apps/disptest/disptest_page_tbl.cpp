@@ -8,6 +8,7 @@
 #include "cdp_page_list.h"
 #include "cdp_pg_popup.h"
 #include "cdp_pg_test_fil.h"
+#include "cdp_pg_test_geo.h"
 #include "cdp_pg_test_list.h"
 #include "cdp_pg_test_reg.h"
 #include "disptest.h"
@@ -43,7 +44,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {title_pg<14>, TST_GRP_TEST, "DBM TEST"},
     {cdp_pg_test_reg_hndlr, TST_GRP_TEST, "REG TEST"},
     {title_pg<16>, TST_GRP_TEST, "MPM TEST"},
-    {title_pg<17>, TST_GRP_TEST, "GEO TEST"},
+    {cdp_pg_test_geo_hndlr, TST_GRP_TEST, "GEO TEST"},
     {cdp_pg_test_fil_hndlr, TST_GRP_TEST, "FIL TEST"},
     {cdp_pg_test_rtl_hndlr, TST_GRP_TEST, "RTL TEST"},
     {title_pg<20>, TST_GRP_TEST, "M3D TEST"},

@@ -31,6 +31,7 @@ enum : uint32_t {
   TST_ROW_SYNOPTICS = 5,
   TST_ROW_IOP = 8,
   TST_ROW_REG = 15,
+  TST_ROW_GEO = 17,
   TST_ROW_FIL = 18,
   TST_ROW_RTL = 19,
   TST_ROW_MEM = 25,
