@@ -13,6 +13,7 @@
 #include "tsk_usr.h"
 #include "utl.h"
 #include "utl_bytes.h"
+#include "utl_crc.h"
 #include "utl_err.h"
 
 namespace {
@@ -296,6 +297,30 @@ extern "C" int32_t fil_zip_get_dir_entry(fil_zip_arch* a, int32_t idx, fil_zip_d
     }
     ofs += FIL_ZIP_CEN_SIZE + nl + el + utl_get_le16(rec->cen + FIL_ZIP_CEN_COMMENT_LEN);
   }
+}
+
+extern "C" int32_t fil_zip_get_extra(fil_zip_arch* a, const fil_zip_dir_ent* rec, uint8_t* buf, uint16_t len,
+                                     uint16_t id) {
+  if (!arch_ok(a) || !rec || (len && !buf)) return ERR_INVAL;
+  const int32_t fh = a->state & FIL_ZIP_ARCH_CD_FILE ? a->out_fh : a->fh;
+  uint8_t cen[FIL_ZIP_CEN_SIZE];
+  if (read_at(fh, cen, sizeof cen, rec->cen_ofst) != ERR_OK || utl_get_le32(cen) != SIG_CENTRAL) return ERR_INVAL;
+  const int64_t first = int64_t{rec->cen_ofst} + FIL_ZIP_CEN_SIZE + utl_get_le16(cen + FIL_ZIP_CEN_NAME_LEN);
+  const uint32_t el = utl_get_le16(cen + FIL_ZIP_CEN_EXTRA_LEN);
+  // The fields one after the other: a 2-byte id and a 2-byte length, then the data.
+  for (uint32_t at = 0; at + 4 <= el;) {
+    uint8_t hdr[4];
+    if (read_at(fh, hdr, sizeof hdr, first + at) != ERR_OK) return ERR_INVAL;
+    const uint32_t field = 4 + utl_get_le16(hdr + 2);
+    if (at + field > el) return ERR_INVAL;
+    if (utl_get_le16(hdr) == id) {
+      const uint32_t n = len < field ? len : field;
+      if (n && read_at(fh, buf, n, first + at) != ERR_OK) return ERR_INVAL;
+      return static_cast<int32_t>(field);
+    }
+    at += field;
+  }
+  return ERR_INVAL;
 }
 
 extern "C" int64_t fil_zip_sum_sizes(fil_zip_arch* a, int32_t first, int32_t last) {
@@ -682,6 +707,36 @@ extern "C" int32_t fil_zip_read_hndl(int32_t h, void* buf, uint32_t len) {
   if (!e) return ERR_BADF;
   return fil_zip_read(e, buf, len);
 }
+
+namespace {
+
+// The standard CRC-32 of the rest of an open entry, continuing crc.
+bool crc_to_end(int32_t h, uint32_t crc, uint32_t* out) {
+  fil_zip_ent* e = fil_zip_hndl_to_ent(h);
+  if (!e) return false;
+  buf_lock lock;
+  if (!lock.held) return false;
+  uint32_t reg = ~crc;
+  for (uint32_t guard = 0; guard <= 0x100000; ++guard) {
+    const int32_t n = fil_zip_read(e, g_copy, sizeof g_copy);
+    if (n < 0) return false;
+    if (n == 0) {
+      if (out) *out = ~reg;
+      return true;
+    }
+    reg = utl_crc32_calc(g_copy, static_cast<uint32_t>(n), reg);
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" bool fil_zip_hndl_crc(int32_t h, uint32_t* crc) {
+  if (!crc || fil_zip_rewind_hndl(h) != ERR_OK) return false;
+  return crc_to_end(h, 0, crc);
+}
+
+extern "C" bool fil_zip_hndl_crc_cont(int32_t h, uint32_t* crc) { return crc_to_end(h, crc ? *crc : 0, crc); }
 
 extern "C" int32_t fil_zip_rewind_hndl(int32_t h) {
   if (!fil_zip_hndl_to_ent(h)) return ERR_BADF;

@@ -365,3 +365,103 @@ TEST_F(ZipTree, EntriesReadAsFiles) {
   }), 0);
   EXPECT_EQ(got, tree_[1].data.substr(0, 1000));
 }
+
+// The AES extra field of a 7z archive's central record: 0x9901 of 11 bytes with the vendor "AE",
+// after 7z's 36-byte time field, as zipinfo reports it and as the record's extra area holds it;
+// other ids, and a record offset past the archive's end, find nothing. In an AES archive of the
+// library's own the field is the whole extra area.
+TEST_F(ZipTree, ExtraFieldsOfTheCentralRecord) {
+  ASSERT_EQ(sh("printf 'secret data\\n' > s.txt && 7z a -tzip -mem=AES256 -p" + sh_quote(PW) + " aes.zip s.txt >/dev/null"),
+            0);
+  const std::string info = sh_out("zipinfo -v aes.zip");
+  ASSERT_NE(info.find("subfield with ID 0x9901"), std::string::npos) << info;
+  ASSERT_NE(info.find("7 data bytes"), std::string::npos) << info;
+  to_sim("aes.zip", "/aes.zip");
+  const uint32_t arch_size = static_cast<uint32_t>(host_read(dir_ + "/aes.zip").size());
+  EXPECT_EQ(run([&] {
+    fil_zip_arch a;
+    int32_t r = Z.open("/aes.zip", 4, &a, PW);
+    if (r) return r;
+    char name[168];
+    uint8_t extra[64] = {};
+    fil_zip_dir_ent rec{};
+    rec.name = name;
+    rec.name_size = sizeof name;
+    rec.extra = extra;
+    rec.extra_size = sizeof extra;
+    r = Z.dir_entry(&a, 0, &rec);
+    uint8_t field[11] = {};
+    if (!r && (rec.extra_len != 47 || Z.get_extra(&a, &rec, field, sizeof field, 0x9901) != 11)) r = 1;
+    if (!r && (field[6] != 'A' || field[7] != 'E' || memcmp(field, extra + 36, sizeof field) != 0)) r = 2;
+    uint8_t four[4] = {};
+    if (!r && (Z.get_extra(&a, &rec, four, sizeof four, 0x9901) != 11 || four[0] != 0x01 || four[1] != 0x99)) r = 3;
+    if (!r && Z.get_extra(&a, &rec, field, sizeof field, 0x9902) != ERR_INVAL) r = 4;
+    fil_zip_dir_ent past = rec;
+    past.cen_ofst = arch_size + 1000;
+    if (!r && Z.get_extra(&a, &past, field, sizeof field, 0x9902) != ERR_INVAL) r = 5;
+    if (!r && Z.get_extra(&a, &past, field, sizeof field, 0x9901) != ERR_INVAL) r = 6;
+    if (!r && (Z.get_extra(nullptr, &rec, field, 1, 0x9901) != ERR_INVAL || Z.get_extra(&a, nullptr, field, 1, 0x9901) != ERR_INVAL))
+      r = 7;
+    Z.close(&a);
+    return r;
+  }), 0);
+  make_tree("/src");
+  ASSERT_EQ(run([] { return Z.zip_dir("/own.zip", 2, "/src", nullptr, PW); }), 0);
+  to_host("/own.zip", "own.zip");
+  const std::string own = sh_out("zipinfo -v own.zip");
+  EXPECT_NE(own.find("subfield with ID 0x9901"), std::string::npos) << own;
+  EXPECT_EQ(own.find("subfield with ID 0x000a"), std::string::npos) << own;
+  EXPECT_EQ(run([&] {
+    fil_zip_arch a;
+    int32_t r = Z.open("/own.zip", 4, &a, PW);
+    if (r) return r;
+    uint8_t extra[64] = {}, field[11] = {};
+    fil_zip_dir_ent rec{};
+    rec.extra = extra;
+    rec.extra_size = sizeof extra;
+    r = Z.dir_entry(&a, 0, &rec);
+    if (!r && (rec.extra_len != 11 || Z.get_extra(&a, &rec, field, sizeof field, 0x9901) != 11 ||
+               memcmp(field, extra, sizeof field) != 0))
+      r = 1;
+    Z.close(&a);
+    return r;
+  }), 0);
+}
+
+// The CRCs of entries read through their handles (stored, deflated and AES entries of 7z and
+// zip archives) equal Python's zlib.crc32 of the files; a CRC continued after a part was read
+// gives the same, also with no output; a closed handle gives none.
+TEST_F(ZipTree, EntryCrcsFromTheStartAndContinued) {
+  ASSERT_EQ(sh("head -c 30000 /dev/urandom > r.bin && seq 1 9000 > n.txt && : > e.txt && "
+               "zip -q -0 st.zip r.bin n.txt e.txt && zip -q -9 df.zip r.bin n.txt e.txt && "
+               "7z a -tzip -mem=AES256 -p" + sh_quote(PW) + " aes.zip r.bin n.txt e.txt >/dev/null"), 0);
+  for (const char* z : {"st.zip", "df.zip", "aes.zip"}) to_sim(z, std::string("/") + z);
+  for (const char* z : {"/st.zip", "/df.zip", "/aes.zip"})
+    for (const char* f : {"r.bin", "n.txt", "e.txt"}) {
+      SCOPED_TRACE(std::string(z) + " " + f);
+      const uint32_t want = static_cast<uint32_t>(std::stoul(
+          sh_out("/usr/bin/python3 -c \"import zlib,sys; print(zlib.crc32(open('" + std::string(f) + "','rb').read()))\"")));
+      const uint32_t head_crc = static_cast<uint32_t>(std::stoul(sh_out(
+          "/usr/bin/python3 -c \"import zlib,sys; print(zlib.crc32(open('" + std::string(f) + "','rb').read()[:100]))\"")));
+      uint32_t full = 0, cont = head_crc, cont_null = 1, closed = 0;
+      EXPECT_EQ(run([&] {
+        fil_zip_arch a;
+        const int32_t h = Z.open_member(z, PW, f, &a);
+        if (!fil_zip_is_hndl(h)) return h;
+        int32_t r = Z.hndl_crc(h, &full) ? 0 : 1;
+        char b[100];
+        if (!r && Z.rewind_hndl(h)) r = 2;
+        if (!r) Z.read_hndl(h, b, sizeof b);
+        if (!r && !Z.hndl_crc_cont(h, &cont)) r = 3;
+        if (!r && (Z.rewind_hndl(h) || !Z.hndl_crc_cont(h, nullptr))) r = 4;
+        if (!r && Z.hndl_crc(h, nullptr)) r = 5;
+        Z.close_hndl(h);
+        Z.close(&a);
+        if (!r && (Z.hndl_crc(h, &closed) || Z.hndl_crc_cont(h, &cont_null) || Z.hndl_crc(0, &closed))) r = 6;
+        return r;
+      }), 0);
+      EXPECT_EQ(full, want);
+      EXPECT_EQ(cont, want);
+      EXPECT_EQ(cont_null, 1u) << "untouched";
+    }
+}

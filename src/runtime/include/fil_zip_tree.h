@@ -91,9 +91,22 @@ int32_t fil_zip_del_entry_name(fil_zip_arch* a, const char* name);
 int32_t fil_zip_set_aes_strength(fil_zip_arch* a, uint32_t strength);
 int32_t fil_zip_use_tmp_file(fil_zip_arch* a, int32_t fh);
 int32_t fil_zip_stat_entry(fil_zip_arch* a, const char* name, fil_stat* st);
+// The extra field of this id in the central record at rec->cen_ofst (re-read from the archive):
+// its length with its 4-byte header, and its first len bytes in buf; ERR_INVAL for a bad
+// argument, a record without that field, or one that cannot be read there.
+int32_t fil_zip_get_extra(fil_zip_arch* a, const fil_zip_dir_ent* rec, uint8_t* buf, uint16_t len, uint16_t id);
 
 // Zip-entry handles read as files.
 int32_t fil_zip_fstat_hndl(int32_t h, fil_stat* st);
 int32_t fil_zip_read_hndl(int32_t h, void* buf, uint32_t len);
 int32_t fil_zip_rewind_hndl(int32_t h);
+// The standard CRC-32 of the entry's data, rewound and read to its end: true when it read
+// through its integrity check (crc then holds the CRC), false for a bad handle, no crc, or a
+// failed read.
+bool fil_zip_hndl_crc(int32_t h, uint32_t* crc);
+// The same from the entry's position to its end, continuing *crc (the standard CRC-32 of the
+// bytes before; none: 0), into *crc when given.
+bool fil_zip_hndl_crc_cont(int32_t h, uint32_t* crc);
+// An entry's data copied to an open file is the kernel's fil_zip_extract (handle, file, buffer,
+// size).
 }
