@@ -158,3 +158,41 @@ TEST(TestCodeTrainer, StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPag
   EXPECT_GE(provoked, 1u) << err;
   EXPECT_EQ(err.find("software error"), std::string::npos) << err;
 }
+
+// GEO TEST (row 17) waits for ENT; ENT runs the grid pass and shows the equator-edge point's
+// grid record; the next page, FIL TEST (row 18), shows its entry list and an empty result line.
+TEST(TestCodeTrainer, GeoTestRunsItsPassOnEnterAndFilTestFollows) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  set_up_test_mode_unit();
+  if (::testing::Test::HasFatalFailure()) return;
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  [&] {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(host_test::pump_until([] { return TSK_sch_running == 0; }, 5000));
+    ASSERT_TRUE(host_test::power_up(w));
+    capture c;
+    ASSERT_TRUE(poll_until([&] {
+      return TSK_pvg_proc_status(TEST_CODE_PROC) == RUNNING && take_capture(&c) && screen_drawn(c);
+    }, START_MS)) << "test-code process state " << TSK_pvg_proc_status(TEST_CODE_PROC);
+    // PICTURE VIEWER is row 2: fifteen steps on is GEO TEST.
+    for (int i = 0; i < 15; ++i) ASSERT_TRUE(step(w, 1, &c)) << "the inner knob did not change the page";
+    expect_screen("test_code_geo_test", &c);
+    const std::vector<uint32_t> before = c.area(SCREEN);
+    bool ran = false;
+    for (int i = 0; i < TURNS && !ran; ++i) {
+      host_test::turn(w, Qt::Key_Return, SKEY_HOLD_MS);
+      ran = poll_until([&] { return take_capture(&c) && c.area(SCREEN) != before; }, PAGE_WAIT_MS);
+    }
+    ASSERT_TRUE(ran) << "ENT did not run the pass";
+    expect_screen("test_code_geo_test_run", &c);
+    ASSERT_TRUE(step(w, 1, &c)) << "the inner knob did not change the page";
+    expect_screen("test_code_fil_test", &c);
+  }();
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(host_test::fault_lines(err), "") << err;
+}
