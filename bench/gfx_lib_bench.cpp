@@ -3,8 +3,11 @@
 // through the text layer with a warm cache against FreeType's own cache subsystem (its cache
 // manager, character map cache and small-bitmap cache) giving the monochrome bitmaps of the same
 // characters, copied into the canvas with a plain loop; and a 300-vertex polygon made a region and
-// filled against the raster library's scan-line fill of the same polygon.
+// filled against the raster library's scan-line fill of the same polygon; and the union of two
+// regions of 200 random rectangles each against pixman's pixman_region32_union of the same
+// rectangles, both results first compared as box sets.
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <vector>
 
 #include "bench_floor.h"
@@ -155,6 +159,50 @@ void BM_polygon_region_vs_fill(benchmark::State& st) {
     bench_floor::report(st, bench_floor::time_paired(work, floor, 15, 10), "300-vertex polygon region fill / GFX_fill_polygon", 0);
 }
 BENCHMARK(BM_polygon_region_vs_fill)->Iterations(1)->Repetitions(5)->UseManualTime();
+
+void BM_region_union_vs_pixman(benchmark::State& st) {
+  set_up_once();
+  const int32_t pool = g_poly_pool;
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> pos(0, 900), size(4, 120);
+  GFX_rgn a = GFX_rgn_create(pool), b = GFX_rgn_create(pool);
+  pixman_region32_t pa, pb;
+  pixman_region32_init(&pa);
+  pixman_region32_init(&pb);
+  for (int i = 0; i < 400; ++i) {
+    const int16_t r[4] = {int16_t(pos(rng)), int16_t(pos(rng) * 2 / 3), int16_t(size(rng)), int16_t(size(rng))};
+    GFX_rgn g = i % 2 ? b : a;
+    if (GFX_rgn_union_rect(r, g, g, pool) != 0) work_failed("a rectangle was not added");
+    pixman_region32_union_rect(i % 2 ? &pb : &pa, i % 2 ? &pb : &pa, r[0], r[1], unsigned(r[2]), unsigned(r[3]));
+  }
+  GFX_rgn out = GFX_rgn_create(pool);
+  pixman_region32_t pout;
+  pixman_region32_init(&pout);
+  auto work = [&] {
+    if (GFX_rgn_union(a, b, out, pool) != 0) work_failed("the union failed");
+    benchmark::DoNotOptimize(out->boxes);
+  };
+  auto floor = [&] {
+    pixman_region32_union(&pout, &pa, &pb);
+    benchmark::DoNotOptimize(pout.data);
+  };
+  work();
+  floor();
+  int n = 0;
+  const pixman_box32_t* pb32 = pixman_region32_rectangles(&pout, &n);
+  bool same = n == out->count;
+  for (int i = 0; same && i < n; ++i)
+    same = pb32[i].x1 == out->boxes[i].x1 && pb32[i].y1 == out->boxes[i].y1 && pb32[i].x2 == out->boxes[i].x2 &&
+           pb32[i].y2 == out->boxes[i].y2;
+  if (!same) work_failed("the region union differs from pixman's");
+  for (auto _ : st)
+    bench_floor::report(st, bench_floor::time_paired(work, floor, 15, 20), "union of two 200-rectangle regions / pixman", 0);
+  pixman_region32_fini(&pa);
+  pixman_region32_fini(&pb);
+  pixman_region32_fini(&pout);
+  for (GFX_rgn g : {a, b, out}) GFX_rgn_destroy(g, pool);
+}
+BENCHMARK(BM_region_union_vs_pixman)->Iterations(1)->Repetitions(5)->UseManualTime();
 
 }  // namespace
 

@@ -66,6 +66,8 @@ packages+=(python3-cairo)
 packages+=(libx11-dev)
 # The chart renderer's drawing benchmark compares with libcairo.
 packages+=(libcairo2-dev)
+# The graphics regions' oracle: pixman's regions (also the region benchmark's).
+packages+=(libpixman-1-dev)
 # The RS-232 frame layer's peer on a pty pair reads and writes the line with pyserial.
 packages+=(python3-serial)
 # The remote unit's upload peer reads the HEX file the blocks came from with intelhex.
