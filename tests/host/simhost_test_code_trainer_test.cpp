@@ -41,6 +41,7 @@ constexpr uint32_t PAGE_UPDATE_MS = 1000;
 // The bezel bits of softkeys 1 to 12, left to right.
 constexpr uint32_t SKEY_BITS[12] = {0, 8, 16, 24, 1, 9, 17, 25, 2, 10, 18, 26};
 constexpr int SKEY_HOLD_MS = 300;
+constexpr uint32_t FMS_PRESS_BIT = 32;
 
 // The demo unit as run.sh sets it up, in test mode with the test code asked for.
 void set_up_test_mode_unit() {
@@ -160,7 +161,8 @@ TEST(TestCodeTrainer, StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPag
 }
 
 // GEO TEST (row 17) waits for ENT; ENT runs the grid pass and shows the equator-edge point's
-// grid record; the next page, FIL TEST (row 18), shows its entry list and an empty result line.
+// grid record; the next page, FIL TEST (row 18), shows its entry list and an empty result line;
+// its "WRITE" entry writes "Hello World" into a file of the data card and shows the count.
 TEST(TestCodeTrainer, GeoTestRunsItsPassOnEnterAndFilTestFollows) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
@@ -190,9 +192,33 @@ TEST(TestCodeTrainer, GeoTestRunsItsPassOnEnterAndFilTestFollows) {
     expect_screen("test_code_geo_test_run", &c);
     ASSERT_TRUE(step(w, 1, &c)) << "the inner knob did not change the page";
     expect_screen("test_code_fil_test", &c);
+    // FMS PRESS selects the entry list; the first inner-knob detent opens its list, six more
+    // choose "WRITE"; ENT runs it.
+    auto changes = [&](auto act, const char* what) {
+      const std::vector<uint32_t> was = c.area(SCREEN);
+      bool moved = false;
+      for (int i = 0; i < TURNS && !moved; ++i) {
+        act();
+        moved = poll_until([&] { return take_capture(&c) && c.area(SCREEN) != was; }, PAGE_WAIT_MS);
+      }
+      EXPECT_TRUE(moved) << what;
+      QTest::qWait(PAGE_UPDATE_MS);
+      take_capture(&c);
+    };
+    changes([&] { host_test::press(w, FMS_PRESS_BIT, SKEY_HOLD_MS); }, "FMS PRESS selected no list");
+    for (int i = 0; i < 7; ++i) changes([&] { host_test::turn(w, Qt::Key_Right); }, "the detent chose no other entry");
+    expect_screen("test_code_fil_test_write_chosen", &c);
+    changes([&] { host_test::turn(w, Qt::Key_Return, SKEY_HOLD_MS); }, "ENT ran no test");
+    expect_screen("test_code_fil_test_write", &c);
   }();
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(host_test::fault_lines(err), "") << err;
+  // The file on the data card, as mtools reads it.
+  std::string typed;
+  const std::string card = (fs::path(host_test::dir()) / "datacard1.img").string();
+  EXPECT_EQ(host_cmd("MTOOLS_SKIP_CHECK=1 mtype -i " + sh_quote(card) + " ::HelloWorld.txt", &typed), 0)
+      << typed;
+  EXPECT_EQ(typed, "Hello World");
 }

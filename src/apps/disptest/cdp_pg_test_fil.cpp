@@ -222,9 +222,12 @@ void disk_info(char* result) {
   put_result(result, "Blocks %u, Blocks used %u", info.clstr_cnt, info.used_clstr_cnt);
 }
 
+// A read through a handle after its close, which the file layer refuses; nothing to read
+// through when the file did not open.
 void read_after_close() {
   const int32_t h = fil_usr_open(HELLO_PATH, OPEN_READ_WRITE, FILE_PERM);
-  if (is_file(h)) fil_usr_close(h);
+  if (!is_file(h)) return;
+  fil_usr_close(h);
   char buf[10];
   fil_usr_read(h, buf, sizeof buf);
 }
@@ -417,6 +420,8 @@ void entry_accepted(cdp_ctx* ctx, cdp_page_inst* p, tst_fil_page_data* d) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
   if (d->sel >= TST_FIL_ITEM_CNT) d->sel = ITEM_NONE;
   fil_test_entry(d->sel, d->result);
+  // A shorter result must not leave the end of the one before on the page.
+  d->clear = 1;
   cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
 }
 
