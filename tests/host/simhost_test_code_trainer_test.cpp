@@ -210,15 +210,17 @@ TEST(TestCodeTrainer, GeoTestRunsItsPassOnEnterAndFilTestFollows) {
     expect_screen("test_code_fil_test_write_chosen", &c);
     changes([&] { host_test::turn(w, Qt::Key_Return, SKEY_HOLD_MS); }, "ENT ran no test");
     expect_screen("test_code_fil_test_write", &c);
+    // The file on the data card's image, as mtools reads it, once the card's blocks are written.
+    std::string typed;
+    const std::string card = (fs::path(host_test::dir()) / "datacard1.img").string();
+    const bool on_card = poll_until([&] {
+      return host_cmd("MTOOLS_SKIP_CHECK=1 mtype -i " + sh_quote(card) + " ::HelloWorld.txt", &typed) == 0;
+    }, PAGE_WAIT_MS, 500);
+    EXPECT_TRUE(on_card) << typed;
+    EXPECT_EQ(typed, "Hello World");
   }();
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(host_test::fault_lines(err), "") << err;
-  // The file on the data card, as mtools reads it.
-  std::string typed;
-  const std::string card = (fs::path(host_test::dir()) / "datacard1.img").string();
-  EXPECT_EQ(host_cmd("MTOOLS_SKIP_CHECK=1 mtype -i " + sh_quote(card) + " ::HelloWorld.txt", &typed), 0)
-      << typed;
-  EXPECT_EQ(typed, "Hello World");
 }
