@@ -465,3 +465,34 @@ TEST_F(ZipTree, EntryCrcsFromTheStartAndContinued) {
       EXPECT_EQ(cont_null, 1u) << "untouched";
     }
 }
+
+// An archive whose entry count reads 0xFFFF takes no new entry (ERR_NFILE) and has no entry
+// 0xFFFE to delete (ERR_INVAL); with its count as stored, the index past the last is refused;
+// the archive stays whole.
+TEST_F(ZipTree, AFullEntryCountTakesNoEntryAndDeletesNone) {
+  ASSERT_EQ(sh("printf 'one' > a.txt && printf 'two' > b.txt && zip -q two.zip a.txt b.txt"), 0);
+  to_sim("two.zip", "/two.zip");
+  sim_put("/new.txt", "new data");
+  int32_t add = 0, del_far = 0, del_past = 0;
+  ASSERT_EQ(run([&] {
+    fil_zip_arch a;
+    int32_t r = Z.open("/two.zip", 6, &a, nullptr);
+    if (r) return r;
+    const uint16_t cnt = static_cast<uint16_t>(a.eocd[8] | a.eocd[9] << 8);
+    a.eocd[8] = a.eocd[9] = a.eocd[10] = a.eocd[11] = 0xFF;
+    const int32_t fh = FIL_vfs_open("/new.txt", FIL_O_READ, 0);
+    add = Z.add_file_hndl(&a, 0, fh, "\\test");
+    FIL_vfs_close(fh);
+    del_far = Z.del_entry(&a, 0xFFFE);
+    a.eocd[8] = a.eocd[10] = static_cast<uint8_t>(cnt);
+    a.eocd[9] = a.eocd[11] = static_cast<uint8_t>(cnt >> 8);
+    del_past = Z.del_entry(&a, cnt);
+    return Z.close(&a);
+  }), 0);
+  EXPECT_EQ(add, ERR_NFILE);
+  EXPECT_EQ(del_far, ERR_INVAL);
+  EXPECT_LT(del_past, 0);
+  to_host("/two.zip", "two_after.zip");
+  EXPECT_EQ(sh("unzip -tq two_after.zip >/dev/null"), 0);
+  EXPECT_EQ(listing("two_after.zip"), (std::vector<std::string>{"a.txt", "b.txt"}));
+}

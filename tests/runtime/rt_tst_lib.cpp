@@ -20,7 +20,7 @@ const rt_tst_fns rt_tst_lib_fns = {
     fil_zip_extract_range, fil_zip_del_entry,     fil_zip_del_entry_name,   fil_zip_set_aes_strength,
     fil_zip_stat_entry,    fil_zip_fstat_hndl,    fil_zip_read_hndl,        fil_zip_rewind_hndl,
     fil_zip_add_path,      fil_zip_get_extra,     fil_zip_hndl_crc,         fil_zip_hndl_crc_cont,
-    fil_zip_open,          fil_zip_close,            fil_zip_open_member,
+    fil_zip_add_file_hndl, fil_zip_open,          fil_zip_close,            fil_zip_open_member,
     fil_zip_close_hndl,    mal_init,              mal_add_pool,             mal_alloc,
     mal_free,              tsk_usr_reply_msg,     tsk_usr_get_smphr_stats,  tsk_usr_get_mon_data,
     cpu_usr_empty_trace,

@@ -33,6 +33,7 @@ struct rt_tst_fns {
   int32_t (*get_extra)(fil_zip_arch*, const fil_zip_dir_ent*, uint8_t*, uint16_t, uint16_t);
   bool (*hndl_crc)(int32_t, uint32_t*);
   bool (*hndl_crc_cont)(int32_t, uint32_t*);
+  int32_t (*add_file_hndl)(fil_zip_arch*, uint32_t, int32_t, const char*);
   // The archive calls of the kernel's zip library, as the runtime's code reaches them.
   int32_t (*open)(const char*, uint32_t, fil_zip_arch*, const char*);
   int32_t (*close)(fil_zip_arch*);
