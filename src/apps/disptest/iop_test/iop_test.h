@@ -18,12 +18,20 @@ enum : uint32_t {
 // Key codes the page knows: ENT, the joystick and the softkeys SKEY1 to SKEY12.
 enum : uint16_t { IOP_KEY_ENT = 33, IOP_KEY_JOY = 60, IOP_KEY_SKEY1 = 15, IOP_KEY_SKEY12 = 26 };
 
+// The COM configuration screen's softkey results: 1 once SKEY1 / SKEY2 ran, and what the calls
+// returned.
+struct iop_test_com_cnfg {
+  uint8_t ran[2];
+  uint8_t rslt[2];
+};
+
 // The page's state, allocated when the page opens and zero then, except the four
 // interface-guard results, which start at 1.
 struct iop_test_pg_state {
   int32_t scrn_idx;
   // The results and "pressed" flags of the screens that keep them between refreshes.
-  uint8_t scrn[IOP_TEST_SCRN_AREA];
+  iop_test_com_cnfg com_cnfg;
+  uint8_t scrn[IOP_TEST_SCRN_AREA - sizeof(iop_test_com_cnfg)];
   int32_t xfil_runs;
   uint8_t guard_rslt[4];
   uint8_t guard_ran[4];
@@ -50,6 +58,15 @@ void iop_test_scrn_cnvt(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_cnvt(GFX_ctx* c, uint16_t key);
 bool iop_test_cnvt_run(GFX_ctx* c, uint8_t type);
 extern uint8_t cnvt_test_latch;
+
+// The COM radio screens and their key actions.
+void iop_test_scrn_com(GFX_ctx* c, const uint8_t* font);
+void iop_test_key_com(uint16_t key);
+void iop_test_scrn_com_cnfg(GFX_ctx* c, const uint8_t* font, const iop_test_pg_state* st);
+void iop_test_key_com_cnfg(uint16_t key, iop_test_pg_state* st);
+// The audio message and audio panel screens.
+void iop_test_scrn_aud_msg(GFX_ctx* c, const uint8_t* font);
+void iop_test_scrn_aud_pnl(GFX_ctx* c, const uint8_t* font);
 
 // The title of screen idx, null outside 0..30.
 const char* iop_test_scrn_name(int32_t idx);

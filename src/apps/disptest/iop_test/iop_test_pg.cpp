@@ -62,10 +62,15 @@ int32_t stepped_scrn(int32_t idx, int8_t step) {
 
 // Hands a key to the action of the screen on show; screens without an action ignore it.
 void screen_key(cdp_ctx* ctx, iop_test_pg_state* st, uint16_t key) {
-  (void)st;
   switch (st->scrn_idx) {
     case 2:
       iop_test_key_cnvt(&ctx->cnvs, key);
+      break;
+    case 11:
+      iop_test_key_com(key);
+      break;
+    case 26:
+      iop_test_key_com_cnfg(key, st);
       break;
     default:
       break;
@@ -79,6 +84,18 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
       break;
     case 2:
       iop_test_scrn_cnvt(c, font);
+      break;
+    case 9:
+      iop_test_scrn_aud_pnl(c, font);
+      break;
+    case 11:
+      iop_test_scrn_com(c, font);
+      break;
+    case 26:
+      iop_test_scrn_com_cnfg(c, font, st);
+      break;
+    case 28:
+      iop_test_scrn_aud_msg(c, font);
       break;
     default:
       iop_test_scrn_title(c, font, st->scrn_idx);

@@ -7,6 +7,9 @@
 
 #include "../disptest_fixture.h"
 #include "disptest.h"
+#include "iohub_cnfg_intf.h"
+#include "iohub_cnfg_mngr_intf.h"
+#include "iohub_pkt_intf.h"
 #include "iop_test.h"
 #include "res_bank.h"
 
@@ -24,6 +27,22 @@ std::vector<drawn_text> drawn_starting(const std::string& prefix);
 
 class IopTestPage : public disptest_test::TestCodeApp {
  protected:
+  // Every test maps the stores and regions it makes afresh.
+  void SetUp() override {
+    disptest_test::TestCodeApp::SetUp();
+    forget_mappings();
+  }
+  void TearDown() override {
+    forget_mappings();
+    disptest_test::TestCodeApp::TearDown();
+  }
+  static void forget_mappings() {
+    iohub_b_pkt_reset_mapping();
+    iohub_c_pkt_reset_mapping();
+    iohub_d_pkt_reset_mapping();
+    iohub_cnfg_intf_reset_mapping();
+    *iohub_cnfg_mngr_intf_desc.slot = nullptr;
+  }
   void open_page() {
     start();
     inner(static_cast<int8_t>(TST_ROW_IOP - 2));
