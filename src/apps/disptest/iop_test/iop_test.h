@@ -64,6 +64,11 @@ void iop_test_scrn_com(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_com(uint16_t key);
 void iop_test_scrn_com_cnfg(GFX_ctx* c, const uint8_t* font, const iop_test_pg_state* st);
 void iop_test_key_com_cnfg(uint16_t key, iop_test_pg_state* st);
+// The AFCS and air data screens and their key actions.
+void iop_test_scrn_afcs(GFX_ctx* c, const uint8_t* font);
+void iop_test_key_afcs(uint16_t key);
+void iop_test_scrn_air(GFX_ctx* c, const uint8_t* font);
+void iop_test_key_air(uint16_t key);
 // The audio message and audio panel screens.
 void iop_test_scrn_aud_msg(GFX_ctx* c, const uint8_t* font);
 void iop_test_scrn_aud_pnl(GFX_ctx* c, const uint8_t* font);

@@ -66,8 +66,14 @@ void screen_key(cdp_ctx* ctx, iop_test_pg_state* st, uint16_t key) {
     case 2:
       iop_test_key_cnvt(&ctx->cnvs, key);
       break;
+    case 10:
+      iop_test_key_afcs(key);
+      break;
     case 11:
       iop_test_key_com(key);
+      break;
+    case 15:
+      iop_test_key_air(key);
       break;
     case 26:
       iop_test_key_com_cnfg(key, st);
@@ -88,8 +94,14 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
     case 9:
       iop_test_scrn_aud_pnl(c, font);
       break;
+    case 10:
+      iop_test_scrn_afcs(c, font);
+      break;
     case 11:
       iop_test_scrn_com(c, font);
+      break;
+    case 15:
+      iop_test_scrn_air(c, font);
       break;
     case 26:
       iop_test_scrn_com_cnfg(c, font, st);
