@@ -31,7 +31,8 @@ struct iop_test_pg_state {
   int32_t scrn_idx;
   // The results and "pressed" flags of the screens that keep them between refreshes.
   iop_test_com_cnfg com_cnfg;
-  uint8_t scrn[IOP_TEST_SCRN_AREA - sizeof(iop_test_com_cnfg)];
+  uint8_t vah_cal_done;   // 1 once the calibration send screen's SKEY1 ran
+  uint8_t scrn[IOP_TEST_SCRN_AREA - sizeof(iop_test_com_cnfg) - 1];
   int32_t xfil_runs;
   uint8_t guard_rslt[4];
   uint8_t guard_ran[4];
@@ -69,6 +70,11 @@ void iop_test_scrn_afcs(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_afcs(uint16_t key);
 void iop_test_scrn_air(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_air(uint16_t key);
+// The code upload and calibration send screens and their key actions.
+void iop_test_scrn_upld(GFX_ctx* c, const uint8_t* font);
+void iop_test_key_upld(uint16_t key);
+void iop_test_scrn_vah(GFX_ctx* c, const uint8_t* font, const iop_test_pg_state* st);
+void iop_test_key_vah(uint16_t key, iop_test_pg_state* st);
 // The audio message and audio panel screens.
 void iop_test_scrn_aud_msg(GFX_ctx* c, const uint8_t* font);
 void iop_test_scrn_aud_pnl(GFX_ctx* c, const uint8_t* font);

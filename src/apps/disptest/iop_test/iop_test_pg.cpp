@@ -72,8 +72,14 @@ void screen_key(cdp_ctx* ctx, iop_test_pg_state* st, uint16_t key) {
     case 11:
       iop_test_key_com(key);
       break;
+    case 12:
+      iop_test_key_vah(key, st);
+      break;
     case 15:
       iop_test_key_air(key);
+      break;
+    case 25:
+      iop_test_key_upld(key);
       break;
     case 26:
       iop_test_key_com_cnfg(key, st);
@@ -100,8 +106,14 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
     case 11:
       iop_test_scrn_com(c, font);
       break;
+    case 12:
+      iop_test_scrn_vah(c, font, st);
+      break;
     case 15:
       iop_test_scrn_air(c, font);
+      break;
+    case 25:
+      iop_test_scrn_upld(c, font);
       break;
     case 26:
       iop_test_scrn_com_cnfg(c, font, st);
