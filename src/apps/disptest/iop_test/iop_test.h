@@ -70,6 +70,11 @@ void iop_test_scrn_afcs(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_afcs(uint16_t key);
 void iop_test_scrn_air(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_air(uint16_t key);
+// The packet time-out and main interface screens and their key actions.
+void iop_test_scrn_pkt_tmo(GFX_ctx* c, const uint8_t* font, const iop_test_pg_state* st);
+void iop_test_key_pkt_tmo(uint16_t key, iop_test_pg_state* st);
+void iop_test_scrn_main(GFX_ctx* c, const uint8_t* font, const iop_test_pg_state* st);
+void iop_test_key_main(uint16_t key, iop_test_pg_state* st);
 // The code upload and calibration send screens and their key actions.
 void iop_test_scrn_upld(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_upld(uint16_t key);

@@ -66,6 +66,12 @@ void screen_key(cdp_ctx* ctx, iop_test_pg_state* st, uint16_t key) {
     case 2:
       iop_test_key_cnvt(&ctx->cnvs, key);
       break;
+    case 4:
+      iop_test_key_pkt_tmo(key, st);
+      break;
+    case 5:
+      iop_test_key_main(key, st);
+      break;
     case 10:
       iop_test_key_afcs(key);
       break;
@@ -96,6 +102,12 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
       break;
     case 2:
       iop_test_scrn_cnvt(c, font);
+      break;
+    case 4:
+      iop_test_scrn_pkt_tmo(c, font, st);
+      break;
+    case 5:
+      iop_test_scrn_main(c, font, st);
       break;
     case 9:
       iop_test_scrn_aud_pnl(c, font);
