@@ -124,6 +124,12 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
     case 15:
       iop_test_scrn_air(c, font);
       break;
+    case 21:
+      iop_test_scrn_zok_1(c, font);
+      break;
+    case 22:
+      iop_test_scrn_zok_2(c, font);
+      break;
     case 25:
       iop_test_scrn_upld(c, font);
       break;
