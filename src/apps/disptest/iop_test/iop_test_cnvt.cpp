@@ -161,6 +161,8 @@ void iop_test_scrn_cnvt(GFX_ctx* c, const uint8_t* font) {
 
 bool iop_test_cnvt_run(GFX_ctx* c, uint8_t type) {
   if (!c) return false;
+  // A run draws outside the periodic update: it sets the screen's colours itself.
+  iop_test_begin(c, false);
   const uint8_t* font = FNT_get_fnt_hdr(IOP_TEST_RUN_FONT);
   const int16_t y0 = c->cur_y;
   const iop_cnvt_type* t = iop_test_cnvt_type(type);

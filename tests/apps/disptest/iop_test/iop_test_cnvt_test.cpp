@@ -107,6 +107,18 @@ TEST_F(CnvtScreen, VerdictsOfTheCasesThatMatter) {
   }
 }
 
+// A run draws when its key comes, whatever colours the canvas was left with: its lines are in
+// the screen's text colour.
+TEST_F(CnvtScreen, RunDrawsInTheTextColour) {
+  ctx()->cnvs.fg_color = 0;
+  turn(IOP_KEY_SKEY1 + 1, 1);
+  const GFX_bm* bm = ctx()->cnvs.bm;
+  size_t lit = 0;
+  for (int y = 365; y < 382; ++y)
+    for (int x = 30; x < 500; ++x) lit += bm->pixels[static_cast<size_t>(y) * bm->stride + x] == 16;
+  EXPECT_GT(lit, 100u) << "the heading at y 380 is drawn in colour 16";
+}
+
 TEST_F(CnvtScreen, PointerInputsDrawOnlyTheClearPrompt) {
   const size_t logged = kf::logs().size();
   key(IOP_KEY_SKEY1);
@@ -134,6 +146,17 @@ TEST_F(CnvtScreen, LatchHoldsTheResultUntilAnotherKey) {
   EXPECT_EQ(marker(), 0) << "the refresh after CLR clears";
   key(IOP_KEY_SKEY1 + 1);
   EXPECT_EQ(run_lines().size(), 11u) << "CLR, then the softkey, runs again";
+}
+
+// A softkey arrives between its press and release marks (its code with bit 14, then bit 15 set):
+// the marks are no other key, so the run stays on show.
+TEST_F(CnvtScreen, PressAndReleaseMarksKeepTheResult) {
+  turn(static_cast<uint16_t>(0x4000 | (IOP_KEY_SKEY1 + 1)), 1);
+  key(IOP_KEY_SKEY1 + 1);
+  EXPECT_EQ(run_lines().size(), 11u);
+  key(static_cast<uint16_t>(0x8000 | (IOP_KEY_SKEY1 + 1)));
+  EXPECT_EQ(cnvt_test_latch, 1) << "the release mark leaves the result on show";
+  EXPECT_EQ(state()->scrn_idx, 2);
 }
 
 }  // namespace
