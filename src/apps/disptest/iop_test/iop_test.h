@@ -16,7 +16,7 @@ enum : uint32_t {
   IOP_TEST_LINE = 256,
 };
 // Key codes the page knows: ENT, the joystick and the softkeys SKEY1 to SKEY12.
-enum : uint16_t { IOP_KEY_ENT = 33, IOP_KEY_JOY = 60, IOP_KEY_SKEY1 = 15, IOP_KEY_SKEY12 = 26, IOP_KEY_MARK_BITS = 0xC000 };
+enum : uint16_t { IOP_KEY_ENT = 33, IOP_KEY_JOY = 60, IOP_KEY_SKEY1 = 15, IOP_KEY_SKEY12 = 26 };
 
 // The COM configuration screen's softkey results: 1 once SKEY1 / SKEY2 ran, and what the calls
 // returned.

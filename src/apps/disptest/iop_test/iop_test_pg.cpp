@@ -179,10 +179,6 @@ void iop_test_pg_key(cdp_ctx* ctx) {
   if (!st) return;
   const auto step = static_cast<int8_t>(ctx->msg->data[MSG_STEP]);
   const uint16_t key = utl_get_le16(ctx->msg->data + MSG_KEY);
-  // A softkey comes with its press and release marks (the code with bit 14 or 15 set) around it:
-  // those are no keys of their own, and a screen that cleared its result on "another key" would
-  // lose it at once.
-  if (key & IOP_KEY_MARK_BITS) return;
   if (key == IOP_KEY_ENT || key == IOP_KEY_JOY) st->scrn_idx = stepped_scrn(st->scrn_idx, step);
   // Key actions that draw (the conversion runs) draw on the page's canvas.
   if (!cdp_cnvs_utl_sel_page(ctx, ctx->cur)) return;

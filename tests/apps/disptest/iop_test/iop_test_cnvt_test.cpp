@@ -148,15 +148,4 @@ TEST_F(CnvtScreen, LatchHoldsTheResultUntilAnotherKey) {
   EXPECT_EQ(run_lines().size(), 11u) << "CLR, then the softkey, runs again";
 }
 
-// A softkey arrives between its press and release marks (its code with bit 14, then bit 15 set):
-// the marks are no other key, so the run stays on show.
-TEST_F(CnvtScreen, PressAndReleaseMarksKeepTheResult) {
-  turn(static_cast<uint16_t>(0x4000 | (IOP_KEY_SKEY1 + 1)), 1);
-  key(IOP_KEY_SKEY1 + 1);
-  EXPECT_EQ(run_lines().size(), 11u);
-  key(static_cast<uint16_t>(0x8000 | (IOP_KEY_SKEY1 + 1)));
-  EXPECT_EQ(cnvt_test_latch, 1) << "the release mark leaves the result on show";
-  EXPECT_EQ(state()->scrn_idx, 2);
-}
-
 }  // namespace
