@@ -124,6 +124,9 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
     case 15:
       iop_test_scrn_air(c, font);
       break;
+    case 16:
+      iop_test_scrn_strm(c, font);
+      break;
     case 21:
       iop_test_scrn_zok_1(c, font);
       break;
