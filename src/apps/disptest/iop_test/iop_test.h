@@ -75,6 +75,10 @@ void iop_test_scrn_pkt_tmo(GFX_ctx* c, const uint8_t* font, const iop_test_pg_st
 void iop_test_key_pkt_tmo(uint16_t key, iop_test_pg_state* st);
 void iop_test_scrn_main(GFX_ctx* c, const uint8_t* font, const iop_test_pg_state* st);
 void iop_test_key_main(uint16_t key, iop_test_pg_state* st);
+// The discrete test screen, its key action and the value it drives the outputs with.
+void iop_test_scrn_dscrt(GFX_ctx* c, const uint8_t* font);
+void iop_test_key_dscrt(uint16_t key);
+extern uint8_t dscrt_out_val;
 // The stormscope and GPS screen.
 void iop_test_scrn_strm(GFX_ctx* c, const uint8_t* font);
 // The engine/airframe unit input screens.

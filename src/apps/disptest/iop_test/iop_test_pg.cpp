@@ -81,6 +81,9 @@ void screen_key(cdp_ctx* ctx, iop_test_pg_state* st, uint16_t key) {
     case 12:
       iop_test_key_vah(key, st);
       break;
+    case 13:
+      iop_test_key_dscrt(key);
+      break;
     case 15:
       iop_test_key_air(key);
       break;
@@ -120,6 +123,9 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
       break;
     case 12:
       iop_test_scrn_vah(c, font, st);
+      break;
+    case 13:
+      iop_test_scrn_dscrt(c, font);
       break;
     case 15:
       iop_test_scrn_air(c, font);
