@@ -25,6 +25,12 @@ struct iop_test_com_cnfg {
   uint8_t rslt[2];
 };
 
+// The glideslope screen's SKEY1: 1 once it ran, and what the read returned.
+struct iop_test_gs {
+  uint8_t done;
+  uint8_t res;
+};
+
 // The page's state, allocated when the page opens and zero then, except the four
 // interface-guard results, which start at 1.
 struct iop_test_pg_state {
@@ -32,7 +38,8 @@ struct iop_test_pg_state {
   // The results and "pressed" flags of the screens that keep them between refreshes.
   iop_test_com_cnfg com_cnfg;
   uint8_t vah_cal_done;   // 1 once the calibration send screen's SKEY1 ran
-  uint8_t scrn[IOP_TEST_SCRN_AREA - sizeof(iop_test_com_cnfg) - 1];
+  iop_test_gs gs;
+  uint8_t scrn[IOP_TEST_SCRN_AREA - sizeof(iop_test_com_cnfg) - 1 - sizeof(iop_test_gs)];
   int32_t xfil_runs;
   uint8_t guard_rslt[4];
   uint8_t guard_ran[4];
@@ -79,6 +86,10 @@ void iop_test_key_main(uint16_t key, iop_test_pg_state* st);
 void iop_test_scrn_dscrt(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_dscrt(uint16_t key);
 extern uint8_t dscrt_out_val;
+// The navigation radio and glideslope screens, and the glideslope screen's key action.
+void iop_test_scrn_nav(GFX_ctx* c, const uint8_t* font);
+void iop_test_scrn_gs(GFX_ctx* c, const uint8_t* font, const iop_test_pg_state* st);
+void iop_test_key_gs(uint16_t key, iop_test_pg_state* st);
 // The stormscope and GPS screen.
 void iop_test_scrn_strm(GFX_ctx* c, const uint8_t* font);
 // The engine/airframe unit input screens.

@@ -87,6 +87,9 @@ void screen_key(cdp_ctx* ctx, iop_test_pg_state* st, uint16_t key) {
     case 15:
       iop_test_key_air(key);
       break;
+    case 20:
+      iop_test_key_gs(key, st);
+      break;
     case 25:
       iop_test_key_upld(key);
       break;
@@ -127,11 +130,17 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
     case 13:
       iop_test_scrn_dscrt(c, font);
       break;
+    case 14:
+      iop_test_scrn_nav(c, font);
+      break;
     case 15:
       iop_test_scrn_air(c, font);
       break;
     case 16:
       iop_test_scrn_strm(c, font);
+      break;
+    case 20:
+      iop_test_scrn_gs(c, font, st);
       break;
     case 21:
       iop_test_scrn_zok_1(c, font);
