@@ -90,6 +90,9 @@ extern uint8_t dscrt_out_val;
 void iop_test_scrn_nav(GFX_ctx* c, const uint8_t* font);
 void iop_test_scrn_gs(GFX_ctx* c, const uint8_t* font, const iop_test_pg_state* st);
 void iop_test_key_gs(uint16_t key, iop_test_pg_state* st);
+// The data-bus configuration screen and its key action.
+void iop_test_scrn_hsdb_cnfg(GFX_ctx* c, const uint8_t* font);
+void iop_test_key_hsdb_cnfg(uint16_t key);
 // The stormscope and GPS screen.
 void iop_test_scrn_strm(GFX_ctx* c, const uint8_t* font);
 // The engine/airframe unit input screens.

@@ -93,6 +93,9 @@ void screen_key(cdp_ctx* ctx, iop_test_pg_state* st, uint16_t key) {
     case 25:
       iop_test_key_upld(key);
       break;
+    case 29:
+      iop_test_key_hsdb_cnfg(key);
+      break;
     case 26:
       iop_test_key_com_cnfg(key, st);
       break;
@@ -156,6 +159,9 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
       break;
     case 28:
       iop_test_scrn_aud_msg(c, font);
+      break;
+    case 29:
+      iop_test_scrn_hsdb_cnfg(c, font);
       break;
     default:
       iop_test_scrn_title(c, font, st->scrn_idx);

@@ -75,4 +75,20 @@ TEST_F(IopTestPage, SoftkeysOnScreensWithoutActionChangeNothing) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+// The data-bus configuration screen's SKEY1: both reader calls are refused by its argument
+// check, each with a report that leaves the process running; other softkeys do nothing.
+TEST_F(IopTestPage, HsdbConfigurationSoftkeyMeetsTheReadersArgumentCheck) {
+  open_page();
+  show(29);
+  ASSERT_EQ(drawn().size(), 2u);
+  EXPECT_EQ(drawn()[1].text, "SKEY1 -- IOP HSDB Config File INI");
+  const size_t logged = kf::logs().size();
+  key(IOP_KEY_SKEY1 + 1);
+  EXPECT_EQ(kf::logs().size(), logged);
+  key(IOP_KEY_SKEY1);
+  EXPECT_EQ(kf::logs().size(), logged + 2);
+  EXPECT_EQ(drawn().size(), 2u) << "no result shown";
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 }  // namespace
