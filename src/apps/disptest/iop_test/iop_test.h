@@ -93,6 +93,9 @@ void iop_test_key_gs(uint16_t key, iop_test_pg_state* st);
 // The data-bus configuration screen and its key action.
 void iop_test_scrn_hsdb_cnfg(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_hsdb_cnfg(uint16_t key);
+// The diagnostics interface screen and its key action.
+void iop_test_scrn_diag(GFX_ctx* c, const uint8_t* font);
+void iop_test_key_diag(uint16_t key);
 // The stormscope and GPS screen.
 void iop_test_scrn_strm(GFX_ctx* c, const uint8_t* font);
 // The engine/airframe unit input screens.

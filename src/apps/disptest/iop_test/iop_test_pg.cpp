@@ -90,6 +90,9 @@ void screen_key(cdp_ctx* ctx, iop_test_pg_state* st, uint16_t key) {
     case 20:
       iop_test_key_gs(key, st);
       break;
+    case 24:
+      iop_test_key_diag(key);
+      break;
     case 25:
       iop_test_key_upld(key);
       break;
@@ -150,6 +153,9 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
       break;
     case 22:
       iop_test_scrn_zok_2(c, font);
+      break;
+    case 24:
+      iop_test_scrn_diag(c, font);
       break;
     case 25:
       iop_test_scrn_upld(c, font);
