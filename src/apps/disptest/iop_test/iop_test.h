@@ -96,6 +96,10 @@ void iop_test_key_hsdb_cnfg(uint16_t key);
 // The diagnostics interface screen and its key action.
 void iop_test_scrn_diag(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_diag(uint16_t key);
+// The configuration test screen, its key action and the step code of its last run.
+void iop_test_scrn_cnfg(GFX_ctx* c, const uint8_t* font);
+void iop_test_key_cnfg(uint16_t key);
+extern uint8_t cnfg_test_step;
 // The stormscope and GPS screen.
 void iop_test_scrn_strm(GFX_ctx* c, const uint8_t* font);
 // The engine/airframe unit input screens.

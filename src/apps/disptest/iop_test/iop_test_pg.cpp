@@ -72,6 +72,9 @@ void screen_key(cdp_ctx* ctx, iop_test_pg_state* st, uint16_t key) {
     case 5:
       iop_test_key_main(key, st);
       break;
+    case 6:
+      iop_test_key_cnfg(key);
+      break;
     case 10:
       iop_test_key_afcs(key);
       break;
@@ -120,6 +123,9 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
       break;
     case 5:
       iop_test_scrn_main(c, font, st);
+      break;
+    case 6:
+      iop_test_scrn_cnfg(c, font);
       break;
     case 9:
       iop_test_scrn_aud_pnl(c, font);
@@ -193,6 +199,7 @@ void iop_test_pg_open(cdp_ctx* ctx) {
   cdp_page_inst* p = ctx->cur;
   if (!p) return;
   cnvt_test_latch = 0;
+  cnfg_test_step = 0;
   auto* st = static_cast<iop_test_pg_state*>(cdp_main_alloc_page_data(ctx, p, sizeof(iop_test_pg_state), 0));
   if (st) {
     memset(st, 0, sizeof *st);
