@@ -267,8 +267,10 @@ extern "C" uint8_t IOP_set_cdi_src(uint8_t src, uint8_t second) {
   return src;
 }
 
-extern "C" uint32_t IOP_get_crs_select(void) {
-  const uint32_t tag = crs_tag(usr_get_side_sel());
+extern "C" uint32_t IOP_get_crs_select(void) { return IOP_get_crs_select_src(usr_get_side_sel()); }
+
+extern "C" uint32_t IOP_get_crs_select_src(uint8_t src) {
+  const uint32_t tag = crs_tag(src);
   if (!tag) return 0;
   const uint32_t dflt = 0;
   uint32_t v = 0;

@@ -36,22 +36,38 @@ uint32_t qun_index(uint32_t kind, uint32_t sel) {
   return NONE;
 }
 
-// The byte at base + stride x unit + index, when the index lies within the unit's block.
-uint8_t port_byte(uint32_t base, uint32_t stride, uint32_t unit, uint32_t idx, uint32_t bytes) {
-  if (idx == NONE || idx >= bytes) return 0;
+// The offset of a unit's port byte in the record, NONE when the unit, kind or selector has none.
+uint32_t port_offset(uint32_t type, uint32_t kind, uint32_t selector) {
+  auto at = [](uint32_t base, uint32_t stride, uint32_t unit, uint32_t idx, uint32_t bytes) {
+    return idx == NONE || idx >= bytes ? static_cast<uint32_t>(NONE) : base + stride * unit + idx;
+  };
+  if (type >= CDU_FIRST && type < CDU_FIRST + CDU_UNITS)
+    return at(CDU_OFS, CDU_STRIDE, type - CDU_FIRST, cdu_index(kind, selector), CDU_BYTES);
+  if (type >= PXO_FIRST && type < PXO_FIRST + PXO_UNITS)
+    return at(PXO_OFS, PXO_STRIDE, type - PXO_FIRST, pxo_index(kind, selector), PXO_BYTES);
+  if (type >= QUN_FIRST && type < QUN_FIRST + QUN_UNITS)
+    return at(QUN_OFS, QUN_STRIDE, type - QUN_FIRST, qun_index(kind, selector), QUN_BYTES);
+  return NONE;
+}
+
+uint8_t port_byte(uint32_t ofs) {
   uint8_t rec[IOP_PORT_CNFG_SIZE] = {};
   REG_read_or_assert(IOP_PORT_CNFG_TAG, rec, sizeof rec);
-  return rec[base + stride * unit + idx];
+  return rec[ofs];
 }
 
 }  // namespace
 
 extern "C" uint8_t iop_port_sts_get(uint32_t type, uint32_t kind, uint32_t selector) {
-  if (type >= CDU_FIRST && type < CDU_FIRST + CDU_UNITS)
-    return port_byte(CDU_OFS, CDU_STRIDE, type - CDU_FIRST, cdu_index(kind, selector), CDU_BYTES);
-  if (type >= PXO_FIRST && type < PXO_FIRST + PXO_UNITS)
-    return port_byte(PXO_OFS, PXO_STRIDE, type - PXO_FIRST, pxo_index(kind, selector), PXO_BYTES);
-  if (type >= QUN_FIRST && type < QUN_FIRST + QUN_UNITS)
-    return port_byte(QUN_OFS, QUN_STRIDE, type - QUN_FIRST, qun_index(kind, selector), QUN_BYTES);
-  return 0;
+  const uint32_t ofs = port_offset(type, kind, selector);
+  return ofs == NONE ? 0 : port_byte(ofs);
+}
+
+extern "C" bool IOP_get_port_status(uint32_t type, uint32_t kind, uint32_t selector, uint8_t* status) {
+  if (!status) return false;
+  *status = 0;
+  const uint32_t ofs = port_offset(type, kind, selector);
+  if (ofs == NONE) return false;
+  *status = port_byte(ofs);
+  return true;
 }

@@ -126,3 +126,8 @@ extern "C" bool iop_qun_get_cnfg_byte(uint32_t unit, uint8_t* out) {
   *out = buf[CNFG_BYTE_OFS];
   return read;
 }
+
+extern "C" uint8_t IOP_get_qun_fuel_type(uint32_t unit) {
+  uint8_t b = 0;
+  return iop_qun_get_cnfg_byte(unit, &b) ? b : 0;
+}

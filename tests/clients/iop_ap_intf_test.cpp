@@ -320,6 +320,10 @@ TEST_F(ApIntf, HeadingAndCourseSelections) {
   set_lru(2);
   reg<uint8_t>(9007, 1);
   EXPECT_EQ(IOP_get_crs_select(), 101u);
+  // The reader of a named source reads its own course, whichever source is primary.
+  reg<uint8_t>(9007, 2);
+  const uint32_t by_src[] = {100, 101, 102, 0};
+  for (uint8_t src = 0; src < 4; ++src) EXPECT_EQ(IOP_get_crs_select_src(src), by_src[src]) << int{src};
 }
 
 TEST_F(ApIntf, BaroSettingWritesTheSideTagsAndTheCorrection) {

@@ -248,6 +248,13 @@ TEST_F(CnfgRmdr, PortStatusBytesByUnitFamilyKindAndSelector) {
       {2, 0, 0, 0},   {27, 1, 0, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(iop_port_sts_get(c.type, c.kind, c.sel), c.v) << c.type << " " << c.kind << " " << c.sel;
+  // As a port's status: read (with the byte) exactly where the unit has the port, else 0.
+  for (const auto& c : cases) {
+    uint8_t status = 0xEE;
+    EXPECT_EQ(IOP_get_port_status(c.type, c.kind, c.sel, &status), c.v != 0) << c.type << " " << c.kind << " " << c.sel;
+    EXPECT_EQ(status, c.v) << c.type << " " << c.kind << " " << c.sel;
+  }
+  EXPECT_FALSE(IOP_get_port_status(25, 1, 0, nullptr));
 }
 
 TEST_F(CnfgRmdr, UnitsDateTimePacketPacksTheKernelsDateAndAsksEveryUnit) {

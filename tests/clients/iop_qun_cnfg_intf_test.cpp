@@ -72,6 +72,18 @@ TEST_F(QunCnfg, ReportedAnswersFollowThePacketAndOtherUnitsOrCodesFail) {
   EXPECT_EQ(fatal(), std::vector<std::string>{"iop_qun_cnfg_intf 891"});
 }
 
+// The fuel type is byte 1008 of a concentrator's reported configuration; a unit index past the
+// last, or one whose packet cannot be read, gives 0 without a report.
+TEST_F(QunCnfg, FuelTypeIsTheReportedByteOrZero) {
+  kf::bytes pkt(1024, 0);
+  pkt[1008] = 3;
+  kf::iop_store_pkt(kf::IOP_STORE_B, 226, pkt);
+  EXPECT_EQ(IOP_get_qun_fuel_type(0), 3);
+  EXPECT_EQ(IOP_get_qun_fuel_type(1), 0) << "no packet 227";
+  EXPECT_EQ(IOP_get_qun_fuel_type(2), 0);
+  EXPECT_TRUE(fatal().empty());
+}
+
 TEST_F(QunCnfg, FormatListsEndOnePastTheirStoresHighestId) {
   const iop_frmt_ent* l = iop_qun_frmt_get_info(0, 1, 1);
   ASSERT_NE(l, nullptr);

@@ -13,6 +13,7 @@
 #include "cdp_pg_test_reg.h"
 #include "disptest.h"
 #include "disptest_pages.h"
+#include "iop_test.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_syn_hndlr, TST_GRP_TEST, "SYNOPTICS"},
     {title_pg<6>, TST_GRP_TEST, "GFX TEST"},
     {title_pg<7>, TST_GRP_TEST, "LOG TEST"},
-    {title_pg<8>, TST_GRP_TEST, "IOP TEST"},
+    {iop_test_pg_hndlr, TST_GRP_TEST, "IOP TEST"},
     {title_pg<9>, TST_GRP_TEST, "VERIFICATION TEST"},
     {title_pg<10>, TST_GRP_TEST, "TDB TEST"},
     {title_pg<11>, TST_GRP_TEST, "PRX TEST"},

@@ -71,5 +71,8 @@ void IOP_set_baro(float pa);
 void iop_set_side_tag(uint32_t kind, uint32_t size, const void* data);
 uint8_t IOP_set_cdi_src(uint8_t src, uint8_t second);
 uint32_t IOP_get_crs_select(void);
+// The course selection of a primary CDI source (0 GPS, 1 and 2 the navigation receivers), whichever
+// source is primary; 0 for another source.
+uint32_t IOP_get_crs_select_src(uint8_t src);
 void IOP_set_crs_select(uint32_t value);
 }

@@ -30,4 +30,7 @@ bool iop_qun_cnfg_hndlr(uint32_t unit, uint8_t src, uint8_t code, const uint8_t*
 // Byte 1008 of data concentrator 0 / 1's reported configuration (0 when it cannot be read, with
 // false); another unit gives false.
 bool iop_qun_get_cnfg_byte(uint32_t unit, uint8_t* out);
+// The fuel type of data concentrator 0 / 1 (that byte); 0 when it cannot be read or for another
+// unit.
+uint8_t IOP_get_qun_fuel_type(uint32_t unit);
 }

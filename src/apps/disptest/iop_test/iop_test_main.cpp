@@ -1,0 +1,101 @@
+// The packet time-out and main interface screens. The time-out screen's softkeys read packets of
+// I/O process B, C or D without yielding until their data time out, for at most ten seconds of
+// the kernel's clock; the main interface screen's softkeys run sub-tests of the packet stores and
+// the kernel's coverage self-tests, whose results it keeps in the page state and shows.
+#include <cstring>
+
+#include "cdp_pg_test_list.h"
+#include "hwm_test_pvg.h"
+#include "iohub_pkt_intf.h"
+#include "iop_test.h"
+#include "tsk_usr.h"
+
+namespace {
+
+enum : int16_t { TITLE_X = 20, TITLE_Y = 50, HEAD_X = 40, HEAD_Y = 70, VAL_X = 60, VAL_Y = 90 };
+enum : uint32_t { PKT_BUF = 1152, TMO_LIMIT_MS = 10000, HWM_COV_MEM = 34, RSLT_HWM = 1972 };
+enum : uint8_t { AREA_FILL = 0xCC };
+
+// The softkey number of a key code (key code minus 14).
+int32_t skey_of(uint16_t key) { return key - (IOP_KEY_SKEY1 - 1); }
+
+// Reads with the reader until it fails, or until the time limit has passed on the kernel's clock.
+template <typename Read>
+void read_until_stale(uint32_t start, Read read) {
+  while (read() == 1 && tsk_usr_get_timer() - start < TMO_LIMIT_MS) {
+  }
+}
+
+const char* const TMO_HEADS[] = {"SKEY1 - IOP B Packets", "SKEY2 - IOP C Packets", "SKEY3 - IOP D Packets"};
+const char* const MAIN_HEADS[] = {
+    "SKEY1 - Cover IOP_?_pkt_intf",
+    "SKEY2 - Cover HWM_mem",
+    "SKEY3 - Cover IOP_?_data_tbl",
+    "SKEY4 - Cover IOP_?_data",
+    "SKEY5 - IOP_?_main",
+    "SKEY6 - Cover iop_cdu_vrfy_sts",
+    "SKEY7 - Cover iop_cdu_frmt_info_tbl",
+    "SKEY8 - Cover iop_serl_chnl_txt_tbl",
+    "SKEY9 - Packet interface single case",
+    "SKEY10 Access D data from outside of D partition",
+    "SKEY11 Access D Debug data from outside of D partition",
+};
+
+}  // namespace
+
+extern "C" void iop_test_scrn_pkt_tmo(GFX_ctx* c, const uint8_t* font, const iop_test_pg_state* st) {
+  iop_test_begin(c);
+  iop_test_text(c, font, TITLE_X, TITLE_Y, iop_test_scrn_name(4));
+  if (st->sub_test >= 1 && st->sub_test <= 3) iop_test_text(c, font, HEAD_X, HEAD_Y, TMO_HEADS[st->sub_test - 1]);
+}
+
+extern "C" void iop_test_key_pkt_tmo(uint16_t key, iop_test_pg_state* st) {
+  st->sub_test = skey_of(key);
+  static uint8_t buf[PKT_BUF];
+  memset(buf, 0, sizeof buf);
+  uint16_t len = 0;
+  const uint32_t start = tsk_usr_get_timer();
+  switch (st->sub_test) {
+    case 1:
+      read_until_stale(start, [&] {
+        if (iohub_b_pkt_read_part(14, 0, 1, buf) != 1) return 0;
+        return static_cast<int>(iohub_b_pkt_get_var(127, buf, &len));
+      });
+      break;
+    case 2:
+      read_until_stale(start, [&] {
+        if (iohub_c_pkt_get_part(122, 0, 4, buf) != 1) return 0;
+        return static_cast<int>(iohub_c_pkt_get_var(267, buf, &len));
+      });
+      break;
+    case 3:
+      read_until_stale(start, [&] { return static_cast<int>(iohub_d_pkt_get_part(334, 0, 4, buf)); });
+      read_until_stale(start, [&] { return static_cast<int>(iohub_d_pkt_get_var(251, buf, &len)); });
+      read_until_stale(start, [&] { return static_cast<int>(iohub_d_pkt_get_var(335, buf, &len)); });
+      break;
+    default:
+      break;
+  }
+}
+
+extern "C" void iop_test_scrn_main(GFX_ctx* c, const uint8_t* font, const iop_test_pg_state* st) {
+  iop_test_begin(c);
+  iop_test_text(c, font, TITLE_X, TITLE_Y, iop_test_scrn_name(5));
+  if (st->sub_test < 1 || st->sub_test > 11) return;
+  iop_test_text(c, font, HEAD_X, HEAD_Y, MAIN_HEADS[st->sub_test - 1]);
+  if (st->sub_test == 2) {
+    int32_t tally;
+    memcpy(&tally, st->main_area + RSLT_HWM, sizeof tally);
+    iop_test_line(c, font, VAL_X, VAL_Y, "Result tally = %d", tally);
+  }
+}
+
+// Every key that reaches the screen first fills the sub-test and its result area with 0xCC.
+extern "C" void iop_test_key_main(uint16_t key, iop_test_pg_state* st) {
+  memset(&st->sub_test, AREA_FILL, sizeof st->sub_test + sizeof st->main_area);
+  st->sub_test = skey_of(key);
+  if (st->sub_test == 2) {
+    const int32_t tally = HWM_test_ws_cov(HWM_COV_MEM);
+    memcpy(st->main_area + RSLT_HWM, &tally, sizeof tally);
+  }
+}
