@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -208,6 +210,14 @@ void stop_all() {
   g_stopping = false;
 }
 
+int remove_entry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+
+// The file root of the last test of the program, removed when the program ends: each reset
+// removes the one before it, so no test leaves its root behind in the temporary directory.
+void remove_last_root() {
+  if (g && !g->root.empty()) nftw(g->root.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 void remove_tree(const std::string& dir) {
   if (dir.empty()) return;
   std::string cmd = "rm -rf '" + dir + "'";
@@ -310,6 +320,8 @@ void reset() {
   char tmpl[] = "/tmp/krnl_fake_XXXXXX";
   s.root = mkdtemp(tmpl) ? tmpl : "";
   mkdir((s.root + "/shr_mem").c_str(), 0755);
+  static const bool removed_at_exit = std::atexit(remove_last_root) == 0;
+  (void)removed_at_exit;
   g_caller = 0;
   TSK_sch_running = 1;
   uint8_t ready = REG_STATE_READY;
