@@ -256,6 +256,12 @@ extern "C" void ADB_get_awy_rgn(int32_t lat, int32_t lon_w, int32_t lon_e, int32
   rgn_start(span, count, first);
   if (!count || !first) return;
   int32_t snap_lat = floor_div(lat, ADB_GRID_CELL) * ADB_GRID_CELL;
+  // A west longitude a circle out names the cell it names within the circle: it is brought in
+  // before the snap, as the circle is no whole number of cells.
+  if (lon_w < -ADB_GRID_LON_MAX)
+    lon_w += ADB_GRID_WRAP;
+  else if (lon_w > 0x1FFFF)
+    lon_w -= ADB_GRID_WRAP;
   int32_t w = floor_div(lon_w, ADB_GRID_CELL) * ADB_GRID_CELL;
   int32_t e = floor_div(lon_e, ADB_GRID_CELL) * ADB_GRID_CELL;
   int32_t sp = rgn_span(snap_lat, &w, e);

@@ -62,7 +62,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {title_pg<34>, TST_GRP_TEST, "TXT TEST"},
     {cdp_pg_test_tsk_hndlr, TST_GRP_TEST, "TSK TEST"},
     {cdp_pg_test_mth_hndlr, TST_GRP_TEST, "MTH TEST"},
-    {title_pg<37>, TST_GRP_TEST, "ADB TEST"},
+    {cdp_pg_test_adb_hndlr, TST_GRP_TEST, "ADB TEST"},
     {cdp_pg_test_ttf_hndlr, TST_GRP_TEST, "TTF TEST"},
     {title_pg<39>, TST_GRP_TEST, "CHT OS WRAPPER TEST"},
     {title_pg<40>, TST_GRP_TEST, "MRVDRV TEST"},

@@ -63,6 +63,17 @@ struct tst_helper_page_data {
   char title[100];
 };
 
+enum : uint32_t { TST_ADB_STATUS_SIZE = 300, TST_ADB_DETAIL_SIZE = 201, TST_ADB_TITLE_SIZE = 20 };
+
+// The ADB TEST page's data: the last test's result line, the values its cases reported, the
+// number being typed and the title.
+struct tst_adb_page_data {
+  char status[TST_ADB_STATUS_SIZE];
+  char detail[TST_ADB_DETAIL_SIZE];
+  uint32_t num;
+  char title[TST_ADB_TITLE_SIZE];
+};
+
 struct cdp_syn_rec;
 
 // The SYNOPTICS page's data: the symbol's first record, the page-list records that the page
@@ -107,6 +118,11 @@ void cdp_pg_test_mth_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 bool cdp_pg_test_mth_scan_s(uint32_t first, uint64_t count, uint32_t* bad);
 bool cdp_pg_test_mth_scan_d(uint64_t first, uint64_t count, uint64_t* bad);
 void cdp_pg_test_ttf_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_adb_hndlr(cdp_ctx* ctx);
+// Runs ADB test n: its result goes to the status line, the values of its cases to the detail.
+void cdp_pg_test_adb_run(tst_adb_page_data* d, uint32_t n);
+// The ADB TEST page's data while it is open, null otherwise.
+tst_adb_page_data* cdp_pg_test_adb_data(void);
 // The page-stack helper: a small page whose numbered tests open another instance of itself or
 // move to the display core and second data-field test pages.
 void cdp_pg_test_cdp_helper_1_hndlr(cdp_ctx* ctx);
