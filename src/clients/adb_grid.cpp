@@ -380,3 +380,10 @@ extern "C" void adb_wpt_grid_nibbles(uint32_t id, uint8_t* out) {
 }
 
 extern "C" uint8_t adb_wpt_get_cls2(uint32_t id) { return adb_db_wpt_cls(id); }
+
+extern "C" int32_t adb_wpt_get_mposn(uint32_t id) {
+  if (id < ADB_WPT_USR_END) return 0;
+  int16_t g[2];
+  adb_wpt_grid_posn(id, g);
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(g[0])) << 16 | static_cast<uint16_t>(g[1]));
+}

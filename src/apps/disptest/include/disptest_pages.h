@@ -119,6 +119,14 @@ bool cdp_pg_test_mth_scan_s(uint32_t first, uint64_t count, uint32_t* bad);
 bool cdp_pg_test_mth_scan_d(uint64_t first, uint64_t count, uint64_t* bad);
 void cdp_pg_test_ttf_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_adb_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_dbm_hndlr(cdp_ctx* ctx);
+// Runs DBM test n; its results go to the two lines, a symbol to the page's bitmap.
+void cdp_pg_test_dbm_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
+// The bitmap id the DBM TEST page shows (0xFFFF none).
+uint16_t cdp_pg_test_dbm_smbl(void);
+void cdp_pg_test_udb_hndlr(cdp_ctx* ctx);
+// Runs UDB test n; its result goes to the first line.
+void cdp_pg_test_udb_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 // Runs ADB test n: its result goes to the status line, the values of its cases to the detail.
 void cdp_pg_test_adb_run(tst_adb_page_data* d, uint32_t n);
 // The ADB TEST page's data while it is open, null otherwise.
