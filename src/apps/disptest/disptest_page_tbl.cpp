@@ -36,7 +36,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {title_pg<8>, TST_GRP_TEST, "IOP TEST"},
     {title_pg<9>, TST_GRP_TEST, "VERIFICATION TEST"},
     {title_pg<10>, TST_GRP_TEST, "TDB TEST"},
-    {title_pg<11>, TST_GRP_TEST, "PRX TEST"},
+    {cdp_pg_test_prx_hndlr, TST_GRP_TEST, "PRX TEST"},
     {title_pg<12>, TST_GRP_TEST, "CDP CORE TEST"},
     {title_pg<13>, TST_GRP_TEST, "CDP 2D FLDS TEST"},
     {cdp_pg_test_dbm_hndlr, TST_GRP_TEST, "DBM TEST"},

@@ -74,6 +74,19 @@ struct tst_adb_page_data {
   char title[TST_ADB_TITLE_SIZE];
 };
 
+// The PRX TEST page's data: the route it asks for and its state (0 the start screen, 1 the test
+// on every update).
+struct tst_prx_page_data {
+  uint8_t route;
+  uint32_t state;
+};
+
+enum : uint32_t { TST_PRX_LINES = 5 };
+// The lines of one run of the PRX test (empty where the run stopped).
+struct tst_prx_lines {
+  char l[TST_PRX_LINES][TST_LINE_SIZE];
+};
+
 struct cdp_syn_rec;
 
 // The SYNOPTICS page's data: the symbol's first record, the page-list records that the page
@@ -125,6 +138,11 @@ void cdp_pg_test_dbm_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 // The bitmap id the DBM TEST page shows (0xFFFF none).
 uint16_t cdp_pg_test_dbm_smbl(void);
 void cdp_pg_test_udb_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_prx_hndlr(cdp_ctx* ctx);
+// The PRX TEST page's data while it is open, null otherwise.
+tst_prx_page_data* cdp_pg_test_prx_data(void);
+// One run of the test of the PRX TEST page's state 1.
+void cdp_pg_test_prx_run(tst_prx_lines* out);
 // Runs UDB test n; its result goes to the first line.
 void cdp_pg_test_udb_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 // Runs ADB test n: its result goes to the status line, the values of its cases to the detail.
