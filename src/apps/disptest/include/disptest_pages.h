@@ -87,6 +87,19 @@ struct tst_prx_lines {
   char l[TST_PRX_LINES][TST_LINE_SIZE];
 };
 
+// The M3D TEST page's data: its state, 0 to 3.
+struct tst_m3d_page_data {
+  uint32_t state;
+};
+
+enum : int32_t { TST_MDB_LINES = 4 };
+// The MDB MAIN TEST page's data: four result lines, the number being typed and the title.
+struct tst_mdb_page_data {
+  char lines[TST_MDB_LINES][TST_LINE_SIZE];
+  uint32_t num;
+  char title[TST_LINE_SIZE];
+};
+
 struct cdp_syn_rec;
 
 // The SYNOPTICS page's data: the symbol's first record, the page-list records that the page
@@ -139,6 +152,13 @@ void cdp_pg_test_dbm_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 uint16_t cdp_pg_test_dbm_smbl(void);
 void cdp_pg_test_udb_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_prx_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_m3d_hndlr(cdp_ctx* ctx);
+// The M3D TEST page's data while it is open, null otherwise.
+tst_m3d_page_data* cdp_pg_test_m3d_data(void);
+void cdp_pg_test_mdb_hndlr(cdp_ctx* ctx);
+// Runs MDB test n (the lines cleared and the query records preset first).
+void cdp_pg_test_mdb_run(tst_mdb_page_data* d, uint32_t n);
+tst_mdb_page_data* cdp_pg_test_mdb_data(void);
 // The PRX TEST page's data while it is open, null otherwise.
 tst_prx_page_data* cdp_pg_test_prx_data(void);
 // One run of the test of the PRX TEST page's state 1.
