@@ -32,7 +32,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {title_pg<4>, TST_GRP_TEST, "3D TEST"},
     {cdp_pg_test_syn_hndlr, TST_GRP_TEST, "SYNOPTICS"},
     {title_pg<6>, TST_GRP_TEST, "GFX TEST"},
-    {title_pg<7>, TST_GRP_TEST, "LOG TEST"},
+    {cdp_pg_test_log_hndlr, TST_GRP_TEST, "LOG TEST"},
     {title_pg<8>, TST_GRP_TEST, "IOP TEST"},
     {title_pg<9>, TST_GRP_TEST, "VERIFICATION TEST"},
     {title_pg<10>, TST_GRP_TEST, "TDB TEST"},

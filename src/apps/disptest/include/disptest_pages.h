@@ -100,6 +100,15 @@ struct tst_mdb_page_data {
   char title[TST_LINE_SIZE];
 };
 
+// The LOG TEST page's data: the result line, the number being typed, the title and the kernel's
+// clock in seconds at the last update.
+struct tst_log_page_data {
+  char status[TST_ADB_STATUS_SIZE];
+  uint32_t num;
+  char title[TST_LINE_SIZE];
+  uint32_t secs;
+};
+
 struct cdp_syn_rec;
 
 // The SYNOPTICS page's data: the symbol's first record, the page-list records that the page
@@ -152,6 +161,14 @@ void cdp_pg_test_dbm_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 uint16_t cdp_pg_test_dbm_smbl(void);
 void cdp_pg_test_udb_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_prx_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_log_hndlr(cdp_ctx* ctx);
+// Runs LOG test n (the result line cleared first); a long fill is only started.
+void cdp_pg_test_log_run(tst_log_page_data* d, uint32_t n);
+// The page's periodic step: the seconds, the packet reads and a batch of a fill in progress.
+void cdp_pg_test_log_step(tst_log_page_data* d);
+// Whether a fill is in progress.
+bool cdp_pg_test_log_filling(void);
+tst_log_page_data* cdp_pg_test_log_data(void);
 void cdp_pg_test_m3d_hndlr(cdp_ctx* ctx);
 // The M3D TEST page's data while it is open, null otherwise.
 tst_m3d_page_data* cdp_pg_test_m3d_data(void);
