@@ -109,6 +109,18 @@ struct tst_log_page_data {
   uint32_t secs;
 };
 
+// The PVT TEST page's data: the step to run at the next update (0 none) and the next step.
+struct tst_pvt_page_data {
+  int32_t cur;
+  int32_t next;
+};
+
+enum : uint32_t { TST_TDB_LINES = 12 };
+// The lines of one run of the TDB test: the title, the configuration line, then the lines below.
+struct tst_tdb_lines {
+  char l[TST_TDB_LINES][TST_LINE_SIZE];
+};
+
 struct cdp_syn_rec;
 
 // The SYNOPTICS page's data: the symbol's first record, the page-list records that the page
@@ -169,6 +181,11 @@ void cdp_pg_test_log_step(tst_log_page_data* d);
 // Whether a fill is in progress.
 bool cdp_pg_test_log_filling(void);
 tst_log_page_data* cdp_pg_test_log_data(void);
+void cdp_pg_test_pvt_hndlr(cdp_ctx* ctx);
+// The TDB TEST page, whose data is a state word as the PRX TEST page's.
+void cdp_pg_test_tdb_hndlr(cdp_ctx* ctx);
+// One run of the test of the TDB TEST page's state 1.
+void cdp_pg_test_tdb_run(tst_tdb_lines* out);
 void cdp_pg_test_m3d_hndlr(cdp_ctx* ctx);
 // The M3D TEST page's data while it is open, null otherwise.
 tst_m3d_page_data* cdp_pg_test_m3d_data(void);
