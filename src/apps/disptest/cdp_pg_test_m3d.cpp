@@ -117,6 +117,8 @@ void draw(cdp_ctx* ctx, const tst_m3d_page_data* d) {
 
 void key(cdp_ctx* ctx, tst_m3d_page_data* d) {
   const uint16_t k = utl_get_le16(ctx->msg->data + (CDP_MSG_KEY_CODE - 8));
+  // The knobs step the shell's pages.
+  if (k == TST_KEY_FMS_INNER || k == TST_KEY_FMS_OUTER) return;
   leave_state(ctx, d->state);
   if (k == TST_KEY_ENT && d->state < STATE_LAST) ++d->state;
   enter_state(ctx, d->state);

@@ -27,7 +27,7 @@ extern "C" {
 const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {title_pg<0>, TST_GRP_TEST, "3D GAUGES"},
     {title_pg<1>, TST_GRP_TEST, "2D GAUGES"},
-    {title_pg<2>, TST_GRP_TEST, "PICTURE VIEWER"},
+    {cdp_pg_test_pict_viewer_hndlr, TST_GRP_TEST, "PICTURE VIEWER"},
     {cdp_pg_test_mdb_hndlr, TST_GRP_TEST, "MDB MAIN TEST"},
     {title_pg<4>, TST_GRP_TEST, "3D TEST"},
     {cdp_pg_test_syn_hndlr, TST_GRP_TEST, "SYNOPTICS"},

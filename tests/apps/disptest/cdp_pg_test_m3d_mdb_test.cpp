@@ -68,6 +68,10 @@ TEST_F(ServicePages, TheM3dStatesStopAtTheLowFrameRateTestAndEveryKeyRestartsThe
   }
   const std::vector<uint8_t> cmds = runner_cmds();
   EXPECT_EQ(std::count(cmds.begin(), cmds.end(), uint8_t{4}), 3);
+  // The knob still steps to the next page, restarting nothing.
+  inner(1);
+  EXPECT_EQ(top_row(), static_cast<int32_t>(ROW_M3D) + 1);
+  EXPECT_EQ(kf::creates().size(), 4u);
 }
 
 class MdbPage : public ServicePages {

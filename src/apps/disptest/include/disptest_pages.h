@@ -3,6 +3,9 @@
 #include <cstdint>
 
 #include "cdp_main.h"
+#include "fil_zip.h"
+#include "fil_zip_usr.h"
+#include "gfx_bm.h"
 
 enum : uint32_t { TST_LINE_SIZE = 100 };
 
@@ -121,6 +124,26 @@ struct tst_tdb_lines {
   char l[TST_TDB_LINES][TST_LINE_SIZE];
 };
 
+enum : uint32_t { TST_PICT_AREA = 0x300000, TST_PICT_NAME = 168 };
+// The PICTURE VIEWER page's data: the archive and its open result (0 open), its entry count, the
+// entry shown and its open handle (0 none), the entry-open buffers, the interval and the time of
+// the last change, the pause and show-now flags and the message line.
+struct tst_pict_page_data {
+  fil_zip_arch arch;
+  int32_t arch_res;
+  int32_t cnt;
+  int32_t idx;
+  int32_t ent_h;
+  char name[TST_PICT_NAME];
+  uint8_t io[FIL_ZIP_USR_IO_SIZE];
+  uint8_t work[FIL_ZIP_USR_WORK_SIZE];
+  uint32_t interval_ms;
+  uint32_t last_ms;
+  uint8_t paused;
+  uint8_t show_now;
+  char msg[2 * TST_LINE_SIZE];
+};
+
 struct cdp_syn_rec;
 
 // The SYNOPTICS page's data: the symbol's first record, the page-list records that the page
@@ -186,6 +209,14 @@ void cdp_pg_test_pvt_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_tdb_hndlr(cdp_ctx* ctx);
 // One run of the test of the TDB TEST page's state 1.
 void cdp_pg_test_tdb_run(tst_tdb_lines* out);
+void cdp_pg_test_pict_viewer_hndlr(cdp_ctx* ctx);
+// Reads the open file or zip entry h as a picture of the viewer into out: 32-bit pixels
+// {blue, green, red, 0xFF} of at most the screen's size, the top left part of a larger picture.
+// 0; ERR_IO not a "BM" file with a 40-byte information header, or a cut file; ERR_INVAL more
+// than 256 palette entries, a depth the decoder does not read or pixels beyond the picture area;
+// ERR_INTEGRITY an entry whose data fail their check. Nothing is kept on a refusal.
+int32_t cdp_pg_test_pict_read(int32_t h, GFX_bm* out);
+tst_pict_page_data* cdp_pg_test_pict_data(void);
 void cdp_pg_test_m3d_hndlr(cdp_ctx* ctx);
 // The M3D TEST page's data while it is open, null otherwise.
 tst_m3d_page_data* cdp_pg_test_m3d_data(void);
