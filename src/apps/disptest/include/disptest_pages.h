@@ -144,6 +144,20 @@ struct tst_pict_page_data {
   char msg[2 * TST_LINE_SIZE];
 };
 
+enum : uint32_t { TST_FNT_SAMPLES = 4 };
+// The FNT TEST page's data: the font group shown, the colours, the sample lines, the range line,
+// the result line, the number being typed and the title.
+struct tst_fnt_page_data {
+  uint32_t group;
+  uint8_t text_clr;
+  uint8_t back_clr;
+  char samples[TST_FNT_SAMPLES][TST_LINE_SIZE];
+  char range[TST_LINE_SIZE];
+  char result[TST_LINE_SIZE];
+  uint32_t num;
+  char title[TST_LINE_SIZE];
+};
+
 struct cdp_syn_rec;
 
 // The SYNOPTICS page's data: the symbol's first record, the page-list records that the page
@@ -209,6 +223,21 @@ void cdp_pg_test_pvt_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_tdb_hndlr(cdp_ctx* ctx);
 // One run of the test of the TDB TEST page's state 1.
 void cdp_pg_test_tdb_run(tst_tdb_lines* out);
+void cdp_pg_test_txt_hndlr(cdp_ctx* ctx);
+// Runs TXT test n: the text of the low 16 bits of n.
+void cdp_pg_test_txt_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
+void cdp_pg_test_fnt_hndlr(cdp_ctx* ctx);
+tst_fnt_page_data* cdp_pg_test_fnt_data(void);
+void cdp_pg_test_bmp_hndlr(cdp_ctx* ctx);
+// Runs BMP test n; its result goes to the first line.
+void cdp_pg_test_bmp_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
+// Whether the page shows the library's bitmaps (test 0 ran last).
+bool cdp_pg_test_bmp_shows_bms(void);
+// Converts one BMP file (in, read from its start) into out: the pixels' colours alone as its
+// palette at the smallest depth of 1, 4 or 8 bits that holds them. 0; ERR_IO (-16) not a "BM"
+// file with a 40-byte information header, or a failed read; ERR_INVAL (-15) more than 256
+// palette entries or colours, or pixels beyond the work area; the writer's error.
+int32_t bmp_test_convert(int32_t out, int32_t in, tst_tsk_page_data* page);
 void cdp_pg_test_pict_viewer_hndlr(cdp_ctx* ctx);
 // Reads the open file or zip entry h as a picture of the viewer into out: 32-bit pixels
 // {blue, green, red, 0xFF} of at most the screen's size, the top left part of a larger picture.
