@@ -124,7 +124,7 @@ void close_entry(tst_pict_page_data* d) {
 }
 
 void draw_picture(cdp_ctx* ctx, const GFX_bm* bm) {
-  const int32_t wnd = ctx->windowed ? ctx->stg_wnd : ctx->cmp_wnd;
+  const int32_t wnd = ctx->cmp_wnd >= 0 ? ctx->cmp_wnd : ctx->stg_wnd;
   if (wnd >= 0) {
     gdi_usr_make_window_active(wnd);
     gdi_usr_make_window_current(wnd);
