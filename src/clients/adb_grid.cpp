@@ -256,6 +256,12 @@ extern "C" void ADB_get_awy_rgn(int32_t lat, int32_t lon_w, int32_t lon_e, int32
   rgn_start(span, count, first);
   if (!count || !first) return;
   int32_t snap_lat = floor_div(lat, ADB_GRID_CELL) * ADB_GRID_CELL;
+  // A west longitude a circle out names the cell it names within the circle: it is brought in
+  // before the snap, as the circle is no whole number of cells.
+  if (lon_w < -ADB_GRID_LON_MAX)
+    lon_w += ADB_GRID_WRAP;
+  else if (lon_w > 0x1FFFF)
+    lon_w -= ADB_GRID_WRAP;
   int32_t w = floor_div(lon_w, ADB_GRID_CELL) * ADB_GRID_CELL;
   int32_t e = floor_div(lon_e, ADB_GRID_CELL) * ADB_GRID_CELL;
   int32_t sp = rgn_span(snap_lat, &w, e);
@@ -374,3 +380,10 @@ extern "C" void adb_wpt_grid_nibbles(uint32_t id, uint8_t* out) {
 }
 
 extern "C" uint8_t adb_wpt_get_cls2(uint32_t id) { return adb_db_wpt_cls(id); }
+
+extern "C" int32_t adb_wpt_get_mposn(uint32_t id) {
+  if (id < ADB_WPT_USR_END) return 0;
+  int16_t g[2];
+  adb_wpt_grid_posn(id, g);
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(g[0])) << 16 | static_cast<uint16_t>(g[1]));
+}

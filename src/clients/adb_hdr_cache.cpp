@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "adb_hdr.h"
+#include "adb_igrf.h"
 #include "cdp_dtm.h"
 #include "hwm_usr.h"
 #include "tsk_usr.h"
@@ -19,6 +20,9 @@ enum : uint32_t { NAME_TEXT_MAX = 24 };
 
 // Database sections of the name tables, in cache order.
 const uint8_t NAME_SECS[ADB_NAME_TBLS] = {64, 57, 51, 49, 50, 78, 79, 61, 62, 69, 56};
+// The approach service levels' long and short names.
+enum : uint32_t { TBL_LVL_LONG = 5, TBL_LVL_SHORT = 6 };
+const char UNKNOWN[] = "UNKNOWN";
 
 uint8_t g_store[ADB_CACHE_SIZE];
 uint8_t* g_cache = g_store;
@@ -28,7 +32,22 @@ uint32_t sec_count(uint32_t n) {
   return s ? s->count : 0;
 }
 
-void put_cnt(uint32_t k, uint32_t v) { utl_put_le32(g_cache + ADB_CACHE_CNT_OFST + 4 * k, v); }
+// The names a table holds: its records, at most its slots.
+uint32_t name_cnt(uint32_t t) {
+  const uint32_t n = sec_count(NAME_SECS[t]);
+  return n < ADB_NAME_SLOTS ? n : ADB_NAME_SLOTS;
+}
+
+void copy_name(char* out, uint32_t t, int32_t index) {
+  const char* name = index >= 0 && static_cast<uint32_t>(index) < name_cnt(t) ? adb_hdr_name(t, static_cast<uint32_t>(index)) : nullptr;
+  const char* text = name ? name : UNKNOWN;
+  memcpy(out, text, strnlen(text, ADB_NAME_SLOT_SIZE - 1));
+  out[strnlen(text, ADB_NAME_SLOT_SIZE - 1)] = '\0';
+}
+
+void put_cnt(uint32_t k, uint32_t v) {
+  if (g_cache) utl_put_le32(g_cache + ADB_CACHE_CNT_OFST + 4 * k, v);
+}
 
 }  // namespace
 
@@ -69,6 +88,7 @@ extern "C" void adb_hdr_read_names(uint8_t* tbl, uint32_t section) {
 }
 
 extern "C" void adb_hdr_fill_names(void) {
+  if (!g_cache) return;
   for (uint32_t t = 0; t < ADB_NAME_TBLS; ++t) adb_hdr_read_names(g_cache + t * ADB_NAME_TBL_SIZE, NAME_SECS[t]);
 }
 
@@ -98,15 +118,30 @@ extern "C" void adb_hdr_start(void) {
   adb_hdr_reset_marks();
   cdp_dtm_init();
   geo_mag_var_init();
+  adb_igrf_init();
   adb_hdr_set_cnt_sums();
   adb_hdr_set_cnt40();
 }
 
 extern "C" const uint8_t* adb_hdr_cache(void) { return g_cache; }
 
+extern "C" void adb_appr_srvc_lvl_str_cnts(uint32_t* long_cnt, uint32_t* short_cnt) {
+  if (long_cnt) *long_cnt = name_cnt(TBL_LVL_LONG);
+  if (short_cnt) *short_cnt = name_cnt(TBL_LVL_SHORT);
+}
+
+extern "C" void ADB_get_appr_srvc_lvl_str(int32_t index, char* long_out, char* short_out) {
+  if (long_out) copy_name(long_out, TBL_LVL_LONG, index);
+  if (short_out) copy_name(short_out, TBL_LVL_SHORT, index);
+}
+
+extern "C" void adb_hdr_set_cache(uint8_t* cache) { g_cache = cache; }
+
+extern "C" uint8_t* adb_hdr_cache_ref(void) { return g_cache; }
+
 extern "C" const char* adb_hdr_name(uint32_t t, uint32_t slot) {
-  if (t >= ADB_NAME_TBLS || slot >= ADB_NAME_SLOTS) return nullptr;
+  if (!g_cache || t >= ADB_NAME_TBLS || slot >= ADB_NAME_SLOTS) return nullptr;
   return reinterpret_cast<const char*>(g_cache + t * ADB_NAME_TBL_SIZE + slot * ADB_NAME_SLOT_SIZE);
 }
 
-extern "C" uint32_t adb_hdr_cnt(uint32_t k) { return k < 8 ? utl_get_le32(g_cache + ADB_CACHE_CNT_OFST + 4 * k) : 0; }
+extern "C" uint32_t adb_hdr_cnt(uint32_t k) { return g_cache && k < 8 ? utl_get_le32(g_cache + ADB_CACHE_CNT_OFST + 4 * k) : 0; }

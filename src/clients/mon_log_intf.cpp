@@ -2,6 +2,8 @@
 // step one request with reply under semaphore 27, the entry's position words carried to the next;
 // clears and saves the log, reads an entry by index and adds one; and reads the monitor task's
 // log and main regions.
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 #include "mon_log_intf.h"
@@ -230,3 +232,58 @@ extern "C" void mon_intf_reset_mapping(void) {
   g_log = nullptr;
   g_main = nullptr;
 }
+
+// ---- formatting ----
+
+namespace {
+
+enum : uint32_t { ENTRY_COUNT = 2, ENTRY_VALS = 12, ENTRY_TYPES = 52 };
+
+// Appends text to out (size bytes in all), keeping it terminated.
+void append(char* out, uint32_t size, const char* text) {
+  const size_t have = strnlen(out, size);
+  if (have + 1 >= size) return;
+  snprintf(out + have, size - have, "%s", text);
+}
+
+}  // namespace
+
+extern "C" {
+
+void mon_log_fmt_vals(uint32_t count, const char* sep, const uint32_t* vals, const uint8_t* types, char* out,
+                      uint32_t size) {
+  if (!out || !size || !vals || !types) return;
+  bool first = true;
+  for (uint32_t i = 0; i < count && i < MON_LOG_ADD_MAX; ++i) {
+    char one[48];
+    const uint32_t v = vals[i];
+    switch (types[i]) {
+      case 0: snprintf(one, sizeof one, "%i", int(uint8_t(v))); break;
+      case 1: snprintf(one, sizeof one, "%" PRId32, int32_t(v)); break;
+      case 2: {
+        float f;
+        memcpy(&f, &v, sizeof f);
+        snprintf(one, sizeof one, "%0.5f", double(f));
+        break;
+      }
+      case 3: snprintf(one, sizeof one, "%d", int(int16_t(v))); break;
+      default: continue;
+    }
+    if (!first && sep) append(out, size, sep);
+    append(out, size, one);
+    first = false;
+  }
+}
+
+bool mon_log_intf_fmt(uint8_t log, const char* sep, char* out, uint32_t size) {
+  if (!out || !size) return false;
+  out[0] = '\0';
+  uint8_t e[MON_LOG_ENTRY_SIZE] = {};
+  if (!mon_log_intf_get_first(log, e)) return false;
+  uint32_t vals[MON_LOG_ADD_MAX];
+  for (uint32_t i = 0; i < MON_LOG_ADD_MAX; ++i) vals[i] = utl_get_le32(e + ENTRY_VALS + 4 * i);
+  mon_log_fmt_vals(e[ENTRY_COUNT], sep, vals, e + ENTRY_TYPES, out, size);
+  return true;
+}
+
+}  // extern "C"

@@ -8,8 +8,10 @@
 // test 17's own reports: no other fault line, no "software error" of the process.
 #include <gtest/gtest.h>
 
+#include <QSettings>
 #include <QTest>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -86,7 +88,94 @@ void expect_screen(const std::string& name, capture* c) {
   EXPECT_TRUE(same) << name << ": " << cmp;
 }
 
+// The picture area of the capture against a PNG, by ImageMagick: true when no pixel differs.
+bool area_is_png(const capture& c, const scrn_rect& r, const std::string& png, std::string* out) {
+  const fs::path cap = fs::path(host_test::dir()) / "pict_screen.bmp";
+  if (!host_test::write_host(cap, c.bytes)) return false;
+  const std::string got = (fs::path(host_test::dir()) / "pict_got.png").string();
+  const std::string crop = std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
+  if (host_cmd("convert " + sh_quote(cap.string()) + " -crop " + crop + " +repage -alpha off " + sh_quote(got), out)) return false;
+  if (host_cmd("compare -metric AE " + sh_quote(got) + " " + sh_quote(png) + " null:", out) == 0 && *out == "0") return true;
+  std::error_code ec;
+  fs::copy_file(cap, fs::path(TRAINER_PICTURE_DIR) / "test_code_pict_screen.bmp", fs::copy_options::overwrite_existing, ec);
+  return false;
+}
+
+// A data card made by mkfs.fat and mcopy with "/pict_viewer/pict_viewer.zip", which Python's
+// zipfile makes of three 24-bit pictures that ImageMagick draws; their PNGs beside them.
+std::string make_pict_card(const std::string& img, std::vector<std::string>* pngs) {
+  const fs::path d = fs::path(host_test::dir()) / "pict";
+  std::error_code ec;
+  fs::remove_all(d, ec);
+  fs::create_directories(d, ec);
+  const char* draws[3] = {"xc:navy -fill yellow -draw 'circle 200 150 200 60'", "gradient:red-blue",
+                          "xc:white -fill green -draw 'rectangle 40 40 360 260'"};
+  std::string out, names;
+  for (int i = 0; i < 3; ++i) {
+    const std::string bmp = (d / ("pict" + std::to_string(i) + ".bmp")).string();
+    const std::string png = (d / ("pict" + std::to_string(i) + ".png")).string();
+    if (host_cmd("convert -size 400x300 " + std::string(draws[i]) + " -type TrueColor BMP3:" + sh_quote(bmp), &out)) return out;
+    if (host_cmd("convert " + sh_quote(bmp) + " " + sh_quote(png), &out)) return out;
+    pngs->push_back(png);
+    names += " " + sh_quote(bmp);
+  }
+  const std::string zip = (d / "pict_viewer.zip").string();
+  const std::string py = "import sys, zipfile, os\n"
+                         "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                         "    for f in sys.argv[2:]: z.write(f, os.path.basename(f))\n";
+  if (host_cmd("/usr/bin/python3 -c " + sh_quote(py) + " " + sh_quote(zip) + names, &out)) return out;
+  if (host_cmd("unzip -tq " + sh_quote(zip), &out)) return out;
+  fs::remove(img, ec);
+  if (host_cmd("mkfs.fat -C -F 16 -n PICTURES " + sh_quote(img) + " 20480", &out)) return out;
+  if (host_cmd("mmd -i " + sh_quote(img) + " ::/pict_viewer", &out)) return out;
+  if (host_cmd("mcopy -i " + sh_quote(img) + " " + sh_quote(zip) + " ::/pict_viewer/pict_viewer.zip", &out)) return out;
+  return "";
+}
+
 }  // namespace
+
+// With the card's archive of three pictures the unit opens on the slide show: the first picture
+// shown is entry 1, the screen's picture area equals ImageMagick's PNG of it, and entry 2 comes
+// next with ENT.
+TEST(TestCodeTrainer, PictureViewerShowsTheCardsPicturesInTurn) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  if (!have_tool("mkfs.fat") || !have_tool("mcopy") || !have_tool("unzip")) GTEST_SKIP() << "dosfstools, mtools and unzip are needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  set_up_test_mode_unit();
+  if (::testing::Test::HasFatalFailure()) return;
+  const std::string img = (fs::path(host_test::dir()) / "pict_card.img").string();
+  std::vector<std::string> pngs;
+  ASSERT_EQ(make_pict_card(img, &pngs), "");
+  QSettings(QSettings::IniFormat, QSettings::UserScope, "TAVRIK International", "simhost")
+      .setValue("Simulator Settings/Default/DatacardPathName", QString::fromStdString(img));
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  [&] {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(host_test::pump_until([] { return TSK_sch_running == 0; }, 5000));
+    ASSERT_TRUE(host_test::power_up(w));
+    capture c;
+    ASSERT_TRUE(poll_until([&] {
+      return TSK_pvg_proc_status(TEST_CODE_PROC) == RUNNING && take_capture(&c) && screen_drawn(c);
+    }, START_MS)) << "test-code process state " << TSK_pvg_proc_status(TEST_CODE_PROC);
+    const scrn_rect pict = {0, 0, 400, 300};
+    std::string cmp;
+    ASSERT_TRUE(poll_until([&] { return take_capture(&c) && area_is_png(c, pict, pngs[1], &cmp); }, PAGE_WAIT_MS))
+        << "entry 1 not shown: " << cmp;
+    EXPECT_FALSE(area_is_png(c, pict, pngs[2], &cmp)) << "the pictures differ";
+    QTest::keyPress(&w, Qt::Key_Return);
+    QTest::qWait(60);
+    QTest::keyRelease(&w, Qt::Key_Return);
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_png(c, pict, pngs[2], &cmp); }, PAGE_WAIT_MS))
+        << "entry 2 not shown after ENT: " << cmp;
+  }();
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(host_test::fault_lines(err), "") << err;
+  if (::testing::Test::HasFailure()) std::cerr << err;
+}
 
 TEST(TestCodeTrainer, StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPages) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
@@ -155,7 +244,13 @@ TEST(TestCodeTrainer, StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPag
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
   uint32_t provoked = 0;
-  EXPECT_EQ(host_test::fault_lines(err, " TSK_test:", &provoked), "") << err;
+  // The MDB MAIN TEST page starts its map-database service when it opens. The provoked faults
+  // restart the test-code process but not that service, so the second walk's open of the page
+  // is told, as the page shows, that the service is loaded already.
+  uint32_t reopened = 0;
+  const std::string faults = host_test::fault_lines(err, " TSK_test:", &provoked);
+  EXPECT_EQ(host_test::fault_lines(faults, "tsk_proc_mngr:240 process already loaded", &reopened), "") << err;
+  EXPECT_LE(reopened, 1u) << err;
   EXPECT_GE(provoked, 1u) << err;
   EXPECT_EQ(err.find("software error"), std::string::npos) << err;
 }

@@ -7,6 +7,8 @@ const NONE18 = 0x3ffff;
 const NO_TEXT = 0x7ffff;
 const NO_OFST = 0xffffff;
 const SEC_COUNT = 80;
+// A model with a magnetic model block adds section 81.
+const SEC_COUNT_IGRF = 81;
 
 // Size list S[k], k = 1..72.
 const S = (() => {
@@ -217,6 +219,7 @@ function build(model) {
   put(44, 2, []);
   put(45, 2, []);
   buildMagvar(model, put);
+  if (model.igrf) buildIgrf(model.igrf, put);
 
   // Byte pools.
   putRaw(4, 1, texts.buf.out());
@@ -892,13 +895,16 @@ function buildAirways(model, ctx, put) {
     const list = [];
     list.push({ kind: 4, num: n });
     for (const e of w.entries) {
+      if (e.kind !== undefined) { list.push({ kind: e.kind, val: e.val || 0 }); continue; }
       list.push({ kind: 0, e });
       if (e.alts) list.push({ kind: 1, alts: e.alts });
     }
     list.forEach((x, i) => {
       const b = new C.Rec(6);
       const moreBit = i < list.length - 1 ? 8 : 0;
-      if (x.kind === 4) { b.u8(0, 4 | moreBit).bits(1, 0, 18, x.num); } else if (x.kind === 0) {
+      if (x.kind === 4) { b.u8(0, 4 | moreBit).bits(1, 0, 18, x.num); } else if (x.kind === 2 || x.kind === 3) {
+        b.u8(0, x.kind | moreBit).u16(1, x.val & 0xffff);
+      } else if (x.kind === 5) { b.u8(0, 5 | moreBit); } else if (x.kind === 0) {
         const wp = ctx.wpt(x.e.wpt);
         b.u8(0, moreBit | ((x.e.rstr || 0) << 4) | (wp.cls << 6));
         b.bits(1, 0, 18, wp.idx).bits(1, 18, 1, x.e.w1 === undefined ? 1 : x.e.w1).bits(1, 19, 2, x.e.w2 || 0).bits(1, 21, 1, x.e.w3 || 0);
@@ -978,6 +984,25 @@ function buildMagvar(model, put) {
   put(77, 8, recs);
 }
 
+// The magnetic model block (section 81, records of 16 bytes): the 52-byte header padded to four
+// records {desc[23], part number[13], f32 base year, u32 degree, u32 coefficient bytes, u32 CRC-32Q
+// of them}, then one record per coefficient {f32 g, h, g-dot, h-dot}.
+function buildIgrf(m, put) {
+  const coef = Buffer.alloc(16 * m.coefs.length);
+  m.coefs.forEach((c, i) => c.forEach((v, k) => coef.writeFloatLE(v, 16 * i + 4 * k)));
+  const hdr = Buffer.alloc(64);
+  hdr.write(m.desc.slice(0, 22), 0, 'latin1');
+  hdr.write(m.part_number.slice(0, 12), 23, 'latin1');
+  hdr.writeFloatLE(m.base_year, 36);
+  hdr.writeUInt32LE(m.degree, 40);
+  hdr.writeUInt32LE(coef.length, 44);
+  hdr.writeUInt32LE(C.crc32q(coef), 48);
+  const recs = [];
+  for (let i = 0; i < hdr.length; i += 16) recs.push(hdr.subarray(i, i + 16));
+  for (let i = 0; i < coef.length; i += 16) recs.push(coef.subarray(i, i + 16));
+  put(81, 16, recs);
+}
+
 // ---- file ----
 
 function layout(model, secs) {
@@ -993,9 +1018,10 @@ function layout(model, secs) {
   hdr.write(model.text1.slice(0, 24), 189, 'latin1');
   hdr.write(model.text2.slice(0, 24), 214, 'latin1');
   out.bytes(hdr);
-  out.bytes(Buffer.alloc(8 * SEC_COUNT));
+  const secCount = model.igrf ? SEC_COUNT_IGRF : SEC_COUNT;
+  out.bytes(Buffer.alloc(8 * secCount));
   const dir = [];
-  for (let n = 2; n <= SEC_COUNT; ++n) {
+  for (let n = 2; n <= secCount; ++n) {
     out.align(4);
     const s = secs.get(n);
     const ofst = out.n;
@@ -1018,8 +1044,8 @@ function layout(model, secs) {
     b[at + 3] = (size >> 8) & 0xff; b[at + 4] = size & 0xff;
     b[at + 5] = count & 0xff; b[at + 6] = (count >> 8) & 0xff; b[at + 7] = (count >> 16) & 0xff;
   };
-  ent(1, 512, 8, SEC_COUNT);
-  for (let n = 2; n <= SEC_COUNT; ++n) ent(n, dir[n].ofst, dir[n].size, dir[n].count);
+  ent(1, 512, 8, secCount);
+  for (let n = 2; n <= secCount; ++n) ent(n, dir[n].ofst, dir[n].size, dir[n].count);
   return { b, dir };
 }
 

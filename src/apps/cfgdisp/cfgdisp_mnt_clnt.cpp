@@ -1,6 +1,5 @@
 // The client calls of the maintenance pages: the log task's clear, save and record requests, the
-// formatting of a log record's data points, the error-name table and the numbered file name.
-#include <cinttypes>
+// error-name table and the numbered file name.
 #include <cstdio>
 #include <cstring>
 
@@ -26,13 +25,6 @@ uint32_t send_front(uint16_t code) {
   const uint32_t r = tsk_usr_send_msg_ex(MON_LOG_TSK, &q);
   tsk_usr_release_smphr(MON_LOG_SMPHR);
   return r;
-}
-
-// Appends text to out (size bytes in all), keeping it terminated.
-void append(char* out, uint32_t size, const char* text) {
-  const size_t have = strnlen(out, size);
-  if (have + 1 >= size) return;
-  snprintf(out + have, size - have, "%s", text);
 }
 
 }  // namespace
@@ -62,31 +54,6 @@ bool mon_log_get_rec(uint32_t index, uint8_t section, uint8_t* rec) {
   const bool ok = tsk_usr_send_msg_ex(MON_LOG_TSK, &q) == TSK_OK && rp.result == 0;
   tsk_usr_release_smphr(MON_LOG_SMPHR);
   return ok;
-}
-
-void mon_log_fmt_vals(uint32_t count, const char* sep, const uint32_t* vals, const uint8_t* types, char* out,
-                      uint32_t size) {
-  if (!out || !size || !vals || !types) return;
-  bool first = true;
-  for (uint32_t i = 0; i < count && i < CFG_LOG_VALS; ++i) {
-    char one[48];
-    const uint32_t v = vals[i];
-    switch (types[i]) {
-      case 0: snprintf(one, sizeof one, "%i", int(uint8_t(v))); break;
-      case 1: snprintf(one, sizeof one, "%" PRId32, int32_t(v)); break;
-      case 2: {
-        float f;
-        memcpy(&f, &v, sizeof f);
-        snprintf(one, sizeof one, "%0.5f", double(f));
-        break;
-      }
-      case 3: snprintf(one, sizeof one, "%d", int(int16_t(v))); break;
-      default: continue;
-    }
-    if (!first && sep) append(out, size, sep);
-    append(out, size, one);
-    first = false;
-  }
 }
 
 const char* utl_err_name(int32_t code) { return code < 0 && code > -ERR_CNT ? utl_err_text(code) : nullptr; }

@@ -2,7 +2,9 @@
 // process. It takes one-byte commands from its queue and carries each out: takes and gives back
 // named semaphores, keeps itself busy, opens and closes an ARINC 429 channel, restarts a task,
 // sends short and malformed messages and a request to the display task, and answers requests.
-// It reports nothing itself; the sender looks at the effect.
+// It reports nothing itself; the sender looks at the effect. Semaphores 28 and 43 guard regions
+// that other displays' tasks read: the runner gives them back by itself once it has held them for
+// its hold limit, at its next wake-up, should the page's release never come.
 #include <cstring>
 
 #include "hwm_arnc_pvg.h"
@@ -23,6 +25,7 @@ enum : uint32_t {
   BUSY_SPIN_MS = 15000,
   RESTART_TASK = 26,
   REPLY_DATA_SIZE = 4,
+  SMPHR_LIMITED_CNT = 2,
 };
 enum : int32_t { WAIT_FOREVER = -1, NO_WAIT = 0 };
 enum : uint16_t { WORD_EDIT_END = 0x8044, WORD_NONE = 0xFFFF };
@@ -39,6 +42,45 @@ struct runner_state {
   tsk_reply_type rqst_reply;    // the reply descriptor of command 29
 };
 runner_state g_run;
+
+// The semaphores held no longer than the hold limit, and since when each is held.
+const uint8_t LIMITED[SMPHR_LIMITED_CNT] = {28, 43};
+struct limited_hold {
+  bool held;
+  uint32_t since_ms;
+};
+limited_hold g_held[SMPHR_LIMITED_CNT];
+uint32_t g_hold_ms = TST_HOLD_MS;
+
+limited_hold* limited(uint8_t smphr) {
+  for (uint32_t i = 0; i < SMPHR_LIMITED_CNT; ++i)
+    if (LIMITED[i] == smphr) return &g_held[i];
+  return nullptr;
+}
+
+uint32_t reserve(uint8_t smphr, int32_t wait_ms) {
+  const uint32_t r = tsk_usr_reserve_smphr(smphr, wait_ms);
+  limited_hold* h = limited(smphr);
+  if (h && r == TSK_OK) *h = {true, tsk_usr_get_timer()};
+  return r;
+}
+
+// A limited semaphore the runner no longer holds (given back at its limit, or never had) is not
+// released again.
+void release(uint8_t smphr) {
+  limited_hold* h = limited(smphr);
+  if (h) {
+    if (!h->held) return;
+    h->held = false;
+  }
+  tsk_usr_release_smphr(smphr);
+}
+
+void expire_holds() {
+  const uint32_t now = tsk_usr_get_timer();
+  for (uint32_t i = 0; i < SMPHR_LIMITED_CNT; ++i)
+    if (g_held[i].held && now - g_held[i].since_ms >= g_hold_ms) release(LIMITED[i]);
+}
 
 // The semaphores of the reserve and release pairs of commands 7 to 24: the first command of a
 // pair reserves without time-out, the second releases.
@@ -76,11 +118,11 @@ void open_arnc() {
 bool run_smphr_cmd(uint8_t cmd) {
   for (const smphr_pair& p : PAIRS) {
     if (cmd == p.first_cmd) {
-      tsk_usr_reserve_smphr(p.smphr, WAIT_FOREVER);
+      reserve(p.smphr, WAIT_FOREVER);
       return true;
     }
     if (cmd == p.first_cmd + 1) {
-      tsk_usr_release_smphr(p.smphr);
+      release(p.smphr);
       return true;
     }
   }
@@ -90,8 +132,8 @@ bool run_smphr_cmd(uint8_t cmd) {
 void run_cmd(uint8_t cmd) {
   if (run_smphr_cmd(cmd)) return;
   switch (cmd) {
-    case 0: tsk_usr_reserve_smphr(28, SMPHR_WAIT_MS); break;
-    case 1: tsk_usr_release_smphr(28); break;
+    case 0: reserve(28, SMPHR_WAIT_MS); break;
+    case 1: release(28); break;
     case 2: tsk_usr_reserve_smphr(97, SMPHR_WAIT_MS); break;
     case 3: tsk_usr_release_smphr(97); break;
     case 4: keep_busy(); break;
@@ -143,14 +185,18 @@ extern "C" {
 
 uint32_t tst_main_start(void) { return tsk_usr_send_evnt(TST_MAIN_TASK, TSK_EVNT_START); }
 
+void tst_main_set_hold_ms(uint32_t ms) { g_hold_ms = ms; }
+
 void tst_main(void) {
   memset(&g_run, 0, sizeof g_run);
+  memset(g_held, 0, sizeof g_held);
   g_run.arnc = -1;
   uint32_t bits = 0;
   tsk_usr_wait_evnt(&bits);
   if (!(bits & TSK_EVNT_START)) UTL_rpt_err(SRC, LINE_NO_START, UTL_RPT_FATAL, nullptr);
   for (;;) {
     if (bits & TSK_EVNT_MSG) drain_queue();
+    expire_holds();
     bits = 0;
     tsk_usr_wait_evnt(&bits);
   }

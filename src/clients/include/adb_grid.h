@@ -88,6 +88,9 @@ bool adb_s76_info(adb_s76_head* out);
 extern "C" {
 // ---- grid positions (high 16 bits of latitude and longitude in semicircles; 0x7FFF twice none) ----
 void adb_wpt_grid_posn(uint32_t id, int16_t* out);
+// The waypoint's map position code: its grid position, latitude in the high half; 0 for a user
+// waypoint (ids below 1000).
+int32_t adb_wpt_get_mposn(uint32_t id);
 void adb_pt_grid_posn(uint32_t id, int16_t* out);
 // Low four bits of the longitude and, above them, of the latitude; 0 for user waypoints.
 void adb_wpt_grid_nibbles(uint32_t id, uint8_t* out);

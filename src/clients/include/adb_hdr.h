@@ -162,6 +162,15 @@ void adb_hdr_start(void);
 const uint8_t* adb_hdr_cache(void);
 const char* adb_hdr_name(uint32_t t, uint32_t slot);
 uint32_t adb_hdr_cnt(uint32_t k);
+// The names of approach service level index (char[25] each, long and short); "UNKNOWN" for an
+// index outside its table. Either output may be null.
+void ADB_get_appr_srvc_lvl_str(int32_t index, char* long_out, char* short_out);
+// The number of long and of short service level names.
+void adb_appr_srvc_lvl_str_cnts(uint32_t* long_cnt, uint32_t* short_cnt);
+// The cache the accessors read: a test takes it away (null: no header read, counts 0, no names)
+// and gives it back.
+uint8_t* adb_hdr_cache_ref(void);
+void adb_hdr_set_cache(uint8_t* cache);
 
 // ---- in-place shell sort ----
 void utl_shell_sort(void* recs, uint32_t count, uint32_t rec_size, int32_t (*cmp)(const void*, const void*));

@@ -34,6 +34,14 @@ bool mon_log_intf_get_entry(uint32_t index, uint8_t log, uint8_t* entry);
 // n is cut to 10; true when the monitor task took the entry.
 bool mon_log_intf_add(uint16_t item, uint8_t byte12, uint8_t kind, uint8_t n, const uint32_t* values,
                       const uint8_t* bytes);
+// Appends to out (size bytes in all, kept terminated) the first count values, each formatted by
+// its type (0 byte "%i", 1 32-bit "%ld", 2 float "%0.5f", 3 16-bit "%d"), separated by sep;
+// values of other types are skipped.
+void mon_log_fmt_vals(uint32_t count, const char* sep, const uint32_t* vals, const uint8_t* types, char* out,
+                      uint32_t size);
+// The values of the first entry of the log, formatted so into out; false (out empty) when the
+// log gives no entry.
+bool mon_log_intf_fmt(uint8_t log, const char* sep, char* out, uint32_t size);
 bool mon_log_intf_attach(void);
 bool mon_main_intf_attach(void);
 // Forgets the mappings of both regions, so that the next attach maps them anew.

@@ -75,6 +75,35 @@ TEST_F(TestRunner, EverySemaphorePairTakesAndGivesBack) {
   EXPECT_TRUE(kf::logs().empty());
 }
 
+// Semaphores 28 and 43 are given back at the first wake-up once they have been held for the
+// hold limit, when the page's release does not come; the others stay held.
+TEST_F(TestRunner, ThePagesSemaphoresAreHeldNoLongerThanTheLimit) {
+  started();
+  const struct {
+    uint8_t take;
+    uint32_t smphr;
+  } limited[] = {{0, 28}, {23, 43}};
+  for (const auto& c : limited) {
+    SCOPED_TRACE("command " + std::to_string(c.take));
+    kf::set_ms(10000);
+    cmd(c.take);
+    cmd(7);
+    ASSERT_EQ(kf::smphr_holder(c.smphr), static_cast<int32_t>(TST_MAIN_TASK));
+    kf::set_ms(10000 + TST_HOLD_MS - 1);
+    kf::post(TST_MAIN_TASK, TSK_EVNT_PERIODIC);
+    EXPECT_EQ(kf::smphr_holder(c.smphr), static_cast<int32_t>(TST_MAIN_TASK));
+    kf::set_ms(10000 + TST_HOLD_MS);
+    kf::post(TST_MAIN_TASK, TSK_EVNT_PERIODIC);
+    EXPECT_EQ(kf::smphr_holder(c.smphr), -1);
+    EXPECT_EQ(kf::smphr_holder(94), static_cast<int32_t>(TST_MAIN_TASK));
+    cmd(8);
+    // A release after the runner gave it back changes nothing.
+    cmd(static_cast<uint8_t>(c.take + 1));
+    EXPECT_EQ(kf::smphr_holder(c.smphr), -1);
+  }
+  EXPECT_TRUE(kf::logs().empty());
+}
+
 // Commands queued together run in their order, each once.
 TEST_F(TestRunner, QueuedCommandsRunInOrder) {
   started();

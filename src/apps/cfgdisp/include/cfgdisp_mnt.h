@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mon_log_intf.h"
+
 #include "cdp_fld_struct.h"
 #include "cdp_main.h"
 #include "cfgdisp_pages.h"
@@ -289,11 +291,6 @@ uint32_t mon_log_save(void);
 // Record index of a section (0x8002): true when the 64-byte record came back; false at once
 // while the log task does not run.
 bool mon_log_get_rec(uint32_t index, uint8_t section, uint8_t* rec);
-// Appends to out (size bytes in all, kept terminated) the first count values, each formatted by
-// its type (0 byte "%i", 1 32-bit "%ld", 2 float "%0.5f", 3 16-bit "%d"), separated by sep;
-// values of other types are skipped.
-void mon_log_fmt_vals(uint32_t count, const char* sep, const uint32_t* vals, const uint8_t* types, char* out,
-                      uint32_t size);
 
 // The error's name text for codes -1..-59; null for any other code.
 const char* utl_err_name(int32_t code);

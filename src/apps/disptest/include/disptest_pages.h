@@ -13,6 +13,9 @@
 #include "cdp_main.h"
 #include "cdp_utl_gauge.h"
 #include "cdp_utl_gauge_cyl.h"
+#include "fil_zip.h"
+#include "fil_zip_usr.h"
+#include "gfx_bm.h"
 
 enum : uint32_t { TST_LINE_SIZE = 100 };
 
@@ -159,6 +162,98 @@ struct tst_3d_page_data {
   cdp_engn_list list;
 };
 
+enum : uint32_t { TST_ADB_STATUS_SIZE = 300, TST_ADB_DETAIL_SIZE = 201, TST_ADB_TITLE_SIZE = 20 };
+
+// The ADB TEST page's data: the last test's result line, the values its cases reported, the
+// number being typed and the title.
+struct tst_adb_page_data {
+  char status[TST_ADB_STATUS_SIZE];
+  char detail[TST_ADB_DETAIL_SIZE];
+  uint32_t num;
+  char title[TST_ADB_TITLE_SIZE];
+};
+
+// The PRX TEST page's data: the route it asks for and its state (0 the start screen, 1 the test
+// on every update).
+struct tst_prx_page_data {
+  uint8_t route;
+  uint32_t state;
+};
+
+enum : uint32_t { TST_PRX_LINES = 5 };
+// The lines of one run of the PRX test (empty where the run stopped).
+struct tst_prx_lines {
+  char l[TST_PRX_LINES][TST_LINE_SIZE];
+};
+
+// The M3D TEST page's data: its state, 0 to 3.
+struct tst_m3d_page_data {
+  uint32_t state;
+};
+
+enum : int32_t { TST_MDB_LINES = 4 };
+// The MDB MAIN TEST page's data: four result lines, the number being typed and the title.
+struct tst_mdb_page_data {
+  char lines[TST_MDB_LINES][TST_LINE_SIZE];
+  uint32_t num;
+  char title[TST_LINE_SIZE];
+};
+
+// The LOG TEST page's data: the result line, the number being typed, the title and the kernel's
+// clock in seconds at the last update.
+struct tst_log_page_data {
+  char status[TST_ADB_STATUS_SIZE];
+  uint32_t num;
+  char title[TST_LINE_SIZE];
+  uint32_t secs;
+};
+
+// The PVT TEST page's data: the step to run at the next update (0 none) and the next step.
+struct tst_pvt_page_data {
+  int32_t cur;
+  int32_t next;
+};
+
+enum : uint32_t { TST_TDB_LINES = 12 };
+// The lines of one run of the TDB test: the title, the configuration line, then the lines below.
+struct tst_tdb_lines {
+  char l[TST_TDB_LINES][TST_LINE_SIZE];
+};
+
+enum : uint32_t { TST_PICT_AREA = 0x300000, TST_PICT_NAME = 168 };
+// The PICTURE VIEWER page's data: the archive and its open result (0 open), its entry count, the
+// entry shown and its open handle (0 none), the entry-open buffers, the interval and the time of
+// the last change, the pause and show-now flags and the message line.
+struct tst_pict_page_data {
+  fil_zip_arch arch;
+  int32_t arch_res;
+  int32_t cnt;
+  int32_t idx;
+  int32_t ent_h;
+  char name[TST_PICT_NAME];
+  uint8_t io[FIL_ZIP_USR_IO_SIZE];
+  uint8_t work[FIL_ZIP_USR_WORK_SIZE];
+  uint32_t interval_ms;
+  uint32_t last_ms;
+  uint8_t paused;
+  uint8_t show_now;
+  char msg[2 * TST_LINE_SIZE];
+};
+
+enum : uint32_t { TST_FNT_SAMPLES = 4 };
+// The FNT TEST page's data: the font group shown, the colours, the sample lines, the range line,
+// the result line, the number being typed and the title.
+struct tst_fnt_page_data {
+  uint32_t group;
+  uint8_t text_clr;
+  uint8_t back_clr;
+  char samples[TST_FNT_SAMPLES][TST_LINE_SIZE];
+  char range[TST_LINE_SIZE];
+  char result[TST_LINE_SIZE];
+  uint32_t num;
+  char title[TST_LINE_SIZE];
+};
+
 struct cdp_syn_rec;
 
 // The SYNOPTICS page's data: the symbol's first record, the page-list records that the page
@@ -212,6 +307,68 @@ uint32_t cdp_pg_test_gauge_2d_def_tag(uint32_t n);
 // The time the 3D GAUGES page shows for v: the whole part of v (toward zero) times 1000 when v is
 // above 0, held to the 32-bit range; 0 otherwise.
 uint32_t cdp_pg_test_gauge_3d_time(float v);
+
+void cdp_pg_test_adb_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_dbm_hndlr(cdp_ctx* ctx);
+// Runs DBM test n; its results go to the two lines, a symbol to the page's bitmap.
+void cdp_pg_test_dbm_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
+// The bitmap id the DBM TEST page shows (0xFFFF none).
+uint16_t cdp_pg_test_dbm_smbl(void);
+void cdp_pg_test_udb_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_prx_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_log_hndlr(cdp_ctx* ctx);
+// Runs LOG test n (the result line cleared first); a long fill is only started.
+void cdp_pg_test_log_run(tst_log_page_data* d, uint32_t n);
+// The page's periodic step: the seconds, the packet reads and a batch of a fill in progress.
+void cdp_pg_test_log_step(tst_log_page_data* d);
+// Whether a fill is in progress.
+bool cdp_pg_test_log_filling(void);
+tst_log_page_data* cdp_pg_test_log_data(void);
+void cdp_pg_test_pvt_hndlr(cdp_ctx* ctx);
+// The TDB TEST page, whose data is a state word as the PRX TEST page's.
+void cdp_pg_test_tdb_hndlr(cdp_ctx* ctx);
+// One run of the test of the TDB TEST page's state 1.
+void cdp_pg_test_tdb_run(tst_tdb_lines* out);
+void cdp_pg_test_txt_hndlr(cdp_ctx* ctx);
+// Runs TXT test n: the text of the low 16 bits of n.
+void cdp_pg_test_txt_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
+void cdp_pg_test_fnt_hndlr(cdp_ctx* ctx);
+tst_fnt_page_data* cdp_pg_test_fnt_data(void);
+void cdp_pg_test_bmp_hndlr(cdp_ctx* ctx);
+// Runs BMP test n; its result goes to the first line.
+void cdp_pg_test_bmp_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
+// Whether the page shows the library's bitmaps (test 0 ran last).
+bool cdp_pg_test_bmp_shows_bms(void);
+// Converts one BMP file (in, read from its start) into out: the pixels' colours alone as its
+// palette at the smallest depth of 1, 4 or 8 bits that holds them. 0; ERR_IO (-16) not a "BM"
+// file with a 40-byte information header, or a failed read; ERR_INVAL (-15) more than 256
+// palette entries or colours, or pixels beyond the work area; the writer's error.
+int32_t bmp_test_convert(int32_t out, int32_t in, tst_tsk_page_data* page);
+void cdp_pg_test_pict_viewer_hndlr(cdp_ctx* ctx);
+// Reads the open file or zip entry h as a picture of the viewer into out: 32-bit pixels
+// {blue, green, red, 0xFF} of at most the screen's size, the top left part of a larger picture.
+// 0; ERR_IO not a "BM" file with a 40-byte information header, or a cut file; ERR_INVAL more
+// than 256 palette entries, a depth the decoder does not read or pixels beyond the picture area;
+// ERR_INTEGRITY an entry whose data fail their check. Nothing is kept on a refusal.
+int32_t cdp_pg_test_pict_read(int32_t h, GFX_bm* out);
+tst_pict_page_data* cdp_pg_test_pict_data(void);
+void cdp_pg_test_m3d_hndlr(cdp_ctx* ctx);
+// The M3D TEST page's data while it is open, null otherwise.
+tst_m3d_page_data* cdp_pg_test_m3d_data(void);
+void cdp_pg_test_mdb_hndlr(cdp_ctx* ctx);
+// Runs MDB test n (the lines cleared and the query records preset first).
+void cdp_pg_test_mdb_run(tst_mdb_page_data* d, uint32_t n);
+tst_mdb_page_data* cdp_pg_test_mdb_data(void);
+// The PRX TEST page's data while it is open, null otherwise.
+tst_prx_page_data* cdp_pg_test_prx_data(void);
+// One run of the test of the PRX TEST page's state 1.
+void cdp_pg_test_prx_run(tst_prx_lines* out);
+// Runs UDB test n; its result goes to the first line.
+void cdp_pg_test_udb_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
+// Runs ADB test n: its result goes to the status line, the values of its cases to the detail.
+void cdp_pg_test_adb_run(tst_adb_page_data* d, uint32_t n);
+// The ADB TEST page's data while it is open, null otherwise.
+tst_adb_page_data* cdp_pg_test_adb_data(void);
 // The page-stack helper: a small page whose numbered tests open another instance of itself or
 // move to the display core and second data-field test pages.
 void cdp_pg_test_cdp_helper_1_hndlr(cdp_ctx* ctx);
