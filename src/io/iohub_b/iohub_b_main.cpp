@@ -138,7 +138,7 @@ void dispatch(const uint8_t* m, uint32_t from) {
     case MSG_VAH_DATA: iop_vah_data_msg_rcvd(m); break;
     case MSG_PKT_CNFG: iohub_b_pkt_cnfg_chgd(); break;
     case MSG_SIM_ADDR:
-      iop_hsdb_sim_addr(iohub_b_ctx(), utl_get_le32(m + 4), SYS_get_mode(), SYS_get_this_lru());
+      iop_hsdb_sim_addr(iohub_b_ctx(), m[4], SYS_get_mode(), SYS_get_this_lru());   // a one-byte flag
       break;
     case MSG_CNFG_RQST:
       if (cnfg_rqst_admitted(m[5], from)) cnfg_mngr_rqst_msg(m);

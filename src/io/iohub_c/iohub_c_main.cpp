@@ -50,7 +50,7 @@ void dispatch(const uint8_t* m) {
     case MSG_SEND_NOW: iop_hsdb_send_now(c, utl_get_le32(m + 4), utl_get_le32(m + 8)); break;
     case MSG_PKT_CNFG: iohub_c_pkt_cnfg_chgd(); break;
     // The flag is read as a whole word, as I/O process B reads it.
-    case MSG_SIM_ADDR: iop_hsdb_sim_addr(c, utl_get_le32(m + 4), SYS_get_mode(), SYS_get_this_lru()); break;
+    case MSG_SIM_ADDR: iop_hsdb_sim_addr(c, m[4], SYS_get_mode(), SYS_get_this_lru()); break;   // a one-byte flag
     case MSG_ZOK_INVAL: iop_zok_inval_cnfg(m[4]); break;
     case MSG_ZOK_FORGET: iop_zok_forget_cnfg(m[4]); break;
     case MSG_ZOK_STORE: iop_zok_store_cnfg(m[4], m + 8); break;

@@ -229,6 +229,9 @@ TEST_F(iohub_b_fx, ModeMaskFollowsTheSystemModeAndTheSimulatedAddresses) {
   EXPECT_EQ(0x304u, c->own);
   deliver(msg(0x8011, {0, 0, 0, 0}), 30);
   EXPECT_EQ(0x4u, c->own);
+  // The flag is the one byte the message carries, whatever the queue slot holds after it.
+  deliver(msg(0x8011, {1, 0x5A, 0x5A, 0x5A}), 30);
+  EXPECT_EQ(0x304u, c->own);
 }
 
 TEST_F(iohub_b_fx, TickRunsFilteredOutputsAndTheUnitWatchOnTheirCounts) {

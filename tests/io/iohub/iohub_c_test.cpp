@@ -148,7 +148,7 @@ TEST_F(iohub_c_fx, ExpectedPacketNeverReceivedIsStaleAtTheFirstCheck) {
   EXPECT_EQ(1u, iohub_fake::count("c_xfil_tmo", 267));
 }
 
-TEST_F(iohub_c_fx, SimulatedAddressesReadTheFlagAsAWord) {
+TEST_F(iohub_c_fx, SimulatedAddressesReadTheFlagAsAByte) {
   set_mode(4);
   hsdb_ctx* c = run_c();
   deliver(msg(0x8011, {1, 0, 0, 0}), 30);
@@ -156,6 +156,9 @@ TEST_F(iohub_c_fx, SimulatedAddressesReadTheFlagAsAWord) {
   EXPECT_EQ(0xB04u, c->own);
   deliver(msg(0x8011, {0, 1, 0, 0}), 30);   // 0x100 is not flag 1
   EXPECT_EQ(0x4u, c->own);
+  // The message carries one byte: what an older message left behind it is no part of the flag.
+  deliver(msg(0x8011, {1, 0x5A, 0x5A, 0x5A}), 30);
+  EXPECT_EQ(0xB04u, c->own);
 }
 
 // The rebuild on 0x800B holds semaphore 18 and ends with the weather radar's pass: with the radar
