@@ -198,10 +198,10 @@ bool iohub_pkt_store_tx_list(const iohub_pkt_store& s, uint16_t* list, uint32_t*
   return true;
 }
 
-void iohub_pkt_store_send(const iohub_pkt_store& s, uint16_t id, const void* data, uint8_t var_size, uint16_t len,
-                          uint8_t state, uint8_t run_rcv) {
+uint32_t iohub_pkt_store_send(const iohub_pkt_store& s, uint16_t id, const void* data, uint8_t var_size, uint16_t len,
+                              uint8_t state, uint8_t run_rcv) {
   uint16_t slot = iohub_pkt_store_slot(s, id);
-  if (slot == IOHUB_PKT_NO_SLOT) return;
+  if (slot == IOHUB_PKT_NO_SLOT) return TSK_INVALID;
   iop_pkt_msg m;
   memset(&m, 0, sizeof m);
   m.code = IOP_MSG_PKT;
@@ -209,8 +209,8 @@ void iohub_pkt_store_send(const iohub_pkt_store& s, uint16_t id, const void* dat
   m.state = state;
   m.var_size = var_size;
   if (var_size == 1) {
-    if (len > IOP_PKT_DATA_MAX) return;
-    if (len && !data) return;
+    if (len > IOP_PKT_DATA_MAX) return TSK_INVALID;
+    if (len && !data) return TSK_INVALID;
     if (len) memcpy(m.data, data, len);
     m.len = len;
   } else {
@@ -218,20 +218,20 @@ void iohub_pkt_store_send(const iohub_pkt_store& s, uint16_t id, const void* dat
     // known: the packet would go out empty, so it is not sent at all.
     if (!reserve(s)) {
       UTL_rpt_err(s.src, __LINE__, 0, nullptr);
-      return;
+      return TSK_INVALID;
     }
     uint16_t size = sts_of(s, slot)->cur_size;
     release(s);
     if (size > IOP_PKT_DATA_MAX || (size && !data)) {
       UTL_rpt_err(s.src, __LINE__, 0, nullptr);
-      return;
+      return TSK_INVALID;
     }
     if (size) memcpy(m.data, data, size);
     m.len = size;
   }
   m.ms = tsk_usr_get_timer();
   m.run_rcv = run_rcv;
-  iop_send_msg(s.tsk, &m);
+  return iop_send_msg(s.tsk, &m);
 }
 
 void iohub_pkt_store_rqst(const iohub_pkt_store& s, uint16_t id, uint32_t dst_mask) {
@@ -243,11 +243,11 @@ void iohub_pkt_store_rqst(const iohub_pkt_store& s, uint16_t id, uint32_t dst_ma
   iop_send_msg(s.tsk, &r);
 }
 
-void iohub_pkt_store_put_sim(const iohub_pkt_store& s, uint16_t id, const void* data, uint8_t var_size, uint16_t len,
-                             uint8_t state) {
+uint32_t iohub_pkt_store_put_sim(const iohub_pkt_store& s, uint16_t id, const void* data, uint8_t var_size,
+                                 uint16_t len, uint8_t state) {
   uint8_t mode = SYS_get_mode();
-  if (mode != 4 && mode != 8) return;
-  iohub_pkt_store_send(s, id, data, var_size, len, state, 1);
+  if (mode != 4 && mode != 8) return TSK_INVALID;
+  return iohub_pkt_store_send(s, id, data, var_size, len, state, 1);
 }
 
 // ---- the sender of messages to the I/O tasks ----

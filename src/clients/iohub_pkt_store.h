@@ -24,12 +24,13 @@ bool iohub_pkt_store_info(const iohub_pkt_store& s, uint16_t id, iohub_pkt_desc*
 bool iohub_pkt_store_name(const iohub_pkt_store& s, uint16_t id, char* out);
 bool iohub_pkt_store_status(const iohub_pkt_store& s, uint16_t id, iohub_pkt_slot_sts* out);
 bool iohub_pkt_store_tx_list(const iohub_pkt_store& s, uint16_t* list, uint32_t* count);
-void iohub_pkt_store_send(const iohub_pkt_store& s, uint16_t id, const void* data, uint8_t var_size, uint16_t len,
-                          uint8_t state, uint8_t run_rcv);
+// The kernel's result of the send (TSK_OK when queued), TSK_INVALID when nothing was sent.
+uint32_t iohub_pkt_store_send(const iohub_pkt_store& s, uint16_t id, const void* data, uint8_t var_size, uint16_t len,
+                              uint8_t state, uint8_t run_rcv);
 void iohub_pkt_store_rqst(const iohub_pkt_store& s, uint16_t id, uint32_t dst_mask);
 // The put-packet entries: the send with the receive-handler mark, in demo and test mode only.
-void iohub_pkt_store_put_sim(const iohub_pkt_store& s, uint16_t id, const void* data, uint8_t var_size, uint16_t len,
-                             uint8_t state);
+uint32_t iohub_pkt_store_put_sim(const iohub_pkt_store& s, uint16_t id, const void* data, uint8_t var_size,
+                                 uint16_t len, uint8_t state);
 
 // The store's entries under its own names (x = b, c or d; part = its partial read's name); each
 // store defines its own forget-the-mapping.
@@ -56,7 +57,7 @@ void iohub_pkt_store_put_sim(const iohub_pkt_store& s, uint16_t id, const void* 
     iohub_pkt_store_send(S, id, data, var_size, len, state, 0);                                                    \
   }                                                                                                                \
   extern "C" void iohub_##x##_pkt_rqst(uint16_t id, uint32_t dst_mask) { iohub_pkt_store_rqst(S, id, dst_mask); }  \
-  extern "C" void iop_put_##x##_pkt_data_sim_proc(uint16_t id, const void* data, uint8_t var_size, uint16_t len,   \
-                                                  uint8_t state) {                                                 \
-    iohub_pkt_store_put_sim(S, id, data, var_size, len, state);                                                    \
+  extern "C" uint32_t iop_put_##x##_pkt_data_sim_proc(uint16_t id, const void* data, uint8_t var_size,          \
+                                                      uint16_t len, uint8_t state) {                               \
+    return iohub_pkt_store_put_sim(S, id, data, var_size, len, state);                                             \
   }

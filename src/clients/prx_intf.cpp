@@ -542,6 +542,8 @@ bool above_terrain(bool alt_ok, float alt, float* out) {
 
 }  // namespace
 
+extern "C" bool prx_intf_get_terr_elev(float* out) { return out && terrain_elev(out); }
+
 extern "C" bool prx_intf_get_gps_agl(float* out) {
   float alt = 0;
   const bool ok = pvt_intf_get_gps_alt(&alt);

@@ -187,7 +187,7 @@ bool iohub_b_pkt_get_status(uint16_t id, iohub_pkt_slot_sts* out);
 bool iohub_b_pkt_get_tx_list(uint16_t* list, uint32_t* count);   // list: IOHUB_B_PKT_SLOTS words
 void iohub_b_pkt_send(uint16_t id, const void* data, uint8_t var_size, uint16_t len, uint8_t state);
 void iohub_b_pkt_rqst(uint16_t id, uint32_t dst_mask);
-void iop_put_b_pkt_data_sim_proc(uint16_t id, const void* data, uint8_t var_size, uint16_t len, uint8_t state);
+uint32_t iop_put_b_pkt_data_sim_proc(uint16_t id, const void* data, uint8_t var_size, uint16_t len, uint8_t state);
 
 // Store C (I/O process C, task 27).
 void iohub_c_pkt_reset_mapping(void);
@@ -203,7 +203,7 @@ bool iohub_c_pkt_get_status(uint16_t id, iohub_pkt_slot_sts* out);
 bool iohub_c_pkt_get_tx_list(uint16_t* list, uint32_t* count);   // list: IOHUB_C_PKT_SLOTS words
 void iohub_c_pkt_send(uint16_t id, const void* data, uint8_t var_size, uint16_t len, uint8_t state);
 void iohub_c_pkt_rqst(uint16_t id, uint32_t dst_mask);
-void iop_put_c_pkt_data_sim_proc(uint16_t id, const void* data, uint8_t var_size, uint16_t len, uint8_t state);
+uint32_t iop_put_c_pkt_data_sim_proc(uint16_t id, const void* data, uint8_t var_size, uint16_t len, uint8_t state);
 
 // Store D (I/O process D, task 28; not part of this system, so normally not attached).
 void iohub_d_pkt_reset_mapping(void);
@@ -219,7 +219,7 @@ bool iohub_d_pkt_get_status(uint16_t id, iohub_pkt_slot_sts* out);
 bool iohub_d_pkt_get_tx_list(uint16_t* list, uint32_t* count);   // list: IOHUB_D_PKT_SLOTS words
 void iohub_d_pkt_send(uint16_t id, const void* data, uint8_t var_size, uint16_t len, uint8_t state);
 void iohub_d_pkt_rqst(uint16_t id, uint32_t dst_mask);
-void iop_put_d_pkt_data_sim_proc(uint16_t id, const void* data, uint8_t var_size, uint16_t len, uint8_t state);
+uint32_t iop_put_d_pkt_data_sim_proc(uint16_t id, const void* data, uint8_t var_size, uint16_t len, uint8_t state);
 // The first / second float of store D's packet 26 when it reads valid.
 bool iohub_d_pkt26_val0(float* out);
 bool iohub_d_pkt26_val1(float* out);

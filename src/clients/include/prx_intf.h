@@ -149,4 +149,7 @@ uint32_t prx_intf_rqst_list_rmv(uint32_t id);
 // the region is not attached or not had, the altitude is not valid or the elevation is unknown.
 bool prx_intf_get_gps_agl(float* out);
 bool prx_intf_get_baro_agl(float* out);
+// The terrain elevation under the present position that the region holds (metres); false when the
+// region is not attached or not had or the elevation is unknown.
+bool prx_intf_get_terr_elev(float* out);
 }

@@ -9,12 +9,39 @@
 
 #include "sim_intf.h"
 
+// The flight controls as the host's window reads them (joystick axes and the Ctrl-held keys), for
+// the aircraft simulation of demo mode. The window thread writes it; a reader copies it without a
+// lock and keeps a copy only when the sequence was even and unchanged around the copy.
+struct sim_ctrls_blk {
+  uint32_t size;       // 40
+  uint32_t seq;        // odd while the window writes
+  float axes[4];       // aileron, elevator, rudder, throttle: 0..65535, inverted already where set
+  uint8_t bound;       // bit i: axis i is bound to a present device
+  uint8_t use_kbd;     // 1: the controls without an axis follow the keys
+  uint16_t keys;       // SIM_KEY_* bits of the keys held with Ctrl
+  double utc_secs;     // the host's UTC clock, seconds since 1970
+};
+static_assert(sizeof(sim_ctrls_blk) == 40, "the controls record is 40 bytes");
+
+enum : uint16_t {
+  SIM_KEY_AIL_LEFT = 0x01,     // Ctrl-J
+  SIM_KEY_AIL_RIGHT = 0x02,    // Ctrl-L
+  SIM_KEY_ELEV_UP = 0x04,      // Ctrl-K
+  SIM_KEY_ELEV_DOWN = 0x08,    // Ctrl-I
+  SIM_KEY_RUD_LEFT = 0x10,     // Ctrl-U
+  SIM_KEY_RUD_RIGHT = 0x20,    // Ctrl-O
+  SIM_KEY_THR_UP = 0x40,       // Ctrl-Up
+  SIM_KEY_THR_DOWN = 0x80,     // Ctrl-Down
+};
+
 extern "C" {
 int SIM_get_timescale(void);          // percent of real time; 0 stops the kernel clock
 void SIM_sleep(uint32_t ms);          // sleeps the calling thread
 
 // The host's answer: a number, a text's simulated address, or 204 when it did nothing.
 uint32_t SIM_proc_rqst(uint32_t rqst) __attribute__((weak));
+// A consistent copy of the controls record; false when none was had.
+bool SIM_get_controls(sim_ctrls_blk* out) __attribute__((weak));
 void SIM_boot(void) __attribute__((weak));
 // Starts the host's request task: the result of sending it its start event (TSK_OK when sent).
 uint32_t SIM_rqst_init(void) __attribute__((weak));
@@ -48,6 +75,7 @@ enum : uint32_t {
   SIM_RQST_CARD0_IN = 17,
   SIM_RQST_CARD1_IN = 18,
   SIM_RQST_CFG_PROTECT = 23,
+  SIM_RQST_PAUSE = 38,
   SIM_RQST_ADB_CYCLE = 41,
 };
 
