@@ -1,4 +1,4 @@
-// The navigation process's tasks and the simulation I/O task on the kernel test double: the
+// The navigation process's tasks on the kernel test double: the
 // regions they publish as the navigation and position clients read them, the requests with
 // their refusals, the adoption of a crossfilled synchronisation record, the ground-speed
 // sectors, the position solution from the receivers' records with dead reckoning and loss of
@@ -14,7 +14,6 @@
 
 #include "gps_pvt.h"
 #include "iop_gps_state.h"
-#include "iosim.h"
 #include "krnl_fake.h"
 #include "nav_intf_rqst.h"
 #include "nav_sctr.h"
@@ -471,23 +470,6 @@ TEST_F(pvt_fx, RequestLengthsAsTheClientsSendThem) {
   pvt_intf_get_posn(0, now);
   EXPECT_EQ(0.25, now[0]);
   EXPECT_EQ(-0.5, now[1]);
-}
-
-TEST(iosim, TakesItsMessagesAndRefusesOthers) {
-  kf::reset();
-  kf::set_caller(IOSIM_TASK);
-  struct {
-    uint16_t code;
-    int32_t result;
-  } const cases[] = {{0x8010, 0}, {0x8009, 0}, {0x0001, 0}, {0x0002, 0}, {0x8011, -1}, {0x0000, -1}};
-  uint32_t before = iosim_msg_cnt();
-  for (const auto& c : cases) {
-    uint8_t m[IOSIM_MSG_SIZE] = {};
-    utl_put_le16(m, c.code);
-    EXPECT_EQ(c.result, iosim_msg(m)) << std::hex << c.code;
-  }
-  EXPECT_EQ(before + 4, iosim_msg_cnt());
-  EXPECT_TRUE(kf::sends().empty());
 }
 
 TEST(nav_svc, VectorLengthAndFeatureReads) {

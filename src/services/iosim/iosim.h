@@ -1,9 +1,14 @@
-// The simulation's I/O task (process 22, task 30 "iosim_main"), run in the simulator mode only.
-// Without a flight model it takes what is sent to it (the simulation requests 0x8010 and 0x8009
-// and the registry's change notices) and sends nothing.
+// The simulation's I/O task (process 22, task 30 "iosim_main"), run in demo mode: the simulated
+// aircraft flown from the host's controls and the simulator settings, whose GPS receivers, air
+// data computers, attitude/heading units and magnetometers publish their packets through I/O
+// processes B and C as units on the bus do.
 #pragma once
 #include <cstdint>
 
+#include "iosim_ctrl.h"
+#include "iosim_fdm.h"
+#include "iosim_pkt.h"
+#include "iosim_sttng.h"
 #include "tsk_usr.h"
 
 enum : uint32_t {
@@ -11,14 +16,43 @@ enum : uint32_t {
   IOSIM_TASK = 30,
   IOSIM_MSG_SIZE = 204,
   IOSIM_Q_DEPTH = 32,
+  IOSIM_PERIOD_MS = 50,
+  IOSIM_SUBSTEP_MS = 50,      // the longest step of the flight model
+  IOSIM_STEP_MAX_MS = 250,    // the longest time one step makes up for
+  IOSIM_POLL_MS = 1000,       // the settings without a change notice are read this often
+  IOSIM_GPS_MS = 1000,
+  IOSIM_GPS_STS_MS = 10000,
+  IOSIM_ONLINE_PXO1 = 0x100,
+  IOSIM_ONLINE_PXO2 = 0x200,
+};
+
+// The task's state.
+struct iosim_task {
+  iosim_sttngs s;
+  iosim_fdm f;
+  iosim_ctrl_state ctrl;
+  iosim_puts puts;
+  double utc;             // simulated UTC, seconds since 1970
+  double mag_var;         // rad, at the last look
+  uint32_t last_ms;       // the kernel's clock at the last step
+  uint32_t poll_ms, gps_ms, sts_ms;
+  uint32_t steps;
+  uint32_t online;        // the simulated-online mask set
+  uint32_t refused_msgs;
+  bool started;
 };
 
 extern "C" {
 TSK_EXPORT extern const tsk_hdr_type tsk_iosim_hdr;
 
 void iosim_main(void);
+// The start: waits for I/O processes B and C, reads every setting, puts the aircraft at its start,
+// marks the working integrated units online and has B and C answer for them.
+void iosim_start(void);
+// One periodic step at the kernel's clock now.
+void iosim_step(uint32_t now);
 // One message: 0 when it is one the task takes, -1 for any other code (logged).
 int32_t iosim_msg(const uint8_t* msg);
-// Messages taken since the start.
-uint32_t iosim_msg_cnt(void);
+// The task's state (for its tests).
+const iosim_task* iosim_state(void);
 }

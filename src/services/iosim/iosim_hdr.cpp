@@ -1,5 +1,5 @@
 // The simulation I/O process's header: process 22 "sys_iosim.exe" with its one task 30
-// "iosim_main", which any task may send to.
+// "iosim_main", which any task may send to, with its 50 ms periodic event.
 #include "iosim.h"
 #include "tsk_usr.h"
 
@@ -39,6 +39,7 @@ tsk_desc_type main_desc() {
   d.window = WINDOW_MS;
   d.cls = CLS;
   d.svc_mask = TSK_SVC_ALL;
+  d.period = IOSIM_PERIOD_MS;
   d.name = "iosim_main";
   return d;
 }

@@ -1,0 +1,552 @@
+// The simulation I/O task on the kernel test double, in demo mode with I/O processes B and C
+// running: what it sends at its start, the packets of its units as the puts carry them, the
+// settings and their notices, the failures, the pause and the refused puts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "demo_sttng.h"
+#include "iop_gps_state.h"
+#include "iop_vld_intf.h"
+#include "iosim.h"
+#include "krnl_fake.h"
+#include "utl_bytes.h"
+#include "utl_posn.h"
+
+namespace {
+
+// Offsets in the GPS state record.
+constexpr uint32_t GPS_ST_SIZE = sizeof(IOP_gps_state_data_type);
+constexpr uint32_t GPS_ST_SOLN = offsetof(IOP_gps_state_data_type, soln_kind);
+constexpr uint32_t GPS_ST_FAULT = 3, GPS_ST_ACQD = 4;
+constexpr uint32_t GPS_ST_UTC_SECS = offsetof(IOP_gps_state_data_type, d48);
+constexpr uint32_t GPS_ST_GS = offsetof(IOP_gps_state_data_type, gs);
+constexpr uint32_t GPS_ST_TRK = offsetof(IOP_gps_state_data_type, trk);
+constexpr uint32_t GPS_ST_TOW = offsetof(IOP_gps_state_data_type, tow);
+constexpr uint32_t GPS_ST_POSN = offsetof(IOP_gps_state_data_type, posn);
+
+using kf::bytes;
+
+constexpr double PI = 3.14159265358979323846;
+constexpr double DEG = PI / 180.0;
+constexpr float ALT = 914.4f;
+constexpr float TAS = 56.58889f;
+constexpr uint32_t T0 = 5000;
+constexpr uint32_t TSK_B = 26, TSK_C = 27;
+
+// A packet that a put carried to I/O process B or C.
+struct put_rec {
+  uint32_t to;
+  uint16_t id;
+  uint32_t ms;
+  uint8_t run_rcv, state;
+  bytes data;
+  float f32() const {
+    float v = NAN;
+    if (data.size() >= 4) memcpy(&v, data.data(), 4);
+    return v;
+  }
+  uint32_t u32(size_t at = 0) const { return data.size() >= at + 4 ? utl_get_le32(data.data() + at) : 0xDEADu; }
+  double f64(size_t at) const {
+    double v = NAN;
+    if (data.size() >= at + 8) memcpy(&v, data.data() + at, 8);
+    return v;
+  }
+};
+
+std::vector<put_rec> puts() {
+  std::vector<put_rec> out;
+  for (const kf::sent& s : kf::sends()) {
+    if ((s.to != TSK_B && s.to != TSK_C) || s.op() != 0x8000 || s.data.size() < 16) continue;
+    put_rec p{s.to, utl_get_le16(s.data.data() + 10), utl_get_le32(s.data.data() + 12), s.data[4], s.data[5], {}};
+    const uint16_t len = utl_get_le16(s.data.data() + 8);
+    p.data.assign(s.data.begin() + 16, s.data.begin() + 16 + len);
+    out.push_back(p);
+  }
+  return out;
+}
+
+bool has_put(uint32_t to, uint16_t id) {
+  for (const put_rec& p : puts())
+    if (p.to == to && p.id == id) return true;
+  return false;
+}
+
+put_rec last_put(uint32_t to, uint16_t id) {
+  put_rec last{};
+  for (const put_rec& p : puts())
+    if (p.to == to && p.id == id) last = p;
+  return last;
+}
+
+void reg_f32(uint32_t tag, float v) { kf::reg_set(tag, kf::f32_bytes(v)); }
+void reg_f64(uint32_t tag, const std::vector<double>& v) {
+  bytes b(8 * v.size());
+  memcpy(b.data(), v.data(), b.size());
+  kf::reg_set(tag, b);
+}
+
+bytes msg(uint16_t code, uint32_t tag) {
+  bytes m(IOSIM_MSG_SIZE, 0);
+  utl_put_le16(m.data(), code);
+  utl_put_le32(m.data() + 4, tag);
+  return m;
+}
+
+struct iosim_fx : ::testing::Test {
+  uint32_t now = T0;
+
+  void SetUp() override {
+    kf::reset();
+    kf::set_caller(IOSIM_TASK);
+    const uint8_t demo = 4;
+    kf::var_set(28, &demo, 1);
+    kf::set_proc_status(8, TSK_PROC_RUNNING);
+    kf::set_proc_status(11, TSK_PROC_RUNNING);
+    build_stores();
+    ASSERT_TRUE(kf::rgn_file(6, ORL_DEMO_DB));
+    kf::set_ms(now);
+  }
+  void TearDown() override { kf::reset(); }   // ends the task thread
+
+  static void build_stores() {
+    std::vector<kf::iop_pkt> b;
+    const uint16_t b_ids[] = {24, 25, 28, 29, 30, 31, 194, 195, 231, 232};
+    for (uint16_t id : b_ids) b.push_back({id, 4});
+    for (uint16_t id = 62; id <= 120; ++id) {
+      if (id == 68 || id == 69 || id == 76 || id == 77 || id == 88 || id == 89 || id == 112) continue;
+      b.push_back({id, static_cast<uint16_t>(id == 94 || id == 95 ? 8 : 4)});
+    }
+    const std::vector<kf::iop_pkt> c = {{1, 8, 0, 1000},   {2, 8, 0, 1000},   {214, 8, 0, 1000},
+                                        {231, 8, 0, 1000}, {219, GPS_ST_SIZE, 0, 1000}, {236, GPS_ST_SIZE, 0, 1000},
+                                        {220, 4},          {237, 4}};
+    kf::iop_build_store(kf::IOP_STORE_B, b);
+    kf::iop_build_store(kf::IOP_STORE_C, c);
+    // Each row's size as the I/O process sets it when it makes its table.
+    for (const kf::iop_pkt& p : b) kf::iop_sts(kf::IOP_STORE_B, p.id)->cur_size = p.size;
+    for (const kf::iop_pkt& p : c) kf::iop_sts(kf::IOP_STORE_C, p.id)->cur_size = p.size;
+  }
+
+  // The demo unit's flight: 3000 ft, heading 090 true, 110 kt, set directly.
+  static void manual_flight() {
+    reg_f32(DEMO_TAG_ALT, ALT);
+    reg_f32(DEMO_TAG_HDG, static_cast<float>(PI / 2));
+    reg_f32(DEMO_TAG_AIR_SPD, TAS);
+    kf::reg_set(DEMO_TAG_TRK_MODE, {IOSIM_TRK_MANUAL});
+  }
+
+  void start() {
+    kf::start_task(IOSIM_TASK, iosim_main, IOSIM_PROC, "iosim_main");
+    kf::post(IOSIM_TASK, 0);
+    ASSERT_TRUE(iosim_state()->started);
+  }
+
+  // Steps of 50 ms until ms more of the kernel's clock have passed; with clear, the send log
+  // is emptied before each step so that only the last step's sends are kept.
+  void run(uint32_t ms, bool clear = false) {
+    for (uint32_t i = 0; i < ms / IOSIM_PERIOD_MS; ++i) {
+      now += IOSIM_PERIOD_MS;
+      kf::set_ms(now);
+      if (clear) kf::clear_sends();
+      kf::post(IOSIM_TASK, TSK_EVNT_PERIODIC);
+    }
+  }
+
+  void deliver(const bytes& m) {
+    kf::push_msg(IOSIM_TASK, m);
+    kf::post(IOSIM_TASK, TSK_EVNT_MSG);
+  }
+
+  const iosim_fdm& fdm() const { return iosim_state()->f; }
+};
+
+TEST_F(iosim_fx, StartHasBAndCAnswerForTheWorkingIntegratedUnitsBeforeAnyPacket) {
+  manual_flight();
+  start();
+  run(100);
+  std::vector<const kf::sent*> to_iop;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == TSK_B || s.to == TSK_C) to_iop.push_back(&s);
+  ASSERT_GE(to_iop.size(), 3u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(0x8011, to_iop[i]->op());
+    EXPECT_EQ(5u, to_iop[i]->data.size());   // the code, two bytes, the flag byte
+    EXPECT_EQ(1, to_iop[i]->data[4]);
+  }
+  EXPECT_EQ(TSK_B, to_iop[0]->to);
+  EXPECT_EQ(TSK_C, to_iop[1]->to);
+  EXPECT_EQ(0x300u, kf::hsdb_sim_online());
+  // Every packet is put valid, with the receive handler's mark and the kernel's clock.
+  const put_rec p = last_put(TSK_B, 98);
+  EXPECT_EQ(1, p.run_rcv);
+  EXPECT_EQ(1, p.state);
+  EXPECT_EQ(now, p.ms);
+  EXPECT_TRUE(kf::logs().empty());
+}
+
+TEST_F(iosim_fx, FreshRegistryStartsAt39North95WestAndStoresIt) {
+  start();
+  EXPECT_NEAR(39.0, fdm().lat / DEG, 1e-12);
+  EXPECT_NEAR(-95.0, fdm().lon / DEG, 1e-12);
+  ASSERT_TRUE(kf::reg_has(DEMO_TAG_POSN));
+  EXPECT_EQ(16u, kf::reg_get(DEMO_TAG_POSN).size());
+  EXPECT_TRUE(kf::reg_has(DEMO_TAG_FAIL_FLAGS));
+}
+
+TEST_F(iosim_fx, AirDataAndAttitudeOfBothSidesAtThreeThousandFeet) {
+  manual_flight();
+  start();
+  run(200);
+  struct {
+    uint16_t id;
+    double want, tol;
+  } const rows[] = {
+      {117, 90811.66, 0.1},  {72, 9.0564, 1e-3},  {66, 0.168052, 1e-5}, {64, 54.1586, 1e-3},
+      {119, 1807.96, 0.05},  {78, 10.650, 1e-3},  {70, ALT, 1e-3},      {74, TAS, 1e-4},
+      {62, ALT, 0.05},       {80, 0, 1e-6},       {231, 90811.66 + 1807.96, 0.2},
+  };
+  for (const auto& r : rows)
+    for (uint16_t side = 0; side < 2; ++side) {
+      const uint16_t id = static_cast<uint16_t>(r.id + side);
+      ASSERT_TRUE(has_put(TSK_B, id)) << id;
+      EXPECT_NEAR(r.want, last_put(TSK_B, id).f32(), r.tol) << id;
+    }
+  EXPECT_EQ(1, last_put(TSK_B, 24).data[0]);
+  EXPECT_EQ(1, last_put(TSK_B, 31).data[0]);
+  EXPECT_EQ(0u, last_put(TSK_B, 28).u32());
+  EXPECT_EQ(1u << 10, last_put(TSK_B, 94).u32(0));
+  EXPECT_EQ(0u, last_put(TSK_B, 94).u32(4));
+  EXPECT_EQ(0u, last_put(TSK_B, 100).u32());                 // wings level
+  EXPECT_NEAR(9.80665, last_put(TSK_B, 108).f32(), 1e-4);   // one g
+  // The magnetic heading is the true heading less the database's variation.
+  const float posn[2] = {static_cast<float>(fdm().lat), static_cast<float>(fdm().lon)};
+  float var = 0;
+  ASSERT_TRUE(geo_get_mag_var(posn, &var));
+  EXPECT_NE(0.0f, var);
+  EXPECT_NEAR(static_cast<double>(iosim_bam(PI / 2 - var)), static_cast<double>(last_put(TSK_B, 96).u32()), 2e4);
+}
+
+TEST_F(iosim_fx, FastPacketsEveryStepTheOthersEverySecondStep) {
+  manual_flight();
+  start();
+  run(50);
+  kf::clear_sends();
+  run(500);   // ten steps
+  size_t hdg_rt = 0, pitch = 0, cas = 0, accel = 0;
+  for (const put_rec& p : puts()) {
+    hdg_rt += p.id == 82;
+    pitch += p.id == 98;
+    cas += p.id == 64;
+    accel += p.id == 104;
+  }
+  EXPECT_EQ(10u, hdg_rt);
+  EXPECT_EQ(10u, pitch);
+  EXPECT_EQ(5u, cas);
+  EXPECT_EQ(5u, accel);
+}
+
+double metres_apart(double lat0, double lon0, double lat1, double lon1) {
+  const double n = (lat1 - lat0) * iosim_rad_merid(lat0);
+  const double e = (lon1 - lon0) * iosim_rad_prime(lat0) * std::cos(lat0);
+  return std::hypot(n, e);
+}
+
+TEST_F(iosim_fx, ManualFlightOfTenMinutesEndsOnTheRhumbLine) {
+  manual_flight();
+  start();
+  run(600000, true);
+  run(1000);
+  FILE* p = popen("echo 39 -95 90 33953.33 | RhumbSolve -p 9", "r");
+  ASSERT_NE(nullptr, p);
+  double lat = 0, lon = 0;
+  const int got = std::fscanf(p, "%lf %lf", &lat, &lon);
+  pclose(p);
+  ASSERT_EQ(2, got) << "RhumbSolve not found";
+  // The last state the receivers sent, taken back along the parallel to 600 s after the start.
+  const put_rec st = last_put(TSK_C, 219);
+  ASSERT_EQ(GPS_ST_SIZE, st.data.size());
+  double lat_end = st.f64(GPS_ST_POSN), lon_end = st.f64(GPS_ST_POSN + 8);
+  const double secs_after = (st.ms - T0) / 1000.0 - 600.0;
+  lon_end -= TAS * secs_after / (iosim_rad_prime(lat_end) * std::cos(lat_end));
+  EXPECT_LT(metres_apart(lat_end, lon_end, lat * DEG, lon * DEG), 0.5);
+  EXPECT_NEAR(39.0, lat_end / DEG, 1e-7);   // the stored heading is a float's pi/2
+}
+
+TEST_F(iosim_fx, GpsStatesPassTheReadersChecksAndCarryTheSolutionKind) {
+  manual_flight();
+  struct {
+    uint8_t soln, rcvr;
+    uint16_t kind;
+  } const rows[] = {{3, 0, 3}, {5, 0, 5}, {2, 1, 4}, {3, 1, 5}, {7, 0, 3}, {1, 1, 1}};
+  for (const auto& r : rows) {
+    SetUp();
+    manual_flight();
+    kf::reg_set(DEMO_TAG_GPS_SOLN, {r.soln});
+    kf::reg_set(DEMO_TAG_RCVR, {r.rcvr});
+    start();
+    run(1000);
+    for (uint16_t id : {219, 236}) {
+      const put_rec st = last_put(TSK_C, id);
+      ASSERT_EQ(GPS_ST_SIZE, st.data.size()) << id;
+      const uint8_t* d = st.data.data();
+      EXPECT_EQ(0, iop_gps_vld_state(d)) << id;
+      EXPECT_EQ(r.kind, utl_get_le16(d + GPS_ST_SOLN)) << int(r.soln) << "/" << int(r.rcvr);
+      EXPECT_EQ(0, d[GPS_ST_FAULT]);
+      EXPECT_EQ(1, d[GPS_ST_ACQD]);
+      // What I/O process C checks before it hands a state to the position task.
+      for (uint32_t at : {108u, 116u, 124u, 132u}) {
+        const double v = st.f64(at);
+        EXPECT_TRUE(std::isfinite(v) && std::fabs(v) <= 6.2831853071796) << at;
+      }
+      for (uint32_t at : {36u, 40u, 44u, 56u, 60u, 64u, 68u, 72u}) {
+        float v;
+        memcpy(&v, d + at, 4);
+        EXPECT_TRUE(std::isfinite(v)) << at;
+      }
+      float gs;
+      memcpy(&gs, d + GPS_ST_GS, 4);
+      EXPECT_NEAR(TAS, gs, 1e-3);
+    }
+  }
+}
+
+TEST_F(iosim_fx, WindMakesTheGroundSpeedAndTrack) {
+  manual_flight();
+  kf::reg_set(DEMO_TAG_WIND_DIR, {0, 0, 0, 0});
+  reg_f32(DEMO_TAG_WIND_SPD, 10.28889f);
+  start();
+  run(1000);
+  const put_rec st = last_put(TSK_C, 219);
+  float gs, trk;
+  memcpy(&gs, st.data.data() + GPS_ST_GS, 4);
+  memcpy(&trk, st.data.data() + GPS_ST_TRK, 4);
+  EXPECT_NEAR(57.51664, gs, 1e-3);
+  EXPECT_NEAR(100.3048, trk / DEG, 1e-3);
+}
+
+// The date-time packet's fields.
+struct date_time {
+  uint32_t y, mo, d, h, mi, s;
+};
+date_time decode(const put_rec& p) {
+  const uint64_t v = static_cast<uint64_t>(p.u32(4)) << 32 | p.u32(0);
+  return {static_cast<uint32_t>(v >> 52 & 0xFFF), static_cast<uint32_t>(v >> 48 & 0xF),
+          static_cast<uint32_t>(v >> 43 & 0x1F),  static_cast<uint32_t>(v >> 38 & 0x1F),
+          static_cast<uint32_t>(v >> 32 & 0x3F),  static_cast<uint32_t>(v >> 26 & 0x3F)};
+}
+
+TEST_F(iosim_fx, DateAndTimeRunFromTheSettingsOnTheKernelClock) {
+  manual_flight();
+  kf::reg_set(DEMO_TAG_DATE, {4, 3, 2005 & 0xFF, 2005 >> 8});
+  reg_f64(DEMO_TAG_TIME, {43200.0});
+  start();
+  run(50);
+  const put_rec st = last_put(TSK_C, 219);
+  EXPECT_NEAR(43218.0, st.f64(GPS_ST_TOW), 0.06);   // a Sunday: the week began this morning
+  EXPECT_NEAR(43200.0, st.f64(GPS_ST_UTC_SECS), 0.06);
+  date_time t = decode(last_put(TSK_C, 1));
+  EXPECT_EQ(2005u, t.y);
+  EXPECT_EQ(4u, t.mo);
+  EXPECT_EQ(3u, t.d);
+  EXPECT_EQ(12u, t.h);
+  EXPECT_EQ(0u, t.mi);
+  EXPECT_EQ(0u, t.s);
+  run(61000);
+  t = decode(last_put(TSK_C, 2));
+  EXPECT_EQ(12u, t.h);
+  EXPECT_EQ(1u, t.mi);
+  EXPECT_EQ(1u, t.s);
+}
+
+struct fail_case {
+  const char* what;
+  uint8_t item;
+  std::vector<std::pair<uint32_t, uint16_t>> stopped, going;
+  uint32_t online;
+  uint32_t w2;   // packet 94's second word
+};
+
+TEST_F(iosim_fx, FailedUnitsStopSending) {
+  const fail_case cases[] = {
+      {"pilot attitude unit", 10,
+       {{TSK_B, 82}, {TSK_B, 84}, {TSK_B, 86}, {TSK_B, 94}, {TSK_B, 96}, {TSK_B, 98}, {TSK_B, 100}, {TSK_B, 102},
+        {TSK_B, 104}, {TSK_B, 106}, {TSK_B, 108}, {TSK_B, 194}},
+       {{TSK_B, 83}, {TSK_B, 85}, {TSK_B, 87}, {TSK_B, 95}, {TSK_B, 97}, {TSK_B, 99}, {TSK_B, 101}, {TSK_B, 103},
+        {TSK_B, 105}, {TSK_B, 107}, {TSK_B, 109}, {TSK_B, 195}, {TSK_B, 70}},
+       0x300, 0},
+      {"copilot air data computer", 13,
+       {{TSK_B, 25}, {TSK_B, 29}, {TSK_B, 31}, {TSK_B, 63}, {TSK_B, 65}, {TSK_B, 71}, {TSK_B, 81}, {TSK_B, 118},
+        {TSK_B, 120}, {TSK_B, 232}},
+       {{TSK_B, 24}, {TSK_B, 70}, {TSK_B, 117}, {TSK_B, 97}},
+       0x300, 0},
+      {"pilot magnetometer", 14, {{TSK_B, 96}, {TSK_B, 82}}, {{TSK_B, 97}, {TSK_B, 83}, {TSK_B, 98}, {TSK_B, 94}},
+       0x300, 1u << 10},
+      {"integrated unit 1", 0, {{TSK_C, 1}, {TSK_C, 214}, {TSK_C, 219}, {TSK_C, 220}},
+       {{TSK_C, 2}, {TSK_C, 231}, {TSK_C, 236}, {TSK_C, 237}, {TSK_B, 96}}, 0x200, 0},
+      {"GPS 2", 9, {{TSK_C, 231}, {TSK_C, 236}, {TSK_C, 237}}, {{TSK_C, 2}, {TSK_C, 219}}, 0x300, 0},
+  };
+  for (const fail_case& c : cases) {
+    SetUp();
+    manual_flight();
+    bytes fail(DEMO_FAIL_FLAGS, 1);
+    fail[27] = 0;
+    fail[c.item] = 0;
+    kf::reg_set(DEMO_TAG_FAIL_FLAGS, fail);
+    start();
+    run(11000);
+    kf::clear_sends();
+    run(10000);   // a second status round included
+    for (const auto& s : c.stopped) EXPECT_FALSE(has_put(s.first, s.second)) << c.what << ": " << s.second;
+    for (const auto& s : c.going) EXPECT_TRUE(has_put(s.first, s.second)) << c.what << ": " << s.second;
+    EXPECT_EQ(c.online, kf::hsdb_sim_online()) << c.what;
+    if (has_put(TSK_B, 94)) {
+      EXPECT_EQ(c.w2, last_put(TSK_B, 94).u32(4)) << c.what;
+    }
+  }
+}
+
+TEST_F(iosim_fx, FailureNoticeActsAtOnceAndRepairComesBack) {
+  manual_flight();
+  start();
+  run(1000);
+  EXPECT_EQ(0x300u, kf::hsdb_sim_online());
+  bytes fail(DEMO_FAIL_FLAGS, 1);
+  fail[27] = 0;
+  fail[0] = 0;
+  kf::reg_set(DEMO_TAG_FAIL_FLAGS, fail);
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_FAIL_FLAGS));
+  EXPECT_EQ(0x200u, kf::hsdb_sim_online());
+  fail[0] = 1;
+  kf::reg_set(DEMO_TAG_FAIL_FLAGS, fail);
+  kf::clear_sends();
+  deliver(msg(0x0001, DEMO_TAG_FAIL_FLAGS));   // the registry's notice does the same
+  EXPECT_EQ(0x300u, kf::hsdb_sim_online());
+  EXPECT_TRUE(has_put(TSK_C, 220));            // the status goes out on the change
+}
+
+TEST_F(iosim_fx, PositionNoticeMovesTheAircraftAndAnUnchangedOneDoesNothing) {
+  manual_flight();
+  start();
+  run(1000);
+  reg_f64(DEMO_TAG_POSN, {40.0 * DEG, -100.0 * DEG});
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_POSN));
+  run(1000);
+  const put_rec st = last_put(TSK_C, 219);
+  EXPECT_NEAR(40.0, st.f64(GPS_ST_POSN) / DEG, 1e-6);
+  EXPECT_NEAR(-100.0, st.f64(GPS_ST_POSN + 8) / DEG, 0.001);
+  // The same notice again, with the setting unchanged: the aircraft flies on from where it is.
+  const double lon_before = fdm().lon;
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_POSN));
+  EXPECT_EQ(lon_before, fdm().lon);
+}
+
+TEST_F(iosim_fx, AirspeedAndTrackModeAreReadOnceASecond) {
+  manual_flight();
+  start();
+  run(1000);
+  reg_f32(DEMO_TAG_AIR_SPD, 40.0f);
+  run(1100);   // within a second, and the air data's next round
+  EXPECT_NEAR(40.0, last_put(TSK_B, 74).f32(), 1e-4);
+  // To the controls: flown from the present state, trimmed level.
+  const double alt = fdm().alt;
+  kf::reg_set(DEMO_TAG_TRK_MODE, {IOSIM_TRK_CTRLS});
+  run(1000);
+  EXPECT_EQ(IOSIM_TRK_CTRLS, iosim_state()->s.trk_mode);
+  run(10000);
+  EXPECT_NEAR(alt, fdm().alt, 1.0);
+  EXPECT_NEAR(40.0, fdm().tas, 0.1);
+}
+
+TEST_F(iosim_fx, BadSettingsAreRefusedOnceAndTheLastGoodValueStays) {
+  struct {
+    const char* what;
+    uint32_t tag;
+    bytes v;
+  } const cases[] = {
+      {"airspeed beyond 154 m/s", DEMO_TAG_AIR_SPD, kf::f32_bytes(200.0f)},
+      {"airspeed not a number", DEMO_TAG_AIR_SPD, kf::f32_bytes(NAN)},
+      {"altitude below -500 m", DEMO_TAG_ALT, kf::f32_bytes(-600.0f)},
+      {"altitude above 15000 m", DEMO_TAG_ALT, kf::f32_bytes(16000.0f)},
+      {"latitude beyond the pole", DEMO_TAG_POSN, {}},
+      {"no calendar date", DEMO_TAG_DATE, {2, 30, 2005 & 0xFF, 2005 >> 8}},
+      {"heading infinite", DEMO_TAG_HDG, kf::f32_bytes(INFINITY)},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    manual_flight();
+    start();
+    run(1000);
+    const iosim_sttngs before = iosim_state()->s;
+    bytes v = c.v;
+    if (c.tag == DEMO_TAG_POSN) {
+      v.resize(16);
+      const double p[2] = {1.6, 0.0};
+      memcpy(v.data(), p, 16);
+    }
+    kf::reg_set(c.tag, v);
+    deliver(msg(DEMO_MSG_CHANGED, c.tag));
+    deliver(msg(DEMO_MSG_CHANGED, c.tag));
+    run(2000);
+    const iosim_sttngs& after = iosim_state()->s;
+    EXPECT_EQ(before.tas, after.tas) << c.what;
+    EXPECT_EQ(before.alt, after.alt) << c.what;
+    EXPECT_EQ(before.hdg, after.hdg) << c.what;
+    EXPECT_EQ(0, memcmp(before.posn, after.posn, sizeof before.posn)) << c.what;
+    EXPECT_EQ(0, memcmp(before.date, after.date, sizeof before.date)) << c.what;
+    EXPECT_EQ(1u, kf::logs().size()) << c.what;   // logged once, however often it is read
+    EXPECT_TRUE(std::isfinite(fdm().lat) && std::isfinite(fdm().tas)) << c.what;
+  }
+}
+
+TEST_F(iosim_fx, PausedStepsKeepTheStateAndFreshPacketTimes) {
+  manual_flight();
+  start();
+  run(1000);
+  kf::sim_answer(SIM_RQST_PAUSE, 1);
+  const double lat = fdm().lat, lon = fdm().lon, alt = fdm().alt;
+  kf::clear_sends();
+  run(500);   // ten paused steps
+  EXPECT_EQ(lat, fdm().lat);
+  EXPECT_EQ(lon, fdm().lon);
+  EXPECT_EQ(alt, fdm().alt);
+  size_t pitch = 0;
+  for (const put_rec& p : puts()) pitch += p.id == 98;
+  EXPECT_EQ(10u, pitch);
+  EXPECT_EQ(now, last_put(TSK_B, 98).ms);
+  kf::sim_answer(SIM_RQST_PAUSE, 0);
+  run(1000);
+  EXPECT_NE(lon, fdm().lon);
+}
+
+TEST_F(iosim_fx, RefusedPutsAreDroppedCountedAndLoggedOnce) {
+  manual_flight();
+  start();
+  run(100);
+  const uint32_t dropped = iosim_state()->puts.dropped;
+  kf::inject_send(TSK_TIMEOUT, 30);
+  run(100);
+  EXPECT_EQ(dropped + 30, iosim_state()->puts.dropped);
+  EXPECT_EQ(1u, kf::logs().size());
+  run(100);
+  EXPECT_EQ(dropped + 30, iosim_state()->puts.dropped);
+}
+
+TEST_F(iosim_fx, MessagesOfTheOtherSimulationsAreTakenOthersRefusedAndLoggedOnce) {
+  start();
+  struct {
+    uint16_t code;
+    int32_t result;
+  } const cases[] = {{0x8010, 0}, {0x8009, 0}, {0x800A, 0}, {0x0001, 0}, {0x0002, 0}, {0x8011, -1}, {0x0000, -1}};
+  for (const auto& c : cases) {
+    uint8_t m[IOSIM_MSG_SIZE] = {};
+    utl_put_le16(m, c.code);
+    EXPECT_EQ(c.result, iosim_msg(m)) << std::hex << c.code;
+  }
+  EXPECT_EQ(1u, kf::logs().size());
+}
+
+}  // namespace
