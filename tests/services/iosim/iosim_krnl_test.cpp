@@ -1,0 +1,233 @@
+// The simulation process (22) on the kernel in demo mode with I/O processes B (8) and C (11) and a
+// stand-in of the position task (40): the simulated units' packets are stored by B and C as if
+// they had come over the bus, C hands the GPS states on to the position task, the integrated units
+// are online by simulation, a failure notice stops a unit's packets at once, and the aircraft
+// covers its airspeed's distance in each second of the kernel's clock.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "demo_sttng.h"
+#include "fil_krnl.h"
+#include "fil_pvg.h"
+#include "hwm_hsdb_krnl.h"
+#include "hwm_hsdb_pvg.h"
+#include "iohub_pkt_intf.h"
+#include "iop_gps_state.h"
+#include "krnl_fixture.h"
+#include "krnl_operator.h"
+#include "mem_pvg.h"
+#include "pvt_intf.h"
+#include "pvt_io_prj.h"
+#include "reg_krnl.h"
+#include "reg_pvg.h"
+#include "sys_krnl.h"
+#include "sys_pvg.h"
+#include "tsk_proc_hdrs.h"
+#include "utl_bytes.h"
+
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace {
+
+// Offsets in the GPS state record.
+constexpr uint32_t GPS_ST_SIZE = sizeof(IOP_gps_state_data_type);
+constexpr uint32_t GPS_ST_POSN = offsetof(IOP_gps_state_data_type, posn);
+
+constexpr double PI = 3.14159265358979323846;
+constexpr float ALT = 914.4f;
+constexpr float TAS = 56.58889f;
+constexpr uint32_t POS_PROC = 18, POS_TASK = 40, POS_MSG = 204;
+
+std::atomic<uint32_t> g_cmd{0};
+std::atomic<int32_t> g_result{1};
+uint32_t g_pair[2];
+
+// What the operator read (command 5).
+struct reads {
+  uint8_t alt_state, mhdg_state, pitch1_state, pitch2_state, gps_state, dt_state;
+  float alt;
+  uint8_t gps[GPS_ST_SIZE];
+  uint32_t online;
+};
+reads g_reads;
+
+// The stand-in of the position task: the last GPS state (0x8001) it got, and how many.
+std::atomic<uint32_t> g_states{0};
+uint8_t g_last_state[GPS_ST_SIZE];
+
+// The position task's region as the task publishes it before it has a solution, so that I/O
+// process C's agreement test finds it.
+void publish_pvt_region() {
+  static void* slot;
+  static const mem_usr_share_desc d = {PVT_INTF_PATH, MEM_USR_SHARE_PRODUCER, PVT_INTF_SIZE, 0, &slot};
+  auto* r = static_cast<uint8_t*>(mem_usr_share_owner_map(&d));
+  if (!r || reinterpret_cast<intptr_t>(r) < 0) return;
+  memset(r, 0, PVT_INTF_SIZE);
+  utl_put_le16(r + PVT_OFS_FIX, PVT_NO_SOLN);
+  mem_usr_share_is_valid(&d);
+}
+
+void pos_stand_in() {
+  publish_pvt_region();
+  for (;;) {
+    if (!(wait_task_event() & TSK_EVNT_MSG)) continue;
+    uint8_t m[POS_MSG];
+    uint32_t from = 0;
+    while (TSK_pvg_get_msg(m, &from) == TSK_OK) {
+      if (utl_get_le16(m) != 0x8001) continue;
+      memcpy(g_last_state, m + 8, GPS_ST_SIZE);
+      g_states = g_states + 1;
+    }
+  }
+}
+
+void read_packets() {
+  uint8_t b[8];
+  g_reads.alt_state = iohub_b_pkt_get(70, b);
+  memcpy(&g_reads.alt, b, 4);
+  g_reads.mhdg_state = iohub_b_pkt_get(96, b);
+  g_reads.pitch1_state = iohub_b_pkt_get(98, b);
+  g_reads.pitch2_state = iohub_b_pkt_get(99, b);
+  g_reads.gps_state = iohub_c_pkt_get(219, g_reads.gps);
+  g_reads.dt_state = iohub_c_pkt_get(1, b);
+  g_reads.online = HWM_pvg_hsdb_get_lrus_online();
+}
+
+// The operator task: creates the processes, writes the settings, reads the stores.
+void operator_main() {
+  serve_operator_cmds(g_cmd, g_result, [](uint32_t cmd) -> int32_t {
+    switch (cmd) {
+      case 1: return TSK_pvg_create_process("sys_iohub_b.exe", 0, g_pair);
+      case 2: return TSK_pvg_create_process("sys_iohub_c.exe", 0, g_pair);
+      case 3: return TSK_pvg_create_process("sys_iosim.exe", 0, g_pair);
+      case 4: return start_registry_as_integrity_task();
+      case 5: read_packets(); return 0;
+      case 6: {
+        uint8_t fail[DEMO_FAIL_FLAGS];
+        demo_get_2116(fail);
+        fail[10] = 0;
+        demo_set_2116(fail);
+        return 0;
+      }
+      case 7:
+        demo_set_2048(ALT);
+        demo_set_2050(0, static_cast<float>(PI / 2), 0);
+        demo_set_2054(TAS);
+        demo_set_2053(2);
+        return 0;
+    }
+    return 0;
+  });
+}
+
+class IosimOnKernel : public KernelTest {
+ protected:
+  void SetUp() override {
+    KernelTest::SetUp();
+    ASSERT_EQ(fil_vfs_init(), 0);
+    sys_var_init();
+    reg_state = REG_STATE_NONE;
+    uint32_t mfd1 = 4;
+    ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &mfd1), 0);
+    uint32_t demo = 4;
+    ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_MODE, &demo), 0);
+    hwm_hsdb_init();
+    FIL_vfs_mkdir("/shr_mem", 0777);
+    FIL_vfs_mkdir("/dev", 0x755);
+    ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr", 0x755), 0);
+    ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr/DEFAULT PROFILE", 0x755), 0);
+    ASSERT_EQ(FIL_vfs_symlink("/mnt/sys_nand0/usr/DEFAULT PROFILE", "/symlinks/crnt_usr"), 0);
+    op_desc_[0] = test_desc(operator_main, 40, "operator");
+    op_desc_[0].cls = 2;
+    op_hdr_ = test_hdr(17, 1, op_ids_, op_desc_);
+    load(17, &op_hdr_);
+    pos_desc_[0] = test_desc(pos_stand_in, 35, "pvt stand-in");
+    pos_desc_[0].msg_size = POS_MSG;
+    pos_desc_[0].q_depth = 32;
+    pos_desc_[0].quotas = POS_QUOTAS;
+    pos_desc_[0].quota_cnt = 1;
+    pos_hdr_ = test_hdr(POS_PROC, 1, pos_ids_, pos_desc_);
+    load(POS_PROC, &pos_hdr_);
+    g_states = 0;
+    boot();
+    start(1);
+    start(POS_TASK);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(run(4), 0);
+    ASSERT_EQ(run(7), 0);
+    ASSERT_EQ(run(1), 0);
+    ASSERT_TRUE(runs_within(8, 3000));
+    ASSERT_EQ(run(2), 0);
+    ASSERT_TRUE(runs_within(11, 3000));
+    ASSERT_EQ(run(3), 0);
+    ASSERT_EQ(22u, g_pair[0]);
+    ASSERT_TRUE(runs_within(22, 3000));
+  }
+  int32_t run(uint32_t cmd) { return run_operator_cmd(g_cmd, g_result, cmd); }
+  bool runs_within(uint32_t proc, uint32_t ms) {
+    for (uint32_t t = 0; t < ms && TSK_pvg_proc_status(proc) != 5; t += 100) step(100);
+    return TSK_pvg_proc_status(proc) == 5;
+  }
+  static double f64_at(const uint8_t* d, uint32_t at) {
+    double v;
+    memcpy(&v, d + at, 8);
+    return v;
+  }
+
+ private:
+  static constexpr tsk_quota_type POS_QUOTAS[1] = {{27, 16, {}}};
+  int32_t op_ids_[1] = {1};
+  tsk_desc_type op_desc_[1];
+  tsk_hdr_type op_hdr_;
+  int32_t pos_ids_[1] = {static_cast<int32_t>(POS_TASK)};
+  tsk_desc_type pos_desc_[1];
+  tsk_hdr_type pos_hdr_;
+};
+
+TEST_F(IosimOnKernel, UnitsReachTheStoresAndThePositionTask) {
+  step(3000);
+  ASSERT_EQ(run(5), 0);
+  EXPECT_EQ(1, g_reads.alt_state);
+  EXPECT_NEAR(ALT, g_reads.alt, 1e-3);
+  EXPECT_EQ(1, g_reads.mhdg_state);
+  EXPECT_EQ(1, g_reads.gps_state);
+  EXPECT_EQ(1, g_reads.dt_state);
+  EXPECT_EQ(0x300u, g_reads.online & 0x300u);
+  ASSERT_GT(g_states.load(), 0u);
+  // The state the position task got last is the one C holds.
+  uint8_t last[GPS_ST_SIZE];
+  under_lock([&] {
+    memcpy(last, g_last_state, sizeof last);
+    return 0;
+  });
+  EXPECT_EQ(0, memcmp(last, g_reads.gps, GPS_ST_SIZE));
+  EXPECT_NEAR(39.0, f64_at(g_reads.gps, GPS_ST_POSN) * 180 / PI, 1e-6);
+}
+
+TEST_F(IosimOnKernel, FailureNoticeStopsTheUnitsPacketsAtOnce) {
+  step(1000);
+  ASSERT_EQ(run(6), 0);
+  step(300);
+  ASSERT_EQ(run(5), 0);
+  EXPECT_NE(1, g_reads.pitch1_state) << "the failed unit's pitch still reads";
+  EXPECT_EQ(1, g_reads.pitch2_state);
+}
+
+TEST_F(IosimOnKernel, EachKernelSecondCoversTheAirspeedsDistance) {
+  step(2000);
+  ASSERT_EQ(run(5), 0);
+  const double lon0 = f64_at(g_reads.gps, GPS_ST_POSN + 8);
+  step(10000);
+  ASSERT_EQ(run(5), 0);
+  const double lat = f64_at(g_reads.gps, GPS_ST_POSN), lon1 = f64_at(g_reads.gps, GPS_ST_POSN + 8);
+  // The prime-vertical radius of the ellipsoid at 39 N.
+  const double s = std::sin(lat), n = 6378137.0 / std::sqrt(1 - 0.00669437999014 * s * s);
+  const double metres = (lon1 - lon0) * n * std::cos(lat);
+  EXPECT_NEAR(TAS * 10, metres, TAS * 10 * 0.01);
+}
+
+}  // namespace
