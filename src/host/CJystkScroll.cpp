@@ -102,10 +102,10 @@ void CJystkScroll::ReadConfigText(char* buf) {
   fclose(f);
 }
 
-void CJystkScroll::ParseBindings(const char* text, size_t start) {
+void jystk_parse_bindings(const char* text, size_t start, AxisBinding (&controls)[JYSTK_CONTROLS], int* use_keyboard) {
   std::string t = text;
   size_t pos = start;
-  for (auto& c : controls_) {
+  for (auto& c : controls) {
     size_t eq = t.find('=', pos);
     size_t open = eq == std::string::npos ? eq : t.find('{', eq);
     size_t close = open == std::string::npos ? open : t.find('}', open);
@@ -120,7 +120,11 @@ void CJystkScroll::ParseBindings(const char* text, size_t start) {
   }
   size_t kb = t.find("UseKeyboard", pos);
   size_t eq = kb == std::string::npos ? kb : t.find('=', kb);
-  use_keyboard_ = eq != std::string::npos && eq + 1 < t.size() ? t[eq + 1] - '0' : 0;
+  *use_keyboard = eq != std::string::npos && eq + 1 < t.size() ? t[eq + 1] - '0' : 0;
+}
+
+void CJystkScroll::ParseBindings(const char* text, size_t start) {
+  jystk_parse_bindings(text, start, controls_, &use_keyboard_);
 }
 
 void CJystkScroll::LoadCurrent() {

@@ -38,6 +38,9 @@ std::string jystk_config_read_path();
 
 // The mapping file's text for the four bindings and the keyboard flag, as the writer makes it.
 std::string jystk_config_text(const AxisBinding (&controls)[JYSTK_CONTROLS], int use_keyboard);
+// The four bindings and the keyboard flag of a mapping file's text, read from start on; a text
+// the writer did not make leaves the bindings it does not reach as they were.
+void jystk_parse_bindings(const char* text, size_t start, AxisBinding (&controls)[JYSTK_CONTROLS], int* use_keyboard);
 // The bar position of an axis value: 0 to 20000, 10000 at the centre.
 int jystk_bar_position(int32_t value, int invert);
 

@@ -34,6 +34,7 @@
 #include "plat_wnd.h"
 #include "sim_aud.h"
 #include "sim_bitmaps.h"
+#include "sim_ctrls.h"
 #include "sim_ethr.h"
 #include "tsk_pvg.h"
 
@@ -392,7 +393,13 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
     sim_ethr_set_log(i, settings_.num(QString("EnblEthrPort%1Logging").arg(i + 1).toLatin1().constData()) != 0);
   sim_set_wnd(this);
   hold_until_read_ = start_boot;
-  if (start_boot) sim_start_boot_thread();
+  if (start_boot) {
+    // In demo mode the simulated aircraft flies from the mapping file's axes and the Ctrl keys.
+    const bool demo = settings_.num("DemoMode") == 1;
+    sim_ctrls_start(demo);
+    if (demo) ctrl_timer_ = startTimer(20);
+    sim_start_boot_thread();
+  }
   sim_dlg_ = new CSimulationSettingsDlg(this);
   sim_dlg_->hide();
   fails_dlg_ = new CSimulateFailsDlg(fail_rec_, this, [](QWidget* owner) {
@@ -410,6 +417,7 @@ CSimulatorWnd::~CSimulatorWnd() {
   // A window destroyed without being closed (its owner gone first) stops the kernel here: no
   // task may go on drawing, writing the console or reading files while the host goes away.
   sim_kernel_stop();
+  sim_ctrls_stop();
   plat_wnd_unregister(hwnd_);
   // The kernel lets go of the device before it goes.
   sim_reset_D3Ddevice(1);
@@ -667,7 +675,10 @@ void CSimulatorWnd::apply(const input_event& e) {
   if (changed) compose_done();
 }
 
-void CSimulatorWnd::release_all() { enqueue_or_apply({input_event::RELEASE_ALL, 0, 0, 0, false}); }
+void CSimulatorWnd::release_all() {
+  sim_ctrls_release_all();
+  enqueue_or_apply({input_event::RELEASE_ALL, 0, 0, 0, false});
+}
 void CSimulatorWnd::key_down(uint32_t vk) { enqueue_or_apply({input_event::KEY_DOWN, vk, 0, 0, false}); }
 void CSimulatorWnd::key_up(uint32_t vk) { enqueue_or_apply({input_event::KEY_UP, vk, 0, 0, false}); }
 void CSimulatorWnd::mouse_press(int x, int y, bool right) {
@@ -757,12 +768,15 @@ void CSimulatorWnd::resizeEvent(QResizeEvent* e) {
 void CSimulatorWnd::keyPressEvent(QKeyEvent* e) {
   if (e->isAutoRepeat()) return;
   uint32_t vk = vkey_of(e);
+  // With Ctrl held the flight-control keys move the controls; the bezel ignores them then.
+  if (e->modifiers() & Qt::ControlModifier) sim_ctrls_key(vk, true);
   if (e->nativeScanCode()) held_keys_[e->nativeScanCode()] = vk;
   key_down(vk);
 }
 void CSimulatorWnd::keyReleaseEvent(QKeyEvent* e) {
   if (e->isAutoRepeat()) return;
   uint32_t vk = vkey_of(e);
+  sim_ctrls_key(vk, false);
   auto held = held_keys_.find(e->nativeScanCode());
   if (e->nativeScanCode() && held != held_keys_.end()) {
     if (held->second != vk) key_up(held->second);
@@ -805,6 +819,10 @@ void CSimulatorWnd::aural_tick() {
 void CSimulatorWnd::timerEvent(QTimerEvent* e) {
   if (e->timerId() == aud_timer_) {
     aural_tick();
+    return;
+  }
+  if (e->timerId() == ctrl_timer_) {
+    sim_ctrls_poll();
     return;
   }
   if (e->timerId() != pwr_timer_) return;

@@ -232,6 +232,7 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   bool exiting_ = false;
   qint64 pwr_press_ms_ = 0;
   int pwr_timer_ = 0;
+  int ctrl_timer_ = 0;   // the flight controls' 20 ms poll, in demo mode
   int aud_timer_ = 0;
   CBezelFrame* frame_ = nullptr;
   CBezelView* view_ = nullptr;
