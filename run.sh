@@ -48,10 +48,12 @@ export XDG_CONFIG_HOME="$PWD/config"
 # (the host's "MFD Mode"; the flight display's application is not part of this system), the piston
 # demo unit's folder of nonvol/ as its airframe (the Airframe menu offers the others), and as its
 # files only those that the demo folder holds (the basemap and the top data card; no bottom card
-# inserted). Stored settings are kept.
+# inserted), in demo mode, so that the simulated aircraft flies. Stored settings are kept, with
+# their own Demo Mode choice.
 settings="$XDG_CONFIG_HOME/TAVRIK International/simhost.ini"
 if [ ! -e "$settings" ]; then
   mkdir -p "$(dirname "$settings")"
   cp ../../config/simhost_demo.ini "$settings"
+  echo "DemoMode=1" >> "$settings"
 fi
 exec ../src/host/simhost "$@"

@@ -296,7 +296,9 @@ inline bool step(CSimulatorWnd& w, Qt::Key key, capture* c) {
 }
 
 // The trainer's nonvolatile memory, settings and data card as run.sh sets them up: multi-function
-// display 1 (the host's "MFD Mode") on a copy of the demo unit, the demo data card inserted.
+// display 1 (the host's "MFD Mode") on a copy of the demo unit, the demo data card inserted. The
+// map trainer tests stay in the normal mode (run.sh starts in demo mode): their pictures are of a
+// unit without a position, which a flying aircraft would move.
 inline void set_up_demo_unit() {
   ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
   std::error_code ec;
@@ -329,15 +331,17 @@ inline void boot_to_first_page(CSimulatorWnd& w) {
   }, START_MS)) << "display process state " << TSK_pvg_proc_status(MFD_PROC);
 }
 
-// Runs body on the demo unit as run.sh sets it up, booted to its first page, and checks that the
+// Runs body on the demo unit as run.sh sets it up (in demo mode only when asked: the map tests'
+// pictures are of the normal mode), booted to its first page, and checks that the
 // run leaves the unit quiet: no fault line, no record for the error log. On a loaded machine the
 // map task, drawing the view of a page just opened, can be busy when the next page asks: the map
 // client's report of a request sent again for that is no fault. The body runs between the start
 // and the close, so that a failed assertion closes the window (and with it stops the kernel) all
 // the same.
-inline void run_on_demo_unit(const std::function<void(CSimulatorWnd&)>& body) {
+inline void run_on_demo_unit(const std::function<void(CSimulatorWnd&)>& body, bool demo_mode = false) {
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
   set_up_demo_unit();
+  if (demo_mode) set_setting("DemoMode", 1);
   if (::testing::Test::HasFatalFailure()) return;
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);

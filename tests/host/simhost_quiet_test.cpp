@@ -132,11 +132,13 @@ bool boot(CSimulatorWnd& w, std::string* why) {
 }
 
 // The trainer's working directory as the start script makes it: the demo unit's nonvolatile
-// memory, and settings that give only the unit's identity (multi-function display 1).
+// memory, and settings that give the unit's identity (multi-function display 1) in demo mode, so
+// that the simulated aircraft flies while the unit is left alone.
 void set_up_as_the_start_script() {
   ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
   host_test::clear_settings();
   host_test::set_mfd1();
+  host_test::set_setting("DemoMode", 1);
 }
 
 // Boots the unit (twice when power_cycle: the first run is switched off after a few seconds),

@@ -36,7 +36,8 @@
 // With --items the registry items of a text file (a line per item: its tag and its bytes in
 // hexadecimal; "#" begins a comment) are written in the unit and in the configuration module after
 // the aircraft type, as the configuration service writes an airframe's records (the performance
-// data items 17000 to 17063, which have no copy there, in the unit only).
+// data items 17000 to 17063 and the simulator settings 2048 to 2116, which have no copy there, in
+// the unit only).
 // Usage: mk_demo_unit <output directory> [<loader card image>] [--sys-files <archive>]
 //        [--splash <archive> <member>] [--rampglide <image>] [--feature <item>=<value>]...
 //        [--airframe <aircraft type>] [--items <file>] [--check-only]
@@ -130,6 +131,8 @@ int g_ac_type = -1;
 // The items of the performance data store, which I/O process B fills in a unit from its
 // performance data file.
 constexpr uint32_t PERF_FIRST_ITEM = 17000, PERF_LAST_ITEM = 17063;
+// The simulator settings of demo mode, which are the unit's own too.
+constexpr uint32_t SIM_FIRST_ITEM = 2048, SIM_LAST_ITEM = 2116;
 // The registry items written after the aircraft type, in their order: tag and bytes.
 std::vector<std::pair<uint32_t, std::string>> g_items;
 
@@ -156,9 +159,10 @@ int32_t configure_unit() {
     if (r != ERR_OK) return r;
   }
   for (const auto& [tag, bytes] : g_items) {
-    // The performance data (the stored limit tables) has no copy in the configuration module.
-    const bool perf = tag >= PERF_FIRST_ITEM && tag <= PERF_LAST_ITEM;
-    int32_t r = perf ? REG_write(tag, bytes.data(), static_cast<uint32_t>(bytes.size()))
+    // The performance data (the stored limit tables) and the simulator settings have no copy in
+    // the configuration module.
+    const bool own = (tag >= PERF_FIRST_ITEM && tag <= PERF_LAST_ITEM) || (tag >= SIM_FIRST_ITEM && tag <= SIM_LAST_ITEM);
+    int32_t r = own ? REG_write(tag, bytes.data(), static_cast<uint32_t>(bytes.size()))
                      : REG_write_and_bkup(tag, bytes.data(), static_cast<uint32_t>(bytes.size()));
     if (r != ERR_OK) {
       fprintf(stderr, "mk_demo_unit: item %u was not written (%d)\n", tag, r);
