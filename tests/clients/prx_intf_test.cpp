@@ -633,8 +633,12 @@ TEST_F(PrxIntf, HeightAboveTerrainFromTheRegionsElevation) {
   ASSERT_TRUE(prx_intf_get_gps_agl(&h));
   EXPECT_FLOAT_EQ(h, 750.0f);
   EXPECT_EQ(kf::smphr_holder(PRX_SMPHR), -1);
+  float elev = 0;
+  ASSERT_TRUE(prx_intf_get_terr_elev(&elev));
+  EXPECT_FLOAT_EQ(elev, 250.0f);
   kf::put_f32(prx.rgn, 1400, -32767.0f);
   EXPECT_FALSE(prx_intf_get_gps_agl(&h)) << "elevation not known";
+  EXPECT_FALSE(prx_intf_get_terr_elev(&elev)) << "elevation not known";
   kf::put_f32(prx.rgn, 1400, 250.0f);
   kf::smphr_hold(PRX_SMPHR, 51);
   EXPECT_FALSE(prx_intf_get_gps_agl(&h)) << "semaphore not had";
