@@ -284,7 +284,8 @@ bool afd_demo_value_text(const afd_demo_data* d, uint8_t fld, char* out, uint32_
     }
     case FLD_FAIL_GRP: snprintf(out, size, "%u", d->fail_grp); return true;
     case FLD_FAIL_ITEM: snprintf(out, size, "%s", d->fail_unit < sizeof FAIL_UNIT_TXT / sizeof *FAIL_UNIT_TXT ? FAIL_UNIT_TXT[d->fail_unit] : ""); return true;
-    case FLD_FAIL_STATUS: snprintf(out, size, "%s", d->fail_state ? "FAILED" : "NORMAL"); return true;
+    // A unit's byte is 1 while it works, as the host's failure dialog and every reader take it.
+    case FLD_FAIL_STATUS: snprintf(out, size, "%s", d->fail_state ? "NORMAL" : "FAILED"); return true;
     case FLD_PC_TIME: snprintf(out, size, "%s", demo_get_2114() ? "ON" : "OFF"); return true;
     case FLD_WPT: {
       if (d->wpt == AFD_WPT_NONE) {

@@ -1297,8 +1297,8 @@ TEST_F(AuxDisplay, DemoSetupShowsTheChosenSectionsFieldsOnly) {
 TEST_F(AuxDisplay, DemoValuesShowAndTheKnobStoresTheListFields) {
   set_var8(VAR_MODE, 4);
   kf::reg_set(2115, {4});
-  std::vector<uint8_t> flags(60, 0);
-  flags[19] = 1;   // ADF2 failed
+  std::vector<uint8_t> flags(60, 1);   // a unit's byte is 1 while it works
+  flags[19] = 0;                        // ADF2 failed
   kf::reg_set(2116, flags);
   kf::reg_set(2113, {4, 3, 0xD5, 0x07});
   const float lvl[4] = {15.0f, 8.0f, 10.0f, 0.0f};
@@ -1361,7 +1361,7 @@ TEST_F(AuxDisplay, DemoValuesShowAndTheKnobStoresTheListFields) {
   turn(AFD_KEY_FMS_INNER, 2);
   turn(AFD_KEY_FMS_OUTER, 1);
   turn(AFD_KEY_FMS_INNER, 1);
-  EXPECT_EQ(kf::reg_get(2116).at(19), 0) << "the status is stored at once";
+  EXPECT_EQ(kf::reg_get(2116).at(19), 1) << "the status is stored at once";
   EXPECT_EQ(text(15), "NORMAL");
   // The group turned on from 4 wraps to 0 and is stored; its first unit is chosen.
   turn(AFD_KEY_FMS_OUTER, -2);
