@@ -1,6 +1,9 @@
 // The running trainer in demo mode, as run.sh starts it: the demo unit with the host's DemoMode
-// setting on the offscreen host. The simulation process (22) runs beside the unit's own and keeps
-// running; the host hands it the flight controls: without a mapping file the keys fly the
+// setting on the offscreen host. The simulation process (22) runs beside the unit's own; its GPS
+// receivers give the position task a fix, so the navigation map moves under the flying aircraft
+// (two pictures of the page 5 s of the kernel's clock apart differ), "NO GPS POSITION" is gone
+// and the status box's ground speed and track are no longer the underscores of a unit without a
+// fix. The host hands the simulation the flight controls: without a mapping file the keys fly the
 // aircraft, Ctrl-J held sets its key bit (the bezel ignores it) and letting go clears it, and the
 // record carries the host's clock. The unit stays quiet meanwhile: no fault line, no record for
 // the error log.
@@ -9,6 +12,9 @@
 #include <QDateTime>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "CSimulatorWnd.h"
 #include "host_map_trainer.h"
@@ -21,7 +27,12 @@ extern "C" const char* __asan_default_options() { return "detect_odr_violation=1
 
 namespace {
 
+using host_test::capture;
+using host_test::dir;
 using host_test::poll_until;
+using host_test::scrn_rect;
+using host_test::take_capture;
+using map_trainer::PAGE;
 using map_trainer::PAGE_WAIT_MS;
 using map_trainer::RUNNING;
 using map_trainer::run_on_demo_unit;
@@ -31,6 +42,41 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920,
 
 constexpr uint32_t IOSIM_PROC = 22;
 constexpr uint32_t FLY_MS = 5000;
+constexpr uint32_t FIX_WAIT_MS = 60000;
+constexpr uint32_t YELLOW = 0xFFFF00;
+// "NO GPS POSITION" on the navigation map without a fix: its band within the page's picture.
+constexpr scrn_rect NO_POSN_BAND = {268, 308, 220, 26};
+// The status box's ground-speed and track cells on the screen, and the box's own left edge.
+constexpr scrn_rect GS_CELL = {299, 11, 51, 14}, TRK_CELL = {545, 11, 35, 14};
+constexpr int STS_BOX_X = 264;
+
+// The pixels (0xRRGGBB, row by row) of an area of a reviewed reference picture, by ImageMagick.
+std::vector<uint32_t> ref_pixels(const char* name, const scrn_rect& r) {
+  const std::string raw = (std::filesystem::path(dir()) / (std::string(name) + ".rgb")).string();
+  const std::string crop = std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) + "+" +
+                           std::to_string(r.y);
+  std::string out;
+  if (host_cmd("convert " + sh_quote(std::string(TRAINER_REF_DIR) + "/" + name + ".png") + " -crop " + crop +
+                   " +repage -alpha off -depth 8 rgb:" + sh_quote(raw),
+               &out))
+    return {};
+  const std::string b = host_read(raw);
+  std::vector<uint32_t> v;
+  for (size_t i = 0; i + 2 < b.size(); i += 3)
+    v.push_back(uint32_t{uint8_t(b[i])} << 16 | uint32_t{uint8_t(b[i + 1])} << 8 | uint8_t(b[i + 2]));
+  return v;
+}
+
+scrn_rect on_screen(const scrn_rect& in_page) { return {PAGE.x + in_page.x, PAGE.y + in_page.y, in_page.w, in_page.h}; }
+scrn_rect in_box(const scrn_rect& cell) { return {cell.x - STS_BOX_X, cell.y, cell.w, cell.h}; }
+
+// How many of the reference's yellow pixels of the band are yellow in the capture too.
+size_t still_yellow(const capture& c, const std::vector<uint32_t>& ref) {
+  const std::vector<uint32_t> now = c.area(on_screen(NO_POSN_BAND));
+  size_t n = 0;
+  for (size_t i = 0; i < ref.size() && i < now.size(); ++i) n += ref[i] == YELLOW && now[i] == YELLOW;
+  return n;
+}
 
 TEST(DemoTrainer, TheSimulationRunsAndTheHostHandsItTheControls) {
   run_on_demo_unit([](CSimulatorWnd& w) {
@@ -39,6 +85,29 @@ TEST(DemoTrainer, TheSimulationRunsAndTheHostHandsItTheControls) {
     EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - at >= FLY_MS; }, PAGE_WAIT_MS * 4))
         << "the kernel's clock did not pass " << FLY_MS << " ms";
     EXPECT_EQ(RUNNING, TSK_pvg_proc_status(IOSIM_PROC));
+
+    // The fix: "NO GPS POSITION" goes, the status box shows a ground speed and a track.
+    const std::vector<uint32_t> band = ref_pixels("nav_map_page", NO_POSN_BAND);
+    size_t yellow = 0;
+    for (uint32_t px : band) yellow += px == YELLOW;
+    EXPECT_EQ(1908u, yellow) << "the reference's \"NO GPS POSITION\"";
+    const std::vector<uint32_t> gs_none = ref_pixels("trainer_status_box", in_box(GS_CELL));
+    const std::vector<uint32_t> trk_none = ref_pixels("trainer_status_box", in_box(TRK_CELL));
+    ASSERT_FALSE(gs_none.empty() || trk_none.empty());
+    capture c;
+    EXPECT_TRUE(poll_until([&] {
+      return take_capture(&c) && still_yellow(c, band) < 100 && c.area(GS_CELL) != gs_none && c.area(TRK_CELL) != trk_none;
+    }, FIX_WAIT_MS)) << "still yellow " << still_yellow(c, band) << ", ground speed and track cells as without a fix "
+                     << (c.area(GS_CELL) == gs_none) << " " << (c.area(TRK_CELL) == trk_none);
+    // The map moves under the flying aircraft.
+    ASSERT_TRUE(take_capture(&c));
+    const std::vector<uint32_t> before = c.area(PAGE);
+    const uint32_t from = tsk_ms_counter;
+    EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - from >= FLY_MS; }, PAGE_WAIT_MS * 4));
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && c.area(PAGE) != before; }, PAGE_WAIT_MS * 2))
+        << "the navigation map did not move";
+    // The screen flying, for a person to look at.
+    host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "demo_flying.bmp", c.bytes);
 
     sim_ctrls_blk b = sim_ctrls_now();
     EXPECT_EQ(sizeof(sim_ctrls_blk), b.size);
