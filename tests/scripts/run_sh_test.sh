@@ -42,7 +42,9 @@ grep -qx "simhost $tree/build-run/demo -mfd" "$log" || fail "simhost not started
 [ -f "$tree/build/demo/nonvol/marker" ] || fail "build/demo was moved"
 [ ! -e "$tree/build-run/demo/nonvol/marker" ] || fail "the tests' demo data went into build-run/demo"
 settings="$tree/build-run/demo/config/TAVRIK International/simhost.ini"
-cmp -s "$settings" "$src/config/simhost_demo.ini" || fail "a new demo folder does not start with the demo settings"
+# The demo settings, in demo mode so that the simulated aircraft flies.
+cmp -s "$settings" <(cat "$src/config/simhost_demo.ini"; echo "DemoMode=1") ||
+  fail "a new demo folder does not start with the demo settings in demo mode"
 # Stored settings are kept at the next start.
 echo "kept=1" >> "$settings"
 "$tree/run.sh" -mfd
