@@ -22,6 +22,7 @@ const char HELLO[] = "Hello World";
 const uint32_t HELLO_LEN = sizeof HELLO - 1;
 const uint32_t TEST_PATTERN = 0x74736554;   // "Test" in memory order
 const uint32_t PATTERN_LEN = 12;
+const uint32_t SEL_FAT_CARD = 40;
 
 bool in_test_mode() { return sys_var_mode() == SYS_TEST; }
 
@@ -51,6 +52,13 @@ extern "C" void FIL_test_ws(uint32_t selector) {
   if (!volumes_may_be_written()) {
     hwm_log_msg(ERR_PERM, "self-test %d refused", static_cast<int>(sel));
     return;
+  }
+  switch (sel) {
+    case SEL_FAT_CARD:
+      fil_test_fat_cov();
+      break;
+    default:
+      break;
   }
 }
 

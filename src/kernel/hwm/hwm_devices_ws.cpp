@@ -229,3 +229,10 @@ extern "C" int32_t hwm_simdev_xfer(uint8_t minor, bool write, uint32_t block, vo
 
 extern "C" uint64_t hwm_simdev_size(uint8_t minor) { return minor < HWM_SIMDEV_CNT ? g_dev[minor].size : 0; }
 extern "C" bool hwm_simdev_is_open(uint8_t minor) { return minor < HWM_SIMDEV_CNT && g_dev[minor].fd >= 0; }
+
+extern "C" bool hwm_simdev_is_host_drive(uint8_t minor) {
+  if (minor >= HWM_SIMDEV_CNT || !is_card(minor) || !card_present(minor)) return false;
+  struct stat st{};
+  std::string path = backing_path(minor);
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
+}

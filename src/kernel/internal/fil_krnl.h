@@ -496,6 +496,8 @@ int32_t fil_vfs_fill(int32_t h, uint64_t ofst, uint8_t byte, uint32_t len);
 // The 32-bit pattern repeated over len bytes: ERR_OK; ERR_BADF not open for writing (fatal report);
 // ERR_INVAL no write operation; or the write's error.
 int32_t fil_vfs_memset(int32_t h, uint64_t ofst, uint32_t pattern, uint32_t len);
+// The FAT data-card run of the self-tests on "/mnt/card0" (selector 40 of FIL_test_ws).
+void fil_test_fat_cov(void);
 int32_t fil_vfs_mmap_blk(int32_t h, const fil_mmap_blk* blk, uint32_t prot, uint32_t flags);
 void fil_close_proc_files(uint32_t idx);
 void fil_vfs_boot_handles(void);

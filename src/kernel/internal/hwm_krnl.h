@@ -133,6 +133,9 @@ int32_t hwm_simdev_ctrl(uint8_t minor, uint32_t code, void* arg);
 int32_t hwm_simdev_xfer(uint8_t minor, bool write, uint32_t block, void* buf, uint32_t count);
 uint64_t hwm_simdev_size(uint8_t minor);
 bool hwm_simdev_is_open(uint8_t minor);
+// Whether a card slot is backed by a drive of the host (a card reader's block device) rather than
+// by a card image file.
+bool hwm_simdev_is_host_drive(uint8_t minor);
 // For tests: a power cut of the card slots after a number of sector writes (-1: none; the later
 // sectors never reach the card, and the kernel is not told), and the sectors written so far.
 void hwm_simdev_card_cut_after(int64_t sectors);

@@ -1,0 +1,338 @@
+// The FAT data-card run of the file layer's self-tests: the card at "/mnt/card0" driven through
+// its name handling (long names, dots, brackets, colons, wildcards, reserved device names, bytes
+// above 0x7F and control bytes), directory renames, directory extension, cluster handling on write
+// and truncate, and a root directory filled with files. Fields of the card's kernel records that
+// a step alters for one call are written back right after it. Results are not judged: what the
+// run leaves is what the FAT code reports and the files its steps keep on the card.
+#include <cstdio>
+#include <cstring>
+
+#include "fil_fat.h"
+#include "fil_krnl.h"
+#include "fil_pvg.h"
+#include "hwm_krnl.h"
+#include "mem_krnl.h"
+
+namespace {
+
+const uint8_t CARD0_MINOR = 4;
+const uint32_t CREATE_RW = 14;
+const uint32_t READ_WRITE = 6;
+const uint32_t CREATE_RW_SYNC = 142;
+const uint32_t DIR_READ = 260;
+const uint32_t NEW_MODE = 0x777;
+const uint32_t DIR_MODE = 0x1000;
+const uint32_t FILE_MODE = 0x2000;
+const uint32_t BAD_SECTOR = 0x0FFFFFFF;
+const uint32_t BAD_CLUSTER = 0xFFFFFFFF;
+const uint32_t BIG_SIZE = 0x1000000;
+const int MANY_FILES = 1000;
+const int EXTEND_FILES = 15;
+const uint32_t PATH_LEN = 64;
+
+void close_if_open(int32_t h) {
+  if (h > 0) FIL_vfs_close(h);
+}
+
+int32_t create(const char* path) { return FIL_vfs_open(path, CREATE_RW, NEW_MODE); }
+
+void create_closed(const char* path) { close_if_open(create(path)); }
+
+void create_delete(const char* path) {
+  create_closed(path);
+  FIL_vfs_delete(path);
+}
+
+void mkdir_rmdir(const char* path) {
+  FIL_vfs_mkdir(path, NEW_MODE);
+  FIL_vfs_rmdir(path);
+}
+
+// The inode behind an open handle (the handle keeps the record).
+fil_inode_obj* inode_of(int32_t h) {
+  fil_file* f = h > 0 ? fil_vfs_handle_file(h) : nullptr;
+  return f && f->dentry ? f->dentry->inode : nullptr;
+}
+
+void write_zeros_at(int32_t h, uint32_t len, int64_t ofst) {
+  static const uint8_t ZEROS[512] = {};
+  FIL_vfs_write_ofst(h, ZEROS, len, &ofst);
+}
+
+void read_at(int32_t h, uint32_t len, int64_t ofst) {
+  uint8_t b[16];
+  FIL_vfs_read_ofst(h, b, len < sizeof b ? len : sizeof b, &ofst);
+}
+
+// Twelve names whose first eight characters are equal: "<stem>1" to "<stem>9", "<stem>0",
+// "<stem>A", "<stem>B" followed by the tail.
+const char TWELVE_SUFFIXES[] = "1234567890AB";
+
+void twelve_name(char* out, const char* stem, char suffix, const char* tail) {
+  snprintf(out, PATH_LEN, "%s%c%s", stem, suffix, tail);
+}
+
+void long_names() {
+  char p[PATH_LEN];
+  for (const char* s = TWELVE_SUFFIXES; *s; ++s) {
+    twelve_name(p, "/mnt/card0/longfilename", *s, ".txt");
+    int32_t h = create(p);
+    if (*s == '1' && h > 0) write_zeros_at(h, 1, 0);
+    close_if_open(h);
+  }
+  for (const char* s = TWELVE_SUFFIXES; *s; ++s) {
+    twelve_name(p, "/mnt/card0/longfilename", *s, ".txt");
+    FIL_vfs_delete(p);
+  }
+}
+
+void dotted_names() {
+  static const char* const NAMES[] = {
+      "/mnt/card0/longfilename.",      "/mnt/card0/...longfilename", "/mnt/card0/longfilename...x",
+      "/mnt/card0/longfilename..",     "/mnt/card0/longfilename.a",  "/mnt/card0/longfilename....",
+      "/mnt/card0/.\xE5",              "/mnt/card0/longfilename.longext", "/mnt/card0/......",
+      "/mnt/card0/...a.b.",
+  };
+  for (const char* n : NAMES) create_delete(n);
+}
+
+// The last of the twelve stays open: it is deleted while open.
+void long_extensions() {
+  char p[PATH_LEN];
+  for (const char* s = TWELVE_SUFFIXES; *s; ++s) {
+    twelve_name(p, "/mnt/card0/f.longfileextension", *s, "");
+    int32_t h = create(p);
+    if (s[1]) close_if_open(h);
+  }
+  for (const char* s = TWELVE_SUFFIXES; *s; ++s) {
+    twelve_name(p, "/mnt/card0/f.longfileextension", *s, "");
+    FIL_vfs_delete(p);
+  }
+}
+
+void case_names() {
+  for (const char* n : {"/mnt/card0/TEST.txt", "/mnt/card0/TEST.TXT", "/mnt/card0/test.TXT", "/mnt/card0/file.a"})
+    create_delete(n);
+  mkdir_rmdir("/mnt/card0/TEST.DIR");
+}
+
+void directory_renames() {
+  FIL_vfs_mkdir("/mnt/card0/TESTDIR", NEW_MODE);
+  FIL_vfs_mkdir("/mnt/card0/TESTDIR2", NEW_MODE);
+  FIL_vfs_mkdir("/mnt/card0/FULLDIR", NEW_MODE);
+  create_closed("/mnt/card0/FULLDIR/TEST.fil");
+  FIL_vfs_rename("/mnt/card0/TESTDIR", "/mnt/card0/FULLDIR");
+  FIL_vfs_rename("/mnt/card0/TESTDIR", "/mnt/card0/TESTDIR2");
+  FIL_vfs_rmdir("/mnt/card0/TESTDIR2");
+  FIL_vfs_delete("/mnt/card0/FULLDIR/TEST.fil");
+  FIL_vfs_rmdir("/mnt/card0/FULLDIR");
+}
+
+void device_names() {
+  for (const char* dev : {"/mnt/card0/com1", "/mnt/card0/prn"}) {
+    create_closed("/mnt/card0/TEST.fil");
+    FIL_vfs_rename("/mnt/card0/TEST.fil", dev);
+    FIL_vfs_delete("/mnt/card0/TEST.fil");
+  }
+}
+
+void rename_onto_file() {
+  create_closed("/mnt/card0/TEST.fil");
+  create_closed("/mnt/card0/TEST2.fil");
+  FIL_vfs_rename("/mnt/card0/TEST.fil", "/mnt/card0/TEST2.fil");
+  FIL_vfs_delete("/mnt/card0/TEST.fil");
+  FIL_vfs_delete("/mnt/card0/TEST2.fil");
+}
+
+// A name with characters the long-name check refuses, a directory of such a name, and renames to
+// and from a missing name of that kind.
+void odd_characters(const char* file, const char* dir, const char* other) {
+  create_delete(file);
+  mkdir_rmdir(dir);
+  create_closed("/mnt/card0/TEST.fil");
+  FIL_vfs_rename(other, "/mnt/card0/TEST.fil");
+  FIL_vfs_rename("/mnt/card0/TEST.fil", other);
+  FIL_vfs_delete("/mnt/card0/TEST.fil");
+  FIL_vfs_delete(other);
+}
+
+void high_bytes() {
+  for (char byte : {'\xFF', '\x80'}) {
+    char n[] = "/mnt/card0/TEST.fil";
+    n[13] = byte;
+    create_delete(n);
+    FIL_vfs_mkdir(n, NEW_MODE);
+    FIL_vfs_rmdir(n);
+    create_closed("/mnt/card0/TEST.fil");
+    FIL_vfs_rename("/mnt/card0/TEST.fil", n);
+    FIL_vfs_rename(n, "/mnt/card0/TEST.fil");
+    FIL_vfs_delete("/mnt/card0/TEST.fil");
+  }
+}
+
+void trailing_dots_and_control_bytes() {
+  create_delete("/mnt/card0/TEST.fil.");
+  const char ctrl[] = "/mnt/card0/inval\x01.TXT";
+  int32_t h = create(ctrl);
+  FIL_vfs_delete(ctrl);
+  FIL_vfs_delete(ctrl);
+  close_if_open(h);
+  h = create("/mnt/card0/TXT.");
+  FIL_vfs_delete("/mnt/card0/TXT.");
+  close_if_open(h);
+}
+
+// Fifteen files in a new directory, the last one with the directory's size one byte short and
+// the volume's first data sector out of range; then renames of a nested directory, each with one
+// volume or inode field out of range.
+void extend_directory() {
+  FIL_vfs_mkdir("/mnt/card0/vfat_delete", 0);
+  int32_t dh = FIL_vfs_open("/mnt/card0/vfat_delete", DIR_READ, 0);
+  fil_inode_obj* dir = inode_of(dh);
+  if (!dir) return;
+  fat_vol* v = fat_vol_of(dir->sb);
+  char p[PATH_LEN];
+  uint64_t dir_size = dir->size;
+  uint32_t data_start = v->data_start;
+  for (int i = 0; i < EXTEND_FILES; ++i) {
+    if (i == EXTEND_FILES - 1) {
+      dir->size = dir_size - 1;
+      v->data_start = BAD_SECTOR;
+    }
+    snprintf(p, sizeof p, "/mnt/card0/vfat_delete/EXTEND%i.TXT", i);
+    create_closed(p);
+  }
+  dir->size = dir_size;
+  v->data_start = data_start;
+  for (int i = EXTEND_FILES; i >= 0; --i) {
+    snprintf(p, sizeof p, "/mnt/card0/MANY%i.TXT", i);
+    FIL_vfs_delete(p);
+  }
+  FIL_vfs_mkdir("/mnt/card0/large", 0);
+  FIL_vfs_mkdir("/mnt/card0/large/too_large_dir", 0);
+  int32_t lh = FIL_vfs_open("/mnt/card0/large/too_large_dir", DIR_READ, 0);
+  fil_inode_obj* large = inode_of(lh);
+  if (large) {
+    const char* from = "/mnt/card0/large/too_large_dir";
+    const char* to = "/mnt/card0/large/too_large_dir2";
+    uint32_t clus_bits = v->clus_bits;
+    v->clus_bits = 28;
+    FIL_vfs_rename(from, to);
+    v->clus_bits = clus_bits;
+    uint32_t start = fat_i(large)->start;
+    fat_i(large)->start = BAD_CLUSTER;
+    FIL_vfs_rename(from, to);
+    fat_i(large)->start = start;
+    uint32_t spc = v->sec_per_clus;
+    v->sec_per_clus = 1;
+    FIL_vfs_rename(from, to);
+    v->sec_per_clus = spc;
+    FIL_vfs_rmdir(to);
+  }
+  close_if_open(lh);
+  close_if_open(dh);
+  FIL_vfs_rmdir("/mnt/card0/large/vfat_delete");
+  FIL_vfs_rmdir("/mnt/card0/large");
+}
+
+// Writes and truncations of one synchronous file with its block count, allocation, directory
+// entry position and first cluster out of line for single calls, and with the card's lock held.
+void cluster_handling() {
+  const char* path = "/mnt/card0/fat_free.tst";
+  int32_t h = FIL_vfs_open(path, CREATE_RW_SYNC, NEW_MODE);
+  fil_inode_obj* i = inode_of(h);
+  if (!i) {
+    close_if_open(h);
+    return;
+  }
+  fat_vol* v = fat_vol_of(i->sb);
+  fat_ino* fi = fat_i(i);
+  uint32_t blocks = i->blocks;
+  i->blocks = 4096;
+  write_zeros_at(h, 512, 0);
+  i->blocks = blocks + 1;
+  const uint32_t last = 324608;
+  for (uint32_t at = 0; at <= last; at += 512) write_zeros_at(h, 512, at);
+  FIL_vfs_truncate(h, last + 512 - 1, 0);
+  mem_hold card_lock{FAT_SEM, false};
+  mem_hold_take(&card_lock, 0);
+  FIL_vfs_truncate(h, 0, 0);
+  write_zeros_at(h, 512, last + 512);
+  mem_hold_give(&card_lock);
+  uint32_t fsinfo = v->fsinfo;
+  v->fsinfo = BAD_CLUSTER;
+  write_zeros_at(h, 512, 0);
+  v->fsinfo = 0;
+  write_zeros_at(h, 512, 512);
+  write_zeros_at(h, 512, 1024);
+  v->fsinfo = fsinfo;
+  uint32_t pos = fi->pos;
+  fi->pos = BAD_SECTOR;
+  write_zeros_at(h, 512, 1536);
+  fi->pos = pos;
+  uint64_t size = i->size;
+  i->size = BIG_SIZE;
+  read_at(h, 1, BIG_SIZE - 1);
+  fi->alloc = BIG_SIZE;
+  write_zeros_at(h, 1, BIG_SIZE - 1);
+  FIL_vfs_truncate(h, BIG_SIZE - 1, 0);
+  i->size = size;
+  uint32_t start = fi->start;
+  fi->start = BAD_CLUSTER;
+  FIL_vfs_truncate(h, 510, 0);
+  fi->start = BAD_CLUSTER;
+  FIL_vfs_truncate(h, 509, 0);
+  fi->start = start;
+  FIL_vfs_truncate(h, 511, 0);
+  FIL_vfs_close(h);
+  FIL_vfs_delete(path);
+}
+
+// Files made until the card refuses one (tried once more without keeping it), then all deleted.
+void many_files() {
+  char p[PATH_LEN];
+  int last = MANY_FILES - 1;
+  for (int k = 0; k < MANY_FILES; ++k) {
+    snprintf(p, sizeof p, "/mnt/card0/MANYMANYFILES%i.TXT", k);
+    int32_t h = create(p);
+    if (h <= 0) {
+      create_closed(p);
+      last = k;
+      break;
+    }
+    FIL_vfs_close(h);
+  }
+  for (int k = last; k >= 0; --k) {
+    snprintf(p, sizeof p, "/mnt/card0/MANYMANYFILES%i.TXT", k);
+    FIL_vfs_delete(p);
+  }
+}
+
+void trailing_dot_kept_open() {
+  int32_t h = create("/mnt/card0/TEST.fil.");
+  if (h <= 0) return;
+  FIL_vfs_close(h);
+  FIL_vfs_delete("/mnt/card0/TEST.fil.");
+}
+
+}  // namespace
+
+void fil_test_fat_cov(void) {
+  // A card in a reader of the host is a pilot's card: only card images are written.
+  if (!hwm_simdev_is_open(CARD0_MINOR) || hwm_simdev_is_host_drive(CARD0_MINOR)) return;
+  long_names();
+  dotted_names();
+  long_extensions();
+  case_names();
+  directory_renames();
+  device_names();
+  rename_onto_file();
+  odd_characters("/mnt/card0/test[].fil", "/mnt/card0/[DIR]", "/mnt/card0/T==T.fil");
+  odd_characters("/mnt/card0/test?*.fil", "/mnt/card0/<DIR>", "/mnt/card0/T::T.fil");
+  high_bytes();
+  trailing_dots_and_control_bytes();
+  extend_directory();
+  cluster_handling();
+  many_files();
+  trailing_dot_kept_open();
+}

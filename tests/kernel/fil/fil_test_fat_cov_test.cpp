@@ -1,0 +1,99 @@
+// The FAT data-card run of the file self-tests on a card image made by mkfs.fat: what it leaves
+// on the card (seen by mdir) and that fsck.fat finds the card clean, on a fresh card and on a card
+// it has already run on; its gate; and the card files it never touches.
+#include "fat_card_fixture.h"
+
+#include "fil_test_pvg.h"
+#include "krnl_reports.h"
+#include "krnl_settings.h"
+#include "sys_krnl.h"
+
+using namespace fatcard;
+
+namespace {
+
+class FatRunTest : public CardTest {
+ protected:
+  void SetUp() override {
+    CardTest::SetUp();
+    make_image(16, 32768);
+    mcopy("12345", "/crc_test_file_short");
+    mcopy("a test file\n", "/testfile.txt");
+    mmd("/fil_elf test");
+    sys_var_init();
+    SYS_set_mode(SYS_TEST);
+    boot();
+    ASSERT_TRUE(hwm_card_mounted(0));
+  }
+  void TearDown() override {
+    krnl_settings_test_clear();
+    SYS_set_mode(SYS_NORMAL);
+    CardTest::TearDown();
+  }
+  // The run as the test page starts it; the file of the run kept open goes with the caller's
+  // files, and the card is written out for the tools.
+  void run_fat_selector(uint32_t selector) {
+    FIL_test_ws(selector);
+    fil_close_proc_files(0);
+    ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  }
+  // The files of the extended directory. The last of the fifteen is made while the volume's first
+  // data sector is out of range, which this FAT code maps every cluster through: it is refused.
+  static std::string extend_names() {
+    std::string s;
+    for (int i = 0; i < 14; ++i) s += "EXTEND" + std::to_string(i) + ".TXT\n";
+    return s;
+  }
+  // Root-directory slots never used: the many files of the run fill the root until it refuses one.
+  uint32_t free_root_slots() {
+    fat_vol* v = card_vol();
+    if (!v) return ~0u;
+    std::ifstream f(img_, std::ios::binary);
+    std::string root(v->root_entries * 32, '\0');
+    f.seekg(static_cast<std::streamoff>(v->root_start) * v->sect_size);
+    f.read(root.data(), static_cast<std::streamsize>(root.size()));
+    uint32_t never_used = 0;
+    for (size_t at = 0; at < root.size(); at += 32) never_used += root[at] == 0;
+    return never_used;
+  }
+  // Bare names of a directory of the image, sorted.
+  std::string names_in(const std::string& dir) {
+    return out("mdir -b -i " + img_ + " '::" + dir + "' | sed 's|/$||; s|.*/||' | sort");
+  }
+};
+
+TEST_F(FatRunTest, LeavesOnlyTheExtendedDirectoryOnACleanCardAlsoWhenRunAgain) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  std::string sorted_extend = out("printf '" + extend_names() + "' | sort");
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    uint32_t mark = hwm_err_rpt_count();
+    run_fat_selector(0x128);   // only the low byte counts: 40
+    EXPECT_EQ(krnl_reports_since(mark).size(), 0u);
+    EXPECT_LT(free_root_slots(), 3u);   // fewer than the three slots of one more name
+    std::string report;
+    EXPECT_EQ(fsck(&report), 0) << report;
+    EXPECT_EQ(names_in("/"), "crc_test_file_short\nfil_elf test\ntestfile.txt\nvfat_delete\n");
+    EXPECT_EQ(names_in("/vfat_delete"), sorted_extend);
+    EXPECT_EQ(names_in("/fil_elf test"), "");
+    EXPECT_EQ(mtype("/crc_test_file_short"), "12345");
+    EXPECT_EQ(mtype("/testfile.txt"), "a test file\n");
+  }
+}
+
+TEST_F(FatRunTest, OtherSelectorsAndTheClosedGateLeaveTheCardAlone) {
+  std::string before = names_in("/");
+  struct {
+    uint32_t selector;
+    const char* setting;
+  } const cases[] = {{40, "0"}, {42, "1"}, {41, "1"}, {0x140, "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selector);
+    ASSERT_EQ(krnl_settings_test_set("self_test_volumes", c.setting), 0);
+    run_fat_selector(c.selector);
+    EXPECT_EQ(names_in("/"), before);
+  }
+  EXPECT_EQ(fsck(), 0);
+}
+
+}  // namespace
