@@ -12,6 +12,7 @@
 #include "fil_pvg.h"
 #include "hwm_krnl.h"
 #include "mem_krnl.h"
+#include "utl_err.h"
 
 namespace {
 
@@ -142,6 +143,122 @@ void rename_onto_file() {
   FIL_vfs_rename("/mnt/card0/TEST.fil", "/mnt/card0/TEST2.fil");
   FIL_vfs_delete("/mnt/card0/TEST.fil");
   FIL_vfs_delete("/mnt/card0/TEST2.fil");
+}
+
+// ---- renames with one fault injected just before the internal rename ----
+
+const char NOT_EXIST_NAME[] = "NOTEXIST.fil";
+
+struct rename_sides {
+  fil_nameidata on, nn;
+  bool have_on, have_nn;
+  fil_dentry* od;
+  fil_dentry* nd;
+};
+
+// The parents and the two entries looked up as the rename service does, with its refusals.
+int32_t look_up_rename_sides(const char* from, const char* to, rename_sides* s) {
+  int32_t r = fil_path_lookup(from, FIL_LOOKUP_PARENT, &s->on);
+  if (r != ERR_OK) return r;
+  s->have_on = true;
+  r = fil_path_lookup(to, FIL_LOOKUP_PARENT, &s->nn);
+  if (r != ERR_OK) return r;
+  s->have_nn = true;
+  if (s->on.mnt != s->nn.mnt) return ERR_EXDEV;
+  if (s->on.last_type != FIL_LAST_NORM || s->nn.last_type != FIL_LAST_NORM) return ERR_BUSY;
+  s->od = fil_lookup_hash(&s->on.last, s->on.dentry);
+  if (fil_is_err(s->od)) {
+    r = fil_ptr_err(s->od);
+    s->od = nullptr;
+    return r;
+  }
+  if (!s->od->inode) return ERR_NOENT;
+  if (!fil_is_dir(s->od->inode) && ((s->on.flags | s->nn.flags) & FIL_LOOKUP_DIRECTORY)) return ERR_NOTDIR;
+  if (fil_is_dir(s->od->inode) && fil_d_is_ancestor(s->od, s->nn.dentry)) return ERR_INVAL;
+  s->nd = fil_lookup_hash(&s->nn.last, s->nn.dentry);
+  if (fil_is_err(s->nd)) {
+    r = fil_ptr_err(s->nd);
+    s->nd = nullptr;
+    return r;
+  }
+  if (s->nd->inode && fil_d_is_ancestor(s->nd, s->on.dentry)) return ERR_NOT_EMPTY;
+  return ERR_OK;
+}
+
+// The entries given back; what the cache holds of the two directories is dropped, so that an
+// entry left under a name the card does not hold is read again from the card.
+void release_rename_sides(rename_sides* s) {
+  if (s->nd) fil_dput(s->nd);
+  if (s->od) fil_dput(s->od);
+  if (s->have_nn) fil_shrink_dcache_parent(s->nn.dentry);
+  if (s->have_on) fil_shrink_dcache_parent(s->on.dentry);
+  if (s->have_nn) fil_path_release(&s->nn);
+  if (s->have_on) fil_path_release(&s->on);
+}
+
+// An entry's name text set in place (its hash stays that of the name it was cached under).
+void set_entry_name(fil_dentry* d, const char* text) {
+  size_t n = strnlen(text, FIL_NAME_MAX - 1);
+  memcpy(d->iname, text, n);
+  d->iname[n] = '\0';
+  d->name.name = d->iname;
+  d->name.len = static_cast<uint32_t>(n);
+}
+
+const char* last_component(const char* path) {
+  const char* slash = strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+// The file's own mode back; on a card the entry that the rename wrote for a directory is written again
+// with it, so that the card never holds a file's clusters under a directory's entry.
+void restore_file_mode(fil_inode_obj* i, uint32_t mode) {
+  i->mode = mode;
+  if (i->sb && i->sb->type == &fil_fat_type && fat_i(i)->pos) fat_write_inode(i, 1);
+}
+
+// The internal rename with injection 1 (the old entry's name changed), 2 (the old entry's
+// inode made a directory), 3 (the new entry's name changed) or 4 (the new entry's inode
+// detached); every injected field is written back after the call.
+int32_t rename_with_fault(rename_sides* s, int injection, const char* from, const char* to) {
+  fil_inode_obj* moved = s->od->inode;
+  fil_inode_obj* target = s->nd->inode;
+  uint32_t mode = moved->mode;
+  if (injection == 1) set_entry_name(s->od, NOT_EXIST_NAME);
+  if (injection == 2) moved->mode = (mode & ~FIL_S_IFMT) | FIL_S_IFDIR;
+  if (injection == 3) set_entry_name(s->nd, NOT_EXIST_NAME);
+  if (injection == 4) s->nd->inode = nullptr;
+  int32_t r = fil_do_rename(s->on.dentry->inode, s->od, s->nn.dentry->inode, s->nd);
+  if (injection == 1 || injection == 3) {
+    set_entry_name(s->od, last_component(from));
+    set_entry_name(s->nd, last_component(to));
+  }
+  if (injection == 2) restore_file_mode(moved, mode);
+  if (injection == 4) s->nd->inode = target;
+  return r;
+}
+
+}  // namespace
+
+int32_t fil_test_rename_inject(const char* from, const char* to, int injection) {
+  rename_sides s{};
+  if (!from || !to || injection < 1 || injection > 4) return ERR_INVAL;
+  int32_t r = look_up_rename_sides(from, to, &s);
+  if (r == ERR_OK) r = rename_with_fault(&s, injection, from, to);
+  release_rename_sides(&s);
+  return r;
+}
+
+namespace {
+
+void injected_renames() {
+  for (int injection = 1; injection <= 4; ++injection) {
+    create_closed("/mnt/card0/TEST.fil");
+    if (injection >= 3) create_closed("/mnt/card0/TEST2.fil");
+    fil_test_rename_inject("/mnt/card0/TEST.fil", "/mnt/card0/TEST2.fil", injection);
+    FIL_vfs_delete("/mnt/card0/TEST.fil");
+    FIL_vfs_delete("/mnt/card0/TEST2.fil");
+  }
 }
 
 // A name with characters the long-name check refuses, a directory of such a name, and renames to
@@ -327,6 +444,7 @@ void fil_test_fat_cov(void) {
   directory_renames();
   device_names();
   rename_onto_file();
+  injected_renames();
   odd_characters("/mnt/card0/test[].fil", "/mnt/card0/[DIR]", "/mnt/card0/T==T.fil");
   odd_characters("/mnt/card0/test?*.fil", "/mnt/card0/<DIR>", "/mnt/card0/T::T.fil");
   high_bytes();

@@ -3,10 +3,12 @@
 // it has already run on; its gate; and the card files it never touches.
 #include "fat_card_fixture.h"
 
+#include "fil_krnl.h"
 #include "fil_test_pvg.h"
 #include "krnl_reports.h"
 #include "krnl_settings.h"
 #include "sys_krnl.h"
+#include "utl_err.h"
 
 using namespace fatcard;
 
@@ -94,6 +96,49 @@ TEST_F(FatRunTest, OtherSelectorsAndTheClosedGateLeaveTheCardAlone) {
     EXPECT_EQ(names_in("/"), before);
   }
   EXPECT_EQ(fsck(), 0);
+}
+
+// The injected renames on files with data: a refused one leaves both files; one that goes through
+// leaves the old file's bytes under the new name; the card stays clean either way, and every
+// injected field is back (the files are deleted by name afterwards).
+TEST_F(FatRunTest, InjectedRenamesAreUndoneAndLeaveACleanCard) {
+  const std::string none = "<" + std::to_string(ERR_NOENT) + ">";
+  struct {
+    const char* from;
+    const char* to;
+    bool target_exists;
+    int injection;
+    int32_t result;
+    std::string old_after, new_after;
+  } const cases[] = {
+      {"/mnt/card0/TEST.fil", "/mnt/card0/TEST2.fil", false, 1, ERR_NOENT, "old", none},
+      {"/mnt/card0/TEST.fil", "/mnt/card0/TEST2.fil", false, 2, ERR_OK, none, "old"},
+      {"/mnt/card0/TEST.fil", "/mnt/card0/TEST2.fil", true, 3, ERR_OK, none, "old"},
+      {"/mnt/card0/TEST.fil", "/mnt/card0/TEST2.fil", true, 4, ERR_EXIST, "old", "new"},
+      {"/mnt/card0/NONE.fil", "/mnt/card0/TEST2.fil", false, 1, ERR_NOENT, "old", none},
+      {"/mnt/card0/TEST.fil", "/shr_mem/TEST2.fil", false, 1, ERR_EXDEV, "old", none},
+      {"/mnt/card0/TEST.fil", "/mnt/card0/..", false, 1, ERR_BUSY, "old", none},
+      {"/mnt/card0/TEST.fil", "/mnt/card0/TEST2.fil", false, 5, ERR_INVAL, "old", none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " " + c.to + " " + std::to_string(c.injection));
+    ASSERT_EQ(put("/mnt/card0/TEST.fil", "old"), 0);
+    if (c.target_exists) {
+      ASSERT_EQ(put("/mnt/card0/TEST2.fil", "new"), 0);
+    }
+    EXPECT_EQ(fil_test_rename_inject(c.from, c.to, c.injection), c.result);
+    EXPECT_EQ(get("/mnt/card0/TEST.fil"), c.old_after);
+    EXPECT_EQ(get("/mnt/card0/TEST2.fil"), c.new_after);
+    ASSERT_EQ(FIL_vfs_sync_all(), 0);
+    std::string report;
+    EXPECT_EQ(fsck(&report), 0) << report;
+    FIL_vfs_delete("/mnt/card0/TEST.fil");
+    FIL_vfs_delete("/mnt/card0/TEST2.fil");
+  }
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  EXPECT_EQ(names_in("/"), "crc_test_file_short\nfil_elf test\ntestfile.txt\n");
+  std::string report;
+  EXPECT_EQ(fsck(&report), 0) << report;
 }
 
 }  // namespace
