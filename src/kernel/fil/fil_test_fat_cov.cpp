@@ -299,6 +299,140 @@ void trailing_dots_and_control_bytes() {
   close_if_open(h);
 }
 
+// ---- inode exhaustion and attribute changes ----
+
+// Inodes of a stand-alone super block (no operations) taken from the pool, each with its
+// super-block link cleared, so that releasing it writes nothing.
+struct inode_hoard {
+  fil_super_blk sb;
+  fil_inode_obj* held[FIL_INODE_CNT];
+  uint32_t n;
+};
+
+void hoard_init(inode_hoard* h) {
+  memset(static_cast<void*>(h), 0, sizeof *h);
+  fil_list_init(&h->sb.link);
+  fil_list_init(&h->sb.dirty);
+  fil_list_init(&h->sb.inodes);
+  fil_list_init(&h->sb.files);
+  fil_list_init(&h->sb.type_link);
+}
+
+void hoard_take_all(inode_hoard* h) {
+  while (h->n < FIL_INODE_CNT) {
+    fil_inode_obj* i = fil_new_inode(&h->sb);
+    if (!i) return;
+    i->sb = nullptr;
+    h->held[h->n++] = i;
+  }
+}
+
+void hoard_give_last(inode_hoard* h) {
+  if (h->n) fil_iput(h->held[--h->n]);
+}
+
+void hoard_give_all(inode_hoard* h) {
+  while (h->n) hoard_give_last(h);
+}
+
+void inode_exhaustion() {
+  static inode_hoard hoard;   // the run is not re-entrant; too large for the caller's stack
+  hoard_init(&hoard);
+  hoard_take_all(&hoard);
+  char p[PATH_LEN];
+  snprintf(p, sizeof p, "/mnt/card0/no_inodes%u.TXT", hoard.n);
+  int32_t h = create(p);
+  if (h > 0) {
+    FIL_vfs_close(h);
+    FIL_vfs_delete(p);
+  }
+  FIL_vfs_mkdir("/mnt/card0/no_inodesdir", 0);
+  FIL_vfs_rmdir("/mnt/card0/no_inodesdir");
+  hoard_give_last(&hoard);
+  h = create(p);
+  bool made = h > 0;
+  if (made) {
+    FIL_vfs_close(h);
+    fil_shrink_dcache(30);
+    fil_shrink_dcache(30);
+    hoard_take_all(&hoard);
+    h = FIL_vfs_open(p, READ_WRITE, 0);
+    if (h > 0) {
+      FIL_vfs_close(h);
+      FIL_vfs_delete(p);
+    }
+  }
+  hoard_give_all(&hoard);
+  // With the pool empty again the reopen may have been refused: the file made goes all the same.
+  if (made) FIL_vfs_delete(p);
+}
+
+void change_attributes(fil_dentry* d, uint16_t valid, uint32_t mode, uint64_t size) {
+  fil_iattr a{};
+  a.valid = valid;
+  a.mode = mode;
+  a.size = size;
+  fil_notify_change(d, &a);
+}
+
+void attribute_changes() {
+  const char* path = "/mnt/card0/fat_set_attr.tst";
+  int32_t h = create(path);
+  fil_file* f = h > 0 ? fil_vfs_handle_file(h) : nullptr;
+  if (f && f->dentry && f->dentry->inode) {
+    fil_dentry* d = f->dentry;
+    fil_inode_obj* i = d->inode;
+    const uint16_t ALL = FIL_ATTR_MODE | FIL_ATTR_UID | FIL_ATTR_GID | FIL_ATTR_SIZE | FIL_ATTR_ATIME |
+                         FIL_ATTR_MTIME | FIL_ATTR_CTIME | FIL_ATTR_ATIME_SET | FIL_ATTR_MTIME_SET;
+    change_attributes(d, ALL, 0xFFFFFFFF, 0);
+    uint32_t mode = i->mode;
+    i->mode = (mode & ~FIL_S_IFMT) | DIR_MODE;
+    change_attributes(d, 0, 0, 0);
+    i->mode = mode;
+    change_attributes(d, FIL_ATTR_SIZE, 0, 0xFFFFFFFF);
+    uint64_t size = i->size;
+    uint32_t start = fat_i(i)->start;
+    i->size = BIG_SIZE;
+    fat_i(i)->start = BAD_CLUSTER;
+    change_attributes(d, FIL_ATTR_SIZE, 0, BIG_SIZE - 1);
+    i->size = size;
+    fat_i(i)->start = start;
+  }
+  close_if_open(h);
+  if (h > 0) FIL_vfs_delete(path);
+}
+
+// ---- the directory's own operations called with stand-alone entries ----
+
+// A stand-alone entry of the directory: named, with no inode and no place in the cache.
+void local_entry(fil_dentry* d, fil_dentry* parent, const char* name, uint32_t len) {
+  memset(static_cast<void*>(d), 0, sizeof *d);
+  fil_list_init(&d->hash_link);
+  fil_list_init(&d->lru);
+  fil_list_init(&d->child);
+  fil_list_init(&d->subdirs);
+  fil_list_init(&d->alias);
+  d->count = 1;
+  d->parent = parent;
+  d->sb = parent->sb;
+  snprintf(d->iname, sizeof d->iname, "%s", name);
+  d->name.name = d->iname;
+  d->name.len = len;
+}
+
+void directory_operations(fil_file* dir_file) {
+  fil_dentry* self = dir_file->dentry;
+  fil_inode_obj* dir = self ? self->inode : nullptr;
+  if (!dir || !dir->i_op) return;
+  fil_dentry d;
+  local_entry(&d, self, "testafads", 9);
+  if (dir->i_op->rmdir) dir->i_op->rmdir(dir, &d);
+  d.name.len = 256;
+  if (dir->i_op->create) dir->i_op->create(dir, &d, FILE_MODE);
+  if (d.inode) fil_iput(d.inode);
+  if (dir->i_op->unlink) dir->i_op->unlink(dir, self);
+}
+
 // Fifteen files in a new directory, the last one with the directory's size one byte short and
 // the volume's first data sector out of range; then renames of a nested directory, each with one
 // volume or inode field out of range.
@@ -306,7 +440,11 @@ void extend_directory() {
   FIL_vfs_mkdir("/mnt/card0/vfat_delete", 0);
   int32_t dh = FIL_vfs_open("/mnt/card0/vfat_delete", DIR_READ, 0);
   fil_inode_obj* dir = inode_of(dh);
-  if (!dir) return;
+  if (!dir) {
+    close_if_open(dh);
+    return;
+  }
+  directory_operations(fil_vfs_handle_file(dh));
   fat_vol* v = fat_vol_of(dir->sb);
   char p[PATH_LEN];
   uint64_t dir_size = dir->size;
@@ -425,9 +563,23 @@ void many_files() {
   }
 }
 
+// The name comparison of the file's entry on names of one and two characters.
+void compare_names(fil_dentry* d) {
+  if (!d || !d->parent || !d->d_op || !d->d_op->compare) return;
+  fil_dentry candidate;
+  local_entry(&candidate, d->parent, "b", 1);
+  const fil_qstr a1{"a", 1, 0};
+  d->d_op->compare(d->parent, &a1, &candidate);
+  local_entry(&candidate, d->parent, "ba", 2);
+  const fil_qstr a2{"a", 2, 0};   // the name's terminator counted
+  d->d_op->compare(d->parent, &a2, &candidate);
+}
+
 void trailing_dot_kept_open() {
   int32_t h = create("/mnt/card0/TEST.fil.");
   if (h <= 0) return;
+  fil_file* f = fil_vfs_handle_file(h);
+  if (f) compare_names(f->dentry);
   FIL_vfs_close(h);
   FIL_vfs_delete("/mnt/card0/TEST.fil.");
 }
@@ -449,6 +601,8 @@ void fil_test_fat_cov(void) {
   odd_characters("/mnt/card0/test?*.fil", "/mnt/card0/<DIR>", "/mnt/card0/T::T.fil");
   high_bytes();
   trailing_dots_and_control_bytes();
+  inode_exhaustion();
+  attribute_changes();
   extend_directory();
   cluster_handling();
   many_files();

@@ -70,7 +70,11 @@ TEST_F(FatRunTest, LeavesOnlyTheExtendedDirectoryOnACleanCardAlsoWhenRunAgain) {
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
     uint32_t mark = hwm_err_rpt_count();
+    uint32_t free_inodes = fil_inode_free_cnt();
     run_fat_selector(0x128);   // only the low byte counts: 40
+    fil_shrink_dcache(FIL_DENTRY_CNT);
+    // Every inode the run took from the pool (all of them, for a while) is back.
+    EXPECT_GE(fil_inode_free_cnt(), free_inodes);
     EXPECT_EQ(krnl_reports_since(mark).size(), 0u);
     EXPECT_LT(free_root_slots(), 3u);   // fewer than the three slots of one more name
     std::string report;
