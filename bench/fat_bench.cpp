@@ -39,7 +39,7 @@ constexpr uint32_t kBytes = 4u << 20;
 constexpr uint32_t kPiece = 64u << 10;
 char* g_text;   // host answers in low memory: [0] card path, [1024] nonvolatile directory
 
-std::string g_dir, g_img, g_local;
+std::string g_dir, g_img, g_local, g_many;
 uint64_t g_file_at;    // byte offset of BENCH.BIN's data in the image
 uint64_t g_write_at;   // and of WRITE.BIN's, once it is written
 std::vector<uint8_t> g_data;   // BENCH.BIN's bytes
@@ -106,6 +106,9 @@ bool setup() {
   g_data.resize(kBytes);
   for (uint32_t k = 0; k < kBytes; ++k) g_data[k] = static_cast<uint8_t>(k * 31 + (k >> 12));
   std::ofstream(g_local, std::ios::binary).write(reinterpret_cast<const char*>(g_data.data()), kBytes);
+  g_many = g_dir + "/many";
+  if (sh("mkdir " + g_many) != 0) return false;
+  for (int k = 0; k < 1000; ++k) std::ofstream(g_many + "/MANYMANYFILES" + std::to_string(k) + ".TXT");
   if (sh("mkfs.fat -C -F 16 -n BENCH " + g_img + " 65536") != 0) return false;
   if (sh("mcopy -i " + g_img + " " + g_local + " ::/BENCH.BIN") != 0) return false;
   mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE);
@@ -193,8 +196,31 @@ class RatioReporter : public bench_floor::failure_count {
   }
 };
 
+// The FAT run's step of many files (made until the root refuses one, at most 1000, then deleted,
+// and written out) against mcopy of the same 1000 empty files into a copy of the image and mdel
+// of them.
+void BM_fat_run_many_files(benchmark::State& st) {
+  const std::string copy = g_dir + "/copy.img";
+  auto work = [] {
+    fil_test_fat_many_files();
+    FIL_vfs_sync_all();
+  };
+  auto floor = [&] {
+    sh("cp " + g_img + " " + copy + " && mcopy -i " + copy + " " + g_many + "/* ::/ ; mdel -i " + copy +
+       " '::/MANYMANYFILES*.TXT'");
+  };
+  for (auto _ : st) {
+    bench_floor::paired p = bench_floor::time_paired(work, floor, 3, 1);
+    int32_t h = FIL_vfs_open("/mnt/card0/MANYMANYFILES0.TXT", FIL_O_READ, 0);
+    if (h > 0) FIL_vfs_close(h);
+    if (!bench_floor::check(st, h < 0, "the run left its files on the card")) return;
+    bench_floor::report(st, p, "FAT run's 1000 names / mcopy + mdel of them", 0);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_fat_run_many_files)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_card_read)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_floor_read)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_card_write)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -221,6 +247,7 @@ int main(int argc, char** argv) {
   printf("\nThroughput ratios (above 1: the kernel is faster):\n");
   ratio("BM_card_read", "BM_floor_read", 0.07);
   ratio("BM_card_write", "BM_floor_write", 0.04);
+  bench_floor::print_targets();
   fil_close_proc_files(0);
   hwm_simdev_close_all();
   sh("rm -rf " + g_dir);

@@ -543,8 +543,10 @@ void cluster_handling() {
   FIL_vfs_delete(path);
 }
 
+}  // namespace
+
 // Files made until the card refuses one (tried once more without keeping it), then all deleted.
-void many_files() {
+void fil_test_fat_many_files(void) {
   char p[PATH_LEN];
   int last = MANY_FILES - 1;
   for (int k = 0; k < MANY_FILES; ++k) {
@@ -562,6 +564,8 @@ void many_files() {
     FIL_vfs_delete(p);
   }
 }
+
+namespace {
 
 // The name comparison of the file's entry on names of one and two characters.
 void compare_names(fil_dentry* d) {
@@ -605,6 +609,6 @@ void fil_test_fat_cov(void) {
   attribute_changes();
   extend_directory();
   cluster_handling();
-  many_files();
+  fil_test_fat_many_files();
   trailing_dot_kept_open();
 }

@@ -498,6 +498,9 @@ int32_t fil_vfs_fill(int32_t h, uint64_t ofst, uint8_t byte, uint32_t len);
 int32_t fil_vfs_memset(int32_t h, uint64_t ofst, uint32_t pattern, uint32_t len);
 // The FAT data-card run of the self-tests on "/mnt/card0" (selector 40 of FIL_test_ws).
 void fil_test_fat_cov(void);
+// Its step of many files: "/mnt/card0/MANYMANYFILES<n>.TXT" made until the card refuses one
+// (at most 1000), then all deleted.
+void fil_test_fat_many_files(void);
 // A rename as the rename service makes it, with one fault injected before the internal rename
 // (1 old name, 2 old inode made a directory, 3 new name, 4 new inode detached), undone after it.
 int32_t fil_test_rename_inject(const char* from, const char* to, int injection);
