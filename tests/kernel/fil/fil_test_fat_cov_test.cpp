@@ -18,7 +18,10 @@ class FatRunTest : public CardTest {
  protected:
   void SetUp() override {
     CardTest::SetUp();
-    make_image(16, 32768);
+    if (fat_bits() == 32)
+      make_image(32, 65536, "-s 1");
+    else
+      make_image(16, 32768);   // the data card's kind
     mcopy("12345", "/crc_test_file_short");
     mcopy("a test file\n", "/testfile.txt");
     mmd("/fil_elf test");
@@ -27,6 +30,7 @@ class FatRunTest : public CardTest {
     boot();
     ASSERT_TRUE(hwm_card_mounted(0));
   }
+  virtual int fat_bits() const { return 16; }
   void TearDown() override {
     krnl_settings_test_clear();
     SYS_set_mode(SYS_NORMAL);
@@ -64,10 +68,18 @@ class FatRunTest : public CardTest {
   }
 };
 
-TEST_F(FatRunTest, LeavesOnlyTheExtendedDirectoryOnACleanCardAlsoWhenRunAgain) {
+// The run on the data card's FAT16 and on FAT32, whose FSINFO sector the cluster steps alter.
+class FatRunKindTest : public FatRunTest, public ::testing::WithParamInterface<int> {
+ protected:
+  int fat_bits() const override { return GetParam(); }
+};
+
+TEST_P(FatRunKindTest, LeavesOnlyTheExtendedDirectoryOnACleanCardAlsoWhenRunAgain) {
   ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
   std::string sorted_extend = out("printf '" + extend_names() + "' | sort");
-  for (int round = 1; round <= 2; ++round) {
+  // Twice on the data card's kind; once on FAT32, whose root grows to the run's 1000 files.
+  const int rounds = GetParam() == 16 ? 2 : 1;
+  for (int round = 1; round <= rounds; ++round) {
     SCOPED_TRACE(round);
     uint32_t mark = hwm_err_rpt_count();
     uint32_t free_inodes = fil_inode_free_cnt();
@@ -76,7 +88,10 @@ TEST_F(FatRunTest, LeavesOnlyTheExtendedDirectoryOnACleanCardAlsoWhenRunAgain) {
     // Every inode the run took from the pool (all of them, for a while) is back.
     EXPECT_GE(fil_inode_free_cnt(), free_inodes);
     EXPECT_EQ(krnl_reports_since(mark).size(), 0u);
-    EXPECT_LT(free_root_slots(), 3u);   // fewer than the three slots of one more name
+    // A FAT16 root has a fixed size: fewer than the three slots of one more name are left.
+    if (GetParam() == 16) {
+      EXPECT_LT(free_root_slots(), 3u);
+    }
     std::string report;
     EXPECT_EQ(fsck(&report), 0) << report;
     EXPECT_EQ(names_in("/"), "crc_test_file_short\nfil_elf test\ntestfile.txt\nvfat_delete\n");
@@ -86,6 +101,9 @@ TEST_F(FatRunTest, LeavesOnlyTheExtendedDirectoryOnACleanCardAlsoWhenRunAgain) {
     EXPECT_EQ(mtype("/testfile.txt"), "a test file\n");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Fat, FatRunKindTest, ::testing::Values(16, 32),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Fat" + std::to_string(i.param); });
 
 TEST_F(FatRunTest, OtherSelectorsAndTheClosedGateLeaveTheCardAlone) {
   std::string before = names_in("/");
