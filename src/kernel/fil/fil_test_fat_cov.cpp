@@ -30,6 +30,7 @@ const uint32_t BIG_SIZE = 0x1000000;
 const int MANY_FILES = 1000;
 const int EXTEND_FILES = 15;
 const uint32_t PATH_LEN = 64;
+const uint32_t LONG_NAME_LEN = 256;
 
 void close_if_open(int32_t h) {
   if (h > 0) FIL_vfs_close(h);
@@ -427,7 +428,11 @@ void directory_operations(fil_file* dir_file) {
   fil_dentry d;
   local_entry(&d, self, "testafads", 9);
   if (dir->i_op->rmdir) dir->i_op->rmdir(dir, &d);
-  d.name.len = 256;
+  // A name length past the longest name: the text lies in a buffer of that length, so that the
+  // directory code reads only memory of the run.
+  static char long_name[LONG_NAME_LEN + 1] = "testafads";
+  d.name.name = long_name;
+  d.name.len = LONG_NAME_LEN;
   if (dir->i_op->create) dir->i_op->create(dir, &d, FILE_MODE);
   if (d.inode) fil_iput(d.inode);
   if (dir->i_op->unlink) dir->i_op->unlink(dir, self);
