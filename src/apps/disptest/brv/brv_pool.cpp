@@ -70,3 +70,32 @@ t_object::~t_object() {
   *static_cast<volatile uint8_t*>(&destroyed) = 1;
   brv_destructor_called = true;
 }
+
+static int32_t* pool_int(int32_t v) {
+  void* p = brv_alloc(sizeof(int32_t));
+  return p ? new (p) int32_t(v) : nullptr;
+}
+
+find_test_class::find_test_class(int32_t v) : value(nullptr), destroyed(0), constructed(0) {
+  value = pool_int(v);
+  constructed = 1;
+}
+
+find_test_class::find_test_class(const find_test_class& o)
+    : value(pool_int(o.value ? *o.value : 0)), destroyed(o.destroyed), constructed(o.constructed) {}
+
+find_test_class& find_test_class::operator=(const find_test_class& o) {
+  if (value && o.value) *value = *o.value;
+  return *this;
+}
+
+find_test_class::~find_test_class() {
+  brv_free(value);
+  value = nullptr;
+  *static_cast<volatile uint8_t*>(&constructed) = 0;
+  *static_cast<volatile uint8_t*>(&destroyed) = 1;
+}
+
+bool find_test_class::operator==(const find_test_class& o) const {
+  return value && o.value && *value == *o.value;
+}

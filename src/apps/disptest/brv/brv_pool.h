@@ -35,6 +35,18 @@ struct t_object {
   t_object();
   ~t_object();
 };
+// The find test's element: t_object's layout, equal when the held ints are.
+struct find_test_class {
+  int32_t* value;
+  uint8_t destroyed;
+  uint8_t constructed;
+  explicit find_test_class(int32_t v);
+  find_test_class(const find_test_class& o);
+  find_test_class& operator=(const find_test_class& o);
+  ~find_test_class();
+  bool operator==(const find_test_class& o) const;
+};
+
 // Set by every t_object destruction; only the requirement test reads and clears it.
 extern bool brv_destructor_called;
 

@@ -20,6 +20,20 @@ TEST_F(BrvVerify, VectorAndClassTestsPassAndLeaveThePoolAsTheyFoundIt) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+TEST_F(BrvVerify, EveryTestPassesAndGivesThePoolBack) {
+  const int32_t numbers[] = {1, 2, 3, 4, 5, 0, 5, 2};
+  for (int32_t n : numbers) {
+    uint32_t free_before = brv_probe();
+    EXPECT_EQ(brv_verify(n), 0) << n;
+    EXPECT_EQ(held_bytes(), 0) << n;
+    EXPECT_EQ(brv_probe(), free_before) << n;
+  }
+  for (int32_t n : {7, 6, -1}) EXPECT_EQ(brv_verify(n), n);
+  EXPECT_EQ(held_bytes(), 0);
+  EXPECT_TRUE(kf::logs().empty());
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 TEST_F(BrvVerify, AFailedCheckIsLoggedWithItsNumberAndCounted) {
   int32_t fails = 0;
   brv_check_failed("Verification/vec_test", 367, "BRV Requirements Error: capacity() method failure.\n", &fails);
