@@ -42,8 +42,9 @@ class list {
     iterator(node* n = nullptr) : n_(n) {}
     T& operator*() const { return n_->val(); }
     T* operator->() const { return &n_->val(); }
-    iterator& operator++() { n_ = n_->next; return *this; }
-    iterator& operator--() { n_ = n_->prev; return *this; }
+    // A list that could not take its sentinel has null for both ends; stepping stays there.
+    iterator& operator++() { if (n_) n_ = n_->next; return *this; }
+    iterator& operator--() { if (n_) n_ = n_->prev; return *this; }
     bool operator==(const iterator& o) const { return n_ == o.n_; }
     bool operator!=(const iterator& o) const { return n_ != o.n_; }
    private:
@@ -56,8 +57,8 @@ class list {
     const_iterator(const iterator& i) : n_(i.n_) {}
     const T& operator*() const { return const_cast<node*>(n_)->val(); }
     const T* operator->() const { return &const_cast<node*>(n_)->val(); }
-    const_iterator& operator++() { n_ = n_->next; return *this; }
-    const_iterator& operator--() { n_ = n_->prev; return *this; }
+    const_iterator& operator++() { if (n_) n_ = n_->next; return *this; }
+    const_iterator& operator--() { if (n_) n_ = n_->prev; return *this; }
     bool operator==(const const_iterator& o) const { return n_ == o.n_; }
     bool operator!=(const const_iterator& o) const { return n_ != o.n_; }
    private:

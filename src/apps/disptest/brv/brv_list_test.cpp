@@ -133,6 +133,11 @@ void insert_checks(list_run& r) {
   int_list* b = brv_new<int_list>();
   if (!b) return;
   for (int32_t i = 20; i >= 1; --i) b->push_back(i);
+  if (b->size() != 20) {   // no room for the elements the checks below read
+    r.check(false, 507, "BRV Requirements Error: insert( pos, val ) incorrect value!\n");
+    brv_delete(b);
+    return;
+  }
   b->insert(nth(*b, 5), 30);
   int32_t want[40];
   uint32_t n = down_from(want, 20, 16);
@@ -209,7 +214,7 @@ void const_and_local_checks(list_run& r) {
   u.erase(u.begin(), u.end());
   r.check(u.size() == 0, 863, "BRV Test Error: List not empty after erase.\n");
   for (int32_t i = 0; i < 10; ++i) u.push_front(i);
-  r.check(u.front() == 9, 881, "BRV Test Error: List front not of proper value.\n");
+  r.check(u.size() && u.front() == 9, 881, "BRV Test Error: List front not of proper value.\n");
   u.erase(u.begin(), u.end());
   if (u.size() != 0) {
     r.check(false, 895, "BRV Test Error: List not empty after erase.\n");

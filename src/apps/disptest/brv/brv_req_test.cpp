@@ -109,15 +109,3 @@ extern "C" int32_t brv_req_test(void) {
   placement_checks(r);
   return r.fails;
 }
-
-extern "C" int32_t brv_verify(int32_t test) {
-  switch (test) {
-    case 0: return brv_class_test();
-    case 1: return brv_find_test();
-    case 2: return brv_list_test();
-    case 3: return brv_stack_test();
-    case 4: return brv_vec_test();
-    case 5: return brv_req_test();
-    default: return test;
-  }
-}

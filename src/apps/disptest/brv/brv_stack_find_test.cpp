@@ -76,12 +76,12 @@ extern "C" int32_t brv_stack_test(void) {
   bool tops = true;
   for (int32_t i = 0; i < 10; ++i) {
     s.push(i);
-    tops = tops && s.top() == i;
+    tops = tops && !s.empty() && s.top() == i;
   }
   r.check(tops, 118, "BRV Requirements Error: push does not place items at the top of the stack.\n");
   {
     brv::stack<int32_t> c(s);
-    bool pops = s.size() == 10;
+    bool pops = s.size() == 10 && c.size() == 10;
     for (int i = 0; pops && i < 5; ++i) {
       int32_t noted = s.top();
       s.pop();

@@ -81,6 +81,11 @@ void access_checks(vec_run& r) {
   vector<int32_t>* c = brv_new<vector<int32_t>>(*b);
   const int32_t ten_down[] = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
   r.check(c && reads(*c, ten_down, 10), 297, "BRV Requirements Error: assigment operator error.\n");
+  if (b->size() != 10) {   // no room for the elements the checks below read
+    brv_delete(c);
+    brv_delete(b);
+    return;
+  }
   (*b)[0] = 11;
   r.check(c && reads(*c, ten_down, 10), 315, "BRV Requirements Error: [] reference operator error.\n");
   brv_delete(c);
@@ -115,6 +120,11 @@ void reserve_and_const_checks(vec_run& r) {
   uint32_t after = brv_probe();
   r.check(after + 8000 <= before, 545, "BRV Requirements Error: reserve did not allocate enough space.\n");
   p->push_back(12);
+  if (p->empty()) {
+    r.check(false, 561, "BRV Requirements Error: constant reference invalid.\n");
+    brv_delete(p);
+    return;
+  }
   {
     const vector<int32_t> k(*p);
     r.check(k.size() && k[0] == 12, 561, "BRV Requirements Error: constant reference invalid.\n");
@@ -130,9 +140,13 @@ void reserve_and_const_checks(vec_run& r) {
   bool backs = true;
   for (int32_t i = 10; i >= 1; --i) {
     p->push_back(i);
-    backs = backs && p->back() == i;
+    backs = backs && !p->empty() && p->back() == i;
   }
   r.check(backs, 595, "BRV Requirements Error: back() method invalid.\n");
+  if (p->size() != 10) {
+    brv_delete(p);
+    return;
+  }
   p->pop_back();
   r.check(p->back() == 2, 607, "BRV Requirements Error: pop_back() method invalid.\n");
   {
@@ -210,7 +224,10 @@ struct brv_holder {
     if (!items) return;
     for (int i = 0; i < 2; ++i) {
       brv_item* it = brv_new<brv_item>();
-      if (it) items->push_back(it);
+      if (!it) continue;
+      uint32_t held = items->size();
+      items->push_back(it);
+      if (items->size() == held) brv_delete(it);   // no room to keep it
     }
     if (!items->empty()) (*items)[0]->op();
   }

@@ -29,6 +29,8 @@ TEST_F(BrvVerify, EveryTestPassesAndGivesThePoolBack) {
     EXPECT_EQ(brv_probe(), free_before) << n;
   }
   for (int32_t n : {7, 6, -1}) EXPECT_EQ(brv_verify(n), n);
+  EXPECT_EQ(brv_test_run(4), 0);
+  EXPECT_EQ(brv_test_run(7), 7);
   EXPECT_EQ(held_bytes(), 0);
   EXPECT_TRUE(kf::logs().empty());
   EXPECT_TRUE(kf::kills().empty());
@@ -47,6 +49,56 @@ TEST_F(BrvVerify, AFailedCheckIsLoggedWithItsNumberAndCounted) {
   EXPECT_EQ(rec_file(r), std::string("Verification/vec_test").substr(0, 20));
   EXPECT_EQ(rec_msg(r), "BRV Requirements Error: capacity() method failure.\n");
   EXPECT_EQ(kf::logs()[1].line_nmbr, 797u);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// With most of the pool taken, the checks that need room fail: each is logged with its test's
+// source and number and counted, and the test still gives back all it took.
+TEST_F(BrvVerify, ChecksThatFindTooLittleRoomAreReportedAndCounted) {
+  void* most = brv_alloc(POOL_BYTES - 6000);
+  ASSERT_NE(most, nullptr);
+  int32_t held = held_bytes();
+  int32_t fails = brv_vec_test();
+  EXPECT_GT(fails, 0);
+  EXPECT_EQ(held_bytes(), held);
+  int32_t checks = 0;
+  bool saw_reserve = false;
+  for (const HWM_err_rprt_type& r : kf::logs()) {
+    EXPECT_EQ(r.err, UTL_RPT_CODE_LOGGED);
+    if (rec_file(r) != std::string("Verification/vec_test").substr(0, 20)) continue;
+    ++checks;
+    if (r.line_nmbr == 545) {
+      saw_reserve = true;
+      EXPECT_EQ(rec_msg(r), "BRV Requirements Error: reserve did not allocate enough space.\n");
+    }
+  }
+  EXPECT_EQ(checks, fails);
+  EXPECT_TRUE(saw_reserve);
+  EXPECT_TRUE(kf::kills().empty());
+  brv_free(most);
+  EXPECT_EQ(held_bytes(), 0);
+}
+
+// Every test on a pool with little room left: no missing object is used, every failure is a
+// logged report, and everything taken is given back.
+TEST_F(BrvVerify, EveryTestSurvivesAPoolWithLittleRoom) {
+  for (uint32_t room : {0u, 300u, 1500u, 4000u, 9000u}) {
+    for (int32_t n = 0; n <= 5; ++n) {
+      void* most = brv_alloc(POOL_BYTES - 64 - room);
+      ASSERT_NE(most, nullptr);
+      int32_t held = held_bytes();
+      size_t logs_before = kf::logs().size();
+      int32_t fails = brv_verify(n);
+      EXPECT_GE(fails, 0) << "test " << n << " room " << room;
+      EXPECT_EQ(held_bytes(), held) << "test " << n << " room " << room;
+      int32_t checks = 0;
+      for (size_t i = logs_before; i < kf::logs().size(); ++i)
+        if (rec_file(kf::logs()[i]).rfind("Verification/", 0) == 0) ++checks;
+      EXPECT_EQ(checks, fails) << "test " << n << " room " << room;
+      brv_free(most);
+    }
+  }
+  EXPECT_EQ(held_bytes(), 0);
   EXPECT_TRUE(kf::kills().empty());
 }
 
