@@ -38,7 +38,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {title_pg<10>, TST_GRP_TEST, "TDB TEST"},
     {title_pg<11>, TST_GRP_TEST, "PRX TEST"},
     {title_pg<12>, TST_GRP_TEST, "CDP CORE TEST"},
-    {title_pg<13>, TST_GRP_TEST, "CDP 2D FLDS TEST"},
+    {cdp_pg_test_cdp_2d_flds_hndlr, TST_GRP_TEST, "CDP 2D FLDS TEST"},
     {title_pg<14>, TST_GRP_TEST, "DBM TEST"},
     {cdp_pg_test_reg_hndlr, TST_GRP_TEST, "REG TEST"},
     {title_pg<16>, TST_GRP_TEST, "MPM TEST"},
