@@ -3,8 +3,6 @@
 // registered (selectable), the others are drawn only; a decoration list is drawn when the page is
 // cleared. Numbered tests (typed with the number-entry softkeys, run by DONE) change unit
 // settings, field values and the header words of three embedded number descriptors.
-// Descriptors are packed as the field type table sizes them: the type word, the header words,
-// the position word; a type without a handler in the table is left out of its list.
 #include <climits>
 #include <cstddef>
 #include <cstdio>
@@ -23,6 +21,7 @@
 #include "cdp_skey.h"
 #include "disptest.h"
 #include "disptest_pages.h"
+#include "tst_fld_pack.h"
 #include "sys_usr.h"
 #include "sys_usr_posn.h"
 
@@ -61,48 +60,6 @@ enum : uint32_t {
 };
 static_assert(uint32_t(I_COUNT) <= uint32_t(TST_2DF_ITEMS));
 
-constexpr uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
-
-// ---- packing the lists ----
-
-struct packer {
-  uint8_t* bytes;
-  uint32_t size, len;
-  void** data;
-  uint32_t cnt, max;
-};
-
-void close_list(packer* k) {
-  const uint32_t end = CDP_FLD_LIST_END;
-  memcpy(k->bytes + k->len, &end, sizeof end);
-}
-
-// The packed bytes of one descriptor (its type word first) at (x, y) with its data; left out when
-// the type has no handler, its size differs from the table's, or the list is full.
-void add_raw(packer* k, const void* desc, uint32_t size, int16_t x, int16_t y, void* data) {
-  uint32_t type = 0;
-  memcpy(&type, desc, sizeof type);
-  const cdp_fld_type_ent* e = cdp_fld_type_get(type);
-  if (!e || !e->handler || e->hdr_size != size) return;
-  if (k->cnt >= k->max || k->len + size + 8 > k->size) return;
-  const uint32_t pos = pos_word(x, y);
-  memcpy(k->bytes + k->len, desc, size);
-  memcpy(k->bytes + k->len + size, &pos, sizeof pos);
-  k->len += size + sizeof pos;
-  k->data[k->cnt++] = data;
-  close_list(k);
-}
-
-// A descriptor of words: the type, then its header words.
-void add(packer* k, uint32_t type, std::initializer_list<uint32_t> hdr, int16_t x, int16_t y, void* data) {
-  uint32_t w[12] = {type};
-  uint32_t n = 1;
-  for (uint32_t h : hdr)
-    if (n < 12) w[n++] = h;
-  add_raw(k, w, n * 4, x, y, data);
-}
-
-
 // The spinner fields' item text in their handler's form: "ITEM n".
 const char* spinner_txt(uint32_t index) {
   static char buf[16];
@@ -110,14 +67,14 @@ const char* spinner_txt(uint32_t index) {
   return buf;
 }
 
-void add_spinner(packer* k, uint32_t code, int16_t box_w, int16_t max_len, int16_t x, int16_t y, void* data) {
+void add_spinner(tst_fld_packer* k, uint32_t code, int16_t box_w, int16_t max_len, int16_t x, int16_t y, void* data) {
   cdp_fld_spinner_desc s{};
   s.type = 0x36;
   s.style = code;
   s.box_w = box_w;
   s.max_len = max_len;
   s.txt = spinner_txt;
-  add_raw(k, &s, sizeof s, x, y, data);
+  tst_fld_add_raw(k, &s, sizeof s, x, y, data);
 }
 
 // ---- the data ----
@@ -238,115 +195,115 @@ void fill_items(tst_2df_page_data* d) {
 // ---- the three lists ----
 
 void build_reg(tst_2df_page_data* d) {
-  packer k = {d->reg, sizeof d->reg, 0, d->reg_data, 0, TST_2DF_REG};
-  close_list(&k);
-  add(&k, 0x30, {0}, 15, 404, item(d, I_R0));
-  add(&k, 0x2D, {0x1026}, 15, 428, item(d, I_BARO));
+  tst_fld_packer k = {d->reg, sizeof d->reg, 0, d->reg_data, 0, TST_2DF_REG};
+  tst_fld_close_list(&k);
+  tst_fld_add(&k, 0x30, {0}, 15, 404, item(d, I_R0));
+  tst_fld_add(&k, 0x2D, {0x1026}, 15, 428, item(d, I_BARO));
   add_spinner(&k, 0x1026, 0x64, 0x0A, 15, 452, item(d, I_SPIN));
-  add(&k, 0x37, {0x1026, 1}, 15, 476, item(d, I_DATE));
-  add(&k, 0x54, {0x1026, 0x00070046}, 15, 500, item(d, I_TXT));
-  add(&k, 0x55, {0x1026, 0x2C}, 15, 524, item(d, I_TIME5));
-  add(&k, 0x55, {0x584F, 0x69}, 511, 404, item(d, I_TIME6));
-  add(&k, 0x55, {0x584F, 0x29}, 511, 553, item(d, I_TIME6));
-  add(&k, 0x46, {0x1026, 0x0003000F, 0}, 15, 548, item(d, I_N8));
-  add(&k, 0x46, {0x1026, 0x00050000, 0}, 15, 572, item(d, I_N9));
-  add(&k, 0x46, {0x1026, 0x0003001E, 0}, 15, 596, item(d, I_N10));
-  add(&k, 0x46, {0x1026, 0x00050002, 0}, 15, 620, item(d, I_N11));
-  add(&k, 0x46, {0x1026, 0x01050012, 0}, 15, 644, item(d, I_N12));
-  add(&k, 0x46, {0x1026, 0x01040013, 0}, 15, 668, item(d, I_N13));
-  add(&k, 0x3D, {0x1026, 0x00070024, 0x00380046}, 15, 692, item(d, I_FREQ));
-  add(&k, 0x46, {0x1026, 0x0004000B, 0}, 527, 408, item(d, I_N15));
-  add(&k, 0x28, {0x1026, 0x22}, 527, 432, item(d, I_ANG16));
-  add(&k, 0x46, {0x1026, 0x0003000E, 0}, 527, 456, item(d, I_N17));
-  add(&k, 0x49, {0x1026, 0x8C}, 527, 480, item(d, I_POSN));
-  add(&k, 0x46, {0x1026, 0x00040011, 0}, 527, 528, item(d, I_N19));
-  add(&k, 0x47, {0x1026, 0x00040008, 0}, 527, 552, item(d, I_INT20));
-  add(&k, 0x46, {0x1026, 0x09100006, 0}, 527, 576, item(d, I_N21));
-  add(&k, 0x46, {0x1026, 0x02060005, 0}, 527, 600, item(d, I_N22));
-  add(&k, 0x46, {0x1026, 0x02040017, 0xFA}, 527, 624, item(d, I_N23));
-  add(&k, 0x46, {0x1026, 0x03050018, 0x4B}, 165, 428, item(d, I_N24));
-  add(&k, 0x52, {0x1026, 0x00040020, 0, 0xFFFFFF4D, 0xB4, 1, 0}, 527, 649, item(d, I_IR25));
-  add(&k, 0x52, {0x1026, 0x00040048, 0, 0xFFFFFF9C, 0x64, 1, 0}, 527, 674, item(d, I_IR26));
-  add(&k, 0x51, {0x1026, 0x01060005, 0, 0xC2C80000, 0x42C80000, 0x3F800000, 0}, 527, 699, item(d, I_FR27));
-  add(&k, 0x51, {0x1026, 0x00040045, 0, 0xC2C80000, 0x42C80000, 0x3F800000, 0}, 527, 724, item(d, I_FR28));
-  add(&k, 0x3B, {}, 512, 384, &d->embed[0]);
-  add(&k, 0x5F, {0x1026, 0x0006003C, 0x13}, 959, 714, item(d, I_WPT30));
+  tst_fld_add(&k, 0x37, {0x1026, 1}, 15, 476, item(d, I_DATE));
+  tst_fld_add(&k, 0x54, {0x1026, 0x00070046}, 15, 500, item(d, I_TXT));
+  tst_fld_add(&k, 0x55, {0x1026, 0x2C}, 15, 524, item(d, I_TIME5));
+  tst_fld_add(&k, 0x55, {0x584F, 0x69}, 511, 404, item(d, I_TIME6));
+  tst_fld_add(&k, 0x55, {0x584F, 0x29}, 511, 553, item(d, I_TIME6));
+  tst_fld_add(&k, 0x46, {0x1026, 0x0003000F, 0}, 15, 548, item(d, I_N8));
+  tst_fld_add(&k, 0x46, {0x1026, 0x00050000, 0}, 15, 572, item(d, I_N9));
+  tst_fld_add(&k, 0x46, {0x1026, 0x0003001E, 0}, 15, 596, item(d, I_N10));
+  tst_fld_add(&k, 0x46, {0x1026, 0x00050002, 0}, 15, 620, item(d, I_N11));
+  tst_fld_add(&k, 0x46, {0x1026, 0x01050012, 0}, 15, 644, item(d, I_N12));
+  tst_fld_add(&k, 0x46, {0x1026, 0x01040013, 0}, 15, 668, item(d, I_N13));
+  tst_fld_add(&k, 0x3D, {0x1026, 0x00070024, 0x00380046}, 15, 692, item(d, I_FREQ));
+  tst_fld_add(&k, 0x46, {0x1026, 0x0004000B, 0}, 527, 408, item(d, I_N15));
+  tst_fld_add(&k, 0x28, {0x1026, 0x22}, 527, 432, item(d, I_ANG16));
+  tst_fld_add(&k, 0x46, {0x1026, 0x0003000E, 0}, 527, 456, item(d, I_N17));
+  tst_fld_add(&k, 0x49, {0x1026, 0x8C}, 527, 480, item(d, I_POSN));
+  tst_fld_add(&k, 0x46, {0x1026, 0x00040011, 0}, 527, 528, item(d, I_N19));
+  tst_fld_add(&k, 0x47, {0x1026, 0x00040008, 0}, 527, 552, item(d, I_INT20));
+  tst_fld_add(&k, 0x46, {0x1026, 0x09100006, 0}, 527, 576, item(d, I_N21));
+  tst_fld_add(&k, 0x46, {0x1026, 0x02060005, 0}, 527, 600, item(d, I_N22));
+  tst_fld_add(&k, 0x46, {0x1026, 0x02040017, 0xFA}, 527, 624, item(d, I_N23));
+  tst_fld_add(&k, 0x46, {0x1026, 0x03050018, 0x4B}, 165, 428, item(d, I_N24));
+  tst_fld_add(&k, 0x52, {0x1026, 0x00040020, 0, 0xFFFFFF4D, 0xB4, 1, 0}, 527, 649, item(d, I_IR25));
+  tst_fld_add(&k, 0x52, {0x1026, 0x00040048, 0, 0xFFFFFF9C, 0x64, 1, 0}, 527, 674, item(d, I_IR26));
+  tst_fld_add(&k, 0x51, {0x1026, 0x01060005, 0, 0xC2C80000, 0x42C80000, 0x3F800000, 0}, 527, 699, item(d, I_FR27));
+  tst_fld_add(&k, 0x51, {0x1026, 0x00040045, 0, 0xC2C80000, 0x42C80000, 0x3F800000, 0}, 527, 724, item(d, I_FR28));
+  tst_fld_add(&k, 0x3B, {}, 512, 384, &d->embed[0]);
+  tst_fld_add(&k, 0x5F, {0x1026, 0x0006003C, 0x13}, 959, 714, item(d, I_WPT30));
   d->reg_cnt = k.cnt;
 }
 
 void build_dspl(tst_2df_page_data* d) {
-  packer k = {d->dspl, sizeof d->dspl, 0, d->dspl_data, 0, TST_2DF_DSPL};
-  close_list(&k);
-  add(&k, 0x54, {0x918F, 0x00630000}, 512, 19, d->title);
-  add(&k, 0x47, {0x1026, 0x00060008, 0x3C}, 860, 728, &d->num);
-  add(&k, 0x35, {0xFFFF0011}, 950, 45, item(d, I_D2));
-  add(&k, 0x4C, {0x000F003C, 0xFFFF}, 940, 230, item(d, I_D3));
+  tst_fld_packer k = {d->dspl, sizeof d->dspl, 0, d->dspl_data, 0, TST_2DF_DSPL};
+  tst_fld_close_list(&k);
+  tst_fld_add(&k, 0x54, {0x918F, 0x00630000}, 512, 19, d->title);
+  tst_fld_add(&k, 0x47, {0x1026, 0x00060008, 0x3C}, 860, 728, &d->num);
+  tst_fld_add(&k, 0x35, {0xFFFF0011}, 950, 45, item(d, I_D2));
+  tst_fld_add(&k, 0x4C, {0x000F003C, 0xFFFF}, 940, 230, item(d, I_D3));
   const int16_t wx[4] = {230, 260, 290, 320}, wy[4] = {45, 50, 45, 50};
-  for (uint32_t c = 0; c < 4; ++c) add(&k, 0x60, {1}, wx[c], wy[c], item(d, I_W4 + c));
-  add(&k, 0x60, {0xF}, 350, 45, item(d, I_W8));
-  add(&k, 0x60, {0xF}, 390, 45, item(d, I_W9));
+  for (uint32_t c = 0; c < 4; ++c) tst_fld_add(&k, 0x60, {1}, wx[c], wy[c], item(d, I_W4 + c));
+  tst_fld_add(&k, 0x60, {0xF}, 350, 45, item(d, I_W8));
+  tst_fld_add(&k, 0x60, {0xF}, 390, 45, item(d, I_W9));
   const int16_t ax[6] = {20, 65, 20, 65, 20, 65}, ay[6] = {180, 180, 205, 205, 250, 250};
-  for (uint32_t a = 0; a < 6; ++a) add(&k, 0x2A, {}, ax[a], ay[a], item(d, I_A10 + a));
-  add(&k, 0x3B, {}, 0, 0, &d->embed[1]);
-  add(&k, 0x3B, {}, 30, 260, &d->embed[2]);
-  add(&k, 0x3B, {}, 0, 0, &d->embed[3]);
-  add(&k, 0x3B, {}, 0, 0, &d->embed[4]);
-  add(&k, 0x3A, {}, 0, 0, nullptr);
-  add(&k, 0x30, {0}, 55, 409, item(d, I_D21));
-  add(&k, 0x2D, {0x584F}, 511, 433, item(d, I_BARO));
+  for (uint32_t a = 0; a < 6; ++a) tst_fld_add(&k, 0x2A, {}, ax[a], ay[a], item(d, I_A10 + a));
+  tst_fld_add(&k, 0x3B, {}, 0, 0, &d->embed[1]);
+  tst_fld_add(&k, 0x3B, {}, 30, 260, &d->embed[2]);
+  tst_fld_add(&k, 0x3B, {}, 0, 0, &d->embed[3]);
+  tst_fld_add(&k, 0x3B, {}, 0, 0, &d->embed[4]);
+  tst_fld_add(&k, 0x3A, {}, 0, 0, nullptr);
+  tst_fld_add(&k, 0x30, {0}, 55, 409, item(d, I_D21));
+  tst_fld_add(&k, 0x2D, {0x584F}, 511, 433, item(d, I_BARO));
   add_spinner(&k, 0x584F, 0x68, 0x08, 511, 463, item(d, I_SPIN));
-  add(&k, 0x37, {0x584F, 1}, 511, 493, item(d, I_DATE));
-  add(&k, 0x54, {0x584F, 0x00090075}, 511, 523, item(d, I_TXT));
+  tst_fld_add(&k, 0x37, {0x584F, 1}, 511, 493, item(d, I_DATE));
+  tst_fld_add(&k, 0x54, {0x584F, 0x00090075}, 511, 523, item(d, I_TXT));
   const uint32_t n_words[6] = {0x0003000F, 0x00050000, 0x0003001E, 0x00050002, 0x01050012, 0x01040013};
   const uint32_t n_items[6] = {I_N8, I_D27, I_D28, I_N11, I_N12, I_N13};
   for (uint32_t i = 0; i < 6; ++i)
-    add(&k, 0x46, {0x584F, n_words[i], 0}, 511, static_cast<int16_t>(583 + 30 * i), item(d, n_items[i]));
-  add(&k, 0x46, {0x584F, 0x0004000B, 0}, 1019, 414, item(d, I_N15));
-  add(&k, 0x28, {0x584F, 0x22}, 1019, 444, item(d, I_D33));
-  add(&k, 0x46, {0x584F, 0x0003000E, 0}, 1019, 474, item(d, I_N17));
-  add(&k, 0x49, {0x584F, 0xB6}, 1019, 504, item(d, I_POSN));
-  add(&k, 0x46, {0x584F, 0x00040011, 0}, 1019, 564, item(d, I_N19));
-  add(&k, 0x47, {0x584F, 0x00040008, 0}, 1019, 594, item(d, I_INT20));
-  add(&k, 0x46, {0x584F, 0x09100006, 0}, 1019, 624, item(d, I_N21));
-  add(&k, 0x46, {0x584F, 0x02060005, 0}, 1019, 654, item(d, I_N22));
-  add(&k, 0x46, {0x584F, 0x02040017, 0xFA}, 1019, 684, item(d, I_N23));
-  add(&k, 0x46, {0x184F, 0x03050018, 0x4B}, 250, 428, item(d, I_N24));
-  add(&k, 0x3E, {0x001E012C, 0x1026, 0x082F, 0x24}, 1500, 1500, item(d, I_D42));
-  add(&k, 0x37, {0x584F, 0x012C0000}, 1500, 1500, item(d, I_D43));
-  add(&k, 0x49, {0x984F, 0}, 1500, 1500, item(d, I_POSN));
-  add(&k, 0x55, {0x984F, 0x00C8002C}, 1500, 1500, nullptr);
-  add(&k, 0x55, {0x584F, 0x00C8002C}, 1500, 1500, nullptr);
-  add(&k, 0x55, {0x984F, 0x2C}, 1500, 1500, item(d, I_TIME6));
-  add(&k, 0x4A, {}, 514, 345, item(d, I_BAR48));
-  add(&k, 0x4A, {}, 514, 193, item(d, I_BAR49));
+    tst_fld_add(&k, 0x46, {0x584F, n_words[i], 0}, 511, static_cast<int16_t>(583 + 30 * i), item(d, n_items[i]));
+  tst_fld_add(&k, 0x46, {0x584F, 0x0004000B, 0}, 1019, 414, item(d, I_N15));
+  tst_fld_add(&k, 0x28, {0x584F, 0x22}, 1019, 444, item(d, I_D33));
+  tst_fld_add(&k, 0x46, {0x584F, 0x0003000E, 0}, 1019, 474, item(d, I_N17));
+  tst_fld_add(&k, 0x49, {0x584F, 0xB6}, 1019, 504, item(d, I_POSN));
+  tst_fld_add(&k, 0x46, {0x584F, 0x00040011, 0}, 1019, 564, item(d, I_N19));
+  tst_fld_add(&k, 0x47, {0x584F, 0x00040008, 0}, 1019, 594, item(d, I_INT20));
+  tst_fld_add(&k, 0x46, {0x584F, 0x09100006, 0}, 1019, 624, item(d, I_N21));
+  tst_fld_add(&k, 0x46, {0x584F, 0x02060005, 0}, 1019, 654, item(d, I_N22));
+  tst_fld_add(&k, 0x46, {0x584F, 0x02040017, 0xFA}, 1019, 684, item(d, I_N23));
+  tst_fld_add(&k, 0x46, {0x184F, 0x03050018, 0x4B}, 250, 428, item(d, I_N24));
+  tst_fld_add(&k, 0x3E, {0x001E012C, 0x1026, 0x082F, 0x24}, 1500, 1500, item(d, I_D42));
+  tst_fld_add(&k, 0x37, {0x584F, 0x012C0000}, 1500, 1500, item(d, I_D43));
+  tst_fld_add(&k, 0x49, {0x984F, 0}, 1500, 1500, item(d, I_POSN));
+  tst_fld_add(&k, 0x55, {0x984F, 0x00C8002C}, 1500, 1500, nullptr);
+  tst_fld_add(&k, 0x55, {0x584F, 0x00C8002C}, 1500, 1500, nullptr);
+  tst_fld_add(&k, 0x55, {0x984F, 0x2C}, 1500, 1500, item(d, I_TIME6));
+  tst_fld_add(&k, 0x4A, {}, 514, 345, item(d, I_BAR48));
+  tst_fld_add(&k, 0x4A, {}, 514, 193, item(d, I_BAR49));
   const uint32_t h_words[5] = {0x00140064, 0x000A0032, 0x000F004B, 0x000F012E, 0x000F012E};
   const int16_t hx[5] = {412, 462, 437, 210, 210}, hy[5] = {346, 318, 285, 252, 219};
-  for (uint32_t i = 0; i < 5; ++i) add(&k, 0x40, {h_words[i]}, hx[i], hy[i], item(d, I_H50 + i));
-  add(&k, 0x50, {0, 0x0014012C, 0x00010004, 0x0F00}, 18, 346, item(d, I_S55));
-  add(&k, 0x50, {1, 0x00140096, 0x00020007, 0x1004}, 168, 308, item(d, I_S56));
-  add(&k, 0x3F, {0x1026}, 1200, 300, item(d, I_D57));
+  for (uint32_t i = 0; i < 5; ++i) tst_fld_add(&k, 0x40, {h_words[i]}, hx[i], hy[i], item(d, I_H50 + i));
+  tst_fld_add(&k, 0x50, {0, 0x0014012C, 0x00010004, 0x0F00}, 18, 346, item(d, I_S55));
+  tst_fld_add(&k, 0x50, {1, 0x00140096, 0x00020007, 0x1004}, 168, 308, item(d, I_S56));
+  tst_fld_add(&k, 0x3F, {0x1026}, 1200, 300, item(d, I_D57));
   d->dspl_cnt = k.cnt;
 }
 
 void build_deco(tst_2df_page_data* d) {
-  packer k = {d->deco, sizeof d->deco, 0, d->deco_data, 0, sizeof d->deco_data / sizeof d->deco_data[0]};
-  close_list(&k);
+  tst_fld_packer k = {d->deco, sizeof d->deco, 0, d->deco_data, 0, sizeof d->deco_data / sizeof d->deco_data[0]};
+  tst_fld_close_list(&k);
   // The window field holds one word here: the plain fill and its colour.
-  add(&k, 0x32, {1}, 0, 0, nullptr);
-  add(&k, 0x41, {0x400, 0xB}, 0, 384, nullptr);
-  add(&k, 0x41, {0x03000200, 0x2F}, 512, 0, nullptr);
-  add(&k, 0x58, {0x002800C8, 0x090F, 0x080F, 0x13}, 10, 40, item(d, I_DECO));
-  add(&k, 0x58, {0x003C00B4, 0x48C6, 0x11C5, 0xA}, 15, 95, item(d, I_DECO + 1));
-  add(&k, 0x56, {0x09CF, 0xC8}, 512, 90, item(d, I_DECO + 2));
-  add(&k, 0x56, {0x906B, 0xC8}, 512, 120, item(d, I_DECO + 3));
-  add(&k, 0x56, {0x4846, 0xC8}, 512, 150, item(d, I_DECO + 2));
-  add(&k, 0x56, {0x4846, 0}, 512, 180, item(d, I_DECO + 2));
-  add(&k, 0x35, {0x004F000F}, 900, 30, nullptr);
-  add(&k, 0x35, {0x044B001E}, 850, 70, nullptr);
-  add(&k, 0x4C, {0x00190032, 0x084F}, 950, 150, nullptr);
-  add(&k, 0x4C, {0x000F003C, 0x456B}, 940, 190, nullptr);
-  add(&k, 0x4C, {0x00140032, 0x8886}, 920, 270, nullptr);
-  add(&k, 0x67, {0x082F, 0x006400FA, 0x00050046}, 110, 185, item(d, I_DECO + 4));
+  tst_fld_add(&k, 0x32, {1}, 0, 0, nullptr);
+  tst_fld_add(&k, 0x41, {0x400, 0xB}, 0, 384, nullptr);
+  tst_fld_add(&k, 0x41, {0x03000200, 0x2F}, 512, 0, nullptr);
+  tst_fld_add(&k, 0x58, {0x002800C8, 0x090F, 0x080F, 0x13}, 10, 40, item(d, I_DECO));
+  tst_fld_add(&k, 0x58, {0x003C00B4, 0x48C6, 0x11C5, 0xA}, 15, 95, item(d, I_DECO + 1));
+  tst_fld_add(&k, 0x56, {0x09CF, 0xC8}, 512, 90, item(d, I_DECO + 2));
+  tst_fld_add(&k, 0x56, {0x906B, 0xC8}, 512, 120, item(d, I_DECO + 3));
+  tst_fld_add(&k, 0x56, {0x4846, 0xC8}, 512, 150, item(d, I_DECO + 2));
+  tst_fld_add(&k, 0x56, {0x4846, 0}, 512, 180, item(d, I_DECO + 2));
+  tst_fld_add(&k, 0x35, {0x004F000F}, 900, 30, nullptr);
+  tst_fld_add(&k, 0x35, {0x044B001E}, 850, 70, nullptr);
+  tst_fld_add(&k, 0x4C, {0x00190032, 0x084F}, 950, 150, nullptr);
+  tst_fld_add(&k, 0x4C, {0x000F003C, 0x456B}, 940, 190, nullptr);
+  tst_fld_add(&k, 0x4C, {0x00140032, 0x8886}, 920, 270, nullptr);
+  tst_fld_add(&k, 0x67, {0x082F, 0x006400FA, 0x00050046}, 110, 185, item(d, I_DECO + 4));
   d->deco_cnt = k.cnt;
 }
 
@@ -440,7 +397,7 @@ void measure_e1(cdp_ctx* ctx, tst_2df_page_data* d) {
   m.op = CDP_FLD_EV_MEASURE;
   d->e1.code = 0x9028;
   d->e1.width = 250;
-  d->e1.pos = pos_word(512, 343);
+  d->e1.pos = tst_fld_pos_word(512, 343);
   cdp_fld_utl_call_fld(ctx, &m, &d->e1, &d->e1_val);
   d->e1.width = 0;
   cdp_fld_utl_call_fld(ctx, &m, &d->e1, &d->e1_val);
