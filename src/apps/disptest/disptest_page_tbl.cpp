@@ -72,7 +72,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_confirm_hndlr, TST_GRP_POPUP, "CONFIRM"},
     {fpl_list_pg_hndlr, TST_GRP_POPUP, "LIST PAGE"},
     {fpl_list2_pg_hndlr, TST_GRP_POPUP, "LIST PAGE"},
-    {title_pg<47>, TST_GRP_POPUP, "CDP 2D FLDS 2"},
+    {cdp_pg_test_cdp_2d_flds_2_hndlr, TST_GRP_POPUP, "CDP 2D FLDS 2"},
     {cdp_pg_test_cdp_helper_1_hndlr, TST_GRP_POPUP, "CDP HELPER 1"},
 };
 const uint32_t tst_page_cnt = TST_PAGE_CNT;

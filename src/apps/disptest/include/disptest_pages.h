@@ -183,6 +183,41 @@ struct tst_2df_page_data {
 };
 
 enum : uint32_t {
+  TST_2DF2_REG = 9,
+  TST_2DF2_DSPL = 32,
+  TST_2DF2_GAUGES = 20,     // D7 to D26
+  TST_2DF2_LIST_BYTES = 1024,
+};
+
+// The second 2D data-field page's data: the typed test number, the title, the angle values, the
+// gauge records (bands 0 to 10), the scroll-bar and selector values, the embedded integer and
+// float range descriptors with their values and records, the list flag, the field data arrays
+// and the packed lists.
+struct tst_2df2_page_data {
+  int32_t num;
+  char title[TST_2DF_TITLE_SIZE];
+  uint8_t clear;
+  uint8_t list_flag;
+  float angles[5];
+  cdp_utl_gauge_rec gauges[TST_2DF2_GAUGES];
+  int16_t scrl[3];
+  uint8_t sel[4];
+  uint8_t e5[36];  // an integer range descriptor and its position word
+  uint8_t e6[36];  // a float range descriptor and its position word
+  int32_t e5_val;
+  float e6_val;
+  tst_2df_embed embed[4];  // R5 to R8
+  uint16_t deco_txt[5];
+  void* reg_data[TST_2DF2_REG];
+  void* dspl_data[TST_2DF2_DSPL];
+  void* deco_data[8];
+  uint32_t reg_cnt, dspl_cnt;
+  uint8_t reg[TST_2DF2_LIST_BYTES];
+  uint8_t dspl[TST_2DF2_LIST_BYTES];
+  uint8_t deco[TST_2DF2_LIST_BYTES / 4];
+};
+
+enum : uint32_t {
   TST_3D_ITEMS = 25,        // the title, five time fields, three value fields, sixteen gauges
   TST_3D_TICK_FLOATS = 2 * 3 * GDI_ARC_TICK_MAX,
   TST_3D_TEX_FLOATS = 2 * 2 * GDI_ARC_TICK_MAX,
@@ -268,6 +303,8 @@ void cdp_pg_test_3d_hndlr(cdp_ctx* ctx);
 // fields: "ITEM n" into buf (size bytes), true.
 void cdp_pg_test_cdp_2d_flds_hndlr(cdp_ctx* ctx);
 bool cdp_pg_test_item_txt(uint16_t item, char* buf, uint32_t size);
+// The second 2D data-field test page "CDP 2D FLDS 2".
+void cdp_pg_test_cdp_2d_flds_2_hndlr(cdp_ctx* ctx);
 // The 32-byte gauge definitions that the 2D GAUGES page takes in their stored order: items 6016
 // to 6043, then 6190 to 6192; the item of definition n, 0 past the last.
 uint32_t cdp_pg_test_gauge_2d_def_tag(uint32_t n);
