@@ -1,14 +1,16 @@
 // The second 2D data-field test page "CDP 2D FLDS 2", opened by test 27 of the first: the angle
 // fields, the engine-indication gauge field types with one set of bands (0 to 10) and values in
 // and past them, a scroll bar, a selector label and two embedded range entry fields whose
-// descriptors live in the page data so that the numbered tests can change them. Test 999 goes
-// back to the first page.
+// descriptors live in the page data so that the numbered tests can change them, and a list whose
+// items exist only while the page's list flag is set (test 16). Test 999 goes back to the first
+// page.
 #include <cstring>
 #include <initializer_list>
 
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
 #include "cdp_fld_int.h"
+#include "cdp_fld_struct.h"
 #include "cdp_fld_utl.h"
 #include "cdp_freq_intf.h"
 #include "cdp_mfd_pages.h"
@@ -24,6 +26,9 @@ namespace {
 
 static_assert(sizeof(cdp_fld_int_rng_desc) + 4 <= sizeof(tst_2df2_page_data::e5));
 static_assert(sizeof(cdp_fld_flt_rng_desc) + 4 <= sizeof(tst_2df2_page_data::e6));
+static_assert(sizeof(cdp_fld_list_desc) + 4 <= sizeof(tst_2df2_page_data::e7));
+static_assert(sizeof(cdp_fld_int_desc) + 4 <= sizeof(tst_2df2_page_data::e7_row));
+static_assert(sizeof(cdp_fld_list_state) <= sizeof(tst_2df2_page_data::e7_state));
 
 enum : uint32_t {
   ROW_FLDS_1 = 13,
@@ -99,6 +104,35 @@ void set_e6(tst_2df2_page_data* d) {
   e->step = 0.1f;
 }
 
+// The list's item initialiser as the list field asks it: an item while the initialiser answers
+// anything but 0.
+uint8_t list_item(cdp_ctx* ctx, void* item, int32_t index) { return cdp_pg_test_list2_init(ctx, item, index) ? 1 : 0; }
+
+// E7: a five-row list of integer rows (palette and bar options 1313, row height 24, bar at 50).
+void set_e7(tst_2df2_page_data* d) {
+  auto* row = reinterpret_cast<cdp_fld_int_desc*>(d->e7_row);
+  row->type = 0x47;
+  row->style = 0x1026;
+  row->fmt = 8;
+  row->width = 3;
+  const uint32_t row_pos = tst_fld_pos_word(3, 13);
+  memcpy(d->e7_row + sizeof *row, &row_pos, sizeof row_pos);
+  auto* e = reinterpret_cast<cdp_fld_list_desc*>(d->e7);
+  e->type = 0x64;
+  e->opts = 1313;
+  e->item_size = sizeof(int32_t);
+  e->item = d->e7_row;
+  e->fill = list_item;
+  e->rows = 5;
+  e->row_h = 24;
+  e->bar_x = 50;
+  auto* st = reinterpret_cast<cdp_fld_list_state*>(d->e7_state);
+  st->count = 10;
+  st->crsr_item = &d->e7_item;
+  st->crsr = 4;
+  st->first = 0;
+}
+
 void fill(tst_2df2_page_data* d) {
   memcpy(d->title, TITLE, sizeof TITLE);
   const float angles[5] = {0.1f, 0.2f, 0.3f, 0.4f, 0.15f};
@@ -132,6 +166,8 @@ void fill(tst_2df2_page_data* d) {
   d->e6_val = 3.1f;
   d->embed[0] = {0, 0, 0, 0, d->e5, &d->e5_val};
   d->embed[1] = {0, 0, 0, 0, d->e6, &d->e6_val};
+  set_e7(d);
+  d->embed[2] = {0, 0, 0, 0, d->e7, d->e7_state};
   const uint16_t labels[5] = {674, 1220, 2189, 4178, 4115};
   memcpy(d->deco_txt, labels, sizeof labels);
 }
@@ -146,6 +182,7 @@ void build_reg(tst_2df2_page_data* d) {
   tst_fld_add(&k, 0x28, {0x1026, 0x003C0023}, 60, 136, &d->angles[4]);
   tst_fld_add(&k, 0x3B, {}, 214, 578, &d->embed[0]);
   tst_fld_add(&k, 0x3B, {}, 214, 602, &d->embed[1]);
+  tst_fld_add(&k, 0x3B, {}, 964, 394, &d->embed[2]);
   d->reg_cnt = k.cnt;
 }
 
@@ -314,6 +351,16 @@ void skey_cmd(cdp_ctx* ctx, tst_2df2_page_data* d, uint8_t cmd) {
 }
 
 }  // namespace
+
+extern "C" uint8_t cdp_pg_test_list2_init(cdp_ctx* ctx, void* item, int32_t index) {
+  const cdp_page_inst* p = ctx ? ctx->cur : nullptr;
+  const auto* d = p ? static_cast<const tst_2df2_page_data*>(p->data) : nullptr;
+  if (item) {
+    const int32_t n = index + 1;
+    memcpy(item, &n, sizeof n);
+  }
+  return d ? d->list_flag : 0;
+}
 
 extern "C" void cdp_pg_test_cdp_2d_flds_2_hndlr(cdp_ctx* ctx) {
   enum : uint16_t { OP_ENTRY_ACCEPTED = 0x8047 };

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "cdp_fld_int.h"
+#include "cdp_fld_struct.h"
 #include "disptest_fixture.h"
 #include "disptest_pages.h"
 #include "nav_sync.h"
@@ -44,7 +46,7 @@ TEST_F(Flds2dPage2, OpensWithItsListsAndGaugeRecords) {
   tst_2df2_page_data* d = data();
   EXPECT_STREQ(d->title, "CDP 2D FIELDS TEST PAGE 2");
   EXPECT_EQ(SYS_get_alt_units(), 12);
-  EXPECT_EQ(d->reg_cnt, 7u) << "the angle fields and the two range entry fields";
+  EXPECT_EQ(d->reg_cnt, 8u) << "the angle fields, the two range entry fields and the list";
   EXPECT_EQ(ctx()->top->fld_state[0], &d->angles[0]);
   EXPECT_EQ(d->angles[4], 0.15f);
   // Title, number, five angles, twenty gauges, the scroll bar and the selector label.
@@ -81,13 +83,34 @@ TEST_F(Flds2dPage2, NumberedTestsChangeTheirValuesAndDescriptors) {
   EXPECT_EQ(e5->base.fmt, 0x120);
   EXPECT_EQ(e5->max, 359);
   EXPECT_EQ(e5->wrap, 1);
-  run_test(16);
-  EXPECT_EQ(d->list_flag, 1);
-  run_test(16);
-  EXPECT_EQ(d->list_flag, 0);
   run_test(1);
   run_test(50);  // not a test of this page
   EXPECT_EQ(top_row(), static_cast<int32_t>(ROW_FLDS_2));
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// The list's initialiser, as the list field asks it while drawing the page: no items until test
+// 16, then items numbered from 1; a second test 16 empties it again.
+TEST_F(Flds2dPage2, TheListHasItemsOnlyWhileTestSixteenHasTurnedItOn) {
+  open_page();
+  const auto* st = reinterpret_cast<const cdp_fld_list_state*>(data()->e7_state);
+  EXPECT_NE(st->rt, nullptr) << "the list was opened through its embedded record";
+  auto items = [] {
+    cdp_page_inst* was = ctx()->cur;
+    ctx()->cur = ctx()->top;
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < 10; ++i) {
+      int32_t item = 0;
+      if (cdp_pg_test_list2_init(ctx(), &item, i)) out.push_back(item);
+    }
+    ctx()->cur = was;
+    return out;
+  };
+  EXPECT_TRUE(items().empty());
+  run_test(16);
+  EXPECT_EQ(items(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  run_test(16);
+  EXPECT_TRUE(items().empty());
   EXPECT_TRUE(kf::kills().empty());
 }
 

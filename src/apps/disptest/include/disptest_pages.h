@@ -207,6 +207,10 @@ struct tst_2df2_page_data {
   int32_t e5_val;
   float e6_val;
   tst_2df_embed embed[4];  // R5 to R8
+  uint8_t e7[48];          // the list descriptor and its position word
+  uint8_t e7_row[24];      // the list's row: an integer field and its position word
+  uint8_t e7_state[32];    // the list record
+  int32_t e7_item;         // the item record of the cursor row
   uint16_t deco_txt[5];
   void* reg_data[TST_2DF2_REG];
   void* dspl_data[TST_2DF2_DSPL];
@@ -305,6 +309,9 @@ void cdp_pg_test_cdp_2d_flds_hndlr(cdp_ctx* ctx);
 bool cdp_pg_test_item_txt(uint16_t item, char* buf, uint32_t size);
 // The second 2D data-field test page "CDP 2D FLDS 2".
 void cdp_pg_test_cdp_2d_flds_2_hndlr(cdp_ctx* ctx);
+// The item initialiser of the second page's list: item index's number (index + 1) into its
+// record; the page's list flag, so the list has items only while the flag is set.
+uint8_t cdp_pg_test_list2_init(cdp_ctx* ctx, void* item, int32_t index);
 // The 32-byte gauge definitions that the 2D GAUGES page takes in their stored order: items 6016
 // to 6043, then 6190 to 6192; the item of definition n, 0 past the last.
 uint32_t cdp_pg_test_gauge_2d_def_tag(uint32_t n);
