@@ -15,6 +15,7 @@
 #include "cdp_fld_scale.h"
 #include "cdp_fld_sel.h"
 #include "cdp_fld_struct.h"
+#include "cdp_fld_txt.h"
 #include "cdp_fld_utl.h"
 #include "cdp_freq_intf.h"
 #include "cdp_mfd_pages.h"
@@ -403,6 +404,22 @@ void measure_e1(cdp_ctx* ctx, tst_2df_page_data* d) {
   cdp_fld_utl_call_fld(ctx, &m, &d->e1, &d->e1_val);
 }
 
+// Test 76: "0" in the page's edit buffer at edit position 0, stepped once forward through the
+// character set of a text descriptor's display code (0x41026: set 2).
+void step_char(cdp_ctx* ctx) {
+  cdp_fld_txt_desc t{};
+  t.type = 0x54;
+  t.style = 0x41026;
+  t.box_w = 0;
+  t.max_len = 10;
+  char* b = cdp_fld_edit_buf(ctx);
+  if (!b) return;
+  b[0] = '0';
+  b[1] = 0;
+  cdp_fld_set_edit_pos(ctx, 0);
+  cdp_fld_txt_step_char(ctx, &t, 1);
+}
+
 void set_e(tst_2df_desc* e, uint16_t flags, int b1 = -1, int b2 = -1) {
   e->flags = flags;
   if (b1 >= 0) e->b1 = static_cast<uint8_t>(b1);
@@ -569,6 +586,10 @@ void run(cdp_ctx* ctx, tst_2df_page_data* d, uint32_t n) {
   }
   if (n == 50) {
     measure_e1(ctx, d);
+    return;
+  }
+  if (n == 76) {
+    step_char(ctx);
     return;
   }
   if (run_units(n) || run_values(d, n) || run_e1(d, n) || run_e2(d, n)) return;

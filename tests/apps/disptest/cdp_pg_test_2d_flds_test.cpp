@@ -9,6 +9,7 @@
 
 #include "cdp_fld.h"
 #include "cdp_fld_scale.h"
+#include "cdp_fld_txt.h"
 #include "cdp_fld_utl.h"
 #include "cdp_freq_intf.h"
 #include "disptest_fixture.h"
@@ -199,6 +200,18 @@ TEST_F(Flds2dPage, UnitTestsSetTheirSettingAndUnlistedNumbersChangeNothing) {
   EXPECT_EQ(memcmp(&d->e3, &e3, sizeof e3), 0);
   EXPECT_EQ(SYS_get_dist_units(), dist);
   EXPECT_EQ(top_row(), static_cast<int32_t>(ROW_2DF));
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// Test 76 steps the "0" it puts at the edit position once through character set 2 of its text
+// descriptor's display code, as the text field's knob would.
+TEST_F(Flds2dPage, TestSeventySixStepsTheEditCharacterThroughTheDisplayCodesSet) {
+  open_page();
+  run_test(76);
+  const cdp_page_inst* p = ctx()->top;
+  EXPECT_EQ(p->fld_edit[0], cdp_fld_txt_step('0', 2, true));
+  EXPECT_NE(p->fld_edit[0], '0');
+  EXPECT_EQ(p->fld_edit[1], 0);
   EXPECT_TRUE(kf::kills().empty());
 }
 
