@@ -114,6 +114,17 @@ TEST_F(Flds2dPage2, TheListHasItemsOnlyWhileTestSixteenHasTurnedItOn) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+TEST_F(Flds2dPage2, EveryTestDrawsWithoutAFault) {
+  open_page();
+  for (uint32_t n = 0; n <= 90; ++n) {
+    if (n == 8 || n == 19 || n == 88) continue;  // open other pages
+    run_test(n);
+    update();
+    ASSERT_EQ(top_row(), static_cast<int32_t>(ROW_FLDS_2)) << n;
+  }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 TEST_F(Flds2dPage2, PageTestsOpenTheirPages) {
   const struct {
     uint32_t n, row;

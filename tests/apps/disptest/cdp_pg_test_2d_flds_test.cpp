@@ -215,6 +215,19 @@ TEST_F(Flds2dPage, TestSeventySixStepsTheEditCharacterThroughTheDisplayCodesSet)
   EXPECT_TRUE(kf::kills().empty());
 }
 
+// Every numbered test in turn, each followed by a drawn update: the fields take every value,
+// descriptor and unit that the tests give them without a fault, and the page stays.
+TEST_F(Flds2dPage, EveryTestDrawsWithoutAFault) {
+  open_page();
+  for (uint32_t n = 0; n <= 121; ++n) {
+    if (n == 27) continue;  // leaves the page
+    run_test(n);
+    update();
+    ASSERT_EQ(top_row(), static_cast<int32_t>(ROW_2DF)) << n;
+  }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 TEST_F(Flds2dPage, TestTwentySevenOpensTheSecondPage) {
   open_page();
   run_test(27);
