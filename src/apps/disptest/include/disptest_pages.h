@@ -172,13 +172,13 @@ struct tst_2df_page_data {
   tst_2df_desc e1, e2, e3;
   float e1_val, e3_val;
   int32_t e2_val;
-  uint8_t bare_bmp[8];
+  alignas(4) uint8_t bare_bmp[8];
   void* reg_data[TST_2DF_REG];
   void* dspl_data[TST_2DF_DSPL];
   uint32_t reg_cnt, dspl_cnt, deco_cnt;
-  uint8_t reg[TST_2DF_LIST_BYTES];
-  uint8_t dspl[TST_2DF_LIST_BYTES];
-  uint8_t deco[TST_2DF_LIST_BYTES / 2];
+  alignas(8) uint8_t reg[TST_2DF_LIST_BYTES];
+  alignas(8) uint8_t dspl[TST_2DF_LIST_BYTES];
+  alignas(8) uint8_t deco[TST_2DF_LIST_BYTES / 2];
   void* deco_data[16];
 };
 
@@ -202,23 +202,23 @@ struct tst_2df2_page_data {
   cdp_utl_gauge_rec gauges[TST_2DF2_GAUGES];
   int16_t scrl[3];
   uint8_t sel[4];
-  uint8_t e5[36];  // an integer range descriptor and its position word
-  uint8_t e6[36];  // a float range descriptor and its position word
+  alignas(8) uint8_t e5[36];  // an integer range descriptor and its position word
+  alignas(8) uint8_t e6[36];  // a float range descriptor and its position word
   int32_t e5_val;
   float e6_val;
   tst_2df_embed embed[4];  // R5 to R8
-  uint8_t e7[48];          // the list descriptor and its position word
-  uint8_t e7_row[24];      // the list's row: an integer field and its position word
-  uint8_t e7_state[32];    // the list record
+  alignas(8) uint8_t e7[48];          // the list descriptor and its position word
+  alignas(8) uint8_t e7_row[24];      // the list's row: an integer field and its position word
+  alignas(8) uint8_t e7_state[32];    // the list record
   int32_t e7_item;         // the item record of the cursor row
   uint16_t deco_txt[5];
   void* reg_data[TST_2DF2_REG];
   void* dspl_data[TST_2DF2_DSPL];
   void* deco_data[8];
   uint32_t reg_cnt, dspl_cnt;
-  uint8_t reg[TST_2DF2_LIST_BYTES];
-  uint8_t dspl[TST_2DF2_LIST_BYTES];
-  uint8_t deco[TST_2DF2_LIST_BYTES / 4];
+  alignas(8) uint8_t reg[TST_2DF2_LIST_BYTES];
+  alignas(8) uint8_t dspl[TST_2DF2_LIST_BYTES];
+  alignas(8) uint8_t deco[TST_2DF2_LIST_BYTES / 4];
 };
 
 enum : uint32_t {
