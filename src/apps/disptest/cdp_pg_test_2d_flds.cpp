@@ -23,6 +23,7 @@
 #include "disptest.h"
 #include "disptest_pages.h"
 #include "tst_fld_pack.h"
+#include "res_bank.h"
 #include "sys_usr.h"
 #include "sys_usr_posn.h"
 
@@ -404,6 +405,34 @@ void measure_e1(cdp_ctx* ctx, tst_2df_page_data* d) {
   cdp_fld_utl_call_fld(ctx, &m, &d->e1, &d->e1_val);
 }
 
+// Test 40: texts in font 3 with each justification that the style bits give (end, centre,
+// start), two more texts at the start justification and one with the justification value 15,
+// drawn with the edit-text routine at x 150.
+void draw_just(cdp_ctx* ctx) {
+  enum : uint32_t { FONT = 3, ALIGN = 0xC0000006, BG = 1, FG = 15, JUST_ODD = 15 };
+  const uint8_t* font = FNT_get_fnt_hdr(FONT);
+  if (!font || !cdp_cnvs_utl_sel_page(ctx, ctx->cur)) return;
+  const char SIGNS[] = "+ 20 A Z a z }";
+  const struct {
+    const char* text;
+    int16_t y;
+    uint32_t just;
+  } lines[] = {{SIGNS, 500, cdp_fld_get_just(0)},        {SIGNS, 525, cdp_fld_get_just(0x200000)},
+               {SIGNS, 550, cdp_fld_get_just(0x400000)}, {"ABCabc", 575, CDP_FLD_JUST_START},
+               {"0123456789", 600, CDP_FLD_JUST_START},  {SIGNS, 625, JUST_ODD}};
+  for (const auto& l : lines) {
+    cdp_fld_txt_rec r{};
+    r.font = font;
+    r.flags = (ALIGN & ~uint32_t(CDP_FLD_JUST_MASK)) | l.just;
+    r.bg = BG;
+    r.fg = FG;
+    ctx->cnvs.cur_x = 150;
+    ctx->cnvs.cur_y = l.y;
+    cdp_fld_draw_crsr_txt(ctx, l.text, &r);
+  }
+  ctx->cnvs.dirty = 1;
+}
+
 // Test 76: "0" in the page's edit buffer at edit position 0, stepped once forward through the
 // character set of a text descriptor's display code (0x41026: set 2).
 void step_char(cdp_ctx* ctx) {
@@ -586,6 +615,10 @@ void run(cdp_ctx* ctx, tst_2df_page_data* d, uint32_t n) {
   }
   if (n == 50) {
     measure_e1(ctx, d);
+    return;
+  }
+  if (n == 40) {
+    draw_just(ctx);
     return;
   }
   if (n == 76) {
