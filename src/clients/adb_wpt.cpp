@@ -276,6 +276,14 @@ extern "C" void adb_wpt_get_dflt(uint8_t cls, uint32_t* count, uint32_t* id) {
   if (id) *id = n ? f : ADB_WPT_NO_ID;
 }
 
+// The database classes' first record (0 to 3); 0x3FFFF and no records for another class.
+extern "C" uint32_t adb_get_first_wpt(uint8_t cls, uint32_t* count) {
+  uint32_t n = 0, id = ADB_WPT_NO_ID;
+  if (cls <= ADB_FIRST_WPT_CLS_LAST) adb_wpt_get_dflt(cls, &n, &id);
+  if (count) *count = n;
+  return id;
+}
+
 extern "C" uint32_t adb_sub_wpt_apt(uint32_t id) {
   if (id < 0x14000000u || id > 0x23FFFFFFu) return ADB_WPT_NO_ID;
   uint32_t apt = id & 0x3FFFF;

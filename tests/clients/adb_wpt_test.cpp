@@ -63,6 +63,15 @@ TEST_F(AdbWptTest, IdsFallIntoTheirClasses) {
   adb_wpt_get_cls_range(7, &n, &first);
   EXPECT_EQ(n, 0u);
   EXPECT_EQ(first, 0x3FFFFu);
+  // The first record of the database classes only: a user waypoint (class 4) is not one.
+  EXPECT_EQ(adb_get_first_wpt(1, &n), b1);
+  EXPECT_EQ(n, 36u);
+  EXPECT_EQ(adb_get_first_wpt(2, nullptr), b2);
+  for (uint8_t cls : {4, 7, 9}) {
+    n = 99;
+    EXPECT_EQ(adb_get_first_wpt(cls, &n), 0x3FFFFu) << int(cls);
+    EXPECT_EQ(n, 0u) << int(cls);
+  }
 }
 
 TEST_F(AdbWptTest, EveryRecordGivesBackItsIdentifierPositionAndLeadByte) {

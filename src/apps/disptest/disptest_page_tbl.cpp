@@ -41,7 +41,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_tdb_hndlr, TST_GRP_TEST, "TDB TEST"},
     {cdp_pg_test_prx_hndlr, TST_GRP_TEST, "PRX TEST"},
     {title_pg<12>, TST_GRP_TEST, "CDP CORE TEST"},
-    {title_pg<13>, TST_GRP_TEST, "CDP 2D FLDS TEST"},
+    {cdp_pg_test_cdp_2d_flds_hndlr, TST_GRP_TEST, "CDP 2D FLDS TEST"},
     {cdp_pg_test_dbm_hndlr, TST_GRP_TEST, "DBM TEST"},
     {cdp_pg_test_reg_hndlr, TST_GRP_TEST, "REG TEST"},
     {title_pg<16>, TST_GRP_TEST, "MPM TEST"},
@@ -75,7 +75,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_confirm_hndlr, TST_GRP_POPUP, "CONFIRM"},
     {fpl_list_pg_hndlr, TST_GRP_POPUP, "LIST PAGE"},
     {fpl_list2_pg_hndlr, TST_GRP_POPUP, "LIST PAGE"},
-    {title_pg<47>, TST_GRP_POPUP, "CDP 2D FLDS 2"},
+    {cdp_pg_test_cdp_2d_flds_2_hndlr, TST_GRP_POPUP, "CDP 2D FLDS 2"},
     {cdp_pg_test_cdp_helper_1_hndlr, TST_GRP_POPUP, "CDP HELPER 1"},
 };
 const uint32_t tst_page_cnt = TST_PAGE_CNT;

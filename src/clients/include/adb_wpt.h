@@ -95,6 +95,10 @@ uint32_t adb_tbl_idx_to_wpt(uint8_t cls, uint32_t idx);
 void adb_wpt_get_cls_range(uint8_t cls, uint32_t* count, uint32_t* first);
 // The class's default waypoint (its first; 0x3FFFF when the class is empty) and its count.
 void adb_wpt_get_dflt(uint8_t cls, uint32_t* count, uint32_t* id);
+// The identifier of the first record of database class 0 to 3 and the class's record count;
+// 0x3FFFF (and 0) when the class is empty or another class.
+enum : uint8_t { ADB_FIRST_WPT_CLS_LAST = 3 };
+uint32_t adb_get_first_wpt(uint8_t cls, uint32_t* count);
 uint32_t adb_sub_wpt_apt(uint32_t id);
 void adb_unpack_wpt_ref(uint32_t id, uint32_t* apt, uint8_t* idx, uint8_t* end);
 // Class boundary B(t) for t = 0..4.

@@ -184,6 +184,8 @@ void cdp_fld_txt_step_chr(cdp_ctx* ctx, const void* desc, int32_t step) {
   for (int32_t i = 0; i < n && i < 256; ++i) b[e] = cdp_fld_txt_step(b[e], set, step > 0);
 }
 
+void cdp_fld_txt_step_char(cdp_ctx* ctx, const void* desc, int32_t step) { cdp_fld_txt_step_chr(ctx, desc, step); }
+
 uint8_t cdp_fld_txt_key(cdp_ctx* ctx, const void* desc, const void* msg, const char* text) {
   const auto* d = static_cast<const cdp_fld_txt_desc*>(desc);
   char* b = cdp_fld_edit_buf(ctx);

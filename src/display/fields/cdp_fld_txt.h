@@ -66,6 +66,9 @@ uint32_t cdp_fld_lbl_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, v
 void cdp_fld_draw_txt(cdp_ctx* ctx, const void* desc, const void* pos, const char* text);
 uint8_t cdp_fld_txt_key(cdp_ctx* ctx, const void* desc, const void* msg, const char* text);
 void cdp_fld_txt_step_chr(cdp_ctx* ctx, const void* desc, int32_t step);
+// The test application's name of the same: the character at the current page's edit position
+// stepped step times through the character set of the descriptor's display code.
+void cdp_fld_txt_step_char(cdp_ctx* ctx, const void* desc, int32_t step);
 void cdp_fld_fill_blank(cdp_ctx* ctx, int32_t n);
 // The character that one knob step (up when up is set) makes of c in character set `set`.
 char cdp_fld_txt_step(char c, uint32_t set, bool up);

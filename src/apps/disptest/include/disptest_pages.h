@@ -128,6 +128,103 @@ struct tst_gauge2d_page_data {
 };
 
 enum : uint32_t {
+  TST_2DF_REG = 32,         // the selectable fields
+  TST_2DF_DSPL = 58,        // the fields drawn only
+  TST_2DF_SLOT = 32,        // bytes of one data item, the largest value record with room
+  TST_2DF_ITEMS = 80,
+  TST_2DF_LIST_BYTES = 2048,
+  TST_2DF_TITLE_SIZE = 32,
+};
+
+// One data item of the 2D field page: a value or value record of one field type.
+union tst_2df_item {
+  uint8_t b[TST_2DF_SLOT];
+  int16_t h[TST_2DF_SLOT / 2];
+  int32_t i[TST_2DF_SLOT / 4];
+  float f[TST_2DF_SLOT / 4];
+  double d[TST_2DF_SLOT / 8];
+};
+
+// An embedded-field record: shown, flag, position, the descriptor and its value.
+struct tst_2df_embed {
+  uint8_t shown, flag;
+  int16_t x, y;
+  const void* desc;
+  void* value;
+};
+
+// A number descriptor that the tests change: type, display code, flags, two bytes, width.
+struct tst_2df_desc {
+  uint32_t type, code;
+  uint16_t flags;
+  uint8_t b1, b2;
+  int16_t width;
+  uint8_t rsvd[2];
+  uint32_t pos;  // where the descriptor is drawn when given to its handler on its own
+};
+
+// The first 2D data-field page's data: the typed test number, the title, the data items, the
+// embedded records and descriptors, the field data arrays and the packed descriptor lists
+// (registered, display and decoration), and whether the decoration is drawn at the next update.
+struct tst_2df_page_data {
+  int32_t num;
+  char title[TST_2DF_TITLE_SIZE];
+  uint8_t clear;
+  tst_2df_item items[TST_2DF_ITEMS];
+  tst_2df_embed embed[5];  // R29, D16 to D19
+  tst_2df_desc e1, e2, e3;
+  float e1_val, e3_val;
+  int32_t e2_val;
+  alignas(4) uint8_t bare_bmp[8];
+  void* reg_data[TST_2DF_REG];
+  void* dspl_data[TST_2DF_DSPL];
+  uint32_t reg_cnt, dspl_cnt, deco_cnt;
+  alignas(8) uint8_t reg[TST_2DF_LIST_BYTES];
+  alignas(8) uint8_t dspl[TST_2DF_LIST_BYTES];
+  alignas(8) uint8_t deco[TST_2DF_LIST_BYTES / 2];
+  void* deco_data[16];
+};
+
+enum : uint32_t {
+  TST_2DF2_REG = 9,
+  TST_2DF2_DSPL = 32,
+  TST_2DF2_GAUGES = 20,     // D7 to D26
+  TST_2DF2_LIST_BYTES = 1024,
+};
+
+// The second 2D data-field page's data: the typed test number, the title, the angle values, the
+// gauge records (bands 0 to 10), the scroll-bar and selector values, the embedded integer and
+// float range descriptors with their values and records, the list flag, the field data arrays
+// and the packed lists.
+struct tst_2df2_page_data {
+  int32_t num;
+  char title[TST_2DF_TITLE_SIZE];
+  uint8_t clear;
+  uint8_t list_flag;
+  float angles[5];
+  cdp_utl_gauge_rec gauges[TST_2DF2_GAUGES];
+  int16_t scrl[3];
+  uint8_t sel[4];
+  alignas(8) uint8_t e5[36];  // an integer range descriptor and its position word
+  alignas(8) uint8_t e6[36];  // a float range descriptor and its position word
+  int32_t e5_val;
+  float e6_val;
+  tst_2df_embed embed[4];  // R5 to R8
+  alignas(8) uint8_t e7[48];          // the list descriptor and its position word
+  alignas(8) uint8_t e7_row[24];      // the list's row: an integer field and its position word
+  alignas(8) uint8_t e7_state[32];    // the list record
+  int32_t e7_item;         // the item record of the cursor row
+  uint16_t deco_txt[5];
+  void* reg_data[TST_2DF2_REG];
+  void* dspl_data[TST_2DF2_DSPL];
+  void* deco_data[8];
+  uint32_t reg_cnt, dspl_cnt;
+  alignas(8) uint8_t reg[TST_2DF2_LIST_BYTES];
+  alignas(8) uint8_t dspl[TST_2DF2_LIST_BYTES];
+  alignas(8) uint8_t deco[TST_2DF2_LIST_BYTES / 4];
+};
+
+enum : uint32_t {
   TST_3D_ITEMS = 25,        // the title, five time fields, three value fields, sixteen gauges
   TST_3D_TICK_FLOATS = 2 * 3 * GDI_ARC_TICK_MAX,
   TST_3D_TEX_FLOATS = 2 * 2 * GDI_ARC_TICK_MAX,
@@ -301,6 +398,15 @@ void cdp_pg_test_ttf_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_gauge_3d_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_gauge_2d_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_3d_hndlr(cdp_ctx* ctx);
+// The first 2D data-field test page "CDP 2D FLDS TEST" and the item texts of its spinner
+// fields: "ITEM n" into buf (size bytes), true.
+void cdp_pg_test_cdp_2d_flds_hndlr(cdp_ctx* ctx);
+bool cdp_pg_test_item_txt(uint16_t item, char* buf, uint32_t size);
+// The second 2D data-field test page "CDP 2D FLDS 2".
+void cdp_pg_test_cdp_2d_flds_2_hndlr(cdp_ctx* ctx);
+// The item initialiser of the second page's list: item index's number (index + 1) into its
+// record; the page's list flag, so the list has items only while the flag is set.
+uint8_t cdp_pg_test_list2_init(cdp_ctx* ctx, void* item, int32_t index);
 // The 32-byte gauge definitions that the 2D GAUGES page takes in their stored order: items 6016
 // to 6043, then 6190 to 6192; the item of definition n, 0 past the last.
 uint32_t cdp_pg_test_gauge_2d_def_tag(uint32_t n);

@@ -1,0 +1,143 @@
+// The second 2D data-field test page on the kernel test double: reached from the first page by
+// test 27 and left by test 999 with the page-stack move back, its lists and gauge records, and
+// the numbered tests that change values and the embedded range descriptors.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "cdp_fld_int.h"
+#include "cdp_fld_struct.h"
+#include "disptest_fixture.h"
+#include "disptest_pages.h"
+#include "nav_sync.h"
+#include "sys_usr.h"
+
+namespace {
+
+using disptest_test::TestCodeApp;
+
+enum : uint32_t { ROW_2DF = 13, ROW_3D_FLDS = 42, ROW_3D_POPUP = 43, ROW_FLDS_2 = 47, ROW_HELPER = 48 };
+enum : uint8_t { CMD_DONE = 10 };
+
+class Flds2dPage2 : public TestCodeApp {
+ protected:
+  void open_page() {
+    start();
+    inner(static_cast<int8_t>(ROW_2DF) - static_cast<int8_t>(TST_ROW_PICTURE_VIEWER));
+    ASSERT_EQ(top_row(), static_cast<int32_t>(ROW_2DF));
+    run_test(27);
+    update();
+    ASSERT_EQ(top_row(), static_cast<int32_t>(ROW_FLDS_2));
+  }
+  static tst_2df2_page_data* data() { return static_cast<tst_2df2_page_data*>(ctx()->top->data); }
+  static void run_test(uint32_t n) {
+    char digits[12];
+    snprintf(digits, sizeof digits, "%u", n);
+    for (const char* c = digits; *c; ++c) skey(static_cast<uint8_t>(*c - '0'));
+    skey(CMD_DONE);
+  }
+};
+
+TEST_F(Flds2dPage2, OpensWithItsListsAndGaugeRecords) {
+  SYS_set_alt_units(29);
+  open_page();
+  tst_2df2_page_data* d = data();
+  EXPECT_STREQ(d->title, "CDP 2D FIELDS TEST PAGE 2");
+  EXPECT_EQ(SYS_get_alt_units(), 12);
+  EXPECT_EQ(d->reg_cnt, 8u) << "the angle fields, the two range entry fields and the list";
+  EXPECT_EQ(ctx()->top->fld_state[0], &d->angles[0]);
+  EXPECT_EQ(d->angles[4], 0.15f);
+  // Title, number, five angles, twenty gauges, the scroll bar and the selector label.
+  EXPECT_EQ(d->dspl_cnt, 29u);
+  for (const cdp_utl_gauge_rec& g : d->gauges) {
+    EXPECT_EQ(g.min, 0.0f);
+    EXPECT_EQ(g.lo_warn_end, 1.5f);
+    EXPECT_EQ(g.hi_warn_end, 10.0f);
+  }
+  EXPECT_EQ(d->gauges[2].ptr_val[0], 9.99f);
+  EXPECT_EQ(d->gauges[18].rdout_val[2], 8.7f);
+  EXPECT_STREQ(d->gauges[17].name[1], "R");
+  const auto* e5 = reinterpret_cast<const cdp_fld_int_rng_desc*>(d->e5);
+  EXPECT_EQ(e5->max, 100);
+  EXPECT_EQ(d->e5_val, 4);
+  EXPECT_EQ(d->e6_val, 3.1f);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(Flds2dPage2, NumberedTestsChangeTheirValuesAndDescriptors) {
+  open_page();
+  tst_2df2_page_data* d = data();
+  run_test(3);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(d->angles[i], 9.9e24f) << i;
+  run_test(4);
+  EXPECT_EQ(d->angles[4], -0.15f);
+  run_test(10);
+  EXPECT_EQ(d->scrl[0], 5);
+  EXPECT_EQ(d->scrl[2], 2);
+  run_test(20);
+  EXPECT_EQ(d->gauges[15].valid[1], 1);
+  run_test(21);
+  const auto* e5 = reinterpret_cast<const cdp_fld_int_rng_desc*>(d->e5);
+  EXPECT_EQ(e5->base.fmt, 0x120);
+  EXPECT_EQ(e5->max, 359);
+  EXPECT_EQ(e5->wrap, 1);
+  run_test(1);
+  run_test(50);  // not a test of this page
+  EXPECT_EQ(top_row(), static_cast<int32_t>(ROW_FLDS_2));
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// The list's initialiser, as the list field asks it while drawing the page: no items until test
+// 16, then items numbered from 1; a second test 16 empties it again.
+TEST_F(Flds2dPage2, TheListHasItemsOnlyWhileTestSixteenHasTurnedItOn) {
+  open_page();
+  const auto* st = reinterpret_cast<const cdp_fld_list_state*>(data()->e7_state);
+  EXPECT_NE(st->rt, nullptr) << "the list was opened through its embedded record";
+  auto items = [] {
+    cdp_page_inst* was = ctx()->cur;
+    ctx()->cur = ctx()->top;
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < 10; ++i) {
+      int32_t item = 0;
+      if (cdp_pg_test_list2_init(ctx(), &item, i)) out.push_back(item);
+    }
+    ctx()->cur = was;
+    return out;
+  };
+  EXPECT_TRUE(items().empty());
+  run_test(16);
+  EXPECT_EQ(items(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  run_test(16);
+  EXPECT_TRUE(items().empty());
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(Flds2dPage2, EveryTestDrawsWithoutAFault) {
+  open_page();
+  for (uint32_t n = 0; n <= 90; ++n) {
+    if (n == 8 || n == 19 || n == 88) continue;  // open other pages
+    run_test(n);
+    update();
+    ASSERT_EQ(top_row(), static_cast<int32_t>(ROW_FLDS_2)) << n;
+  }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(Flds2dPage2, PageTestsOpenTheirPages) {
+  const struct {
+    uint32_t n, row;
+  } rows[] = {{999, ROW_2DF}, {8, ROW_3D_FLDS}, {88, ROW_3D_POPUP}, {19, ROW_HELPER}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.n);
+    kf::reset();
+    SetUp();
+    open_page();
+    run_test(r.n);
+    update();
+    EXPECT_EQ(top_row(), static_cast<int32_t>(r.row));
+  }
+}
+
+}  // namespace
