@@ -31,6 +31,15 @@ struct iop_test_gs {
   uint8_t res;
 };
 
+// The transponder configuration screen: a flag per test once its softkey ran, the softkey page
+// on show (0 or 1) and the tests' results, each test in its own slice.
+enum : uint32_t { IOP_XPDR_CNFG_TESTS = 19 };
+struct iop_test_xpdr_cnfg {
+  uint8_t done[IOP_XPDR_CNFG_TESTS];
+  uint8_t page;
+  uint8_t res[151];
+};
+
 // The page's state, allocated when the page opens and zero then, except the four
 // interface-guard results, which start at 1.
 struct iop_test_pg_state {
@@ -39,7 +48,8 @@ struct iop_test_pg_state {
   iop_test_com_cnfg com_cnfg;
   uint8_t vah_cal_done;   // 1 once the calibration send screen's SKEY1 ran
   iop_test_gs gs;
-  uint8_t scrn[IOP_TEST_SCRN_AREA - sizeof(iop_test_com_cnfg) - 1 - sizeof(iop_test_gs)];
+  iop_test_xpdr_cnfg xpdr_cnfg;
+  uint8_t scrn[IOP_TEST_SCRN_AREA - sizeof(iop_test_com_cnfg) - 1 - sizeof(iop_test_gs) - sizeof(iop_test_xpdr_cnfg)];
   int32_t xfil_runs;
   uint8_t guard_rslt[4];
   uint8_t guard_ran[4];
@@ -100,6 +110,11 @@ void iop_test_key_diag(uint16_t key);
 void iop_test_scrn_cnfg(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_cnfg(uint16_t key);
 extern uint8_t cnfg_test_step;
+// The transponder configuration and interface screens and their key actions.
+void iop_test_scrn_xpdr_cnfg(GFX_ctx* c, const uint8_t* font, const iop_test_xpdr_cnfg* x);
+void iop_test_key_xpdr_cnfg(uint16_t key, iop_test_xpdr_cnfg* x);
+void iop_test_scrn_xpdr(GFX_ctx* c, const uint8_t* font);
+void iop_test_key_xpdr(uint16_t key);
 // The stormscope and GPS screen.
 void iop_test_scrn_strm(GFX_ctx* c, const uint8_t* font);
 // The engine/airframe unit input screens.

@@ -75,6 +75,12 @@ void screen_key(cdp_ctx* ctx, iop_test_pg_state* st, uint16_t key) {
     case 6:
       iop_test_key_cnfg(key);
       break;
+    case 7:
+      iop_test_key_xpdr_cnfg(key, &st->xpdr_cnfg);
+      break;
+    case 18:
+      iop_test_key_xpdr(key);
+      break;
     case 10:
       iop_test_key_afcs(key);
       break;
@@ -127,6 +133,9 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
     case 6:
       iop_test_scrn_cnfg(c, font);
       break;
+    case 7:
+      iop_test_scrn_xpdr_cnfg(c, font, &st->xpdr_cnfg);
+      break;
     case 9:
       iop_test_scrn_aud_pnl(c, font);
       break;
@@ -150,6 +159,9 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
       break;
     case 16:
       iop_test_scrn_strm(c, font);
+      break;
+    case 18:
+      iop_test_scrn_xpdr(c, font);
       break;
     case 20:
       iop_test_scrn_gs(c, font, st);
