@@ -4,10 +4,12 @@
 // and drives selection, code and mode with three softkeys.
 #include <cstring>
 
+#include "iohub_cnfg_mngr_intf.h"
 #include "iohub_com_intf.h"
 #include "iop_test.h"
 #include "iop_unit_cnfg_intf.h"
 #include "iop_xpdr_intf.h"
+#include "tsk_usr.h"
 #include "utl.h"
 #include "utl_bytes.h"
 
@@ -15,9 +17,13 @@ namespace {
 
 enum : int16_t { TITLE_X = 100, TITLE_Y = 100, LINE_X = 120, PAGE_Y = 120, RSLT_Y = 160, STEP_Y = 20 };
 enum : uint32_t { PAGE_KEYS = 11, PAGE_CNT = 2, LBL_CMD = 32, ADDR_CNT = 5, REG_CNT = 9, REG_TXT = 10 };
-enum : uint32_t { UNIT_OUT_OF_RANGE = 99, SIDE_UNIT = 2, TEST_CODE = 9999 };
+enum : uint32_t { UNIT_OUT_OF_RANGE = 99, SIDE_UNIT = 2, TEST_CODE = 9999, ITEM_WAIT_MS = 250 };
+enum : uint8_t { XPDR_PROD = 10, SIDE_1 = 1, FORM_TEXT = 2, FORM_TEXT_LEN = 7 };
 // Tests whose clients the screen knows; a softkey of another test changes nothing.
-enum : uint8_t { T_UNIT = 11, T_TO_REG = 12, T_TO_ADDR = 13, T_SIDE = 17, T_PFD = 18 };
+enum : uint8_t {
+  T_ITEMS = 0, T_ITEMS_4 = 1, T_ITEM_12 = 2, T_ITEM_12_REC = 3, T_FIX = 5,
+  T_UNIT = 11, T_TO_REG = 12, T_TO_ADDR = 13, T_ITEM_11 = 15, T_SIDE = 17, T_PFD = 18,
+};
 
 // Each test's slice of the result bytes: first byte and count (0: the test stores nothing).
 struct rslt_slice {
@@ -35,10 +41,57 @@ const char* const REGS[REG_CNT] = {"12345", ".234", "1234A", "5.A?", "9999", "12
 uint8_t* slice(iop_test_xpdr_cnfg* x, uint8_t test) { return x->res + SLICES[test].first; }
 const uint8_t* slice(const iop_test_xpdr_cnfg* x, uint8_t test) { return x->res + SLICES[test].first; }
 
+// The configuration manager's item requests of the transponder, each after the one before has had
+// its time; the display task sleeps in between instead of spinning on the clock.
+void rqst_items_2(const uint8_t* items, uint32_t n, uint8_t value) {
+  const iohub_cnfg_ver ver = {value, 0};
+  for (uint32_t i = 0; i < n; ++i) {
+    if (i) (void)tsk_usr_suspend(ITEM_WAIT_MS);
+    iohub_cnfg_mngr_send_action2(XPDR_PROD, items[i], &ver);
+  }
+}
+
+// The action-4 request for the transponder's side 1 item: the value as its version record and
+// len bytes of data (none when len is 0).
+void send_item_4(uint8_t item, uint8_t value, const uint8_t* data, uint32_t len) {
+  const iohub_cnfg_ver ver = {value, 0};
+  iohub_cnfg_mngr_send_action4(XPDR_PROD, SIDE_1, item, &ver, len ? data : nullptr, len);
+}
+
 // Runs one test and stores its results into its slice; false for a test the screen does not know.
 bool run_test(iop_test_xpdr_cnfg* x, uint8_t test) {
   uint8_t* out = slice(x, test);
+  uint8_t form[IOP_XPDR_FORM_SIZE] = {};
   switch (test) {
+    case T_ITEMS: {
+      const uint8_t items[] = {2, 0, 24};
+      rqst_items_2(items, 3, 100);
+      return true;
+    }
+    case T_ITEMS_4:
+      send_item_4(2, 69, form, sizeof form);
+      (void)tsk_usr_suspend(ITEM_WAIT_MS);
+      send_item_4(11, 69, form, 0);
+      (void)tsk_usr_suspend(ITEM_WAIT_MS);
+      send_item_4(24, 69, form, 0);
+      return true;
+    case T_ITEM_12:
+      send_item_4(12, 3, form, sizeof form);
+      return true;
+    case T_ITEM_12_REC: {
+      const uint8_t rec[2] = {2, 0};
+      send_item_4(12, 0, rec, sizeof rec);
+      return true;
+    }
+    case T_FIX:
+      memset(form + FORM_TEXT, ' ', FORM_TEXT_LEN);
+      out[0] = iop_xpdr_cnfg_fix(form, 0) ? 1 : 0;
+      return true;
+    case T_ITEM_11: {
+      const uint8_t items[] = {11};
+      rqst_items_2(items, 1, 63);
+      return true;
+    }
     case T_UNIT:
       out[0] = static_cast<uint8_t>(iop_xpdr_cnfg_unit_idx(UNIT_OUT_OF_RANGE));
       out[1] = static_cast<uint8_t>(iop_xpdr_cnfg_unit_pkt(UNIT_OUT_OF_RANGE));

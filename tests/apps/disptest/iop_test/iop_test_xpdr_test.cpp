@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "iohub_cnfg_mngr_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iop_test_fixture.h"
 #include "iop_xpdr_intf.h"
@@ -137,6 +138,69 @@ TEST_F(XpdrScreens, RegistrationTestsShowResultsThenOneLinePerTextOrAddress) {
   EXPECT_EQ(t[10], "(continued): 0");
   EXPECT_EQ(t[17], "(continued): 0");
   EXPECT_EQ(drawn()[17].y, 160 + 15 * 20);
+}
+
+// A configuration-manager request as it goes to I/O process B.
+struct mngr_rqst {
+  uint8_t action, product, side, unit;
+  uint16_t ver;
+  uint32_t len;
+  bool operator==(const mngr_rqst& o) const {
+    return action == o.action && product == o.product && side == o.side && unit == o.unit && ver == o.ver &&
+           len == o.len;
+  }
+};
+std::ostream& operator<<(std::ostream& os, const mngr_rqst& r) {
+  return os << "{" << int(r.action) << ", " << int(r.product) << ", " << int(r.side) << ", " << int(r.unit) << ", "
+            << r.ver << ", " << r.len << "}";
+}
+
+std::vector<mngr_rqst> mngr_rqsts() {
+  std::vector<mngr_rqst> v;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == IOP_TSK_B && s.op() == IOHUB_CNFG_MNGR_RQST && s.data.size() >= sizeof(iohub_cnfg_mngr_rqst)) {
+      iohub_cnfg_mngr_rqst m;
+      memcpy(&m, s.data.data(), sizeof m);
+      v.push_back({m.action, m.product, m.side, m.unit, m.ver_word, m.len});
+    }
+  return v;
+}
+
+TEST_F(XpdrScreens, ConfigurationManagerTestsSendTheirRequestsWithTheirPauses) {
+  const struct {
+    bool page2;
+    uint16_t skey;
+    std::vector<mngr_rqst> want;
+    uint32_t slept_ms;
+  } cases[] = {
+      {false, 1, {{2, 10, 0, 2, 100, 0}, {2, 10, 0, 0, 100, 0}, {2, 10, 0, 24, 100, 0}}, 500},
+      {false, 2, {{4, 10, 1, 2, 69, 56}, {4, 10, 1, 11, 69, 0}, {4, 10, 1, 24, 69, 0}}, 500},
+      {false, 3, {{4, 10, 1, 12, 3, 56}}, 0},
+      {false, 4, {{4, 10, 1, 12, 0, 2}}, 0},
+      {true, 5, {{2, 10, 0, 11, 63, 0}}, 0},
+  };
+  show(7);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "page " << (c.page2 ? 2 : 1) << " SKEY" << c.skey);
+    if (c.page2 != (state()->xpdr_cnfg.page == 1)) key(IOP_KEY_SKEY12);
+    kf::clear_sends();
+    const uint32_t from = kf::ms();
+    key(static_cast<uint16_t>(IOP_KEY_SKEY1 + c.skey - 1));
+    EXPECT_EQ(mngr_rqsts(), c.want);
+    EXPECT_GE(kf::ms() - from, c.slept_ms) << "each item request waits for the one before";
+    EXPECT_EQ(drawn().back().text, "SKEY " + std::to_string(c.skey) + " coverage finished.");
+  }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(XpdrScreens, FixingARecordWithABlankTextReportsItChanged) {
+  show(7);
+  key(IOP_KEY_SKEY1 + 5);
+  EXPECT_EQ(drawn().back().text, "SKEY 6 - Actual Results:  0");
+  EXPECT_EQ(state()->xpdr_cnfg.done[5], 1);
+  key(IOP_KEY_SKEY1 + 6);   // test 6 is not run on this unit: no flag, no line
+  EXPECT_EQ(state()->xpdr_cnfg.done[6], 0);
+  EXPECT_EQ(drawn().back().text, "SKEY 6 - Actual Results:  0");
 }
 
 }  // namespace
