@@ -96,8 +96,9 @@ void iop_test_key_main(uint16_t key, iop_test_pg_state* st);
 void iop_test_scrn_dscrt(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_dscrt(uint16_t key);
 extern uint8_t dscrt_out_val;
-// The navigation radio and glideslope screens, and the glideslope screen's key action.
+// The navigation radio and glideslope screens and their key actions.
 void iop_test_scrn_nav(GFX_ctx* c, const uint8_t* font);
+void iop_test_key_nav(uint16_t key);
 void iop_test_scrn_gs(GFX_ctx* c, const uint8_t* font, const iop_test_pg_state* st);
 void iop_test_key_gs(uint16_t key, iop_test_pg_state* st);
 // The data-bus configuration screen and its key action.

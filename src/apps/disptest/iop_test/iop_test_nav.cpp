@@ -1,6 +1,8 @@
 // The navigation radio and glideslope screens. The NAV screen shows both receivers' frequencies,
 // the first receiver's status record and the items of both at every refresh; the glideslope
-// screen reads the record of a receiver one past the last on SKEY1 and shows the result.
+// screen reads the record of a receiver one past the last on SKEY1 and shows the result. The NAV
+// screen's SKEY1 tunes out of band, sets both levels and sends both receivers their test command;
+// SKEY2 makes the same calls out of range, for the receiver one past the last among them.
 #include <cstring>
 
 #include "iohub_pkt_intf.h"
@@ -82,6 +84,28 @@ extern "C" void iop_test_scrn_nav(GFX_ctx* c, const uint8_t* font) {
     int16_t rad = 0;
     ok = IOP_get_vlc_vor_rad(NAV_1 + i, &rad);
     iop_test_line(c, font, LINE_X, l.next(), "IOP_get_vlc_vor_rad( %s, &vor_rad ) = %d, vor_rad = %d", chnl[i], ok, rad);
+  }
+}
+
+extern "C" void iop_test_key_nav(uint16_t key) {
+  if (key == IOP_KEY_SKEY1) {
+    (void)iop_nav_tune(NAV_1, 123400);
+    (void)iop_nav_tune(NAV_2, 125600);
+    iop_nav_send_rcvr_byte(NAV_1, 30);
+    iop_nav_send_rcvr_byte(NAV_2, 30);
+    (void)IOP_send_vlc_cmnd_34(NAV_1);
+    (void)IOP_send_vlc_cmnd_34(NAV_2);
+  } else if (key == IOP_KEY_SKEY1 + 1) {
+    alignas(4) uint8_t rec[IOP_PKT_DATA_MAX] = {};
+    (void)IOP_get_vlc_data(NAV_PAST_LAST, rec);
+    (void)iop_nav_tune(NAV_1, 223400);
+    (void)iop_nav_tune(NAV_2, 225600);
+    (void)iop_nav_tune(NAV_PAST_LAST, 7777777);
+    (void)iop_nav_tune(NAV_PAST_LAST, 109050);
+    (void)iop_nav_tune(NAV_PAST_LAST, 7777777);
+    iop_nav_send_rcvr_byte(NAV_2, IOP_NAV_LVL_MAX + 1);
+    iop_nav_send_rcvr_byte(NAV_PAST_LAST, 60);
+    (void)IOP_send_vlc_cmnd_34(NAV_PAST_LAST);
   }
 }
 

@@ -93,6 +93,9 @@ void screen_key(cdp_ctx* ctx, iop_test_pg_state* st, uint16_t key) {
     case 13:
       iop_test_key_dscrt(key);
       break;
+    case 14:
+      iop_test_key_nav(key);
+      break;
     case 15:
       iop_test_key_air(key);
       break;

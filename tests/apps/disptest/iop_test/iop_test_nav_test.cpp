@@ -2,8 +2,11 @@
 // with a first receiver that reports a VOR, and the glideslope screen's result line after SKEY1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "iohub_pkt_intf.h"
+#include "iop_nav_intf.h"
 #include "iop_test_fixture.h"
 #include "utl_bytes.h"
 
@@ -48,6 +51,47 @@ TEST_F(IopTestPage, GlideslopeScreenShowsItsResultOnlyAfterSkey1) {
   ASSERT_EQ(drawn().size(), 3u);
   EXPECT_EQ(drawn()[2].text, "IOP_get_gs_data() Expected result: 0, actual result: 0");
   EXPECT_EQ(drawn()[2].y, 160);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The messages of an operation code and the packets sent to I/O process B since the last clear.
+std::vector<kf::bytes> b_msgs(uint16_t op) {
+  std::vector<kf::bytes> v;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == IOP_TSK_B && s.op() == op) v.push_back(s.data);
+  return v;
+}
+std::vector<uint16_t> b_pkts() {
+  std::vector<uint16_t> v;
+  for (const kf::bytes& d : b_msgs(IOP_MSG_PKT)) v.push_back(static_cast<uint16_t>(d[10] | d[11] << 8));
+  return v;
+}
+
+TEST_F(IopTestPage, NavSoftkeysTuneNothingOutOfBandAndLevelAndCommandOnlyTheTwoReceivers) {
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{176, 20}, {183, 20}, {175, 20}, {182, 20}}), nullptr);
+  ASSERT_NE(kf::iop_build_region(IOP_VLC_INTF_PATH, IOP_VLC_INTF_SIZE), nullptr) << "tuning needs the region";
+  open_page();
+  show(14);
+  kf::clear_sends();
+  turn(IOP_KEY_SKEY1, 1);
+  EXPECT_TRUE(b_msgs(IOP_MSG_NAV_TUNE).empty()) << "123400 and 125600 are outside the band";
+  const std::vector<kf::bytes> lvls = b_msgs(IOP_MSG_NAV_RCVR_BYTE);
+  ASSERT_EQ(lvls.size(), 2u);
+  EXPECT_EQ(lvls[0][4], 2);
+  EXPECT_EQ(lvls[1][4], 3);
+  EXPECT_EQ(lvls[1][5], 30);
+  const std::vector<uint16_t> pkts = b_pkts();
+  EXPECT_NE(std::find(pkts.begin(), pkts.end(), IOP_VLC1_CMND_TX), pkts.end());
+  EXPECT_NE(std::find(pkts.begin(), pkts.end(), IOP_VLC2_CMND_TX), pkts.end());
+  kf::clear_sends();
+  turn(IOP_KEY_SKEY1 + 1, 1);
+  EXPECT_TRUE(b_msgs(IOP_MSG_NAV_TUNE).empty()) << "109050 is in band but not for receiver 4";
+  EXPECT_TRUE(b_msgs(IOP_MSG_NAV_RCVR_BYTE).empty()) << "level 64 and receiver 4 are refused";
+  EXPECT_TRUE(b_pkts().empty());
   EXPECT_TRUE(kf::kills().empty());
 }
 
