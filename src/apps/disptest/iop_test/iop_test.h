@@ -116,8 +116,9 @@ void iop_test_scrn_xpdr_cnfg(GFX_ctx* c, const uint8_t* font, const iop_test_xpd
 void iop_test_key_xpdr_cnfg(uint16_t key, iop_test_xpdr_cnfg* x);
 void iop_test_scrn_xpdr(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_xpdr(uint16_t key);
-// The stormscope and GPS screen.
+// The stormscope and GPS screen and its key action.
 void iop_test_scrn_strm(GFX_ctx* c, const uint8_t* font);
+void iop_test_key_strm(uint16_t key);
 // The engine/airframe unit input screens.
 void iop_test_scrn_zok_1(GFX_ctx* c, const uint8_t* font);
 void iop_test_scrn_zok_2(GFX_ctx* c, const uint8_t* font);
@@ -134,6 +135,9 @@ void iop_test_scrn_aud_pnl(GFX_ctx* c, const uint8_t* font);
 const char* iop_test_scrn_name(int32_t idx);
 }
 
+// A one-byte command to the test runner, given up after 100 ms rather than waiting on a full
+// queue.
+void iop_test_runner_cmd(uint8_t cmd);
 // Sets the screen colours (ground 0, text 16) and clears the canvas.
 void iop_test_begin(GFX_ctx* c, bool clear = true);
 // Draws one left-justified line with its bottom row at (x, y).

@@ -8,16 +8,12 @@
 
 namespace {
 
-enum : uint32_t { TEXT_SIZE = 8001, LINE_SIZE = 300, RUNNER_TASK = 43, RUNNER_WAIT_MS = 100, PAUSE_MS = 1000 };
+enum : uint32_t { TEXT_SIZE = 8001, LINE_SIZE = 300, PAUSE_MS = 1000 };
 enum : uint8_t { RUNNER_CMD_ON = 19, RUNNER_CMD_OFF = 20 };
 
 // The unrolled ring text: the screen's, and the one SKEY2 reads.
 char g_scrn_text[TEXT_SIZE];
 char g_skey2_text[TEXT_SIZE];
-
-// A one-byte command to the test runner, given up after a while rather than waiting on a full
-// queue.
-void runner_cmd(uint8_t cmd) { (void)tsk_usr_send_msg(RUNNER_TASK, &cmd, RUNNER_WAIT_MS, 1); }
 
 }  // namespace
 
@@ -33,9 +29,9 @@ extern "C" void iop_test_scrn_diag(GFX_ctx* c, const uint8_t* font) {
 
 extern "C" void iop_test_key_diag(uint16_t key) {
   if (key != IOP_KEY_SKEY1 + 1) return;
-  runner_cmd(RUNNER_CMD_ON);
+  iop_test_runner_cmd(RUNNER_CMD_ON);
   (void)tsk_usr_suspend(PAUSE_MS);
   g_skey2_text[0] = 0;
   iohub_diag_intf_get_text(g_skey2_text);
-  runner_cmd(RUNNER_CMD_OFF);
+  iop_test_runner_cmd(RUNNER_CMD_OFF);
 }

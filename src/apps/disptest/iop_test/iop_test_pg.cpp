@@ -99,6 +99,9 @@ void screen_key(cdp_ctx* ctx, iop_test_pg_state* st, uint16_t key) {
     case 15:
       iop_test_key_air(key);
       break;
+    case 16:
+      iop_test_key_strm(key);
+      break;
     case 20:
       iop_test_key_gs(key, st);
       break;
