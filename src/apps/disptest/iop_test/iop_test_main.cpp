@@ -6,14 +6,17 @@
 
 #include "cdp_pg_test_list.h"
 #include "hwm_test_pvg.h"
+#include "iohub_d_dbg_pkt_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iop_test.h"
 #include "tsk_usr.h"
+#include "utl.h"
 
 namespace {
 
 enum : int16_t { TITLE_X = 20, TITLE_Y = 50, HEAD_X = 40, HEAD_Y = 70, VAL_X = 60, VAL_Y = 90 };
-enum : uint32_t { PKT_BUF = 1152, TMO_LIMIT_MS = 10000, HWM_COV_MEM = 34, RSLT_HWM = 1972 };
+enum : uint32_t { PKT_BUF = 1152, TMO_LIMIT_MS = 10000, HWM_COV_MEM = 34, RSLT_HWM = 1972, RSLT_TEXT_SIZE = 178 };
+enum : int16_t { LINE_STEP = 20 };
 enum : uint8_t { AREA_FILL = 0xCC };
 
 // The softkey number of a key code (key code minus 14).
@@ -40,6 +43,50 @@ const char* const MAIN_HEADS[] = {
     "SKEY10 Access D data from outside of D partition",
     "SKEY11 Access D Debug data from outside of D partition",
 };
+
+// The packet readers of one store, and the two packets whose information and names are read.
+struct pkt_names_of {
+  bool (*get_info)(uint16_t id, iohub_pkt_desc* out);
+  bool (*get_name)(uint16_t id, char* out);
+  uint16_t ids[2];
+  const char* labels[2];
+};
+const pkt_names_of D_NAMES = {iohub_d_pkt_get_info, iohub_d_pkt_get_name, {0, 336}, {"-   0    = ", "-   336 = "}};
+const pkt_names_of D_DBG_NAMES = {iohub_d_dbg_pkt_get_info, iohub_d_dbg_pkt_get_name, {1, 0}, {"-   1 = ", "-   0 = "}};
+
+// The names the store gives for both packets, first from their information, then by name: one
+// text whose parts start at each "-", cut at the end of the text area. A failed read gives an
+// empty name.
+void build_pkt_names(const pkt_names_of& s, char* text) {
+  char info_name[2][sizeof(iohub_pkt_desc::name)] = {};
+  char name[2][IOHUB_PKT_NAME_MAX + 1] = {};
+  for (uint32_t i = 0; i < 2; ++i) {
+    iohub_pkt_desc d;
+    if (s.get_info(s.ids[i], &d)) memcpy(info_name[i], d.name, sizeof d.name - 1);
+    if (!s.get_name(s.ids[i], name[i])) name[i][0] = 0;
+    name[i][IOHUB_PKT_NAME_MAX] = 0;
+  }
+  utl_snprintf(text, RSLT_TEXT_SIZE, "Packet Info.Name%s%s%s%s-Packet Name%s%s%s%s", s.labels[0], info_name[0],
+               s.labels[1], info_name[1], s.labels[0], name[0], s.labels[1], name[1]);
+}
+
+// Draws the text one part a line, each part up to the next "-".
+void draw_parts(GFX_ctx* c, const uint8_t* font, const char* text) {
+  char part[RSLT_TEXT_SIZE];
+  int16_t y = VAL_Y;
+  const char* at = text;
+  const char* const end = text + strnlen(text, RSLT_TEXT_SIZE - 1);
+  while (at < end) {
+    const char* next = static_cast<const char*>(memchr(at + 1, '-', static_cast<size_t>(end - at - 1)));
+    if (!next) next = end;
+    const size_t n = static_cast<size_t>(next - at);
+    memcpy(part, at, n);
+    part[n] = 0;
+    iop_test_text(c, font, VAL_X, y, part);
+    y = static_cast<int16_t>(y + LINE_STEP);
+    at = next;
+  }
+}
 
 }  // namespace
 
@@ -87,6 +134,8 @@ extern "C" void iop_test_scrn_main(GFX_ctx* c, const uint8_t* font, const iop_te
     int32_t tally;
     memcpy(&tally, st->main_area + RSLT_HWM, sizeof tally);
     iop_test_line(c, font, VAL_X, VAL_Y, "Result tally = %d", tally);
+  } else if (st->sub_test == 10 || st->sub_test == 11) {
+    draw_parts(c, font, reinterpret_cast<const char*>(st->main_area));
   }
 }
 
@@ -97,5 +146,7 @@ extern "C" void iop_test_key_main(uint16_t key, iop_test_pg_state* st) {
   if (st->sub_test == 2) {
     const int32_t tally = HWM_test_ws_cov(HWM_COV_MEM);
     memcpy(st->main_area + RSLT_HWM, &tally, sizeof tally);
+  } else if (st->sub_test == 10 || st->sub_test == 11) {
+    build_pkt_names(st->sub_test == 10 ? D_NAMES : D_DBG_NAMES, reinterpret_cast<char*>(st->main_area));
   }
 }

@@ -54,4 +54,25 @@ TEST_F(IopTestPage, TimeOutRunsEndOnStalePacketsAndNameTheirProcess) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+TEST_F(IopTestPage, MainScreenShowsThePacketNamesOfTheDStoresOnePartALine) {
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{0, 4, 0, 0, "XPDR-A"}, {336, 4}}), nullptr);
+  open_page();
+  show(5);
+  key(IOP_KEY_SKEY1 + 9);
+  std::vector<std::string> t;
+  for (size_t i = 2; i < drawn().size(); ++i) t.push_back(drawn()[i].text);
+  // A name with a "-" is split where the text is.
+  EXPECT_EQ(t, (std::vector<std::string>{"Packet Info.Name", "-   0    = XPDR", "-A", "-   336 = PKT_336",
+                                         "-Packet Name", "-   0    = XPDR", "-A", "-   336 = PKT_336"}));
+  EXPECT_EQ(drawn()[2].x, 60);
+  EXPECT_EQ(drawn()[2].y, 90);
+  EXPECT_EQ(drawn().back().y, 90 + 7 * 20);
+  key(IOP_KEY_SKEY1 + 10);   // no debug store: every read fails and shows an empty name
+  t.clear();
+  for (size_t i = 2; i < drawn().size(); ++i) t.push_back(drawn()[i].text);
+  EXPECT_EQ(t, (std::vector<std::string>{"Packet Info.Name", "-   1 = ", "-   0 = ", "-Packet Name", "-   1 = ", "-   0 = "}));
+  EXPECT_EQ(drawn()[1].text, "SKEY11 Access D Debug data from outside of D partition");
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 }  // namespace
