@@ -1,15 +1,95 @@
-// The configuration test screen: its softkey list, the step code of the last run and the
-// general interface run of SKEY11, which checks the unit, index and bit conversions of the
-// display units and integrated units against their known values and leaves 199 on a mismatch.
+// The configuration test screen: its softkey list, the step code of the last run, the
+// configuration-manager runs of SKEY2 and SKEY3 (requests with out-of-range products, units and
+// items, a pause after most of them) and the general interface run of SKEY11, which checks the
+// unit, index and bit conversions of the display units and integrated units against their known
+// values and leaves 199 on a mismatch.
+#include <cstring>
+
 #include "iohub_cdu_unit_intf.h"
+#include "iohub_cnfg_mngr_intf.h"
 #include "iop_pxo_cnfg_intf.h"
 #include "iop_test.h"
+#include "tsk_usr.h"
 
 uint8_t cnfg_test_step = 0;
 
 namespace {
 
-enum : uint8_t { STEP_GENERAL = 11, STEP_TXT_FAILED = 99, STEP_GENERAL_FAILED = 199 };
+enum : uint8_t { STEP_PXO_RQST = 2, STEP_ZOK_RQST = 3, STEP_GENERAL = 11, STEP_TXT_FAILED = 99, STEP_GENERAL_FAILED = 199 };
+enum : uint32_t { PAUSE_MS = 1000, LONG_NAME = 2000 };
+
+// One configuration-manager request of a run: for action 2 the product, item and version
+// record's first byte; for action 4 also the side and the length of data.
+struct mngr_step {
+  uint8_t product, side, unit, ver;
+  uint32_t len;
+};
+
+void pause() { (void)tsk_usr_suspend(PAUSE_MS); }
+
+// Action-2 requests, each with its version record, a pause after each.
+void send_action2_each(const mngr_step* steps, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    const iohub_cnfg_ver ver = {steps[i].ver, 0};
+    iohub_cnfg_mngr_send_action2(steps[i].product, steps[i].unit, &ver);
+    pause();
+  }
+}
+
+// Action-4 requests with len bytes of zero data (none for 0), a pause after each.
+void send_action4_each(const mngr_step* steps, uint32_t n) {
+  static const uint8_t zeros[4] = {};
+  for (uint32_t i = 0; i < n; ++i) {
+    const iohub_cnfg_ver ver = {steps[i].ver, 0};
+    iohub_cnfg_mngr_send_action4(steps[i].product, steps[i].side, steps[i].unit, &ver, steps[i].len ? zeros : nullptr,
+                                 steps[i].len);
+    pause();
+  }
+}
+
+// The product handler with a one-byte parameter and no room for an answer.
+void call_prod(uint32_t product, uint8_t kind, uint8_t param) {
+  uint8_t out[IOHUB_CNFG_MNGR_DATA_MAX];
+  (void)iohub_cnfg_mngr_call_prod_hndlr(product, 0, kind, &param, out, 0);
+}
+
+// SKEY2: requests for the integrated unit's product 6 and for products and units past the last.
+void pxo_rqsts() {
+  static char long_name[LONG_NAME + 1];
+  memset(long_name, 'a', LONG_NAME);
+  const uint8_t one = 3;
+  const iohub_cnfg_ver none = {0, 0}, ver8 = {8, 0};
+  iohub_cnfg_mngr_send_action4(6, 1, 19, &none, &one, 1);
+  iohub_cnfg_mngr_send_action2(30, 24, &ver8);
+  pause();
+  iohub_cnfg_mngr_load_file(30, long_name);
+  pause();
+  iohub_cnfg_mngr_rqst_5(30, 2, 24, nullptr);
+  pause();
+  const mngr_step a2[] = {{7, 0, 0, 8, 0}, {6, 0, 1, 5, 0}, {6, 0, 2, 11, 0}, {6, 0, 24, 11, 0}, {6, 0, 15, 0, 0}};
+  send_action2_each(a2, sizeof a2 / sizeof a2[0]);
+  const mngr_step a4[] = {{6, 0, 0, 8, 0},  {6, 0, 1, 5, 0},  {6, 0, 1, 4, 1},
+                          {6, 0, 2, 11, 0}, {6, 0, 24, 11, 0}, {15, 0, 2, 11, 0}};
+  send_action4_each(a4, sizeof a4 / sizeof a4[0]);
+  call_prod(6, 8, 11);
+}
+
+// SKEY3: the engine/airframe unit's product 12 and its items, then units past the last.
+void zok_rqsts() {
+  const uint8_t kinds[] = {1, 5, 4, 10, 3};
+  for (uint32_t i = 0; i < sizeof kinds; ++i) {
+    call_prod(12, kinds[i], i == 0 ? 0xFE : 0);
+    if (i) pause();
+  }
+  iohub_cnfg_mngr_send_action2(12, 15, nullptr);
+  pause();
+  iohub_cnfg_mngr_send_action2(13, 15, nullptr);
+  pause();
+  const mngr_step a4[] = {{12, 0, 2, 11, 0}, {12, 0, 2, 10, 1}, {12, 0, 11, 10, 1}, {12, 0, 24, 11, 0}, {12, 1, 24, 11, 0}};
+  send_action4_each(a4, sizeof a4 / sizeof a4[0]);
+  const iohub_cnfg_ver none = {0, 0};
+  iohub_cnfg_mngr_send_action2(12, 7, &none);
+}
 
 const char* const SKEY_LINES[] = {
     "SKEY1 -- Reg Sys Config Missing -- Airframe, ZOK, HUX",
@@ -79,7 +159,14 @@ extern "C" void iop_test_scrn_cnfg(GFX_ctx* c, const uint8_t* font) {
 }
 
 extern "C" void iop_test_key_cnfg(uint16_t key) {
-  if (key - IOP_KEY_SKEY1 + 1 == int{STEP_GENERAL}) {
+  const int skey = key - IOP_KEY_SKEY1 + 1;
+  if (skey == int{STEP_PXO_RQST}) {
+    pxo_rqsts();
+    cnfg_test_step = STEP_PXO_RQST;
+  } else if (skey == int{STEP_ZOK_RQST}) {
+    zok_rqsts();
+    cnfg_test_step = STEP_ZOK_RQST;
+  } else if (skey == int{STEP_GENERAL}) {
     cnfg_test_step = STEP_GENERAL;
     cnfg_test_step = general_interface();
   }

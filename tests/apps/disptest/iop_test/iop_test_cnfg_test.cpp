@@ -26,4 +26,37 @@ TEST_F(IopTestPage, ConfigurationScreenGeneralInterfaceRunEndsWithStep11) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+TEST_F(IopTestPage, ConfigurationManagerRunsSendTheirRequestsWithTheirPauses) {
+  using iop_test_t::mngr_rqst;
+  const struct {
+    uint16_t skey;
+    std::vector<mngr_rqst> want;
+    uint32_t paused_ms;
+  } runs[] = {
+      {2,
+       {{4, 6, 1, 19, 0, 1}, {2, 30, 0, 24, 8, 0}, {1, 30, 0, 11, 0, 1300}, {5, 30, 2, 24, 0, 0},
+        {2, 7, 0, 0, 8, 0}, {2, 6, 0, 1, 5, 0}, {2, 6, 0, 2, 11, 0}, {2, 6, 0, 24, 11, 0}, {2, 6, 0, 15, 0, 0},
+        {4, 6, 0, 0, 8, 0}, {4, 6, 0, 1, 5, 0}, {4, 6, 0, 1, 4, 1}, {4, 6, 0, 2, 11, 0}, {4, 6, 0, 24, 11, 0},
+        {4, 15, 0, 2, 11, 0}},
+       14000},
+      {3,
+       {{2, 12, 0, 15, 0, 0}, {2, 13, 0, 15, 0, 0}, {4, 12, 0, 2, 11, 0}, {4, 12, 0, 2, 10, 1},
+        {4, 12, 0, 11, 10, 1}, {4, 12, 0, 24, 11, 0}, {4, 12, 1, 24, 11, 0}, {2, 12, 0, 7, 0, 0}},
+       11000},
+  };
+  open_page();
+  show(6);
+  for (const auto& r : runs) {
+    SCOPED_TRACE(testing::Message() << "SKEY" << r.skey);
+    kf::clear_sends();
+    const uint32_t from = kf::ms();
+    key(static_cast<uint16_t>(IOP_KEY_SKEY1 + r.skey - 1));
+    EXPECT_EQ(iop_test_t::mngr_rqsts(), r.want);
+    EXPECT_EQ(kf::ms() - from, r.paused_ms);
+    EXPECT_EQ(cnfg_test_step, r.skey);
+    EXPECT_EQ(drawn().back().text, "SKEY" + std::to_string(r.skey) + " Test returned.");
+  }
+  EXPECT_TRUE(kf::kills().empty()) << "every refusal is a non-fatal report";
+}
+
 }  // namespace

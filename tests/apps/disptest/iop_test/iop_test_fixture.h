@@ -2,6 +2,8 @@
 // opened on the IOP TEST row, and a recorder of every line the screens draw with the raster text
 // routine (its string, point and font), caught through the linker's wrap.
 #pragma once
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,33 @@ struct drawn_text {
 std::vector<drawn_text>& drawn();
 // Every drawn line that starts with the prefix.
 std::vector<drawn_text> drawn_starting(const std::string& prefix);
+
+// A configuration-manager request as it goes to I/O process B.
+struct mngr_rqst {
+  uint8_t action, product, side, unit;
+  uint16_t ver;
+  uint32_t len;
+  bool operator==(const mngr_rqst& o) const {
+    return action == o.action && product == o.product && side == o.side && unit == o.unit && ver == o.ver &&
+           len == o.len;
+  }
+};
+inline std::ostream& operator<<(std::ostream& os, const mngr_rqst& r) {
+  return os << "{" << int(r.action) << ", " << int(r.product) << ", " << int(r.side) << ", " << int(r.unit) << ", "
+            << r.ver << ", " << r.len << "}";
+}
+
+// The configuration-manager requests sent to I/O process B since the last clear.
+inline std::vector<mngr_rqst> mngr_rqsts() {
+  std::vector<mngr_rqst> v;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == IOP_TSK_B && s.op() == IOHUB_CNFG_MNGR_RQST && s.data.size() >= sizeof(iohub_cnfg_mngr_rqst)) {
+      iohub_cnfg_mngr_rqst m;
+      memcpy(&m, s.data.data(), sizeof m);
+      v.push_back({m.action, m.product, m.side, m.unit, m.ver_word, m.len});
+    }
+  return v;
+}
 
 class IopTestPage : public disptest_test::TestCodeApp {
  protected:

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "iohub_cnfg_mngr_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iop_test_fixture.h"
 #include "iop_xpdr_intf.h"
@@ -16,6 +15,8 @@ namespace {
 
 using iop_test_t::drawn;
 using iop_test_t::IopTestPage;
+using iop_test_t::mngr_rqst;
+using iop_test_t::mngr_rqsts;
 using kf::IOP_STORE_D;
 
 std::vector<std::string> texts() {
@@ -138,32 +139,6 @@ TEST_F(XpdrScreens, RegistrationTestsShowResultsThenOneLinePerTextOrAddress) {
   EXPECT_EQ(t[10], "(continued): 0");
   EXPECT_EQ(t[17], "(continued): 0");
   EXPECT_EQ(drawn()[17].y, 160 + 15 * 20);
-}
-
-// A configuration-manager request as it goes to I/O process B.
-struct mngr_rqst {
-  uint8_t action, product, side, unit;
-  uint16_t ver;
-  uint32_t len;
-  bool operator==(const mngr_rqst& o) const {
-    return action == o.action && product == o.product && side == o.side && unit == o.unit && ver == o.ver &&
-           len == o.len;
-  }
-};
-std::ostream& operator<<(std::ostream& os, const mngr_rqst& r) {
-  return os << "{" << int(r.action) << ", " << int(r.product) << ", " << int(r.side) << ", " << int(r.unit) << ", "
-            << r.ver << ", " << r.len << "}";
-}
-
-std::vector<mngr_rqst> mngr_rqsts() {
-  std::vector<mngr_rqst> v;
-  for (const kf::sent& s : kf::sends())
-    if (s.to == IOP_TSK_B && s.op() == IOHUB_CNFG_MNGR_RQST && s.data.size() >= sizeof(iohub_cnfg_mngr_rqst)) {
-      iohub_cnfg_mngr_rqst m;
-      memcpy(&m, s.data.data(), sizeof m);
-      v.push_back({m.action, m.product, m.side, m.unit, m.ver_word, m.len});
-    }
-  return v;
 }
 
 TEST_F(XpdrScreens, ConfigurationManagerTestsSendTheirRequestsWithTheirPauses) {
