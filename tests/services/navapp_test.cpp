@@ -1002,3 +1002,93 @@ TEST_F(nav_posn_fx, FollowsGroundSpeedTrackVariationAndLocalFactors) {
   EXPECT_EQ(0, n[NAV_OFS_SPD_VALID]);
   EXPECT_EQ(NAV_INVALID_F, f32_at(n, NAV_OFS_GS));
 }
+
+namespace {
+
+// GeodSolve's inverse answer between two positions (degrees): the azimuth at the first and the
+// distance; false when the tool is not installed.
+bool geod_inverse(double lat1, double lon1, double lat2, double lon2, double* azi1, double* m) {
+  char cmd[200];
+  snprintf(cmd, sizeof cmd, "echo %.12f %.12f %.12f %.12f | GeodSolve -i -p 6 2>/dev/null", lat1, lon1, lat2, lon2);
+  FILE* p = popen(cmd, "r");
+  if (!p) return false;
+  double azi2 = 0;
+  const bool ok = fscanf(p, "%lf %lf %lf", azi1, &azi2, m) == 3;
+  return pclose(p) == 0 && ok;
+}
+
+double deg_of(float rad) {
+  double d = std::remainder(double(rad) / D2R, 360.0);
+  return d < 0 ? d + 360.0 : d;
+}
+
+}  // namespace
+
+TEST_F(nav_posn_fx, DirectToFliesTheGeodesicFromWhereItWasTaken) {
+  const double wpt_deg[2] = {38.85428429, -95.18616680};
+  state_args a;
+  a.gs = 80;
+  a.trk = float(225 * D2R);
+  a.vel[0] = float(80 * std::sin(225 * D2R));
+  a.vel[1] = float(80 * std::cos(225 * D2R));
+  state_then_updt(a);
+
+  kf::set_msg_size(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE);
+  kf::set_caller(9);
+  const float wpt[2] = {float(wpt_deg[0] * D2R), float(wpt_deg[1] * D2R)};
+  ASSERT_TRUE(nav_sync_set_dto(0x1234, 255, 1e25f, 0, 0.0f, float(2 * M_PI), wpt, 0, 0, 0.0f, 0.0f, "WPT1"));
+  EXPECT_EQ(std::vector<int32_t>{NAVAPP_OK}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
+  EXPECT_EQ(3, n[NAV_OFS_RTE_STATE]);
+  EXPECT_FLOAT_EQ(float(LAT39), f32_at(n, 856)) << "go-from: where the aircraft was";
+  EXPECT_FLOAT_EQ(float(LON95W), f32_at(n, 860));
+  state_then_updt(a);
+
+  double azi = 0, m = 0;
+  ASSERT_TRUE(geod_inverse(39, -95, wpt_deg[0], wpt_deg[1], &azi, &m)) << "GeodSolve is not installed";
+  EXPECT_NEAR(22853.68, m, 0.01);
+  EXPECT_NEAR(azi + 360, deg_of(f32_at(n, NAV_OFS_BRG)), 0.002);
+  EXPECT_NEAR(azi + 360, deg_of(f32_at(n, NAV_OFS_DTK)), 0.002);
+  EXPECT_NEAR(m, f32_at(n, NAV_OFS_WPT_DST), 0.5);
+  EXPECT_NEAR(m, f32_at(n, NAV_OFS_ATK), 0.5);
+  EXPECT_NEAR(0.0, f32_at(n, NAV_OFS_XTK), 0.5);
+  EXPECT_NEAR(-80.0, f32_at(n, NAV_OFS_WPT_DST_RATE), 1e-3);
+  EXPECT_NEAR(-80.0, f32_at(n, NAV_OFS_ATK_RATE), 1e-3);
+  EXPECT_NEAR(0.0, f32_at(n, NAV_OFS_XTK_RATE), 1e-3);
+  EXPECT_EQ(kf::ms(), utl_get_le32(n + NAV_OFS_ATK_TS));
+  EXPECT_EQ(kf::ms(), utl_get_le32(n + NAV_OFS_BRG_TS));
+  EXPECT_EQ(1, n[NAV_OFS_TO_FROM]);
+  EXPECT_EQ(4.572916f, f32_at(n, NAV_OFS_LAT_ACC));
+  EXPECT_EQ(286, std::lround(f32_at(n, NAV_OFS_WPT_DST) / f32_at(n, NAV_OFS_GS)));
+  kf::set_caller(NAVAPP_NAV_TASK);
+  float dtk_mag = 0;
+  EXPECT_EQ(1, NAV_get_angle(1, 0, &dtk_mag)) << "the desired track, less the variation at the position";
+  EXPECT_NEAR(223.599, deg_of(dtk_mag), 0.003);
+
+  // 1852 m right of the line abeam its midpoint, on the same track.
+  const double abeam_deg[2] = {38.938963008, -95.108298433};
+  a.lat = abeam_deg[0] * D2R;
+  a.lon = abeam_deg[1] * D2R;
+  kf::set_caller(NAVAPP_PVT_TASK);
+  state_then_updt(a);
+  ASSERT_TRUE(geod_inverse(abeam_deg[0], abeam_deg[1], wpt_deg[0], wpt_deg[1], &azi, &m));
+  EXPECT_NEAR(11575.95, m, 0.01);
+  EXPECT_NEAR(1852.0, f32_at(n, NAV_OFS_XTK), 2.0) << "positive right";
+  EXPECT_NEAR(11426.84, f32_at(n, NAV_OFS_ATK), 2.0);
+  EXPECT_NEAR(m, f32_at(n, NAV_OFS_WPT_DST), 1.0);
+  EXPECT_NEAR(azi + 360, deg_of(f32_at(n, NAV_OFS_BRG)), 0.003);
+  EXPECT_NEAR(224.9414, deg_of(f32_at(n, NAV_OFS_DTK)), 0.003);
+  EXPECT_NEAR(-78.954, f32_at(n, NAV_OFS_WPT_DST_RATE), 0.01);
+  EXPECT_NEAR(0.0818, f32_at(n, NAV_OFS_XTK_RATE), 0.005);
+  EXPECT_EQ(1, n[NAV_OFS_TO_FROM]);
+}
+
+TEST_F(nav_posn_fx, DirectToWithoutAFiniteWaypointIsRefused) {
+  state_then_updt({});
+  const bytes before(n, n + NAV_INTF_SIZE);
+  kf::set_msg_size(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE);
+  kf::set_caller(9);
+  const float wpt[2] = {NAN, 0.5f};
+  ASSERT_TRUE(nav_sync_set_dto(0x1234, 255, 1e25f, 0, 0.0f, float(2 * M_PI), wpt, 0, 0, 0.0f, 0.0f, "WPT1"));
+  EXPECT_EQ(std::vector<int32_t>{NAVAPP_BAD_RECORD}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
+  EXPECT_TRUE(bytes(n, n + NAV_INTF_SIZE) == before);
+}

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "nav_intf_rqst.h"
+#include "nav_path.h"
 #include "nav_sctr.h"
 #include "navapp.h"
 #include "pvt_intf.h"
@@ -34,6 +35,7 @@ enum : uint32_t {
   NEXT_LEG = 804,        // no next leg
   MAP_LEG = 14909,       // no missed-approach leg
   REF_FIX = 14924,       // no reference fix
+  HAS_FIX = 676,         // 1 while the position task has a position
 };
 
 void* g_rgn;
@@ -108,6 +110,7 @@ enum : uint32_t {
   REC_CRS = 20,
   REC_VAR = 24,
   REC_POSN = 28,
+  REC_DTO_POSN = 36,
   REC_IDENT = 44,
   REC_VNAV = 92,
   REC_PTK_ENBL = 4812,
@@ -158,8 +161,23 @@ void copy_in(uint8_t* nav, const uint8_t* rec, const fld_map* m, uint32_t n) {
 bool xfill_valid(const uint8_t* blk) {
   const uint8_t* rec = blk + NAV_XFILL_BLK_OFST;
   uint8_t leg = rec[REC_LEG];
+  if (rec[REC_STATE] >= RTE_DTO_LEG && !(std::isfinite(get_f32(rec + REC_DTO_POSN)) && std::isfinite(get_f32(rec + REC_DTO_POSN + 4))))
+    return false;
   return blk[0] == 1 && rec[REC_STATE] <= STATE_MAX && (leg < NAV_LEG_MAX || leg == NAV_LEG_NONE) &&
          rec[REC_VNAV + VNAV_CNT] <= VNAV_MAX;
+}
+
+// A direct-to starts where the aircraft is now (at the next position when there is none yet).
+void start_path(uint8_t* d, const uint8_t* rec) {
+  nav_path_reset();
+  if (rec[REC_STATE] < RTE_DTO_LEG) return;
+  const float tgt[2] = {get_f32(rec + REC_DTO_POSN), get_f32(rec + REC_DTO_POSN + 4)};
+  double p[2];
+  const bool here = pvt_intf_get_posn(0, p);
+  static bool told;
+  if (nav_path_dto(d, tgt, here ? p : nullptr) || told) return;
+  told = true;
+  UTL_rpt_err(SRC, __LINE__, 0, "direct-to waypoint without a position: not flown");
 }
 
 void adopt(uint8_t* d, const uint8_t* rec) {
@@ -180,6 +198,7 @@ void adopt(uint8_t* d, const uint8_t* rec) {
   }
   d[NAV_OFS_USR_MOD] = rec[REC_CHG];
   d[NAV_OFS_CHG] = static_cast<uint8_t>(d[NAV_OFS_CHG] + 1);
+  start_path(d, rec);
 }
 
 // ---- the position's values ----
@@ -284,6 +303,7 @@ extern "C" uint8_t* nav_main_rgn(void) { return mapped(g_rgn) ? static_cast<uint
 extern "C" bool nav_main_init(void) {
   g_rgn = nullptr;   // a new process maps a fresh store
   nav_sctr_reset();
+  nav_path_reset();
   memset(&g_var, 0, sizeof g_var);
   geo_mag_var_init();
   void* p = mem_usr_share_owner_map(&RGN_DESC);
@@ -317,9 +337,11 @@ extern "C" void nav_main_posn_updt(void) {
   d[NAV_OFS_AUX] = posn ? 0 : 1;
   put_f32(d + NAV_OFS_GS, d[NAV_OFS_SPD_VALID] ? gs : NAV_INVALID_F);
   put_f32(d + NAV_OFS_GND_TRK, d[NAV_OFS_SPD_VALID] ? trk : NAV_INVALID_F);
+  d[HAS_FIX] = posn ? 1 : 0;
   if (!posn) return;
   renew_factors(d, p[0]);
   renew_mag_var(d, p, now);
+  nav_path_updt(d, p, spd ? gs : 0.0f, spd ? trk : 0.0f, now);
 }
 
 extern "C" void nav_main_tick(void) {

@@ -1,0 +1,17 @@
+// The path the navigation task flies and the values it publishes along it: the direct-to line
+// from where the aircraft was when the direct-to was taken to its waypoint, with the bearing and
+// distance to the waypoint, the desired track abeam, the cross-track and along-track distances
+// and their rates.
+#pragma once
+#include <cstdint>
+
+extern "C" {
+// Forgets the path (no direct-to).
+void nav_path_reset(void);
+// A direct-to the waypoint at tgt (radians, latitude first) starting from here, or from the
+// next position when here is null. False (nothing changes) when tgt is not a position.
+bool nav_path_dto(uint8_t* d, const float* tgt, const double* here);
+// The path's values in the region d for the position p (radians), ground speed gs (m/s) and
+// true track trk (radians) of the solution taken at stamp (ms); nothing without a path.
+void nav_path_updt(uint8_t* d, const double* p, float gs, float trk, uint32_t stamp);
+}
