@@ -56,15 +56,6 @@ bool is_error_handle(const void* h) {
   return v >= -60 && v <= -1;
 }
 
-bool link_rgn(GFX_rgn r) {
-  auto* l = static_cast<RgnLink*>(gfx_pool_alloc(sizeof(RgnLink), pool()));
-  if (!l) return false;
-  l->rgn = r;
-  l->next = g_state.rgns;
-  g_state.rgns = l;
-  return true;
-}
-
 bool unlink_rgn(GFX_rgn r) {
   for (RgnLink** p = &g_state.rgns; *p; p = &(*p)->next)
     if ((*p)->rgn == r) {
@@ -128,18 +119,20 @@ using namespace cht;
 
 namespace {
 
-// A region handed out: recorded, else destroyed and none.
-int32_t hand_out_rgn(Op op, GFX_rgn r, GFX_rgn* out, uint8_t* del) {
-  if (!GFX_rgn_valid(r)) {
-    *out = r;
-    return fail(op, GFX_rgn_error(r) == GFX_RGN_ENOMEM ? CHT_MF_NOMEM : CHT_MF_FAILED);
-  }
-  if (!link_rgn(r)) {
-    GFX_rgn_destroy(r, pool());
-    *out = reinterpret_cast<GFX_rgn>(intptr_t(GFX_RGN_ENOMEM));
-    return fail(op, CHT_MF_NOMEM);
-  }
+// The layer's record of a region is taken before the region is built, so that running out of
+// memory for the record (reason -1) is told apart from running out while building (-14).
+RgnLink* new_rgn_link() { return static_cast<RgnLink*>(gfx_pool_alloc(sizeof(RgnLink), pool())); }
+
+// A region handed out with its record, else the record given back and the region's error.
+int32_t hand_out_rgn(Op op, RgnLink* l, GFX_rgn r, GFX_rgn* out, uint8_t* del) {
   *out = r;
+  if (!GFX_rgn_valid(r)) {
+    mal_free(l, pool());
+    return fail(op, CHT_MF_FAILED);
+  }
+  l->rgn = r;
+  l->next = state().rgns;
+  state().rgns = l;
   *del = 1;
   return 1;
 }
@@ -157,6 +150,10 @@ int16_t* points16(const int32_t* pts, int32_t count) {
 extern "C" void cht_mf_set_hooks(const cht_mf_hooks* hooks) {
   state().have_hooks = hooks != nullptr;
   state().hooks = hooks ? *hooks : cht_mf_hooks{};
+}
+
+extern "C" void cht_mf_get_hooks(cht_mf_hooks* hooks) {
+  if (hooks) *hooks = state().hooks;
 }
 
 extern "C" int32_t cht_mf_init(void) {
@@ -253,6 +250,8 @@ extern "C" int32_t cht_mf_create_rect_rgn(int32_t x1, int32_t y1, int32_t x2, in
     *rgn = reinterpret_cast<GFX_rgn>(intptr_t(GFX_RGN_EINVAL));
     return fail(OP_RECT_RGN, CHT_MF_FAILED);
   }
+  RgnLink* l = new_rgn_link();
+  if (!l) return fail(OP_RECT_RGN, CHT_MF_NOMEM);
   GFX_rgn r = GFX_rgn_create(pool());
   if (GFX_rgn_valid(r)) {
     const int16_t rect[4] = {coord(x1), coord(y1), int16_t(coord(x2) - coord(x1)), int16_t(coord(y2) - coord(y1))};
@@ -262,7 +261,7 @@ extern "C" int32_t cht_mf_create_rect_rgn(int32_t x1, int32_t y1, int32_t x2, in
       r = reinterpret_cast<GFX_rgn>(intptr_t(rc));
     }
   }
-  return hand_out_rgn(OP_RECT_RGN, r, rgn, del);
+  return hand_out_rgn(OP_RECT_RGN, l, r, rgn, del);
 }
 
 extern "C" int32_t cht_mf_create_polygon_rgn(const int32_t* points, int32_t count, int32_t mode, GFX_rgn* rgn,
@@ -270,15 +269,22 @@ extern "C" int32_t cht_mf_create_polygon_rgn(const int32_t* points, int32_t coun
   if (!points || !rgn || !del || count <= 0 || (mode != 1 && mode != 2)) return fail(OP_POLY_RGN, CHT_MF_INVAL);
   int16_t* p = points16(points, count);
   if (!p) return fail(OP_POLY_RGN, CHT_MF_NOMEM);
+  RgnLink* l = new_rgn_link();
+  if (!l) {
+    mal_free(p, pool());
+    return fail(OP_POLY_RGN, CHT_MF_NOMEM);
+  }
   GFX_rgn r = GFX_rgn_polygon(p, count, mode, pool());
   mal_free(p, pool());
-  return hand_out_rgn(OP_POLY_RGN, r, rgn, del);
+  return hand_out_rgn(OP_POLY_RGN, l, r, rgn, del);
 }
 
 extern "C" int32_t cht_mf_create_ellipse_rgn(int32_t x1, int32_t y1, int32_t x2, int32_t y2, GFX_rgn* rgn,
                                              uint8_t* del) {
   if (!rgn || !del || x2 < x1 || y2 < y1) return fail(OP_ELLIPSE_RGN, CHT_MF_INVAL);
-  return hand_out_rgn(OP_ELLIPSE_RGN, GFX_rgn_ellipse(coord(x1), coord(y1), coord(x2), coord(y2), pool()), rgn, del);
+  RgnLink* l = new_rgn_link();
+  if (!l) return fail(OP_ELLIPSE_RGN, CHT_MF_NOMEM);
+  return hand_out_rgn(OP_ELLIPSE_RGN, l, GFX_rgn_ellipse(coord(x1), coord(y1), coord(x2), coord(y2), pool()), rgn, del);
 }
 
 extern "C" int32_t cht_mf_set_pen(cht_mf_dc* dc, const cht_mf_pen* pen) {
@@ -325,6 +331,13 @@ extern "C" int32_t cht_mf_set_clip_rgn(cht_mf_dc* dc, GFX_rgn rgn, int32_t dx, i
     return 1;
   }
   if (!GFX_rgn_valid(rgn)) return fail(OP_CLIP, CHT_MF_FAILED);
+  // The working regions come first: the caller's region is read only once they are there.
+  GFX_rgn clip = GFX_rgn_create(pool()), rect = GFX_rgn_create(pool());
+  if (!GFX_rgn_valid(clip) || !GFX_rgn_valid(rect)) {
+    GFX_rgn_destroy(rect, pool());
+    GFX_rgn_destroy(clip, pool());
+    return fail(OP_CLIP, CHT_MF_FAILED);
+  }
   // The caller's region moves in place.
   for (int32_t i = 0; i < rgn->count && rgn->boxes; ++i) {
     GFX_box& b = rgn->boxes[i];
@@ -335,11 +348,9 @@ extern "C" int32_t cht_mf_set_clip_rgn(cht_mf_dc* dc, GFX_rgn rgn, int32_t dx, i
     e = GFX_box{int16_t(e.x1 + dx), int16_t(e.x2 + dx), int16_t(e.y1 + dy), int16_t(e.y2 + dy)};
   }
   // Its intersection with the saved clip rectangle, relative to the canvas origin.
-  GFX_rgn clip = GFX_rgn_create(pool()), rect = GFX_rgn_create(pool());
   const int16_t r[4] = {int16_t(s.saved_clip[1] - dc->canvas.org_x), int16_t(s.saved_clip[0] - dc->canvas.org_y),
                         s.saved_clip[3], s.saved_clip[2]};
-  bool ok = GFX_rgn_valid(clip) && GFX_rgn_valid(rect) && GFX_rgn_union_rect(r, rect, rect, pool()) == 0 &&
-            GFX_rgn_intersect(rgn, rect, clip, pool()) == 0;
+  bool ok = GFX_rgn_union_rect(r, rect, rect, pool()) == 0 && GFX_rgn_intersect(rgn, rect, clip, pool()) == 0;
   GFX_rgn_destroy(rect, pool());
   if (!ok) {
     GFX_rgn_destroy(clip, pool());

@@ -43,6 +43,8 @@ struct cht_mf_hooks {
   void (*fatal)(void);
 };
 void cht_mf_set_hooks(const cht_mf_hooks* hooks);
+// The hooks installed last (all empty before any).
+void cht_mf_get_hooks(cht_mf_hooks* hooks);
 // The layer's fatal exit: hands a failed layer call's code to the application's chart-failure
 // hook (the second argument is not used).
 void cht_mf_fatal(int32_t code, int32_t unused);

@@ -219,7 +219,7 @@ extern "C" int32_t cht_mf_polygon(cht_mf_dc* dc, const int32_t* points, int32_t 
   if (!null_brush(dc) && count > 2) {
     if (dc->poly_mode != 1 && dc->poly_mode != 2) return fail(OP_POLYGON, CHT_MF_INVAL);
     auto* p = static_cast<int16_t*>(gfx_pool_alloc(uint32_t(count) * 4, pool()));
-    if (!p) return fail(OP_POLYGON, CHT_MF_FAILED);
+    if (!p) return fail(OP_POLYGON, CHT_MF_NOMEM);
     for (int32_t i = 0; i < 2 * count; ++i) p[i] = coord(points[i]);
     GFX_rgn r = GFX_rgn_polygon(p, count, dc->poly_mode, pool());
     mal_free(p, pool());
@@ -236,10 +236,16 @@ extern "C" int32_t cht_mf_polygon(cht_mf_dc* dc, const int32_t* points, int32_t 
 }
 
 extern "C" int32_t cht_mf_fill_rgn(cht_mf_dc* dc, GFX_rgn rgn) {
-  if (!dc || !GFX_rgn_valid(rgn)) return fail(OP_FILL_RGN, CHT_MF_INVAL);
+  if (!dc) return fail(OP_FILL_RGN, CHT_MF_INVAL);
   if (null_brush(dc)) return 1;
+  // The working region comes first: the caller's region is read only once it is there.
   GFX_rgn r = GFX_rgn_create(pool());
-  if (!GFX_rgn_valid(r) || GFX_rgn_copy(r, rgn, pool()) != 0) {
+  if (!GFX_rgn_valid(r)) return fail(OP_FILL_RGN, CHT_MF_FAILED);
+  if (!GFX_rgn_valid(rgn)) {
+    GFX_rgn_destroy(r, pool());
+    return fail(OP_FILL_RGN, CHT_MF_INVAL);
+  }
+  if (GFX_rgn_copy(r, rgn, pool()) != 0) {
     GFX_rgn_destroy(r, pool());
     return fail(OP_FILL_RGN, CHT_MF_FAILED);
   }

@@ -69,7 +69,9 @@ int32_t load_source_calls(const char* name, uint8_t** data, uint32_t* size) {
   // Raster names come from chart data: nothing is opened outside the chart directory, or outside
   // the card directory of a chart the task opened there.
   cht_mf_file* f = nullptr;
-  if (cht_mf_file_open_own(name, &f) != 1) return CHT_MF_OPEN;
+  const int32_t opened = cht_mf_file_open_own(name, &f);
+  if (opened == -(OP_FILE_OPEN * 256 + CHT_MF_NOMEM)) return CHT_MF_NOMEM;
+  if (opened != 1) return CHT_MF_OPEN;
   uint32_t n = 0;
   int32_t code = 0;
   if (cht_mf_file_size(f, &n) != 1 || n == 0) code = CHT_MF_FAILED;

@@ -56,7 +56,6 @@ bool safe_file_name(const char* name);
 bool safe_face_name(const char* face);
 
 // Layer-made regions: recorded so that deleting one destroys it.
-bool link_rgn(GFX_rgn r);
 bool unlink_rgn(GFX_rgn r);
 
 // The palette index of an RGB colour (red in the low byte).

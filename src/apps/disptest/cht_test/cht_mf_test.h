@@ -76,6 +76,10 @@ void cht_mf_test_draw_pie(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
 void cht_mf_test_draw_polygon(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
 void cht_mf_test_line_move_to(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
 
+// The logged failed-memory test (8): every allocating call with no pool, then with the page's
+// pool filled to a few free bytes; the layer's pool is its own again afterwards.
+void cht_mf_test_failed_mem(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
+
 // The logged file module test (9): the in-memory chart file and "/mnt/card0/test.txt".
 void cht_mf_test_file(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
 
