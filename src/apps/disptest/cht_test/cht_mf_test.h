@@ -80,6 +80,9 @@ void cht_mf_test_line_move_to(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* d
 // pool filled to a few free bytes; the layer's pool is its own again afterwards.
 void cht_mf_test_failed_mem(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
 
+// The logged font and text test (10), with the font files of the card's "/mnt/card0".
+void cht_mf_test_fonts(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
+
 // The logged file module test (9): the in-memory chart file and "/mnt/card0/test.txt".
 void cht_mf_test_file(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
 
