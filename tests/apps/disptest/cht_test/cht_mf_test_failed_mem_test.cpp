@@ -115,4 +115,10 @@ TEST_F(ChtTestFailedMem, EveryCallFailsWhereExpectedAndGivesBackWhatItTook) {
   EXPECT_EQ(run(), lines);
 }
 
+TEST_F(ChtTestFailedMem, LogEqualsItsExpectedLog) {
+  const auto lines = run();
+  EXPECT_EQ(lines, lines_of(std::string(CHT_GOLDEN_DIR) + "/cht_mf_test_failed_mem.txt"));
+  EXPECT_EQ(run(), lines);
+}
+
 }  // namespace

@@ -98,6 +98,15 @@ TEST_F(ChtTestRegions, ClippingLogsEveryCheckAsExpected) {
   EXPECT_EQ(cht_mf_set_clip_rgn(nullptr, nullptr, 0, 0), -4361) << "the layer still answers";
 }
 
+TEST_F(ChtTestRegions, ClippingLogEqualsItsExpectedLogOnEveryRun) {
+  const std::string golden = slurp(std::string(CHT_GOLDEN_DIR) + "/cht_mf_test_clip_rgn.txt");
+  ASSERT_FALSE(golden.empty());
+  for (int i = 0; i < 2; ++i) {
+    run(cht_mf_test_clip_rgn, "clip_rgn");
+    EXPECT_EQ(slurp(kf::host_path("/mnt/card0/cht_mf_test_clip_rgn.txt")), golden) << "run " << i;
+  }
+}
+
 TEST_F(ChtTestRegions, CombinationLogsHandlesPointsAndExtents) {
   const auto lines = run(cht_mf_test_combine_rgn, "combine_rgn");
   ASSERT_GE(lines.size(), 2u);
