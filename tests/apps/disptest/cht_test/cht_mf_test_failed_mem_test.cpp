@@ -3,6 +3,8 @@
 // layer's pool is its own again afterwards and the pool holds what it held before the run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,24 +29,21 @@ int32_t read_card(int32_t h, void* buf, uint32_t len) { return FIL_vfs_read(h, b
 int32_t seek_card(int32_t h, int32_t off, int32_t origin) { return int32_t(FIL_vfs_seek(h, off, uint32_t(origin))); }
 void close_card(int32_t h) { FIL_vfs_close(h); }
 
-void put32(std::string& s, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = char(v >> (8 * i));
-}
-
-// A white 640x484 one-bit BMP: 62 header bytes and 484 rows of 80 bytes.
-std::string white_raster() {
-  std::string s(62 + 80 * 484, '\0');
-  s[0] = 'B', s[1] = 'M';
-  put32(s, 2, uint32_t(s.size()));
-  put32(s, 10, 62);
-  put32(s, 14, 40);
-  put32(s, 18, 640);
-  put32(s, 22, 484);
-  s[26] = 1, s[28] = 1;
-  put32(s, 34, 80 * 484);
-  put32(s, 58, 0xFFFFFF);
-  std::memset(&s[62], 0xFF, 80 * 484);
-  return s;
+// The card's raster as ImageMagick makes it: a white 640x484 one-bit BMP, 62 header bytes and
+// 484 rows of 80 bytes; identify must see it so.
+std::string card_raster(const std::string& dir) {
+  const std::string path = dir + "/raster.bmp";
+  const std::string make = "convert -size 640x484 xc:white -monochrome BMP3:" + path + " 2>/dev/null";
+  if (std::system(make.c_str()) != 0) return {};
+  std::string seen;
+  if (FILE* p = popen(("identify -format '%w %h %z' " + path).c_str(), "r")) {
+    char buf[64] = {};
+    if (std::fgets(buf, sizeof buf, p)) seen = buf;
+    pclose(p);
+  }
+  if (seen != "640 484 1") return {};
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::vector<std::string> lines_of(const std::string& path) {
@@ -62,9 +61,8 @@ class ChtTestFailedMem : public ::testing::Test {
     kf::reset();
     kf::set_caller(9);
     std::filesystem::create_directories(kf::host_path("/mnt/card0"));
-    const std::string bmp = white_raster();
-    ASSERT_EQ(bmp.size(), 38782u);
-    std::ofstream(kf::host_path("/mnt/card0/raster.bmp"), std::ios::binary) << bmp;
+    const std::string bmp = card_raster(kf::host_path("/mnt/card0"));
+    ASSERT_EQ(bmp.size(), 38782u) << "convert and identify make and see a 1-bit 640x484 BMP";
     hooks_.pool = TestPools::get().big;
     hooks_.open = open_card;
     hooks_.read = read_card;
