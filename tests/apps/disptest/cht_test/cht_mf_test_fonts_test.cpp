@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,6 +33,19 @@ std::vector<std::string> lines_of(const std::string& path) {
   std::vector<std::string> out;
   for (size_t at = 0, end; at < text.size() && (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
     out.push_back(text.substr(at, end - at));
+  return out;
+}
+
+std::string freetype_extent(const char* font, int points, int ppi, const char* text) {
+  const std::string cmd = std::string("/usr/bin/python3 ") + FT_EXTENT_PY + " " + font + " " + std::to_string(points) +
+                          " " + std::to_string(ppi) + " '" + text + "'";
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[64] = {};
+    if (std::fgets(buf, sizeof buf, p)) out = buf;
+    pclose(p);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }
 
@@ -109,6 +123,12 @@ TEST_F(ChtTestFonts, ResultsAsExpectedAndBothMeasuresAgree) {
   EXPECT_GT(by[5120].h, 3 * by[5090].h);
   EXPECT_GT(by[5135].h, 3 * by[5090].h);
   EXPECT_EQ(by[5060].w, 0u);
+  // The flat plain measure is FreeType's own for the face at 10 * 72 / 96 = 7 points on the
+  // display's 124 pixels per inch.
+  const std::string ft = freetype_extent("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 7, 124,
+                                         "Hello World! - bold");
+  ASSERT_FALSE(ft.empty()) << "FreeType's Python binding did not answer";
+  EXPECT_EQ(std::to_string(by[5105].w) + " " + std::to_string(by[5105].h), ft);
   EXPECT_EQ(run(), lines);
 }
 
