@@ -232,6 +232,13 @@ extern "C" int32_t cht_mf_file_read(cht_mf_file* f, void* buf, uint32_t len) {
     return 1;
   }
   if (!state().hooks.read) return fail(OP_FILE_READ, CHT_MF_EOF);
+  // Only a length that the file still holds is read: a longer one is refused before anything
+  // lands in the caller's buffer, whatever its size.
+  if (state().hooks.seek) {
+    const int32_t end = state().hooks.seek(f->handle, 0, 2);
+    state().hooks.seek(f->handle, int32_t(f->pos), 0);
+    if (end >= 0 && uint64_t(f->pos) + len > uint64_t(uint32_t(end))) return fail(OP_FILE_READ, CHT_MF_EOF);
+  }
   uint32_t done = 0;
   for (int guard = 0; done < len && guard < 1000000; ++guard) {
     const int32_t n = state().hooks.read(f->handle, static_cast<uint8_t*>(buf) + done, len - done);

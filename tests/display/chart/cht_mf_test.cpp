@@ -128,6 +128,23 @@ TEST_F(ChtMfTest, FatalExitCallsTheChartFailureHook) {
   EXPECT_EQ(g_fatals, 1);
 }
 
+TEST_F(ChtMfTest, FileReadLongerThanTheFileIsRefusedBeforeReading) {
+  { std::ofstream(g_chart_dir + "/long.txt") << "0123456789"; }
+  cht_mf_file* f = nullptr;
+  ASSERT_EQ(cht_mf_file_open("long.txt", &f), 1);
+  ASSERT_EQ(cht_mf_file_seek(f, 4, 0), 1);
+  for (uint32_t len : {7u, 0x80000000u, 0xFFFFFFFFu}) {
+    char buf[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(cht_mf_file_read(f, buf, len), -(48 * 256 + 3)) << len;
+    EXPECT_EQ(std::string(buf, 4), "xxxx") << len;
+    EXPECT_EQ(f->pos, 4u) << len;
+  }
+  char rest[6] = {};
+  EXPECT_EQ(cht_mf_file_read(f, rest, 6), 1);
+  EXPECT_EQ(std::string(rest, 6), "456789");
+  EXPECT_EQ(cht_mf_file_close(f), 1);
+}
+
 TEST_F(ChtMfTest, MemoryFileReadsWholeLengthsOnly) {
   const char text[] = "0123456789abcde";
   std::memcpy(cht_mf_mem_buffer(), text, 15);
