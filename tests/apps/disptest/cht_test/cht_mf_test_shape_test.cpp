@@ -3,6 +3,11 @@
 // fill modes seen on the page and the current points, and a second run writes the same log.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
+#include <algorithm>
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -122,6 +127,66 @@ TEST_F(ChtTestShapes, AlternateAndWindingFillsOfTheStar) {
   EXPECT_EQ(page_.at(150, 80), 10) << "alternate: a point of the star";
   EXPECT_EQ(page_.at(350, 118), 10) << "winding: the centre";
   EXPECT_EQ(page_.at(350, 80), 10) << "winding: a point of the star";
+}
+
+// The page's star filled by the layer alone (no pen), alternate and winding, against cairo's
+// even-odd and non-zero fills of the same points without antialiasing.
+std::set<std::pair<int, int>> cairo_fill(const char* rule, const std::vector<int32_t>& pts, int w, int h) {
+  std::string cmd = std::string("/usr/bin/python3 ") + CAIRO_STAR_PY + " " + rule + " " + std::to_string(w) + " " +
+                    std::to_string(h);
+  for (int32_t v : pts) cmd += " " + std::to_string(v);
+  std::set<std::pair<int, int>> out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    int x = 0, y = 0;
+    for (int guard = 0; guard < w * h && std::fscanf(p, "%d %d", &x, &y) == 2; ++guard) out.insert({x, y});
+    pclose(p);
+  }
+  return out;
+}
+
+// The distance of a point from the nearest edge of the closed polygon.
+double edge_distance(const std::vector<int32_t>& p, double x, double y) {
+  double best = 1e9;
+  const size_t n = p.size() / 2;
+  for (size_t i = 0; i < n; ++i) {
+    const double ax = p[2 * i], ay = p[2 * i + 1], bx = p[2 * ((i + 1) % n)], by = p[2 * ((i + 1) % n) + 1];
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / len2, 0.0, 1.0);
+    best = std::min(best, std::hypot(x - (ax + t * dx), y - (ay + t * dy)));
+  }
+  return best;
+}
+
+TEST(ChtTestPolygonFill, AlternateAndWindingStarsEqualCairosFills) {
+  TestPools::get();
+  cht_mf_hooks hooks{};
+  hooks.pool = TestPools::get().big;
+  cht_mf_set_hooks(&hooks);
+  cht_mf_init();
+  const std::vector<int32_t> star = {100, 100, 200, 100, 120, 160, 150, 60, 180, 160};
+  for (auto [mode, rule] : {std::pair{1, "evenodd"}, std::pair{2, "winding"}}) {
+    TestCanvas t(300, 200);
+    cht_mf_dc dc{};
+    dc.canvas = t.ctx;
+    dc.canvas.fg_color = dc.canvas.bg_color = GFX_NONE;
+    dc.canvas.fill_fg = dc.canvas.fill_bg = 1;
+    ASSERT_EQ(cht_mf_begin_paint(&dc), 1);
+    ASSERT_EQ(cht_mf_set_poly_mode(&dc, mode), 1);
+    ASSERT_EQ(cht_mf_polygon(&dc, star.data(), 5), 1);
+    ASSERT_EQ(cht_mf_end_paint(&dc), 1);
+    const auto want = cairo_fill(rule, star, 300, 200);
+    ASSERT_GT(want.size(), 1000u) << "cairo's Python binding did not answer";
+    // Pixel by pixel; samples within a pixel of an edge follow each rasterizer's own tie rule
+    // and are left out, a whole pixel inside or outside must agree.
+    const auto got = t.ink();
+    std::vector<std::pair<int, int>> differ;
+    std::set_symmetric_difference(got.begin(), got.end(), want.begin(), want.end(), std::back_inserter(differ));
+    std::vector<std::pair<int, int>> off_edge;
+    for (const auto& [x, y] : differ)
+      if (edge_distance(star, x, y) > 1.0) off_edge.push_back({x, y});
+    EXPECT_EQ(off_edge, (std::vector<std::pair<int, int>>{})) << rule;
+    EXPECT_LT(differ.size(), 40u) << rule;
+  }
 }
 
 }  // namespace
