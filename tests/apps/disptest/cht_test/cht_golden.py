@@ -32,9 +32,26 @@ FAILED_MEM = [
     (4362, err(39, -14)), (4382, err(21, -14)), (4410, err(40, -1)), (4433, err(40, -1)), (4455, err(21, -14)),
 ]
 
+# Arcs, ellipses and polygons.
+DRAW_ARC = [
+    (1131, err(35, -9)), (1167, err(35, -9)), (1206, 1), (1238, 1), (1260, 1), (1285, err(35, -9)),
+    (1309, err(35, -9)), (1344, 1), (1361, 1), (1390, 1), (1408, 1), (1435, 1), (1461, 1), (1487, 1),
+]
+DRAW_ELLIPSE = [
+    (2264, err(36, -9)), (2290, err(36, -9)), (2318, 1), (2339, 1), (2366, 1), (2389, 1), (2416, 1), (2429, 1),
+]
+DRAW_POLYGON = [
+    (3071, err(38, -9)), (3103, 1), (3117, 1), (3131, 1), (3145, 1), (3163, 1), (3179, 1), (3197, 1),
+    (3212, err(23, -9)), (3223, err(23, -9)), (3245, err(38, -9)), (3268, 1), (3275, 1), (3288, err(38, -9)),
+    (3311, 1), (3327, 1), (3343, 1), (3359, 1), (3371, 1), (3383, err(38, -9)), (3398, 1),
+]
+
 LOGS = {
     "clip_rgn": ("Painting started...\r\n", CLIP_RGN, "Painting stopped.\r\n"),
     "failed_mem": ("Test started...\r\n", FAILED_MEM, "Test stopped.\r\n"),
+    "draw_arc": ("Painting started...\r\n", DRAW_ARC, "Painting stopped.\r\n"),
+    "draw_ellipse": ("Painting started...\r\n", DRAW_ELLIPSE, "Painting stopped.\r\n"),
+    "draw_polygon": ("Test started...\r\n", DRAW_POLYGON, "Test complete.\r\n"),
 }
 
 

@@ -103,6 +103,17 @@ TEST_F(ChtTestShapes, EveryCheckReturnsWhatItExpectsAndASecondRunIsTheSame) {
   }
 }
 
+TEST_F(ChtTestShapes, ArcEllipseAndPolygonLogsEqualTheirExpectedLogsOnEveryRun) {
+  const std::pair<test_fn, const char*> tests[] = {
+      {cht_mf_test_draw_arc, "draw_arc"}, {cht_mf_test_draw_ellipse, "draw_ellipse"},
+      {cht_mf_test_draw_polygon, "draw_polygon"}};
+  for (const auto& [fn, log] : tests) {
+    const auto golden = lines_of(std::string(CHT_GOLDEN_DIR) + "/cht_mf_test_" + log + ".txt");
+    ASSERT_GT(golden.size(), 2u) << log;
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(run(fn, log), golden) << log << " run " << i;
+  }
+}
+
 TEST_F(ChtTestShapes, SpotChecksOfCodesAndPoints) {
   const auto poly = run(cht_mf_test_draw_polygon, "draw_polygon");
   EXPECT_EQ(line_of(poly, "Function on line 3071 "), "Function on line 3071 returned: 0xffffd9f7, expected: 0xffffd9f7")
