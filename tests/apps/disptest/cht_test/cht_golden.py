@@ -40,6 +40,14 @@ DRAW_ARC = [
 DRAW_ELLIPSE = [
     (2264, err(36, -9)), (2290, err(36, -9)), (2318, 1), (2339, 1), (2366, 1), (2389, 1), (2416, 1), (2429, 1),
 ]
+# Chords and pies: the same rows, each with its own numbers; F is the shape's bad-argument code.
+CHORD_PIE = [
+    (1697, 2646, "F"), (1727, 2676, "F"), (1762, 2711, 1), (1790, 2739, 1), (1818, 2768, 1), (1846, 2787, 1),
+    (1871, 2813, "F"), (1895, 2843, "F"), (1932, 2880, 1), (1949, 2897, 1), (1983, 2930, 1), (2003, 2949, 1),
+    (2034, 2980, 1), (2062, 2997, 1), (2091, None, 1),
+]
+DRAW_CHORD = [(c, err(37, -9) if e == "F" else e) for c, _, e in CHORD_PIE]
+DRAW_PIE = [(p, err(39, -9) if e == "F" else e) for _, p, e in CHORD_PIE if p is not None]
 DRAW_POLYGON = [
     (3071, err(38, -9)), (3103, 1), (3117, 1), (3131, 1), (3145, 1), (3163, 1), (3179, 1), (3197, 1),
     (3212, err(23, -9)), (3223, err(23, -9)), (3245, err(38, -9)), (3268, 1), (3275, 1), (3288, err(38, -9)),
@@ -50,6 +58,8 @@ LOGS = {
     "clip_rgn": ("Painting started...\r\n", CLIP_RGN, "Painting stopped.\r\n"),
     "failed_mem": ("Test started...\r\n", FAILED_MEM, "Test stopped.\r\n"),
     "draw_arc": ("Painting started...\r\n", DRAW_ARC, "Painting stopped.\r\n"),
+    "draw_chord": ("Painting started...\r\n", DRAW_CHORD, "Painting stopped.\r\n"),
+    "draw_pie": ("Painting started...\r\n", DRAW_PIE, "Painting stopped.\r\n"),
     "draw_ellipse": ("Painting started...\r\n", DRAW_ELLIPSE, "Painting stopped.\r\n"),
     "draw_polygon": ("Test started...\r\n", DRAW_POLYGON, "Test complete.\r\n"),
 }

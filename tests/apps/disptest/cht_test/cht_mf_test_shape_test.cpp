@@ -103,9 +103,10 @@ TEST_F(ChtTestShapes, EveryCheckReturnsWhatItExpectsAndASecondRunIsTheSame) {
   }
 }
 
-TEST_F(ChtTestShapes, ArcEllipseAndPolygonLogsEqualTheirExpectedLogsOnEveryRun) {
+TEST_F(ChtTestShapes, ShapeLogsEqualTheirExpectedLogsOnEveryRun) {
   const std::pair<test_fn, const char*> tests[] = {
-      {cht_mf_test_draw_arc, "draw_arc"}, {cht_mf_test_draw_ellipse, "draw_ellipse"},
+      {cht_mf_test_draw_arc, "draw_arc"},         {cht_mf_test_draw_chord, "draw_chord"},
+      {cht_mf_test_draw_ellipse, "draw_ellipse"}, {cht_mf_test_draw_pie, "draw_pie"},
       {cht_mf_test_draw_polygon, "draw_polygon"}};
   for (const auto& [fn, log] : tests) {
     const auto golden = lines_of(std::string(CHT_GOLDEN_DIR) + "/cht_mf_test_" + log + ".txt");
