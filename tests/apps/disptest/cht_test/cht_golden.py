@@ -10,8 +10,12 @@ def err(op, reason):
     return -(op * 256 - reason)
 
 
-def line(check, code):
-    return "Function on line %d returned: 0x%x, expected: 0x%x\r\n" % (check, code & 0xFFFFFFFF, code & 0xFFFFFFFF)
+def line(check, code, point=None):
+    text = "Function on line %d returned: 0x%x, expected: 0x%x\r\n" % (check, code & 0xFFFFFFFF, code & 0xFFFFFFFF)
+    if point is not None:
+        text += "Current pen location after call on line %d: ( %d, %d ), expected: ( %d, %d )\r\n" % (
+            (check,) + point + point)
+    return text
 
 
 # Clipping regions: the checks of the run in order, with their expected codes.
@@ -54,6 +58,15 @@ DRAW_POLYGON = [
     (3311, 1), (3327, 1), (3343, 1), (3359, 1), (3371, 1), (3383, err(38, -9)), (3398, 1),
 ]
 
+# Move-to and line-to: the current point after each call that names one.
+LINE_MOVE_TO = [
+    (5373, 1), (5385, 1, (0, 0)), (5401, 1, (-25, -65)), (5417, 1, (400, 356)), (5442, 1, (300, 200)),
+    (5458, 1, (400, 100)), (5474, 1, (100, 100)), (5490, 1, (-100, -100)), (5506, 1, (-100, -100)),
+    (5522, 1, (500, 500)), (5538, 1, (500, 500)), (5556, 1, (500, 300)), (5572, 1, (500, 40)),
+    (5595, 1, (200, 600)), (5611, 1, (200, 600)), (5627, 1, (600, 500)), (5643, 1, (600, 500)),
+    (5671, err(33, -9), (600, 500)), (5694, err(34, -9), (600, 500)), (5726, err(22, -9)), (5737, err(22, -9)),
+]
+
 LOGS = {
     "clip_rgn": ("Painting started...\r\n", CLIP_RGN, "Painting stopped.\r\n"),
     "failed_mem": ("Test started...\r\n", FAILED_MEM, "Test stopped.\r\n"),
@@ -61,6 +74,7 @@ LOGS = {
     "draw_chord": ("Painting started...\r\n", DRAW_CHORD, "Painting stopped.\r\n"),
     "draw_pie": ("Painting started...\r\n", DRAW_PIE, "Painting stopped.\r\n"),
     "draw_ellipse": ("Painting started...\r\n", DRAW_ELLIPSE, "Painting stopped.\r\n"),
+    "line_move_to": ("Test started...\r\n", LINE_MOVE_TO, "Painting stopped.\r\n"),
     "draw_polygon": ("Test started...\r\n", DRAW_POLYGON, "Test complete.\r\n"),
 }
 
@@ -71,7 +85,7 @@ def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     for name, (start, checks, stop) in LOGS.items():
-        text = start + "".join(line(c, e) for c, e in checks) + stop
+        text = start + "".join(line(*row) for row in checks) + stop
         with open(os.path.join(out, "cht_mf_test_%s.txt" % name), "w", newline="") as f:
             f.write(text)
     with open(os.path.join(out, "README"), "w") as f:

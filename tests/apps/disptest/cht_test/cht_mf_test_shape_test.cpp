@@ -107,7 +107,7 @@ TEST_F(ChtTestShapes, ShapeLogsEqualTheirExpectedLogsOnEveryRun) {
   const std::pair<test_fn, const char*> tests[] = {
       {cht_mf_test_draw_arc, "draw_arc"},         {cht_mf_test_draw_chord, "draw_chord"},
       {cht_mf_test_draw_ellipse, "draw_ellipse"}, {cht_mf_test_draw_pie, "draw_pie"},
-      {cht_mf_test_draw_polygon, "draw_polygon"}};
+      {cht_mf_test_draw_polygon, "draw_polygon"}, {cht_mf_test_line_move_to, "line_move_to"}};
   for (const auto& [fn, log] : tests) {
     const auto golden = lines_of(std::string(CHT_GOLDEN_DIR) + "/cht_mf_test_" + log + ".txt");
     ASSERT_GT(golden.size(), 2u) << log;
