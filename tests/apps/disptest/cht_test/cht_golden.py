@@ -67,6 +67,25 @@ LINE_MOVE_TO = [
     (5671, err(33, -9), (600, 500)), (5694, err(34, -9), (600, 500)), (5726, err(22, -9)), (5737, err(22, -9)),
 ]
 
+# Ellipse and rectangle regions: a handle line after a creation ("valid"), an extents line after
+# a box ("box", its four values).
+def valid(check):
+    return "Function on line %d returned valid handle: TRUE, expected: TRUE\r\n" % check
+
+
+def box(check, b):
+    return "Region extents returned by line %d: %d, %d, %d, %d, expected: %d, %d, %d, %d\r\n" % ((check,) + b + b)
+
+
+ELLIPSE_RECT_RGN = [
+    line(3475, 1) + valid(3475), line(3488, err(20, -9)), line(3499, err(20, -9)),
+    line(3515, 1) + box(3515, (100, 100, 150, 150)), line(3549, 1), line(3559, 1),
+    line(3576, 1) + valid(3576), line(3587, 1) + box(3587, (100, 100, 150, 150)), line(3621, 1), line(3631, 1),
+    line(3645, 1) + valid(3645), line(3657, 1), line(3667, 1),
+    line(3685, err(9, -14)), line(3706, 1), line(3715, 1), line(3723, 1), line(3735, err(9, -9)),
+    line(3754, err(11, -9)),
+]
+
 LOGS = {
     "clip_rgn": ("Painting started...\r\n", CLIP_RGN, "Painting stopped.\r\n"),
     "failed_mem": ("Test started...\r\n", FAILED_MEM, "Test stopped.\r\n"),
@@ -74,6 +93,7 @@ LOGS = {
     "draw_chord": ("Painting started...\r\n", DRAW_CHORD, "Painting stopped.\r\n"),
     "draw_pie": ("Painting started...\r\n", DRAW_PIE, "Painting stopped.\r\n"),
     "draw_ellipse": ("Painting started...\r\n", DRAW_ELLIPSE, "Painting stopped.\r\n"),
+    "ellipse_rect_rgn": ("Test started...\r\n", ELLIPSE_RECT_RGN, "Test complete.\r\n"),
     "line_move_to": ("Test started...\r\n", LINE_MOVE_TO, "Painting stopped.\r\n"),
     "draw_polygon": ("Test started...\r\n", DRAW_POLYGON, "Test complete.\r\n"),
 }
@@ -85,7 +105,7 @@ def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     for name, (start, checks, stop) in LOGS.items():
-        text = start + "".join(line(*row) for row in checks) + stop
+        text = start + "".join(row if isinstance(row, str) else line(*row) for row in checks) + stop
         with open(os.path.join(out, "cht_mf_test_%s.txt" % name), "w", newline="") as f:
             f.write(text)
     with open(os.path.join(out, "README"), "w") as f:

@@ -98,12 +98,16 @@ TEST_F(ChtTestRegions, ClippingLogsEveryCheckAsExpected) {
   EXPECT_EQ(cht_mf_set_clip_rgn(nullptr, nullptr, 0, 0), -4361) << "the layer still answers";
 }
 
-TEST_F(ChtTestRegions, ClippingLogEqualsItsExpectedLogOnEveryRun) {
-  const std::string golden = slurp(std::string(CHT_GOLDEN_DIR) + "/cht_mf_test_clip_rgn.txt");
-  ASSERT_FALSE(golden.empty());
-  for (int i = 0; i < 2; ++i) {
-    run(cht_mf_test_clip_rgn, "clip_rgn");
-    EXPECT_EQ(slurp(kf::host_path("/mnt/card0/cht_mf_test_clip_rgn.txt")), golden) << "run " << i;
+TEST_F(ChtTestRegions, ClippingAndEllipseRectangleLogsEqualTheirExpectedLogsOnEveryRun) {
+  for (const auto& [fn, log] : {std::pair<test_fn, std::string>{cht_mf_test_clip_rgn, "clip_rgn"},
+                                std::pair<test_fn, std::string>{cht_mf_test_ellipse_rect_rgn, "ellipse_rect_rgn"}}) {
+    const std::string name = "/cht_mf_test_" + log + ".txt";
+    const std::string golden = slurp(std::string(CHT_GOLDEN_DIR) + name);
+    ASSERT_FALSE(golden.empty()) << log;
+    for (int i = 0; i < 2; ++i) {
+      run(fn, log.c_str());
+      EXPECT_EQ(slurp(kf::host_path(("/mnt/card0" + name).c_str())), golden) << log << " run " << i;
+    }
   }
 }
 
