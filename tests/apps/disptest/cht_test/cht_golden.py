@@ -86,6 +86,20 @@ ELLIPSE_RECT_RGN = [
     line(3754, err(11, -9)),
 ]
 
+# Region combination: "point" lines after a point-in-region check.
+def point(check, inside):
+    flag = "TRUE" if inside else "FALSE"
+    return "Function on line %d returned point in region: %s, expected: %s\r\n" % (check, flag, flag)
+
+
+COMBINE_RGN = [line(c, 1) + valid(c) for c in (566, 572)] + [line(578, 1)] + \
+    [line(c, 1) + valid(c) for c in (591, 597)] + [line(608, 1) + point(608, True), line(614, 1)] + \
+    [line(c, 1) + valid(c) for c in (627, 633)] + [line(644, 1) + point(644, False), line(650, 1)] + \
+    [line(c, 1) + valid(c) for c in (666, 672, 678)] + [line(684, 1)] + \
+    [line(c, 1) + valid(c) + line(c + 6, 1) for c in (697, 710, 723, 736)] + \
+    [line(749, 1) + valid(749), line(763, 1) + box(763, (50, 100, 200, 220)), line(792, 1), line(800, 1)] + \
+    [line(c, err(18, -14)) for c in (830, 843, 854, 865, 876, 887)] + [line(898, err(18, -9)), line(925, err(19, -9))]
+
 LOGS = {
     "clip_rgn": ("Painting started...\r\n", CLIP_RGN, "Painting stopped.\r\n"),
     "failed_mem": ("Test started...\r\n", FAILED_MEM, "Test stopped.\r\n"),
@@ -93,6 +107,7 @@ LOGS = {
     "draw_chord": ("Painting started...\r\n", DRAW_CHORD, "Painting stopped.\r\n"),
     "draw_pie": ("Painting started...\r\n", DRAW_PIE, "Painting stopped.\r\n"),
     "draw_ellipse": ("Painting started...\r\n", DRAW_ELLIPSE, "Painting stopped.\r\n"),
+    "combine_rgn": ("Painting started...\r\n", COMBINE_RGN, "Painting stopped.\r\n"),
     "ellipse_rect_rgn": ("Test started...\r\n", ELLIPSE_RECT_RGN, "Test complete.\r\n"),
     "line_move_to": ("Test started...\r\n", LINE_MOVE_TO, "Painting stopped.\r\n"),
     "draw_polygon": ("Test started...\r\n", DRAW_POLYGON, "Test complete.\r\n"),

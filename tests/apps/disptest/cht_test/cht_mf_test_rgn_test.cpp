@@ -98,8 +98,9 @@ TEST_F(ChtTestRegions, ClippingLogsEveryCheckAsExpected) {
   EXPECT_EQ(cht_mf_set_clip_rgn(nullptr, nullptr, 0, 0), -4361) << "the layer still answers";
 }
 
-TEST_F(ChtTestRegions, ClippingAndEllipseRectangleLogsEqualTheirExpectedLogsOnEveryRun) {
+TEST_F(ChtTestRegions, RegionLogsEqualTheirExpectedLogsOnEveryRun) {
   for (const auto& [fn, log] : {std::pair<test_fn, std::string>{cht_mf_test_clip_rgn, "clip_rgn"},
+                                std::pair<test_fn, std::string>{cht_mf_test_combine_rgn, "combine_rgn"},
                                 std::pair<test_fn, std::string>{cht_mf_test_ellipse_rect_rgn, "ellipse_rect_rgn"}}) {
     const std::string name = "/cht_mf_test_" + log + ".txt";
     const std::string golden = slurp(std::string(CHT_GOLDEN_DIR) + name);
