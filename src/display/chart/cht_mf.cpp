@@ -173,6 +173,7 @@ extern "C" int32_t cht_mf_mem_reset(void) {
   state().pending = 0;
   std::memset(mem(), 0, CHT_MF_MEM_SIZE);
   state().mem_size = 0;
+  state().mem_size_negative = false;
   return 1;
 }
 
@@ -190,7 +191,12 @@ extern "C" void cht_mf_fatal(int32_t, int32_t) {
   if (state().have_hooks && state().hooks.fatal) state().hooks.fatal();
 }
 extern "C" uint8_t* cht_mf_mem_buffer(void) { return mem(); }
-extern "C" void cht_mf_mem_set_size(uint32_t size) { state().mem_size = size > CHT_MF_MEM_SIZE ? CHT_MF_MEM_SIZE : size; }
+// A size that reads as negative leaves the file empty, and its size call reports it; any other
+// is bounded by the buffer.
+extern "C" void cht_mf_mem_set_size(uint32_t size) {
+  state().mem_size_negative = int32_t(size) < 0;
+  state().mem_size = state().mem_size_negative ? 0 : size > CHT_MF_MEM_SIZE ? CHT_MF_MEM_SIZE : size;
+}
 
 extern "C" int32_t cht_mf_begin_paint(cht_mf_dc* dc) {
   if (!dc) return fail(OP_BEGIN, CHT_MF_INVAL);

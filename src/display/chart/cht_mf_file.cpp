@@ -195,6 +195,7 @@ extern "C" int32_t cht_mf_file_open_own(const char* name, cht_mf_file** file) { 
 extern "C" int32_t cht_mf_file_size(cht_mf_file* f, uint32_t* size) {
   if (!valid_file(f) || !size) return fail(OP_FILE_SIZE, CHT_MF_INVAL);
   if (f->memory) {
+    if (state().mem_size_negative) return fail(OP_FILE_SIZE, CHT_MF_NEGSIZE);
     *size = state().mem_size;
     return 1;
   }

@@ -39,6 +39,7 @@ struct State {
   RgnLink* rgns = nullptr;
   ObjLink* objs = nullptr;
   uint32_t mem_size = 0;
+  bool mem_size_negative = false;  // the size set reads as negative: the file holds nothing
 };
 State& state();
 uint8_t* mem();

@@ -128,6 +128,24 @@ TEST_F(ChtMfTest, FatalExitCallsTheChartFailureHook) {
   EXPECT_EQ(g_fatals, 1);
 }
 
+TEST_F(ChtMfTest, MemoryFileOfANegativeSizeHoldsNothingAndSaysSo) {
+  cht_mf_file* f = nullptr;
+  ASSERT_EQ(cht_mf_file_open("tmp_chrt.tcl", &f), 1);
+  uint32_t size = 7;
+  char c = 0;
+  for (uint32_t set : {uint32_t(-15), 0x80000000u}) {
+    cht_mf_mem_set_size(set);
+    EXPECT_EQ(cht_mf_file_size(f, &size), -(46 * 256 + 10)) << set;
+    EXPECT_EQ(cht_mf_file_read(f, &c, 1), -(48 * 256 + 3)) << set;
+    EXPECT_EQ(cht_mf_file_seek(f, 1, 0), -(47 * 256 + 9)) << set;
+  }
+  cht_mf_mem_set_size(CHT_MF_MEM_SIZE + 1);
+  EXPECT_EQ(cht_mf_file_size(f, &size), 1);
+  EXPECT_EQ(size, CHT_MF_MEM_SIZE) << "a larger one is bounded by the buffer";
+  cht_mf_mem_set_size(0);
+  EXPECT_EQ(cht_mf_file_close(f), 1);
+}
+
 TEST_F(ChtMfTest, FileReadLongerThanTheFileIsRefusedBeforeReading) {
   { std::ofstream(g_chart_dir + "/long.txt") << "0123456789"; }
   cht_mf_file* f = nullptr;

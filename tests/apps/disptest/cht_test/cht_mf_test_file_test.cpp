@@ -1,6 +1,6 @@
 // The logged file module test on the kernel test double, with the card file it reads: every check
-// line returns what it expects except the size of a negative in-memory size, which the layer
-// bounds to its buffer; the in-memory chart file is left empty for the tests that follow.
+// line returns what it expects, a negative in-memory size among them; the in-memory chart file is
+// left empty for the tests that follow.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,7 +66,7 @@ class ChtTestFile : public ::testing::Test {
   cht_mf_hooks hooks_{};
 };
 
-TEST_F(ChtTestFile, EveryCheckAsExpectedButTheNegativeSize) {
+TEST_F(ChtTestFile, EveryCheckAsExpected) {
   const auto lines = run();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines.front(), "Test started...");
@@ -81,7 +81,10 @@ TEST_F(ChtTestFile, EveryCheckAsExpectedButTheNegativeSize) {
       EXPECT_EQ(m[1].str(), m[2].str()) << l;
     }
   }
-  EXPECT_EQ(differing, std::vector<std::string>{"4903"});
+  EXPECT_EQ(differing, std::vector<std::string>{});
+  EXPECT_TRUE(std::find(lines.begin(), lines.end(), "Function on line 4903 returned: 0xffffd1f6, expected: 0xffffd1f6") !=
+              lines.end())
+      << "a size that reads as negative is reported as one";
   const auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
   EXPECT_TRUE(has("Function on line 4646 returned: 0x1, expected: 0x1"));
   EXPECT_TRUE(has("Function on line 4646 returned length: 11, expected: 11"));
