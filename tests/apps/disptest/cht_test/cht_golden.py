@@ -100,6 +100,43 @@ COMBINE_RGN = [line(c, 1) + valid(c) for c in (566, 572)] + [line(578, 1)] + \
     [line(749, 1) + valid(749), line(763, 1) + box(763, (50, 100, 200, 220)), line(792, 1), line(800, 1)] + \
     [line(c, err(18, -14)) for c in (830, 843, 854, 865, 876, 887)] + [line(898, err(18, -9)), line(925, err(19, -9))]
 
+# File module: the handle, size, length and read lines that follow a result.
+def handle(check, valid_expected):
+    flag = "TRUE" if valid_expected else "FALSE"
+    return "Function on line %d returned valid handle: %s, expected: %s\r\n" % (check, flag, flag)
+
+
+def size(check, n):
+    return "Function on line %d returned size: %d, expected: %d\r\n" % (check, n, n)
+
+
+def length(check, n):
+    return "Function on line %d returned length: %d, expected: %d\r\n" % (check, n, n)
+
+
+def read(check):
+    return "Function on line %d read was correct: TRUE, expected: TRUE\r\n" % check
+
+
+FILE = [
+    line(4556, err(45, -9)) + handle(4556, False), line(4562, err(45, -2)) + handle(4562, False),
+    line(4571, 1) + handle(4571, True), line(4580, 1) + handle(4580, True), line(4589, err(45, -9)),
+    line(4606, 1) + size(4606, 0), line(4614, 1) + size(4614, 15), line(4620, 1) + size(4620, 15),
+    line(4626, err(46, -9)), line(4640, 1) + length(4640, 0), line(4646, 1) + length(4646, 11),
+    line(4652, err(55, -9)),
+    line(4669, 1), line(4681, 1) + read(4681), line(4687, 1), line(4690, 1) + read(4690), line(4699, 1),
+    line(4702, 1) + read(4702), line(4711, 1), line(4714, 1), line(4717, 1) + read(4717), line(4726, 1),
+    line(4730, 1) + read(4730),
+    line(4741, 1), line(4750, err(47, -9)), line(4754, err(47, -9)), line(4758, 1), line(4761, 1) + read(4761),
+    line(4767, 1), line(4770, 1) + read(4770), line(4776, err(47, -9)), line(4780, 1), line(4783, err(48, -3)),
+    line(4787, 1), line(4790, 1) + read(4790), line(4796, err(47, -9)), line(4803, err(47, -14)),
+    line(4810, err(47, -9)), line(4814, err(48, -9)),
+    line(4823, err(47, -9)), line(4827, err(48, -9)), line(4831, err(46, -9)),
+    line(4850, 1), line(4853, err(48, -3)), line(4862, err(47, -9)), line(4865, err(46, -9)),
+    line(4868, err(48, -9)), line(4890, err(49, -9)), line(4903, err(46, -10)),
+    line(4920, 1), line(4923, 1), line(4926, err(49, -9)),
+]
+
 LOGS = {
     "clip_rgn": ("Painting started...\r\n", CLIP_RGN, "Painting stopped.\r\n"),
     "failed_mem": ("Test started...\r\n", FAILED_MEM, "Test stopped.\r\n"),
@@ -107,6 +144,7 @@ LOGS = {
     "draw_chord": ("Painting started...\r\n", DRAW_CHORD, "Painting stopped.\r\n"),
     "draw_pie": ("Painting started...\r\n", DRAW_PIE, "Painting stopped.\r\n"),
     "draw_ellipse": ("Painting started...\r\n", DRAW_ELLIPSE, "Painting stopped.\r\n"),
+    "file": ("Test started...\r\n", FILE, "Test stopped.\r\n"),
     "combine_rgn": ("Painting started...\r\n", COMBINE_RGN, "Painting stopped.\r\n"),
     "ellipse_rect_rgn": ("Test started...\r\n", ELLIPSE_RECT_RGN, "Test complete.\r\n"),
     "line_move_to": ("Test started...\r\n", LINE_MOVE_TO, "Painting stopped.\r\n"),

@@ -101,6 +101,7 @@ TEST_F(ChtTestFile, EveryCheckAsExpected) {
   EXPECT_EQ(size, 0u);
   cht_mf_file_close(m);
   EXPECT_EQ(run(), lines);
+  EXPECT_EQ(lines, lines_of(std::string(CHT_GOLDEN_DIR) + "/cht_mf_test_file.txt")) << "the expected log, line for line";
 }
 
 }  // namespace
