@@ -216,13 +216,19 @@ void put_integ(uint8_t* d, float hpl, float vpl) {
 bool finite_in(float v, float lo, float hi) { return std::isfinite(v) && v >= lo && v <= hi; }
 bool usable_f(float v) { return finite_in(v, -PVT_INVALID_F, PVT_INVALID_F); }
 
-// A receiver's position: both halves pass the packet validator and the latitude lies within
-// the poles.
-bool posn_ok(const double* p) { return iop_vld_posn_dbl(p) == 0 && std::fabs(p[0]) <= HALF_PI; }
+// A receiver's position, read from the packed record's latitude and longitude: both halves pass
+// the packet validator and the latitude lies within the poles.
+bool posn_ok(const void* rec_posn) {
+  double p[2];
+  memcpy(p, rec_posn, sizeof p);
+  return iop_vld_posn_dbl(p) == 0 && std::fabs(p[0]) <= HALF_PI;
+}
 
-// The track of a record: its own within +-2 pi, else the direction of its horizontal velocity;
-// published within -pi..pi.
-float track_of(float trk, const float* vel) {
+// The track of a record: its own within +-2 pi, else the direction of its horizontal velocity
+// (the packed record's east and north); published within -pi..pi.
+float track_of(float trk, const void* rec_vel) {
+  float vel[2];
+  memcpy(vel, rec_vel, sizeof vel);
   double t = (std::isfinite(trk) && std::fabs(trk) <= TWO_PI) ? trk : std::atan2(vel[0], vel[1]);
   return mth_wrap_pi_s(static_cast<float>(t));
 }
