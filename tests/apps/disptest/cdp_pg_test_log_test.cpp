@@ -29,6 +29,7 @@ class LogPage : public TestCodeApp {
   void SetUp() override {
     TestCodeApp::SetUp();
     mon_intf_reset_mapping();
+    kf::set_msg_size(MON_LOG_TSK, MON_LOG_RQST_SIZE);   // the log task's request, as its header gives it
     kf::set_replier(MON_LOG_TSK, [this](const kf::bytes& m, tsk_reply_type* r) { return answer(m, r); });
   }
   // The log task's stand-in: entries in order, each returned with its index as position word.
