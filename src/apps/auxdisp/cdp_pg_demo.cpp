@@ -327,17 +327,22 @@ void afd_demo_set_posn(double lat, double lon) {
 
 namespace {
 
-// A heading in degrees, stored in radians with the variation of the heading reference removed.
+// The store adds its variation to a true heading to give the one shown, and takes it away from
+// a heading shown to store the true one: the heading reference's correction, east positive, is
+// what a true heading loses to become magnetic, so the store is given its negative.
+float store_variation(uint8_t ref) { return -NAV_corr(ref); }
+
+// A heading in degrees of the heading reference, stored in radians as a true heading.
 void store_heading(double deg) {
   const uint8_t ref = NAV_hdg_ref();
-  demo_set_2050(ref == HDG_REF_TRUE ? 0 : 1, static_cast<float>(deg * M_PI / 180.0), NAV_corr(ref));
+  demo_set_2050(ref == HDG_REF_TRUE ? 0 : 1, static_cast<float>(deg * M_PI / 180.0), store_variation(ref));
 }
 
-// The stored heading in degrees with the heading reference's variation added back; 360 for a
-// stored value of 0 or less.
+// The stored true heading in degrees of the heading reference; 360 for a stored value of 0 or
+// less.
 float shown_heading() {
   const uint8_t ref = NAV_hdg_ref();
-  const float rad = demo_get_2050(ref == HDG_REF_TRUE ? 0 : 1, NAV_corr(ref));
+  const float rad = demo_get_2050(ref == HDG_REF_TRUE ? 0 : 1, store_variation(ref));
   if (!(rad > 0)) return 360.0f;
   const float deg = std::fmod(rad * static_cast<float>(180.0 / M_PI), 360.0f);
   return deg > 0 ? deg : 360.0f;

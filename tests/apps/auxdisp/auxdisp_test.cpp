@@ -1664,17 +1664,18 @@ TEST_F(AuxDisplay, DemoHeadingShownAndTakenByTheManualTrackMode) {
   EXPECT_FLOAT_EQ(kf::reg_get_f32(2050), static_cast<float>(3 * M_PI / 2));
 }
 
-// HEADING in radians with the variation of the heading reference removed; HPL FD, HPL WAAS and
-// VPL WAAS in their places of one record; DATE from the kernel's seconds (0 s is 1989-12-31).
+// HEADING stored in radians as a true heading; HPL FD, HPL WAAS and VPL WAAS in their places of
+// one record; DATE from the kernel's seconds (0 s is 1989-12-31).
 TEST_F(AuxDisplay, DemoHeadingProtectionLevelsAndDateAreStored) {
   ASSERT_TRUE(afd_demo_store(nullptr, 2, 90.0));
   EXPECT_FLOAT_EQ(kf::reg_get_f32(2050), static_cast<float>(M_PI / 2)) << "no navigation data: no variation";
   uint8_t* nav = kf::nav_build_region();
   ASSERT_NE(nav, nullptr);
-  kf::put_f32(nav, 128, 0.1f);   // magnetic variation
+  kf::put_f32(nav, 128, 0.1f);   // magnetic variation, east
   nav[126] = 1;                  // magnetic headings
   ASSERT_TRUE(afd_demo_store(nullptr, 2, 90.0));
-  EXPECT_FLOAT_EQ(kf::reg_get_f32(2050), static_cast<float>(M_PI / 2) - 0.1f);
+  EXPECT_FLOAT_EQ(kf::reg_get_f32(2050), static_cast<float>(M_PI / 2) + 0.1f)
+      << "magnetic 090 with an east variation is a true heading east of it";
   nav[126] = 0;                  // true headings
   ASSERT_TRUE(afd_demo_store(nullptr, 2, 180.0));
   EXPECT_FLOAT_EQ(kf::reg_get_f32(2050), static_cast<float>(M_PI));
@@ -1707,6 +1708,18 @@ TEST_F(AuxDisplay, DemoHeadingProtectionLevelsAndDateAreStored) {
   // WAYPOINT without a waypoint changes no position.
   EXPECT_FALSE(afd_demo_store(nullptr, 5, AFD_WPT_NONE));
   EXPECT_TRUE(kf::reg_get(2051).empty());
+
+  // The page shows a stored true heading less the east variation, as the ground track is shown.
+  nav[126] = 1;
+  kf::reg_set(2050, kf::f32_bytes(static_cast<float>(M_PI / 2)));
+  set_var8(VAR_MODE, 4);
+  start();
+  send_b(AFD_OP_WND, 5);
+  ASSERT_EQ(top(), "DEMO SETUP PAGE");
+  const afd_demo_data* shown = afd_pg_demo_data();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NEAR(shown->hdg_deg, 90.0f - 0.1f * 180.0f / static_cast<float>(M_PI), 1e-3) << "true 090, 0.1 rad east";
+  send_b(AFD_OP_WND, 0);
 }
 
 TEST_F(AuxDisplay, ReferenceSettingAndFuelRemaining) {
