@@ -75,9 +75,7 @@ double dyn_press(double alt, double tas) {
 }
 
 double thrust(double thr, double alt, double tas) {
-  double share = (sigma_at(alt) - 0.12) / 0.88;
-  if (share < 0) share = 0;
-  return PROP_EFF * thr * POWER * share / std::fmax(tas, THRUST_V_MIN);
+  return PROP_EFF * iosim_fdm_shaft_power(thr, alt) / std::fmax(tas, THRUST_V_MIN);
 }
 
 double drag(double q, double cl) { return q * WING * (CD0 + K_IND * cl * cl); }
@@ -156,6 +154,12 @@ void fly(iosim_fdm* f, const iosim_ctrls* c, double dt) {
 }
 
 }  // namespace
+
+double iosim_fdm_shaft_power(double thr, double alt) {
+  double share = (sigma_at(alt) - 0.12) / 0.88;
+  if (share < 0) share = 0;
+  return thr * POWER * share;
+}
 
 extern "C" double iosim_rad_merid(double lat) {
   const double s = std::sin(lat);

@@ -63,6 +63,10 @@ double iosim_fdm_hdg(const iosim_fdm* f);    // true, 0..2pi
 double iosim_fdm_pitch(const iosim_fdm* f);
 double iosim_fdm_vs(const iosim_fdm* f);
 
+// The engine's shaft power (W) at a throttle and altitude: the rated power falls with the air's
+// density.
+double iosim_fdm_shaft_power(double thr, double alt);
+
 // The standard day's air data at an altitude for a true airspeed.
 void iosim_air_data(double alt, double tas, iosim_air* out);
 // The ellipsoid's meridian and prime-vertical radii at a latitude.
