@@ -14,6 +14,7 @@
 namespace {
 enum : uint32_t {
   NAV_REC_SIZE = 68,
+  NAV_REC_ID = 56,   // the station id of the record, as its readers take it
   NO_STATION = 0x3FFFF,
   CDU_LIST_BASE = 0,
   CDU_LIST_COMMON = 2,
@@ -57,7 +58,7 @@ const iop_pkt_list_ent* iop_pxo_frmt_base_list(uint32_t unit, uint32_t col) {
 const iop_pkt_list_ent* iop_pxo_frmt_feat_list(uint32_t, uint32_t, uint32_t) { return EMPTY_LIST; }
 bool iop_vlc_get_nav_data(uint32_t, uint8_t* out) {
   memset(out, 0, NAV_REC_SIZE);
-  utl_put_le32(out, NO_STATION);
+  utl_put_le32(out + NAV_REC_ID, NO_STATION);
   return false;
 }
 
