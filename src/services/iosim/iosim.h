@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "iosim_com.h"
 #include "iosim_ctrl.h"
 #include "iosim_fdm.h"
 #include "iosim_pkt.h"
@@ -22,6 +23,7 @@ enum : uint32_t {
   IOSIM_POLL_MS = 1000,       // the settings without a change notice are read this often
   IOSIM_GPS_MS = 1000,
   IOSIM_GPS_STS_MS = 10000,
+  IOSIM_COM_MS = 100,
   IOSIM_ONLINE_PXO1 = 0x100,
   IOSIM_ONLINE_PXO2 = 0x200,
 };
@@ -35,7 +37,8 @@ struct iosim_task {
   double utc;             // simulated UTC, seconds since 1970
   double mag_var;         // rad, at the last look
   uint32_t last_ms;       // the kernel's clock at the last step
-  uint32_t poll_ms, gps_ms, sts_ms;
+  iosim_com com;
+  uint32_t poll_ms, gps_ms, sts_ms, com_ms;
   uint32_t steps;
   uint32_t online;        // the simulated-online mask set
   uint32_t refused_msgs;

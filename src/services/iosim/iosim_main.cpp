@@ -173,6 +173,10 @@ void put_packets(uint32_t now) {
     iosim_put_gps(&g.puts, &g.f, &g.s, g.utc);
   }
   if (now - g.sts_ms >= IOSIM_GPS_STS_MS) put_gps_sts();
+  if (now - g.com_ms >= IOSIM_COM_MS) {
+    g.com_ms = now;
+    iosim_put_com(&g.puts, &g.com, g.s.fail);
+  }
 }
 
 }  // namespace

@@ -123,7 +123,8 @@ struct iosim_fx : ::testing::Test {
     }
     const std::vector<kf::iop_pkt> c = {{1, 8, 0, 1000},   {2, 8, 0, 1000},   {214, 8, 0, 1000},
                                         {231, 8, 0, 1000}, {219, GPS_ST_SIZE, 0, 1000}, {236, GPS_ST_SIZE, 0, 1000},
-                                        {220, 4},          {237, 4}};
+                                        {220, 4},          {237, 4},
+                                        {538, 8, 0, 1000}, {546, 8, 0, 1000}, {539, 4},          {547, 4}};
     kf::iop_build_store(kf::IOP_STORE_B, b);
     kf::iop_build_store(kf::IOP_STORE_C, c);
     // Each row's size as the I/O process sets it when it makes its table.
@@ -388,6 +389,8 @@ TEST_F(iosim_fx, FailedUnitsStopSending) {
       {"integrated unit 1", 0, {{TSK_C, 1}, {TSK_C, 214}, {TSK_C, 219}, {TSK_C, 220}},
        {{TSK_C, 2}, {TSK_C, 231}, {TSK_C, 236}, {TSK_C, 237}, {TSK_B, 96}}, 0x200, 0},
       {"GPS 2", 9, {{TSK_C, 231}, {TSK_C, 236}, {TSK_C, 237}}, {{TSK_C, 2}, {TSK_C, 219}}, 0x300, 0},
+      {"COM 1", 2, {{TSK_C, 538}}, {{TSK_C, 546}, {TSK_C, 214}}, 0x300, 0},
+      {"COM 2", 3, {{TSK_C, 546}}, {{TSK_C, 538}, {TSK_C, 231}}, 0x300, 0},
   };
   for (const fail_case& c : cases) {
     SetUp();
@@ -407,6 +410,42 @@ TEST_F(iosim_fx, FailedUnitsStopSending) {
       EXPECT_EQ(c.w2, last_put(TSK_B, 94).u32(4)) << c.what;
     }
   }
+}
+
+TEST_F(iosim_fx, ComRadiosReportTheTunedFrequencyTenTimesASecond) {
+  manual_flight();
+  bytes actv(4);
+  utl_put_le32(actv.data(), 118300);
+  kf::reg_set(3033, actv);
+  start();
+  run(1000);
+  // COM 2 reports its stored active frequency; COM 1, with none, reports none yet.
+  EXPECT_EQ(118300u, last_put(TSK_C, 546).u32(4));
+  EXPECT_EQ(0x7u, utl_get_le16(last_put(TSK_C, 546).data.data()));
+  EXPECT_EQ(8u, last_put(TSK_C, 546).data.size());
+  struct Case {
+    uint32_t tuned, reported;
+  } cases[] = {{121500, 121500}, {136990, 136990}, {137000, 136990}, {162550, 162550}, {117990, 162550}};
+  for (const Case& c : cases) {
+    bytes f(4);
+    utl_put_le32(f.data(), c.tuned);
+    kf::iop_store_pkt(kf::IOP_STORE_C, 539, f);
+    kf::clear_sends();
+    run(100);
+    ASSERT_TRUE(has_put(TSK_C, 538)) << c.tuned;
+    EXPECT_EQ(c.reported, last_put(TSK_C, 538).u32(4)) << c.tuned;
+  }
+  // Two reports of each radio in 200 ms.
+  kf::clear_sends();
+  run(200);
+  int n538 = 0, n546 = 0;
+  for (const put_rec& p : puts()) {
+    n538 += p.to == TSK_C && p.id == 538;
+    n546 += p.to == TSK_C && p.id == 546;
+  }
+  EXPECT_EQ(2, n538);
+  EXPECT_EQ(2, n546);
+  EXPECT_TRUE(kf::logs().empty());
 }
 
 TEST_F(iosim_fx, FailureNoticeActsAtOnceAndRepairComesBack) {
