@@ -150,8 +150,12 @@ run_suite build "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 reports=$PWD/build-san/sanitizer-reports
 asan_options=detect_leaks=1:abort_on_error=1:log_path=$reports/asan
 ubsan_options=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
+# The task self-test's hold limit counts the holder's processor time, which the kernel measures
+# in wall time: a spinning case slowed by the sanitizer on a loaded machine ends over its budget
+# instead. It runs in the plain build, which times what the kernel does.
+asan_exclude='TskSelfTest\.HoldLimit'
 ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
-  run_suite build-san "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
+  run_suite build-san "$asan_exclude" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
 # The ThreadSanitizer build last: its trainer tests, the slowest units, run with no build beside
 # them. Beside the plain build's compiles, a unit under the sanitizer once took over a minute to
 # reach its power-up page.
@@ -179,7 +183,9 @@ ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
 # slowed unit, still verifying the chart databases after its start, did not draw within the test's
 # bound (the airport page's CHRT, from the same test source, runs here).
 tsan_options="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp:log_path=$PWD/build-tsan/sanitizer-reports/tsan"
-tsan_exclude='PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.|ChartPageTrainer\.ShwChrtOnTheNavigationMap'
+# The FAT data-card run's 1000 files and the task self-test's hold limit (processor time counted
+# in wall time) run in the other two builds.
+tsan_exclude='FatRunKindTest\.|TskSelfTest\.HoldLimit|PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.|ChartPageTrainer\.ShwChrtOnTheNavigationMap'
 # A unit slowed by this sanitizer on a busy machine has missed a bound of time now and then (a
 # second power-up that did not come up within its bound of the kernel's clock) where the same
 # test passed at its next run: a trainer test that fails here runs once more.
