@@ -10,6 +10,7 @@
 #include "iohub_pkt_intf.h"
 #include "iop_gps_state.h"
 #include "tsk_types.h"
+#include "tsk_usr.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -45,12 +46,18 @@ const uint16_t C_STATUS[2] = {220, 237};
 void count(iosim_puts* p, uint32_t r) {
   if (r == TSK_OK) {
     ++p->sent;
+    p->refusing = false;
     return;
   }
   ++p->dropped;
-  if (p->logged) return;
+  const uint32_t now = tsk_usr_get_timer();
+  if (!p->refusing) {
+    p->refusing = true;
+    p->refused_since = now;
+  }
+  if (p->logged || now - p->refused_since < IOSIM_DROP_LOG_MS) return;
   p->logged = true;
-  UTL_rpt_err(SRC, __LINE__, 0, "simulated packet dropped");
+  UTL_rpt_err(SRC, __LINE__, 0, "simulated packets refused for 5 s");
 }
 
 void put_b(iosim_puts* p, uint16_t id, const void* d) { count(p, iop_put_b_pkt_data_sim_proc(id, d, 0, 0, 1)); }

@@ -17,10 +17,15 @@ enum : uint8_t {
   IOSIM_FAIL_MAG = 14,    // 14, 15
 };
 
-// The puts the kernel refused: dropped and counted, the first one logged.
+// The puts the kernel refused: dropped and counted. A refusal now and then is an I/O process
+// slowed for a moment (the next step sends fresh values); puts refused without a single one taken
+// for IOSIM_DROP_LOG_MS of the kernel's clock are an I/O process that takes no packets, logged once.
+enum : uint32_t { IOSIM_DROP_LOG_MS = 5000 };
 struct iosim_puts {
   uint32_t sent, dropped;
   bool logged;
+  bool refusing;          // the last put was refused
+  uint32_t refused_since; // the kernel's time of the first refusal of the present run
 };
 
 extern "C" {

@@ -561,7 +561,9 @@ TEST_F(iosim_fx, PausedStepsKeepTheStateAndFreshPacketTimes) {
   EXPECT_NE(lon, fdm().lon);
 }
 
-TEST_F(iosim_fx, RefusedPutsAreDroppedCountedAndLoggedOnce) {
+// A few refused puts are dropped and counted quietly; puts refused without one taken for 5 s of
+// the kernel's clock are logged, once.
+TEST_F(iosim_fx, RefusedPutsAreDroppedCountedAndLoggedOnceWhenNoneIsTakenFor5s) {
   manual_flight();
   start();
   run(100);
@@ -569,9 +571,16 @@ TEST_F(iosim_fx, RefusedPutsAreDroppedCountedAndLoggedOnce) {
   kf::inject_send(TSK_TIMEOUT, 30);
   run(100);
   EXPECT_EQ(dropped + 30, iosim_state()->puts.dropped);
-  EXPECT_EQ(1u, kf::logs().size());
+  EXPECT_EQ(0u, kf::logs().size()) << "a moment's refusals";
   run(100);
   EXPECT_EQ(dropped + 30, iosim_state()->puts.dropped);
+  kf::inject_send(TSK_TIMEOUT, 1000000);
+  run(4900);
+  EXPECT_EQ(0u, kf::logs().size()) << "under 5 s";
+  run(300);
+  EXPECT_EQ(1u, kf::logs().size());
+  run(2000);
+  EXPECT_EQ(1u, kf::logs().size()) << "logged once";
 }
 
 TEST_F(iosim_fx, MessagesOfTheOtherSimulationsAreTakenOthersRefusedAndLoggedOnce) {
