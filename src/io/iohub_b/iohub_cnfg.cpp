@@ -9,6 +9,7 @@
 #include "hwm_hsdb_pvg.h"
 #include "iohub_b.h"
 #include "iohub_cnfg_mngr.h"
+#include "iohub_cnfg_prod_step.h"
 #include "iop_hux_cnfg.h"
 #include "iop_pxo_cnfg.h"
 #include "iop_qun_cnfg.h"
@@ -70,21 +71,6 @@ bool is_mapped(void* p) {
   return p && !(v < 0 && v >= -60);
 }
 
-// A unit's alert record: its id, short name and message, shown to the crew until cleared.
-void raise_alert(uint16_t id, const char* name, const char* text) {
-  alignas(SYS_alrt_hdr_type) uint8_t rec[SYS_ALRT_REC_SIZE] = {};
-  utl_put_le16(rec, id);
-  strncpy(reinterpret_cast<char*>(rec + SYS_ALRT_NAME_OFST), name, SYS_ALRT_MAIN_TXT_SIZE - 1);
-  strncpy(reinterpret_cast<char*>(rec + SYS_ALRT_MSG_OFST), text, SYS_ALRT_DESC_TXT_SIZE - 1);
-  auto* h = reinterpret_cast<SYS_alrt_hdr_type*>(rec);
-  h->lvl = SYS_ALRT_LVL_ADVISORY;
-  h->notify = SYS_ALRT_MODE_CREW;
-  h->ack_flags = SYS_ALRT_ACK_SKEY;
-  h->set_aud_id = 255;
-  h->clr_aud_id = 255;
-  sys_usr_alrt_set(rec);
-}
-
 struct alrt_text {
   uint16_t id;
   const char* name;
@@ -103,7 +89,7 @@ const alrt_text ALRT_TEXTS[] = {
 
 void raise_alert_id(uint16_t id) {
   for (const alrt_text& a : ALRT_TEXTS)
-    if (a.id == id) raise_alert(a.id, a.name, a.text);
+    if (a.id == id) cnfg_prod_alrt_set(a.id, a.name, a.text);
 }
 
 bool is_dspl(uint32_t bit) { return (bit & DSPL_BITS) != 0; }

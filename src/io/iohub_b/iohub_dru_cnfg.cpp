@@ -9,6 +9,7 @@
 #include "hwm_hsdb_pvg.h"
 #include "hwm_usr.h"
 #include "iohub_cnfg_mngr.h"
+#include "iohub_cnfg_prod_step.h"
 #include "iohub_pkt_intf.h"
 #include "iop_unit_cnfg_intf.h"
 #include "iop_vld_intf.h"
@@ -21,7 +22,6 @@
 namespace {
 
 enum : uint32_t {
-  HW_REG_CNFG = 1,
   PFD1_BIT = 0x1,
   MODE_DEMO = 4,
   MODE_NORMAL = 1,
@@ -33,24 +33,16 @@ enum : uint32_t {
 struct mod_state {
   uint8_t expect[DRU_CNFG_REC] = {};
   uint8_t mode = MODE_NORMAL;
-  uint8_t next = 0;
-  uint32_t wait_start = 0;
+  cnfg_prod_wait wait;
 };
 mod_state g;
 
-bool hw_cnfg() { return hwm_usr_read_reg(HW_REG_CNFG) == 1; }
 bool radar_online() { return (HWM_pvg_hsdb_get_lrus_online() & DRU_CNFG_UNIT_BIT) != 0; }
-bool standing_in() { return hw_cnfg() && !radar_online(); }
+bool standing_in() { return cnfg_prod_hw_cnfg() && !radar_online(); }
 
 void c_send_now(uint16_t pkt, const void* data, uint16_t size) {
   iohub_c_pkt_send(pkt, data, 0, size, 1);
   iohub_c_pkt_rqst(pkt, DRU_CNFG_UNIT_BIT);
-}
-
-void wait_then(uint8_t next) {
-  g.next = next;
-  g.wait_start = tsk_usr_get_timer();
-  cnfg_mngr_set_state(CNFG_ST_WAIT);
 }
 
 // Asks the radar for its record (11) or its CRC (16).
@@ -82,11 +74,6 @@ void send_blk(const uint8_t* blk) {
   iohub_dru_cnfg_put_act(zero, 0);
   memcpy(g.expect, blk + 4, DRU_CNFG_REC);
   c_send_now(DRU_C_CFG_SET, blk, DRU_CNFG_BLK);
-}
-
-uint8_t fail() {
-  cnfg_mngr_set_state(CNFG_ST_FAILED);
-  return 0;
 }
 
 }  // namespace
@@ -141,16 +128,16 @@ extern "C" void iohub_dru_cnfg_init(void) {
 extern "C" uint8_t iohub_dru_load(uint8_t prod, const char* file) {
   uint8_t blk[DRU_CNFG_BLK] = {};
   utl_put_le32(blk, 1);
-  if (prod != DRU_CNFG_PROD) return fail();
+  if (prod != DRU_CNFG_PROD) return cnfg_prod_fail();
   merged(blk + 4);
-  if (!iohub_dru_cnfg_ini_load(file, prod, CT_REC, blk + 4, DRU_CNFG_REC)) return fail();
+  if (!iohub_dru_cnfg_ini_load(file, prod, CT_REC, blk + 4, DRU_CNFG_REC)) return cnfg_prod_fail();
   cnfg_mngr_set_state(CNFG_ST_APPLY);
   cnfg_mngr_rewrite_rqst(cnfg_mngr_get_action(), DRU_CNFG_PROD, 0, CT_REC, nullptr, blk, sizeof blk);
   return 1;
 }
 
 extern "C" uint8_t iohub_dru_send(uint8_t prod, uint8_t, uint8_t, const uint8_t*, const uint8_t* data, uint32_t len) {
-  if (prod != DRU_CNFG_PROD) return fail();
+  if (prod != DRU_CNFG_PROD) return cnfg_prod_fail();
   uint8_t blk[DRU_CNFG_BLK] = {};
   if (len != 0 && data) {
     // A block shorter than its record leaves zeros behind its data.
@@ -161,15 +148,15 @@ extern "C" uint8_t iohub_dru_send(uint8_t prod, uint8_t, uint8_t, const uint8_t*
     }
   } else {
     utl_put_le32(blk, 1);
-    if (!merged(blk + 4)) return fail();
+    if (!merged(blk + 4)) return cnfg_prod_fail();
   }
   send_blk(blk);
-  wait_then(CNFG_ST_RQST);
+  cnfg_prod_wait_then(g.wait, CNFG_ST_RQST);
   return 1;
 }
 
 extern "C" uint8_t iohub_dru_rqst(uint8_t prod, uint8_t cnfg_type, const uint8_t*) {
-  if (prod != DRU_CNFG_PROD) return fail();
+  if (prod != DRU_CNFG_PROD) return cnfg_prod_fail();
   ask(cnfg_type);
   if (cnfg_mngr_get_action() == 2) {
     uint8_t stored[DRU_CNFG_REC];
@@ -183,12 +170,11 @@ extern "C" uint8_t iohub_dru_rqst(uint8_t prod, uint8_t cnfg_type, const uint8_t
     cnfg_mngr_set_state(cnfg_mngr_get_action() == 5 && cnfg_mngr_get_side() == 1 ? CNFG_ST_STORE : CNFG_ST_VERIFY);
     return 1;
   }
-  cnfg_mngr_bump_retries();
-  if (cnfg_mngr_get_retries() < DRU_CNFG_RETRY_MAX) {
-    wait_then(CNFG_ST_RQST);
+  if (cnfg_prod_retry(DRU_CNFG_RETRY_MAX)) {
+    cnfg_prod_wait_then(g.wait, CNFG_ST_RQST);
     return 1;
   }
-  return fail();
+  return 0;
 }
 
 extern "C" uint8_t iohub_dru_verify(uint8_t prod, uint8_t, const uint8_t*) {
@@ -208,19 +194,19 @@ extern "C" uint8_t iohub_dru_verify(uint8_t prod, uint8_t, const uint8_t*) {
 }
 
 extern "C" uint8_t iohub_dru_wait(uint8_t, uint8_t, uint8_t, const uint8_t*) {
-  if (tsk_usr_get_timer() - g.wait_start > DRU_CNFG_WAIT_MS) cnfg_mngr_set_state(g.next);
+  cnfg_prod_wait_step(g.wait, DRU_CNFG_WAIT_MS);
   return 1;
 }
 
 extern "C" uint8_t iohub_dru_store(uint8_t prod, uint8_t side, uint8_t, const uint8_t*, const uint8_t*, uint32_t) {
-  if (prod != DRU_CNFG_PROD) return fail();
+  if (prod != DRU_CNFG_PROD) return cnfg_prod_fail();
   if (side != 0) {
     uint8_t stored[DRU_CNFG_REC], r[DRU_CNFG_REC];
-    if (!iohub_dru_cnfg_get_stored(0, stored) || !iohub_dru_cnfg_get_rprtd(0, r)) return fail();
+    if (!iohub_dru_cnfg_get_stored(0, stored) || !iohub_dru_cnfg_get_rprtd(0, r)) return cnfg_prod_fail();
     memcpy(g.expect, r, DRU_CNFG_REC);
   }
   // A record the validator refuses is never stored.
-  if (iohub_dru_vld_cnfg(g.expect) != 0) return fail();
+  if (iohub_dru_vld_cnfg(g.expect) != 0) return cnfg_prod_fail();
   REG_write_and_bkup(DRU_CNFG_TAG, g.expect, DRU_CNFG_REC);
   cnfg_mngr_set_state(CNFG_ST_DONE);
   iohub_dru_cnfg_set_mode_var(SYS_get_mode());
@@ -229,12 +215,5 @@ extern "C" uint8_t iohub_dru_store(uint8_t prod, uint8_t side, uint8_t, const ui
 }
 
 extern "C" bool iohub_dru_status(uint8_t, uint8_t, uint8_t, const uint8_t*, uint8_t state, char* text) {
-  static const char* const TEXT[CNFG_ST_STORE + 1] = {
-      "",  "CONFIGURING DRU", "REQUESTING DRU CONFIG", "VERIFYING DRU CONFIG", "CONFIGURING DRU", nullptr,
-      "CONFIGURING DRU", "DRU CONFIGURED", "DRU CONFIG FAILED", "DRU CONFIG CANCELLED", "STORING DRU CONFIG",
-  };
-  if (!text || state > CNFG_ST_STORE || !TEXT[state]) return false;
-  memset(text, 0, CNFG_MNGR_TEXT_SIZE);
-  snprintf(text, CNFG_MNGR_TEXT_SIZE, "%s", TEXT[state]);
-  return true;
+  return cnfg_prod_status_text("DRU", state, text);
 }

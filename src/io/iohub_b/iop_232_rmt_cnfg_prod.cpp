@@ -11,6 +11,7 @@
 #include "iohub_cdu_unit_intf.h"
 #include "iohub_cnfg_ini_file_intf.h"
 #include "iohub_cnfg_mngr.h"
+#include "iohub_cnfg_prod_step.h"
 #include "iohub_cnfg_unit_intf.h"
 #include "iohub_dspl_sts_intf.h"
 #include "iop_232_rmt_frm.h"
@@ -36,7 +37,6 @@ enum : uint32_t {
   ITEM = RMT_CNFG_ITEM_SIZE,
   WAIT_MS = 100,
   RETRY_MAX = 10,
-  HW_REG_CNFG = 1,
   VAL_SIZE = 25,
   CT_REC = 11,
   CT_LRU = 15,
@@ -44,8 +44,7 @@ enum : uint32_t {
 };
 
 struct prod_state {
-  uint8_t next = 0;
-  uint32_t wait_start = 0;
+  cnfg_prod_wait wait;
   uint8_t expect[REC] = {};
   uint32_t port = RMT_PORT_NONE;
   uint32_t dest = RMT_DEST_NONE;
@@ -56,15 +55,8 @@ prod_state g;
 const uint16_t ACT_PKT[CHNLS] = {34, 38, 34, 38};
 const uint16_t CRC_PKT[CHNLS] = {35, 39, 35, 39};
 
-bool hw_cnfg() { return hwm_usr_read_reg(HW_REG_CNFG) == 1; }
 
 uint32_t chnl_of_prod(uint8_t prod) { return iop_232_rmt_get_chnl(prod); }
-
-void wait_then(uint8_t next) {
-  g.next = next;
-  g.wait_start = tsk_usr_get_timer();
-  cnfg_mngr_set_state(CNFG_ST_WAIT);
-}
 
 void stored_rec(uint32_t chnl, uint8_t* rec) {
   memset(rec, 0, REC);
@@ -96,7 +88,7 @@ void relay(uint8_t kind, const uint8_t* data, uint16_t len) {
 bool rqst_send(uint8_t cnfg_type, uint32_t chnl) {
   const bool rec = cnfg_type == CT_REC || cnfg_type == CT_LRU;
   if (g.dest == RMT_DEST_NONE) {
-    if (!hw_cnfg()) return false;
+    if (!cnfg_prod_hw_cnfg()) return false;
     if (rec) {
       iop_232_rmt_act_put(chnl, g.expect);
     } else {
@@ -123,7 +115,7 @@ bool cnfg_xmit(const uint8_t* rec, uint32_t chnl) {
       relay(1, rec, REC);
     return true;
   }
-  if (!hw_cnfg()) return false;
+  if (!cnfg_prod_hw_cnfg()) return false;
   g.dest = RMT_DEST_NONE;
   g.port = RMT_PORT_NONE;
   return true;
@@ -288,7 +280,7 @@ extern "C" uint8_t iop_232_rmt_send(uint8_t prod, uint8_t, uint8_t, const uint8_
     cnfg_mngr_set_state(CNFG_ST_FAILED);
     return 0;
   }
-  wait_then(CNFG_ST_RQST);
+  cnfg_prod_wait_then(g.wait, CNFG_ST_RQST);
   return 1;
 }
 
@@ -301,7 +293,7 @@ extern "C" uint8_t iop_232_rmt_rqst(uint8_t prod, uint8_t cnfg_type, const uint8
   if (chnl >= CHNLS || !rqst_send(cnfg_type, chnl)) return 0;
   const uint8_t action = cnfg_mngr_get_action();
   if (action == 2) {
-    if (hw_cnfg()) {
+    if (cnfg_prod_hw_cnfg()) {
       uint8_t rec[REC];
       stored_rec(chnl, rec);
       iop_232_rmt_act_put(chnl, rec);
@@ -309,14 +301,14 @@ extern "C" uint8_t iop_232_rmt_rqst(uint8_t prod, uint8_t cnfg_type, const uint8
     cnfg_mngr_set_state(CNFG_ST_DONE);
     return 1;
   }
-  if (hw_cnfg()) iop_232_rmt_act_put(chnl, g.expect);
+  if (cnfg_prod_hw_cnfg()) iop_232_rmt_act_put(chnl, g.expect);
   const bool crc_next = (action == 5 && cnfg_mngr_get_side() == 1) || (action == 6 && cnfg_type == RMT_CT_CRC);
-  wait_then(crc_next ? CNFG_ST_STORE : CNFG_ST_VERIFY);
+  cnfg_prod_wait_then(g.wait, crc_next ? CNFG_ST_STORE : CNFG_ST_VERIFY);
   return 1;
 }
 
 extern "C" uint8_t iop_232_rmt_wait(uint8_t, uint8_t, uint8_t, const uint8_t*) {
-  if (tsk_usr_get_timer() - g.wait_start > WAIT_MS) cnfg_mngr_set_state(g.next);
+  cnfg_prod_wait_step(g.wait, WAIT_MS);
   return 1;
 }
 
@@ -351,7 +343,7 @@ extern "C" uint8_t iop_232_rmt_store(uint8_t prod, uint8_t side, uint8_t cnfg_ty
     return 1;
   }
   iop_232_rmt_rec_write(got, cnfg_type, chnl);
-  if (hw_cnfg()) {
+  if (cnfg_prod_hw_cnfg()) {
     cnfg_mngr_set_state(CNFG_ST_DONE);
     return 1;
   }
@@ -361,14 +353,7 @@ extern "C" uint8_t iop_232_rmt_store(uint8_t prod, uint8_t side, uint8_t cnfg_ty
 }
 
 extern "C" bool iop_232_rmt_status(uint8_t prod, uint8_t, uint8_t, const uint8_t*, uint8_t state, char* text) {
-  static const char* const FMT[CNFG_ST_STORE + 1] = {
-      "",  "CONFIGURING %s", "REQUESTING %s CONFIG", "VERIFYING %s CONFIG", "CONFIGURING %s", nullptr,
-      "CONFIGURING %s", "%s CONFIGURED", "%s CONFIG FAILED", "%s CONFIG CANCELLED", "STORING %s CONFIG",
-  };
-  if (!text || state > CNFG_ST_STORE || !FMT[state]) return false;
-  memset(text, 0, CNFG_MNGR_TEXT_SIZE);
   const uint32_t chnl = chnl_of_prod(prod);
-  if (chnl >= CHNLS) return true;   // the empty column
-  snprintf(text, CNFG_MNGR_TEXT_SIZE, FMT[state], chnl % 2 == 0 ? "FYB" : "TRV");
-  return true;
+  const char* unit = chnl >= CHNLS ? nullptr : chnl % 2 == 0 ? "FYB" : "TRV";   // none: the empty column
+  return cnfg_prod_status_text(unit, state, text);
 }

@@ -10,6 +10,7 @@
 #include "hwm_usr.h"
 #include "iohub_b.h"
 #include "iohub_cnfg_mngr.h"
+#include "iohub_cnfg_prod_step.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
@@ -32,7 +33,6 @@ enum : uint32_t {
   LINE_CLIP = 1579,
   LINE_LKUP_MSG = 1590,
   LINE_RQST_MSG = 1610,
-  HW_REG_CNFG = 1,
   PXOS = 2,
   PRIO_ROWS = 17,
   CLIP_ROWS = 4,
@@ -64,7 +64,6 @@ struct mod_state {
 };
 mod_state g;
 
-bool hw_cnfg() { return hwm_usr_read_reg(HW_REG_CNFG) == 1; }
 bool present(uint32_t bit) { return (SYS_get_lrus_present() & bit) != 0; }
 
 void set_text(const char* fmt, uint32_t a = 0, uint32_t b = 0) {
@@ -267,14 +266,14 @@ extern "C" uint8_t iop_aud_msg_send(uint8_t, uint8_t, uint8_t cnfg_type, const u
 
 extern "C" uint8_t iop_aud_msg_wait(uint8_t, uint8_t, uint8_t, const uint8_t*) {
   const uint32_t gone = tsk_usr_get_timer() - g.wait_start;
-  if (hw_cnfg() ? gone != 0 : gone >= AUD_WAIT_MS) enter(g.next);
+  if (cnfg_prod_hw_cnfg() ? gone != 0 : gone >= AUD_WAIT_MS) enter(g.next);
   return 1;
 }
 
 extern "C" uint8_t iop_aud_msg_rqst(uint8_t, uint8_t, const uint8_t* item_sel) {
   const uint32_t m = item_sel ? uint32_t{item_sel[0]} : uint32_t{AUD_MSGS};
   if (!msg_ok(m)) return 0;
-  if (hw_cnfg()) {
+  if (cnfg_prod_hw_cnfg()) {
     uint8_t v[AUD_PKT_SIZE] = {static_cast<uint8_t>(m)};
     memcpy(v + 4, msg_of(m), AUD_MSG_REC_SIZE);
     iop_aud_msg_act_put(g.pxo, v);

@@ -10,6 +10,7 @@
 #include "hwm_usr.h"
 #include "iohub_cnfg_file_intf.h"
 #include "iohub_cnfg_mngr.h"
+#include "iohub_cnfg_prod_step.h"
 #include "iohub_cnfg_unit_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iop_hux_cnfg_ini_file_intf.h"
@@ -27,7 +28,6 @@ enum : uint32_t {
   LINE_APPLY = 590,
   LINE_SEND_BLK = 1016,
   PROD_HUX_1 = 8,
-  HW_REG_CNFG = 1,
   MSG_BLK = 12,
   SUB_SET_1 = 23,
   SUB_SET_2 = 9,
@@ -56,24 +56,11 @@ struct rcv_state {
 
 struct module_vars {
   uint8_t expect[HUX_BLK_SIZE] = {};
-  uint8_t next = CNFG_ST_IDLE;
-  uint32_t wait_start = 0;
+  cnfg_prod_wait wait;
   rcv_state rcv = {};
 };
 module_vars g;
 
-bool hw_cnfg() { return hwm_usr_read_reg(HW_REG_CNFG) == 1; }
-
-void wait_then(uint8_t next) {
-  g.next = next;
-  g.wait_start = tsk_usr_get_timer();
-  cnfg_mngr_set_state(CNFG_ST_WAIT);
-}
-
-uint8_t fail() {
-  cnfg_mngr_set_state(CNFG_ST_FAILED);
-  return 0;
-}
 
 // The stored configuration: the word and the block.
 void read_stored(uint32_t unit, uint8_t* rec68) {
@@ -148,10 +135,10 @@ uint8_t apply_blk(uint32_t unit, const uint8_t* data, uint32_t len) {
   } else if (len == HUX_BLK_SIZE && data) {
     memcpy(blk, data, HUX_BLK_SIZE);
   } else {
-    return fail();
+    return cnfg_prod_fail();
   }
   send_blk(blk, unit);
-  wait_then(CNFG_ST_RQST);
+  cnfg_prod_wait_then(g.wait, CNFG_ST_RQST);
   return 1;
 }
 
@@ -178,7 +165,7 @@ extern "C" void iop_hux_init(void) {
 extern "C" uint8_t iop_hux_load(uint8_t prod, const char* file) {
   iop_hux_rcv_reset();
   const uint32_t unit = iop_hux_prod_unit(prod);
-  if (unit >= HUX_UNITS) return fail();
+  if (unit >= HUX_UNITS) return cnfg_prod_fail();
   uint8_t rec[STORED_SIZE];
   read_stored(unit, rec);
   uint8_t* blk = rec + 4;
@@ -187,11 +174,11 @@ extern "C" uint8_t iop_hux_load(uint8_t prod, const char* file) {
   const bool lgt_read = REG_read(lgt_tag, lgt, sizeof lgt) == 0;
   bool err = false;
   const bool blk_found = iop_hux_cnfg_ini_load(file, prod, CT_ALL, blk, HUX_BLK_SIZE, &err);
-  if (err) return fail();
+  if (err) return cnfg_prod_fail();
   bool lgt_found = false;
   if (lgt_read) {
     lgt_found = iop_hux_cnfg_ini_load(file, prod, HUX_CT_LIGHTING, lgt, sizeof lgt, &err);
-    if (err) return fail();
+    if (err) return cnfg_prod_fail();
     if (lgt_found) {
       REG_write_and_bkup(lgt_tag, lgt, sizeof lgt);
       cnfg_mngr_set_state(CNFG_ST_DONE);
@@ -210,7 +197,7 @@ extern "C" uint8_t iop_hux_apply(uint8_t prod, uint8_t, uint8_t, const uint8_t*,
   if (unit >= HUX_UNITS) {
     UTL_rpt_err(SRC, LINE_APPLY, 0, "product");
     iop_hux_rcv_reset();
-    return fail();
+    return cnfg_prod_fail();
   }
   return apply_blk(unit, data, len);
 }
@@ -223,12 +210,12 @@ extern "C" uint8_t iop_hux_send(uint8_t prod, uint8_t side, uint8_t ct, const ui
 
 extern "C" uint8_t iop_hux_rqst(uint8_t prod, uint8_t ct, const uint8_t* sel) {
   const uint32_t unit = iop_hux_prod_unit(prod);
-  if (unit >= HUX_UNITS) return fail();
+  if (unit >= HUX_UNITS) return cnfg_prod_fail();
   if (ct == CT_ALL) send_msg(unit, MSG_BLK, g.rcv.first_next ? SUB_ASK_1 : SUB_ASK_2, nullptr, 0);
   else if (ct == HUX_CT_WORD) send_msg(unit, MSG_WORD, SUB_ASK_WORD, nullptr, 0);
   else return 0;
   const uint8_t action = cnfg_mngr_get_action();
-  if (ct == CT_ALL && hw_cnfg() && iohub_cnfg_is_unit_type_cnctd(PNL_TYPE[unit])) {
+  if (ct == CT_ALL && cnfg_prod_hw_cnfg() && iohub_cnfg_is_unit_type_cnctd(PNL_TYPE[unit])) {
     uint8_t rec[STORED_SIZE];
     read_stored(unit, rec);
     put_half_answer(unit, action == 5 ? rec + 4 : g.expect);
@@ -257,34 +244,33 @@ extern "C" uint8_t iop_hux_rqst(uint8_t prod, uint8_t ct, const uint8_t* sel) {
   }
   cnfg_mngr_bump_retries();
   if (cnfg_mngr_get_retries() < HUX_RETRY_MAX) {
-    wait_then(CNFG_ST_RQST);
+    cnfg_prod_wait_then(g.wait, CNFG_ST_RQST);
     return 1;
   }
   iop_hux_rcv_reset();
-  return fail();
+  return cnfg_prod_fail();
 }
 
 extern "C" uint8_t iop_hux_verify(uint8_t prod, uint8_t, const uint8_t*) {
-  if (iop_hux_prod_unit(prod) >= HUX_UNITS) return fail();
+  if (iop_hux_prod_unit(prod) >= HUX_UNITS) return cnfg_prod_fail();
   if (rcv_complete() && memcmp(g.rcv.blk, g.expect, HUX_BLK_SIZE) == 0) {
     cnfg_mngr_set_state(CNFG_ST_STORE);
     return 1;
   }
-  cnfg_mngr_bump_retries();
-  if (cnfg_mngr_get_retries() >= HUX_RETRY_MAX) return fail();
+  if (!cnfg_prod_retry(HUX_RETRY_MAX)) return 0;
   cnfg_mngr_set_state(CNFG_ST_APPLY);
   return 1;
 }
 
 extern "C" uint8_t iop_hux_wait(uint8_t, uint8_t, uint8_t, const uint8_t*) {
-  if (tsk_usr_get_timer() - g.wait_start > HUX_WAIT_MS) cnfg_mngr_set_state(g.next);
+  cnfg_prod_wait_step(g.wait, HUX_WAIT_MS);
   return 1;
 }
 
 extern "C" uint8_t iop_hux_store(uint8_t prod, uint8_t side, uint8_t ct, const uint8_t*, const uint8_t* data,
                                  uint32_t len) {
   const uint32_t unit = iop_hux_prod_unit(prod);
-  if (unit >= HUX_UNITS) return fail();
+  if (unit >= HUX_UNITS) return cnfg_prod_fail();
   uint8_t rec[STORED_SIZE];
   read_stored(unit, rec);
   if (side != 0) {
@@ -295,24 +281,24 @@ extern "C" uint8_t iop_hux_store(uint8_t prod, uint8_t side, uint8_t ct, const u
         return 1;
       }
       iop_hux_rcv_reset();
-      return fail();
+      return cnfg_prod_fail();
     }
     memcpy(rec + 4, g.rcv.blk, HUX_BLK_SIZE);
     write_stored(unit, rec);
     iop_hux_rcv_reset();
   } else if (ct == HUX_CT_WORD) {
-    if (!data || len < 4) return fail();
+    if (!data || len < 4) return cnfg_prod_fail();
     memcpy(rec, data, 4);
     write_stored(unit, rec);
     cnfg_mngr_set_state(CNFG_ST_DONE);
     return 1;
   } else {
     // The block stored is the one the panel reported back whole.
-    if (!rcv_complete() || memcmp(g.rcv.blk, g.expect, HUX_BLK_SIZE) != 0) return fail();
+    if (!rcv_complete() || memcmp(g.rcv.blk, g.expect, HUX_BLK_SIZE) != 0) return cnfg_prod_fail();
     memcpy(rec + 4, g.expect, HUX_BLK_SIZE);
     write_stored(unit, rec);
   }
-  if (hw_cnfg()) {
+  if (cnfg_prod_hw_cnfg()) {
     cnfg_mngr_set_state(CNFG_ST_DONE);
     return 1;
   }
@@ -322,15 +308,8 @@ extern "C" uint8_t iop_hux_store(uint8_t prod, uint8_t side, uint8_t ct, const u
 }
 
 extern "C" bool iop_hux_status(uint8_t prod, uint8_t, uint8_t, const uint8_t*, uint8_t state, char* text) {
-  static const char* const FMT[CNFG_ST_STORE + 1] = {
-      "",  "CONFIGURING HUX #%u", "REQUESTING HUX #%u CONFIG", "VERIFYING HUX #%u CONFIG", "CONFIGURING HUX #%u",
-      nullptr, "CONFIGURING HUX #%u", "HUX #%u CONFIGURED", "HUX #%u CONFIG FAILED", "HUX #%u CONFIG CANCELLED",
-      "STORING HUX #%u CONFIG",
-  };
-  if (!text || state > CNFG_ST_STORE || !FMT[state]) return false;
-  memset(text, 0, CNFG_MNGR_TEXT_SIZE);
-  const uint32_t unit = iop_hux_prod_unit(prod);
-  if (unit >= HUX_UNITS) return true;
-  snprintf(text, CNFG_MNGR_TEXT_SIZE, FMT[state], static_cast<unsigned>(unit + 1));
-  return true;
+  char unit[8] = {};
+  const uint32_t u = iop_hux_prod_unit(prod);
+  if (u < HUX_UNITS) snprintf(unit, sizeof unit, "HUX #%u", static_cast<unsigned>(u + 1));
+  return cnfg_prod_status_text(unit[0] ? unit : nullptr, state, text);
 }

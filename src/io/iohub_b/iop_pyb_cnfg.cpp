@@ -9,6 +9,7 @@
 #include "hwm_usr.h"
 #include "iohub_b.h"
 #include "iohub_cnfg_mngr.h"
+#include "iohub_cnfg_prod_step.h"
 #include "iohub_cnfg_unit_intf.h"
 #include "iohub_pkt_intf.h"
 #include "tsk_usr.h"
@@ -21,7 +22,6 @@ const char SRC[] = "iop_pyb_cnfg";
 
 enum : uint32_t {
   LINE_PROD = 215,
-  HW_REG_CNFG = 1,
   UNITS = 2,
   PROD_PIL = 15,
   CNCT_TYPE_PIL = 2,        // connection types of units 0 and 1 in an integrated unit's record
@@ -32,22 +32,14 @@ enum : uint32_t {
 };
 
 struct mod_state {
-  uint8_t next = 0;
-  uint32_t wait_start = 0;
+  cnfg_prod_wait wait;
   uint8_t expect[PYB_REC_SIZE] = {};
 };
 mod_state g;
 
-bool hw_cnfg() { return hwm_usr_read_reg(HW_REG_CNFG) == 1; }
 
 uint32_t tx_pkt(uint32_t unit) { return unit ? PYB_COPIL_INST_TX : PYB_PIL_INST_TX; }
 uint32_t rx_pkt(uint32_t unit) { return unit ? PYB_COPIL_INST_RX : PYB_PIL_INST_RX; }
-
-void wait_then(uint8_t next) {
-  g.next = next;
-  g.wait_start = tsk_usr_get_timer();
-  cnfg_mngr_set_state(CNFG_ST_WAIT);
-}
 
 void msg_hdr(uint8_t kind, uint16_t len, uint8_t* h) {
   h[0] = PYB_MSG_FAM;
@@ -144,13 +136,13 @@ uint8_t iop_pyb_load(uint8_t prod, const char* file) {
 uint8_t iop_pyb_rqst(uint8_t prod, uint8_t, const uint8_t*) {
   const uint32_t unit = iop_pyb_unit_of_prod(prod);
   iop_pyb_rqst_send(unit);
-  if (hw_cnfg()) iop_pyb_rprt_put(unit, g.expect);
+  if (cnfg_prod_hw_cnfg()) iop_pyb_rprt_put(unit, g.expect);
   const uint8_t action = cnfg_mngr_get_action();
   if (action == 2) {
     cnfg_mngr_set_state(CNFG_ST_DONE);
     return 1;
   }
-  wait_then(action == 1 ? CNFG_ST_LOAD : CNFG_ST_VERIFY);
+  cnfg_prod_wait_then(g.wait, action == 1 ? CNFG_ST_LOAD : CNFG_ST_VERIFY);
   return 1;
 }
 
@@ -164,12 +156,12 @@ uint8_t iop_pyb_send(uint8_t prod, uint8_t, uint8_t cnfg_type, const uint8_t*, c
   memset(g.expect, 0, sizeof g.expect);
   if (data) memcpy(g.expect, data, len < PYB_REC_SIZE ? len : uint32_t{PYB_REC_SIZE});
   iop_pyb_cnfg_send(unit, g.expect);
-  wait_then(CNFG_ST_RQST);
+  cnfg_prod_wait_then(g.wait, CNFG_ST_RQST);
   return 1;
 }
 
 uint8_t iop_pyb_wait(uint8_t, uint8_t, uint8_t, const uint8_t*) {
-  if (tsk_usr_get_timer() - g.wait_start > PYB_WAIT_MS) cnfg_mngr_set_state(g.next);
+  cnfg_prod_wait_step(g.wait, PYB_WAIT_MS);
   return 1;
 }
 
@@ -189,20 +181,14 @@ uint8_t iop_pyb_verify(uint8_t prod, uint8_t, const uint8_t*) {
 }
 
 bool iop_pyb_status(uint8_t prod, uint8_t, uint8_t, const uint8_t*, uint8_t state, char* text) {
-  static const char* const FMT[CNFG_ST_STORE + 1] = {
-      "",  "CONFIGURING PYB #%d", "REQUESTING PYB #%d CONFIG", "VERIFYING PYB #%d CONFIG", "CONFIGURING PYB #%d",
-      nullptr, "CONFIGURING PYB #%d", "PYB #%d CONFIGURED", "PYB #%d CONFIG FAILED", "PYB #%d CONFIG CANCELLED",
-      "STORING PYB #%d CONFIG",
-  };
-  if (!text || state > CNFG_ST_STORE || !FMT[state]) return false;
-  memset(text, 0, CNFG_MNGR_TEXT_SIZE);
-  snprintf(text, CNFG_MNGR_TEXT_SIZE, FMT[state], static_cast<int>(iop_pyb_unit_of_prod(prod)) + 1);
-  return true;
+  char unit[24] = {};
+  snprintf(unit, sizeof unit, "PYB #%d", static_cast<int>(iop_pyb_unit_of_prod(prod)) + 1);
+  return cnfg_prod_status_text(unit, state, text);
 }
 
 void iop_pyb_init(void) {
   g = mod_state{};
-  if (!hw_cnfg()) return;
+  if (!cnfg_prod_hw_cnfg()) return;
   factory_rec(g.expect);
   for (uint32_t unit = 0; unit < UNITS; ++unit) iop_pyb_rprt_put(unit, g.expect);
 }

@@ -10,7 +10,9 @@
 #include "iohub_b.h"
 #include "iohub_cnfg_file_intf.h"
 #include "iohub_cnfg_mngr.h"
+#include "iohub_cnfg_prod_step.h"
 #include "iop_qun_cnfg_ini_file_intf.h"
+#include "iop_rec_unit_cnfg.h"
 #include "iop_unit_cnfg_utl.h"
 #include "reg_pvg.h"
 #include "sys_alrt_pvg.h"
@@ -35,7 +37,6 @@ enum : uint32_t {
   LINE_EDIT = 1514,
   LINE_MODE = 2008,
   PROD_QUN_1 = 25,
-  HW_REG_CNFG = 1,
   PKT_GET_HSDB = 3,
   PKT_1_MODE = 220,
   PKT_2_MODE = 222,
@@ -57,14 +58,12 @@ struct module_vars {
   uint8_t expect[QUN_REC_SIZE] = {};   // the last record sent
   bool have_expect = false;
   uint8_t work[QUN_REC_SIZE] = {};
-  uint8_t next = CNFG_ST_IDLE;
-  uint32_t wait_start = 0;
+  cnfg_prod_wait wait;
   uint32_t wanted[QUN_UNITS] = {};
   uint32_t mode_sends[QUN_UNITS] = {};
 };
 module_vars g;
 
-bool hw_cnfg() { return hwm_usr_read_reg(HW_REG_CNFG) == 1; }
 
 // The unit of a product: 25 and 26 are units 0 and 1; another is reported and gives QUN_UNITS.
 uint32_t unit_of_prod(uint8_t prod) {
@@ -83,17 +82,6 @@ void read_stored(uint32_t unit, uint8_t* rec) {
   if (iohub_cnfg_file_read_qun_cnfg(static_cast<uint8_t>(unit), rec) != 0) memset(rec, 0, QUN_REC_SIZE);
 }
 
-void wait_then(uint8_t next) {
-  g.next = next;
-  g.wait_start = tsk_usr_get_timer();
-  cnfg_mngr_set_state(CNFG_ST_WAIT);
-}
-
-uint8_t fail() {
-  cnfg_mngr_set_state(CNFG_ST_FAILED);
-  return 0;
-}
-
 // Asks the unit for one of its packets, naming this display as the receiver; true when sent.
 bool ask_unit(uint32_t unit, uint16_t pkt_id) {
   uint8_t rq[8] = {};
@@ -110,6 +98,10 @@ void keep_rec(uint32_t unit, const uint8_t* rec) {
   iohub_b_hsdb_send_pkt(set_pkt(unit), rec, 0, QUN_REC_SIZE, 1);
   REG_write_and_bkup(tag_of(unit), rec, QUN_REC_SIZE);
 }
+
+bool ask_act(uint32_t unit) { return ask_unit(unit, act_pkt(unit)); }
+
+const iop_rec_unit_ops OPS = {QUN_REC_SIZE, QUN_RETRY_MAX, iop_qun_get_act, ask_act, put_act, keep_rec};
 
 // ---- alerts ----
 
@@ -132,22 +124,8 @@ const alrt_text ALRT_SERVICE = {
     {"QUN1 SERVICE", "QUN2 SERVICE"},
     {"QUN1 needs service. Return unit for repair.", "QUN2 needs service. Return unit for repair."}};
 
-void raise_alert(const alrt_text& a, uint32_t unit) {
-  alignas(SYS_alrt_hdr_type) uint8_t rec[SYS_ALRT_REC_SIZE] = {};
-  utl_put_le16(rec, a.id[unit]);
-  strncpy(reinterpret_cast<char*>(rec + SYS_ALRT_NAME_OFST), a.name[unit], SYS_ALRT_MAIN_TXT_SIZE - 1);
-  strncpy(reinterpret_cast<char*>(rec + SYS_ALRT_MSG_OFST), a.text[unit], SYS_ALRT_DESC_TXT_SIZE - 1);
-  auto* h = reinterpret_cast<SYS_alrt_hdr_type*>(rec);
-  h->lvl = SYS_ALRT_LVL_ADVISORY;
-  h->notify = SYS_ALRT_MODE_CREW;
-  h->ack_flags = SYS_ALRT_ACK_SKEY;
-  h->set_aud_id = 255;
-  h->clr_aud_id = 255;
-  sys_usr_alrt_set(rec);
-}
-
 void show_alert(const alrt_text& a, uint32_t unit, bool on) {
-  if (on) raise_alert(a, unit);
+  if (on) cnfg_prod_alrt_set(a.id[unit], a.name[unit], a.text[unit]);
   else sys_usr_alrt_clr(a.id[unit]);
 }
 
@@ -315,9 +293,9 @@ extern "C" void iop_qun_init(void) {
     g.wanted[u] = sys_mode == SYS_MODE_DEMO ? 1 : sys_mode;
     uint8_t rec[QUN_REC_SIZE];
     read_stored(u, rec);
-    if (hw_cnfg()) put_act(u, rec);
+    if (cnfg_prod_hw_cnfg()) put_act(u, rec);
     const bool present = (SYS_get_lrus_present() & iop_qun_data_unit_bit(u)) != 0;
-    if (present && rec[QUN_OFS_FUEL] != SYS_get_fuel_type()) raise_alert(ALRT_CNFG, u);
+    if (present && rec[QUN_OFS_FUEL] != SYS_get_fuel_type()) show_alert(ALRT_CNFG, u, true);
   }
 }
 
@@ -342,9 +320,9 @@ extern "C" void iohub_b_qun_sts_rx_hndlr(uint16_t pkt_id, hsdb_ctx*) { iop_qun_s
 
 extern "C" uint8_t iop_qun_load(uint8_t prod, const char* file) {
   const uint32_t unit = unit_of_prod(prod);
-  if (unit >= QUN_UNITS) return fail();
+  if (unit >= QUN_UNITS) return cnfg_prod_fail();
   read_stored(unit, g.work);
-  if (!iop_qun_cnfg_ini_load(file, prod, g.work, QUN_REC_SIZE)) return fail();
+  if (!iop_qun_cnfg_ini_load(file, prod, g.work, QUN_REC_SIZE)) return cnfg_prod_fail();
   cnfg_mngr_set_state(CNFG_ST_APPLY);
   cnfg_mngr_rewrite_rqst(3, prod, 0, CT_ALL, nullptr, g.work, QUN_REC_SIZE);
   return 1;
@@ -353,79 +331,42 @@ extern "C" uint8_t iop_qun_load(uint8_t prod, const char* file) {
 extern "C" uint8_t iop_qun_send(uint8_t prod, uint8_t, uint8_t cnfg_type, const uint8_t* item_sel,
                                 const uint8_t* data, uint32_t len) {
   const uint32_t unit = unit_of_prod(prod);
-  if (unit >= QUN_UNITS) return fail();
+  if (unit >= QUN_UNITS) return cnfg_prod_fail();
   if (!edit_work(unit, cnfg_type, item_sel, data, len)) {
     UTL_rpt_err(SRC, LINE_EDIT, 0, "edit");
-    return fail();
+    return cnfg_prod_fail();
   }
   iop_qun_send_rec(unit, g.work);
-  wait_then(CNFG_ST_VERIFY);
+  cnfg_prod_wait_then(g.wait, CNFG_ST_VERIFY);
   return 1;
 }
 
 extern "C" uint8_t iop_qun_rqst(uint8_t prod, uint8_t, const uint8_t*) {
   const uint32_t unit = unit_of_prod(prod);
-  if (unit >= QUN_UNITS) return fail();
-  const bool sent = ask_unit(unit, act_pkt(unit));
-  if (cnfg_mngr_get_action() != 5 || cnfg_mngr_get_side() != 1) {
-    cnfg_mngr_set_state(CNFG_ST_VERIFY);
-    return 1;
-  }
-  if (sent) {
-    cnfg_mngr_set_state(CNFG_ST_STORE);
-    return 1;
-  }
-  cnfg_mngr_bump_retries();
-  if (cnfg_mngr_get_retries() >= QUN_RETRY_MAX) return fail();
-  wait_then(CNFG_ST_RQST);
-  return 1;
+  if (unit >= QUN_UNITS) return cnfg_prod_fail();
+  return iop_rec_unit_rqst(OPS, unit, g.wait);
 }
 
 extern "C" uint8_t iop_qun_verify(uint8_t prod, uint8_t, const uint8_t*) {
   const uint32_t unit = unit_of_prod(prod);
-  if (unit >= QUN_UNITS) return fail();
-  if (hw_cnfg() && g.have_expect) put_act(unit, g.expect);
-  const uint8_t v = iop_qun_get_act(unit, g.work);
-  if (g.have_expect && v == 1 && memcmp(g.work, g.expect, QUN_REC_SIZE) == 0) {
-    cnfg_mngr_set_state(CNFG_ST_STORE);
-    return 1;
-  }
-  cnfg_mngr_bump_retries();
-  if (cnfg_mngr_get_retries() >= QUN_RETRY_MAX) return fail();
-  cnfg_mngr_set_state(CNFG_ST_APPLY);
-  return 1;
+  if (unit >= QUN_UNITS) return cnfg_prod_fail();
+  return iop_rec_unit_verify(OPS, unit, g.have_expect ? g.expect : nullptr, g.work);
 }
 
 extern "C" uint8_t iop_qun_wait(uint8_t, uint8_t, uint8_t, const uint8_t*) {
-  if (tsk_usr_get_timer() - g.wait_start > QUN_WAIT_MS) cnfg_mngr_set_state(g.next);
+  cnfg_prod_wait_step(g.wait, QUN_WAIT_MS);
   return 1;
 }
 
 extern "C" uint8_t iop_qun_store(uint8_t prod, uint8_t side, uint8_t, const uint8_t*, const uint8_t*, uint32_t) {
   const uint32_t unit = unit_of_prod(prod);
-  if (unit >= QUN_UNITS) return fail();
-  if (side != 0) {
-    // What the unit reports is stored only when its report is valid.
-    if (iop_qun_get_act(unit, g.work) != 1) return fail();
-    keep_rec(unit, g.work);
-  } else {
-    if (!g.have_expect) return fail();
-    keep_rec(unit, g.expect);
-  }
-  iohub_b_pkt_cnfg_notify(0);
-  cnfg_mngr_set_state(CNFG_ST_DONE);
-  return 1;
+  if (unit >= QUN_UNITS) return cnfg_prod_fail();
+  return iop_rec_unit_store(OPS, unit, side, g.have_expect ? g.expect : nullptr, g.work);
 }
 
 extern "C" bool iop_qun_status(uint8_t prod, uint8_t, uint8_t, const uint8_t*, uint8_t state, char* text) {
-  static const char* const FMT[CNFG_ST_STORE + 1] = {
-      "",  "CONFIGURING QUN #%u", "REQUESTING QUN #%u CONFIG", "VERIFYING QUN #%u CONFIG", "CONFIGURING QUN #%u",
-      nullptr, "CONFIGURING QUN #%u", "QUN #%u CONFIGURED", "QUN #%u CONFIG FAILED", "QUN #%u CONFIG CANCELLED",
-      "STORING QUN #%u CONFIG",
-  };
-  if (!text || state > CNFG_ST_STORE || !FMT[state]) return false;
-  memset(text, 0, CNFG_MNGR_TEXT_SIZE);
-  if (prod != PROD_QUN_1 && prod != PROD_QUN_1 + 1) return true;
-  snprintf(text, CNFG_MNGR_TEXT_SIZE, FMT[state], static_cast<unsigned>(prod - PROD_QUN_1 + 1));
-  return true;
+  char unit[8] = {};
+  if (prod == PROD_QUN_1 || prod == PROD_QUN_1 + 1)
+    snprintf(unit, sizeof unit, "QUN #%u", static_cast<unsigned>(prod - PROD_QUN_1 + 1));
+  return cnfg_prod_status_text(unit[0] ? unit : nullptr, state, text);
 }

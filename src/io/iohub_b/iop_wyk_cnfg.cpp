@@ -9,6 +9,7 @@
 
 #include "hwm_usr.h"
 #include "iohub_cnfg_mngr.h"
+#include "iohub_cnfg_prod_step.h"
 #include "iohub_pkt_intf.h"
 #include "iop_wyk12_intf.h"
 #include "mth.h"
@@ -26,15 +27,13 @@ enum : uint32_t {
   LINE_SEND_PROD = 460,
   LINE_XMIT_PROD = 1002,
   LINE_FIG_RANGE = 1040,
-  HW_REG_CNFG = 1,
   FIG_STEP = 5,
 };
 
 constexpr float NOT_VALID = 9.9e24f;
 
 struct mod_state {
-  uint8_t next = 0;
-  uint32_t wait_start = 0;
+  cnfg_prod_wait wait;
   uint8_t expect[WYK_REC_SIZE] = {};
   // Packet 284 as this display last handed it to I/O process D on the unit's behalf: without
   // I/O process D it stands for the unit's report.
@@ -43,13 +42,6 @@ struct mod_state {
 };
 mod_state g;
 
-bool hw_cnfg() { return hwm_usr_read_reg(HW_REG_CNFG) == 1; }
-
-void wait_then(uint8_t next) {
-  g.next = next;
-  g.wait_start = tsk_usr_get_timer();
-  cnfg_mngr_set_state(CNFG_ST_WAIT);
-}
 
 bool gain_valid(float v) { return std::fabs(v) < NOT_VALID; }   // NaN is not valid either
 
@@ -72,7 +64,7 @@ uint8_t retry_or_fail(uint8_t again) {
   cnfg_mngr_bump_retries();
   if (cnfg_mngr_get_retries() < WYK_RETRY_MAX) {
     if (again == CNFG_ST_RQST)
-      wait_then(CNFG_ST_RQST);
+      cnfg_prod_wait_then(g.wait, CNFG_ST_RQST);
     else
       cnfg_mngr_set_state(again);
   } else {
@@ -96,7 +88,7 @@ extern "C" bool iop_wyk_get_rprtd(uint8_t* out) {
     memcpy(out, p + 4, WYK_UNIT_SIZE);
     return true;
   }
-  if (!hw_cnfg() || !g.rprt_valid) return false;
+  if (!cnfg_prod_hw_cnfg() || !g.rprt_valid) return false;
   memcpy(out, g.rprt, WYK_UNIT_SIZE);
   return true;
 }
@@ -203,7 +195,7 @@ uint8_t iop_wyk_send(uint8_t prod, uint8_t, uint8_t, const uint8_t*, const uint8
     return 0;
   }
   iop_wyk_cnfg_send(rec, prod);
-  wait_then(CNFG_ST_RQST);
+  cnfg_prod_wait_then(g.wait, CNFG_ST_RQST);
   return 1;
 }
 
@@ -212,11 +204,11 @@ uint8_t iop_wyk_rqst(uint8_t prod, uint8_t, const uint8_t*) {
   iop_wyk_rqst_send(prod);
   if (cnfg_mngr_get_action() == 2) {
     uint8_t stored[WYK_REC_SIZE];
-    if (hw_cnfg() && iop_wyk_get_stored(stored)) iop_wyk_rprt_put(stored + WYK_UNIT_OFST, 1);
+    if (cnfg_prod_hw_cnfg() && iop_wyk_get_stored(stored)) iop_wyk_rprt_put(stored + WYK_UNIT_OFST, 1);
     cnfg_mngr_set_state(CNFG_ST_DONE);
     return 1;
   }
-  if (hw_cnfg()) iop_wyk_rprt_put(g.expect + WYK_UNIT_OFST, 1);
+  if (cnfg_prod_hw_cnfg()) iop_wyk_rprt_put(g.expect + WYK_UNIT_OFST, 1);
   uint8_t rprt[WYK_UNIT_SIZE];
   if (!iop_wyk_get_rprtd(rprt)) return retry_or_fail(CNFG_ST_RQST);
   const bool store = cnfg_mngr_get_action() == 5 && cnfg_mngr_get_side() == 1;
@@ -225,7 +217,7 @@ uint8_t iop_wyk_rqst(uint8_t prod, uint8_t, const uint8_t*) {
 }
 
 uint8_t iop_wyk_wait(uint8_t, uint8_t, uint8_t, const uint8_t*) {
-  if (tsk_usr_get_timer() - g.wait_start > WYK_WAIT_MS) cnfg_mngr_set_state(g.next);
+  cnfg_prod_wait_step(g.wait, WYK_WAIT_MS);
   return 1;
 }
 
@@ -271,15 +263,8 @@ uint8_t iop_wyk_store(uint8_t prod, uint8_t side, uint8_t, const uint8_t*, const
 }
 
 bool iop_wyk_status(uint8_t prod, uint8_t, uint8_t, const uint8_t*, uint8_t state, char* text) {
-  static const char* const TEXT[CNFG_ST_STORE + 1] = {
-      "",  "CONFIGURING WYK 12", "REQUESTING WYK 12 CONFIG", "VERIFYING WYK 12 CONFIG", "CONFIGURING WYK 12",
-      nullptr, "CONFIGURING WYK 12", "WYK 12 CONFIGURED", "WYK 12 CONFIG FAILED", "WYK 12 CONFIG CANCELLED",
-      "STORING WYK 12 CONFIG",
-  };
-  if (!text || prod != WYK_PROD || state > CNFG_ST_STORE || !TEXT[state]) return false;
-  memset(text, 0, CNFG_MNGR_TEXT_SIZE);
-  snprintf(text, CNFG_MNGR_TEXT_SIZE, "%s", TEXT[state]);
-  return true;
+  if (prod != WYK_PROD) return false;
+  return cnfg_prod_status_text("WYK 12", state, text);
 }
 
 void iop_wyk_init(void) { g = mod_state{}; }

@@ -11,6 +11,7 @@
 #include "iohub_b_intf_utl.h"
 #include "iohub_cnfg_file_intf.h"
 #include "iohub_cnfg_mngr.h"
+#include "iohub_cnfg_prod_step.h"
 #include "iohub_cnfg_unit_intf.h"
 #include "iohub_com_intf.h"
 #include "iohub_pkt_intf.h"
@@ -29,7 +30,6 @@ const char SRC[] = "iop_xpdr_cnfg";
 
 enum : uint32_t {
   LINE_UNIT = 982,
-  HW_REG_CNFG = 1,
   MODE_CNFG = 2,
   LBL_ITEM = 9,
   // Commands {9, c} that ask the transponder for one item.
@@ -72,8 +72,7 @@ enum : uint32_t {
 };
 
 struct mod_state {
-  uint8_t next = 0;
-  uint32_t wait_start = 0;
+  cnfg_prod_wait wait;
   uint8_t expect[XPDR_REC_SIZE] = {};
   // Writes that did not go out in a row: bounds a request that alternates between a failed
   // write and a successful read back.
@@ -88,7 +87,6 @@ struct mod_state {
 };
 mod_state g;
 
-bool hw_cnfg() { return hwm_usr_read_reg(HW_REG_CNFG) == 1; }
 
 // The transponder of a request's product; another product is a non-fatal report (the request
 // then ends FAILED) and XPDR_UNITS.
@@ -99,25 +97,12 @@ uint32_t unit_of(uint8_t prod) {
 }
 bool cnfg_mode() { return SYS_get_mode() == MODE_CNFG; }
 
-void wait_then(uint8_t next) {
-  g.next = next;
-  g.wait_start = tsk_usr_get_timer();
-  cnfg_mngr_set_state(CNFG_ST_WAIT);
-}
-
-void fail() { cnfg_mngr_set_state(CNFG_ST_FAILED); }
-
 // A missing or different answer counts against the retries: below the limit the chain goes on
 // (RQST after a wait), otherwise it fails.
 uint8_t retry_or_fail(uint8_t again) {
-  cnfg_mngr_bump_retries();
-  if (cnfg_mngr_get_retries() >= XPDR_RETRY_MAX) {
-    fail();
-  } else if (again == CNFG_ST_RQST) {
-    wait_then(CNFG_ST_RQST);
-  } else {
-    cnfg_mngr_set_state(again);
-  }
+  if (!cnfg_prod_retry(XPDR_RETRY_MAX)) return 0;
+  if (again == CNFG_ST_RQST) cnfg_prod_wait_then(g.wait, CNFG_ST_RQST);
+  else cnfg_mngr_set_state(again);
   return 0;
 }
 
@@ -288,22 +273,22 @@ void chain_to_word(uint8_t prod, uint32_t t) {
 
 extern "C" bool iop_xpdr_send_item(uint32_t t, uint32_t input, const uint8_t entry[4]) {
   if (t >= XPDR_UNITS || input >= XPDR_A429_INPUTS || !entry) return false;
-  return hw_cnfg() || iop_xpdr_send_code2(t, input, entry);
+  return cnfg_prod_hw_cnfg() || iop_xpdr_send_code2(t, input, entry);
 }
 
 extern "C" bool iop_xpdr_send_port(uint32_t t, uint32_t port, const uint8_t edit[2]) {
   if (t >= XPDR_UNITS || port >= XPDR_RS232_PORTS || !edit) return false;
-  return hw_cnfg() || iop_xpdr_set_code0_fmt(t, port, edit);
+  return cnfg_prod_hw_cnfg() || iop_xpdr_set_code0_fmt(t, port, edit);
 }
 
 extern "C" bool iop_xpdr_send_rec(uint32_t t, const uint8_t* rec, uint32_t cnfg_type) {
   if (t >= XPDR_UNITS || !rec) return false;
-  return hw_cnfg() || iop_xpdr_cnfg_write(t, rec, cnfg_type);
+  return cnfg_prod_hw_cnfg() || iop_xpdr_cnfg_write(t, rec, cnfg_type);
 }
 
 extern "C" uint32_t iop_xpdr_rqst_rec(uint32_t t) {
   if (t >= XPDR_UNITS) return 1;
-  if (hw_cnfg()) return 0;
+  if (cnfg_prod_hw_cnfg()) return 0;
   uint8_t r[IOP_RBN_SIZE];
   if (!iop_xpdr_rbn_copy(r)) return 1;
   iop_xpdr_rqst_missing(t);
@@ -313,7 +298,7 @@ extern "C" uint32_t iop_xpdr_rqst_rec(uint32_t t) {
 extern "C" bool iop_xpdr_get_rprtd_rec(uint32_t t, uint8_t* out) {
   if (t >= XPDR_UNITS || !out) return false;
   if (iop_xpdr_cnfg_hndlr(XPDR_PROD_0 + t, IOHUB_CNFG_SRC_RPTD, XPDR_CT_REC, nullptr, out, XPDR_REC_SIZE)) return true;
-  if (!hw_cnfg() || !g.answered[t]) return false;
+  if (!cnfg_prod_hw_cnfg() || !g.answered[t]) return false;
   memcpy(out, g.answer[t], XPDR_REC_SIZE);
   return true;
 }
@@ -321,7 +306,7 @@ extern "C" bool iop_xpdr_get_rprtd_rec(uint32_t t, uint8_t* out) {
 extern "C" bool iop_xpdr_get_word(uint32_t t, uint16_t* out) {
   if (t >= XPDR_UNITS || !out) return false;
   if (iop_rbn_get_word112(t, out)) return true;
-  if (!hw_cnfg() || !g.answered[t]) return false;
+  if (!cnfg_prod_hw_cnfg() || !g.answered[t]) return false;
   // Without I/O process D the transponder holds the word this display stored last.
   uint8_t form[XPDR_STORED_SIZE];
   read_stored_form(t, form);
@@ -368,7 +353,7 @@ uint8_t iop_xpdr_load(uint8_t prod, const char* file) {
   uint8_t rec[XPDR_REC_SIZE] = {};
   if (t < XPDR_UNITS) unpack_stored(t, rec);
   if (t >= XPDR_UNITS || !iop_xpdr_cnfg_ini_load(file, prod, rec, sizeof rec)) {
-    fail();
+    cnfg_prod_fail();
     return 0;
   }
   const uint8_t none[3] = {};
@@ -385,13 +370,13 @@ uint8_t iop_xpdr_send(uint8_t prod, uint8_t side, uint8_t cnfg_type, const uint8
     g.rec_refused = false;
     const uint8_t none[3] = {};
     cnfg_mngr_rewrite_rqst(ACT_CHAIN, prod, side, cnfg_type, none, data, len);
-    wait_then(CNFG_ST_RQST);
+    cnfg_prod_wait_then(g.wait, CNFG_ST_RQST);
     return 1;
   }
   const bool whole = cnfg_type == XPDR_CT_REC || cnfg_type == XPDR_CT_REC17;
   if (t >= XPDR_UNITS || !whole || ++g.send_misses >= XPDR_RETRY_MAX) {
     g.send_misses = 0;
-    fail();
+    cnfg_prod_fail();
     return 0;
   }
   // Read the record back and write it again.
@@ -404,12 +389,12 @@ uint8_t iop_xpdr_rqst(uint8_t prod, uint8_t cnfg_type, const uint8_t* sel) {
   const uint32_t t = unit_of(prod);
   uint32_t c = 0;
   if (t >= XPDR_UNITS || !item_cmd(cnfg_type, sel, &c)) {
-    fail();
+    cnfg_prod_fail();
     return 0;
   }
   const uint8_t action = cnfg_mngr_get_action();
   if (action == ACT_READ) {
-    if (hw_cnfg()) {
+    if (cnfg_prod_hw_cnfg()) {
       unpack_stored(t, g.expect);
       hand_record_to_d(t, g.expect);
     }
@@ -420,7 +405,7 @@ uint8_t iop_xpdr_rqst(uint8_t prod, uint8_t cnfg_type, const uint8_t* sel) {
     cnfg_mngr_set_state(CNFG_ST_DONE);
     return 1;
   }
-  if (hw_cnfg()) hand_record_to_d(t, g.expect);
+  if (cnfg_prod_hw_cnfg()) hand_record_to_d(t, g.expect);
   uint16_t word = 0;
   if (cnfg_type == XPDR_CT_WORD) {
     if (!iop_xpdr_get_word(t, &word)) {
@@ -441,7 +426,7 @@ uint8_t iop_xpdr_rqst(uint8_t prod, uint8_t cnfg_type, const uint8_t* sel) {
     cnfg_mngr_clr_retries();
     cnfg_mngr_set_state(CNFG_ST_APPLY);
   } else {
-    wait_then(CNFG_ST_VERIFY);
+    cnfg_prod_wait_then(g.wait, CNFG_ST_VERIFY);
   }
   return 1;
 }
@@ -449,7 +434,7 @@ uint8_t iop_xpdr_rqst(uint8_t prod, uint8_t cnfg_type, const uint8_t* sel) {
 uint8_t iop_xpdr_verify(uint8_t prod, uint8_t cnfg_type, const uint8_t*) {
   const uint32_t t = unit_of(prod);
   if (t >= XPDR_UNITS) {
-    fail();
+    cnfg_prod_fail();
     return 0;
   }
   bool same = false;
@@ -466,7 +451,7 @@ uint8_t iop_xpdr_verify(uint8_t prod, uint8_t cnfg_type, const uint8_t*) {
 }
 
 uint8_t iop_xpdr_wait(uint8_t, uint8_t, uint8_t, const uint8_t*) {
-  if (tsk_usr_get_timer() - g.wait_start > XPDR_WAIT_MS) cnfg_mngr_set_state(g.next);
+  cnfg_prod_wait_step(g.wait, XPDR_WAIT_MS);
   return 1;
 }
 
@@ -474,13 +459,13 @@ uint8_t iop_xpdr_store(uint8_t prod, uint8_t side, uint8_t cnfg_type, const uint
                        uint32_t len) {
   const uint32_t t = unit_of(prod);
   if (t >= XPDR_UNITS) {
-    fail();
+    cnfg_prod_fail();
     return 0;
   }
   if (side != 0) {
     uint8_t rprt[XPDR_REC_SIZE];
     if (!iop_xpdr_get_rprtd_rec(t, rprt)) {
-      fail();
+      cnfg_prod_fail();
       return 0;
     }
     g.rec_refused = !iop_xpdr_cnfg_put_rec(t, rprt);
@@ -489,13 +474,13 @@ uint8_t iop_xpdr_store(uint8_t prod, uint8_t side, uint8_t cnfg_type, const uint
   }
   if (cnfg_type == XPDR_CT_WORD) {
     if (!data || len < 2 || !store_word(t, utl_get_le16(data))) {
-      fail();
+      cnfg_prod_fail();
       return 0;
     }
     if (!cnfg_mode()) send_word_stored(t);
     if (g.rec_refused) {
       g.rec_refused = false;
-      fail();
+      cnfg_prod_fail();
       return 0;
     }
     write_identification();
@@ -509,16 +494,11 @@ uint8_t iop_xpdr_store(uint8_t prod, uint8_t side, uint8_t cnfg_type, const uint
 }
 
 bool iop_xpdr_status(uint8_t prod, uint8_t, uint8_t, const uint8_t*, uint8_t state, char* text) {
-  static const char* const FMT[CNFG_ST_STORE + 1] = {
-      "", "CONFIGURING XPDR #%u", "REQUESTING XPDR #%u CONFIG", "VERIFYING XPDR #%u CONFIG",
-      "CONFIGURING XPDR #%u", nullptr, "CONFIGURING XPDR #%u", "XPDR #%u CONFIGURED", "XPDR #%u CONFIG FAILED",
-      "XPDR #%u CONFIG CANCELLED", "STORING XPDR #%u CONFIG",
-  };
   const uint32_t t = iop_xpdr_cnfg_prod_unit(prod);
-  if (!text || t >= XPDR_UNITS || state > CNFG_ST_STORE || !FMT[state]) return false;
-  memset(text, 0, CNFG_MNGR_TEXT_SIZE);
-  snprintf(text, CNFG_MNGR_TEXT_SIZE, FMT[state], t + 1);
-  return true;
+  if (t >= XPDR_UNITS) return false;
+  char unit[16] = {};
+  snprintf(unit, sizeof unit, "XPDR #%u", static_cast<unsigned>(t + 1));
+  return cnfg_prod_status_text(unit, state, text);
 }
 
 void iop_xpdr_init(void) { g = mod_state{}; }

@@ -11,6 +11,7 @@
 
 #include "hwm_usr.h"
 #include "iohub_cnfg_mngr.h"
+#include "iohub_cnfg_prod_step.h"
 #include "iohub_pkt_intf.h"
 #include "iop_prod_info.h"
 #include "iop_zok_cnfg_ini_file_intf.h"
@@ -48,7 +49,6 @@ enum : uint32_t {
   LINE_REG_ITEM = 609,
   REG_ITEM_NONE = 65,
   PROD_ZOK_1 = 12,
-  HW_REG_CNFG = 1,
   SUB_ANLG = 2,
   SUB_ANNUNC = 4,
   SUB_DSCRT = 6,
@@ -79,12 +79,10 @@ const char* const BOARD_TEXT[ZOK_BOARDS] = {"ZOK MAIN", "ZOK I/O A", "ZOK I/O B"
 struct module_vars {
   uint8_t expect[ZOK_ECHO_SIZE] = {};
   uint8_t work[ZOK_REC_SIZE] = {};
-  uint8_t next = CNFG_ST_IDLE;
-  uint32_t wait_start = 0;
+  cnfg_prod_wait wait;
 };
 module_vars g;
 
-bool hw_cnfg() { return hwm_usr_read_reg(HW_REG_CNFG) == 1; }
 
 bool is_chnl_type(uint8_t ct) { return ct == 3 || ct == 4 || ct == 5 || ct == 10; }
 
@@ -134,17 +132,6 @@ bool is_dgtl_dscrt(zok_item it) {
   if (it.board >= ZOK_BOARDS || it.group != ZOK_GRP_DSCRT) return false;
   const zok_board& b = zok_board_tbl[it.board];
   return it.index >= b.grp[ZOK_GRP_DSCRT].count - b.grp[ZOK_GRP_DGTL].count;
-}
-
-void wait_then(uint8_t next) {
-  g.next = next;
-  g.wait_start = tsk_usr_get_timer();
-  cnfg_mngr_set_state(CNFG_ST_WAIT);
-}
-
-uint8_t fail() {
-  cnfg_mngr_set_state(CNFG_ST_FAILED);
-  return 0;
 }
 
 void read_stored(uint32_t unit, uint8_t* rec) {
@@ -411,11 +398,11 @@ extern "C" void iop_zok_send_msg(uint32_t unit, uint8_t sub_id, const uint8_t* p
 
 extern "C" uint8_t iop_zok_load(uint8_t prod, const char* file) {
   uint32_t unit = 0;
-  if (!unit_of(prod, &unit)) return fail();
+  if (!unit_of(prod, &unit)) return cnfg_prod_fail();
   static uint8_t buf[ZOK_REC_SIZE];
   memset(buf, 0, sizeof buf);
   read_stored(unit, buf);
-  if (!iop_zok_cnfg_ini_load(file, prod, buf, ZOK_REC_SIZE)) return fail();
+  if (!iop_zok_cnfg_ini_load(file, prod, buf, ZOK_REC_SIZE)) return cnfg_prod_fail();
   cnfg_mngr_set_state(CNFG_ST_APPLY);
   cnfg_mngr_rewrite_rqst(cnfg_mngr_get_action(), prod, 0, ZOK_CT_ALL, nullptr, buf, ZOK_REC_SIZE);
   cnfg_mngr_set_all(true);
@@ -425,14 +412,14 @@ extern "C" uint8_t iop_zok_load(uint8_t prod, const char* file) {
 extern "C" uint8_t iop_zok_send(uint8_t prod, uint8_t side, uint8_t ct, const uint8_t* sel, const uint8_t* data,
                                 uint32_t len) {
   uint32_t unit = 0;
-  if (!unit_of(prod, &unit)) return fail();
+  if (!unit_of(prod, &unit)) return cnfg_prod_fail();
   const uint8_t action = cnfg_mngr_get_action();
   if (ct == ZOK_CT_ALL) {
-    if (len != 0 && (len != ZOK_REC_SIZE || !data)) return fail();
+    if (len != 0 && (len != ZOK_REC_SIZE || !data)) return cnfg_prod_fail();
     if (len) memcpy(g.work, data, ZOK_REC_SIZE);
     else read_stored(unit, g.work);
     zok_item it;
-    if (!first_item(unit, &it)) return fail();
+    if (!first_item(unit, &it)) return cnfg_prod_fail();
     rqst_for(action, prod, side, it, true);
     cnfg_mngr_set_state(action == 3 ? CNFG_ST_DONE : CNFG_ST_APPLY);
     return 1;
@@ -440,7 +427,7 @@ extern "C" uint8_t iop_zok_send(uint8_t prod, uint8_t side, uint8_t ct, const ui
   const uint32_t size = size_of_type(ct);
   uint8_t ch = 0;
   const zok_item it = item_of(sel);
-  if (!size || !data || len < size || !chnl_of(it, ct, &ch)) return fail();
+  if (!size || !data || len < size || !chnl_of(it, ct, &ch)) return cnfg_prod_fail();
   uint8_t rec[44];
   memcpy(rec, data, size);
   if (ct == 10 && rec[2] == 6) empty_dgtl(rec);
@@ -453,14 +440,14 @@ extern "C" uint8_t iop_zok_send(uint8_t prod, uint8_t side, uint8_t ct, const ui
     cnfg_mngr_set_state(CNFG_ST_DONE);
     return 1;
   }
-  wait_then(CNFG_ST_RQST);
+  cnfg_prod_wait_then(g.wait, CNFG_ST_RQST);
   iop_zok_inval_input_cnfg(unit);
   return 1;
 }
 
 extern "C" uint8_t iop_zok_rqst(uint8_t prod, uint8_t ct, const uint8_t* sel) {
   uint32_t unit = 0;
-  if (!unit_of(prod, &unit)) return fail();
+  if (!unit_of(prod, &unit)) return cnfg_prod_fail();
   const uint8_t action = cnfg_mngr_get_action(), side = cnfg_mngr_get_side();
   zok_item it = item_of(sel);
   bool ok = false;
@@ -470,7 +457,7 @@ extern "C" uint8_t iop_zok_rqst(uint8_t prod, uint8_t ct, const uint8_t* sel) {
     static const uint8_t ASK[11] = {0, 0, 0, SUB_ASK_DSCRT, SUB_ASK_ANNUNC, SUB_ASK_ANLG, 0, 0, 0, 0, SUB_ASK_DGTL};
     if (ok) iop_zok_send_msg(unit, ASK[ct], &ch, 1);
   } else if (ct == ZOK_CT_ALL) {
-    if (!first_item(unit, &it)) return fail();
+    if (!first_item(unit, &it)) return cnfg_prod_fail();
     rqst_for(action, prod, side, it, false);
     ct = iop_zok_cnfg_grp_type(it.group);
     set_expct(it, ct);
@@ -480,7 +467,7 @@ extern "C" uint8_t iop_zok_rqst(uint8_t prod, uint8_t ct, const uint8_t* sel) {
     iop_zok_send_msg(unit, SUB_ASK_ID, nullptr, 0);
     ok = true;
   }
-  if (ok && hw_cnfg()) {
+  if (ok && cnfg_prod_hw_cnfg()) {
     if (ct == ZOK_CT_ID) {
       iop_zok_set_cnfg_id_prsnt(unit);
     } else if (action == 2 || action == 5) {
@@ -523,29 +510,29 @@ extern "C" uint8_t iop_zok_rqst(uint8_t prod, uint8_t ct, const uint8_t* sel) {
     return 1;
   }
   cnfg_mngr_bump_retries();
-  if (cnfg_mngr_get_retries() > ZOK_RETRY_MAX) return fail();
-  wait_then(CNFG_ST_RQST);
+  if (cnfg_mngr_get_retries() > ZOK_RETRY_MAX) return cnfg_prod_fail();
+  cnfg_prod_wait_then(g.wait, CNFG_ST_RQST);
   return ok ? 1 : 0;
 }
 
 extern "C" uint8_t iop_zok_verify(uint8_t prod, uint8_t ct, const uint8_t* sel) {
   uint32_t unit = 0;
-  if (!unit_of(prod, &unit)) return fail();
+  if (!unit_of(prod, &unit)) return cnfg_prod_fail();
   const uint8_t action = cnfg_mngr_get_action(), side = cnfg_mngr_get_side();
-  if (hw_cnfg()) iop_zok_put_input_cnfg(unit, g.expect);
+  if (cnfg_prod_hw_cnfg()) iop_zok_put_input_cnfg(unit, g.expect);
   uint8_t echo[ZOK_ECHO_SIZE];
   const uint32_t size = size_of_type(ct);
   if (!iop_zok_read_input_echo(unit, echo)) {
     if (action == 6) return 0;
     cnfg_mngr_bump_retries();
-    if (cnfg_mngr_get_retries() > ZOK_RETRY_MAX) return fail();
+    if (cnfg_mngr_get_retries() > ZOK_RETRY_MAX) return cnfg_prod_fail();
     cnfg_mngr_set_state(CNFG_ST_APPLY);
     return 0;
   }
   const uint32_t cmp = ct == 4 ? 3 : size;
   if (!size || !chnl_answer(unit, ct, echo) || memcmp(echo, g.expect, cmp) != 0) {
     cnfg_mngr_bump_retries();
-    if (cnfg_mngr_get_retries() > ZOK_RETRY_MAX) return fail();
+    if (cnfg_mngr_get_retries() > ZOK_RETRY_MAX) return cnfg_prod_fail();
     cnfg_mngr_set_state(action == 6 ? CNFG_ST_RQST : CNFG_ST_APPLY);
     return 0;
   }
@@ -571,29 +558,29 @@ extern "C" uint8_t iop_zok_verify(uint8_t prod, uint8_t ct, const uint8_t* sel) 
 }
 
 extern "C" uint8_t iop_zok_wait(uint8_t, uint8_t, uint8_t, const uint8_t*) {
-  const uint32_t waited = tsk_usr_get_timer() - g.wait_start;
-  if (waited >= ZOK_WAIT_MS || (hw_cnfg() && waited > ZOK_WAIT_HW_MS)) cnfg_mngr_set_state(g.next);
+  const uint32_t waited = tsk_usr_get_timer() - g.wait.start;
+  if (waited >= ZOK_WAIT_MS || (cnfg_prod_hw_cnfg() && waited > ZOK_WAIT_HW_MS)) cnfg_mngr_set_state(g.wait.next);
   return 1;
 }
 
 extern "C" uint8_t iop_zok_store(uint8_t prod, uint8_t side, uint8_t ct, const uint8_t* sel, const uint8_t* data,
                                  uint32_t len) {
   uint32_t unit = 0;
-  if (!unit_of(prod, &unit)) return fail();
+  if (!unit_of(prod, &unit)) return cnfg_prod_fail();
   const uint8_t action = cnfg_mngr_get_action();
   zok_item it = item_of(sel);
   if (is_chnl_type(ct)) {
     uint8_t ch = 0;
-    if (!data || len < size_of_type(ct) || !chnl_of(it, ct, &ch)) return fail();
+    if (!data || len < size_of_type(ct) || !chnl_of(it, ct, &ch)) return cnfg_prod_fail();
     uint8_t rec[44];
     memcpy(rec, data, size_of_type(ct));
     rec[0] = ch;
-    if (!wr_item(unit, it, rec)) return fail();
+    if (!wr_item(unit, it, rec)) return cnfg_prod_fail();
   } else if (ct == ZOK_CT_ID) {
-    if (!data || len < ZOK_ID_SIZE) return fail();
+    if (!data || len < ZOK_ID_SIZE) return cnfg_prod_fail();
     wr_id(unit, data);
   } else {
-    return fail();
+    return cnfg_prod_fail();
   }
   if (cnfg_mngr_get_all() && is_chnl_type(ct) && next_item(unit, &it)) {
     if (side != 0) {
