@@ -1,5 +1,6 @@
-// What the map pages share: their page window and map field list per display size, the run of
-// the map field on the current message, the map field's keys, and the page-table look-up by title.
+// What the map pages share: their page window and map field list per display size, the start of
+// their dispatch, the run of the map field on the current message and its events, the map field's
+// keys, and the page-table look-up by title.
 #include <cstring>
 
 #include "cdp_fld.h"
@@ -34,6 +35,46 @@ extern "C" void cdp_map_fld_list_init(cdp_map_fld_list* list, uint8_t size) {
 extern "C" uint8_t cdp_map_run_fld(cdp_ctx* ctx, cdp_map_fld_list* list, cdp_fld_map_state* st) {
   void* const states[1] = {st};
   return cdp_fld_draw_all(ctx, ctx->msg, list, states, nullptr, CDP_FLD_NONE);
+}
+
+extern "C" bool cdp_map_pg_enter(cdp_ctx* ctx, void (*open)(cdp_ctx*)) {
+  if (!ctx || !ctx->msg) return false;
+  const uint16_t op = ctx->msg->op;
+  if (op == CDP_OP_INIT_CALL) {
+    ctx->dspch_state = CDP_DSPCH_HANDLED;
+    return false;
+  }
+  if (!ctx->cur) return false;
+  if (op == CDP_OP_OPEN) {
+    open(ctx);
+    return false;
+  }
+  return true;
+}
+
+extern "C" bool cdp_map_pg_fld_event(cdp_ctx* ctx, cdp_map_fld_list* list, cdp_fld_map_state* st) {
+  switch (ctx->msg->op) {
+    case CDP_MAP_EV_NEW_RNG:
+    case CDP_MAP_EV_REDRAW:
+    case CDP_OP_CLOSE:
+    case CDP_OP_COVERED:
+    case CDP_MAP_EV_CRSR_OBJ:
+    case CDP_MAP_EV_LOADING:
+    case CDP_MAP_EV_LEGEND:
+      cdp_map_run_fld(ctx, list, st);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      return true;
+    case CDP_OP_UNCOVERED:
+      cdp_map_run_fld(ctx, list, st);
+      ctx->dspch_state = CDP_DSPCH_DELIVER;
+      return true;
+    default: return false;
+  }
+}
+
+extern "C" void cdp_map_pg_fld_key(cdp_ctx* ctx, cdp_map_fld_list* list, cdp_fld_map_state* st) {
+  if (ctx->dspch_state == CDP_DSPCH_DELIVER && cdp_map_is_fld_key(cdp_fld_key_code(ctx->msg), false))
+    ctx->dspch_state = static_cast<uint8_t>(cdp_fld_utl_call_fld(ctx, ctx->msg, list, st));
 }
 
 extern "C" bool cdp_map_is_fld_key(uint16_t code, bool more) {

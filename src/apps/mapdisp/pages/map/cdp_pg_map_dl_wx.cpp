@@ -448,20 +448,14 @@ void skey(cdp_ctx* ctx) {
 }  // namespace
 
 extern "C" void cdp_pg_map_dl_wx(cdp_ctx* ctx) {
-  if (!ctx || !ctx->msg) return;
-  const uint16_t op = ctx->msg->op;
-  if (op == CDP_OP_INIT_CALL) {
-    ctx->dspch_state = CDP_DSPCH_HANDLED;
-    return;
-  }
-  if (!ctx->cur) return;
-  if (op == CDP_OP_OPEN) {
-    open(ctx);
-    return;
-  }
+  if (!cdp_map_pg_enter(ctx, open)) return;
   dl_wx_data* d = data_of(ctx);
   if (!d) return;
-  switch (op) {
+  if (cdp_map_pg_fld_event(ctx, &d->list, &d->fld)) {
+    if (ctx->msg->op == CDP_OP_UNCOVERED) skey_refresh(ctx, d);
+    return;
+  }
+  switch (ctx->msg->op) {
     case CDP_OP_DRAW:
       // The periodic update draws the map; the background waits for a full redraw.
       ctx->redraw = 0;
@@ -469,21 +463,6 @@ extern "C" void cdp_pg_map_dl_wx(cdp_ctx* ctx) {
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_OP_UPDATE: update(ctx, d); break;
-    case CDP_MAP_EV_NEW_RNG:
-    case CDP_MAP_EV_REDRAW:
-    case CDP_OP_CLOSE:
-    case CDP_OP_COVERED:
-    case CDP_MAP_EV_CRSR_OBJ:
-    case CDP_MAP_EV_LOADING:
-    case CDP_MAP_EV_LEGEND:
-      cdp_map_run_fld(ctx, &d->list, &d->fld);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      break;
-    case CDP_OP_UNCOVERED:
-      cdp_map_run_fld(ctx, &d->list, &d->fld);
-      skey_refresh(ctx, d);
-      ctx->dspch_state = CDP_DSPCH_DELIVER;
-      break;
     case CDP_MAP_EV_MENU:
       ctx->dspch_state = static_cast<uint8_t>(cdp_fld_utl_call_fld(ctx, ctx->msg, &d->list, &d->fld));
       break;

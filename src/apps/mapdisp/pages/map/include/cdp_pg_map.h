@@ -135,6 +135,14 @@ cdp_map_page_wnd cdp_map_page_wnd_of(uint8_t size);
 void cdp_map_fld_list_init(cdp_map_fld_list* list, uint8_t size);
 // Runs the map field list with the current message; the field's dispatch result.
 uint8_t cdp_map_run_fld(cdp_ctx* ctx, cdp_map_fld_list* list, cdp_fld_map_state* st);
+// The start of a map page's dispatch: INIT_CALL is handled and OPEN goes to the page's `open`;
+// true when the message is for the page's data (a page instance is current and it was neither).
+bool cdp_map_pg_enter(cdp_ctx* ctx, void (*open)(cdp_ctx*));
+// The map field's own events (range, redraw, close, covered, cursor object, loading, legend:
+// handled; uncovered: delivered on), run through the field list; false for any other message.
+bool cdp_map_pg_fld_event(cdp_ctx* ctx, cdp_map_fld_list* list, cdp_fld_map_state* st);
+// A key still to be delivered goes to the map field when it is one of the field's keys.
+void cdp_map_pg_fld_key(cdp_ctx* ctx, cdp_map_fld_list* list, cdp_fld_map_state* st);
 // True for the keys that the map field takes on every map page (joystick and range knob), and
 // with more set also direct-to, CLR and ENT.
 bool cdp_map_is_fld_key(uint16_t code, bool more);
