@@ -12,6 +12,7 @@
 #include "cdp_pg_apt_chrt_apt.h"
 #include "cdp_pg_apt_wx.h"
 #include "cdp_pg_proc.h"
+#include "cdp_skey.h"
 #include "sys_usr.h"
 #include "utl.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 constexpr uint8_t MODE_TEST = 8, MODE_CNFG = 2, STATE_SMALL = 1;
 constexpr uint32_t PFD_LRU_BITS = 0x23;
-constexpr int32_t MOVE_REPLACE = 1;
+constexpr int32_t MOVE_REPLACE = 1, MOVE_CLOSE = 1;   // closing: replaced by no page
 
 bool at_bottom(const cdp_ctx* ctx) { return ctx->cur && ctx->cur == ctx->bottom; }
 
@@ -131,4 +132,22 @@ extern "C" uint32_t cdp_apt_switch(cdp_ctx* ctx, uint8_t view, uint8_t tab, uint
     if (view == CDP_APT_VIEW_CHRT) g.root_tab = tab;
   }
   return cdp_main_goto_page(ctx, MOVE_REPLACE, cdp_pg_apt_hndlr, 0);
+}
+
+extern "C" void cdp_apt_view_skey(cdp_ctx* ctx, uint8_t row, uint8_t own, uint32_t apt, bool stacked,
+                                  uint8_t chrt_tab) {
+  enum : uint8_t { ROW_CHRT = 50, ROW_INFO, ROW_DP, ROW_STAR, ROW_APR, ROW_WX, ROW_NOTAM, ROW_BACK };
+  if (row < ROW_CHRT || row > ROW_BACK || row == own) return;
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  if (cdp_skey_get_state(ctx, row) != 0) return;   // an inert key does nothing
+  static const uint8_t VIEW_OF[] = {CDP_APT_VIEW_CHRT, CDP_APT_VIEW_INFO, CDP_APT_VIEW_DP,
+                                    CDP_APT_VIEW_STAR, CDP_APT_VIEW_APR,  CDP_APT_VIEW_WX};
+  if (row <= ROW_WX) {
+    const uint8_t tab = row == ROW_CHRT ? chrt_tab : 0;
+    cdp_apt_switch(ctx, VIEW_OF[row - ROW_CHRT], tab, CDP_OP_APT_HAND_OVER, apt, 0);
+  } else if (row == ROW_NOTAM) {
+    cdp_apt_notam_rqst(ctx, apt);
+  } else if (stacked) {
+    cdp_main_goto_page(ctx, MOVE_CLOSE, nullptr, 0);
+  }
 }

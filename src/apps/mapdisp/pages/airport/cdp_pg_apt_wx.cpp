@@ -18,6 +18,7 @@
 #include "cdp_mfd_pages.h"
 #include "cdp_page_list.h"
 #include "cdp_pg_apt.h"
+#include "cdp_pg_proc_utl.h"
 #include "cdp_pg_apt_wx.h"
 #include "cdp_pg_popup.h"
 #include "cdp_skey.h"
@@ -448,32 +449,12 @@ void menu(cdp_ctx* ctx, wx_data* d) {
 }
 
 void skey(cdp_ctx* ctx, wx_data* d) {
-  const uint8_t row = ctx->msg->data[0];
-  if (row >= ROW_CHRT && row <= ROW_BACK && row != ROW_WX && cdp_skey_get_state(ctx, row) != 0) {
-    ctx->dspch_state = CDP_DSPCH_HANDLED;   // an inert key does nothing
-    return;
-  }
-  switch (row) {
-    case ROW_CHRT: return switch_to(ctx, d, CDP_APT_VIEW_CHRT, CDP_APT_TAB_WX);
-    case ROW_INFO: return switch_to(ctx, d, CDP_APT_VIEW_INFO, 0);
-    case ROW_DP: return switch_to(ctx, d, CDP_APT_VIEW_DP, 0);
-    case ROW_STAR: return switch_to(ctx, d, CDP_APT_VIEW_STAR, 0);
-    case ROW_APR: return switch_to(ctx, d, CDP_APT_VIEW_APR, 0);
-    case ROW_NOTAM: cdp_apt_notam_rqst(ctx, d->v.apt); break;
-    case ROW_BACK:
-      if (d->v.stacked) return close_page(ctx);
-      break;
-    default: return;
-  }
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  cdp_apt_view_skey(ctx, ctx->msg->data[0], ROW_WX, d->v.apt, d->v.stacked, CDP_APT_TAB_WX);
 }
 
 bool is_page(uint32_t ref, const char* title) {
   const cdp_page_hndlr h = cdp_main_hndlr_of(ref);
-  if (!h) return false;
-  for (uint32_t i = 0; i < CDP_PAGE_CNT; ++i)
-    if (cdp_app_page_hndlrs[i] == h) return strcmp(cdp_page_list_rows[i].title, title) == 0;
-  return false;
+  return h && h == cdp_page_hndlr_by_title(title);
 }
 
 void uncover(cdp_ctx* ctx, wx_data* d) {

@@ -81,6 +81,12 @@ bool cdp_apt_small_wnd(void);
 // the page in place of itself.
 uint32_t cdp_apt_switch(cdp_ctx* ctx, uint8_t view, uint8_t tab, uint16_t op, uint32_t apt, uint32_t rtn);
 
+// The airport views' common softkeys (rows 50..57 of the information and weather pages): CHRT,
+// INFO, DP, STAR, APR and WX hand the airport over to their view (the charts open on
+// `chrt_tab`), NOTAM asks for the airport's notices and BACK closes a stacked page. An inert key
+// is handled doing nothing; the page's own row and any other row are left to the page.
+void cdp_apt_view_skey(cdp_ctx* ctx, uint8_t row, uint8_t own, uint32_t apt, bool stacked, uint8_t chrt_tab);
+
 // ---- the chart tab frame ----
 // The zoom that fits a chart of width w (at zoom 1.0) to a window of width wnd_w: 1.0 to 2.75
 // in quarter steps, 1.0 when not even 1.0 fits or the width is 0.
