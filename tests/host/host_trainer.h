@@ -284,6 +284,20 @@ inline std::string end_power_up_page(CSimulatorWnd& w, const scrn_rect& mfd_area
   return page ? std::string() : "display process state " + std::to_string(TSK_pvg_proc_status(MFD_PROC));
 }
 
+// The unit powered up with the rightmost softkey (F12, key bit 26) held until the configuration
+// application (process 15) runs: what did not come, or nothing.
+inline std::string power_up_in_configuration_mode(CSimulatorWnd& w, int start_ms = 60000) {
+  constexpr uint32_t CFG_PROC = 15;
+  if (!QTest::qWaitForWindowExposed(&w)) return "the window was not shown";
+  if (!pump_until([] { return TSK_sch_running == 0; }, 5000)) return "the scheduler ran before the power key";
+  QTest::keyPress(&w, Qt::Key_F12);
+  const bool up = power_up(w);
+  const bool cfg = up && poll_until([] { return TSK_pvg_proc_status(CFG_PROC) == PROC_RUNNING; }, start_ms);
+  QTest::keyRelease(&w, Qt::Key_F12);
+  if (!up) return "the unit did not power up";
+  return cfg ? std::string() : "process 15 state " + std::to_string(TSK_pvg_proc_status(CFG_PROC));
+}
+
 #if defined(TRAINER_REF_DIR) && defined(TRAINER_PICTURE_DIR)
 // The capture's area cropped by ImageMagick to a PNG in the test's own directory and compared
 // with the reviewed reference TRAINER_REF_DIR/name.png: true when no pixel differs; *out the

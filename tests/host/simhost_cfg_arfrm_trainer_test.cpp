@@ -39,7 +39,6 @@ using host_test::take_capture;
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
-constexpr uint32_t CFG_PROC = 15, RUNNING = 5;
 constexpr int START_MS = 60000, DRAW_MS = 60000, PAGE_READY_MS = 1400;
 // The pages of the group that AIRFRAME CONFIGURATION ends.
 constexpr int GROUP_PAGES = 8;
@@ -109,13 +108,7 @@ TEST(CfgTrainer, AirframeConfigurationShowsTheLimitsBesideTheEngineStripsTestPic
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
-  QTest::keyPress(&w, Qt::Key_F12);
-  ASSERT_TRUE(power_up(w));
-  const bool cfg = poll_until([] { return TSK_pvg_proc_status(CFG_PROC) == RUNNING; }, START_MS);
-  QTest::keyRelease(&w, Qt::Key_F12);
-  ASSERT_TRUE(cfg) << "process 15 state " << TSK_pvg_proc_status(CFG_PROC);
+  ASSERT_EQ(host_test::power_up_in_configuration_mode(w, START_MS), "");
   QTest::qWait(3 * PAGE_READY_MS);
 
   // The outer knob to the next group, the inner knob to its last page.

@@ -42,7 +42,7 @@ using host_test::write_host;
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
-constexpr uint32_t CFG_PROC = 15, RUNNING = 5, MODE_CONFIG = 2;
+constexpr uint32_t MODE_CONFIG = 2;
 constexpr int START_MS = 60000;
 constexpr int BOX_GONE_MS = 5500;   // the box's 5001 ms and a redraw
 constexpr int PAGE_READY_MS = 1400;
@@ -128,18 +128,6 @@ void set_up_bench_unit() {
   set_setting("DatacardIn2", 0);
 }
 
-// The unit powered up with the rightmost softkey (F12, key bit 26) held until the configuration
-// application (process 15) runs.
-void power_up_in_configuration_mode(CSimulatorWnd& w) {
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
-  QTest::keyPress(&w, Qt::Key_F12);
-  ASSERT_TRUE(power_up(w));
-  const bool cfg = poll_until([] { return TSK_pvg_proc_status(CFG_PROC) == RUNNING; }, START_MS);
-  QTest::keyRelease(&w, Qt::Key_F12);
-  ASSERT_TRUE(cfg) << "process 15 state " << TSK_pvg_proc_status(CFG_PROC);
-}
-
 }  // namespace
 
 TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
@@ -149,7 +137,7 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
 
   CSimulatorWnd w({"simhost"}, true);
   w.show();
-  power_up_in_configuration_mode(w);
+  ASSERT_EQ(host_test::power_up_in_configuration_mode(w, START_MS), "");
   if (HasFatalFailure()) return;
   EXPECT_EQ(SYS_get_mode(), MODE_CONFIG);
 
@@ -323,7 +311,7 @@ TEST(CfgTrainer, SystemStatusOnTheBenchShowsEachTextInItsPlace) {
 
   CSimulatorWnd w({"simhost"}, true);
   w.show();
-  power_up_in_configuration_mode(w);
+  ASSERT_EQ(host_test::power_up_in_configuration_mode(w, START_MS), "");
   if (HasFatalFailure()) return;
 
   // The page's values written: this display's part number in the DATA box.
@@ -380,7 +368,7 @@ TEST(CfgTrainer, DataPathPageListsTheBusRoutesOfThePresentUnits) {
 
   CSimulatorWnd w({"simhost"}, true);
   w.show();
-  power_up_in_configuration_mode(w);
+  ASSERT_EQ(host_test::power_up_in_configuration_mode(w, START_MS), "");
   if (HasFatalFailure()) return;
   QTest::qWait(PAGE_READY_MS);
   ASSERT_TRUE(host_test::turn_pages(w, DPATH_PAGE)) << "a turn did not move the page";
@@ -472,7 +460,7 @@ TEST(CfgTrainer, IntegratedUnitPagesOpenTheirGroups) {
 
   CSimulatorWnd w({"simhost"}, true);
   w.show();
-  power_up_in_configuration_mode(w);
+  ASSERT_EQ(host_test::power_up_in_configuration_mode(w, START_MS), "");
   if (HasFatalFailure()) return;
   QTest::qWait(PAGE_READY_MS);
   struct group_page {
@@ -531,7 +519,7 @@ TEST(CfgTrainer, AttitudeCalibrationOfTheSimulatedUnitRunsThePitchAndRollCheck) 
 
   CSimulatorWnd w({"simhost"}, true);
   w.show();
-  power_up_in_configuration_mode(w);
+  ASSERT_EQ(host_test::power_up_in_configuration_mode(w, START_MS), "");
   if (HasFatalFailure()) return;
   QTest::qWait(PAGE_READY_MS);
   for (int g = 0; g < 2; ++g) ASSERT_TRUE(turn_group(w)) << "the outer knob did not move to the VAH group";

@@ -43,7 +43,6 @@ using host_test::take_capture;
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
-constexpr uint32_t CFG_PROC = 15, RUNNING = 5;
 constexpr int START_MS = 60000, PAGE_READY_MS = 1400;
 // The page's title and its source and file rows.
 constexpr scrn_rect TOP = {0, 0, 680, 115};   // left of the in-air banner
@@ -104,13 +103,7 @@ TEST(CfgUploadTrainer, TheCardsConfigurationFilesAreTheSourceAndTheChosenFileSho
 
   CSimulatorWnd w({"simhost"}, true);
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
-  QTest::keyPress(&w, Qt::Key_F12);
-  ASSERT_TRUE(power_up(w));
-  const bool cfg = poll_until([] { return TSK_pvg_proc_status(CFG_PROC) == RUNNING; }, START_MS);
-  QTest::keyRelease(&w, Qt::Key_F12);
-  ASSERT_TRUE(cfg) << "process 15 state " << TSK_pvg_proc_status(CFG_PROC);
+  ASSERT_EQ(host_test::power_up_in_configuration_mode(w, START_MS), "");
   QTest::qWait(3 * PAGE_READY_MS);
   ASSERT_TRUE(host_test::turn_pages(w, 4)) << "a turn did not move the page";
   // The source row (y 45..75 right of x 250) holds text once the page has drawn.

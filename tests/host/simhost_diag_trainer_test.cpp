@@ -39,7 +39,7 @@ using host_test::write_host;
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
-constexpr uint32_t CFG_PROC = 15, DIAG_PROC = 24, RUNNING = 5, MODE_CONFIG = 2;
+constexpr uint32_t DIAG_PROC = 24, RUNNING = 5, MODE_CONFIG = 2;
 constexpr uint32_t FMS_PRESS_BIT = 32;
 constexpr int START_MS = 60000;
 constexpr int FRAME_MS = 20000;
@@ -75,16 +75,6 @@ int lit_count(const capture& c, const scrn_rect& r) {
   return n;
 }
 
-void power_up_in_configuration_mode(CSimulatorWnd& w) {
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
-  QTest::keyPress(&w, Qt::Key_F12);
-  ASSERT_TRUE(power_up(w));
-  const bool cfg = poll_until([] { return TSK_pvg_proc_status(CFG_PROC) == RUNNING; }, START_MS);
-  QTest::keyRelease(&w, Qt::Key_F12);
-  ASSERT_TRUE(cfg) << "process 15 state " << TSK_pvg_proc_status(CFG_PROC);
-}
-
 }  // namespace
 
 TEST(DiagTrainer, OemDiagnosticsShowsTheCardsPageAndItsListsTakeTheKeys) {
@@ -101,7 +91,7 @@ TEST(DiagTrainer, OemDiagnosticsShowsTheCardsPageAndItsListsTakeTheKeys) {
 
   CSimulatorWnd w({"simhost"}, true);
   w.show();
-  power_up_in_configuration_mode(w);
+  ASSERT_EQ(host_test::power_up_in_configuration_mode(w, START_MS), "");
   if (HasFatalFailure()) return;
   EXPECT_EQ(SYS_get_mode(), MODE_CONFIG);
   ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(DIAG_PROC) == RUNNING; }, START_MS))
