@@ -29,10 +29,6 @@
 namespace {
 
 enum : uint32_t {
-  CMD_DIGIT_LAST = 9,
-  CMD_DONE = 10,
-  CMD_CLEAR = 11,
-  NUM_GROW_BELOW = 10000,
   FONT_LINE = 14,
   CLR_GROUND = 16,
   FILL_SOLID = 3,
@@ -537,37 +533,27 @@ void draw(cdp_ctx* ctx, const tst_log_page_data* d) {
   for (int32_t i = 0; i < 4; ++i) nav_test_text_line(c, font, lines[i], i);
 }
 
-void open(cdp_ctx* ctx, cdp_page_inst* p) {
-  auto* d = static_cast<tst_log_page_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(tst_log_page_data), 0));
-  cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, TST_PAGE_W, TST_PAGE_H, CDP_WND_SCREEN_BM);
-  p->fld_sel = CDP_FLD_NONE;
-  uint8_t rows = 0;
-  const cdp_skey_row* skeys = tst_num_skey_rows(&rows);
-  cdp_skey_init_page(ctx, skeys, rows, CDP_SKEY_LVL_OWN, 0);
-  SYS_set_skey_blt(1);
+void init(cdp_ctx*, void* vd, const void*) {
+  auto* d = static_cast<tst_log_page_data*>(vd);
   memset(&g_fill, 0, sizeof g_fill);
-  if (d) {
-    memset(d, 0, sizeof *d);
-    snprintf(d->status, sizeof d->status, "NO TEST IN PROGRESS");
-    snprintf(d->title, sizeof d->title, "-- MON/LOG TEST PAGE --");
-  }
-  g_page = d;
-  cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  snprintf(d->status, sizeof d->status, "NO TEST IN PROGRESS");
+  snprintf(d->title, sizeof d->title, "-- MON/LOG TEST PAGE --");
 }
 
-void skey_cmd(cdp_ctx* ctx, tst_log_page_data* d, uint8_t cmd) {
-  if (cmd <= CMD_DIGIT_LAST) {
-    if (d->num < NUM_GROW_BELOW) d->num = d->num * 10 + cmd;
-  } else if (cmd == CMD_DONE) {
-    cdp_pg_test_log_run(d, d->num);
-    d->num = 0;
-  } else if (cmd == CMD_CLEAR) {
-    d->num = 0;
-  }
-  cdp_main_send_op(ctx, ctx->cur, CDP_OP_UPDATE);
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
+void draw_page(cdp_ctx* ctx, void* vd) {
+  auto* d = static_cast<tst_log_page_data*>(vd);
+  update(d);
+  draw(ctx, d);
 }
+
+void skey(cdp_ctx* ctx, void* vd, uint8_t cmd, const void*) {
+  auto* d = static_cast<tst_log_page_data*>(vd);
+  uint32_t n = 0;
+  if (tst_num_step(&d->num, cmd, &n)) cdp_pg_test_log_run(d, n);
+  cdp_main_send_op(ctx, ctx->cur, CDP_OP_UPDATE);
+}
+
+void closed(void*) { memset(&g_fill, 0, sizeof g_fill); }
 
 }  // namespace
 
@@ -588,32 +574,9 @@ bool cdp_pg_test_log_filling(void) { return g_fill.left != 0; }
 tst_log_page_data* cdp_pg_test_log_data(void) { return g_page; }
 
 void cdp_pg_test_log_hndlr(cdp_ctx* ctx) {
-  cdp_page_inst* p = ctx->cur;
-  auto* d = p ? static_cast<tst_log_page_data*>(p->data) : nullptr;
-  switch (ctx->msg->op) {
-    case CDP_OP_OPEN:
-      open(ctx, p);
-      break;
-    case CDP_OP_DRAW:
-      if (p) cdp_pg_rqst_updt(ctx);
-      break;
-    case CDP_OP_UPDATE:
-      if (!p || !d || !cdp_cnvs_utl_sel_page(ctx, p)) break;
-      update(d);
-      draw(ctx, d);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      break;
-    case TST_OP_SKEY_CMD:
-      if (d) skey_cmd(ctx, d, ctx->msg->data[0]);
-      break;
-    case CDP_OP_CLOSE:
-      SYS_set_skey_blt(0);
-      memset(&g_fill, 0, sizeof g_fill);
-      if (d == g_page) g_page = nullptr;
-      break;
-    default:
-      break;
-  }
+  static const tst_num_page_def DEF = {sizeof(tst_log_page_data), reinterpret_cast<void**>(&g_page), init, draw_page,
+                                       skey, closed, nullptr};
+  tst_num_page_frame(ctx, DEF);
 }
 
 }  // extern "C"

@@ -25,10 +25,6 @@ const char SRC[] = "cdp_pg_test_tsk";
 enum : uint32_t { LINE_FATAL = 686, LINE_FATAL_3 = 845 };
 
 enum : uint32_t {
-  CMD_DIGIT_LAST = 9,
-  CMD_DONE = 10,
-  CMD_CLEAR = 11,
-  NUM_GROW_BELOW = 10000,
   SMPHR_TEST = 49,
   SMPHR_NONE = 99,
   SEND_MS = 60000,
@@ -237,36 +233,31 @@ void draw(cdp_ctx* ctx, const tst_tsk_page_data* d) {
   text(c, line, num, NUM_X, NUM_Y, FLAG_LEFT);
 }
 
-void open(cdp_ctx* ctx, cdp_page_inst* p, const char* heading) {
-  auto* d = static_cast<tst_tsk_page_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(tst_tsk_page_data), 0));
-  cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, TST_PAGE_W, TST_PAGE_H, CDP_WND_SCREEN_BM);
-  p->fld_sel = CDP_FLD_NONE;
-  cdp_skey_init_page(ctx, SKEYS, SKEY_ROWS, CDP_SKEY_LVL_OWN, 0);
-  SYS_set_skey_blt(1);
-  if (d) {
-    memset(d, 0, sizeof *d);
-    snprintf(d->heading, sizeof d->heading, "%s", heading);
-  }
-  cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
+// What a number-entry page of the two result lines brings to the frame.
+struct num_page_arg {
+  const char* heading;
+  tst_num_run_fn run;
+};
+
+void init(cdp_ctx*, void* d, const void* arg) {
+  auto* t = static_cast<tst_tsk_page_data*>(d);
+  snprintf(t->heading, sizeof t->heading, "%s", static_cast<const num_page_arg*>(arg)->heading);
 }
 
-void skey_cmd(cdp_ctx* ctx, tst_tsk_page_data* d, uint8_t cmd, tst_num_run_fn run) {
-  if (cmd <= CMD_DIGIT_LAST) {
-    if (d->num < NUM_GROW_BELOW) d->num = d->num * 10 + cmd;
-    cdp_main_send_op(ctx, ctx->cur, CDP_OP_UPDATE);
-  } else if (cmd == CMD_DONE) {
-    const uint32_t n = d->num;
-    d->num = 0;
-    d->line1[0] = 0;
-    d->line2[0] = 0;
-    cdp_main_send_op(ctx, ctx->cur, CDP_OP_DRAW);
-    run(ctx, d, n);
-  } else if (cmd == CMD_CLEAR) {
-    d->num = 0;
-    cdp_main_send_op(ctx, ctx->cur, CDP_OP_UPDATE);
+void draw_page(cdp_ctx* ctx, void* d) { draw(ctx, static_cast<tst_tsk_page_data*>(d)); }
+
+// DONE clears the lines, posts a draw and runs the number; a digit and CLEAR show the number.
+void skey(cdp_ctx* ctx, void* d, uint8_t cmd, const void* arg) {
+  auto* t = static_cast<tst_tsk_page_data*>(d);
+  uint32_t n = 0;
+  if (!tst_num_step(&t->num, cmd, &n)) {
+    if (cmd <= TST_NUM_CMD_CLEAR) cdp_main_send_op(ctx, ctx->cur, CDP_OP_UPDATE);
+    return;
   }
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  t->line1[0] = 0;
+  t->line2[0] = 0;
+  cdp_main_send_op(ctx, ctx->cur, CDP_OP_DRAW);
+  static_cast<const num_page_arg*>(arg)->run(ctx, t, n);
 }
 
 }  // namespace
@@ -288,29 +279,9 @@ void cdp_pg_test_tsk_run(cdp_ctx*, tst_tsk_page_data* d, uint32_t n) {
 }
 
 void tst_num_page_hndlr(cdp_ctx* ctx, const char* heading, tst_num_run_fn run) {
-  cdp_page_inst* p = ctx->cur;
-  auto* d = p ? static_cast<tst_tsk_page_data*>(p->data) : nullptr;
-  switch (ctx->msg->op) {
-    case CDP_OP_OPEN:
-      open(ctx, p, heading);
-      break;
-    case CDP_OP_DRAW:
-      if (p) cdp_pg_rqst_updt(ctx);
-      break;
-    case CDP_OP_UPDATE:
-      if (!p || !d || !cdp_cnvs_utl_sel_page(ctx, p)) break;
-      draw(ctx, d);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      break;
-    case TST_OP_SKEY_CMD:
-      if (d) skey_cmd(ctx, d, ctx->msg->data[0], run);
-      break;
-    case CDP_OP_CLOSE:
-      SYS_set_skey_blt(0);
-      break;
-    default:
-      break;
-  }
+  const num_page_arg arg = {heading, run};
+  const tst_num_page_def def = {sizeof(tst_tsk_page_data), nullptr, init, draw_page, skey, nullptr, &arg};
+  tst_num_page_frame(ctx, def);
 }
 
 void cdp_pg_test_tsk_hndlr(cdp_ctx* ctx) {

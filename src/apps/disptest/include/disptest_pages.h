@@ -377,6 +377,26 @@ struct cdp_skey_row;
 // The number-entry softkeys: "0" to "9" (commands 0 to 9), "DONE" (10) and "CLEAR" (11).
 const cdp_skey_row* tst_num_skey_rows(uint8_t* count);
 
+// The number typed on the digit softkeys: a digit grows it (while below 10000), CLEAR empties it;
+// DONE empties it too and gives true, the number taken in *taken.
+enum : uint8_t { TST_NUM_CMD_DIGIT_LAST = 9, TST_NUM_CMD_DONE = 10, TST_NUM_CMD_CLEAR = 11 };
+bool tst_num_step(uint32_t* num, uint8_t cmd, uint32_t* taken);
+
+// A test page of its own record with the number-entry softkeys: what the page adds to the frame.
+struct tst_num_page_def {
+  uint32_t size;                                  // the page record
+  void** current;                                 // the open page's record, null while none (may be null)
+  void (*init)(cdp_ctx* ctx, void* d, const void* arg);            // at open, the record zeroed (may be null)
+  void (*draw)(cdp_ctx* ctx, void* d);                            // the page on the selected canvas
+  void (*skey)(cdp_ctx* ctx, void* d, uint8_t cmd, const void* arg);   // a softkey command, handled
+  void (*closed)(void* d);                                        // at close (may be null)
+  const void* arg;                                                // the page's own, for init and skey
+};
+// The frame: OPEN takes the record, the screen window, no field, the number-entry softkeys and
+// their backlight, and posts a draw; DRAW asks for an update, UPDATE draws, a softkey command
+// goes to the page, CLOSE puts the backlight out.
+void tst_num_page_frame(cdp_ctx* ctx, const tst_num_page_def& def);
+
 typedef void (*tst_num_run_fn)(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 // The number-entry test page (TSK TEST, CPU TEST): digits, DONE and CLEAR, two result lines;
 // DONE clears the lines, posts a draw and runs the typed number.
