@@ -177,6 +177,12 @@ extern "C" int32_t cht_mf_mem_reset(void) {
   return 1;
 }
 
+extern "C" int32_t cht_mf_init_lists(int32_t pool) {
+  if (pool < 0) return fail(OP_INIT, CHT_MF_INVAL);
+  state().hooks.pool = pool;
+  return 1;
+}
+
 extern "C" int32_t cht_mf_get_error(void) { return state().pending ? state().pending : 1; }
 extern "C" int32_t cht_mf_clear_error(void) {
   state().pending = 0;
@@ -248,6 +254,13 @@ extern "C" int32_t cht_mf_create_none(void** handle, uint8_t* del) {
   if (!handle || !del) return fail(OP_NONE, CHT_MF_INVAL);
   *del = 0;
   return 1;
+}
+
+extern "C" int32_t cht_mf_get_stock_obj(int32_t, void** handle, void** obj, uint8_t* del) {
+  if (!handle || !obj || !del) return fail(OP_NONE, CHT_MF_INVAL);
+  *handle = nullptr;
+  *obj = nullptr;
+  return cht_mf_create_none(handle, del);
 }
 
 extern "C" int32_t cht_mf_create_rect_rgn(int32_t x1, int32_t y1, int32_t x2, int32_t y2, GFX_rgn* rgn, uint8_t* del) {

@@ -85,6 +85,9 @@ void cht_mf_unlock(void);
 void cht_mf_done(void);
 uint8_t* cht_mf_mem_buffer(void);
 void cht_mf_mem_set_size(uint32_t size);
+// Gives the layer's regions, pens and brushes the pool given (the other hooks stay); 1, or -9
+// (operation 1) for a negative pool number.
+int32_t cht_mf_init_lists(int32_t pool);
 
 // Objects.
 int32_t cht_mf_begin_paint(cht_mf_dc* dc);
@@ -94,6 +97,9 @@ int32_t cht_mf_create_brush(uint8_t style, uint32_t color, cht_mf_brush** brush,
 int32_t cht_mf_create_font(int32_t height, int32_t width, int32_t escapement, uint8_t opt1, uint8_t opt2, uint8_t opt3,
                            const char* face, ttf_font** font, uint8_t* del);
 int32_t cht_mf_create_none(void** handle, uint8_t* del);
+// A stock object: the layer keeps none of its own, so every kind is the empty object (no handle,
+// nothing to delete); -9 of the same operation without a place for the handle, object or flag.
+int32_t cht_mf_get_stock_obj(int32_t kind, void** handle, void** obj, uint8_t* del);
 int32_t cht_mf_create_rect_rgn(int32_t x1, int32_t y1, int32_t x2, int32_t y2, GFX_rgn* rgn, uint8_t* del);
 int32_t cht_mf_create_polygon_rgn(const int32_t* points, int32_t count, int32_t mode, GFX_rgn* rgn, uint8_t* del);
 int32_t cht_mf_create_ellipse_rgn(int32_t x1, int32_t y1, int32_t x2, int32_t y2, GFX_rgn* rgn, uint8_t* del);

@@ -9,7 +9,7 @@ namespace cht {
 
 // Operation numbers of the calls that can fail.
 enum Op : int32_t {
-  OP_BEGIN = 3, OP_END = 4, OP_PEN = 5, OP_BRUSH = 6, OP_FONT = 7, OP_NONE = 8, OP_RECT_RGN = 9,
+  OP_INIT = 1, OP_BEGIN = 3, OP_END = 4, OP_PEN = 5, OP_BRUSH = 6, OP_FONT = 7, OP_NONE = 8, OP_RECT_RGN = 9,
   OP_POLY_RGN = 10, OP_ELLIPSE_RGN = 11, OP_SET_PEN = 13, OP_SET_BRUSH = 14, OP_SET_FONT = 15, OP_UNSUP16 = 16,
   OP_CLIP = 17, OP_COMBINE = 18, OP_PT_IN = 19, OP_RGN_BOX = 20, OP_FILL_RGN = 21, OP_ROP = 22, OP_POLY_MODE = 23,
   OP_BK_MODE = 24, OP_TEXT_ALIGN = 25, OP_TEXT_COLOUR = 26, OP_MEASURE = 28, OP_EXTENT = 30, OP_UNSUP31 = 31,

@@ -86,6 +86,23 @@ void cht_mf_test_fonts(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
 // The logged file module test (9): the in-memory chart file and "/mnt/card0/test.txt".
 void cht_mf_test_file(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
 
+// The page's own logged tests: the miscellaneous calls (12), pens and brushes (13), polygon regions
+// (14) and the card's rasters (15, "/mnt/card0/raster.bmp", "raster_rev.bmp" and "raster_16.bmp").
+void cht_mf_test_misc(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
+void cht_mf_test_pen_brush(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
+void cht_mf_test_polygon_rgn(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
+void cht_mf_test_raster(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc);
+
+// The shape of the interactive tests: the box and the start and end points.
+struct cht_mf_test_shape {
+  int16_t left, top, right, bottom;
+  int16_t x1, y1, x2, y2;
+};
+// Runs the test of a selection index (0 to 19) on the page canvas; the interactive tests take the
+// shape. An index above the list runs nothing.
+void cht_mf_test_run(uint32_t index, GFX_ctx* canvas, const uint8_t* font, cht_mf_dc* dc,
+                     const cht_mf_test_shape* shape);
+
 // The interactive shapes: the box (left, top, right, bottom) outlined in colour 13, the shape in
 // line colour 10 and fill colour 11 and, for arc, chord and pie, guide lines from the box's centre
 // to the start point (colour 13) and to the end point (colour 14). Nothing is logged.

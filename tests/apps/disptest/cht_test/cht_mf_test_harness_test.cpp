@@ -53,6 +53,8 @@ TEST_F(ChtTestHarness, ListNamesEachTestItsLogAndItsOpenCheck) {
       {6, "Draw Polygon", "draw_polygon", 3049},      {7, "Ellipse/Rectangle Regions", "ellipse_rect_rgn", 3447},
       {8, "Failed Memory Module Tests", "failed_mem", 3846}, {9, "File Module", "file", 4535},
       {10, "Font Module", "fonts", 4979},             {11, "LineTo/MoveTo Tests", "line_move_to", 5355},
+      {12, "Miscellaneous Module Tests", "misc", 5804}, {13, "Pen/Brush Tests", "pen_brush", 6046},
+      {14, "Polygon Regions", "polygon_rgn", 6754},   {15, "Raster Images", "raster", 7265},
       {16, "Interactive Arc", nullptr, 0},            {17, "Interactive Chord", nullptr, 0},
       {18, "Interactive Ellipse", nullptr, 0},        {19, "Interactive Pie", nullptr, 0},
   };
