@@ -123,26 +123,28 @@ extern "C" void cht_mf_test_file(GFX_ctx* canvas, const uint8_t* font, cht_mf_dc
   seek_check(&run, 4810, nullptr, 0, 0, seek_bad);
   cht_mf_test_check(&run, 4814, cht_mf_file_read(nullptr, nullptr, 1), read_bad);
 
-  // A record whose in-memory mark no longer holds.
-  const uint8_t mark = M->memory;
-  M->memory = 6;
+  // A record whose in-memory mark no longer holds; the fields are planted only in a record that
+  // was opened (a failed open leaves an error value, which the calls refuse all the same).
+  const bool m_open = cht_mf_test_handle_valid(M), t_open = cht_mf_test_handle_valid(T);
+  const uint8_t mark = m_open ? M->memory : 0;
+  if (m_open) M->memory = 6;
   seek_check(&run, 4823, M, 0, 0, seek_bad);
   cht_mf_test_check(&run, 4827, cht_mf_file_read(M, &one, 1), read_bad);
   cht_mf_test_check(&run, 4831, cht_mf_file_size(M, &size), size_bad);
-  M->memory = mark;
+  if (m_open) M->memory = mark;
 
   seek_check(&run, 4850, T, 0, 0, 1);
   char buf[32];
   cht_mf_test_check(&run, 4853, cht_mf_file_read(T, buf, uint32_t(-1)), err_of(48, -3));
   // A record whose file handle is gone.
-  const int32_t handle = T->handle;
-  T->handle = 0;
+  const int32_t handle = t_open ? T->handle : 0;
+  if (t_open) T->handle = 0;
   seek_check(&run, 4862, T, 0, 0, seek_bad);
   cht_mf_test_check(&run, 4865, cht_mf_file_size(T, &t), size_bad);
   cht_mf_test_check(&run, 4868, cht_mf_file_read(T, buf, t), read_bad);
-  T->handle = 0;
+  if (t_open) T->handle = 0;
   cht_mf_test_check(&run, 4890, cht_mf_file_close(T), close_bad);
-  T->handle = handle;
+  if (t_open) T->handle = handle;
   cht_mf_mem_set_size(uint32_t(-15));
   cht_mf_test_check(&run, 4903, cht_mf_file_size(M, &size), err_of(46, -10));
   cht_mf_test_check(&run, 4920, cht_mf_file_close(M), 1);

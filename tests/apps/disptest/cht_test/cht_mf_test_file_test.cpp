@@ -104,4 +104,16 @@ TEST_F(ChtTestFile, EveryCheckAsExpected) {
   EXPECT_EQ(lines, lines_of(std::string(CHT_GOLDEN_DIR) + "/cht_mf_test_file.txt")) << "the expected log, line for line";
 }
 
+// Without "/mnt/card0/test.txt" the test logs the failed open and the checks on that record, and
+// runs to its end: nothing is planted in the record of a failed open.
+TEST_F(ChtTestFile, WithoutTheCardsTextFileTheTestRunsToItsEnd) {
+  std::filesystem::remove(kf::host_path("/mnt/card0/test.txt"));
+  const auto lines = run();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.back(), "Test stopped.");
+  const auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+  EXPECT_TRUE(has("Function on line 4580 returned: 0xffffd2fe, expected: 0x1"));
+  EXPECT_TRUE(has("Function on line 4862 returned: 0xffffd0f7, expected: 0xffffd0f7"));
+}
+
 }  // namespace
