@@ -7,6 +7,7 @@
 #include "cdp_mfd_pages.h"
 #include "cdp_page_list.h"
 #include "cdp_pg_popup.h"
+#include "cdp_pg_test_cht_mf.h"
 #include "cdp_pg_test_fil.h"
 #include "cdp_pg_test_geo.h"
 #include "cdp_pg_test_list.h"
@@ -67,7 +68,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_mth_hndlr, TST_GRP_TEST, "MTH TEST"},
     {cdp_pg_test_adb_hndlr, TST_GRP_TEST, "ADB TEST"},
     {cdp_pg_test_ttf_hndlr, TST_GRP_TEST, "TTF TEST"},
-    {title_pg<39>, TST_GRP_TEST, "CHT OS WRAPPER TEST"},
+    {cdp_pg_test_cht_mf_hndlr, TST_GRP_TEST, "CHT OS WRAPPER TEST"},
     {title_pg<40>, TST_GRP_TEST, "MRVDRV TEST"},
     {title_pg<41>, TST_GRP_TEST, "CHT TEST"},
     {title_pg<42>, TST_GRP_POPUP, "CDP 3D FLDS TEST"},
