@@ -137,7 +137,51 @@ FILE = [
     line(4920, 1), line(4923, 1), line(4926, err(49, -9)),
 ]
 
+# Miscellaneous: the stock object's delete flag after its query.
+MISC = [line(c, 1) for c in (5820, 5824, 5828)] + [
+    line(5838, err(16, -14)), line(5856, err(8, -9)), line(5871, err(31, -14)), line(5888, 1),
+    line(5896, err(3, -9)),
+    line(5915, 1) + "Function on line 5914 set shouldDelete: FALSE, expected: FALSE\r\n",
+    line(5931, err(16, -14)), line(5943, err(8, -9)), line(5958, err(4, -9)),
+]
+
+# Pens and brushes: four rounds of the same figures (the logged steps of each, in order), then the
+# argument checks.
+PEN_BRUSH_ROUNDS = [
+    (6075, 6079, 6094, 6098, 6117, 6121, 6125, 6129, 6133, 6139, 6145, 6153, 6161),
+    (6205, 6209, 6224, 6228, 6247, 6251, 6255, 6259, 6263, 6269, 6275, 6283, 6291),
+    (6335, 6339, 6354, 6358, 6377, 6381, 6385, 6389, 6393, 6399, 6405, 6413, 6421),
+    (6465, 6469, 6484, 6488, 6507, 6511, 6515, 6519, 6523, 6529, 6535, 6543, 6551),
+]
+PEN_BRUSH = [(c, 1) for r in PEN_BRUSH_ROUNDS for c in r] + [
+    (6576, 1), (6580, 1), (6584, err(13, -9)), (6595, err(14, -9)), (6606, err(13, -9)), (6617, err(14, -9)),
+    (6640, err(5, -9)), (6651, err(6, -9)), (6662, err(5, -9)), (6673, err(6, -9)), (6684, err(13, -9)),
+    (6695, err(14, -9)),
+]
+
+# Polygon regions: the star's handle and extents lines, then create, fill and delete triples.
+POLYGON_RGN = [
+    line(6777, 1) + valid(6777), line(6790, err(20, -9)), line(6801, err(20, -9)),
+    line(6817, 1) + box(6817, (100, 61, 200, 160)), line(6851, 1), line(6857, 1),
+    line(6875, 1) + valid(6875), line(6886, 1), line(6892, 1),
+    line(6907, 1) + valid(6907), line(6921, 1), line(6927, 1), line(6945, err(10, -9)),
+] + [line(c, 1) for c in (6967, 6976, 6980, 6995, 7004, 7008)] + [line(7021, err(10, -9)), line(7040, err(10, -9))] + \
+    [line(c, 1) for c in (7062, 7071, 7075, 7090, 7099, 7103, 7118, 7127, 7131, 7146, 7155, 7159)] + \
+    [line(7171, err(10, -9)), line(7190, err(10, -9)), line(7209, err(21, -9))]
+
+# Rasters: the card's one-bit rasters, the refused ones, the in-memory chart file.
+RASTER = [
+    (7277, 1), (7291, 1), (7306, 1), (7314, 1), (7322, 1), (7337, 1), (7350, 1), (7354, 1), (7361, 1),
+    (7369, err(42, -9)), (7374, err(40, -9)), (7378, err(40, -12)), (7383, err(40, -2)), (7387, err(40, -12)),
+    (7402, 1), (7406, 1), (7410, 1), (7419, err(40, -12)), (7431, err(43, -9)), (7435, err(41, -9)),
+    (7439, err(44, -9)),
+]
+
 LOGS = {
+    "misc": ("Test started...\r\n", MISC, "Test stopped.\r\n"),
+    "pen_brush": ("Test started...\r\n", PEN_BRUSH, "Painting stopped.\r\n"),
+    "polygon_rgn": ("Test started...\r\n", POLYGON_RGN, "Test complete.\r\n"),
+    "raster": ("Test started...\r\n", RASTER, "Test stopped.\r\n"),
     "clip_rgn": ("Painting started...\r\n", CLIP_RGN, "Painting stopped.\r\n"),
     "failed_mem": ("Test started...\r\n", FAILED_MEM, "Test stopped.\r\n"),
     "draw_arc": ("Painting started...\r\n", DRAW_ARC, "Painting stopped.\r\n"),

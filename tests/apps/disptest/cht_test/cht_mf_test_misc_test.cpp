@@ -22,6 +22,7 @@ TEST_F(ChtTestMisc, EveryCheckAsExpectedOnEveryRun) {
     EXPECT_EQ(line_of(lines, "Function on line 5888 "), "Function on line 5888 returned: 0x1, expected: 0x1");
     EXPECT_EQ(line_of(lines, "Function on line 5914 "), "Function on line 5914 set shouldDelete: FALSE, expected: FALSE");
     EXPECT_EQ(line_of(lines, "Function on line 5958 "), "Function on line 5958 returned: 0xfffffbf7, expected: 0xfffffbf7");
+    EXPECT_EQ(cht_test_log::card_log("misc"), cht_test_log::golden_log("misc")) << "run " << i;
   }
   EXPECT_TRUE(kf::kills().empty());
 }

@@ -27,6 +27,7 @@ TEST_F(ChtTestPenBrush, EveryCheckAsExpectedAndNothingKept) {
   EXPECT_EQ(line_of(lines, "Function on line 6551 "), "Function on line 6551 returned: 0x1, expected: 0x1");
   EXPECT_EQ(line_of(lines, "Function on line 6149 "), "(none: Function on line 6149 )") << "setup steps log nothing";
   EXPECT_TRUE(kf::kills().empty());
+  EXPECT_EQ(cht_test_log::card_log("pen_brush"), cht_test_log::golden_log("pen_brush"));
   EXPECT_EQ(after.user_bytes, before.user_bytes) << "every pen, brush and region is given back";
   EXPECT_EQ(page_.ctx.org_x, 0);
   EXPECT_EQ(page_.ctx.org_y, 0);

@@ -32,6 +32,7 @@ TEST_F(ChtTestPolygonRgn, EveryCheckAsExpectedAndTheStarsExtents) {
               std::string("Function on line ") + one + " returned: 0x1, expected: 0x1");
   EXPECT_EQ(line_of(lines, "Function on line 7209 "), "Function on line 7209 returned: 0xffffeaf7, expected: 0xffffeaf7");
   EXPECT_TRUE(kf::kills().empty());
+  EXPECT_EQ(cht_test_log::card_log("polygon_rgn"), cht_test_log::golden_log("polygon_rgn"));
   EXPECT_EQ(after.user_bytes, before.user_bytes) << "every region is given back";
   EXPECT_EQ(page_.ctx.org_x, 0);
 }

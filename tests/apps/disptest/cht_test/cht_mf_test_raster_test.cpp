@@ -37,6 +37,7 @@ TEST_F(ChtTestRaster, EveryCheckAsExpected) {
   EXPECT_EQ(line_of(lines, "Function on line 7402 "), "Function on line 7402 returned: 0x1, expected: 0x1");
   EXPECT_EQ(line_of(lines, "Function on line 7419 "), "Function on line 7419 returned: 0xffffd7f4, expected: 0xffffd7f4");
   EXPECT_TRUE(kf::kills().empty());
+  EXPECT_EQ(cht_test_log::card_log("raster"), cht_test_log::golden_log("raster"));
   EXPECT_EQ(after.user_bytes, before.user_bytes) << "every raster is given back";
   uint32_t size = 1;
   cht_mf_file* f = nullptr;

@@ -45,6 +45,19 @@ inline std::vector<std::string> lines_of(const std::string& path) {
   return out;
 }
 
+inline std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A test's log on the card, and its expected log.
+inline std::string card_log(const char* name) {
+  return slurp(kf::host_path((std::string("/mnt/card0/cht_mf_test_") + name + ".txt").c_str()));
+}
+inline std::string golden_log(const char* name) {
+  return slurp(std::string(CHT_GOLDEN_DIR) + "/cht_mf_test_" + name + ".txt");
+}
+
 // The first line that starts with head.
 inline std::string line_of(const std::vector<std::string>& lines, const std::string& head) {
   for (const std::string& l : lines)
