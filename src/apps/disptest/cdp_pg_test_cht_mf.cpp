@@ -11,6 +11,7 @@
 #include "cdp_fld_utl.h"
 #include "cdp_mfd_pages.h"
 #include "disptest.h"
+#include "disptest_pages.h"
 #include "fil_usr.h"
 #include "fil_usr_stubs.h"
 #include "hwm_usr.h"
@@ -222,6 +223,9 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
+void key_page(cdp_ctx* ctx, void* d) { key(ctx, static_cast<tst_cht_mf_page_data*>(d)); }
+void draw_page(cdp_ctx* ctx, void* d) { update(ctx, static_cast<tst_cht_mf_page_data*>(d)); }
+
 }  // namespace
 
 extern "C" {
@@ -256,33 +260,9 @@ const tst_cht_mf_state* cdp_pg_test_cht_mf_state(void) { return &g_st; }
 const tst_cht_mf_page_data* cdp_pg_test_cht_mf_data(void) { return g_page; }
 
 void cdp_pg_test_cht_mf_hndlr(cdp_ctx* ctx) {
-  cdp_page_inst* p = ctx->cur;
-  auto* d = p ? static_cast<tst_cht_mf_page_data*>(p->data) : nullptr;
-  switch (ctx->msg->op) {
-    case CDP_OP_INIT_CALL:
-      init_layer();
-      break;
-    case CDP_OP_OPEN:
-      open(ctx, p);
-      break;
-    case CDP_OP_DRAW:
-      cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      break;
-    case CDP_OP_KEY:
-      if (d) key(ctx, d);
-      break;
-    case CDP_OP_UPDATE:
-      if (!d || !cdp_cnvs_utl_sel_page(ctx, p)) break;
-      update(ctx, d);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      break;
-    case CDP_OP_CLOSE:
-      if (d == g_page) g_page = nullptr;
-      break;
-    default:
-      break;
-  }
+  static const tst_tick_page_def DEF = {sizeof(tst_cht_mf_page_data), CDP_OP_UPDATE, reinterpret_cast<void**>(&g_page), init_layer, open,
+                                        key_page, draw_page, nullptr};
+  tst_tick_page_frame(ctx, DEF);
 }
 
 }  // extern "C"

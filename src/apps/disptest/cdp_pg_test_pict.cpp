@@ -226,6 +226,10 @@ void close(tst_pict_page_data* d) {
   d->arch_res = -1;
 }
 
+void key_page(cdp_ctx* ctx, void* d) { key(ctx, static_cast<tst_pict_page_data*>(d)); }
+void draw_page(cdp_ctx* ctx, void* d) { update(ctx, static_cast<tst_pict_page_data*>(d)); }
+void closed_page(void* d) { close(static_cast<tst_pict_page_data*>(d)); }
+
 }  // namespace
 
 extern "C" {
@@ -249,31 +253,9 @@ int32_t cdp_pg_test_pict_read(int32_t h, GFX_bm* out) {
 tst_pict_page_data* cdp_pg_test_pict_data(void) { return g_page; }
 
 void cdp_pg_test_pict_viewer_hndlr(cdp_ctx* ctx) {
-  cdp_page_inst* p = ctx->cur;
-  auto* d = p ? static_cast<tst_pict_page_data*>(p->data) : nullptr;
-  switch (ctx->msg->op) {
-    case CDP_OP_OPEN:
-      open(ctx, p);
-      break;
-    case CDP_OP_DRAW:
-      cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      break;
-    case CDP_OP_KEY:
-      if (d) key(ctx, d);
-      break;
-    case CDP_OP_UPDATE:
-      if (!d || !cdp_cnvs_utl_sel_page(ctx, p)) break;
-      update(ctx, d);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      break;
-    case CDP_OP_CLOSE:
-      if (d) close(d);
-      if (d == g_page) g_page = nullptr;
-      break;
-    default:
-      break;
-  }
+  static const tst_tick_page_def DEF = {sizeof(tst_pict_page_data), CDP_OP_UPDATE, reinterpret_cast<void**>(&g_page), nullptr, open,
+                                        key_page, draw_page, closed_page};
+  tst_tick_page_frame(ctx, DEF);
 }
 
 }  // extern "C"

@@ -275,6 +275,9 @@ void key(cdp_ctx* ctx, tst_prx_page_data* d) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
+void key_page(cdp_ctx* ctx, void* d) { key(ctx, static_cast<tst_prx_page_data*>(d)); }
+void draw_page(cdp_ctx* ctx, void* d) { draw(ctx, static_cast<tst_prx_page_data*>(d)); }
+
 }  // namespace
 
 extern "C" {
@@ -286,30 +289,9 @@ void cdp_pg_test_prx_run(tst_prx_lines* out) {
 }
 
 void cdp_pg_test_prx_hndlr(cdp_ctx* ctx) {
-  cdp_page_inst* p = ctx->cur;
-  auto* d = p ? static_cast<tst_prx_page_data*>(p->data) : nullptr;
-  switch (ctx->msg->op) {
-    case CDP_OP_OPEN:
-      open(ctx, p);
-      break;
-    case CDP_OP_DRAW:
-      cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      break;
-    case CDP_OP_KEY:
-      if (d) key(ctx, d);
-      break;
-    case CDP_OP_UPDATE:
-      if (!d || !cdp_cnvs_utl_sel_page(ctx, p)) break;
-      draw(ctx, d);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      break;
-    case CDP_OP_CLOSE:
-      if (d == g_page) g_page = nullptr;
-      break;
-    default:
-      break;
-  }
+  static const tst_tick_page_def DEF = {sizeof(tst_prx_page_data), CDP_OP_DRAW, reinterpret_cast<void**>(&g_page), nullptr, open,
+                                        key_page, draw_page, nullptr};
+  tst_tick_page_frame(ctx, DEF);
 }
 
 }  // extern "C"

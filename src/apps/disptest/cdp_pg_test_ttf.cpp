@@ -307,6 +307,9 @@ void key(cdp_ctx* ctx, tst_ttf_page_data* d) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
+void key_page(cdp_ctx* ctx, void* d) { key(ctx, static_cast<tst_ttf_page_data*>(d)); }
+void draw_page(cdp_ctx* ctx, void* d) { run_screen(ctx, static_cast<tst_ttf_page_data*>(d)); }
+
 }  // namespace
 
 extern "C" {
@@ -330,36 +333,9 @@ uint8_t cdp_pg_test_ttf_init_ok(void) { return g_init_ok; }
 const char* cdp_pg_test_ttf_font_file(uint32_t font) { return font < TST_TTF_FONT_CNT ? FONT_FILES[font] : nullptr; }
 
 void cdp_pg_test_ttf_hndlr(cdp_ctx* ctx) {
-  cdp_page_inst* p = ctx->cur;
-  auto* d = p ? static_cast<tst_ttf_page_data*>(p->data) : nullptr;
-  switch (ctx->msg->op) {
-    case CDP_OP_INIT_CALL:
-      cdp_pg_test_ttf_init();
-      break;
-    case CDP_OP_OPEN:
-      d = static_cast<tst_ttf_page_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(tst_ttf_page_data), 0));
-      if (d) memset(d, 0, sizeof *d);
-      p->fld_sel = CDP_FLD_NONE;
-      cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, TST_PAGE_W, TST_PAGE_H, CDP_WND_SCREEN_BM);
-      cdp_main_set_page_tick(ctx, p, TICK_MS);
-      cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      break;
-    case CDP_OP_DRAW:
-      cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      break;
-    case CDP_OP_KEY:
-      if (d) key(ctx, d);
-      break;
-    case CDP_OP_UPDATE:
-      if (!d || !cdp_cnvs_utl_sel_page(ctx, p)) break;
-      run_screen(ctx, d);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      break;
-    default:
-      break;
-  }
+  static const tst_tick_page_def DEF = {sizeof(tst_ttf_page_data), CDP_OP_UPDATE, nullptr, cdp_pg_test_ttf_init, nullptr,
+                                        key_page, draw_page, nullptr};
+  tst_tick_page_frame(ctx, DEF);
 }
 
 }  // extern "C"

@@ -397,6 +397,22 @@ struct tst_num_page_def {
 // goes to the page, CLOSE puts the backlight out.
 void tst_num_page_frame(cdp_ctx* ctx, const tst_num_page_def& def);
 
+// A test page that draws on its page tick and takes the bezel's keys: what the page adds to the frame.
+struct tst_tick_page_def {
+  uint32_t size;                                // the page record, for the frame's own open
+  uint16_t first_op;                            // what the frame's open posts first (DRAW or UPDATE)
+  void** current;                               // the open page's record, null while none (may be null)
+  void (*init_call)(void);                      // the application's start-up call (may be null)
+  void (*open)(cdp_ctx* ctx, cdp_page_inst* p);   // the page's own open (null: the frame's)
+  void (*key)(cdp_ctx* ctx, void* d);           // a bezel key (may be null)
+  void (*draw)(cdp_ctx* ctx, void* d);          // the page on the selected canvas, each update
+  void (*closed)(void* d);                      // at close (may be null)
+};
+// The frame: the frame's open takes the record zeroed, no field, the screen window and a 50 ms
+// tick; DRAW asks for the update at once, UPDATE draws, a key goes to the page, CLOSE forgets
+// the open record.
+void tst_tick_page_frame(cdp_ctx* ctx, const tst_tick_page_def& def);
+
 typedef void (*tst_num_run_fn)(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 // The number-entry test page (TSK TEST, CPU TEST): digits, DONE and CLEAR, two result lines;
 // DONE clears the lines, posts a draw and runs the typed number.
