@@ -31,6 +31,13 @@ struct iop_test_gs {
   uint8_t res;
 };
 
+// The traffic screen: a flag per softkey once its action ran, and its result.
+enum : uint32_t { IOP_TCAS_TESTS = 8 };
+struct iop_test_tcas {
+  uint8_t done[IOP_TCAS_TESTS];
+  uint8_t res[IOP_TCAS_TESTS];
+};
+
 // The transponder configuration screen: a flag per test once its softkey ran, the softkey page
 // on show (0 or 1) and the tests' results, each test in its own slice.
 enum : uint32_t { IOP_XPDR_CNFG_TESTS = 19 };
@@ -48,8 +55,10 @@ struct iop_test_pg_state {
   iop_test_com_cnfg com_cnfg;
   uint8_t vah_cal_done;   // 1 once the calibration send screen's SKEY1 ran
   iop_test_gs gs;
+  iop_test_tcas tcas;
   iop_test_xpdr_cnfg xpdr_cnfg;
-  uint8_t scrn[IOP_TEST_SCRN_AREA - sizeof(iop_test_com_cnfg) - 1 - sizeof(iop_test_gs) - sizeof(iop_test_xpdr_cnfg)];
+  uint8_t scrn[IOP_TEST_SCRN_AREA - sizeof(iop_test_com_cnfg) - 1 - sizeof(iop_test_gs) - sizeof(iop_test_tcas) -
+               sizeof(iop_test_xpdr_cnfg)];
   int32_t xfil_runs;
   uint8_t guard_rslt[4];
   uint8_t guard_ran[4];
@@ -111,6 +120,9 @@ void iop_test_key_diag(uint16_t key);
 void iop_test_scrn_cnfg(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_cnfg(uint16_t key);
 extern uint8_t cnfg_test_step;
+// The traffic screen and its key action (action: the softkey number less one).
+void iop_test_scrn_tcas(GFX_ctx* c, const uint8_t* font, const iop_test_tcas* t);
+void iop_test_key_tcas(iop_test_tcas* t, int32_t action);
 // The transponder configuration and interface screens and their key actions.
 void iop_test_scrn_xpdr_cnfg(GFX_ctx* c, const uint8_t* font, const iop_test_xpdr_cnfg* x);
 void iop_test_key_xpdr_cnfg(uint16_t key, iop_test_xpdr_cnfg* x);
@@ -138,6 +150,12 @@ const char* iop_test_scrn_name(int32_t idx);
 // A one-byte command to the test runner, given up after 100 ms rather than waiting on a full
 // queue.
 void iop_test_runner_cmd(uint8_t cmd);
+// The page's stale marks on shared regions: stale records the region and marks it, fresh marks it
+// fresh and forgets it (true when the mark was written); fresh_all marks fresh every region the
+// page has left marked, at its opening and its close.
+bool iop_test_rgn_stale(const char* path);
+bool iop_test_rgn_fresh(const char* path);
+void iop_test_rgn_fresh_all();
 // Sets the screen colours (ground 0, text 16) and clears the canvas.
 void iop_test_begin(GFX_ctx* c, bool clear = true);
 // Draws one left-justified line with its bottom row at (x, y).

@@ -102,6 +102,8 @@ extern "C" void iop_test_key_nav(uint16_t key) {
     (void)iop_nav_tune(NAV_2, 225600);
     (void)iop_nav_tune(NAV_PAST_LAST, 7777777);
     (void)iop_nav_tune(NAV_PAST_LAST, 109050);
+    // The receivers' region stays stale until the page closes.
+    (void)iop_test_rgn_stale(IOP_VLC_INTF_PATH);
     (void)iop_nav_tune(NAV_PAST_LAST, 7777777);
     iop_nav_send_rcvr_byte(NAV_2, IOP_NAV_LVL_MAX + 1);
     iop_nav_send_rcvr_byte(NAV_PAST_LAST, 60);

@@ -78,6 +78,9 @@ void screen_key(cdp_ctx* ctx, iop_test_pg_state* st, uint16_t key) {
     case 7:
       iop_test_key_xpdr_cnfg(key, &st->xpdr_cnfg);
       break;
+    case 8:
+      iop_test_key_tcas(&st->tcas, key - IOP_KEY_SKEY1);
+      break;
     case 18:
       iop_test_key_xpdr(key);
       break;
@@ -141,6 +144,9 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
       break;
     case 7:
       iop_test_scrn_xpdr_cnfg(c, font, &st->xpdr_cnfg);
+      break;
+    case 8:
+      iop_test_scrn_tcas(c, font, &st->tcas);
       break;
     case 9:
       iop_test_scrn_aud_pnl(c, font);
@@ -218,6 +224,7 @@ void iop_test_pg_open(cdp_ctx* ctx) {
   if (!p) return;
   cnvt_test_latch = 0;
   cnfg_test_step = 0;
+  iop_test_rgn_fresh_all();
   auto* st = static_cast<iop_test_pg_state*>(cdp_main_alloc_page_data(ctx, p, sizeof(iop_test_pg_state), 0));
   if (st) {
     memset(st, 0, sizeof *st);
@@ -262,6 +269,9 @@ void iop_test_pg_hndlr(cdp_ctx* ctx) {
       break;
     case CDP_OP_KEY:
       iop_test_pg_key(ctx);
+      break;
+    case CDP_OP_CLOSE:
+      iop_test_rgn_fresh_all();
       break;
     default:
       break;

@@ -1,6 +1,7 @@
 // The code upload and calibration send screens. The code upload screen shows the upload manager's
 // state and starts uploads of the manager's own region file to every item but the five it must
-// not reach, or an upload without a file to one item past the last; the calibration send screen
+// not reach, or an upload without a file to one item past the last, and marks the manager's
+// region stale and fresh again; the calibration send screen
 // sends malformed calibration commands to I/O process B and shows the fault report they cause.
 #include "iop_test.h"
 #include "iop_upld_mngr_intf.h"
@@ -19,10 +20,13 @@ void upld_every_item() {
     if (!upld_item_skipped(item)) (void)iop_upld_mngr_start_rgn(IOP_UPLD_MNGR_PATH, 0, 0, item, 0);
 }
 void upld_past_last() { (void)iop_upld_mngr_start_rgn(nullptr, 0, 0, UPLD_ITEMS, 0); }
+// The upload manager's region marked stale and fresh again.
+void upld_rgn_stale() { (void)iop_test_rgn_stale(IOP_UPLD_MNGR_PATH); }
+void upld_rgn_fresh() { (void)iop_test_rgn_fresh(IOP_UPLD_MNGR_PATH); }
 
 // The softkeys' actions, SKEY1 to SKEY10; a null entry does nothing.
 typedef void (*upld_action)();
-const upld_action UPLD_ACTIONS[10] = {upld_every_item, nullptr, nullptr, nullptr, nullptr,
+const upld_action UPLD_ACTIONS[10] = {upld_every_item, upld_rgn_stale, upld_rgn_fresh, nullptr, nullptr,
                                       nullptr,         nullptr, nullptr, nullptr, upld_past_last};
 
 // One calibration command to a unit: the command byte, its mark only when flagged, no data.

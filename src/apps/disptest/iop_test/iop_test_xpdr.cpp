@@ -17,12 +17,13 @@ namespace {
 
 enum : int16_t { TITLE_X = 100, TITLE_Y = 100, LINE_X = 120, PAGE_Y = 120, RSLT_Y = 160, STEP_Y = 20 };
 enum : uint32_t { PAGE_KEYS = 11, PAGE_CNT = 2, LBL_CMD = 32, ADDR_CNT = 5, REG_CNT = 9, REG_TXT = 10 };
-enum : uint32_t { UNIT_OUT_OF_RANGE = 99, SIDE_UNIT = 2, TEST_CODE = 9999, ITEM_WAIT_MS = 250 };
+enum : uint32_t { UNIT_OUT_OF_RANGE = 99, SIDE_UNIT = 2, TEST_CODE = 9999, ITEM_WAIT_MS = 250, MNGR_WAIT_MS = 100 };
+enum : uint8_t { MNGR_ACTION_5 = 5 };
 enum : uint8_t { XPDR_PROD = 10, SIDE_1 = 1, FORM_TEXT = 2, FORM_TEXT_LEN = 7 };
 // Tests whose clients the screen knows; a softkey of another test changes nothing.
 enum : uint8_t {
   T_ITEMS = 0, T_ITEMS_4 = 1, T_ITEM_12 = 2, T_ITEM_12_REC = 3, T_FIX = 5,
-  T_UNIT = 11, T_TO_REG = 12, T_TO_ADDR = 13, T_ITEM_11 = 15, T_SIDE = 17, T_PFD = 18,
+  T_UNIT = 11, T_TO_REG = 12, T_TO_ADDR = 13, T_STALE_RQST_5 = 14, T_ITEM_11 = 15, T_SIDE = 17, T_PFD = 18,
 };
 
 // Each test's slice of the result bytes: first byte and count (0: the test stores nothing).
@@ -87,6 +88,17 @@ bool run_test(iop_test_xpdr_cnfg* x, uint8_t test) {
       memset(form + FORM_TEXT, ' ', FORM_TEXT_LEN);
       out[0] = iop_xpdr_cnfg_fix(form, 0) ? 1 : 0;
       return true;
+    case T_STALE_RQST_5: {
+      // The manager's request 5 while the transponder region is stale, and the state it leaves.
+      const iohub_cnfg_ver ver = {63, 0};
+      (void)iop_test_rgn_stale(IOP_RBN_PATH);
+      iohub_cnfg_mngr_send_rqst(MNGR_ACTION_5, nullptr, &ver, XPDR_PROD, SIDE_1, 11, 0);
+      (void)tsk_usr_suspend(MNGR_WAIT_MS);
+      out[0] = 0;
+      (void)iohub_cnfg_mngr_get_state(out);
+      (void)iop_test_rgn_fresh(IOP_RBN_PATH);
+      return true;
+    }
     case T_ITEM_11: {
       const uint8_t items[] = {11};
       rqst_items_2(items, 1, 63);
@@ -244,11 +256,15 @@ extern "C" void iop_test_key_xpdr(uint16_t key) {
     (void)iop_xpdr_get_cmd(2, &rec);   // index 2 is out of range: nothing is read
     (void)iop_xpdr_send_cmd(2, &rec);
   } else if (key == IOP_KEY_SKEY1 + 1) {
+    // The reads meet a stale transponder region, which the page leaves marked until it closes.
     (void)IOP_set_selected_xpdr(1);
     (void)xpdr_mode_is(0);
+    (void)iop_test_rgn_stale(IOP_RBN_PATH);
     char flt_id[9] = {};
     (void)IOP_get_xpdr_flt_id(flt_id);
+    (void)iop_test_rgn_stale(IOP_RBN_PATH);
     (void)IOP_get_xpdr_vfr_code(0);
+    (void)iop_test_rgn_stale(IOP_RBN_PATH);
     (void)IOP_is_flt_id_pfd_entry();
     (void)IOP_set_selected_xpdr(2);
   } else if (key == IOP_KEY_SKEY1 + 2) {
