@@ -233,6 +233,32 @@ TEST_F(UnitCnfg, AirDataConfigurationComesFromTheReplyOnly) {
                                                 "iop_pyb_cnfg_intf 249"}));
 }
 
+// The air data units' ids and selections convert both ways; a value out of range is reported and
+// gives the other side's marker (selection 0, product 30). The configuration of a selection
+// past the last, or without an output, is refused without a report.
+TEST_F(UnitCnfg, AirDataSelectionsAndProductsConvertAndASelectionPastTheLastReadsNothing) {
+  EXPECT_EQ(IOP_cnvt_cnfg_prod_to_pyb_sel(15), 0u);
+  EXPECT_EQ(IOP_cnvt_cnfg_prod_to_pyb_sel(16), 1u);
+  EXPECT_EQ(IOP_cnvt_pyb_sel_to_cnfg_prod(0), 15u);
+  EXPECT_EQ(IOP_cnvt_pyb_sel_to_cnfg_prod(1), 16u);
+  EXPECT_TRUE(kf::logs().empty());
+  EXPECT_EQ(IOP_cnvt_cnfg_prod_to_pyb_sel(2), 0u);
+  EXPECT_EQ(IOP_cnvt_pyb_sel_to_cnfg_prod(2), 30u);
+  EXPECT_EQ(logged(), (std::vector<std::string>{"iop_pyb_cnfg_intf 249", "iop_pyb_cnfg_intf 262"}));
+
+  kf::iop_build_store(IOP_STORE_B, {{114, 328, 1, 0}, {116, 328, 1, 0}});
+  kf::bytes rply(164, 0x5A);
+  rply[1] = 3;
+  kf::iop_store_pkt(IOP_STORE_B, 114, rply);
+  uint8_t out[160] = {};
+  EXPECT_TRUE(iop_pyb_cnfg_get_rptd(0, out));
+  EXPECT_EQ(out[0], 0x5A);
+  EXPECT_FALSE(iop_pyb_cnfg_get_rptd(0, nullptr));
+  EXPECT_FALSE(iop_pyb_cnfg_get_rptd(2, out));
+  EXPECT_FALSE(iop_pyb_cnfg_get_rptd(1, out)) << "unit 1's packet 116 is empty";
+  EXPECT_EQ(logged().size(), 2u) << "no report past the two conversions";
+}
+
 TEST_F(UnitCnfg, DataLinkRadarAndRemoteUnitsReadTheirPacketOrTag) {
   uint8_t out[64] = {};
   EXPECT_FALSE(iop_unit17_cnfg_hndlr(17, 0, 0, nullptr, out, 64)) << "no I/O process D";

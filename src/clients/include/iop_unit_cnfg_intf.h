@@ -62,6 +62,13 @@ void iop_hux_cnfg_sim_reply(uint32_t panel, const void* cnfg);   // the 64-byte 
 bool iop_hux_cnfg_hndlr(uint32_t unit, uint8_t src, uint8_t code, const uint8_t* in, void* out, uint32_t size);
 
 // Air data units, the data-link receiver, the weather radar and the serial remote units.
+// Air data unit id 15 / 16 to selection 0 / 1 (another id is reported and gives 0), and back
+// (another selection is reported and gives 30).
+uint32_t IOP_cnvt_cnfg_prod_to_pyb_sel(uint32_t product);
+uint32_t IOP_cnvt_pyb_sel_to_cnfg_prod(uint32_t sel);
+// The configuration that selection 0 / 1 reports (IOP_PYB_CNFG_SIZE bytes): false, without a
+// report, for another selection, a missing output or a reply that is not a configuration.
+bool iop_pyb_cnfg_get_rptd(uint32_t sel, void* out);
 bool iop_pyb_cnfg_hndlr(uint32_t unit, uint8_t src, uint8_t code, const uint8_t* in, void* out, uint32_t size);
 bool iop_unit17_cnfg_hndlr(uint32_t unit, uint8_t src, uint8_t code, const uint8_t* in, void* out, uint32_t size);
 bool iohub_dru_cnfg_get_rprtd(uint32_t unit, void* out);      // 60 bytes
