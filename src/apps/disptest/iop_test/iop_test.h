@@ -38,6 +38,21 @@ struct iop_test_tcas {
   uint8_t res[IOP_TCAS_TESTS];
 };
 
+// The weather radar screen: a flag per softkey 1..4 once its action ran, and its result.
+enum : uint32_t { IOP_DRU_TESTS = 4 };
+struct iop_test_dru {
+  int16_t res[IOP_DRU_TESTS];
+  uint8_t done[IOP_DRU_TESTS];
+};
+
+// The air data computer configuration screen: a flag per softkey once its action ran, and the
+// results of SKEY4, SKEY7, SKEY5, SKEY6, SKEY8, SKEY9 and SKEY10 in that order.
+enum : uint32_t { IOP_PYB_TESTS = 10, IOP_PYB_RSLTS = 7 };
+struct iop_test_pyb {
+  uint8_t done[IOP_PYB_TESTS];
+  uint8_t res[IOP_PYB_RSLTS];
+};
+
 // The transponder configuration screen: a flag per test once its softkey ran, the softkey page
 // on show (0 or 1) and the tests' results, each test in its own slice.
 enum : uint32_t { IOP_XPDR_CNFG_TESTS = 19 };
@@ -57,8 +72,10 @@ struct iop_test_pg_state {
   iop_test_gs gs;
   iop_test_tcas tcas;
   iop_test_xpdr_cnfg xpdr_cnfg;
+  iop_test_dru dru;
+  iop_test_pyb pyb;
   uint8_t scrn[IOP_TEST_SCRN_AREA - sizeof(iop_test_com_cnfg) - 1 - sizeof(iop_test_gs) - sizeof(iop_test_tcas) -
-               sizeof(iop_test_xpdr_cnfg)];
+               sizeof(iop_test_xpdr_cnfg) - sizeof(iop_test_dru) - sizeof(iop_test_pyb)];
   int32_t xfil_runs;
   uint8_t guard_rslt[4];
   uint8_t guard_ran[4];
@@ -120,6 +137,17 @@ void iop_test_key_diag(uint16_t key);
 void iop_test_scrn_cnfg(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_cnfg(uint16_t key);
 extern uint8_t cnfg_test_step;
+// The interface-guard screen and its key action.
+void iop_test_scrn_guard(GFX_ctx* c, const uint8_t* font, const iop_test_pg_state* st);
+void iop_test_key_guard(uint16_t key, iop_test_pg_state* st);
+// The weather radar and air data computer configuration screens and their key actions (action:
+// the softkey number less one).
+void iop_test_scrn_dru(GFX_ctx* c, const uint8_t* font, const iop_test_dru* d);
+void iop_test_key_dru(iop_test_dru* d, int32_t action);
+void iop_test_scrn_pyb_cnfg(GFX_ctx* c, const uint8_t* font, const iop_test_pyb* p);
+void iop_test_pyb_cnfg_key(iop_test_pyb* p, int32_t action);
+// The altitude encoder screen.
+void iop_test_scrn_alt_enc(GFX_ctx* c, const uint8_t* font);
 // The traffic screen and its key action (action: the softkey number less one).
 void iop_test_scrn_tcas(GFX_ctx* c, const uint8_t* font, const iop_test_tcas* t);
 void iop_test_key_tcas(iop_test_tcas* t, int32_t action);

@@ -2,7 +2,8 @@
 // flight-director commands and the pilot's altitude, barometric, course and heading selections,
 // which its softkeys set to fixed, extreme and invalid values; the air data screen shows the items
 // of both air data sources, the selected source and the values the display applications use, and
-// its softkeys choose the source.
+// its softkeys choose the source; the altitude encoder screen shows the encoder's altitude and
+// temperature.
 #include <cmath>
 #include <cstring>
 
@@ -234,4 +235,17 @@ extern "C" void iop_test_key_air(uint16_t key) {
     (void)iop_sensor_select_set_src(KIND_AIR, 0, src);
     (void)iop_sensor_select_set_src(KIND_AIR, 1, src);
   }
+}
+
+// The encoder's altitude and temperature, the two floats of I/O process D's packet 26; a value
+// shows 0 until the packet is read.
+extern "C" void iop_test_scrn_alt_enc(GFX_ctx* c, const uint8_t* font) {
+  iop_test_begin(c);
+  iop_test_text(c, font, TITLE_X, TITLE_Y, iop_test_scrn_name(30));
+  float alt = 0.0f;
+  float temp = 0.0f;
+  (void)iohub_d_pkt26_val0(&alt);
+  (void)iohub_d_pkt26_val1(&temp);
+  iop_test_line(c, font, LINE_X, 120, "IOP_get_alt_enc_alt() result: %f.", static_cast<double>(alt));
+  iop_test_line(c, font, LINE_X, 140, "IOP_get_alt_enc_temp() result: %f.", static_cast<double>(temp));
 }

@@ -66,6 +66,9 @@ void screen_key(cdp_ctx* ctx, iop_test_pg_state* st, uint16_t key) {
     case 2:
       iop_test_key_cnvt(&ctx->cnvs, key);
       break;
+    case 3:
+      iop_test_key_guard(key, st);
+      break;
     case 4:
       iop_test_key_pkt_tmo(key, st);
       break;
@@ -83,6 +86,12 @@ void screen_key(cdp_ctx* ctx, iop_test_pg_state* st, uint16_t key) {
       break;
     case 18:
       iop_test_key_xpdr(key);
+      break;
+    case 19:
+      iop_test_pyb_cnfg_key(&st->pyb, key - IOP_KEY_SKEY1);
+      break;
+    case 27:
+      iop_test_key_dru(&st->dru, key - IOP_KEY_SKEY1);
       break;
     case 10:
       iop_test_key_afcs(key);
@@ -133,6 +142,9 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
     case 2:
       iop_test_scrn_cnvt(c, font);
       break;
+    case 3:
+      iop_test_scrn_guard(c, font, st);
+      break;
     case 4:
       iop_test_scrn_pkt_tmo(c, font, st);
       break;
@@ -174,6 +186,15 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
       break;
     case 18:
       iop_test_scrn_xpdr(c, font);
+      break;
+    case 19:
+      iop_test_scrn_pyb_cnfg(c, font, &st->pyb);
+      break;
+    case 27:
+      iop_test_scrn_dru(c, font, &st->dru);
+      break;
+    case 30:
+      iop_test_scrn_alt_enc(c, font);
       break;
     case 20:
       iop_test_scrn_gs(c, font, st);

@@ -3,6 +3,8 @@
 // course without rewriting that source; the air data screen's softkeys choose the source shown.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "iop_ap_intf.h"
 #include "iohub_b_data.h"
 #include "iop_sensor_select.h"
@@ -95,6 +97,27 @@ TEST_F(IopTestPage, AirDataSoftkeysChooseTheSourceShown) {
   EXPECT_EQ(drawn().back().text, "Average pilot/copilot true heading (deg):  0.000000, Valid:  0");
   EXPECT_EQ(drawn().back().y, 680);
   EXPECT_TRUE(kf::kills().empty());
+}
+
+// The altitude encoder screen shows packet 26's two floats of I/O process D, and 0 without them.
+TEST_F(IopTestPage, AltitudeEncoderScreenShowsTheEncodersAltitudeAndTemperature) {
+  open_page();
+  show(30);
+  ASSERT_EQ(drawn().size(), 3u);
+  EXPECT_EQ(drawn()[0].text, "IOP Altitude Encode Test");
+  EXPECT_EQ(drawn()[1].text, "IOP_get_alt_enc_alt() result: 0.000000.");
+  EXPECT_EQ(drawn()[2].text, "IOP_get_alt_enc_temp() result: 0.000000.");
+  EXPECT_EQ(drawn()[2].y, 140);
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{26, 8}}), nullptr);
+  kf::bytes pkt(8, 0);
+  const float alt = 1234.5f, temp = -12.25f;
+  memcpy(pkt.data(), &alt, 4);
+  memcpy(pkt.data() + 4, &temp, 4);
+  kf::iop_store_pkt(kf::IOP_STORE_D, 26, pkt);
+  redraw();
+  ASSERT_EQ(drawn().size(), 3u);
+  EXPECT_EQ(drawn()[1].text, "IOP_get_alt_enc_alt() result: 1234.500000.");
+  EXPECT_EQ(drawn()[2].text, "IOP_get_alt_enc_temp() result: -12.250000.");
 }
 
 }  // namespace
