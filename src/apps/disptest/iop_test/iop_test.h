@@ -162,6 +162,7 @@ void iop_test_key_strm(uint16_t key);
 // The engine/airframe unit input screens.
 void iop_test_scrn_zok_1(GFX_ctx* c, const uint8_t* font);
 void iop_test_scrn_zok_2(GFX_ctx* c, const uint8_t* font);
+void iop_test_scrn_zok_3(GFX_ctx* c, const uint8_t* font);
 // The code upload and calibration send screens and their key actions.
 void iop_test_scrn_upld(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_upld(uint16_t key);

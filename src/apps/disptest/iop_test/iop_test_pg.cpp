@@ -205,6 +205,9 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
     case 22:
       iop_test_scrn_zok_2(c, font);
       break;
+    case 23:
+      iop_test_scrn_zok_3(c, font);
+      break;
     case 24:
       iop_test_scrn_diag(c, font);
       break;

@@ -2,8 +2,11 @@
 // input states as the clients deliver them, a row a value. The second screen also forwards each
 // discrete state to I/O process B as packet 175, but only while B's store keeps that packet at
 // the one byte of a state, and exercises the unit interface with a valid and an out-of-range unit.
+// The third screen shows the values the engine data client derives: aircraft power, the tanks'
+// fuel quantities, total fuel flow and fuel on board.
 #include "iohub_dscrt_data_intf.h"
 #include "iohub_pkt_intf.h"
+#include "iop_eis_intf.h"
 #include "iop_test.h"
 #include "iop_zok_intf.h"
 #include "iop_zok_unit_rec.h"
@@ -168,6 +171,33 @@ const zok_row PAGE2_DSCRT[] = {
     {"TRIM_FAIL", 74},
 };
 
+// The derived values under the names the screen gives them, each read into the one shared value.
+struct derived_row {
+  const char* name;
+  bool (*read)(float* out);
+};
+const derived_row PAGE3_ROWS[] = {
+    {"IOP_get_aircraft_pwr_1", iop_eis_get_item4},      {"IOP_get_aircraft_pwr_2", iop_eis_get_item5},
+    {"IOP_get_cfuel_qnty", iop_eis_get_cntr_fuel_qty},   {"IOP_get_lfuel_qnty", iop_eis_get_left_fuel_qty},
+    {"IOP_get_rfuel_qnty", iop_eis_get_right_fuel_qty},  {"IOP_get_fuel_t_flow", iop_eis_get_ttl_fflow},
+    {"IOP_get_fuel_t_fob", iop_eis_get_ttl_fuel_qty},
+};
+
+// Reads every derived value in turn into one value, whose start is 0; a read that fails leaves
+// the value of the one before (the tank quantities set -1 first). Each row is drawn when given.
+void derived_rows(GFX_ctx* c, const uint8_t* font) {
+  float v = 0.0f;
+  int16_t y = 60;
+  for (const derived_row& r : PAGE3_ROWS) {
+    (void)r.read(&v);
+    if (c) {
+      iop_test_line(c, font, LEFT_X, y, "%s %s", r.name, ":");
+      iop_test_line(c, font, static_cast<int16_t>(LEFT_X + ANLG_VAL), y, "%f", static_cast<double>(v));
+    }
+    y = static_cast<int16_t>(y + 20);
+  }
+}
+
 // One analog row: its type name and the input's value, -99999 when it cannot be read.
 void anlg_row(GFX_ctx* c, const uint8_t* font, int16_t x, int16_t y, const char* name, bool prefixed, uint32_t input) {
   float v = ANLG_NONE;
@@ -205,6 +235,7 @@ void exercise_zok() {
   for (uint32_t unit : units) (void)iop_zok_get_input_cnfg(unit, cnfg);
   for (uint32_t unit = 0; unit <= ZOK_PAST_LAST; ++unit) (void)iop_zok_get_unit_rec(unit, words);
   for (uint32_t unit : units) (void)iop_zok_get_unit_status(unit, words);
+  derived_rows(nullptr, nullptr);
 }
 
 }  // namespace
@@ -237,4 +268,10 @@ extern "C" void iop_test_scrn_zok_2(GFX_ctx* c, const uint8_t* font) {
   anlg_row(c, font, RIGHT_X, 660, "MAPPING TO IOHUB_C_MAX_PKT_ID", false, 157);
   anlg_row(c, font, RIGHT_X, 680, "OFF", true, 0);
   exercise_zok();
+}
+
+extern "C" void iop_test_scrn_zok_3(GFX_ctx* c, const uint8_t* font) {
+  iop_test_begin(c);
+  iop_test_text(c, font, TITLE_X, TITLE_Y, iop_test_scrn_name(23));
+  derived_rows(c, font);
 }

@@ -3,6 +3,8 @@
 // packet 175 only while B's store keeps that packet at one byte.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "iohub_pkt_intf.h"
 #include "iop_test_fixture.h"
 
@@ -65,6 +67,33 @@ TEST_F(IopTestPage, ZokScreenForwardsStatesOnlyAsOneBytePackets) {
   kf::clear_sends();
   redraw();
   EXPECT_EQ(forwarded(), std::vector<uint8_t>(42, 2));
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// The third screen's derived values, each row the shared value after its read (0 at the start of
+// a refresh): without unit data every row shows 0; aircraft power 2 shows its input.
+TEST_F(IopTestPage, ZokPage3ShowsTheDerivedValuesInOneSharedValue) {
+  open_page();
+  show(23);
+  ASSERT_EQ(drawn().size(), 1u + 7 * 2);
+  EXPECT_EQ(drawn()[0].text, "ZOK Test Page 3");
+  EXPECT_EQ(drawn()[1].text, "IOP_get_aircraft_pwr_1 :");
+  EXPECT_EQ(drawn()[13].text, "IOP_get_fuel_t_fob :");
+  EXPECT_EQ(drawn()[13].y, 180);
+  for (size_t i = 2; i < drawn().size(); i += 2) {
+    EXPECT_EQ(drawn()[i].text, "0.000000");
+    EXPECT_EQ(drawn()[i].x, 395);
+  }
+  // Aircraft power 2 is input 5, I/O process C's packet 66.
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{66, 4}}), nullptr);
+  kf::bytes pwr(4, 0);
+  const float v = 27.5f;
+  memcpy(pwr.data(), &v, 4);
+  kf::iop_store_pkt(kf::IOP_STORE_C, 66, pwr);
+  redraw();
+  ASSERT_EQ(drawn().size(), 15u);
+  EXPECT_EQ(drawn()[2].text, "0.000000");
+  EXPECT_EQ(drawn()[4].text, "27.500000");
   EXPECT_TRUE(kf::kills().empty());
 }
 
