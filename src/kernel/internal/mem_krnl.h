@@ -606,6 +606,10 @@ int32_t mem_mmap(fil_file* file, uint32_t hint, uint32_t len, uint32_t pgoff, ui
 int32_t mem_mmap_in(uint32_t aspace, fil_file* file, uint32_t hint, uint32_t len, uint32_t pgoff, uint32_t prot,
                     uint32_t flags);
 int32_t mem_unmap_in(uint32_t aspace, uint32_t addr, uint32_t len);
+// The lowest address from `lowest` on where len bytes lie clear of the areas of a sorted area
+// list, looked at from area `from` on (null: the first); -26 when none ends by MEM_MAP_END, -15
+// for no list or no length.
+int32_t mem_vma_find_free(const mem_list* areas, const mem_area* from, uint32_t len, uint32_t lowest);
 void mem_release_aspace(uint32_t idx);
 mem_area* mem_find_area(mem_aspace* as, uint32_t addr);
 mem_area* mem_find_area_prev(mem_aspace* as, uint32_t addr, mem_area** prev);

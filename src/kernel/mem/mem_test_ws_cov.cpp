@@ -17,7 +17,20 @@
 
 namespace {
 
-enum : uint8_t { SEL_USER_MEM = 4, SEL_TEXT_LEN = 5, SEL_PAGE_CACHE = 8, SEL_REG_WRITE = 22 };
+enum : uint8_t {
+  SEL_ALLOC_0 = 0,
+  SEL_MAP_1_3 = 1,
+  SEL_PTE = 2,
+  SEL_MAP_0 = 3,
+  SEL_USER_MEM = 4,
+  SEL_TEXT_LEN = 5,
+  SEL_PAGE_CACHE = 8,
+  SEL_TRANSLATE = 9,
+  SEL_UNMAP_0 = 14,
+  SEL_UNMAP_1 = 15,
+  SEL_REG_WRITE = 22,
+  SEL_ALLOC_1 = 30,
+};
 
 bool in_test_mode() { return sys_var_mode() == SYS_TEST; }
 
@@ -112,15 +125,289 @@ uint8_t page_cache_run() {
   return 0;
 }
 
+// ---- page allocation (selectors 0 and 30) ----
+
+enum : uint32_t {
+  ALLOC_LOCK_MS = 10000,
+  RUN_SHORT_BY = 5,
+  MB_ALIGN = 0x100000,
+  UNALIGNED_OFFSET = 63,
+};
+
+// Frames taken until the allocator answers with an error, chained through their own first word
+// so that the case can give every one of them back.
+uint32_t take_all_frames() {
+  uint32_t chain = 0;
+  for (uint32_t i = 0; i < mem_pool.total; ++i) {
+    mem_page* pg = mem_page_alloc();
+    if (mem_is_err(pg)) break;
+    *static_cast<uint32_t*>(mem_host_ptr(pg->addr)) = chain;
+    chain = pg->addr;
+  }
+  return chain;
+}
+
+void give_back_frames(uint32_t chain) {
+  for (uint32_t i = 0; chain && i < mem_pool.total; ++i) {
+    mem_page* pg = mem_page_desc(chain);
+    chain = *static_cast<const uint32_t*>(mem_host_ptr(chain));
+    mem_page_free(pg);
+  }
+}
+
+void give_back_page(mem_page* pg) {
+  if (!mem_is_err(pg)) mem_page_free(pg);
+}
+
+// A single frame under the page cache's lock, a run larger than what is free, a frame while the
+// allocator's own lock is held, and the pool drained; every frame taken is given back.
+uint8_t alloc_case_0() {
+  if (tsk_smphr_reserve_krnl(TSK_MEM_PAGE_CACHE_SMPHR, CACHE_LOCK_MS) == TSK_OK) {
+    give_back_page(mem_page_alloc());
+    tsk_smphr_release_krnl(TSK_MEM_PAGE_CACHE_SMPHR);
+  }
+  mem_page* run = mem_pages_alloc(mem_pool.total - RUN_SHORT_BY, MB_ALIGN);
+  if (run) {
+    for (uint32_t i = 0; i < mem_pool.total - RUN_SHORT_BY; ++i) mem_page_free(run + i);
+  }
+  if (tsk_smphr_reserve_krnl(TSK_MEM_ALLOC_SMPHR, ALLOC_LOCK_MS) == TSK_OK) {
+    mem_page* one = mem_pages_alloc(1, MB_ALIGN);
+    tsk_smphr_release_krnl(TSK_MEM_ALLOC_SMPHR);
+    if (one) mem_page_free(one);
+  }
+  give_back_frames(take_all_frames());
+  return 0;
+}
+
+// A frame taken with the scheduler flag cleared (the allocator then takes no lock), and the
+// descriptor of an address inside RAM that is no frame's start: none.
+uint8_t alloc_case_1() {
+  uint8_t running = TSK_sch_running;
+  TSK_sch_running = 0;
+  mem_page* pg = mem_page_alloc();
+  TSK_sch_running = running;
+  give_back_page(pg);
+  mem_page_desc(mem_pool.base + UNALIGNED_OFFSET);
+  return 0;
+}
+
+// ---- second-level tables (selector 3) and the free-range search (selector 1) ----
+
+enum : uint32_t { TABLE_TRIES = 1000 };
+
+// Up to 1000 empty first-level entries of the case's own each get a coarse table, until none
+// can be had (the table frames are limited); the tables are given back.
+uint8_t map_case_0() {
+  static uint32_t l1[TABLE_TRIES];
+  memset(l1, 0, sizeof l1);
+  uint32_t got = 0;
+  {
+    mem_hold pt{TSK_MEM_PAGE_TABLE_SMPHR, false};
+    mem_hold_take(&pt, -1);
+    while (got < TABLE_TRIES && reinterpret_cast<uintptr_t>(mem_pt_get(&l1[got])) >= MEM_PAGE) ++got;
+    for (uint32_t i = 0; i < got; ++i) mem_pt_put(&l1[i]);
+    mem_hold_give(&pt);
+  }
+  return 0;
+}
+
+enum : uint32_t { AREA_A_END = 1000000, AREA_B_START = 2000000 };
+
+void link_own_area(mem_list* list, mem_area* a, uint32_t start, uint32_t end) {
+  a->start = start;
+  a->end = end;
+  a->link.prev = list->prev;
+  a->link.next = list;
+  list->prev->next = &a->link;
+  list->prev = &a->link;
+}
+
+// The free-range search over an area list of the case's own: empty, one area at 0 or at 2000000,
+// and a second area that ends at 1000000 or at 2000000.
+void map_case_1() {
+  static mem_area areas[2];
+  memset(static_cast<void*>(areas), 0, sizeof areas);
+  mem_list list{&list, &list};
+  mem_vma_find_free(&list, nullptr, 1, 0);
+  link_own_area(&list, &areas[0], 0, AREA_A_END);
+  mem_vma_find_free(&list, nullptr, 1, 0);
+  areas[0].start = AREA_B_START;
+  areas[0].end = AREA_B_START + AREA_A_END;
+  mem_vma_find_free(&list, nullptr, 1, 0);
+  areas[0].start = 0;
+  areas[0].end = AREA_A_END;
+  link_own_area(&list, &areas[1], AREA_A_END, AREA_A_END);
+  mem_vma_find_free(&list, nullptr, AREA_B_START, 0);
+  areas[1].end = AREA_B_START;
+  mem_vma_find_free(&list, nullptr, AREA_B_START, 0);
+  mem_vma_find_free(&list, nullptr, AREA_B_START, AREA_B_START + 1);
+}
+
+// A frame freed by the address 0, which no descriptor has: refused with the allocator's report.
+void map_case_3() { mem_page_free(mem_page_desc(0)); }
+
+uint8_t map_cases_1_3() {
+  map_case_1();
+  map_case_3();
+  return 0;
+}
+
+// ---- page-table entries (selector 2) ----
+
+enum : uint32_t { OUTSIDE_RAM = 0x20000000, ARENA_OFFSET = 0x10000 };
+
+// Entry values for a page record outside RAM (read-only, unbuffered and uncached) and for one of
+// RAM with no access (refused with its report); a large-page and a small-page value written into
+// a second-level table of the case's own, never into a frame of the arena.
+uint8_t pte_case() {
+  mem_page outside{};
+  outside.addr = OUTSIDE_RAM;
+  mem_pte_make(&outside, MEM_AREA_READ | MEM_AREA_UNBUFFERED | MEM_AREA_UNCACHED, false);
+  mem_page inside{};
+  inside.addr = mem_pool.base + ARENA_OFFSET;
+  mem_pte_make(&inside, 0, false);
+  alignas(MEM_PAGE) static uint32_t table[MEM_PT_ENTRIES];
+  memset(table, 0, sizeof table);
+  mem_pt_set(&table[0], mem_pte_make(&inside, MEM_AREA_READ | MEM_AREA_WRITE, true));
+  mem_pt_set(&table[MEM_PT_GROUP], mem_pte_make(&inside, MEM_AREA_READ | MEM_AREA_WRITE, false));
+  return 0;
+}
+
+// ---- address translation (selector 9) ----
+
+enum : uint32_t {
+  KRNL_SLOTS_FROM = 0x3C000000,
+  UNMAPPED = 0xF0000001,
+  ODD_PHYS = 0x80000001,
+  WINDOW = 0xA0000000,
+  SHORT_RUN = 256,
+};
+
+uint8_t translate_case() {
+  const uint32_t base = mem_pool.base;
+  mem_proc_of_addr(base);
+  mem_proc_of_addr(KRNL_SLOTS_FROM);
+  mem_page_addr(mem_page_desc(base));
+  mem_virt_to_host(base, nullptr);
+  mem_virt_to_host(UNMAPPED, nullptr);
+  mem_host_to_virt(UNMAPPED, 0, nullptr);
+  mem_host_to_virt(base, base, nullptr);
+  mem_host_to_virt(ODD_PHYS, base, nullptr);
+  mem_host_to_virt(WINDOW, base, nullptr);
+  mem_host_to_virt(WINDOW, base, nullptr);
+  uint32_t run = 0;
+  mem_virt_run(0xFFFFFFFFu, SHORT_RUN, &run);
+  uint32_t at = mem_virt_run(base, MB_ALIGN, &run);
+  mem_virt_run(at, mem_pool.size, &run);
+  mem_page_desc(base - 1);
+  return 0;
+}
+
+// ---- unmapping (selectors 14 and 15) ----
+
+enum : uint32_t {
+  OWN_AREA_PAGES = 4,
+  MID_LEN = 10,
+  SPLIT_LEN = 32,
+  PAGE_AFTER_START = 5119,
+  BEFORE_END = 5905,
+  TOO_LOW = 0xFFFFF,
+  FAR_ADDR = 0x5C001000,
+  AREAS_OVER = 25,
+};
+
+// An anonymous area of the case's own in the calling process, which the unmapping cases cut up
+// and finally remove, so that no area the process had is altered.
+struct own_area {
+  uint32_t proc;
+  mem_aspace* as;
+  uint32_t start;
+  uint32_t end;
+};
+
+bool own_area_map(own_area* o) {
+  o->proc = fil_caller_proc();
+  if (o->proc >= MEM_ASPACE_CNT) return false;
+  o->as = &mem_aspace_tbl[o->proc];
+  int32_t host = mem_mmap(nullptr, 0, uint32_t{OWN_AREA_PAGES} * MEM_PAGE, 0, MEM_PROT_READ | MEM_PROT_WRITE, MEM_MMAP_PRIVATE);
+  if (host <= 0) return false;
+  for (mem_list* n = o->as->areas.next; n != &o->as->areas; n = n->next) {
+    mem_area* a = FIL_ENTRY(n, mem_area, link);
+    if (a->host_start == static_cast<uint32_t>(host)) {
+      o->start = a->start;
+      o->end = a->end;
+      return true;
+    }
+  }
+  return false;
+}
+
+uint32_t own_area_mid(const own_area* o) { return o->start + (o->end - o->start) / 2 + 4; }
+uint32_t own_area_page_after_start(const own_area* o) { return (o->start + PAGE_AFTER_START) & ~(MEM_PAGE - 1); }
+
+// The unaligned middle word twice, with the area denying writes for the calls.
+void unmap_middle_twice(own_area* o) {
+  mem_area* a = mem_find_area(o->as, o->start);
+  const uint32_t flags = a->flags;
+  a->flags |= MEM_AREA_DENYWRITE;
+  mem_unmap_in(o->proc, own_area_mid(o), MID_LEN);
+  mem_unmap_in(o->proc, own_area_mid(o), MID_LEN);
+  a->flags = flags;
+}
+
+void own_area_remove(own_area* o) { mem_unmap_in(o->proc, o->start, o->end - o->start); }
+
+uint8_t unmap_case_1() {
+  own_area o;
+  if (!own_area_map(&o)) return 0;
+  unmap_middle_twice(&o);
+  mem_unmap_in(o.proc, own_area_page_after_start(&o), MEM_PAGE);
+  own_area_remove(&o);
+  return 0;
+}
+
+// The unmapping refusals in turn: an unaligned address, a split with no area left for it, no
+// area at the address, no address space, no length, an address below the mapped range and an
+// address past the area's end; then the area searches with no record and over a list of the
+// case's own. The area count is put back right after the call that needs it.
+uint8_t unmap_case_0() {
+  own_area o;
+  if (!own_area_map(&o)) return 0;
+  unmap_middle_twice(&o);
+  mem_unmap_in(o.proc, own_area_mid(&o), MID_LEN);
+  const uint32_t count = o.as->area_cnt;
+  o.as->area_cnt = AREAS_OVER;
+  mem_unmap_in(o.proc, own_area_page_after_start(&o), SPLIT_LEN);
+  o.as->area_cnt = count;
+  mem_unmap_in(o.proc, own_area_page_after_start(&o), SPLIT_LEN);
+  mem_unmap_in(o.proc, own_area_page_after_start(&o), MEM_PAGE);
+  const uint32_t tail = (o.end - BEFORE_END) & ~(MEM_PAGE - 1);
+  mem_unmap_in(MEM_ASPACE_CNT, tail, o.end - tail);
+  mem_unmap_in(o.proc, tail, 0);
+  mem_unmap_in(o.proc, TOO_LOW, o.end - tail);
+  mem_unmap_in(o.proc, o.end, MEM_PAGE);
+  own_area_remove(&o);
+  mem_find_area(nullptr, o.start);
+  mem_area node{};
+  mem_list list{&list, &list};
+  link_own_area(&list, &node, o.start, o.end);
+  mem_vma_find_free(&list, &node, mem_pool.size, MEM_PAGE);
+  mem_vma_find_free(&list, nullptr, mem_pool.size, FAR_ADDR);
+  mem_unmap_in(o.proc, FAR_ADDR, SPLIT_LEN);
+  return 0;
+}
+
 struct cov_run {
   uint8_t selector;
   uint8_t (*run)();
 };
 
-const cov_run RUNS[] = {{SEL_USER_MEM, user_mem_run},
-                        {SEL_TEXT_LEN, text_len_run},
-                        {SEL_PAGE_CACHE, page_cache_run},
-                        {SEL_REG_WRITE, reg_write_run}};
+const cov_run RUNS[] = {{SEL_ALLOC_0, alloc_case_0},     {SEL_MAP_1_3, map_cases_1_3},
+                        {SEL_PTE, pte_case},              {SEL_MAP_0, map_case_0},
+                        {SEL_USER_MEM, user_mem_run},     {SEL_TEXT_LEN, text_len_run},
+                        {SEL_PAGE_CACHE, page_cache_run}, {SEL_TRANSLATE, translate_case},
+                        {SEL_UNMAP_0, unmap_case_0},      {SEL_UNMAP_1, unmap_case_1},
+                        {SEL_REG_WRITE, reg_write_run},   {SEL_ALLOC_1, alloc_case_1}};
 
 const cov_run* run_of(uint8_t selector) {
   for (const cov_run& r : RUNS)

@@ -257,6 +257,23 @@ static uint32_t area_flags(const fil_file* file, uint32_t prot, uint32_t flags, 
   return f;
 }
 
+// The lowest address from `lowest` on where len bytes lie clear of the areas of a sorted area
+// list, the areas looked at from `from` on (null: the list's first); -26 when no such range ends
+// by MEM_MAP_END, -15 for no list or no length.
+int32_t mem_vma_find_free(const mem_list* areas, const mem_area* from, uint32_t len, uint32_t lowest) {
+  if (!areas || !len) return ERR_INVAL;
+  uint64_t cand = lowest;
+  const mem_list* n = from ? &from->link : areas->next;
+  for (uint32_t seen = 0; n != areas && seen < MEM_AREA_CNT; n = n->next, ++seen) {
+    const mem_area* a = FIL_ENTRY(n, const mem_area, link);
+    if (a->end <= cand) continue;
+    if (cand + len <= a->start) break;
+    cand = a->end;
+  }
+  if (cand + len > MEM_MAP_END) return ERR_NOMEM;
+  return static_cast<int32_t>(cand);
+}
+
 int32_t mem_mmap_in(uint32_t aspace, fil_file* file, uint32_t hint, uint32_t len, uint32_t pgoff, uint32_t prot,
                     uint32_t flags) {
   if (aspace >= MEM_ASPACE_CNT) return ERR_INVAL;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hwm_krnl.h"
+#include "hwm_pvg.h"
 #include "krnl_fixture.h"
 #include "krnl_reports.h"
 #include "krnl_settings.h"
@@ -14,6 +15,7 @@
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_smphr.h"
+#include "utl_hooks.h"
 
 namespace {
 
@@ -31,9 +33,24 @@ constexpr int32_t RESULT_BASE = 1000;
   }
 }
 
+// The fault report's view of the calling task, as the kernel binds it.
+bool report_caller(uint32_t* id, const char** name, uint32_t* ms_timer) {
+  tsk_tcb_type* t = TSK_sch_running ? tsk_running() : nullptr;
+  if (!t) return false;
+  *id = t->id;
+  *name = t->desc ? t->desc->name : nullptr;
+  *ms_timer = tsk_ms_counter;
+  return true;
+}
+// A fatal report logs its record and returns, the calling process left running, so that a run
+// goes on with its next step and its end state can be read.
+void report_and_return(int32_t, const void* rec) { HWM_pvg_log_err(rec); }
+void report_and_kill(int32_t err, const void* rec) { TSK_pvg_kill_process(TSK_PROC_CALLER, 1, err, rec); }
+
 class MemTestWsCovTest : public KernelTest {
  protected:
   void SetUp() override {
+    utl_rpt_set_task_hooks(report_caller, report_and_return);
     KernelTest::SetUp();
     boot_with_operator(operator_main);
     sys_var_init();
@@ -45,8 +62,24 @@ class MemTestWsCovTest : public KernelTest {
     krnl_settings_test_clear();
     SYS_set_mode(SYS_NORMAL);
     KernelTest::TearDown();
+    utl_rpt_set_task_hooks(report_caller, report_and_kill);
   }
   int32_t run(uint8_t selector) { return run_operator_cmd(g_cmd, g_result, selector) - RESULT_BASE; }
+  // Runs a selector whose allocations wait out the allocator's reclaim rounds, a tick each,
+  // stepping the kernel's clock while it waits.
+  int32_t run_waiting(uint8_t selector, uint32_t max_ticks) {
+    g_result = 1;
+    g_cmd = selector;
+    send(1, 0x200);
+    for (uint32_t i = 0; i < max_ticks && g_result.load() == 1; ++i) step(1);
+    EXPECT_NE(g_result.load(), 1) << "selector " << int(selector) << " did not end";
+    return g_result.load() - RESULT_BASE;
+  }
+  std::vector<std::pair<std::string, std::string>> reports() const {
+    std::vector<std::pair<std::string, std::string>> v;
+    for (const HWM_err_rprt_type& r : krnl_reports_since(reports_)) v.emplace_back(r.file_name, r.msg);
+    return v;
+  }
   std::vector<std::string> sources() const {
     std::vector<std::string> v;
     for (const HWM_err_rprt_type& r : krnl_reports_since(reports_)) v.emplace_back(r.file_name);
@@ -102,6 +135,75 @@ TEST_F(MemTestWsCovTest, GateAndTheSelectorsWithoutARun) {
   SYS_set_mode(SYS_NORMAL);
   EXPECT_EQ(run(8), 0);
   EXPECT_TRUE(krnl_reports_since(reports_).empty());
+}
+
+using Reports = std::vector<std::pair<std::string, std::string>>;
+
+// Selectors 15 and 14 cut up an area of their own in the calling process: the unaligned middle
+// word (twice, and once more in case 0), a split with the area count over the limit, no area at
+// the address, no length, an address below the mapped range and one past the area's end, each
+// refused by the unmapping with its own report, in that order. The caller's areas, the area pool
+// and the frame pool are as before.
+TEST_F(MemTestWsCovTest, UnmappingCasesMeetTheRefusalsInTurnAndLeaveTheCallerAsItWas) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  auto area_count = [] {
+    uint32_t n = 0;
+    for (const mem_aspace& as : mem_aspace_tbl) n += as.area_cnt;
+    return n;
+  };
+  const uint32_t areas = area_count(), pool = mem_areas_in_use(), frames = mem_pool.used;
+  const std::pair<std::string, std::string> bad{"mem_vma", "bad range to unmap"},
+      none{"mem_vma", "no area to unmap"}, split{"mem_vma", "no area left for the split"},
+      empty{"mem_vma", "nothing to unmap"};
+  EXPECT_EQ(run(15), 0);
+  EXPECT_EQ(reports(), (Reports{bad, bad}));
+  reports_ = hwm_err_rpt_count();
+  EXPECT_EQ(run(14), 0);
+  EXPECT_EQ(reports(), (Reports{bad, bad, bad, split, none, empty, bad, none, none}));
+  EXPECT_EQ(area_count(), areas);
+  EXPECT_EQ(mem_areas_in_use(), pool);
+  EXPECT_EQ(mem_pool.used, frames);
+}
+
+// Selectors 0 and 30 take frames under the page cache's lock, ask for a run larger than what is
+// free, take one while holding the allocator's lock, drain the pool and take one with the
+// scheduler flag cleared: every frame comes back, both locks are free, the flag is set again and
+// nothing is reported.
+TEST_F(MemTestWsCovTest, AllocationCasesGiveBackEveryFrameTheyTook) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  const uint32_t frames = mem_pool.used;
+  EXPECT_EQ(run_waiting(0, 5000), 0);
+  EXPECT_EQ(mem_pool.used, frames);
+  EXPECT_EQ(run(30), 0);
+  EXPECT_EQ(mem_pool.used, frames);
+  EXPECT_EQ(TSK_sch_running.load(), 1);
+  EXPECT_EQ(under_lock([] { return tsk_smphr[TSK_MEM_ALLOC_SMPHR].wq.owner; }), nullptr);
+  EXPECT_EQ(under_lock([] { return tsk_smphr[TSK_MEM_PAGE_CACHE_SMPHR].wq.owner; }), nullptr);
+  EXPECT_EQ(reports(), Reports{});
+}
+
+// Selector 3 takes 1000 coarse tables for entries of its own and gives them back; selector 2's
+// entry values meet a frame outside RAM and an area without access; selector 1 frees a frame
+// that has no descriptor; selector 9 translates unmapped addresses. Each is the kernel's own
+// report, and no frame or table is left taken.
+TEST_F(MemTestWsCovTest, TableEntryAndTranslationCasesReportAndLeaveNoFrameTaken) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  const uint32_t frames = mem_pool.used, tables = mem_pt_count();
+  EXPECT_EQ(run(3), 0);
+  EXPECT_EQ(reports(), Reports{});
+  EXPECT_EQ(mem_pt_count(), tables);
+  EXPECT_EQ(run(2), 0);
+  EXPECT_EQ(reports(), (Reports{{"mem_alloc", "frame address outside RAM"},
+                                {"mem_page_utl", "area neither readable nor writable"}}));
+  reports_ = hwm_err_rpt_count();
+  EXPECT_EQ(run(1), 0);
+  EXPECT_EQ(reports(), (Reports{{"mem_alloc", "freed frame has no descriptor"}}));
+  reports_ = hwm_err_rpt_count();
+  EXPECT_EQ(run(9), 0);
+  EXPECT_EQ(reports(), (Reports{{"mem_translate", "virtual address not mapped"},
+                                {"mem_translate", "virtual address not mapped"}}));
+  EXPECT_EQ(mem_pool.used, frames);
+  EXPECT_EQ(mem_pt_count(), tables);
 }
 
 }  // namespace

@@ -451,3 +451,35 @@ TEST_F(UserFaultTest, UserModeFaultRestartsTheProcess) {
 }
 
 }  // namespace
+
+// The free-range search over a sorted area list: the lowest address from the given one on where
+// the length lies clear of every area; none when it would pass the end of the mapped range.
+TEST(VmaFindFree, LowestClearRangeOfASortedList) {
+  mem_area a{}, b{};
+  mem_list list{&list, &list};
+  auto link = [&list](mem_area* x, uint32_t start, uint32_t end) {
+    x->start = start;
+    x->end = end;
+    x->link.prev = list.prev;
+    x->link.next = &list;
+    list.prev->next = &x->link;
+    list.prev = &x->link;
+  };
+  EXPECT_EQ(mem_vma_find_free(&list, nullptr, 1, 0), 0);
+  link(&a, 0, 1000000);
+  EXPECT_EQ(mem_vma_find_free(&list, nullptr, 1, 0), 1000000);
+  a.start = 2000000;
+  a.end = 3000000;
+  EXPECT_EQ(mem_vma_find_free(&list, nullptr, 1, 0), 0);
+  EXPECT_EQ(mem_vma_find_free(&list, nullptr, 1000001, 1000000), 3000000);
+  a.start = 0;
+  a.end = 1000000;
+  link(&b, 1000000, 2000000);
+  EXPECT_EQ(mem_vma_find_free(&list, nullptr, 2000000, 0), 2000000);
+  EXPECT_EQ(mem_vma_find_free(&list, nullptr, 2000000, 2000001), 2000001);
+  // Looked at from the second area on, the first is not seen.
+  EXPECT_EQ(mem_vma_find_free(&list, &b, 1, 0), 0);
+  EXPECT_EQ(mem_vma_find_free(&list, nullptr, 0x60000000, 1), ERR_NOMEM);
+  EXPECT_EQ(mem_vma_find_free(&list, nullptr, 0, 0), ERR_INVAL);
+  EXPECT_EQ(mem_vma_find_free(nullptr, nullptr, 1, 0), ERR_INVAL);
+}
