@@ -28,8 +28,10 @@ enum : uint8_t {
   SEL_TRANSLATE = 9,
   SEL_UNMAP_0 = 14,
   SEL_UNMAP_1 = 15,
+  SEL_PAGE_CACHE_3_4 = 21,
   SEL_REG_WRITE = 22,
   SEL_ALLOC_1 = 30,
+  SEL_PAGE_CACHE_5 = 33,
 };
 
 bool in_test_mode() { return sys_var_mode() == SYS_TEST; }
@@ -88,46 +90,10 @@ uint8_t text_len_run() {
   return 0;
 }
 
-// ---- page cache (selector 8) ----
-
-enum : uint32_t {
-  CACHE_LOCK_MS = 5000,
-  SIZE_BEYOND = 0x8000001,
-  SIZE_LAST = 0x7FFFFFF,
-  SIZE_BELOW_LAST = 0x7FFFFFE,
-  SHRINK_PAGES = 500,
-};
-
-void page_cache_case_0() {
-  if (tsk_smphr_reserve_krnl(TSK_MEM_PAGE_CACHE_SMPHR, CACHE_LOCK_MS) != TSK_OK) return;
-  mem_cache_find(nullptr, 0);
-  tsk_smphr_release_krnl(TSK_MEM_PAGE_CACHE_SMPHR);
-}
-
-// An inode of the case's own with an empty mapping: the largest size a file can have is taken,
-// one beyond is refused; shrinking it leaves no page behind, as none is cached.
-void page_cache_case_1() {
-  static fil_inode_obj inode;
-  memset(&inode, 0, sizeof inode);
-  mem_mapping_init(&inode.data, &inode, nullptr, 0);
-  inode.mapping = &inode.data;
-  mem_inode_set_size(&inode, SIZE_BEYOND);
-  inode.size = SIZE_BELOW_LAST;
-  mem_inode_set_size(&inode, SIZE_LAST);
-  inode.size = SIZE_LAST;
-  mem_inode_set_size(&inode, SIZE_BELOW_LAST);
-  mem_cache_shrink(SHRINK_PAGES);
-}
-
-uint8_t page_cache_run() {
-  page_cache_case_0();
-  page_cache_case_1();
-  return 0;
-}
-
 // ---- page allocation (selectors 0 and 30) ----
 
 enum : uint32_t {
+  CACHE_LOCK_MS = 5000,
   ALLOC_LOCK_MS = 10000,
   RUN_SHORT_BY = 5,
   MB_ALIGN = 0x100000,
@@ -188,6 +154,169 @@ uint8_t alloc_case_1() {
   TSK_sch_running = running;
   give_back_page(pg);
   mem_page_desc(mem_pool.base + UNALIGNED_OFFSET);
+  return 0;
+}
+
+// ---- page cache (selectors 8, 21 and 33) ----
+
+enum : uint32_t {
+  SIZE_BEYOND = 0x8000001,
+  SIZE_LAST = 0x7FFFFFF,
+  SIZE_BELOW_LAST = 0x7FFFFFE,
+  SHRINK_PAGES = 500,
+  RUN_OF_TEN = 10,
+  FIFTH = 5,
+  LONG_RUN = 16000,
+  FAR_INDEX = 4096,
+  HUGE_READ = 0xA00000,
+};
+
+void page_cache_case_0() {
+  if (tsk_smphr_reserve_krnl(TSK_MEM_PAGE_CACHE_SMPHR, CACHE_LOCK_MS) != TSK_OK) return;
+  mem_cache_find(nullptr, 0);
+  tsk_smphr_release_krnl(TSK_MEM_PAGE_CACHE_SMPHR);
+}
+
+// An inode of the case's own with an empty mapping: the largest size a file can have is taken,
+// one beyond is refused; shrinking it leaves no page behind, as none is cached.
+void page_cache_case_1() {
+  static fil_inode_obj inode;
+  memset(&inode, 0, sizeof inode);
+  mem_mapping_init(&inode.data, &inode, nullptr, 0);
+  inode.mapping = &inode.data;
+  mem_inode_set_size(&inode, SIZE_BEYOND);
+  inode.size = SIZE_BELOW_LAST;
+  mem_inode_set_size(&inode, SIZE_LAST);
+  inode.size = SIZE_LAST;
+  mem_inode_set_size(&inode, SIZE_BELOW_LAST);
+  mem_cache_shrink(SHRINK_PAGES);
+}
+
+// A file of the case's own: its entry, inode and mapping, the mapping's operations the case's.
+struct own_file {
+  fil_file file;
+  fil_dentry dentry;
+  fil_inode_obj inode;
+};
+
+void own_file_init(own_file* f, const mem_page_ops* ops) {
+  memset(static_cast<void*>(f), 0, sizeof *f);
+  mem_mapping_init(&f->inode.data, &f->inode, ops, 0);
+  f->inode.mapping = &f->inode.data;
+  f->dentry.inode = &f->inode;
+  f->file.dentry = &f->dentry;
+  f->file.mode = FIL_O_READ;
+}
+
+// Page 0 of the own mapping, with a reference kept by the case, as every page-cache case has
+// it; the case ends by dropping every page of the mapping.
+mem_page* attach_first_page(own_file* f) { return mem_cache_grab(&f->inode.data, 0, 1); }
+
+void drop_page(mem_page* pg) {
+  if (pg) mem_cache_put(pg);
+}
+
+// The own mapping leaves the cache: the cache's references to its pages go, and with them the
+// frames no one else holds.
+void own_file_drop(own_file* f) { mem_cache_truncate(&f->inode.data, 0); }
+
+// Page 0 and a run of ten from 0 under the page cache's lock, which the cache's own calls then
+// do not wait for.
+void page_cache_case_2(own_file* f) {
+  if (tsk_smphr_reserve_krnl(TSK_MEM_PAGE_CACHE_SMPHR, CACHE_LOCK_MS) != TSK_OK) return;
+  drop_page(mem_cache_grab(&f->inode.data, 0, 1));
+  tsk_smphr_release_krnl(TSK_MEM_PAGE_CACHE_SMPHR);
+  if (tsk_smphr_reserve_krnl(TSK_MEM_PAGE_CACHE_SMPHR, CACHE_LOCK_MS) != TSK_OK) return;
+  mem_page* run = mem_cache_grab(&f->inode.data, 0, RUN_OF_TEN);
+  tsk_smphr_release_krnl(TSK_MEM_PAGE_CACHE_SMPHR);
+  if (run)
+    for (uint32_t i = 0; i < RUN_OF_TEN; ++i) mem_cache_put(run + i);
+}
+
+uint8_t page_cache_run() {
+  page_cache_case_0();
+  page_cache_case_1();
+  own_file f;
+  own_file_init(&f, nullptr);
+  mem_page* first = attach_first_page(&f);
+  page_cache_case_2(&f);
+  drop_page(first);
+  own_file_drop(&f);
+  return 0;
+}
+
+// Frames taken and given back with the scheduler flag cleared, page 5 and a run of 16000 from 5
+// (refused: page 5 is cached).
+void page_cache_case_3(own_file* f) {
+  const uint8_t running = TSK_sch_running;
+  TSK_sch_running = 0;
+  mem_page_free(mem_page_alloc());
+  mem_page* other = mem_page_alloc();
+  mem_page* five = mem_cache_grab(&f->inode.data, FIFTH, 1);
+  mem_page* run = mem_cache_grab(&f->inode.data, FIFTH, LONG_RUN);
+  TSK_sch_running = running;
+  if (run)
+    for (uint32_t i = 0; i < LONG_RUN; ++i) mem_cache_put(run + i);
+  drop_page(five);
+  give_back_page(other);
+}
+
+int32_t read_nothing(fil_file*, mem_page*) { return ERR_OK; }
+const mem_page_ops READ_NOTHING = {read_nothing, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+// With the frame pool drained: page 0, a run of ten, and reads of page 4096 (one and ten pages)
+// all find no frame.
+void page_cache_case_4(own_file* f) {
+  const uint32_t frames = take_all_frames();
+  drop_page(mem_cache_grab(&f->inode.data, 0, 1));
+  mem_page* run = mem_cache_grab(&f->inode.data, 0, RUN_OF_TEN);
+  if (run)
+    for (uint32_t i = 0; i < RUN_OF_TEN; ++i) mem_cache_put(run + i);
+  own_file req;
+  own_file_init(&req, &READ_NOTHING);
+  mem_cache_read(&req.file, FAR_INDEX, 1);
+  mem_cache_read(&req.file, FAR_INDEX, RUN_OF_TEN);
+  own_file_drop(&req);
+  give_back_frames(frames);
+}
+
+uint8_t page_cache_cases_3_4() {
+  own_file f;
+  own_file_init(&f, nullptr);
+  mem_page* first = attach_first_page(&f);
+  page_cache_case_3(&f);
+  page_cache_case_4(&f);
+  drop_page(first);
+  own_file_drop(&f);
+  return 0;
+}
+
+// A read operation that keeps a reference to every page it is given, so that a long read fills
+// the cache until no frame is left.
+uint32_t g_held_pages;
+int32_t read_and_hold(fil_file*, mem_page* pg) {
+  mem_cache_get(pg);
+  ++g_held_pages;
+  return ERR_OK;
+}
+const mem_page_ops READ_AND_HOLD = {read_and_hold, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+// A read of 0xA00000 pages through that operation, which ends when the frames run out; the pages
+// it held are let go.
+uint8_t page_cache_case_5() {
+  own_file f;
+  own_file_init(&f, &READ_AND_HOLD);
+  mem_page* first = attach_first_page(&f);
+  g_held_pages = 0;
+  mem_cache_read(&f.file, 0, HUGE_READ);
+  for (uint32_t i = 0; i < g_held_pages && i < mem_pool.total; ++i) {
+    mem_page* pg = mem_cache_find(&f.inode.data, i);
+    if (!pg) continue;
+    mem_cache_put(pg);
+    mem_cache_put(pg);
+  }
+  drop_page(first);
+  own_file_drop(&f);
   return 0;
 }
 
@@ -407,7 +536,9 @@ const cov_run RUNS[] = {{SEL_ALLOC_0, alloc_case_0},     {SEL_MAP_1_3, map_cases
                         {SEL_USER_MEM, user_mem_run},     {SEL_TEXT_LEN, text_len_run},
                         {SEL_PAGE_CACHE, page_cache_run}, {SEL_TRANSLATE, translate_case},
                         {SEL_UNMAP_0, unmap_case_0},      {SEL_UNMAP_1, unmap_case_1},
-                        {SEL_REG_WRITE, reg_write_run},   {SEL_ALLOC_1, alloc_case_1}};
+                        {SEL_PAGE_CACHE_3_4, page_cache_cases_3_4},
+                        {SEL_REG_WRITE, reg_write_run},   {SEL_ALLOC_1, alloc_case_1},
+                        {SEL_PAGE_CACHE_5, page_cache_case_5}};
 
 const cov_run* run_of(uint8_t selector) {
   for (const cov_run& r : RUNS)

@@ -206,4 +206,23 @@ TEST_F(MemTestWsCovTest, TableEntryAndTranslationCasesReportAndLeaveNoFrameTaken
   EXPECT_EQ(mem_pt_count(), tables);
 }
 
+// Selectors 8, 21 and 33 cache pages of mappings of their own: runs under the cache's lock, a
+// run that meets a cached page, every lookup with the frame pool drained, and a read whose
+// operation keeps every page until no frame is left. Each mapping leaves the cache when its case
+// ends, so every frame comes back; the cache's lock is free and the scheduler flag set.
+TEST_F(MemTestWsCovTest, PageCacheCasesGiveBackEveryPageTheyCached) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  const uint32_t frames = mem_pool.used;
+  EXPECT_EQ(run(8), 0);
+  EXPECT_EQ(mem_pool.used, frames);
+  reports_ = hwm_err_rpt_count();
+  EXPECT_EQ(run_waiting(21, 5000), 0);
+  EXPECT_EQ(mem_pool.used, frames);
+  EXPECT_EQ(run_waiting(33, 5000), 0);
+  EXPECT_EQ(mem_pool.used, frames);
+  EXPECT_EQ(reports(), Reports{});
+  EXPECT_EQ(TSK_sch_running.load(), 1);
+  EXPECT_EQ(under_lock([] { return tsk_smphr[TSK_MEM_PAGE_CACHE_SMPHR].wq.owner; }), nullptr);
+}
+
 }  // namespace
