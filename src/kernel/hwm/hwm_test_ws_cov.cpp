@@ -29,9 +29,12 @@ namespace {
 
 enum : uint8_t {
   SEL_FATAL_0 = 0,
+  SEL_BUFFERS_1 = 1,
   SEL_BLOCK_DEV = 2,
   SEL_ERR_LOG = 3,
   SEL_UART = 4,
+  SEL_BUFFERS_5 = 5,
+  SEL_BUFFERS_6 = 6,
   SEL_FATAL_1 = 7,
   SEL_DEV_TABLE = 8,
   SEL_CHIP_SELECT = 9,
@@ -673,9 +676,12 @@ struct cov_run {
 
 const cov_run RUNS[] = {
     {SEL_FATAL_0, fatal_case_0, true},
+    {SEL_BUFFERS_1, hwm_cov_buffers_run_1, true},
     {SEL_BLOCK_DEV, hwm_cov_block_dev_run, true},
     {SEL_ERR_LOG, err_log_run, true},
     {SEL_UART, uart_run, true},
+    {SEL_BUFFERS_5, hwm_cov_buffers_run_5, true},
+    {SEL_BUFFERS_6, hwm_cov_buffers_run_6, true},
     {SEL_FATAL_1, fatal_case_1, true},
     {SEL_DEV_TABLE, dev_table_run, true},
     {SEL_CHIP_SELECT, chip_select_run, true},

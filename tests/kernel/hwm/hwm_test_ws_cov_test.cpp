@@ -16,6 +16,7 @@
 #include "krnl_fixture.h"
 #include "krnl_reports.h"
 #include "krnl_settings.h"
+#include "mem_krnl.h"
 #include "reg_store_fixture.h"
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
@@ -337,9 +338,31 @@ TEST_F(HwmTestWsCovTest, BlockDeviceRunReportsEachRefusalAndLeavesMajorEightEmpt
   EXPECT_EQ(hwm_dev_get_minor(hwm_devno(8, 0), nullptr), ERR_NODEV);
 }
 
+// Selectors 1, 5 and 6 read, write, prepare, commit, truncate and sync pages of a device node of
+// their own through the buffer layer, with the test device in the slot of major 8 and, for case
+// 7, the frame pool drained. No buffer names another device, so nothing is refused for a missing
+// device; every buffer and frame comes back, none is left dirty, the buffers' lock is free and
+// the slot is empty after each selector.
+TEST_F(HwmTestWsCovTest, BufferRunsGiveBackEveryBufferAndFrameAndLeaveMajorEightEmpty) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  hwm_buf_free(hwm_buf_alloc());   // the pool is made on its first use
+  const uint32_t frames = mem_pool.used, buffers = hwm_buf_free_cnt();
+  for (uint8_t sel : {1, 5, 6}) {
+    SCOPED_TRACE(int(sel));
+    reports_ = hwm_err_rpt_count();
+    EXPECT_EQ(run_waiting(sel, 5000), 0);
+    EXPECT_EQ(mem_pool.used, frames);
+    EXPECT_EQ(hwm_buf_free_cnt(), buffers);
+    EXPECT_EQ(hwm_buf_dirty_cnt(), 0u);
+    EXPECT_EQ(hwm_dev_class_at(8), nullptr);
+    EXPECT_TRUE(krnl_reports_since(reports_).empty());
+    EXPECT_EQ(under_lock([] { return tsk_smphr[HWM_SEM_BUFFERS].wq.owner; }), nullptr);
+  }
+}
+
 // Every run but the pool count is refused without the volume setting, with a log line.
 TEST_F(HwmTestWsCovTest, RunsThatWriteAreRefusedWithoutTheVolumeSetting) {
-  for (uint8_t sel : {0, 2, 3, 4, 7, 8, 9, 11, 12, 13, 14, 20, 21, 22, 23, 30, 31, 33}) {
+  for (uint8_t sel : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 21, 22, 23, 30, 31, 33}) {
     SCOPED_TRACE(int(sel));
     reports_ = hwm_err_rpt_count();
     EXPECT_EQ(run(sel), 0);
