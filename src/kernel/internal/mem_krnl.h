@@ -622,5 +622,6 @@ int32_t mem_file_mmap(fil_file* file, mem_area* area);
 int32_t mem_filemap_contig(mem_area* area);
 // Page-table population (mem_page_utl): makes every page of a new area present.
 int32_t mem_populate_area(mem_area* area);
-// The fault path of one page of an area (mem_page_utl): 0, -26 or -8.
+// The fault path of one page of an area (mem_page_utl): 0, -26 or -8 (also for no area and for
+// an address outside the area).
 int32_t mem_fault_page(mem_area* area, uint32_t virt, bool write);

@@ -183,6 +183,7 @@ int32_t mem_populate_area(mem_area* a) {
 // page when the group is aligned, empty and wholly inside the area), and counts as a major fault.
 // 0, -26 when no table or frame can be had, -8 when the area has no page there.
 int32_t mem_fault_page(mem_area* a, uint32_t virt, bool write) {
+  if (!a || !a->as || virt < a->start || virt >= a->end) return ERR_DATA_ABORT;
   const uint32_t group_bytes = uint32_t{MEM_PT_GROUP} * MEM_PAGE;
   mem_aspace* as = a->as;
   virt &= ~(MEM_PAGE - 1);

@@ -26,10 +26,13 @@ enum : uint8_t {
   SEL_TEXT_LEN = 5,
   SEL_PAGE_CACHE = 8,
   SEL_TRANSLATE = 9,
+  SEL_FAULT_2 = 12,
+  SEL_FAULT_3 = 13,
   SEL_UNMAP_0 = 14,
   SEL_UNMAP_1 = 15,
   SEL_PAGE_CACHE_3_4 = 21,
   SEL_REG_WRITE = 22,
+  SEL_FAULT_4 = 23,
   SEL_ALLOC_1 = 30,
   SEL_PAGE_CACHE_5 = 33,
 };
@@ -526,6 +529,58 @@ uint8_t unmap_case_0() {
   return 0;
 }
 
+// ---- memory faults (selectors 12, 13 and 23) ----
+
+enum : uint32_t { SECOND_PAGE = 0x1000 };
+
+// A fault with no area, the caller's fault count cleared for the call.
+uint8_t fault_case_2() {
+  const uint32_t proc = fil_caller_proc();
+  if (proc >= MEM_ASPACE_CNT) return 0;
+  mem_aspace* as = &mem_aspace_tbl[proc];
+  const uint32_t minor = as->minor_faults;
+  as->minor_faults = 0;
+  mem_fault_page(nullptr, 0, false);
+  as->minor_faults = minor;
+  return 0;
+}
+
+// Faults on an area of the case's own: the last address, outside it, for reading and for
+// writing; then pages that are present.
+uint8_t fault_case_3() {
+  own_area o;
+  if (!own_area_map(&o)) return 0;
+  mem_area* a = mem_find_area(o.as, o.start);
+  mem_fault_page(a, 0xFFFFFFFFu, false);
+  mem_fault_page(a, 0xFFFFFFFFu, true);
+  mem_fault_page(a, o.start + SECOND_PAGE, false);
+  mem_fault_page(a, o.start, false);
+  mem_fault_page(a, o.start, false);
+  own_area_remove(&o);
+  return 0;
+}
+
+// A page of the case's own area taken away, then faulted in with the frame pool drained (no
+// frame) and again once the frames are back.
+uint8_t fault_case_4() {
+  own_area o;
+  if (!own_area_map(&o)) return 0;
+  mem_area* a = mem_find_area(o.as, o.start);
+  const uint32_t gone = o.start + SECOND_PAGE;
+  {
+    mem_hold pt{TSK_MEM_PAGE_TABLE_SMPHR, false};
+    mem_hold_take(&pt, -1);
+    o.as->resident_pages -= mem_frames_unmap(&o.as->l1[gone >> 20], gone, MEM_PAGE);
+    mem_hold_give(&pt);
+  }
+  const uint32_t frames = take_all_frames();
+  mem_fault_page(a, gone, true);
+  give_back_frames(frames);
+  mem_fault_page(a, gone, true);
+  own_area_remove(&o);
+  return 0;
+}
+
 struct cov_run {
   uint8_t selector;
   uint8_t (*run)();
@@ -538,7 +593,8 @@ const cov_run RUNS[] = {{SEL_ALLOC_0, alloc_case_0},     {SEL_MAP_1_3, map_cases
                         {SEL_UNMAP_0, unmap_case_0},      {SEL_UNMAP_1, unmap_case_1},
                         {SEL_PAGE_CACHE_3_4, page_cache_cases_3_4},
                         {SEL_REG_WRITE, reg_write_run},   {SEL_ALLOC_1, alloc_case_1},
-                        {SEL_PAGE_CACHE_5, page_cache_case_5}};
+                        {SEL_PAGE_CACHE_5, page_cache_case_5}, {SEL_FAULT_2, fault_case_2},
+                        {SEL_FAULT_3, fault_case_3},      {SEL_FAULT_4, fault_case_4}};
 
 const cov_run* run_of(uint8_t selector) {
   for (const cov_run& r : RUNS)

@@ -19,6 +19,8 @@
 
 namespace {
 
+using Reports = std::vector<std::pair<std::string, std::string>>;
+
 std::atomic<uint32_t> g_cmd{0};
 std::atomic<int32_t> g_result{1};
 constexpr int32_t RESULT_BASE = 1000;
@@ -75,8 +77,8 @@ class MemTestWsCovTest : public KernelTest {
     EXPECT_NE(g_result.load(), 1) << "selector " << int(selector) << " did not end";
     return g_result.load() - RESULT_BASE;
   }
-  std::vector<std::pair<std::string, std::string>> reports() const {
-    std::vector<std::pair<std::string, std::string>> v;
+  Reports reports() const {
+    Reports v;
     for (const HWM_err_rprt_type& r : krnl_reports_since(reports_)) v.emplace_back(r.file_name, r.msg);
     return v;
   }
@@ -123,6 +125,22 @@ TEST_F(MemTestWsCovTest, UserAccessorsAndTheRefusedRegistryWriteLeaveTheCallerAs
   EXPECT_EQ(run(41), 0);
 }
 
+// Selectors 12, 13 and 23 fault with no area, outside an area of their own and on its pages, one
+// of them taken away and faulted in with the frame pool drained and again after it: the faults
+// outside the area touch no table, and every frame, table and area comes back.
+TEST_F(MemTestWsCovTest, FaultCasesLeaveNoFrameTableOrAreaTaken) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  const uint32_t frames = mem_pool.used, tables = mem_pt_count(), pool = mem_areas_in_use();
+  EXPECT_EQ(run(12), 0);
+  EXPECT_EQ(run(13), 0);
+  EXPECT_EQ(mem_pt_count(), tables);
+  EXPECT_EQ(run_waiting(23, 5000), 0);
+  EXPECT_EQ(mem_pool.used, frames);
+  EXPECT_EQ(mem_pt_count(), tables);
+  EXPECT_EQ(mem_areas_in_use(), pool);
+  EXPECT_EQ(reports(), Reports{});
+}
+
 // Outside the test mode nothing runs; without the setting a run is refused with a log line; item
 // 41 runs nothing in any case.
 TEST_F(MemTestWsCovTest, GateAndTheSelectorsWithoutARun) {
@@ -136,8 +154,6 @@ TEST_F(MemTestWsCovTest, GateAndTheSelectorsWithoutARun) {
   EXPECT_EQ(run(8), 0);
   EXPECT_TRUE(krnl_reports_since(reports_).empty());
 }
-
-using Reports = std::vector<std::pair<std::string, std::string>>;
 
 // Selectors 15 and 14 cut up an area of their own in the calling process: the unaligned middle
 // word (twice, and once more in case 0), a split with the area count over the limit, no area at

@@ -452,6 +452,28 @@ TEST_F(UserFaultTest, UserModeFaultRestartsTheProcess) {
 
 }  // namespace
 
+// The fault path of one page brings in a missing page of its area; with no area, or for an
+// address outside the area, it refuses with -8 and touches no table.
+TEST_F(VmaTest, FaultPathRefusesNoAreaAndAddressesOutsideTheArea) {
+  tsk_cur_proc = 8;
+  ASSERT_GT(mem_mmap(nullptr, 0, 4 * 4096, 0, RW, MEM_MMAP_PRIVATE), 0);
+  mem_area* a = mem_find_area(&as(), 0x50000000);
+  ASSERT_NE(a, nullptr);
+  const uint32_t tables = mem_pt_count();
+  EXPECT_EQ(mem_fault_page(nullptr, 0, false), ERR_DATA_ABORT);
+  EXPECT_EQ(mem_fault_page(a, 0xFFFFFFFFu, true), ERR_DATA_ABORT);
+  EXPECT_EQ(mem_fault_page(a, 0x50004000, false), ERR_DATA_ABORT);
+  EXPECT_EQ(mem_fault_page(a, 0x4FFFF000, false), ERR_DATA_ABORT);
+  EXPECT_EQ(mem_pt_count(), tables);
+  EXPECT_EQ(as().l1[0xFFF], 0u);
+  // A page taken out of the area comes back on its fault.
+  as().resident_pages -= mem_frames_unmap(&as().l1[0x500], 0x50001000, 4096);
+  EXPECT_EQ(mem_page_of(&as(), 0x50001000), nullptr);
+  EXPECT_EQ(mem_fault_page(a, 0x50001010, true), ERR_OK);
+  EXPECT_NE(mem_page_of(&as(), 0x50001000), nullptr);
+  EXPECT_EQ(as().resident_pages, 4u);
+}
+
 // The free-range search over a sorted area list: the lowest address from the given one on where
 // the length lies clear of every area; none when it would pass the end of the mapped range.
 TEST(VmaFindFree, LowestClearRangeOfASortedList) {
