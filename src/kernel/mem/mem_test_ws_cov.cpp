@@ -24,10 +24,12 @@ enum : uint8_t {
   SEL_MAP_0 = 3,
   SEL_USER_MEM = 4,
   SEL_TEXT_LEN = 5,
+  SEL_FILEMAP_0 = 6,
   SEL_PAGE_CACHE = 8,
   SEL_TRANSLATE = 9,
   SEL_FAULT_2 = 12,
   SEL_FAULT_3 = 13,
+  SEL_FILEMAP_5 = 20,
   SEL_UNMAP_0 = 14,
   SEL_UNMAP_1 = 15,
   SEL_PAGE_CACHE_3_4 = 21,
@@ -581,6 +583,139 @@ uint8_t fault_case_4() {
   return 0;
 }
 
+// ---- file mapping (selectors 6 and 20) ----
+
+// The file of the file-mapping cases: a file of the case's own whose file operations map through
+// the memory manager's own check, with one reference as an open file has; its mapping's
+// operations answer 1.
+int32_t answer_one_read(fil_file*, mem_page*) { return 1; }
+int32_t answer_one_write(mem_page*) { return 1; }
+const mem_page_ops ANSWER_ONE = {answer_one_read, answer_one_write, nullptr, nullptr, nullptr, nullptr};
+const mem_page_ops NO_OPS = {};
+const fil_file_ops MAPPED_FOPS = {nullptr, nullptr, nullptr, nullptr, nullptr, mem_file_mmap, nullptr, nullptr, nullptr};
+
+void map_file_init(own_file* f, uint32_t open_flags, uint32_t access) {
+  own_file_init(f, &ANSWER_ONE);
+  f->file.f_op = &MAPPED_FOPS;
+  f->file.count = 1;
+  f->file.flags = open_flags;
+  f->file.mode = access;
+}
+
+enum : uint32_t {
+  MAP_LEN = 0x200000,
+  MAP_LEN_SHORT = 0x20000,
+  MAP_TOP = 0x60000000,
+  MAP_HUGE = 0x4000001,
+  AREAS_FULL = 26,
+  MAPPED_FULL = 153600,
+  FLAGS_SHARED_WRITE = MEM_AREA_SHARED | MEM_AREA_MAYWRITE,
+  PROT_RW = MEM_PROT_READ | MEM_PROT_WRITE,
+  PROT_RWX = PROT_RW | MEM_PROT_EXEC,
+  PROT_RX = MEM_PROT_READ | MEM_PROT_EXEC,
+  ACCESS_ODD = 251,
+};
+
+// A mapping request; what it maps is unmapped again at once, so the calling process ends the
+// case with the areas it had.
+void map_and_undo(fil_file* file, uint32_t hint, uint32_t len, uint32_t pgoff, uint32_t prot, uint32_t flags) {
+  const uint32_t proc = fil_caller_proc();
+  int32_t host = mem_mmap(file, hint, len, pgoff, prot, flags);
+  if (host <= 0 || proc >= MEM_ASPACE_CNT) return;
+  mem_aspace* as = &mem_aspace_tbl[proc];
+  for (mem_list* n = as->areas.next; n != &as->areas; n = n->next) {
+    mem_area* a = FIL_ENTRY(n, mem_area, link);
+    if (a->host_start == static_cast<uint32_t>(host)) {
+      mem_unmap_in(proc, a->start, a->end - a->start);
+      return;
+    }
+  }
+}
+
+// Case 0: the mapping check of a shared writable area over a file without a write-back
+// operation, and of areas over a mapping without operations.
+void filemap_case_0(own_file* f) {
+  mem_area area{};
+  area.flags = FLAGS_SHARED_WRITE;
+  f->inode.data.ops = &NO_OPS;
+  mem_file_mmap(&f->file, &area);
+  area.flags = MEM_AREA_SHARED;
+  mem_file_mmap(&f->file, &area);
+  f->inode.data.ops = &ANSWER_ONE;
+}
+
+// Case 1: no length, with and without the file; a length past the largest area; the area count
+// over its limit, put back right after the call.
+void filemap_case_1(own_file* f) {
+  map_and_undo(&f->file, 0, 0, 0, PROT_RW, 0);
+  map_and_undo(nullptr, 0, 0, 0, PROT_RW, 0);
+  map_and_undo(nullptr, 0, static_cast<uint32_t>(-MEM_PAGE), 0, PROT_RW, 0);
+  const uint32_t proc = fil_caller_proc();
+  if (proc >= MEM_ASPACE_CNT) return;
+  mem_aspace* as = &mem_aspace_tbl[proc];
+  const uint32_t count = as->area_cnt;
+  as->area_cnt = AREAS_FULL;
+  map_and_undo(nullptr, 0, MAP_LEN, 1, PROT_RW, MEM_MMAP_PRIVATE);
+  as->area_cnt = count;
+}
+
+// Case 2: requests that are neither shared nor private, at odd and at out-of-range addresses.
+void filemap_case_2() {
+  map_and_undo(nullptr, 0xFFFFFFFFu, MAP_HUGE, 1, PROT_RW, 0);
+  map_and_undo(nullptr, 0xFFFFFF, MAP_LEN, 1, MEM_PROT_WRITE, 0);
+  map_and_undo(nullptr, 61440, MAP_LEN, 1, PROT_RW, 0);
+  map_and_undo(nullptr, 61441, MAP_LEN, 1, PROT_RW, 0);
+  map_and_undo(nullptr, MAP_TOP, MAP_LEN, 1, PROT_RW, 0);
+}
+
+// Case 3: the file opened for appending, shared, private and with odd access bits; shared
+// anonymous memory; the mapped total over its limit, put back right after the call; a length of
+// the whole arena.
+void filemap_case_3(own_file* f) {
+  map_file_init(f, FIL_O_APPEND, FIL_O_WRITE);
+  map_and_undo(&f->file, MAP_TOP, MAP_LEN, 1, MEM_PROT_WRITE, MEM_MMAP_SHARED);
+  map_and_undo(&f->file, MAP_TOP, MAP_LEN, 1, PROT_RW, MEM_MMAP_PRIVATE);
+  f->file.mode = ACCESS_ODD;
+  map_and_undo(&f->file, MAP_TOP, MAP_LEN, 1, PROT_RW, 0);
+  map_and_undo(nullptr, 0x50001000, MAP_LEN, 0, PROT_RWX, MEM_MMAP_SHARED);
+  map_and_undo(nullptr, 0x4F000000, MAP_LEN, 0, PROT_RWX, MEM_MMAP_SHARED);
+  map_and_undo(nullptr, 0x70000000, MAP_LEN, 0, PROT_RWX, MEM_MMAP_SHARED);
+  const uint32_t proc = fil_caller_proc();
+  if (proc >= MEM_ASPACE_CNT) return;
+  mem_aspace* as = &mem_aspace_tbl[proc];
+  const uint32_t mapped = as->mapped_pages;
+  as->mapped_pages = MAPPED_FULL;
+  map_and_undo(nullptr, MAP_TOP, MAP_LEN, 1, PROT_RWX, MEM_MMAP_PRIVATE);
+  as->mapped_pages = mapped;
+  map_and_undo(nullptr, MAP_TOP, mem_pool.size, 1, PROT_RWX, MEM_MMAP_PRIVATE);
+}
+
+uint8_t filemap_cases_0_to_3() {
+  own_file f;
+  map_file_init(&f, 0, FIL_O_READ);
+  filemap_case_0(&f);
+  filemap_case_1(&f);
+  filemap_case_2();
+  filemap_case_3(&f);
+  own_file_drop(&f);
+  return 0;
+}
+
+// Cases 5 to 7: private mappings of the file that deny writes to it, a shared one of it, and
+// anonymous memory and the file at the top of the mapped range.
+uint8_t filemap_cases_5_to_7() {
+  own_file f;
+  map_file_init(&f, FIL_O_CREAT, FIL_O_READ);
+  map_and_undo(&f.file, MAP_TOP, MAP_LEN_SHORT, 1, PROT_RX, MEM_MMAP_PRIVATE | MEM_MMAP_DENYWRITE);
+  map_and_undo(&f.file, MAP_TOP, MAP_LEN_SHORT, 1, PROT_RWX, MEM_MMAP_PRIVATE | MEM_MMAP_DENYWRITE);
+  map_and_undo(&f.file, MAP_TOP, MAP_LEN, 1, MEM_PROT_READ, MEM_MMAP_SHARED);
+  map_and_undo(nullptr, MAP_TOP, MAP_LEN, 1, PROT_RW, MEM_MMAP_PRIVATE);
+  map_and_undo(&f.file, MAP_TOP, MAP_LEN, 1, PROT_RW, MEM_MMAP_PRIVATE);
+  map_and_undo(&f.file, MAP_TOP, MAP_LEN_SHORT, 1, PROT_RWX, MEM_MMAP_PRIVATE);
+  own_file_drop(&f);
+  return 0;
+}
+
 struct cov_run {
   uint8_t selector;
   uint8_t (*run)();
@@ -594,7 +729,8 @@ const cov_run RUNS[] = {{SEL_ALLOC_0, alloc_case_0},     {SEL_MAP_1_3, map_cases
                         {SEL_PAGE_CACHE_3_4, page_cache_cases_3_4},
                         {SEL_REG_WRITE, reg_write_run},   {SEL_ALLOC_1, alloc_case_1},
                         {SEL_PAGE_CACHE_5, page_cache_case_5}, {SEL_FAULT_2, fault_case_2},
-                        {SEL_FAULT_3, fault_case_3},      {SEL_FAULT_4, fault_case_4}};
+                        {SEL_FAULT_3, fault_case_3},      {SEL_FAULT_4, fault_case_4},
+                        {SEL_FILEMAP_0, filemap_cases_0_to_3}, {SEL_FILEMAP_5, filemap_cases_5_to_7}};
 
 const cov_run* run_of(uint8_t selector) {
   for (const cov_run& r : RUNS)

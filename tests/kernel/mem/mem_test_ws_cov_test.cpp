@@ -241,4 +241,31 @@ TEST_F(MemTestWsCovTest, PageCacheCasesGiveBackEveryPageTheyCached) {
   EXPECT_EQ(under_lock([] { return tsk_smphr[TSK_MEM_PAGE_CACHE_SMPHR].wq.owner; }), nullptr);
 }
 
+// Selectors 6 and 20 map a file of their own and anonymous memory with requests the mapping
+// refuses, each with its own report in turn (the mapping check, no length, too large, all areas
+// used, neither shared nor private, a file not open for reading, shared anonymous memory, too
+// much mapped); what a request maps is unmapped at once, so the caller's areas, the area pool
+// and the frame pool are as before.
+TEST_F(MemTestWsCovTest, FileMappingCasesMeetTheRefusalsAndLeaveNoAreaMapped) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  const uint32_t frames = mem_pool.used, pool = mem_areas_in_use();
+  EXPECT_EQ(run(6), 0);
+  const std::pair<std::string, std::string> none{"mem_vma", "area of no length"},
+      big{"mem_vma", "area too large"}, kind{"mem_vma", "area neither shared nor private"},
+      unread{"mem_vma", "mapped file not open for reading"}, shared{"mem_vma", "shared anonymous memory"};
+  EXPECT_EQ(reports(), (Reports{{"mem_filemap", "shared writable area of a file that cannot be written back"},
+                                none, none, big,
+                                {"mem_vma", "address space has all its areas"},
+                                kind, kind, kind, kind, kind, unread, unread, kind, shared, shared, shared,
+                                {"mem_vma", "address space maps too much"},
+                                big}));
+  EXPECT_EQ(mem_areas_in_use(), pool);
+  EXPECT_EQ(mem_pool.used, frames);
+  reports_ = hwm_err_rpt_count();
+  EXPECT_EQ(run(20), 0);
+  EXPECT_EQ(reports(), Reports{});
+  EXPECT_EQ(mem_areas_in_use(), pool);
+  EXPECT_EQ(mem_pool.used, frames);
+}
+
 }  // namespace
