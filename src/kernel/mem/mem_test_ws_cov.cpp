@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fil_krnl.h"
+#include "fil_pvg.h"
 #include "hwm_krnl.h"
 #include "krnl_settings.h"
 #include "mem_krnl.h"
@@ -37,6 +38,7 @@ enum : uint8_t {
   SEL_FAULT_4 = 23,
   SEL_ALLOC_1 = 30,
   SEL_PAGE_CACHE_5 = 33,
+  SEL_PAGE_CACHE_6 = 34,
 };
 
 bool in_test_mode() { return sys_var_mode() == SYS_TEST; }
@@ -162,7 +164,7 @@ uint8_t alloc_case_1() {
   return 0;
 }
 
-// ---- page cache (selectors 8, 21 and 33) ----
+// ---- page cache (selectors 8, 21, 33 and 34) ----
 
 enum : uint32_t {
   SIZE_BEYOND = 0x8000001,
@@ -322,6 +324,26 @@ uint8_t page_cache_case_5() {
   }
   drop_page(first);
   own_file_drop(&f);
+  return 0;
+}
+
+// Case 6: a file on the data card written in 64 pieces of 128 bytes, cut to 8191 bytes, deleted
+// while open and closed: no file is left. A card in a reader of the host is a pilot's card, and
+// only card images are written.
+enum : uint32_t { CARD_OPEN_FLAGS = 14, CARD_FILE_MODE = 0x777, CARD_PIECE = 128, CARD_PIECES = 64, CARD_CUT = 8191 };
+enum : uint8_t { CARD0_MINOR = 4 };
+const char CARD_FILE[] = "/mnt/card0/MEM_test.txt";
+
+uint8_t page_cache_case_6() {
+  if (!hwm_simdev_is_open(CARD0_MINOR) || hwm_simdev_is_host_drive(CARD0_MINOR)) return 0;
+  int32_t h = FIL_vfs_open(CARD_FILE, CARD_OPEN_FLAGS, CARD_FILE_MODE);
+  if (h < 0) return 0;
+  uint8_t piece[CARD_PIECE];
+  memset(piece, 'M', sizeof piece);
+  for (uint32_t n = 0; n < CARD_PIECES; ++n) FIL_vfs_write(h, piece, sizeof piece);
+  FIL_vfs_truncate(h, CARD_CUT, 0);
+  FIL_vfs_delete(CARD_FILE);
+  FIL_vfs_close(h);
   return 0;
 }
 
@@ -730,7 +752,8 @@ const cov_run RUNS[] = {{SEL_ALLOC_0, alloc_case_0},     {SEL_MAP_1_3, map_cases
                         {SEL_REG_WRITE, reg_write_run},   {SEL_ALLOC_1, alloc_case_1},
                         {SEL_PAGE_CACHE_5, page_cache_case_5}, {SEL_FAULT_2, fault_case_2},
                         {SEL_FAULT_3, fault_case_3},      {SEL_FAULT_4, fault_case_4},
-                        {SEL_FILEMAP_0, filemap_cases_0_to_3}, {SEL_FILEMAP_5, filemap_cases_5_to_7}};
+                        {SEL_FILEMAP_0, filemap_cases_0_to_3}, {SEL_FILEMAP_5, filemap_cases_5_to_7},
+                        {SEL_PAGE_CACHE_6, page_cache_case_6}};
 
 const cov_run* run_of(uint8_t selector) {
   for (const cov_run& r : RUNS)
