@@ -10,6 +10,7 @@
 #include "hwm_krnl.h"
 #include "krnl_settings.h"
 #include "mem_krnl.h"
+#include "mem_pvg.h"
 #include "reg_pvg.h"
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
@@ -26,6 +27,7 @@ enum : uint8_t {
   SEL_USER_MEM = 4,
   SEL_TEXT_LEN = 5,
   SEL_FILEMAP_0 = 6,
+  SEL_SHARE_0 = 7,
   SEL_PAGE_CACHE = 8,
   SEL_TRANSLATE = 9,
   SEL_FAULT_2 = 12,
@@ -37,6 +39,8 @@ enum : uint8_t {
   SEL_REG_WRITE = 22,
   SEL_FAULT_4 = 23,
   SEL_ALLOC_1 = 30,
+  SEL_SHARE_1 = 31,
+  SEL_SHARE_2 = 32,
   SEL_PAGE_CACHE_5 = 33,
   SEL_PAGE_CACHE_6 = 34,
 };
@@ -738,6 +742,136 @@ uint8_t filemap_cases_5_to_7() {
   return 0;
 }
 
+// ---- shared memory (selectors 7, 31 and 32) ----
+
+// The shared-memory cases use a store of their own in "/shr_mem", with one mapping slot for all
+// their descriptors: replacing a store that a process of the unit produces would hand its
+// readers the cases' bytes. Each case ends with every area it mapped unmapped, the slot empty,
+// and the store and its work file deleted.
+const char SHARE_PATH[] = "/shr_mem/mem_test.shr";
+const char SHARE_WORK[] = "/shr_mem/mem_test.shrtmp";
+void* g_share_slot;
+
+enum : uint32_t {
+  SHARE_SIZE = 0x100000,
+  SHARE_TINY = 2,
+  SHARE_HUGE = 0x7FFFFFF,
+  SHARE_GROW_FROM = 0x200000,
+  SHARE_GROW_BY = 0x100000,
+  SHARE_STEPS = 81,
+};
+enum : uint8_t { SHARE_OWNER_FILL = 5, SHARE_READER_FILL = 6, SHARE_FILL_ONLY = 4, SHARE_OWNER = 1, SHARE_ODD = 253 };
+
+mem_usr_share_desc share_desc(uint8_t flags, uint32_t size) { return {SHARE_PATH, flags, size, 0, &g_share_slot}; }
+
+bool share_mapped(const void* p) { return p && !mem_is_err(p); }
+
+
+// The starts of the calling process's areas before a case, so that the case can unmap every
+// area it added (descriptors of other sizes that share the slot unmap only part of a mapping
+// they displace).
+struct area_marks {
+  uint32_t proc;
+  uint32_t count;
+  uint32_t start[MEM_AREAS_PER_SPACE];
+};
+
+void marks_take(area_marks* m) {
+  m->proc = fil_caller_proc();
+  m->count = 0;
+  if (m->proc >= MEM_ASPACE_CNT) return;
+  mem_aspace* as = &mem_aspace_tbl[m->proc];
+  for (mem_list* n = as->areas.next; n != &as->areas && m->count < MEM_AREAS_PER_SPACE; n = n->next)
+    m->start[m->count++] = FIL_ENTRY(n, mem_area, link)->start;
+}
+
+bool marked(const area_marks* m, uint32_t start) {
+  for (uint32_t i = 0; i < m->count; ++i)
+    if (m->start[i] == start) return true;
+  return false;
+}
+
+void unmap_unmarked(const area_marks* m) {
+  if (m->proc >= MEM_ASPACE_CNT) return;
+  mem_aspace* as = &mem_aspace_tbl[m->proc];
+  for (uint32_t round = 0; round < MEM_AREAS_PER_SPACE; ++round) {
+    mem_area* added = nullptr;
+    for (mem_list* n = as->areas.next; n != &as->areas && !added; n = n->next)
+      if (!marked(m, FIL_ENTRY(n, mem_area, link)->start)) added = FIL_ENTRY(n, mem_area, link);
+    if (!added) return;
+    mem_unmap_in(m->proc, added->start, added->end - added->start);
+  }
+}
+
+void share_end(const area_marks* m) {
+  g_share_slot = nullptr;
+  unmap_unmarked(m);
+  FIL_vfs_delete(SHARE_PATH);
+  FIL_vfs_delete(SHARE_WORK);
+}
+
+// Case 0: owner maps by a producer, by readers and by a descriptor that is neither (refused), with
+// a bad path, a tiny, a plain and a size past every area; validity with and without a mapping;
+// attaching; an unmap with no mapping.
+uint8_t share_case_0() {
+  area_marks marks;
+  marks_take(&marks);
+  g_share_slot = nullptr;
+  mem_usr_share_desc owner = share_desc(SHARE_OWNER_FILL, SHARE_SIZE);
+  mem_usr_share_desc reader = share_desc(SHARE_READER_FILL, SHARE_SIZE);
+  mem_usr_share_desc fill_only = share_desc(SHARE_FILL_ONLY, SHARE_SIZE);
+  mem_usr_share_desc bad_path = {"BADFILENAME", SHARE_OWNER_FILL, SHARE_SIZE, 0, &g_share_slot};
+  mem_usr_share_desc tiny = share_desc(SHARE_OWNER_FILL, SHARE_TINY);
+  mem_usr_share_desc plain = share_desc(SHARE_OWNER, SHARE_SIZE);
+  mem_usr_share_desc huge = share_desc(SHARE_OWNER_FILL, static_cast<uint32_t>(-10));
+  mem_usr_share_owner_map(&owner);
+  mem_usr_share_owner_map(&reader);
+  mem_usr_share_owner_map(&fill_only);
+  mem_usr_share_owner_map(&bad_path);
+  mem_usr_share_owner_map(&owner);
+  mem_usr_share_owner_map(&tiny);
+  mem_usr_share_owner_map(&plain);
+  mem_usr_share_owner_map(&huge);
+  mem_usr_share_is_valid(&reader);
+  mem_usr_share_is_valid(&plain);
+  mem_usr_share_is_valid(&plain);
+  g_share_slot = nullptr;
+  mem_usr_share_is_valid(&owner);
+  mem_usr_share_attach(&owner);
+  mem_usr_share_attach(&owner);
+  mem_usr_share_unmap(&owner, nullptr);
+  share_end(&marks);
+  return 0;
+}
+
+// Case 1: an owner map of odd flags and a size at the largest area.
+uint8_t share_case_1() {
+  area_marks marks;
+  marks_take(&marks);
+  g_share_slot = nullptr;
+  mem_usr_share_desc odd = share_desc(SHARE_ODD, SHARE_HUGE);
+  mem_usr_share_owner_map(&odd);
+  share_end(&marks);
+  return 0;
+}
+
+// Case 2: the store grown by a megabyte in each of 81 steps, each step owner-mapping and
+// unmapping it, until a step cannot map.
+uint8_t share_case_2() {
+  area_marks marks;
+  marks_take(&marks);
+  g_share_slot = nullptr;
+  mem_usr_share_desc grow = share_desc(SHARE_OWNER_FILL, SHARE_GROW_FROM);
+  for (uint32_t n = 0; n < SHARE_STEPS; ++n, grow.data_size += SHARE_GROW_BY) {
+    void* data = mem_usr_share_owner_map(&grow);
+    if (!share_mapped(data)) break;
+    mem_usr_share_unmap(&grow, data);
+    g_share_slot = nullptr;
+  }
+  share_end(&marks);
+  return 0;
+}
+
 struct cov_run {
   uint8_t selector;
   uint8_t (*run)();
@@ -753,7 +887,8 @@ const cov_run RUNS[] = {{SEL_ALLOC_0, alloc_case_0},     {SEL_MAP_1_3, map_cases
                         {SEL_PAGE_CACHE_5, page_cache_case_5}, {SEL_FAULT_2, fault_case_2},
                         {SEL_FAULT_3, fault_case_3},      {SEL_FAULT_4, fault_case_4},
                         {SEL_FILEMAP_0, filemap_cases_0_to_3}, {SEL_FILEMAP_5, filemap_cases_5_to_7},
-                        {SEL_PAGE_CACHE_6, page_cache_case_6}};
+                        {SEL_PAGE_CACHE_6, page_cache_case_6}, {SEL_SHARE_0, share_case_0},
+                        {SEL_SHARE_1, share_case_1},      {SEL_SHARE_2, share_case_2}};
 
 const cov_run* run_of(uint8_t selector) {
   for (const cov_run& r : RUNS)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "fil_fixture.h"
+#include "fil_pvg.h"
 #include "hwm_krnl.h"
 #include "hwm_pvg.h"
 #include "krnl_fixture.h"
@@ -266,6 +268,58 @@ TEST_F(MemTestWsCovTest, FileMappingCasesMeetTheRefusalsAndLeaveNoAreaMapped) {
   EXPECT_EQ(reports(), Reports{});
   EXPECT_EQ(mem_areas_in_use(), pool);
   EXPECT_EQ(mem_pool.used, frames);
+}
+
+// The shared-memory cases need the file tree, which the throw-away kernel above has not: a fresh
+// memory manager and file tree, the calls made as a task of process 5 (no scheduler runs).
+class MemTestWsCovShareTest : public FilTest {
+ protected:
+  void SetUp() override {
+    utl_rpt_set_task_hooks(report_caller, report_and_return);
+    FilTest::SetUp();
+    sys_var_init();
+    SYS_set_mode(SYS_TEST);
+    ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+    tsk_cur_proc = 5;
+    reports_ = hwm_err_rpt_count();
+  }
+  void TearDown() override {
+    krnl_settings_test_clear();
+    SYS_set_mode(SYS_NORMAL);
+    mem_release_aspace(5);
+    FilTest::TearDown();
+    utl_rpt_set_task_hooks(report_caller, report_and_kill);
+  }
+  Reports reports() const {
+    Reports v;
+    for (const HWM_err_rprt_type& r : krnl_reports_since(reports_)) v.emplace_back(r.file_name, r.msg);
+    return v;
+  }
+  uint32_t reports_ = 0;
+};
+
+// Selectors 7, 31 and 32 owner-map a store of their own through descriptors that share one
+// slot: the reader and the descriptor that is neither are refused, validity is asked of an
+// unpublished store by a reader and of an empty slot, and a store grown a megabyte a step ends
+// when it cannot be mapped whole. Every area they mapped is unmapped, their store is gone, the
+// frames are back, and the map process's store is untouched.
+TEST_F(MemTestWsCovShareTest, SharedMemoryCasesLeaveNoStoreNoAreaAndTheUnitsStoreAlone) {
+  put("/shr_mem/mpm_intf.shr", "the map process's store");
+  const uint32_t frames = mem_pool.used;
+  const std::pair<std::string, std::string> reader{"mem_usr_share", "region mapped as its owner by a reader"};
+  EXPECT_EQ(MEM_test_ws_cov(7), 0);
+  EXPECT_EQ(reports(), (Reports{reader, reader, {"mem_usr_share", "reader asks about an unpublished region"},
+                                {"mem_usr_share", "region not mapped"}}));
+  EXPECT_EQ(MEM_test_ws_cov(31), 0);
+  reports_ = hwm_err_rpt_count();
+  EXPECT_EQ(MEM_test_ws_cov(32), 0);
+  EXPECT_EQ(reports(), (Reports{{"mem_filemap", "range too long to make contiguous"},
+                                {"mem_usr_share", "region store cannot be mapped"}}));
+  EXPECT_EQ(mem_aspace_tbl[5].area_cnt, 0u);
+  EXPECT_EQ(mem_pool.used, frames);
+  EXPECT_EQ(get("/shr_mem/mem_test.shr"), "<" + std::to_string(ERR_NOENT) + ">");
+  EXPECT_EQ(get("/shr_mem/mem_test.shrtmp"), "<" + std::to_string(ERR_NOENT) + ">");
+  EXPECT_EQ(get("/shr_mem/mpm_intf.shr"), "the map process's store");
 }
 
 }  // namespace
