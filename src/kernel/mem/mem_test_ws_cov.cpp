@@ -32,9 +32,9 @@ enum : uint8_t {
   SEL_TRANSLATE = 9,
   SEL_FAULT_2 = 12,
   SEL_FAULT_3 = 13,
-  SEL_FILEMAP_5 = 20,
   SEL_UNMAP_0 = 14,
   SEL_UNMAP_1 = 15,
+  SEL_FILEMAP_5 = 20,
   SEL_PAGE_CACHE_3_4 = 21,
   SEL_REG_WRITE = 22,
   SEL_FAULT_4 = 23,
@@ -877,18 +877,31 @@ struct cov_run {
   uint8_t (*run)();
 };
 
-const cov_run RUNS[] = {{SEL_ALLOC_0, alloc_case_0},     {SEL_MAP_1_3, map_cases_1_3},
-                        {SEL_PTE, pte_case},              {SEL_MAP_0, map_case_0},
-                        {SEL_USER_MEM, user_mem_run},     {SEL_TEXT_LEN, text_len_run},
-                        {SEL_PAGE_CACHE, page_cache_run}, {SEL_TRANSLATE, translate_case},
-                        {SEL_UNMAP_0, unmap_case_0},      {SEL_UNMAP_1, unmap_case_1},
-                        {SEL_PAGE_CACHE_3_4, page_cache_cases_3_4},
-                        {SEL_REG_WRITE, reg_write_run},   {SEL_ALLOC_1, alloc_case_1},
-                        {SEL_PAGE_CACHE_5, page_cache_case_5}, {SEL_FAULT_2, fault_case_2},
-                        {SEL_FAULT_3, fault_case_3},      {SEL_FAULT_4, fault_case_4},
-                        {SEL_FILEMAP_0, filemap_cases_0_to_3}, {SEL_FILEMAP_5, filemap_cases_5_to_7},
-                        {SEL_PAGE_CACHE_6, page_cache_case_6}, {SEL_SHARE_0, share_case_0},
-                        {SEL_SHARE_1, share_case_1},      {SEL_SHARE_2, share_case_2}};
+const cov_run RUNS[] = {
+    {SEL_ALLOC_0, alloc_case_0},
+    {SEL_MAP_1_3, map_cases_1_3},
+    {SEL_PTE, pte_case},
+    {SEL_MAP_0, map_case_0},
+    {SEL_USER_MEM, user_mem_run},
+    {SEL_TEXT_LEN, text_len_run},
+    {SEL_FILEMAP_0, filemap_cases_0_to_3},
+    {SEL_SHARE_0, share_case_0},
+    {SEL_PAGE_CACHE, page_cache_run},
+    {SEL_TRANSLATE, translate_case},
+    {SEL_FAULT_2, fault_case_2},
+    {SEL_FAULT_3, fault_case_3},
+    {SEL_UNMAP_0, unmap_case_0},
+    {SEL_UNMAP_1, unmap_case_1},
+    {SEL_FILEMAP_5, filemap_cases_5_to_7},
+    {SEL_PAGE_CACHE_3_4, page_cache_cases_3_4},
+    {SEL_REG_WRITE, reg_write_run},
+    {SEL_FAULT_4, fault_case_4},
+    {SEL_ALLOC_1, alloc_case_1},
+    {SEL_SHARE_1, share_case_1},
+    {SEL_SHARE_2, share_case_2},
+    {SEL_PAGE_CACHE_5, page_cache_case_5},
+    {SEL_PAGE_CACHE_6, page_cache_case_6},
+};
 
 const cov_run* run_of(uint8_t selector) {
   for (const cov_run& r : RUNS)
