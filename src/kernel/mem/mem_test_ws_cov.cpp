@@ -38,6 +38,7 @@ enum : uint8_t {
   SEL_PAGE_CACHE_3_4 = 21,
   SEL_REG_WRITE = 22,
   SEL_FAULT_4 = 23,
+  SEL_MAP_2 = 25,
   SEL_ALLOC_1 = 30,
   SEL_SHARE_1 = 31,
   SEL_SHARE_2 = 32,
@@ -409,6 +410,27 @@ void map_case_3() { mem_page_free(mem_page_desc(0)); }
 uint8_t map_cases_1_3() {
   map_case_1();
   map_case_3();
+  return 0;
+}
+
+// ---- region requests (selector 25) ----
+
+enum : uint32_t { ACCESS_KINDS = 8, ACC_CHECKED_SHIFT = 8 };
+
+// The permission check of a region request with its access bits cleared, for each of the eight
+// access kinds (every kind whose class is not 0 is reported); the requests have no length, so
+// nothing is mapped. Then a request for no address space.
+uint8_t map_case_2() {
+  for (uint32_t kind = 0; kind < ACCESS_KINDS; ++kind) {
+    mem_map_req req{};
+    req.aspace = static_cast<uint8_t>(fil_caller_proc() < MEM_ASPACE_CNT ? fil_caller_proc() : 0);
+    req.acc_cls = static_cast<uint16_t>(kind << ACC_CHECKED_SHIFT);
+    mem_map_region_checked(&req);
+  }
+  mem_map_req none{};
+  none.aspace = MEM_ASPACE_CNT;
+  none.size = MEM_PAGE;
+  mem_map_region_checked(&none);
   return 0;
 }
 
@@ -896,6 +918,7 @@ const cov_run RUNS[] = {
     {SEL_PAGE_CACHE_3_4, page_cache_cases_3_4},
     {SEL_REG_WRITE, reg_write_run},
     {SEL_FAULT_4, fault_case_4},
+    {SEL_MAP_2, map_case_2},
     {SEL_ALLOC_1, alloc_case_1},
     {SEL_SHARE_1, share_case_1},
     {SEL_SHARE_2, share_case_2},

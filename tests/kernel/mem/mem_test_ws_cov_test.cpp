@@ -143,6 +143,18 @@ TEST_F(MemTestWsCovTest, FaultCasesLeaveNoFrameTableOrAreaTaken) {
   EXPECT_EQ(reports(), Reports{});
 }
 
+// Selector 25: the permission check meets every access kind whose class is not 0 (seven of the
+// eight) and a request for no address space is refused; nothing is mapped.
+TEST_F(MemTestWsCovTest, RegionRequestsMeetThePermissionCheckAndMapNothing) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  const uint32_t frames = mem_pool.used, tables = mem_pt_count();
+  EXPECT_EQ(run(25), 0);
+  const std::pair<std::string, std::string> perm{"mem_map", "permission does not match the access class"};
+  EXPECT_EQ(reports(), (Reports{perm, perm, perm, perm, perm, perm, perm, {"mem_map", "bad region request"}}));
+  EXPECT_EQ(mem_pool.used, frames);
+  EXPECT_EQ(mem_pt_count(), tables);
+}
+
 // Outside the test mode nothing runs; without the setting a run is refused with a log line; item
 // 41 runs nothing in any case.
 TEST_F(MemTestWsCovTest, GateAndTheSelectorsWithoutARun) {
