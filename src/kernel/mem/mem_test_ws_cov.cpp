@@ -30,6 +30,7 @@ enum : uint8_t {
   SEL_SHARE_0 = 7,
   SEL_PAGE_CACHE = 8,
   SEL_TRANSLATE = 9,
+  SEL_FAULT_1 = 11,
   SEL_FAULT_2 = 12,
   SEL_FAULT_3 = 13,
   SEL_UNMAP_0 = 14,
@@ -579,9 +580,21 @@ uint8_t unmap_case_0() {
   return 0;
 }
 
-// ---- memory faults (selectors 12, 13 and 23) ----
+// ---- memory faults (selectors 11, 12, 13 and 23) ----
 
 enum : uint32_t { SECOND_PAGE = 0x1000 };
+
+enum : uint32_t { FAULT_RECORD_ADDR = 0x12345678 };
+
+// Case 1: a fault of the kernel's own (a record whose status word names no user mode) that no
+// area can take, an instruction fetch at address 0: the fault is the kernel's, so the error
+// log's fatal report records it and stops the unit.
+uint8_t fault_case_1() {
+  mem_fault_ctx ctx{};
+  ctx.faddr = FAULT_RECORD_ADDR;
+  mem_handle_fault(&ctx, MEM_FSR_SECT_XLATE, 0, true);
+  return 0;
+}
 
 // A fault with no area, the caller's fault count cleared for the call.
 uint8_t fault_case_2() {
@@ -910,6 +923,7 @@ const cov_run RUNS[] = {
     {SEL_SHARE_0, share_case_0},
     {SEL_PAGE_CACHE, page_cache_run},
     {SEL_TRANSLATE, translate_case},
+    {SEL_FAULT_1, fault_case_1},
     {SEL_FAULT_2, fault_case_2},
     {SEL_FAULT_3, fault_case_3},
     {SEL_UNMAP_0, unmap_case_0},

@@ -143,6 +143,21 @@ TEST_F(MemTestWsCovTest, FaultCasesLeaveNoFrameTableOrAreaTaken) {
   EXPECT_EQ(reports(), Reports{});
 }
 
+// Selector 11: a kernel fault at address 0, which no area takes, is the error log's fatal stop
+// with the fault's record (its code, address and text); the stop returns on this host, so the
+// caller runs on.
+TEST_F(MemTestWsCovTest, KernelFaultCaseIsTheFatalStopWithTheFaultsRecord) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  HWM_err_rprt_type r;
+  ASSERT_FALSE(hwm_last_fatal_rec(&r));
+  EXPECT_EQ(run(11), 0);
+  ASSERT_TRUE(hwm_last_fatal_rec(&r));
+  EXPECT_EQ(r.err, ERR_DATA_ABORT);
+  EXPECT_STREQ(r.msg, "krnl fault");
+  EXPECT_EQ(r.cpu_regs[offsetof(mem_fault_ctx, faddr) / 4], 0u);
+  EXPECT_EQ(run(41), 0);
+}
+
 // Selector 25: the permission check meets every access kind whose class is not 0 (seven of the
 // eight) and a request for no address space is refused; nothing is mapped.
 TEST_F(MemTestWsCovTest, RegionRequestsMeetThePermissionCheckAndMapNothing) {
