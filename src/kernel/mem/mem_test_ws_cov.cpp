@@ -30,6 +30,7 @@ enum : uint8_t {
   SEL_SHARE_0 = 7,
   SEL_PAGE_CACHE = 8,
   SEL_TRANSLATE = 9,
+  SEL_FAULT_0 = 10,
   SEL_FAULT_1 = 11,
   SEL_FAULT_2 = 12,
   SEL_FAULT_3 = 13,
@@ -39,6 +40,7 @@ enum : uint8_t {
   SEL_PAGE_CACHE_3_4 = 21,
   SEL_REG_WRITE = 22,
   SEL_FAULT_4 = 23,
+  SEL_FAULT_5 = 24,
   SEL_MAP_2 = 25,
   SEL_ALLOC_1 = 30,
   SEL_SHARE_1 = 31,
@@ -580,11 +582,34 @@ uint8_t unmap_case_0() {
   return 0;
 }
 
-// ---- memory faults (selectors 11, 12, 13 and 23) ----
+// ---- memory faults (selectors 10 to 13, 23 and 24) ----
 
 enum : uint32_t { SECOND_PAGE = 0x1000 };
 
 enum : uint32_t { FAULT_RECORD_ADDR = 0x12345678 };
+
+enum : uint32_t { STATUS_USER = MEM_CPSR_USR, FAULT_TOP_ADDR = MEM_FAULT_TOP };
+
+// Cases 0 and 5: a fault of the calling process (a record whose status word names user mode)
+// that no area takes, at address 0 and at the highest address a process may fault on. A
+// process's fault that cannot be brought in ends the process, which the process manager
+// restarts: the case's later steps run only when the first fault is taken.
+uint8_t fault_case_0() {
+  mem_fault_ctx ctx{};
+  ctx.cpsr = STATUS_USER;
+  ctx.faddr = FAULT_RECORD_ADDR;
+  mem_handle_fault(&ctx, MEM_FSR_SECT_XLATE, 0, false);
+  mem_handle_fault(&ctx, MEM_FSR_SECT_XLATE, 0, true);
+  return 0;
+}
+
+uint8_t fault_case_5() {
+  mem_fault_ctx ctx{};
+  ctx.cpsr = STATUS_USER;
+  ctx.faddr = FAULT_RECORD_ADDR;
+  mem_handle_fault(&ctx, MEM_FSR_SECT_XLATE, FAULT_TOP_ADDR, false);
+  return 0;
+}
 
 // Case 1: a fault of the kernel's own (a record whose status word names no user mode) that no
 // area can take, an instruction fetch at address 0: the fault is the kernel's, so the error
@@ -923,6 +948,7 @@ const cov_run RUNS[] = {
     {SEL_SHARE_0, share_case_0},
     {SEL_PAGE_CACHE, page_cache_run},
     {SEL_TRANSLATE, translate_case},
+    {SEL_FAULT_0, fault_case_0},
     {SEL_FAULT_1, fault_case_1},
     {SEL_FAULT_2, fault_case_2},
     {SEL_FAULT_3, fault_case_3},
@@ -932,6 +958,7 @@ const cov_run RUNS[] = {
     {SEL_PAGE_CACHE_3_4, page_cache_cases_3_4},
     {SEL_REG_WRITE, reg_write_run},
     {SEL_FAULT_4, fault_case_4},
+    {SEL_FAULT_5, fault_case_5},
     {SEL_MAP_2, map_case_2},
     {SEL_ALLOC_1, alloc_case_1},
     {SEL_SHARE_1, share_case_1},

@@ -158,6 +158,34 @@ TEST_F(MemTestWsCovTest, KernelFaultCaseIsTheFatalStopWithTheFaultsRecord) {
   EXPECT_EQ(run(41), 0);
 }
 
+// Selectors 10 and 24: a fault of the calling process that no area takes is logged with the
+// fault's code and address, and the process is ended for the process manager to restart; the
+// run returns to its caller first (the end takes effect when the task gives up the processor).
+class MemTestWsCovUserFaultTest : public MemTestWsCovTest {
+ protected:
+  std::vector<uint32_t> fault_addresses_of_run(uint8_t selector) {
+    EXPECT_EQ(run(selector), 0);
+    std::vector<uint32_t> addrs;
+    for (const HWM_err_rprt_type& r : krnl_reports_since(reports_)) {
+      EXPECT_EQ(r.err, ERR_DATA_ABORT);
+      addrs.push_back(r.cpu_regs[offsetof(mem_fault_ctx, faddr) / 4]);
+    }
+    EXPECT_EQ(TSK_pvg_proc_status(OPERATOR_PROC), uint32_t{TSK_PROC_RESTART});
+    return addrs;
+  }
+  static constexpr uint32_t OPERATOR_PROC = 17;
+};
+
+TEST_F(MemTestWsCovUserFaultTest, FaultCaseZeroEndsTheCallerAfterItsFaultsAtAddressZero) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  EXPECT_EQ(fault_addresses_of_run(10), (std::vector<uint32_t>{0, 0}));
+}
+
+TEST_F(MemTestWsCovUserFaultTest, FaultCaseFiveEndsTheCallerAfterItsFaultAtTheHighestAddress) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  EXPECT_EQ(fault_addresses_of_run(24), (std::vector<uint32_t>{0x5FFFFFFF}));
+}
+
 // Selector 25: the permission check meets every access kind whose class is not 0 (seven of the
 // eight) and a request for no address space is refused; nothing is mapped.
 TEST_F(MemTestWsCovTest, RegionRequestsMeetThePermissionCheckAndMapNothing) {
