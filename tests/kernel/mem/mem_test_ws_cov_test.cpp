@@ -1,6 +1,7 @@
 // The memory manager's coverage run on a throw-away kernel, called from a task as the MEM TEST
 // page calls it: the text length and the page cache's size limit it drives, its gate, and the
 // page's "PASSED" item 41, which runs nothing.
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -196,6 +197,25 @@ TEST_F(MemTestWsCovTest, RegionRequestsMeetThePermissionCheckAndMapNothing) {
   EXPECT_EQ(reports(), (Reports{perm, perm, perm, perm, perm, perm, perm, {"mem_map", "bad region request"}}));
   EXPECT_EQ(mem_pool.used, frames);
   EXPECT_EQ(mem_pt_count(), tables);
+}
+
+// Without the volume setting every selector with a run is refused with its log line, and runs
+// nothing (no frame taken); the selectors between them have no run and log nothing.
+TEST_F(MemTestWsCovTest, EverySelectorWithARunIsRefusedWithoutTheVolumeSetting) {
+  const uint32_t frames = mem_pool.used;
+  const std::vector<int> runs = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                 20, 21, 22, 23, 24, 25, 30, 31, 32, 33, 34};
+  for (int sel = 0; sel < 42; ++sel) {
+    SCOPED_TRACE(sel);
+    reports_ = hwm_err_rpt_count();
+    EXPECT_EQ(run(static_cast<uint8_t>(sel)), 0);
+    const bool has_run = std::find(runs.begin(), runs.end(), sel) != runs.end();
+    std::vector<std::string> texts;
+    for (const HWM_err_rprt_type& r : krnl_reports_since(reports_)) texts.emplace_back(r.msg);
+    EXPECT_EQ(texts, has_run ? std::vector<std::string>{"self-test " + std::to_string(sel) + " refused"}
+                             : std::vector<std::string>{});
+  }
+  EXPECT_EQ(mem_pool.used, frames);
 }
 
 // Outside the test mode nothing runs; without the setting a run is refused with a log line; item
