@@ -1,8 +1,8 @@
 // Further getters of the navigation client: each reads the navigation region with the client's
 // protocol (fresh data first, semaphore 40 for a copy of several fields, the documented default
 // otherwise), plus the course deviations of the VHF receivers from their status records and the
-// OBS course kept in the registry; and the mode setting, one write-back of the navigation
-// synchronisation record.
+// OBS course kept in the registry; the mode setting, one write-back of the navigation
+// synchronisation record; and the heading-reference, scale and selected-course requests.
 #include "nav_intf_tst.h"
 
 #include <cmath>
@@ -17,6 +17,7 @@
 #include "nav_intf_rqst.h"
 #include "nav_sync.h"
 #include "reg_pvg.h"
+#include "tsk_types.h"
 #include "utl_bytes.h"
 #include "utl_rpt.h"
 
@@ -28,6 +29,7 @@ const char SRC[] = "nav_intf_tst";
 
 constexpr float SC_PER_RAD = 683565248.0f;
 constexpr float TWO_PI = 6.2831855f;
+constexpr float PI_S = 3.1415927f;
 constexpr float XTK_MAX = 12756274.0f;
 constexpr float XTK_RATE_MAX = 514.45624f;
 constexpr float SCALE_MIN = 0.0431968f;
@@ -46,6 +48,7 @@ enum : uint32_t {
   LEG_OFS_HAS_ELEV = 2, LEG_OFS_ELEV = 32,
   RTE_CNT_OFS = 8, RTE_WPT_OFS = 176, RTE_WPT_SIZE = 72,
   VLC_STS_INVALID = 0x100, VLC_STS_VOR = 0x200,
+  NAV_RQST_OBS_CRS = 0x8007,
   MODE_OBS = 1, STATE_DTO_LEG = 2, STATE_DTO = 3, SUSP_OBS = 3, SUSP_NONE = 2,
 };
 
@@ -390,6 +393,16 @@ extern "C" bool NAV_set_mode(uint8_t m) {
   }
   nav_intf_release_smphr2();
   return ok;
+}
+
+extern "C" bool NAV_set_hdg_ref(uint8_t ref) { return nav_intf_is_open() && nav_intf_set_nav_angle(ref) == TSK_OK; }
+
+extern "C" bool NAV_set_scale(uint8_t scale) { return nav_intf_is_open() && nav_intf_rqst_8008(scale) == TSK_OK; }
+
+extern "C" bool NAV_set_goto_crs(uint32_t wpt, float crs) {
+  if (!std::isfinite(crs) || crs < -PI_S || crs > PI_S) return false;
+  if (!fresh() || wpt == NAV_INVALID_WPT || wpt != NAV_get_actv_wpt_idx()) return false;
+  return nav_intf_send_rqst(NAV_RQST_OBS_CRS, &crs) == TSK_OK;
 }
 
 extern "C" uint8_t NAV_get_cdi_src(void) {

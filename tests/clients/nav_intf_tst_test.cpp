@@ -4,6 +4,8 @@
 #include "nav_intf_tst.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "nav_cdi.h"
 #include "nav_fixture.h"
@@ -414,6 +416,49 @@ TEST_F(NavSetMode, RefusedWithoutFreshDataOrWhenTheRecordIsBusy) {
   EXPECT_EQ(kf::smphr_holder(NAV_SMPHR2), 12);
   kf::smphr_hold(NAV_SMPHR2, -1);
   EXPECT_EQ(logged().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The requests a test sent to the navigation task with their first payload bytes.
+std::vector<std::pair<uint16_t, kf::bytes>> nav_requests() {
+  std::vector<std::pair<uint16_t, kf::bytes>> v;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == NAV_TSK && s.data.size() >= 8) v.push_back({s.op(), kf::bytes(s.data.begin() + 4, s.data.begin() + 8)});
+  return v;
+}
+
+TEST_F(NavTst, SettingRequestsGoOnlyWhileTheInterfaceIsOpen) {
+  EXPECT_TRUE(NAV_set_hdg_ref(1));
+  EXPECT_TRUE(NAV_set_scale(4));
+  nav_intf_set_open(0);
+  EXPECT_FALSE(NAV_set_hdg_ref(0));
+  EXPECT_FALSE(NAV_set_scale(0));
+  nav_intf_set_open(1);
+  const auto r = nav_requests();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].first, NAV_RQST_ANGLE);
+  EXPECT_EQ(r[0].second[0], 1);
+  EXPECT_EQ(r[1].first, NAV_RQST_SCALE);
+  EXPECT_EQ(r[1].second[0], 4);
+}
+
+TEST_F(NavTst, TheSelectedCourseGoesOnlyToTheActiveWaypoint) {
+  EXPECT_FALSE(NAV_set_goto_crs(1234, 0.5f)) << "no navigation data";
+  route();   // toward waypoint 1234
+  EXPECT_FALSE(NAV_set_goto_crs(1000, 0.5f));
+  EXPECT_FALSE(NAV_set_goto_crs(1234, 255.0f));
+  EXPECT_FALSE(NAV_set_goto_crs(1234, NAN));
+  EXPECT_FALSE(NAV_set_goto_crs(NAV_INVALID_WPT, 0.5f));
+  ASSERT_TRUE(NAV_set_goto_crs(1234, -0.5f));
+  const auto r = nav_requests();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].first, 0x8007);
+  float crs;
+  memcpy(&crs, r[0].second.data(), 4);
+  EXPECT_EQ(crs, -0.5f);
 }
 
 }  // namespace

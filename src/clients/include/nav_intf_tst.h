@@ -53,6 +53,14 @@ void nav_set_obs_reg(float crs, uint8_t obs);
 // parallel track goes off and the change counter counts even when the mode is already in force.
 // False, nothing stored, without fresh navigation data or when the record is busy.
 bool NAV_set_mode(uint8_t mode);
+// The heading reference (0 magnetic, 1 true) and the course-deviation scale code requests to the
+// navigation task, which refuses other values; true when sent. Nothing is sent while the
+// interface counts as closed.
+bool NAV_set_hdg_ref(uint8_t ref);
+bool NAV_set_scale(uint8_t scale);
+// The selected course (radians, -pi..pi) to the active waypoint wpt, as request 0x8007; false,
+// nothing sent, without fresh navigation data, for another waypoint or a course out of range.
+bool NAV_set_goto_crs(uint32_t wpt, float crs);
 uint8_t NAV_get_cdi_src(void);
 void NAV_get_vlc_cdi(nav_vlc_cdi* out);
 void nav_vlc_calc_cdi(uint8_t rcvr, nav_vlc_cdi* out, int32_t* diff);
