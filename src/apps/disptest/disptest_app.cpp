@@ -15,6 +15,7 @@
 #include "disptest.h"
 #include "fld_stand_ins.h"
 #include "gdi_clr.h"
+#include "nav_test.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
 
@@ -177,6 +178,7 @@ void cdp_test_mod_init_list(void) {
   cdp_main_mark_time();
   build_fld_types();
   clr_init();
+  nav_test_open_rgn();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
   cdp_main_start_app();
   tst_main_start();

@@ -59,7 +59,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_hwm_hndlr, TST_GRP_TEST, "HWM TEST"},
     {title_pg<28>, TST_GRP_TEST, "UTL TEST"},
     {cdp_pg_test_sys_hndlr, TST_GRP_TEST, "SYS TEST"},
-    {title_pg<30>, TST_GRP_TEST, "NAV TEST"},
+    {cdp_pg_test_nav_hndlr, TST_GRP_TEST, "NAV TEST"},
     {cdp_pg_test_udb_hndlr, TST_GRP_TEST, "UDB TEST"},
     {cdp_pg_test_fnt_hndlr, TST_GRP_TEST, "FNT TEST"},
     {cdp_pg_test_bmp_hndlr, TST_GRP_TEST, "BMP TEST"},

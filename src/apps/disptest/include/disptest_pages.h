@@ -311,6 +311,11 @@ struct tst_pvt_page_data {
   int32_t next;
 };
 
+// The NAV TEST page's data: the test on show (0 the title page to 64).
+struct tst_nav_page_data {
+  uint8_t test;
+};
+
 enum : uint32_t { TST_TDB_LINES = 12 };
 // The lines of one run of the TDB test: the title, the configuration line, then the lines below.
 struct tst_tdb_lines {
@@ -467,6 +472,7 @@ void cdp_pg_test_log_step(tst_log_page_data* d);
 bool cdp_pg_test_log_filling(void);
 tst_log_page_data* cdp_pg_test_log_data(void);
 void cdp_pg_test_pvt_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_nav_hndlr(cdp_ctx* ctx);
 // The TDB TEST page, whose data is a state word as the PRX TEST page's.
 void cdp_pg_test_tdb_hndlr(cdp_ctx* ctx);
 // One run of the test of the TDB TEST page's state 1.
