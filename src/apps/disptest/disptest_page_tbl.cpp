@@ -52,7 +52,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_m3d_hndlr, TST_GRP_TEST, "M3D TEST"},
     {title_pg<21>, TST_GRP_TEST, "GDI TEST"},
     {title_pg<22>, TST_GRP_TEST, "WYK12 Intf. TEST"},
-    {title_pg<23>, TST_GRP_TEST, "BRV TEST"},
+    {cdp_pg_test_brv_hndlr, TST_GRP_TEST, "BRV TEST"},
     {cdp_pg_test_pvt_hndlr, TST_GRP_TEST, "PVT TEST"},
     {cdp_pg_test_mem_hndlr, TST_GRP_TEST, "MEM TEST"},
     {cdp_pg_test_cpu_hndlr, TST_GRP_TEST, "CPU TEST"},

@@ -473,6 +473,9 @@ bool cdp_pg_test_log_filling(void);
 tst_log_page_data* cdp_pg_test_log_data(void);
 void cdp_pg_test_pvt_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_nav_hndlr(cdp_ctx* ctx);
+// The BRV TEST page, and its verification pool: false when the pool cannot be made.
+void cdp_pg_test_brv_hndlr(cdp_ctx* ctx);
+bool brv_pool_init(void);
 // The TDB TEST page, whose data is a state word as the PRX TEST page's.
 void cdp_pg_test_tdb_hndlr(cdp_ctx* ctx);
 // One run of the test of the TDB TEST page's state 1.
