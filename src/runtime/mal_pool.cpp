@@ -1,7 +1,9 @@
 // MAL memory pools: first-fit allocation over caller-supplied memory. Every block begins with
 // an 8-byte boundary tag {size of the physically preceding block, this block's size | free bit};
 // a free block holds its free-list links {next, previous} in the 8 bytes after it. The last 8
-// bytes of a pool are an end block that is always in use, so merging stops there.
+// bytes of a pool are an end block that is always in use, so merging stops there. Block sizes
+// are multiples of 8, so every block a caller gets lies on an 8-byte boundary from the pool's
+// base and may hold pointers and doubles.
 #include "mal_pool.h"
 
 #include <cstring>
@@ -10,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t FREE_BIT = 1, SIZE_MASK = ~3u;
+constexpr uint32_t FREE_BIT = 1, SIZE_MASK = ~(MAL_ALIGN - 1);
 constexpr uint32_t OFS_PREV_SIZE = 0, OFS_SIZE = 4, OFS_NEXT = 8, OFS_PREV = 12;
 constexpr uint8_t STATS_FILL = 0xCC;
 
@@ -80,7 +82,7 @@ uint32_t block_in_use(const mal_pool_desc& p, const void* addr) {
   const uint8_t* a = static_cast<const uint8_t*>(addr);
   if (a < p.base + MAL_HDR_SIZE || a >= p.base + p.end_block) return MAL_LIST_HEAD;
   const uint32_t blk = static_cast<uint32_t>(a - p.base) - MAL_HDR_SIZE;
-  if (blk & 3) return MAL_LIST_HEAD;
+  if (blk & (MAL_ALIGN - 1)) return MAL_LIST_HEAD;
   const uint32_t size = size_of(p, blk);
   if (is_free(p, blk) || size < MAL_MIN_BLOCK || size > p.end_block - blk) return MAL_LIST_HEAD;
   if (prev_size(p, blk + size) != size) return MAL_LIST_HEAD;
@@ -90,8 +92,10 @@ uint32_t block_in_use(const mal_pool_desc& p, const void* addr) {
   return blk;
 }
 
+uint32_t round_to_align(uint32_t bytes) { return (bytes + MAL_ALIGN - 1) & ~(MAL_ALIGN - 1); }
+
 uint32_t block_size_for(uint32_t bytes) {
-  return bytes < MAL_HDR_SIZE ? MAL_MIN_BLOCK : ((bytes + 3) & ~3u) + MAL_HDR_SIZE;
+  return bytes < MAL_HDR_SIZE ? MAL_MIN_BLOCK : round_to_align(bytes) + MAL_HDR_SIZE;
 }
 
 void count_use(mal_pool_desc& p, int32_t blocks, int64_t bytes) {
@@ -228,7 +232,7 @@ extern "C" int32_t mal_add_pool(const mal_pool_cnfg* cnfg) {
   p.mem_size = p.pool_size = cnfg->size;
   p.bytes = p.peak_bytes = MAL_END_SIZE;
   p.next = p.prev = MAL_LIST_HEAD;
-  const uint32_t free_size = (cnfg->size - MAL_END_SIZE) & ~3u;
+  const uint32_t free_size = (cnfg->size - MAL_END_SIZE) & ~(MAL_ALIGN - 1);
   p.end_block = free_size;
   set_word(p, 0 + OFS_PREV_SIZE, 0);
   set_size(p, 0, free_size, false);

@@ -1,6 +1,6 @@
 // MAL pools: block sizes, splitting and merging, realloc in place and by moving, statistics,
 // lock callbacks, refused addresses, and a random run against a model that walks the boundary
-// tags after every step.
+// tags after every step and checks that every block lies on 8 bytes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -115,22 +115,45 @@ TEST_F(MalPool, FreshPoolIsOneFreeBlock) {
   EXPECT_EQ(b[0].size, 65528u);
 }
 
+// A size that is not a multiple of 8 leaves its last bytes unused: the end block, and with it
+// every block, stays on the 8-byte grid.
+TEST(MalPoolSetup, AnOddSizedPoolEndsOnTheEightByteGrid) {
+  alignas(8) static uint8_t mem[1024];
+  mal_pool_tbl* t = mal_init();
+  mal_pool_cnfg c{nullptr, nullptr, mem, 1021};
+  ASSERT_EQ(mal_add_pool(&c), 0);
+  EXPECT_EQ(t->pool[0].end_block, 1008u);
+  const std::vector<block> b = walk(t, 0);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].size, 1008u);
+  void* a = mal_alloc(1000, 0);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(block_size(a), 1008u);
+  EXPECT_EQ(mal_alloc(1, 0), nullptr);
+  walk(t, 0);
+}
+
 TEST_F(MalPool, BlockSizesOfRequests) {
   struct {
     uint32_t bytes, block;
-  } cases[] = {{1, 16}, {7, 16}, {8, 16}, {9, 20}, {10, 20}, {12, 20}, {13, 24}, {100, 108}};
+  } cases[] = {{1, 16}, {7, 16}, {8, 16}, {9, 24}, {10, 24}, {12, 24}, {13, 24}, {16, 24}, {17, 32}, {100, 112}};
+  // Each request's block stays in use, so the next one lies after it: a block size of 4 mod 8
+  // would put the next address off its 8-byte boundary.
+  std::vector<void*> held;
   for (const auto& c : cases) {
     void* a = mal_alloc(c.bytes, pool);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(block_size(a), c.block) << c.bytes;
-    mal_free(a, pool);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 8, 0u) << c.bytes;
+    held.push_back(a);
   }
+  for (void* a : held) mal_free(a, pool);
   EXPECT_EQ(mal_alloc(0, pool), nullptr);
   EXPECT_EQ(mal_alloc(0xFFFFFF8, pool), nullptr);
   EXPECT_EQ(mal_alloc(65536, pool), nullptr);
   EXPECT_EQ(mal_alloc(16, 1), nullptr);
   EXPECT_EQ(mal_alloc(16, -1), nullptr);
-  EXPECT_EQ(stats().requests, 8u);  // the failed requests are not counted
+  EXPECT_EQ(stats().requests, 10u);  // the failed requests are not counted
   walk(t, pool);
 }
 
@@ -140,14 +163,14 @@ TEST_F(MalPool, FreeingMergesNeighbours) {
   void* c = mal_alloc(300, pool);
   ASSERT_TRUE(a && b && c);
   EXPECT_EQ(stats().blocks, 3u);
-  EXPECT_EQ(stats().bytes, 8u + 108 + 208 + 308);
-  EXPECT_EQ(stats().user_bytes, 100 + 200 + 300);
+  EXPECT_EQ(stats().bytes, 8u + 112 + 208 + 312);
+  EXPECT_EQ(stats().user_bytes, 104 + 200 + 304);  // the requests rounded up to 8 bytes
   mal_free(b, pool);
   mal_free(a, pool);
   std::vector<block> w = walk(t, pool);
   ASSERT_EQ(w.size(), 3u);
   EXPECT_TRUE(w[0].free);
-  EXPECT_EQ(w[0].size, 108u + 208);
+  EXPECT_EQ(w[0].size, 112u + 208);
   EXPECT_FALSE(w[1].free);
   mal_free(c, pool);
   w = walk(t, pool);
@@ -155,7 +178,7 @@ TEST_F(MalPool, FreeingMergesNeighbours) {
   EXPECT_EQ(w[0].size, 65528u);
   const mal_pool_stats s = stats();
   EXPECT_EQ(s.peak_blocks, 3u);
-  EXPECT_EQ(s.peak_bytes, 8u + 108 + 208 + 308);
+  EXPECT_EQ(s.peak_bytes, 8u + 112 + 208 + 312);
   EXPECT_EQ(s.requests, 3u);
 }
 
@@ -196,13 +219,13 @@ TEST_F(MalPool, ReallocGrowsInPlaceShrinksAndMoves) {
   walk(t, pool);
   // Shrinking by more than 16 bytes gives the tail back; by 16 or less keeps the block.
   EXPECT_EQ(mal_realloc(b, 60, pool), b);
-  EXPECT_EQ(block_size(b), 68u);
+  EXPECT_EQ(block_size(b), 72u);
   EXPECT_EQ(mal_realloc(b, 52, pool), b);
-  EXPECT_EQ(block_size(b), 68u);
+  EXPECT_EQ(block_size(b), 72u);
   walk(t, pool);
   // A free predecessor only (the successor in use): the contents move down to its start.
   void* c2 = mal_alloc(100, pool);
-  ASSERT_EQ(static_cast<uint8_t*>(c2), static_cast<uint8_t*>(b) + 68);
+  ASSERT_EQ(static_cast<uint8_t*>(c2), static_cast<uint8_t*>(b) + 72);
   mal_free(a, pool);
   void* m = mal_realloc(b, 120, pool);
   EXPECT_EQ(m, a);
@@ -277,7 +300,7 @@ TEST_F(MalPool, LargeBlocksComeFromTheBack) {
   EXPECT_EQ(static_cast<uint8_t*>(small), mem + 8);
   // One free block in all: both ends of the list are the same block, so the large one follows the
   // small one; what matters is that the free rest (in the upper half) went to the back.
-  EXPECT_EQ(static_cast<uint8_t*>(large), mem + 108 + 8);
+  EXPECT_EQ(static_cast<uint8_t*>(large), mem + 112 + 8);
   walk(t, pool);
 }
 
@@ -290,6 +313,7 @@ TEST_F(MalPool, RandomRunAgainstModel) {
       const uint32_t n = 1 + rng() % (rng() % 8 == 0 ? 6000 : 300);
       auto* p = static_cast<uint8_t*>(mal_alloc(n, pool));
       if (p) {
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u) << step;
         const uint8_t fill = static_cast<uint8_t>(rng());
         memset(p, fill, n);
         ASSERT_EQ(live.count(p), 0u);
@@ -306,6 +330,7 @@ TEST_F(MalPool, RandomRunAgainstModel) {
         const uint32_t n = 1 + rng() % 2000;
         auto* p = static_cast<uint8_t*>(mal_realloc(it->first, n, pool));
         if (p) {
+          ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u) << step;
           const auto rec = it->second;
           for (uint32_t i = 0; i < std::min(n, rec.first); ++i) ASSERT_EQ(p[i], rec.second) << step;
           live.erase(it);

@@ -1,12 +1,14 @@
 // MAL memory pools: up to 8 pools over caller-supplied memory, each with optional lock and
 // unlock callbacks; first-fit allocation from a free list with boundary tags, split and merged,
-// and usage statistics per pool.
+// and usage statistics per pool. Blocks are multiples of 8 bytes: over a base on an 8-byte
+// boundary every block handed out is aligned for pointers and doubles.
 #pragma once
 #include <cstdint>
 
 enum : uint32_t {
   MAL_MAGIC = 9320,
   MAL_POOL_CNT = 8,
+  MAL_ALIGN = 8,             // block sizes and block addresses (from the base) are multiples of it
   MAL_HDR_SIZE = 8,          // {size of the block before, this block's size | free bit}
   MAL_MIN_BLOCK = 16,        // header + the two free-list links
   MAL_END_SIZE = 8,          // the end block that stops merging
