@@ -244,13 +244,9 @@ TEST(TestCodeTrainer, StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPag
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
   uint32_t provoked = 0;
-  // The MDB MAIN TEST page starts its map-database service when it opens. The provoked faults
-  // restart the test-code process but not that service, so the second walk's open of the page
-  // is told, as the page shows, that the service is loaded already.
-  uint32_t reopened = 0;
-  const std::string faults = host_test::fault_lines(err, " TSK_test:", &provoked);
-  EXPECT_EQ(host_test::fault_lines(faults, "tsk_proc_mngr:240 process already loaded", &reopened), "") << err;
-  EXPECT_LE(reopened, 1u) << err;
+  // Only the provoked faults: the MDB MAIN TEST page, opened on both walks, stops the map-database
+  // service it started when it closes, so its second open starts it anew.
+  EXPECT_EQ(host_test::fault_lines(err, " TSK_test:", &provoked), "") << err;
   EXPECT_GE(provoked, 1u) << err;
   EXPECT_EQ(err.find("software error"), std::string::npos) << err;
 }

@@ -2,6 +2,8 @@
 // by number on the number-entry softkeys: connections, opening and closing the database, type
 // filters, the box, the resolution, the area and line walks and a label, the client's argument
 // checks, and the service killed under an open connection. Each line shows the code answered.
+// The page stops the service it started when it closes; a service still loaded when it opens (the
+// page of a test-code process that ended without closing it) is taken over, not started again.
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +30,9 @@ enum : uint32_t {
   CLR_GROUND = 16,
   FILL_SOLID = 3,
   PROC_NONE = 0xFFFFFFFF,
+  MDB_PROC = 28,          // the kernel's process index of the map-database image
+  PROC_NEVER_LOADED = 0,
+  PROC_CLEANED = 2,
   AREA_PTS_MAX = 257,
   LINE_PTS_MAX = 5,
   AREA_REC_SIZE = 32 + 8 * AREA_PTS_MAX,
@@ -114,11 +119,11 @@ void sub_type_fltrs(tst_mdb_page_data* d) {
        static_cast<int>(MDB_intf_MDB_set_line_fltr(g.hndl, TYPES, TYPE_CNT, masks)));
 }
 
-// The service killed under the connection: the close that follows finds no service.
+// The service killed under the connection: the close that follows finds no service. The page
+// still stops what comes back of it when it closes.
 void kill_service(tst_mdb_page_data* d) {
   LINE(d, 0, "Invalid hndl passed to open, returned %d", static_cast<int>(MDB_intf_MDB_open(MDB_INTF_NO_HNDL, DB_NAME, nullptr, 0)));
   if (g.proc != PROC_NONE) tsk_usr_kill_process(g.proc, 1, 0, nullptr);
-  g.proc = PROC_NONE;
   g.hndl = MDB_INTF_NO_HNDL;
   LINE(d, 1, "MDB task killed, trying to close MDB connection returned %d", static_cast<int>(MDB_intf_MDB_close(g.hndl)));
 }
@@ -181,6 +186,31 @@ void draw(cdp_ctx* ctx, const tst_mdb_page_data* d) {
   nav_test_text_line(c, font, num, TST_MDB_LINES + 1);
 }
 
+bool service_loaded() {
+  const uint32_t st = tsk_usr_proc_status(MDB_PROC);
+  return st != PROC_NEVER_LOADED && st != PROC_CLEANED;
+}
+
+// The service's start: a loaded one is the page's already, as the kernel's create would answer.
+int32_t start_service() {
+  if (service_loaded()) {
+    g.proc = MDB_PROC;
+    return 0;
+  }
+  uint32_t pair[2] = {PROC_NONE, 0};
+  const int32_t r = tsk_usr_create_process(MDB_IMAGE, 0, pair);
+  g.proc = r >= 0 ? pair[0] : PROC_NONE;
+  return r;
+}
+
+// The kept connection released, then the service ended for good.
+void stop_service() {
+  if (g.hndl != MDB_INTF_NO_HNDL) MDB_intf_MDB_free_hndl(g.hndl);
+  if (g.proc != PROC_NONE) tsk_usr_kill_process(g.proc, 0, 0, nullptr);
+  g.proc = PROC_NONE;
+  g.hndl = MDB_INTF_NO_HNDL;
+}
+
 void open(cdp_ctx* ctx, cdp_page_inst* p) {
   auto* d = static_cast<tst_mdb_page_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(tst_mdb_page_data), 0));
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, TST_PAGE_W, TST_PAGE_H, CDP_WND_SCREEN_BM);
@@ -189,9 +219,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   const cdp_skey_row* skeys = tst_num_skey_rows(&rows);
   cdp_skey_init_page(ctx, skeys, rows, CDP_SKEY_LVL_OWN, 0);
   SYS_set_skey_blt(1);
-  uint32_t pair[2] = {PROC_NONE, 0};
-  const int32_t r = tsk_usr_create_process(MDB_IMAGE, 0, pair);
-  g.proc = r >= 0 ? pair[0] : PROC_NONE;
+  const int32_t r = start_service();
   g.hndl = MDB_INTF_NO_HNDL;
   if (d) {
     memset(d, 0, sizeof *d);
@@ -251,6 +279,7 @@ void cdp_pg_test_mdb_hndlr(cdp_ctx* ctx) {
       break;
     case CDP_OP_CLOSE:
       SYS_set_skey_blt(0);
+      stop_service();
       if (d == g_page) g_page = nullptr;
       break;
     default:

@@ -1,8 +1,9 @@
 // The M3D TEST and MDB MAIN TEST pages on the kernel test double: the 3D-terrain states and the
 // service restarted by every key once started, the test runner's commands of the semaphore and
 // low-frame-rate tests; the map-database connection opened by the first test 0 and the
-// open/close sequence on a second connection by the next, the client's refusals, and the service
-// killed under the connection.
+// open/close sequence on a second connection by the next, the client's refusals, the service
+// killed under the connection, and the service stopped when the page closes and taken over, not
+// started twice, when it is still loaded as the page opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,6 +140,44 @@ TEST_F(MdbPage, KillingTheServiceLeavesTheConnectionRefused) {
   EXPECT_EQ(kf::kills()[0].flags, 1u);
   EXPECT_STREQ(data()->lines[0], "Invalid hndl passed to open, returned 1");
   EXPECT_STREQ(data()->lines[1], "MDB task killed, trying to close MDB connection returned 1");
+  // What comes back of the service after that kill is stopped for good when the page closes.
+  inner(1);
+  ASSERT_EQ(kf::kills().size(), 2u);
+  EXPECT_EQ(kf::kills()[1].idx, uint32_t{MDB_PROC});
+  EXPECT_EQ(kf::kills()[1].flags, 0u);
+}
+
+// The page's service ends with the page: the kept connection released, the process killed for
+// good, so that the next open starts it anew instead of asking the kernel for a loaded one.
+TEST_F(MdbPage, LeavingThePageStopsTheServiceAndTheNextOpenStartsItAgain) {
+  kf::image_set("sys_mdb.exe", MDB_PROC, MDB_TASK);
+  go_to(ROW_MDB);
+  run(0);
+  EXPECT_TRUE(kf::kills().empty());
+  inner(1);
+  ASSERT_EQ(top_row(), static_cast<int32_t>(ROW_MDB) + 1);
+  ASSERT_EQ(kf::kills().size(), 1u);
+  EXPECT_EQ(kf::kills()[0].idx, uint32_t{MDB_PROC});
+  EXPECT_EQ(kf::kills()[0].flags, 0u) << "killed for good";
+  EXPECT_EQ(asked_, std::vector<uint8_t>{MDB_INTF_FREE});
+  inner(-1);
+  ASSERT_EQ(top_row(), static_cast<int32_t>(ROW_MDB));
+  EXPECT_EQ(kf::creates(), (std::vector<std::string>{"sys_mdb.exe", "sys_mdb.exe"}));
+  EXPECT_STREQ(data()->lines[0], "TSK_create process for MDB returned 0");
+}
+
+// A test-code process that ended on the page left its service loaded: the page of the next
+// process takes it over instead of starting it twice, and stops it when it closes.
+TEST_F(MdbPage, AServiceStillLoadedIsTakenOverNotStartedTwice) {
+  kf::image_set("sys_mdb.exe", MDB_PROC, MDB_TASK);
+  kf::set_proc_status(MDB_PROC, 5);
+  go_to(ROW_MDB);
+  EXPECT_TRUE(kf::creates().empty());
+  EXPECT_STREQ(data()->lines[0], "TSK_create process for MDB returned 0");
+  inner(1);
+  ASSERT_EQ(kf::kills().size(), 1u);
+  EXPECT_EQ(kf::kills()[0].idx, uint32_t{MDB_PROC});
+  EXPECT_EQ(kf::kills()[0].flags, 0u);
 }
 
 }  // namespace
