@@ -319,7 +319,7 @@ inline void boot_to_first_page(CSimulatorWnd& w) {
   ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
   ASSERT_TRUE(power_up(w));
   ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) == RUNNING; }, START_MS))
-      << "power-up page process state " << TSK_pvg_proc_status(PWRP_PROC);
+      << "power-up page process state " << TSK_pvg_proc_status(PWRP_PROC) << "; " << host_test::boot_state();
   ASSERT_NE(bezel_key(ENT_BIT), nullptr);
   const bool ended =
       host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, START_MS);

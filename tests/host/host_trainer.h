@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -257,6 +258,41 @@ inline bool unit_up() {
   return true;
 }
 
+// The name of a task for a failure's message.
+inline std::string task_name(const tsk_tcb_type* t) {
+  if (!t) return "none";
+  const uint32_t id = t->id;
+  const char* n = id < TSK_TSK_CNT && tsk_desc_used[id] ? tsk_desc_tbl[id].name : nullptr;
+  return (n ? std::string(n) : std::string("task")) + " " + std::to_string(id);
+}
+
+// The kernel's state for the message of a boot that stalled, read under the kernel's lock: the
+// status of every process that was loaded, the task dispatched last (the one whose thread holds
+// the processor), and each task that is neither dormant nor plainly ready, with its state bits
+// and, for a semaphore wait, the semaphore and its holder. A dispatched task that stays the same
+// while the others pile up ready says that its thread is held outside the kernel.
+inline std::string boot_state() {
+  std::string s = "process states";
+  for (uint32_t p = 1; p < TSK_PROC_CNT; ++p)
+    if (const uint32_t st = TSK_pvg_proc_status(p)) s += " " + std::to_string(p) + ":" + std::to_string(st);
+  if (!tsk_tcb) return s;
+  const uint32_t saved = tsk_lock();
+  s += "; dispatched: " + task_name(tsk_rdy_head) + "; the tasks' waits:";
+  for (uint32_t id = 0; id < TSK_TSK_CNT; ++id) {
+    if (!tsk_desc_used[id]) continue;
+    const tsk_tcb_type& t = tsk_tcb[id];
+    if (t.state == TSK_ST_DORMANT || t.state == TSK_ST_READY) continue;
+    char st[16];
+    std::snprintf(st, sizeof st, "%#x", t.state);
+    s += "\n  " + task_name(&t) + ": state " + st;
+    for (uint32_t n = 0; n < TSK_SMPHR_CNT; ++n)
+      if (t.wq && t.wq == &tsk_smphr[n].wq)
+        s += ", waits on semaphore " + std::to_string(n) + " held by " + task_name(tsk_smphr[n].wq.owner);
+  }
+  tsk_unlock(saved);
+  return s;
+}
+
 // A PNG compared by ImageMagick with the reviewed reference picture ref_dir/name.png: true when
 // no pixel differs; *out the comparison's output.
 inline bool png_is_ref(const std::string& png, const std::string& ref_dir, const std::string& name, std::string* out) {
@@ -272,7 +308,7 @@ inline std::string end_power_up_page(CSimulatorWnd& w, const scrn_rect& mfd_area
                                      int hold_ms = KEY_HOLD_MS) {
   constexpr uint32_t MFD_PROC = 2, PWRP_PROC = 9, ENT_BIT = 53;
   if (!poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) == PROC_RUNNING; }, start_ms))
-    return "power-up page process state " + std::to_string(TSK_pvg_proc_status(PWRP_PROC));
+    return "power-up page process state " + std::to_string(TSK_pvg_proc_status(PWRP_PROC)) + "; " + boot_state();
   for (int i = 0; i < 3 && TSK_pvg_proc_status(PWRP_PROC) == PROC_RUNNING; ++i) {
     press(w, ENT_BIT, hold_ms);
     poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) != PROC_RUNNING; }, 10000);

@@ -35,7 +35,6 @@ using host_test::fault_lines;
 using host_test::power_up;
 using host_test::pump_until;
 using host_test::unit_up;
-using host_test::UP_PROCS;
 
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
@@ -62,41 +61,6 @@ bool poll_until(P pred, int ms) {
 // within the bound.
 bool kernel_time_passes(uint32_t ms) { return host_test::kernel_time_passes(ms, WAIT_BOUND_MS, POLL_MS); }
 
-std::string proc_states() {
-  std::string s;
-  for (uint32_t p : UP_PROCS) s += " " + std::to_string(p) + ":" + std::to_string(TSK_pvg_proc_status(p));
-  return s;
-}
-
-// The name of a task for a failure's message.
-std::string task_name(const tsk_tcb_type* t) {
-  if (!t) return "none";
-  const uint32_t id = t->id;
-  const char* n = id < TSK_TSK_CNT && tsk_desc_used[id] ? tsk_desc_tbl[id].name : nullptr;
-  return (n ? std::string(n) : std::string("task")) + " " + std::to_string(id);
-}
-
-// What each task that is neither dormant nor ready waits for, read under the kernel's lock: its
-// state bits, and for a semaphore wait the semaphore and its holder. A stalled boot says here
-// which wait it stalled in.
-std::string task_waits() {
-  std::string s;
-  const uint32_t saved = tsk_lock();
-  for (uint32_t id = 0; id < TSK_TSK_CNT; ++id) {
-    if (!tsk_desc_used[id]) continue;
-    const tsk_tcb_type& t = tsk_tcb[id];
-    if (t.state == TSK_ST_DORMANT || t.state == TSK_ST_READY) continue;
-    char st[16];
-    std::snprintf(st, sizeof st, "%#x", t.state);
-    s += "\n  " + task_name(&t) + ": state " + st;
-    for (uint32_t n = 0; n < TSK_SMPHR_CNT; ++n)
-      if (t.wq && t.wq == &tsk_smphr[n].wq)
-        s += ", waits on semaphore " + std::to_string(n) + " held by " + task_name(tsk_smphr[n].wq.owner);
-  }
-  tsk_unlock(saved);
-  return s;
-}
-
 // The end of the error output, for a failure's message.
 std::string tail(const std::string& text) { return text.size() > 2000 ? "..." + text.substr(text.size() - 2000) : text; }
 
@@ -122,7 +86,7 @@ bool boot(CSimulatorWnd& w, std::string* why) {
     const uint32_t from = tsk_ms_counter;
     if (poll_until([&] { return unit_up() || tsk_ms_counter - from >= BOOT_MS; }, WAIT_BOUND_MS) && unit_up())
       return true;
-    *why = "the unit did not come up, process states" + proc_states() + "; the tasks' waits:" + task_waits();
+    *why = "the unit did not come up, " + host_test::boot_state();
     if (attempt == 0 && !power_down(w)) {
       *why += "; the stalled boot did not switch off";
       return false;
@@ -163,12 +127,12 @@ void left_alone(bool power_cycle) {
   }
   const bool minute = kernel_time_passes(QUIET_MS);
   const bool up = unit_up();
-  const std::string states = proc_states();
+  const std::string states = up ? std::string() : host_test::boot_state();
   const uint32_t reports_after = hwm_err_rpt_count();
   const std::string text = err.text();
   w.close();
   EXPECT_TRUE(minute) << "the kernel's clock did not pass a minute";
-  EXPECT_TRUE(up) << "process states" << states;
+  EXPECT_TRUE(up) << states;
   EXPECT_EQ(tail(fault_lines(text)), "");
   EXPECT_EQ(reports_after, reports) << "records handed to the error log";
 }
