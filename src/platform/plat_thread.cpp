@@ -210,6 +210,14 @@ void plat_thread_set_end_wait_ms(uint32_t ms) { g_end_wait_ms.store(ms); }
 
 bool plat_thread_ended(plat_thread* t) { return t && t->done.load(); }
 
+uint32_t plat_thread_given_up_running() {
+  uint32_t n = 0;
+  pthread_mutex_lock(&g_given_up_mutex);
+  for (const plat_thread* t : *g_given_up) n += t->done.load() ? 0 : 1;
+  pthread_mutex_unlock(&g_given_up_mutex);
+  return n;
+}
+
 bool plat_thread_terminate(plat_thread* t) {
   if (!t || t == tls_self) return false;
   t->exit_req.store(1);

@@ -33,6 +33,8 @@ bool plat_thread_terminate(plat_thread* t);
 void plat_thread_set_end_wait_ms(uint32_t ms);
 // True once the thread's start routine has returned (also for a detached thread).
 bool plat_thread_ended(plat_thread* t);
+// How many threads that plat_thread_terminate gave up on are still running.
+uint32_t plat_thread_given_up_running();
 // Ends the calling task thread; its start routine returns.
 [[noreturn]] void plat_thread_exit();
 // True on a task thread whose termination was requested: where it holds nothing (waiting for

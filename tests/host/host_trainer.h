@@ -25,6 +25,7 @@
 #include "host_power_key.h"
 #include "host_test_env.h"
 #include "host_unit_reader.h"
+#include "plat_thread.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 
@@ -269,12 +270,14 @@ inline std::string task_name(const tsk_tcb_type* t) {
 // The kernel's state for the message of a boot that stalled, read under the kernel's lock: the
 // status of every process that was loaded, the task dispatched last (the one whose thread holds
 // the processor), and each task that is neither dormant nor plainly ready, with its state bits
-// and, for a semaphore wait, the semaphore and its holder. A dispatched task that stays the same
-// while the others pile up ready says that its thread is held outside the kernel.
+// and, for a semaphore wait, the semaphore and its holder; and how many task threads an earlier
+// end (a power-down, a killed process) gave up on are still running. A dispatched task that stays
+// the same while the others pile up ready says that its thread is held outside the kernel.
 inline std::string boot_state() {
   std::string s = "process states";
   for (uint32_t p = 1; p < TSK_PROC_CNT; ++p)
     if (const uint32_t st = TSK_pvg_proc_status(p)) s += " " + std::to_string(p) + ":" + std::to_string(st);
+  s += "; task threads given up on at an end and still running: " + std::to_string(plat_thread_given_up_running());
   if (!tsk_tcb) return s;
   const uint32_t saved = tsk_lock();
   s += "; dispatched: " + task_name(tsk_rdy_head) + "; the tasks' waits:";

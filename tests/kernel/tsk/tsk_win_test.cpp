@@ -143,15 +143,18 @@ TEST_F(WinTest, TaskThreadLeftRunningAtShutdownEndsAtItsNextKernelCall) {
   ASSERT_NO_FATAL_FAILURE(boot_holder_and_woken(outlive_the_end_body, "late", wait_body));
   ASSERT_TRUE(wake_2_while_1_holds());
   plat_thread* late = tsk_thrd[1].thread;
+  const uint32_t given_up = plat_thread_given_up_running();
   plat_thread_set_end_wait_ms(20);
   TSK_win_shutdown();
   plat_thread_set_end_wait_ms(3000);
   ASSERT_EQ(tsk_thrd[1].thread, nullptr);
   ASSERT_FALSE(plat_thread_ended(late));   // still held where the end could not reach it
+  EXPECT_EQ(plat_thread_given_up_running(), given_up + 1);
   g_stage = 2;
   ASSERT_TRUE(eventually([](void* t) { return plat_thread_ended(static_cast<plat_thread*>(t)) || g_stage.load() == 3; }, late));
   EXPECT_EQ(g_stage.load(), 2);
   EXPECT_TRUE(plat_thread_ended(late));
+  EXPECT_EQ(plat_thread_given_up_running(), given_up);
 }
 
 std::atomic<int> g_woken_runs{0};
