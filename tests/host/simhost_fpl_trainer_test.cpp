@@ -256,8 +256,9 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
   }
   EXPECT_TRUE(shown) << "FPL did not open the page";
   // The whole page: the map window of the route on the left (the trainer has no position fix),
-  // the legs beside it, the second with its desired track and distance. The first update and
-  // the map's first picture come a moment after the page opens.
+  // XDM1 to XDM2 drawn as the active leg once the navigation task has activated the plan, the
+  // legs beside it, the second with its desired track and distance. The first update and the
+  // map's first picture come a moment after the page opens.
   poll_until([&] {
     return take_capture(&c) &&
            picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_page", FPL_PAGE.w, FPL_PAGE.h,

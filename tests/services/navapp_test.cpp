@@ -11,11 +11,14 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <array>
 
 #include "gps_pvt.h"
 #include "iop_gps_state.h"
 #include "krnl_fake.h"
 #include "nav_intf_rqst.h"
+#include "nav_ext_intf.h"
+#include "nav_rte.h"
 #include "nav_sctr.h"
 #include "nav_svc_intf.h"
 #include "nav_sync.h"
@@ -1091,4 +1094,137 @@ TEST_F(nav_posn_fx, DirectToWithoutAFiniteWaypointIsRefused) {
   ASSERT_TRUE(nav_sync_set_dto(0x1234, 255, 1e25f, 0, 0.0f, float(2 * M_PI), wpt, 0, 0, 0.0f, 0.0f, "WPT1"));
   EXPECT_EQ(std::vector<int32_t>{NAVAPP_BAD_RECORD}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
   EXPECT_TRUE(bytes(n, n + NAV_INTF_SIZE) == before);
+}
+
+namespace {
+
+// The digest of route 0 as the database manager leaves it: complete, without an approach, with
+// the legs from one waypoint to the next through the positions given in degrees.
+class nav_rte_fx : public nav_posn_fx {
+ protected:
+  void SetUp() override {
+    nav_posn_fx::SetUp();
+    nav_ext_intf_reset_mapping();
+    x = kf::iop_build_region(NAV_EXT_INTF_PATH, NAV_EXT_INTF_SIZE);
+    ASSERT_NE(x, nullptr);
+    memset(x, 0, NAV_EXT_INTF_SIZE);
+  }
+  void TearDown() override { nav_ext_intf_reset_mapping(); }
+  void route(const std::vector<std::array<double, 2>>& wpts) {
+    x[NAV_EXT_DONE] = 0;
+    for (uint32_t i = 0; i < wpts.size(); ++i) {
+      uint8_t* l = x + NAV_EXT_LEGS + NAV_EXT_LEG_SIZE * i;
+      memset(l, 0, NAV_EXT_LEG_SIZE);
+      const auto& from = wpts[i == 0 ? 0 : i - 1];
+      put_f32_at(l, NAV_EXT_L_START, float(from[0] * D2R));
+      put_f32_at(l, NAV_EXT_L_START + 4, float(from[1] * D2R));
+      put_f32_at(l, NAV_EXT_L_END, float(wpts[i][0] * D2R));
+      put_f32_at(l, NAV_EXT_L_END + 4, float(wpts[i][1] * D2R));
+      utl_put_le32(l + NAV_EXT_L_WPT, 0x100 + i);
+      utl_put_le16(l + NAV_EXT_L_VAR, uint16_t(140 + i));
+    }
+    x[NAV_EXT_LEG_CNT] = uint8_t(wpts.size());
+    x[NAV_EXT_APPR_IDX] = 255;
+    x[NAV_EXT_DONE] = 1;
+  }
+  // The aircraft at a position (degrees) on the given true track at 80 m/s.
+  void at(double lat, double lon, double trk_deg) {
+    state_args a;
+    a.lat = lat * D2R;
+    a.lon = lon * D2R;
+    a.gs = 80;
+    a.trk = float(trk_deg * D2R);
+    a.vel[0] = float(80 * std::sin(a.trk));
+    a.vel[1] = float(80 * std::cos(a.trk));
+    state_then_updt(a);
+  }
+  uint8_t* x = nullptr;
+};
+
+const std::array<double, 2> WPT_A{39, -95}, WPT_B{38.85428429, -95.18616680}, WPT_C{38.72677753, -95.02353612};
+
+}  // namespace
+
+TEST_F(nav_rte_fx, PlanBecomesTheActiveRouteAndSequencesAtTheTurnsAnticipation) {
+  route({WPT_A, WPT_B, WPT_C});
+  const uint8_t chg = n[NAV_OFS_CHG];
+  at(39, -95, 225);
+  EXPECT_EQ(1, n[NAV_OFS_RTE_STATE]);
+  EXPECT_EQ(1, n[NAV_OFS_ACTV_LEG]) << "the second waypoint ahead";
+  EXPECT_EQ(3, n[NAV_OFS_LEG_CNT]);
+  EXPECT_EQ(0x101u, utl_get_le32(n + NAV_OFS_TO_WPT));
+  EXPECT_EQ(0x100u, utl_get_le32(n + NAV_OFS_FROM_WPT));
+  EXPECT_EQ(141, utl_get_le16(n + NAV_OFS_LEGS + NAV_LEG_SIZE + NAV_LEG_OFS_VAR)) << "the variation at +26";
+  EXPECT_EQ(255, n[14909]) << "no approach, no missed-approach leg";
+  EXPECT_NEAR(225.0, deg_of(f32_at(n, NAV_OFS_DTK)), 0.002);
+  EXPECT_NEAR(22853.68, f32_at(n, NAV_OFS_WPT_DST), 0.5);
+  const uint8_t chg_actv = n[NAV_OFS_CHG];
+  EXPECT_NE(chg, chg_actv);
+  at(39, -95, 225);
+  EXPECT_EQ(chg_actv, n[NAV_OFS_CHG]) << "the same digest changes nothing";
+
+  // The turn at B to C is 89.883 degrees left: r 1527.887 m at 80 m/s (standard rate, under the
+  // bank limit), 2186.789 m at 100 m/s (the bank limit), anticipation 1524.77 m at 80 m/s.
+  kf::set_caller(NAVAPP_NAV_TASK);
+  EXPECT_NEAR(1524.77f, nav_rte_turn_dist(n, 80), 0.05f);
+  EXPECT_NEAR(2186.789 * std::tan(89.883 / 2 * D2R), nav_rte_turn_dist(n, 100), 0.1f);
+  EXPECT_NEAR(1527.887f, nav_intf_get_turn_rad(80), 0.01f);
+  EXPECT_NEAR(2186.789f, nav_intf_get_turn_rad(100), 0.01f);
+  kf::set_caller(NAVAPP_PVT_TASK);
+
+  double az = 0, m = 0;
+  ASSERT_TRUE(geod_inverse(WPT_B[0], WPT_B[1], WPT_A[0], WPT_A[1], &az, &m)) << "GeodSolve is not installed";
+  struct {
+    double to_go;
+    uint8_t leg;
+  } const steps[] = {{1530.0, 1}, {1524.0, 2}, {1000.0, 2}};
+  for (const auto& s : steps) {
+    double lat = 0, lon = 0;
+    ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], az, s.to_go, &lat, &lon));
+    const uint8_t before = n[NAV_OFS_CHG];
+    at(lat, lon, 225);
+    EXPECT_EQ(s.leg, n[NAV_OFS_ACTV_LEG]) << s.to_go;
+    if (s.leg == 2 && s.to_go == 1524.0) {
+      EXPECT_EQ(uint8_t(before + 1), n[NAV_OFS_CHG]) << "one count at the leg change";
+      EXPECT_EQ(0x102u, utl_get_le32(n + NAV_OFS_TO_WPT));
+      EXPECT_NEAR(135.0, deg_of(f32_at(n, NAV_OFS_DTK)), 0.01) << "along B to C";
+    }
+  }
+  // Past C, the last leg stays active (FROM).
+  double lat = 0, lon = 0;
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_C[0], WPT_C[1], 135, 500, &lat, &lon));
+  at(lat, lon, 135);
+  EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(0, n[NAV_OFS_TO_FROM]);
+
+  // A plan activated again without a leg (a record of state 1, leg 255) flies its second
+  // waypoint.
+  kf::set_msg_size(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE);
+  kf::set_caller(9);
+  ASSERT_TRUE(nav_sync_actv_rte());
+  EXPECT_EQ(std::vector<int32_t>{NAVAPP_OK}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
+  EXPECT_EQ(1, n[NAV_OFS_RTE_STATE]);
+  EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]) << "an edit keeps the active leg";
+  n[NAV_OFS_ACTV_LEG] = 0;
+  kf::set_caller(9);
+  ASSERT_TRUE(nav_sync_actv_rte());
+  EXPECT_EQ(std::vector<int32_t>{NAVAPP_OK}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
+  EXPECT_EQ(1, n[NAV_OFS_RTE_STATE]);
+  EXPECT_EQ(1, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(0x101u, utl_get_le32(n + NAV_OFS_TO_WPT));
+  kf::set_caller(NAVAPP_PVT_TASK);
+
+  // Without navigation (a record written from the region before the plan was active), the
+  // plan is flown again from its second waypoint at the next cycle.
+  n[NAV_OFS_RTE_STATE] = 0;
+  n[NAV_OFS_ACTV_LEG] = NAV_LEG_NONE;
+  at(39, -95, 225);
+  EXPECT_EQ(1, n[NAV_OFS_RTE_STATE]);
+  EXPECT_EQ(1, n[NAV_OFS_ACTV_LEG]);
+
+  // A route of one waypoint is no route.
+  route({WPT_A});
+  at(lat, lon, 135);
+  EXPECT_EQ(0, n[NAV_OFS_RTE_STATE]);
+  EXPECT_EQ(NAV_LEG_NONE, n[NAV_OFS_ACTV_LEG]);
 }

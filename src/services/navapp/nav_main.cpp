@@ -9,6 +9,7 @@
 
 #include "nav_intf_rqst.h"
 #include "nav_path.h"
+#include "nav_rte.h"
 #include "nav_sctr.h"
 #include "navapp.h"
 #include "pvt_intf.h"
@@ -199,6 +200,7 @@ void adopt(uint8_t* d, const uint8_t* rec) {
   d[NAV_OFS_USR_MOD] = rec[REC_CHG];
   d[NAV_OFS_CHG] = static_cast<uint8_t>(d[NAV_OFS_CHG] + 1);
   start_path(d, rec);
+  nav_rte_adopted(d);
 }
 
 // ---- the position's values ----
@@ -264,6 +266,23 @@ void renew_mag_var(uint8_t* d, const double* p, uint32_t now) {
   d[OFS_HDG_REF_MAG] = ok ? 1 : 0;
 }
 
+// The active route leg becomes the path (a direct-to keeps its own); the values along it, and
+// the next leg's once the active leg advanced.
+void fly_path(uint8_t* d, const double* p, float gs, float trk, uint32_t now) {
+  float a[2], b[2];
+  if (d[NAV_OFS_RTE_STATE] == 1) {
+    if (!nav_rte_actv_ends(d, a, b)) {
+      nav_path_reset();
+      return;
+    }
+    nav_path_line(a, b);
+  }
+  const float to_go = nav_path_updt(d, p, gs, trk, now);
+  if (!std::isfinite(to_go) || !nav_rte_seq(d, to_go, gs) || !nav_rte_actv_ends(d, a, b)) return;
+  nav_path_line(a, b);
+  nav_path_updt(d, p, gs, trk, now);
+}
+
 // ---- request arguments ----
 
 // Payload bytes of the requests 0x8001..0x800A (0x8003 is none).
@@ -304,6 +323,7 @@ extern "C" bool nav_main_init(void) {
   g_rgn = nullptr;   // a new process maps a fresh store
   nav_sctr_reset();
   nav_path_reset();
+  nav_rte_reset();
   memset(&g_var, 0, sizeof g_var);
   geo_mag_var_init();
   void* p = mem_usr_share_owner_map(&RGN_DESC);
@@ -332,7 +352,10 @@ extern "C" void nav_main_posn_updt(void) {
   const bool spd = pvt_intf_get_gs(&gs) & pvt_intf_get_trk(&trk);
   const bool posn = pvt_intf_get_posn(0, p);
   const uint32_t now = tsk_usr_get_timer();
+  const bool legs = nav_rte_read();
   smphr40 s;
+  if (legs) nav_rte_apply(d);
+  nav_rte_idle(d);
   d[NAV_OFS_SPD_VALID] = spd && posn ? 1 : 0;
   d[NAV_OFS_AUX] = posn ? 0 : 1;
   put_f32(d + NAV_OFS_GS, d[NAV_OFS_SPD_VALID] ? gs : NAV_INVALID_F);
@@ -341,7 +364,8 @@ extern "C" void nav_main_posn_updt(void) {
   if (!posn) return;
   renew_factors(d, p[0]);
   renew_mag_var(d, p, now);
-  nav_path_updt(d, p, spd ? gs : 0.0f, spd ? trk : 0.0f, now);
+  if (!spd) gs = trk = 0.0f;
+  fly_path(d, p, gs, trk, now);
 }
 
 extern "C" void nav_main_tick(void) {

@@ -26,7 +26,7 @@ constexpr double WGS_A = 6378137.0;
 constexpr double WGS_E2 = 0.00669437999013;
 
 struct path_state {
-  bool dto;
+  bool dto;   // a path is flown
   bool from_set;
   float tgt[2];
   float from[2];
@@ -85,8 +85,12 @@ extern "C" bool nav_path_dto(uint8_t* d, const float* tgt, const double* here) {
   return true;
 }
 
-extern "C" void nav_path_updt(uint8_t* d, const double* p, float gs, float trk, uint32_t stamp) {
-  if (!g_path.dto) return;
+extern "C" void nav_path_line(const float* from, const float* to) {
+  g_path = {true, true, {to[0], to[1]}, {from[0], from[1]}};
+}
+
+extern "C" float nav_path_updt(uint8_t* d, const double* p, float gs, float trk, uint32_t stamp) {
+  if (!g_path.dto) return NAN;
   const float here[2] = {static_cast<float>(p[0]), static_cast<float>(p[1])};
   if (!g_path.from_set) {   // taken before the first solution: it starts here
     nav_path_dto(d, g_path.tgt, p);
@@ -120,4 +124,5 @@ extern "C" void nav_path_updt(uint8_t* d, const double* p, float gs, float trk, 
   put_f32(d + OFS_TURN_SPD2, gs);
   d[OFS_WPT_AHEAD] = to_go > 0 ? 1 : 0;
   d[OFS_HAS_DTK] = 1;
+  return to_go;
 }

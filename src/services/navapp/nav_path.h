@@ -1,5 +1,5 @@
 // The path the navigation task flies and the values it publishes along it: the direct-to line
-// from where the aircraft was when the direct-to was taken to its waypoint, with the bearing and
+// from where the aircraft was when the direct-to was taken to its waypoint, or a route leg, with the bearing and
 // distance to the waypoint, the desired track abeam, the cross-track and along-track distances
 // and their rates.
 #pragma once
@@ -11,7 +11,10 @@ void nav_path_reset(void);
 // A direct-to the waypoint at tgt (radians, latitude first) starting from here, or from the
 // next position when here is null. False (nothing changes) when tgt is not a position.
 bool nav_path_dto(uint8_t* d, const float* tgt, const double* here);
+// The geodesic from one position to another (radians, latitude first) as the path: a route leg.
+void nav_path_line(const float* from, const float* to);
 // The path's values in the region d for the position p (radians), ground speed gs (m/s) and
-// true track trk (radians) of the solution taken at stamp (ms); nothing without a path.
-void nav_path_updt(uint8_t* d, const double* p, float gs, float trk, uint32_t stamp);
+// true track trk (radians) of the solution taken at stamp (ms): the along-track distance to go
+// (m), or not a number without a path (nothing written).
+float nav_path_updt(uint8_t* d, const double* p, float gs, float trk, uint32_t stamp);
 }

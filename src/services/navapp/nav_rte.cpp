@@ -1,0 +1,211 @@
+// The active flight plan as the navigation task flies it. The database manager's digest of
+// route 0 is copied while it is complete (byte 24 is 1) under semaphore 39; when its legs change
+// they become the region's leg table (the variation at the waypoint in place of the digest's
+// course correction), its count and its missed-approach leg. A plan that appears while nothing
+// is flown becomes the active route with its second waypoint ahead; the active leg advances one
+// leg a cycle when the turn into the next leg begins (anticipation r tan(|turn| / 2), turns of
+// more than 120 degrees flown over), never past the last leg, in OBS or while suspended.
+#include "nav_rte.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "mth.h"
+#include "nav_ext_intf.h"
+#include "nav_geo.h"
+#include "nav_intf.h"
+#include "nav_intf_rqst.h"
+#include "tsk_usr.h"
+#include "utl_bytes.h"
+#include "utl_rpt.h"
+
+namespace {
+
+const char SRC[] = "nav_rte";
+
+enum : uint32_t {
+  OFS_MAP_LEG = 14909,
+  OFS_SUSP = 818,
+  OFS_RNWY_ELEV = 14944,
+  RTE_NONE = 0,
+  RTE_ACTV = 1,
+  MODE_OBS = 1,
+  NO_APPR = 255,
+  DIGEST_RETRY_MS = 5000,
+};
+constexpr float FLY_OVER = 120.0f * float(M_PI) / 180.0f;
+
+struct digest_copy {
+  bool have;
+  uint8_t cnt;
+  uint8_t map_leg;
+  uint32_t rnwy_elev;
+  uint32_t dest;
+  uint8_t legs[NAV_EXT_LEG_MAX * NAV_EXT_LEG_SIZE];
+};
+digest_copy g_dgst;
+uint8_t g_read[NAV_EXT_LEG_MAX * NAV_EXT_LEG_SIZE];
+
+uint8_t* leg_at(uint8_t* d, uint32_t i) { return d + NAV_OFS_LEGS + NAV_LEG_SIZE * i; }
+const uint8_t* leg_at(const uint8_t* d, uint32_t i) { return d + NAV_OFS_LEGS + NAV_LEG_SIZE * i; }
+
+float f32(const uint8_t* p) {
+  float v;
+  memcpy(&v, p, 4);
+  return v;
+}
+
+bool is_posn(const float* p) { return std::fabs(p[0]) <= 1.5707964f && std::fabs(p[1]) <= 3.1415927f; }
+
+void leg_ends(const uint8_t* l, float* from, float* to) {
+  from[0] = f32(l + NAV_LEG_OFS_START);
+  from[1] = f32(l + NAV_LEG_OFS_START + 4);
+  to[0] = f32(l + NAV_LEG_OFS_END);
+  to[1] = f32(l + NAV_LEG_OFS_END + 4);
+}
+
+// The courses at the start and at the end of leg l's geodesic; false when it has no two ends.
+bool leg_courses(const uint8_t* l, float* first, float* last) {
+  float a[2], b[2], m;
+  leg_ends(l, a, b);
+  if (!is_posn(a) || !is_posn(b)) return false;
+  nav_ell_inverse(b, a, &m, first, last);
+  return m >= 1.0f;
+}
+
+void set_actv(uint8_t* d, uint8_t n) {
+  d[NAV_OFS_ACTV_LEG] = n;
+  const uint8_t* l = leg_at(d, n);
+  d[NAV_OFS_ACTV_TYPE] = l[NAV_LEG_OFS_TYPE];
+  memcpy(d + NAV_OFS_TO_WPT, l + NAV_EXT_L_WPT, 4);
+  if (n > 0) memcpy(d + NAV_OFS_FROM_WPT, leg_at(d, n - 1u) + NAV_EXT_L_WPT, 4);
+  else utl_put_le32(d + NAV_OFS_FROM_WPT, NAV_INVALID_WPT);
+  d[NAV_OFS_CHG] = static_cast<uint8_t>(d[NAV_OFS_CHG] + 1);
+}
+
+
+// The digest's region, looked for again only 5 s after it was not there: each look at a
+// region that its producer has not made ready maps its store anew.
+bool g_looked;   // the region was not there at g_looked_ms
+uint32_t g_looked_ms;
+
+const uint8_t* digest_rgn() {
+  bool& looked = g_looked;
+  uint32_t& looked_ms = g_looked_ms;
+  const uint32_t now = tsk_usr_get_timer();
+  if (looked && now - looked_ms < DIGEST_RETRY_MS) return nullptr;
+  const uint8_t* x = nav_ext_intf_data();
+  looked = x == nullptr;
+  looked_ms = now;
+  return x;
+}
+
+}  // namespace
+
+extern "C" void nav_rte_reset(void) {
+  memset(&g_dgst, 0, sizeof g_dgst);
+  g_looked = false;
+}
+
+extern "C" bool nav_rte_read(void) {
+  const uint8_t* x = digest_rgn();
+  if (!x) return false;
+  if (tsk_usr_reserve_smphr(NAV_EXT_SMPHR, NAV_EXT_SMPHR_MS) != 0) return false;
+  bool changed = false;
+  if (x[NAV_EXT_DONE] == 1) {
+    uint8_t cnt = x[NAV_EXT_LEG_CNT];
+    if (cnt > NAV_EXT_LEG_MAX) cnt = NAV_EXT_LEG_MAX;
+    const uint32_t n = uint32_t{cnt} * NAV_EXT_LEG_SIZE;
+    memcpy(g_read, x + NAV_EXT_LEGS, n);
+    changed = !g_dgst.have || cnt != g_dgst.cnt || memcmp(g_read, g_dgst.legs, n) != 0;
+    if (changed) {
+      g_dgst.have = true;
+      g_dgst.cnt = cnt;
+      memcpy(g_dgst.legs, g_read, n);
+      g_dgst.map_leg = x[NAV_EXT_APPR_IDX] != NO_APPR ? x[NAV_EXT_MAP_LEG] : 255;
+      g_dgst.rnwy_elev = utl_get_le32(x + NAV_EXT_RNWY_ELEV);
+      g_dgst.dest = utl_get_le32(x + NAV_EXT_DEST_APT);
+    }
+  }
+  tsk_usr_release_smphr(NAV_EXT_SMPHR);
+  return changed;
+}
+
+extern "C" void nav_rte_apply(uint8_t* d) {
+  if (!g_dgst.have) return;
+  const uint8_t cnt = g_dgst.cnt;
+  for (uint32_t i = 0; i < NAV_LEG_MAX; ++i) {
+    uint8_t* l = leg_at(d, i);
+    if (i >= cnt) {
+      memset(l, 0, NAV_LEG_SIZE);
+      continue;
+    }
+    memcpy(l, g_dgst.legs + NAV_EXT_LEG_SIZE * i, NAV_LEG_SIZE);
+    memcpy(l + NAV_LEG_OFS_VAR, g_dgst.legs + NAV_EXT_LEG_SIZE * i + NAV_EXT_L_VAR, 2);
+  }
+  d[NAV_OFS_LEG_CNT] = cnt;
+  d[OFS_MAP_LEG] = g_dgst.map_leg;
+  utl_put_le32(d + OFS_RNWY_ELEV, g_dgst.rnwy_elev);
+  utl_put_le32(d + NAV_OFS_DEST_ID, g_dgst.dest);
+  d[NAV_OFS_CHG] = static_cast<uint8_t>(d[NAV_OFS_CHG] + 1);
+
+  const uint8_t state = d[NAV_OFS_RTE_STATE];
+  if (state == RTE_NONE) {
+    nav_rte_idle(d);
+  } else if (state == RTE_ACTV && cnt < 2) {
+    d[NAV_OFS_RTE_STATE] = RTE_NONE;
+    d[NAV_OFS_ACTV_LEG] = NAV_LEG_NONE;
+  } else if (state == RTE_ACTV && d[NAV_OFS_ACTV_LEG] >= cnt) {
+    set_actv(d, static_cast<uint8_t>(cnt - 1));
+  } else if (state == RTE_ACTV) {
+    set_actv(d, d[NAV_OFS_ACTV_LEG]);
+  }
+}
+
+extern "C" void nav_rte_idle(uint8_t* d) {
+  if (d[NAV_OFS_RTE_STATE] != RTE_NONE || d[NAV_OFS_LEG_CNT] < 2) return;
+  d[NAV_OFS_RTE_STATE] = RTE_ACTV;
+  set_actv(d, 1);
+}
+
+extern "C" void nav_rte_adopted(uint8_t* d) {
+  if (d[NAV_OFS_RTE_STATE] != RTE_ACTV || d[NAV_OFS_ACTV_LEG] < d[NAV_OFS_LEG_CNT]) return;
+  if (d[NAV_OFS_LEG_CNT] >= 2) {
+    set_actv(d, 1);
+    return;
+  }
+  d[NAV_OFS_RTE_STATE] = RTE_NONE;
+  d[NAV_OFS_ACTV_LEG] = NAV_LEG_NONE;
+}
+
+extern "C" bool nav_rte_actv_ends(const uint8_t* d, float* from, float* to) {
+  const uint8_t n = d[NAV_OFS_ACTV_LEG];
+  if (d[NAV_OFS_RTE_STATE] != RTE_ACTV || n >= d[NAV_OFS_LEG_CNT] || n >= NAV_LEG_MAX) return false;
+  leg_ends(leg_at(d, n), from, to);
+  if (is_posn(from) && is_posn(to)) return true;
+  static bool told;
+  if (!told) UTL_rpt_err(SRC, __LINE__, n, "leg without two ends: not flown");
+  told = true;
+  return false;
+}
+
+extern "C" float nav_rte_turn_dist(const uint8_t* d, float gs) {
+  const uint32_t n = d[NAV_OFS_ACTV_LEG];
+  if (n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return 0.0f;
+  float in_first, in_last, out_first, out_last;
+  if (!leg_courses(leg_at(d, n), &in_first, &in_last) || !leg_courses(leg_at(d, n + 1), &out_first, &out_last))
+    return 0.0f;
+  const float turn = std::fabs(mth_wrap_pi_s(out_first - in_last));
+  if (turn > FLY_OVER) return 0.0f;
+  nav_intf_is_attached();   // the radius reads the bank limit from the region
+  return nav_intf_get_turn_rad(gs) * std::tan(turn * 0.5f);
+}
+
+extern "C" bool nav_rte_seq(uint8_t* d, float to_go, float gs) {
+  const uint32_t n = d[NAV_OFS_ACTV_LEG];
+  if (d[NAV_OFS_RTE_STATE] != RTE_ACTV || d[NAV_OFS_MODE] == MODE_OBS || d[OFS_SUSP] == 1) return false;
+  if (n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return false;
+  if (!(to_go < 0.0f || to_go <= nav_rte_turn_dist(d, gs))) return false;
+  set_actv(d, static_cast<uint8_t>(n + 1));
+  return true;
+}

@@ -1,0 +1,32 @@
+// The active flight plan as the navigation task flies it: the legs of the database manager's
+// digest of route 0 copied into the region's leg table, the plan's activation and the
+// sequencing of its active leg with turn anticipation.
+#pragma once
+#include <cstdint>
+
+extern "C" {
+// Forgets the digest's copy.
+void nav_rte_reset(void);
+// Copies the digest while it is complete, under its semaphore (the region's semaphore is not
+// held): true when its legs differ from the copy's.
+bool nav_rte_read(void);
+// The copied legs into the region d: its leg table, count and missed-approach leg; a plan that
+// appears without navigation becomes the active route with its second waypoint ahead, and the
+// active leg stays within the count.
+void nav_rte_apply(uint8_t* d);
+// Without navigation, a plan of two legs or more becomes the active route with its second
+// waypoint ahead (a record written from the region before the plan was activated leaves the
+// task without navigation only until its next cycle).
+void nav_rte_idle(uint8_t* d);
+// After a synchronisation record's adoption: a plan activated or edited without a leg of its
+// table (leg 255 or past the count) flies its second waypoint; without two legs, nothing.
+void nav_rte_adopted(uint8_t* d);
+// The active leg's ends (radians, latitude first): false without an active route leg.
+bool nav_rte_actv_ends(const uint8_t* d, float* from, float* to);
+// Advances the active leg by one when the along-track distance to go, to_go (m), is within the
+// turn's anticipation at ground speed gs (m/s) or past the waypoint: true when it advanced.
+bool nav_rte_seq(uint8_t* d, float to_go, float gs);
+// The anticipation distance (m) of the turn from the active leg into the next at gs; 0 with no
+// next leg or a turn of more than 120 degrees (flown over).
+float nav_rte_turn_dist(const uint8_t* d, float gs);
+}
