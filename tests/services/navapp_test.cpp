@@ -1085,6 +1085,43 @@ TEST_F(nav_posn_fx, DirectToFliesTheGeodesicFromWhereItWasTaken) {
   EXPECT_EQ(1, n[NAV_OFS_TO_FROM]);
 }
 
+TEST_F(nav_posn_fx, ValidityFollowsTheFixDeadReckoningAndItsLoss) {
+  state_args a;
+  a.trk = float(225 * D2R);
+  a.vel[0] = float(80 * std::sin(225 * D2R));
+  a.vel[1] = float(80 * std::cos(225 * D2R));
+  state_then_updt(a);
+  kf::set_msg_size(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE);
+  kf::set_caller(9);
+  const float wpt[2] = {float(38.85428429 * D2R), float(-95.18616680 * D2R)};
+  ASSERT_TRUE(nav_sync_set_dto(0x1234, 255, 1e25f, 0, 0.0f, float(2 * M_PI), wpt, 0, 0, 0.0f, 0.0f, "WPT1"));
+  ASSERT_EQ(std::vector<int32_t>{NAVAPP_OK}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
+  auto validity = [&] {
+    kf::set_caller(NAVAPP_NAV_TASK);
+    nav_main_tick();
+    NAV_state_type st{};
+    NAV_get_state(&st);
+    kf::set_caller(NAVAPP_PVT_TASK);
+    return st.validity;
+  };
+  EXPECT_EQ(NAV_VALID, validity()) << "a fix";
+  EXPECT_EQ(0, n[817]);
+  ASSERT_EQ(NAVAPP_OK, fail());
+  ASSERT_EQ(PVT_DR_GPS, pvt_intf_get_fix());
+  EXPECT_EQ(NAV_DEGRADED, validity()) << "dead-reckoned";
+  EXPECT_EQ(1, n[817]);
+  EXPECT_EQ(1, n[676]);
+  state_then_updt(a);
+  EXPECT_EQ(NAV_VALID, validity()) << "a fix again";
+  EXPECT_EQ(0, n[817]);
+  a.gs = 5;   // too slow to dead-reckon: the position is lost
+  ASSERT_EQ(NAVAPP_OK, state(a));
+  ASSERT_EQ(NAVAPP_OK, fail());
+  EXPECT_EQ(NAV_INVALID, validity()) << "no position";
+  EXPECT_EQ(0, n[817]);
+  EXPECT_EQ(0, n[676]);
+}
+
 TEST_F(nav_posn_fx, DirectToWithoutAFiniteWaypointIsRefused) {
   state_then_updt({});
   const bytes before(n, n + NAV_INTF_SIZE);

@@ -37,6 +37,7 @@ enum : uint32_t {
   MAP_LEG = 14909,       // no missed-approach leg
   REF_FIX = 14924,       // no reference fix
   HAS_FIX = 676,         // 1 while the position task has a position
+  DEAD_RECKONED = 817,   // 1 while that position is dead-reckoned
 };
 
 void* g_rgn;
@@ -268,6 +269,8 @@ void renew_mag_var(uint8_t* d, const double* p, uint32_t now) {
 
 // The active route leg becomes the path (a direct-to keeps its own); the values along it, and
 // the next leg's once the active leg advanced.
+bool is_dead_reckoned(uint8_t fix) { return fix == PVT_DR_GPS || fix == PVT_DR_WAAS; }
+
 void fly_path(uint8_t* d, const double* p, float gs, float trk, uint32_t now) {
   float a[2], b[2];
   if (d[NAV_OFS_RTE_STATE] == 1) {
@@ -361,6 +364,7 @@ extern "C" void nav_main_posn_updt(void) {
   put_f32(d + NAV_OFS_GS, d[NAV_OFS_SPD_VALID] ? gs : NAV_INVALID_F);
   put_f32(d + NAV_OFS_GND_TRK, d[NAV_OFS_SPD_VALID] ? trk : NAV_INVALID_F);
   d[HAS_FIX] = posn ? 1 : 0;
+  d[DEAD_RECKONED] = posn && is_dead_reckoned(pvt_intf_get_fix()) ? 1 : 0;
   if (!posn) return;
   renew_factors(d, p[0]);
   renew_mag_var(d, p, now);
