@@ -17,6 +17,7 @@
 #include "iop_gps_state.h"
 #include "krnl_fake.h"
 #include "nav_intf_rqst.h"
+#include "nav_cdi.h"
 #include "nav_ext_intf.h"
 #include "nav_rte.h"
 #include "nav_sctr.h"
@@ -1264,4 +1265,128 @@ TEST_F(nav_rte_fx, PlanBecomesTheActiveRouteAndSequencesAtTheTurnsAnticipation) 
   at(lat, lon, 135);
   EXPECT_EQ(0, n[NAV_OFS_RTE_STATE]);
   EXPECT_EQ(NAV_LEG_NONE, n[NAV_OFS_ACTV_LEG]);
+}
+
+namespace {
+
+// The scale in force for a requested code, as the deviation readers take it.
+float scale_for(uint8_t req, uint8_t* code) {
+  kf::set_caller(NAVAPP_NAV_TASK);
+  float s = 0;
+  nav_cdi_get_scl(req, code, &s);
+  kf::set_caller(NAVAPP_PVT_TASK);
+  return s;
+}
+
+void select_scale(uint8_t sel) {
+  kf::set_caller(NAVAPP_NAV_TASK);
+  bytes m = rqst(0x8008, &sel, 1);
+  EXPECT_EQ(NAVAPP_OK, nav_main_rqst(m.data(), static_cast<uint32_t>(m.size())));
+  kf::set_caller(NAVAPP_PVT_TASK);
+}
+
+}  // namespace
+
+TEST_F(nav_rte_fx, ScaleTransitionsBetweenEnRouteAndTerminal) {
+  double in_lat, in_lon, out_lat, out_lon;
+  ASSERT_TRUE(geo_tool("GeodSolve", 39, -95, 180, 55559, &in_lat, &in_lon)) << "GeodSolve is not installed";
+  ASSERT_TRUE(geo_tool("GeodSolve", 39, -95, 180, 55561, &out_lat, &out_lon));
+  auto dest = [&](double lat, double lon) {
+    put_f32_at(x, NAV_EXT_DEST_POSN, float(lat * D2R));
+    put_f32_at(x, NAV_EXT_DEST_POSN + 4, float(lon * D2R));
+  };
+  route({WPT_A, WPT_B, WPT_C});
+  dest(out_lat, out_lon);
+  at(39, -95, 225);
+  uint8_t code = 0;
+  EXPECT_EQ(1, n[101]) << "en route: the destination is just beyond 30 NM";
+  EXPECT_EQ(1, n[NAV_OFS_SCL_PHASE]);
+  EXPECT_FLOAT_EQ(2.0f, scale_for(1, &code));
+  EXPECT_EQ(1, code);
+
+  dest(in_lat, in_lon);
+  at(39, -95, 225);
+  const uint32_t t0 = kf::ms();
+  EXPECT_EQ(2, n[101]) << "terminal: within 30 NM of the destination";
+  EXPECT_EQ(2, n[NAV_OFS_SCL_PHASE]);
+  EXPECT_EQ(t0, utl_get_le32(n + NAV_OFS_SCL_T0));
+  EXPECT_FLOAT_EQ(2.0f, f32_at(n, NAV_OFS_SCL_START));
+  EXPECT_FLOAT_EQ(-1.0f / 1852, f32_at(n, NAV_OFS_SCL_RATE));
+  EXPECT_FLOAT_EQ(2.0f, f32_at(n, NAV_OFS_SCL_LMT));
+  // Over 1 NM of travel at 80 m/s, extrapolated by the readers.
+  struct {
+    uint32_t ms;
+    float scale;
+    bool done;
+  } const steps[] = {{1, 2.0f, false}, {11575, 1.5f, false}, {22900, 1.0108f, false}, {22920, 1.0f, true}, {60000, 1.0f, true}};
+  for (const auto& s : steps) {
+    kf::set_ms(t0 + s.ms);
+    kf::set_caller(NAVAPP_NAV_TASK);
+    float out = 0;
+    EXPECT_EQ(s.done, nav_cdi_scl_term(&out)) << s.ms;
+    kf::set_caller(NAVAPP_PVT_TASK);
+    EXPECT_NEAR(s.scale, out, 2e-4) << s.ms;
+    EXPECT_NEAR(s.scale, scale_for(1, &code), 2e-4) << s.ms;
+    EXPECT_EQ(2, code);
+  }
+  at(39, -95, 225);
+  EXPECT_EQ(t0, utl_get_le32(n + NAV_OFS_SCL_T0)) << "the same phase starts nothing";
+
+  // Back en route: from the 1.0 NM in force to 2.0 NM over 1 NM.
+  dest(out_lat, out_lon);
+  at(39, -95, 225);
+  EXPECT_EQ(1, n[NAV_OFS_SCL_PHASE]);
+  EXPECT_EQ(kf::ms(), utl_get_le32(n + NAV_OFS_SCL_T0));
+  EXPECT_FLOAT_EQ(1.0f, f32_at(n, NAV_OFS_SCL_START));
+  EXPECT_FLOAT_EQ(1.0f / 1852, f32_at(n, NAV_OFS_SCL_RATE));
+
+  // A selected scale is shown as selected, never wider than the phase's.
+  select_scale(2);
+  at(39, -95, 225);
+  EXPECT_EQ(5, n[NAV_OFS_SCL_PHASE]);
+  EXPECT_FLOAT_EQ(1.0f, scale_for(n[NAV_OFS_SCL_SEL], &code));
+  EXPECT_EQ(2, code);
+  select_scale(1);
+  dest(in_lat, in_lon);
+  at(39, -95, 225);
+  EXPECT_FLOAT_EQ(1.0f, scale_for(n[NAV_OFS_SCL_SEL], &code)) << "2.00 selected in terminal";
+  EXPECT_EQ(2, code);
+}
+
+TEST_F(nav_rte_fx, ApproachScaleNarrowsToTheFinalApproachFix) {
+  route({WPT_A, WPT_B, WPT_C});
+  x[NAV_EXT_APPR_IDX] = 0;   // an approach: A to B its first leg, B the final fix, C the missed-approach point
+  x[NAV_EXT_APPR_LEG] = 1;
+  x[NAV_EXT_MAP_LEG] = 2;
+  double az = 0, leg_m = 0;
+  ASSERT_TRUE(geod_inverse(WPT_A[0], WPT_A[1], WPT_B[0], WPT_B[1], &az, &leg_m)) << "GeodSolve is not installed";
+  struct {
+    double to_go;   // along A to B (m)
+    uint8_t phase, code;
+    float scale;
+  } const cases[] = {
+      {3800, 1, 1, 2.0f},                               // more than 2 NM before the fix
+      {3690, 3, 4, 0.3f + 0.7f * 3690 / 3703.978f},     // inside 2 NM: from 1.0 NM
+      {1852, 3, 4, 0.65f},
+      {100, 3, 4, 0.3f},                                // B passed within the turn: 0.3 NM
+  };
+  for (const auto& c : cases) {
+    double lat, lon;
+    ASSERT_TRUE(geo_tool("GeodSolve", WPT_A[0], WPT_A[1], az, leg_m - c.to_go, &lat, &lon));
+    at(lat, lon, 225);
+    uint8_t code = 0;
+    EXPECT_EQ(c.phase, n[101]) << c.to_go;
+    EXPECT_EQ(c.code, n[NAV_OFS_SCL_PHASE]) << c.to_go;
+    EXPECT_NEAR(c.scale, scale_for(1, &code), 2e-3) << c.to_go;
+  }
+  EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(1, n[14902]) << "the leg ending at the final fix";
+  EXPECT_FLOAT_EQ(0.3f, f32_at(n, NAV_OFS_SCL_START));
+  EXPECT_FLOAT_EQ(-0.7f / 3703.978f, f32_at(n, NAV_OFS_SCL_RATE));
+  select_scale(2);
+  at(WPT_B[0], WPT_B[1], 135);
+  uint8_t code = 0;
+  EXPECT_EQ(5, n[NAV_OFS_SCL_PHASE]);
+  EXPECT_FLOAT_EQ(0.3f, scale_for(n[NAV_OFS_SCL_SEL], &code)) << "1.00 selected in approach";
+  EXPECT_EQ(3, code);
 }

@@ -10,6 +10,7 @@
 #include "nav_intf_rqst.h"
 #include "nav_path.h"
 #include "nav_rte.h"
+#include "nav_scl.h"
 #include "nav_sctr.h"
 #include "navapp.h"
 #include "pvt_intf.h"
@@ -327,6 +328,7 @@ extern "C" bool nav_main_init(void) {
   nav_sctr_reset();
   nav_path_reset();
   nav_rte_reset();
+  nav_scl_reset();
   memset(&g_var, 0, sizeof g_var);
   geo_mag_var_init();
   void* p = mem_usr_share_owner_map(&RGN_DESC);
@@ -370,6 +372,7 @@ extern "C" void nav_main_posn_updt(void) {
   renew_mag_var(d, p, now);
   if (!spd) gs = trk = 0.0f;
   fly_path(d, p, gs, trk, now);
+  nav_scl_updt(d, p);
 }
 
 extern "C" void nav_main_tick(void) {

@@ -25,6 +25,7 @@ const char SRC[] = "nav_rte";
 
 enum : uint32_t {
   OFS_MAP_LEG = 14909,
+  OFS_FAF_LEG = 14902,
   OFS_SUSP = 818,
   OFS_RNWY_ELEV = 14944,
   RTE_NONE = 0,
@@ -41,6 +42,9 @@ struct digest_copy {
   uint8_t map_leg;
   uint32_t rnwy_elev;
   uint32_t dest;
+  uint8_t appr_leg;
+  float orig_posn[2];
+  float dest_posn[2];
   uint8_t legs[NAV_EXT_LEG_MAX * NAV_EXT_LEG_SIZE];
 };
 digest_copy g_dgst;
@@ -126,6 +130,9 @@ extern "C" bool nav_rte_read(void) {
       g_dgst.rnwy_elev = utl_get_le32(x + NAV_EXT_RNWY_ELEV);
       g_dgst.dest = utl_get_le32(x + NAV_EXT_DEST_APT);
     }
+    g_dgst.appr_leg = x[NAV_EXT_APPR_LEG];
+    memcpy(g_dgst.orig_posn, x + NAV_EXT_ORIG_POSN, sizeof g_dgst.orig_posn);
+    memcpy(g_dgst.dest_posn, x + NAV_EXT_DEST_POSN, sizeof g_dgst.dest_posn);
   }
   tsk_usr_release_smphr(NAV_EXT_SMPHR);
   return changed;
@@ -145,6 +152,7 @@ extern "C" void nav_rte_apply(uint8_t* d) {
   }
   d[NAV_OFS_LEG_CNT] = cnt;
   d[OFS_MAP_LEG] = g_dgst.map_leg;
+  d[OFS_FAF_LEG] = g_dgst.map_leg != NO_APPR && g_dgst.map_leg > 0 ? uint8_t(g_dgst.map_leg - 1) : uint8_t{NO_APPR};
   utl_put_le32(d + OFS_RNWY_ELEV, g_dgst.rnwy_elev);
   utl_put_le32(d + NAV_OFS_DEST_ID, g_dgst.dest);
   d[NAV_OFS_CHG] = static_cast<uint8_t>(d[NAV_OFS_CHG] + 1);
@@ -207,5 +215,14 @@ extern "C" bool nav_rte_seq(uint8_t* d, float to_go, float gs) {
   if (n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return false;
   if (!(to_go < 0.0f || to_go <= nav_rte_turn_dist(d, gs))) return false;
   set_actv(d, static_cast<uint8_t>(n + 1));
+  return true;
+}
+
+extern "C" uint8_t nav_rte_appr_leg(void) { return g_dgst.have ? g_dgst.appr_leg : uint8_t{NO_APPR}; }
+
+extern "C" bool nav_rte_airports(float* orig, float* dest) {
+  if (!g_dgst.have) return false;
+  memcpy(orig, g_dgst.orig_posn, sizeof g_dgst.orig_posn);
+  memcpy(dest, g_dgst.dest_posn, sizeof g_dgst.dest_posn);
   return true;
 }

@@ -29,4 +29,9 @@ bool nav_rte_seq(uint8_t* d, float to_go, float gs);
 // The anticipation distance (m) of the turn from the active leg into the next at gs; 0 with no
 // next leg or a turn of more than 120 degrees (flown over).
 float nav_rte_turn_dist(const uint8_t* d, float gs);
+// The digest's first leg of the approach part (255 without a digest).
+uint8_t nav_rte_appr_leg(void);
+// The digest's origin and destination positions (radians; not positions when there are none):
+// false without a digest.
+bool nav_rte_airports(float* orig, float* dest);
 }
