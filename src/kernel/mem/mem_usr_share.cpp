@@ -229,26 +229,40 @@ extern "C" void* mem_usr_share_fill_slot(const mem_usr_share_desc* d, void* data
   return before;
 }
 
-// Installs a new mapping in the slot; the one it displaces is unmapped at once.
+// Installs a new mapping in the slot; the one it displaces is unmapped at once. A second
+// mapping of the store the slot maps already (the same pages) is given back instead, so that a
+// process keeps one mapping of a store.
 static void install(const mem_usr_share_desc* d, void* data) {
   void* before = mem_usr_share_fill_slot(d, data);
-  if (is_mapping(before) && before != data) mem_usr_share_unmap(d, before);
+  if (!is_mapping(before)) return;
+  mem_usr_share_unmap(d, before == data ? data : before);
+}
+
+// True when the path still names the store that data maps: the header at the path, read through
+// the file calls, has the mapped store's generation and creation time. A store that replaced it
+// counts one generation further.
+static bool store_at_path(const mem_usr_share_desc* d, void* data) {
+  int32_t h = FIL_vfs_open(d->path, OPEN_RD, 0);
+  if (h < 0) return false;
+  uint8_t at_path[MEM_USR_SHARE_HDR_SIZE];
+  const int64_t at = 0;
+  const bool read = FIL_vfs_read_ofst(h, at_path, sizeof at_path, &at) == static_cast<int32_t>(sizeof at_path);
+  FIL_vfs_close(h);
+  const uint32_t id_len = offsetof(mem_usr_share_hdr, create_ms) + sizeof(uint32_t);
+  return read && memcmp(at_path, hdr_bytes(data), id_len) == 0;
 }
 
 extern "C" bool mem_usr_share_attach(const mem_usr_share_desc* d) {
   if (!d || !d->slot) return false;
   void* cur = __atomic_load_n(d->slot, __ATOMIC_ACQUIRE);
   if (is_mapping(cur) && not_valid_of(cur) == 0) return true;
-  for (int round = 0; round < 2; ++round) {
-    if (!is_mapping(cur) || round == 1) {
-      void* fresh = mem_usr_share_map(d);
-      if (!is_mapping(fresh)) return false;
-      install(d, fresh);
-      cur = fresh;
-    }
-    if (not_valid_of(cur) == 0) return true;
-  }
-  return false;
+  // A store that its producer has not published yet is looked at again through the mapping the
+  // process has of it: it becomes valid in place.
+  if (is_mapping(cur) && store_at_path(d, cur)) return false;
+  void* fresh = mem_usr_share_map(d);
+  if (!is_mapping(fresh)) return false;
+  install(d, fresh);
+  return not_valid_of(fresh) == 0;
 }
 
 extern "C" void* mem_usr_share_owner_map(const mem_usr_share_desc* d) {

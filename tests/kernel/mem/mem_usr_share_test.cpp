@@ -454,4 +454,40 @@ TEST_F(ShareTaskTest, AKilledProducerMapsAfreshOnceCreatedAgain) {
   EXPECT_EQ(*static_cast<const uint32_t*>(g_prod_slot), 0xC0FFEEu);
 }
 
+// A process that looks at a store before its producer publishes it keeps one mapping of it,
+// however often it looks: the store becomes valid in place, under the same mapping. A store
+// mapped in place twice by its producer's process is mapped once.
+TEST_F(ShareTest, LooksBeforePublicationKeepOneMapping) {
+  void*& slot = ip_slot;
+  mem_usr_share_desc writer{prod.path, 0x08, SIZE, 0, &slot};   // maps the store in place to write it
+  ASSERT_NE(owner_map(), nullptr);
+  EXPECT_FALSE(as_proc(READER, [&] { return mem_usr_share_attach(&writer); }));
+  const uint32_t gen = generation(prod_slot);
+  for (int look = 0; look < 5; ++look) {
+    EXPECT_FALSE(as_proc(READER, [&] { return mem_usr_share_attach(&writer); })) << look;
+    EXPECT_EQ(mem_aspace_tbl[READER].area_cnt, 1u) << look;
+  }
+  EXPECT_EQ(generation(prod_slot), gen) << "looked at through the mapping it has";
+  ASSERT_TRUE(publish());
+  ASSERT_TRUE(as_proc(READER, [&] { return mem_usr_share_attach(&writer); }));
+  EXPECT_EQ(mem_aspace_tbl[READER].area_cnt, 1u);
+  memcpy(static_cast<char*>(slot) + 100, "legs", 4);
+  EXPECT_EQ(std::string(static_cast<const char*>(prod_slot) + 100, 4), "legs");
+  EXPECT_EQ(generation(prod_slot), gen);
+
+  // The producer's next store replaces it: the look maps that one and gives the old one back.
+  restart_producer();
+  ASSERT_NE(owner_map(), nullptr);
+  ASSERT_TRUE(publish());
+  ASSERT_TRUE(as_proc(READER, [&] { return mem_usr_share_attach(&writer); }));
+  EXPECT_EQ(slot, prod_slot);
+  EXPECT_EQ(mem_aspace_tbl[READER].area_cnt, 1u);
+
+  mem_usr_share_desc own{"/shr_mem/mpm_intf.shr", 0x0D, 100, 0x00, &ip_rslot};
+  ASSERT_NE(as_proc(PRODUCER, [&] { return mem_usr_share_owner_map(&own); }), nullptr);
+  const uint32_t before = mem_aspace_tbl[PRODUCER].area_cnt;
+  ASSERT_NE(as_proc(PRODUCER, [&] { return mem_usr_share_owner_map(&own); }), nullptr);
+  EXPECT_EQ(mem_aspace_tbl[PRODUCER].area_cnt, before);
+}
+
 }  // namespace
