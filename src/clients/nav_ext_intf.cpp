@@ -38,6 +38,10 @@ constexpr uint32_t NO_FREQ = 0xFFFF;
 
 void* g_rgn;
 const mem_usr_share_desc DESC = {NAV_EXT_INTF_PATH, MEM_USR_SHARE_IN_PLACE, NAV_EXT_INTF_SIZE, 0, &g_rgn};
+// The navigation task's view: read-only, and nothing before the database manager has published
+// the store (a look in place would make the file itself when it is not there yet).
+void* g_rd;
+const mem_usr_share_desc RD_DESC = {NAV_EXT_INTF_PATH, MEM_USR_SHARE_READER, NAV_EXT_INTF_SIZE, 0, &g_rd};
 
 float wrap_pi(float a) {
   while (a > PI_F) a -= 2 * PI_F;
@@ -297,7 +301,14 @@ bool nav_ext_intf_is_attached(void) { return mem_usr_share_attach(&DESC); }
 
 uint8_t* nav_ext_intf_data(void) { return nav_ext_intf_is_attached() ? static_cast<uint8_t*>(g_rgn) : nullptr; }
 
-void nav_ext_intf_reset_mapping(void) { __atomic_store_n(&g_rgn, nullptr, __ATOMIC_RELEASE); }
+const uint8_t* nav_ext_intf_read(void) {
+  return mem_usr_share_attach(&RD_DESC) ? static_cast<const uint8_t*>(g_rd) : nullptr;
+}
+
+void nav_ext_intf_reset_mapping(void) {
+  __atomic_store_n(&g_rgn, nullptr, __ATOMIC_RELEASE);
+  __atomic_store_n(&g_rd, nullptr, __ATOMIC_RELEASE);
+}
 
 uint8_t nav_ext_vert_class(uint8_t s, uint8_t k) {
   if (s <= 3) return static_cast<uint8_t>(s + 3);

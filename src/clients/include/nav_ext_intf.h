@@ -110,8 +110,10 @@ float nav_ext_leg_dist(const uint8_t* leg, const uint8_t* rec, const uint8_t* ne
 // The vertical class of service level s of an approach of kind k.
 uint8_t nav_ext_vert_class(uint8_t s, uint8_t k);
 
-// The region as this library maps it (read and write), and forgetting the mapping.
+// The region as this library maps it (read and write), the region as its readers see it once
+// published (read-only), and forgetting both mappings.
 bool nav_ext_intf_is_attached(void);
 uint8_t* nav_ext_intf_data(void);
+const uint8_t* nav_ext_intf_read(void);
 void nav_ext_intf_reset_mapping(void);
 }

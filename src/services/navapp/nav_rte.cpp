@@ -32,7 +32,6 @@ enum : uint32_t {
   RTE_ACTV = 1,
   MODE_OBS = 1,
   NO_APPR = 255,
-  DIGEST_RETRY_MS = 5000,
 };
 constexpr float FLY_OVER = 120.0f * float(M_PI) / 180.0f;
 
@@ -87,32 +86,14 @@ void set_actv(uint8_t* d, uint8_t n) {
   d[NAV_OFS_CHG] = static_cast<uint8_t>(d[NAV_OFS_CHG] + 1);
 }
 
-
-// The digest's region, looked for again only 5 s after it was not there: each look at a
-// region that its producer has not made ready maps its store anew.
-bool g_looked;   // the region was not there at g_looked_ms
-uint32_t g_looked_ms;
-
-const uint8_t* digest_rgn() {
-  bool& looked = g_looked;
-  uint32_t& looked_ms = g_looked_ms;
-  const uint32_t now = tsk_usr_get_timer();
-  if (looked && now - looked_ms < DIGEST_RETRY_MS) return nullptr;
-  const uint8_t* x = nav_ext_intf_data();
-  looked = x == nullptr;
-  looked_ms = now;
-  return x;
-}
-
 }  // namespace
 
 extern "C" void nav_rte_reset(void) {
   memset(&g_dgst, 0, sizeof g_dgst);
-  g_looked = false;
 }
 
 extern "C" bool nav_rte_read(void) {
-  const uint8_t* x = digest_rgn();
+  const uint8_t* x = nav_ext_intf_read();
   if (!x) return false;
   if (tsk_usr_reserve_smphr(NAV_EXT_SMPHR, NAV_EXT_SMPHR_MS) != 0) return false;
   bool changed = false;
