@@ -1267,6 +1267,39 @@ TEST_F(nav_rte_fx, PlanBecomesTheActiveRouteAndSequencesAtTheTurnsAnticipation) 
   EXPECT_EQ(NAV_LEG_NONE, n[NAV_OFS_ACTV_LEG]);
 }
 
+// The map task is told to draw its views again whenever what they show of the flown route
+// changes: the plan becoming active, its leg advancing, the plan dropped; a cycle that changes
+// none of it tells nothing. A map drawn before the plan became active would otherwise show it
+// inactive for as long as nothing else moved the map.
+TEST_F(nav_rte_fx, MapsAreDrawnAgainWhenTheFlownRouteChanges) {
+  auto redraws = [] {
+    uint32_t k = 0;
+    for (const kf::sent& s : kf::sends()) k += s.kind == kf::sent::EVNT && s.to == 33 && (s.bits & 0x200);
+    kf::clear_sends();
+    return k;
+  };
+  kf::clear_sends();
+  at(39, -95, 225);
+  EXPECT_EQ(0, n[NAV_OFS_RTE_STATE]) << "no digest yet";
+  EXPECT_EQ(0u, redraws());
+  route({WPT_A, WPT_B, WPT_C});
+  at(39, -95, 225);
+  ASSERT_EQ(1, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(1u, redraws()) << "the plan became active";
+  at(39, -95, 225);
+  EXPECT_EQ(0u, redraws());
+  double az = 0, m = 0, lat = 0, lon = 0;
+  ASSERT_TRUE(geod_inverse(WPT_B[0], WPT_B[1], WPT_A[0], WPT_A[1], &az, &m)) << "GeodSolve is not installed";
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], az, 1000.0, &lat, &lon));
+  at(lat, lon, 225);
+  ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(1u, redraws()) << "the leg advanced";
+  route({WPT_A});
+  at(lat, lon, 225);
+  ASSERT_EQ(0, n[NAV_OFS_RTE_STATE]);
+  EXPECT_EQ(1u, redraws()) << "the plan was dropped";
+}
+
 namespace {
 
 // The scale in force for a requested code, as the deviation readers take it.

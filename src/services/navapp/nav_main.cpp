@@ -2,8 +2,9 @@
 // navigation" form (no route, no active leg, no waypoints, invalid values) with its update time
 // renewed every second, takes the settings requests 0x8001..0x800A, keeps the setup bytes in
 // registry tag 3023, adopts the synchronisation record of tag 9004, follows the position task's
-// solution (ground speed and track, magnetic variation, the local east and north factors) and
-// fills the ground-speed sectors from its ground speed and track.
+// solution (ground speed and track, magnetic variation, the local east and north factors), flies
+// the direct-to or the active flight plan, fills the ground-speed sectors from its ground speed
+// and track, and has the map task draw its views again when the route it flies changes.
 #include <cmath>
 #include <cstring>
 
@@ -287,6 +288,39 @@ void fly_path(uint8_t* d, const double* p, float gs, float trk, uint32_t now) {
   nav_path_updt(d, p, gs, trk, now);
 }
 
+// ---- the map task ----
+
+enum : uint32_t {
+  MAP_TSK = 33,            // the map task's request task
+  MAP_EVNT_REDRAW = 0x200, // its views are drawn again
+};
+
+// What the route layer of a map shows of the navigation: the route state, the active leg, the
+// leg count, the direct-to waypoint and the mode.
+struct route_shown {
+  uint8_t state, leg, cnt, mode;
+  uint32_t dto;
+};
+route_shown g_shown;
+
+route_shown shown_of(const uint8_t* d) {
+  return {d[NAV_OFS_RTE_STATE], d[NAV_OFS_ACTV_LEG], d[NAV_OFS_LEG_CNT], d[NAV_OFS_MODE],
+          utl_get_le32(d + NAV_OFS_DTO_WPT)};
+}
+
+// A change of what the maps show of the route has them drawn again: a map drawn before the plan
+// became active (or before its leg advanced) would show it as it was until something else moved.
+bool same_shown(const route_shown& a, const route_shown& b) {
+  return a.state == b.state && a.leg == b.leg && a.cnt == b.cnt && a.mode == b.mode && a.dto == b.dto;
+}
+
+void tell_map(const uint8_t* d) {
+  const route_shown now = shown_of(d);
+  if (same_shown(now, g_shown)) return;
+  g_shown = now;
+  tsk_usr_send_evnt(MAP_TSK, MAP_EVNT_REDRAW);
+}
+
 // ---- request arguments ----
 
 // Payload bytes of the requests 0x8001..0x800A (0x8003 is none).
@@ -342,6 +376,7 @@ extern "C" bool nav_main_init(void) {
   {
     smphr40 s;
     fill_no_nav(d);
+    g_shown = shown_of(d);
     if (kept) memcpy(d + NAV_OFS_SETUP, setup, 2);
     utl_put_le32(d + NAV_OFS_UPDT, tsk_usr_get_timer());
   }
@@ -367,12 +402,14 @@ extern "C" void nav_main_posn_updt(void) {
   put_f32(d + NAV_OFS_GND_TRK, d[NAV_OFS_SPD_VALID] ? trk : NAV_INVALID_F);
   d[HAS_FIX] = posn ? 1 : 0;
   d[DEAD_RECKONED] = posn && is_dead_reckoned(pvt_intf_get_fix()) ? 1 : 0;
-  if (!posn) return;
-  renew_factors(d, p[0]);
-  renew_mag_var(d, p, now);
-  if (!spd) gs = trk = 0.0f;
-  fly_path(d, p, gs, trk, now);
-  nav_scl_updt(d, p);
+  if (posn) {
+    renew_factors(d, p[0]);
+    renew_mag_var(d, p, now);
+    if (!spd) gs = trk = 0.0f;
+    fly_path(d, p, gs, trk, now);
+    nav_scl_updt(d, p);
+  }
+  tell_map(d);
 }
 
 extern "C" void nav_main_tick(void) {
@@ -395,6 +432,7 @@ extern "C" int32_t nav_main_adopt_xfill(void) {
   smphr40 s;
   if (rec[REC_CHG] == d[NAV_OFS_USR_MOD]) return NAVAPP_OK;
   adopt(d, rec);
+  tell_map(d);
   return NAVAPP_OK;
 }
 
