@@ -17,6 +17,7 @@
 #include "iop_gps_state.h"
 #include "krnl_fake.h"
 #include "nav_intf_rqst.h"
+#include "nav_intf_tst.h"
 #include "nav_cdi.h"
 #include "nav_ext_intf.h"
 #include "nav_rte.h"
@@ -1298,6 +1299,68 @@ TEST_F(nav_rte_fx, MapsAreDrawnAgainWhenTheFlownRouteChanges) {
   at(lat, lon, 225);
   ASSERT_EQ(0, n[NAV_OFS_RTE_STATE]);
   EXPECT_EQ(1u, redraws()) << "the plan was dropped";
+}
+
+// OBS: the line through the active waypoint on the pilot's course (0x8007, the east variation
+// added to it as the heading reference is magnetic), suspended (the mode's record), never
+// sequenced, FROM past the waypoint; 0x8007 outside OBS only keeps the course; CRS PRESS
+// (0x800A) in OBS centres the deviation on the course through the aircraft, kept in registry
+// item 2016 with the OBS flag.
+TEST_F(nav_rte_fx, ObsFliesTheLineThroughTheWaypointOnThePilotsCourse) {
+  route({WPT_A, WPT_B, WPT_C});
+  at(39, -95, 225);
+  ASSERT_EQ(1, n[NAV_OFS_ACTV_LEG]);
+  const float var = f32_at(n, NAV_OFS_MAG_VAR);
+  ASSERT_NEAR(1.4008 * D2R, var, 1e-4) << "the grid's variation at A, magnetic reference";
+  auto send = [&](uint16_t code, const void* payload, size_t len) {
+    kf::set_caller(NAVAPP_NAV_TASK);
+    bytes m = rqst(code, payload, len);
+    EXPECT_EQ(NAVAPP_OK, nav_main_rqst(m.data(), static_cast<uint32_t>(m.size())));
+    kf::set_caller(NAVAPP_PVT_TASK);
+  };
+  const float crs = 0.5f;
+  send(0x8007, &crs, 4);
+  EXPECT_EQ(0.5f, f32_at(n, 656));
+  EXPECT_NE(0.5f + var, f32_at(n, 660)) << "not in OBS: the course is only kept";
+
+  kf::set_msg_size(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE);
+  kf::set_caller(9);
+  ASSERT_TRUE(NAV_set_mode(1));
+  EXPECT_EQ(std::vector<int32_t>{NAVAPP_OK}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
+  kf::set_caller(NAVAPP_PVT_TASK);
+  ASSERT_EQ(1, n[NAV_OFS_MODE]);
+  EXPECT_EQ(3, n[818]) << "suspended";
+  send(0x8007, &crs, 4);
+  EXPECT_NEAR(0.5 + var, f32_at(n, 660), 1e-6);
+
+  // On the line 10 km before B, and 1 km past it: no sequencing, FROM.
+  const double line_deg = (0.5 + var) / D2R;
+  double lat = 0, lon = 0;
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], line_deg + 180, 10000, &lat, &lon)) << "GeodSolve is not installed";
+  at(lat, lon, line_deg);
+  EXPECT_NEAR(0.0f, f32_at(n, NAV_OFS_XTK), 2.0f);
+  EXPECT_NEAR(10000.0f, f32_at(n, NAV_OFS_ATK), 2.0f);
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], line_deg, 1000, &lat, &lon));
+  at(lat, lon, line_deg);
+  EXPECT_EQ(1, n[NAV_OFS_ACTV_LEG]) << "OBS never sequences";
+  EXPECT_EQ(0, n[NAV_OFS_TO_FROM]);
+  EXPECT_NEAR(-1000.0f, f32_at(n, NAV_OFS_ATK), 2.0f);
+  EXPECT_NEAR(0.5 + var, f32_at(n, NAV_OFS_DTK), 1e-3);
+
+  // 8 km from B on 200 degrees: off the line until CRS PRESS centres it.
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 200, 8000, &lat, &lon));
+  at(lat, lon, 20);
+  EXPECT_GT(std::fabs(f32_at(n, NAV_OFS_XTK)), 1000.0f);
+  send(0x800A, nullptr, 0);
+  at(lat, lon, 20);
+  EXPECT_NEAR(0.0f, f32_at(n, NAV_OFS_XTK), 2.0f);
+  EXPECT_NEAR(20.0, f32_at(n, 660) / D2R, 0.05) << "the course through the aircraft";
+  EXPECT_NEAR(f32_at(n, 660) - f32_at(n, NAV_OFS_MAG_VAR), f32_at(n, 656), 1e-6) << "less the variation here";
+  const bytes reg = kf::reg_get(2016);
+  ASSERT_EQ(4u, reg.size());
+  const uint32_t sc = utl_get_le32(reg.data());
+  EXPECT_EQ(1u, sc & 1u) << "the OBS flag";
+  EXPECT_NEAR(f32_at(n, 656), double(sc & ~1u) * M_PI / 2147483648.0, 1e-6);
 }
 
 namespace {

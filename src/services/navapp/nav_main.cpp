@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "mth.h"
 #include "nav_intf_rqst.h"
+#include "nav_intf_tst.h"
 #include "nav_path.h"
 #include "nav_rte.h"
 #include "nav_scl.h"
@@ -30,6 +32,7 @@ enum : uint32_t {
   RQST_HDG_REF = 0x8005,
   RQST_OBS_CRS = 0x8007,
   RQST_SCL_SEL = 0x8008,
+  RQST_CRS_CTR = 0x800A,   // the CRS knob pressed: in OBS the course through the aircraft
   SCL_CODES = 5,
   SETUP_DFLT_SCL = 5,
   DB_CHANGED = 0x0000,   // the notice after an aviation-database change
@@ -175,7 +178,12 @@ bool xfill_valid(const uint8_t* blk) {
 void start_path(uint8_t* d, const uint8_t* rec) {
   nav_path_reset();
   if (rec[REC_STATE] < RTE_DTO_LEG) return;
-  const float tgt[2] = {get_f32(rec + REC_DTO_POSN), get_f32(rec + REC_DTO_POSN + 4)};
+  // A direct-to the route's active waypoint (the record of OBS taken on a leg) goes to the leg's
+  // end; another to the record's position.
+  float tgt[2] = {get_f32(rec + REC_DTO_POSN), get_f32(rec + REC_DTO_POSN + 4)};
+  float leg_end[2];
+  if (rec[REC_STATE] == RTE_DTO_LEG && nav_rte_wpt_posn(d, rec[REC_LEG], utl_get_le32(rec + REC_ID), leg_end))
+    memcpy(tgt, leg_end, sizeof tgt);
   double p[2];
   const bool here = pvt_intf_get_posn(0, p);
   static bool told;
@@ -184,11 +192,26 @@ void start_path(uint8_t* d, const uint8_t* rec) {
   UTL_rpt_err(SRC, __LINE__, 0, "direct-to waypoint without a position: not flown");
 }
 
+enum : uint32_t {
+  OFS_HDG_REF_MAG = 126,    // 1: the variation at 128 is known, the heading reference magnetic
+  OFS_OBS_TRUE = 660,       // the OBS course flown, true (656 the pilot's)
+};
+
+// The east variation that turns the pilot's course into a true one: none with a true heading
+// reference or without a known variation.
+float pilot_var(const uint8_t* d) {
+  return d[NAV_OFS_SETUP] == 0 && d[OFS_HDG_REF_MAG] == 1 ? get_f32(d + NAV_OFS_MAG_VAR) : 0.0f;
+}
+
 void adopt(uint8_t* d, const uint8_t* rec) {
   copy_in(d, rec, REC_BYTES, sizeof REC_BYTES / sizeof REC_BYTES[0]);
   uint8_t state = rec[REC_STATE];
   if (state >= RTE_DTO_LEG) memcpy(d + NAV_OFS_DTO_WPT, rec + REC_ID, 4);
-  if (rec[REC_MODE] == MODE_OBS) memcpy(d + 660, rec + REC_CRS, 4);
+  if (rec[REC_MODE] == MODE_OBS) {   // the record's course is the pilot's
+    const float crs = get_f32(rec + REC_CRS);
+    put_f32(d + NAV_OFS_OBS, crs);
+    put_f32(d + OFS_OBS_TRUE, mth_wrap_pi_s(crs + pilot_var(d)));
+  }
   // The position pairs: the go-from pair for a direct-to with parallel track, else the pair of
   // the synchronisation record.
   uint32_t posn = (state >= RTE_DTO_LEG && rec[REC_PTK_ENBL]) ? 856u : 1372u;
@@ -209,7 +232,6 @@ void adopt(uint8_t* d, const uint8_t* rec) {
 // ---- the position's values ----
 
 enum : uint32_t {
-  OFS_HDG_REF_MAG = 126,    // 1: the variation at 128 is known, the heading reference magnetic
   VAR_RENEW_MS = 60000,
 };
 constexpr double VAR_RENEW_M = 1852.0;
@@ -275,6 +297,7 @@ bool is_dead_reckoned(uint8_t fix) { return fix == PVT_DR_GPS || fix == PVT_DR_W
 
 void fly_path(uint8_t* d, const double* p, float gs, float trk, uint32_t now) {
   float a[2], b[2];
+  nav_path_obs(d[NAV_OFS_MODE] == MODE_OBS, get_f32(d + OFS_OBS_TRUE));
   if (d[NAV_OFS_RTE_STATE] == 1) {
     if (!nav_rte_actv_ends(d, a, b)) {
       nav_path_reset();
@@ -319,6 +342,26 @@ void tell_map(const uint8_t* d) {
   if (same_shown(now, g_shown)) return;
   g_shown = now;
   tsk_usr_send_evnt(MAP_TSK, MAP_EVNT_REDRAW);
+}
+
+// ---- the OBS course ----
+
+// A course set with the knob: the pilot's at 656, and in OBS the line flown on it.
+void set_obs_crs(uint8_t* d, float crs) {
+  put_f32(d + NAV_OFS_OBS, crs);
+  if (d[NAV_OFS_MODE] == MODE_OBS) put_f32(d + OFS_OBS_TRUE, mth_wrap_pi_s(crs + pilot_var(d)));
+}
+
+// In OBS, the course through the aircraft's position to the waypoint becomes the course flown
+// (the deviation centred) and the pilot's, which the registry then keeps; false otherwise.
+bool centre_obs(uint8_t* d, float* pilot) {
+  double p[2];
+  float crs;
+  if (d[NAV_OFS_MODE] != MODE_OBS || !pvt_intf_get_posn(0, p) || !nav_path_crs_through(p, &crs)) return false;
+  put_f32(d + OFS_OBS_TRUE, crs);
+  *pilot = mth_wrap_pi_s(crs - pilot_var(d));
+  put_f32(d + NAV_OFS_OBS, *pilot);
+  return true;
 }
 
 // ---- request arguments ----
@@ -447,7 +490,8 @@ extern "C" int32_t nav_main_rqst(const uint8_t* msg, uint32_t len) {
   if (code == NAV_RQST_XFILL) return nav_main_adopt_xfill();
   uint8_t* d = nav_main_rgn();
   if (!d) return NAVAPP_NO_REGION;
-  bool setup = false;
+  bool setup = false, obs_kept = false;
+  float obs_pilot = 0.0f;
   {
     smphr40 s;
     switch (code) {
@@ -460,13 +504,17 @@ extern "C" int32_t nav_main_rqst(const uint8_t* msg, uint32_t len) {
         setup = true;
         break;
       case RQST_OBS_CRS:
-        memcpy(d + NAV_OFS_OBS, p, 4);
+        set_obs_crs(d, get_f32(p));
+        break;
+      case RQST_CRS_CTR:
+        obs_kept = centre_obs(d, &obs_pilot);
         break;
       default:   // nothing of the others changes a region without a route
         break;
     }
   }
   if (setup) keep_setup(d);
+  if (obs_kept) nav_set_obs_reg(obs_pilot, 1);
   return NAVAPP_OK;
 }
 

@@ -33,6 +33,13 @@ struct path_state {
 };
 path_state g_path;
 
+// OBS: the course that replaces the path's own at its waypoint.
+struct obs_state {
+  bool on;
+  float crs;
+};
+obs_state g_obs;
+
 void put_f32(uint8_t* p, float v) { memcpy(p, &v, 4); }
 void put_u32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
 
@@ -71,7 +78,10 @@ float course_abeam(const float* tgt, float final_crs, float to_go) {
 
 }  // namespace
 
-extern "C" void nav_path_reset(void) { memset(&g_path, 0, sizeof g_path); }
+extern "C" void nav_path_reset(void) {
+  memset(&g_path, 0, sizeof g_path);
+  memset(&g_obs, 0, sizeof g_obs);
+}
 
 extern "C" bool nav_path_dto(uint8_t* d, const float* tgt, const double* here) {
   if (!is_posn(tgt)) return false;
@@ -82,6 +92,18 @@ extern "C" bool nav_path_dto(uint8_t* d, const float* tgt, const double* here) {
   }
   put_f32(d + OFS_GO_FROM, here ? g_path.from[0] : NAV_INVALID_F);
   put_f32(d + OFS_GO_FROM + 4, here ? g_path.from[1] : NAV_INVALID_F);
+  return true;
+}
+
+extern "C" void nav_path_obs(bool on, float crs) { g_obs = {on && std::fabs(crs) <= float(2 * M_PI), crs}; }
+
+extern "C" bool nav_path_crs_through(const double* p, float* crs) {
+  if (!g_path.dto) return false;
+  const float here[2] = {static_cast<float>(p[0]), static_cast<float>(p[1])};
+  float dist, brg, arr;
+  nav_ell_inverse(g_path.tgt, here, &dist, &brg, &arr);
+  if (dist < NEAR_M) return false;
+  *crs = arr;
   return true;
 }
 
@@ -98,6 +120,7 @@ extern "C" float nav_path_updt(uint8_t* d, const double* p, float gs, float trk,
   float leg_m, leg_az1, leg_final;
   nav_ell_inverse(g_path.tgt, g_path.from, &leg_m, &leg_az1, &leg_final);
   if (leg_m < NEAR_M) leg_final = leg_az1 = 0;
+  if (g_obs.on) leg_final = g_obs.crs;
   float dist, brg, arr;
   nav_ell_inverse(g_path.tgt, here, &dist, &brg, &arr);
   if (dist < NEAR_M) arr = leg_final;

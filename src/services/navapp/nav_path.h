@@ -1,7 +1,7 @@
 // The path the navigation task flies and the values it publishes along it: the direct-to line
-// from where the aircraft was when the direct-to was taken to its waypoint, or a route leg, with the bearing and
-// distance to the waypoint, the desired track abeam, the cross-track and along-track distances
-// and their rates.
+// from where the aircraft was when the direct-to was taken to its waypoint, or a route leg, or in
+// OBS the line through its waypoint on the OBS course, with the bearing and distance to the
+// waypoint, the desired track abeam, the cross-track and along-track distances and their rates.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +13,12 @@ void nav_path_reset(void);
 bool nav_path_dto(uint8_t* d, const float* tgt, const double* here);
 // The geodesic from one position to another (radians, latitude first) as the path: a route leg.
 void nav_path_line(const float* from, const float* to);
+// In OBS (on) the path is the line through its waypoint on the course crs (true, radians): the
+// waypoint stays, the course replaces the path's own; off, the path is its own again.
+void nav_path_obs(bool on, float crs);
+// The true course at the path's waypoint of the line from p (radians) through it: the course
+// that puts p on the line; false without a path or at the waypoint.
+bool nav_path_crs_through(const double* p, float* crs);
 // The path's values in the region d for the position p (radians), ground speed gs (m/s) and
 // true track trk (radians) of the solution taken at stamp (ms): the along-track distance to go
 // (m), or not a number without a path (nothing written).

@@ -167,6 +167,15 @@ extern "C" void nav_rte_adopted(uint8_t* d) {
   d[NAV_OFS_ACTV_LEG] = NAV_LEG_NONE;
 }
 
+extern "C" bool nav_rte_wpt_posn(const uint8_t* d, uint8_t n, uint32_t id, float* out) {
+  if (n >= d[NAV_OFS_LEG_CNT] || n >= NAV_LEG_MAX) return false;
+  const uint8_t* l = leg_at(d, n);
+  if (utl_get_le32(l + NAV_EXT_L_WPT) != id) return false;
+  float from[2];
+  leg_ends(l, from, out);
+  return is_posn(out);
+}
+
 extern "C" bool nav_rte_actv_ends(const uint8_t* d, float* from, float* to) {
   const uint8_t n = d[NAV_OFS_ACTV_LEG];
   if (d[NAV_OFS_RTE_STATE] != RTE_ACTV || n >= d[NAV_OFS_LEG_CNT] || n >= NAV_LEG_MAX) return false;

@@ -21,6 +21,9 @@ void nav_rte_idle(uint8_t* d);
 // After a synchronisation record's adoption: a plan activated or edited without a leg of its
 // table (leg 255 or past the count) flies its second waypoint; without two legs, nothing.
 void nav_rte_adopted(uint8_t* d);
+// The position (radians) at which leg n of the region's table ends when its waypoint is id (a
+// direct-to the route's waypoint): false otherwise.
+bool nav_rte_wpt_posn(const uint8_t* d, uint8_t n, uint32_t id, float* out);
 // The active leg's ends (radians, latitude first): false without an active route leg.
 bool nav_rte_actv_ends(const uint8_t* d, float* from, float* to);
 // Advances the active leg by one when the along-track distance to go, to_go (m), is within the
