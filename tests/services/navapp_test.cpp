@@ -1029,6 +1029,49 @@ double deg_of(float rad) {
 
 }  // namespace
 
+// A direct-to with a course (the pilot's, magnetic here) flies the line through the waypoint on
+// it, the OBS course forced to it (652); one without (2 pi) the geodesic from here, unforced.
+TEST_F(nav_posn_fx, DirectToWithACourseFliesTheLineThroughTheWaypoint) {
+  const double wpt_deg[2] = {38.85428429, -95.18616680};
+  state_args a;
+  state_then_updt(a);
+  const float var = f32_at(n, NAV_OFS_MAG_VAR);
+  const double line_deg = 180.0 + var / D2R;
+  double lat = 0, lon = 0;
+  ASSERT_TRUE(geo_tool("GeodSolve", wpt_deg[0], wpt_deg[1], line_deg + 180, 10000, &lat, &lon)) << "GeodSolve is not installed";
+  a.lat = lat * D2R;
+  a.lon = lon * D2R;
+  state_then_updt(a);   // 10 km before the waypoint on the line, off the geodesic from 39N 95W
+
+  kf::set_msg_size(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE);
+  const float wpt[2] = {float(wpt_deg[0] * D2R), float(wpt_deg[1] * D2R)};
+  auto direct_to = [&](float crs) {
+    kf::set_caller(9);
+    ASSERT_TRUE(nav_sync_set_dto(0x1234, 255, 1e25f, 0, 0.0f, crs, wpt, 0, 0, 0.0f, 0.0f, "WPT1"));
+    EXPECT_EQ(std::vector<int32_t>{NAVAPP_OK}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
+    kf::set_caller(NAVAPP_PVT_TASK);
+  };
+  a.lat = LAT39;
+  a.lon = LON95W;
+  state_then_updt(a);   // back at 39N 95W, where the direct-to is taken
+  direct_to(float(M_PI));
+  EXPECT_EQ(1u, utl_get_le32(n + 652));
+  EXPECT_FLOAT_EQ(float(M_PI), f32_at(n, 656));
+  a.lat = lat * D2R;
+  a.lon = lon * D2R;
+  state_then_updt(a);
+  EXPECT_NEAR(0.0f, f32_at(n, NAV_OFS_XTK), 2.0f) << "on the line through the waypoint";
+  EXPECT_NEAR(10000.0f, f32_at(n, NAV_OFS_ATK), 2.0f);
+
+  direct_to(float(2 * M_PI));
+  EXPECT_EQ(0u, utl_get_le32(n + 652));
+  state_then_updt(a);
+  EXPECT_NEAR(0.0f, f32_at(n, NAV_OFS_XTK), 0.5f) << "from where it was taken: here";
+  double azi = 0, m = 0;
+  ASSERT_TRUE(geod_inverse(lat, lon, wpt_deg[0], wpt_deg[1], &azi, &m));
+  EXPECT_NEAR(m, f32_at(n, NAV_OFS_ATK), 0.5);
+}
+
 TEST_F(nav_posn_fx, DirectToFliesTheGeodesicFromWhereItWasTaken) {
   const double wpt_deg[2] = {38.85428429, -95.18616680};
   state_args a;

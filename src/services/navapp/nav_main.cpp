@@ -174,9 +174,22 @@ bool xfill_valid(const uint8_t* blk) {
          rec[REC_VNAV + VNAV_CNT] <= VNAV_MAX;
 }
 
+enum : uint32_t {
+  OFS_HDG_REF_MAG = 126,    // 1: the variation at 128 is known, the heading reference magnetic
+  OFS_OBS_FORCED = 652,     // u32 1 while a direct-to's course forces the OBS course
+  OFS_OBS_TRUE = 660,       // the OBS course flown, true (656 the pilot's)
+};
+
+// The east variation that turns the pilot's course into a true one: none with a true heading
+// reference or without a known variation.
+float pilot_var(const uint8_t* d) {
+  return d[NAV_OFS_SETUP] == 0 && d[OFS_HDG_REF_MAG] == 1 ? get_f32(d + NAV_OFS_MAG_VAR) : 0.0f;
+}
+
 // A direct-to starts where the aircraft is now (at the next position when there is none yet).
 void start_path(uint8_t* d, const uint8_t* rec) {
   nav_path_reset();
+  utl_put_le32(d + OFS_OBS_FORCED, 0);
   if (rec[REC_STATE] < RTE_DTO_LEG) return;
   // A direct-to the route's active waypoint (the record of OBS taken on a leg) goes to the leg's
   // end; another to the record's position.
@@ -187,20 +200,20 @@ void start_path(uint8_t* d, const uint8_t* rec) {
   double p[2];
   const bool here = pvt_intf_get_posn(0, p);
   static bool told;
-  if (nav_path_dto(d, tgt, here ? p : nullptr) || told) return;
+  if (nav_path_dto(d, tgt, here ? p : nullptr)) {
+    // With a course (the pilot's; 2 pi is none) the line through the waypoint on it, the OBS
+    // course forced to it.
+    const float crs = get_f32(rec + REC_CRS);
+    const bool forced = std::fabs(crs) < float(2 * M_PI);
+    utl_put_le32(d + OFS_OBS_FORCED, forced ? 1u : 0u);
+    if (!forced) return;
+    put_f32(d + NAV_OFS_OBS, crs);
+    nav_path_dto_crs(mth_wrap_pi_s(crs + pilot_var(d)));
+    return;
+  }
+  if (told) return;
   told = true;
   UTL_rpt_err(SRC, __LINE__, 0, "direct-to waypoint without a position: not flown");
-}
-
-enum : uint32_t {
-  OFS_HDG_REF_MAG = 126,    // 1: the variation at 128 is known, the heading reference magnetic
-  OFS_OBS_TRUE = 660,       // the OBS course flown, true (656 the pilot's)
-};
-
-// The east variation that turns the pilot's course into a true one: none with a true heading
-// reference or without a known variation.
-float pilot_var(const uint8_t* d) {
-  return d[NAV_OFS_SETUP] == 0 && d[OFS_HDG_REF_MAG] == 1 ? get_f32(d + NAV_OFS_MAG_VAR) : 0.0f;
 }
 
 void adopt(uint8_t* d, const uint8_t* rec) {

@@ -30,6 +30,8 @@ struct path_state {
   bool from_set;
   float tgt[2];
   float from[2];
+  bool crs_set;   // a direct-to with a course: the line through the waypoint on crs
+  float crs;
 };
 path_state g_path;
 
@@ -85,7 +87,7 @@ extern "C" void nav_path_reset(void) {
 
 extern "C" bool nav_path_dto(uint8_t* d, const float* tgt, const double* here) {
   if (!is_posn(tgt)) return false;
-  g_path = {true, here != nullptr, {tgt[0], tgt[1]}, {0, 0}};
+  g_path = {true, here != nullptr, {tgt[0], tgt[1]}, {0, 0}, false, 0.0f};
   if (here) {
     g_path.from[0] = static_cast<float>(here[0]);
     g_path.from[1] = static_cast<float>(here[1]);
@@ -93,6 +95,11 @@ extern "C" bool nav_path_dto(uint8_t* d, const float* tgt, const double* here) {
   put_f32(d + OFS_GO_FROM, here ? g_path.from[0] : NAV_INVALID_F);
   put_f32(d + OFS_GO_FROM + 4, here ? g_path.from[1] : NAV_INVALID_F);
   return true;
+}
+
+extern "C" void nav_path_dto_crs(float crs) {
+  g_path.crs_set = true;
+  g_path.crs = crs;
 }
 
 extern "C" void nav_path_obs(bool on, float crs) { g_obs = {on && std::fabs(crs) <= float(2 * M_PI), crs}; }
@@ -108,7 +115,7 @@ extern "C" bool nav_path_crs_through(const double* p, float* crs) {
 }
 
 extern "C" void nav_path_line(const float* from, const float* to) {
-  g_path = {true, true, {to[0], to[1]}, {from[0], from[1]}};
+  g_path = {true, true, {to[0], to[1]}, {from[0], from[1]}, false, 0.0f};
 }
 
 extern "C" float nav_path_updt(uint8_t* d, const double* p, float gs, float trk, uint32_t stamp) {
@@ -120,6 +127,7 @@ extern "C" float nav_path_updt(uint8_t* d, const double* p, float gs, float trk,
   float leg_m, leg_az1, leg_final;
   nav_ell_inverse(g_path.tgt, g_path.from, &leg_m, &leg_az1, &leg_final);
   if (leg_m < NEAR_M) leg_final = leg_az1 = 0;
+  if (g_path.crs_set) leg_final = g_path.crs;
   if (g_obs.on) leg_final = g_obs.crs;
   float dist, brg, arr;
   nav_ell_inverse(g_path.tgt, here, &dist, &brg, &arr);

@@ -11,6 +11,9 @@ void nav_path_reset(void);
 // A direct-to the waypoint at tgt (radians, latitude first) starting from here, or from the
 // next position when here is null. False (nothing changes) when tgt is not a position.
 bool nav_path_dto(uint8_t* d, const float* tgt, const double* here);
+// A direct-to with a course: the line through its waypoint on the course crs (true, radians) in
+// place of the geodesic from the go-from position.
+void nav_path_dto_crs(float crs);
 // The geodesic from one position to another (radians, latitude first) as the path: a route leg.
 void nav_path_line(const float* from, const float* to);
 // In OBS (on) the path is the line through its waypoint on the course crs (true, radians): the
