@@ -9,6 +9,7 @@
 #include "cdp_pg_popup.h"
 #include "cdp_pg_test_cht_mf.h"
 #include "cdp_pg_test_fil.h"
+#include "cdp_pg_test_gdi.h"
 #include "cdp_pg_test_geo.h"
 #include "cdp_pg_test_list.h"
 #include "cdp_pg_test_reg.h"
@@ -50,7 +51,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_fil_hndlr, TST_GRP_TEST, "FIL TEST"},
     {cdp_pg_test_rtl_hndlr, TST_GRP_TEST, "RTL TEST"},
     {cdp_pg_test_m3d_hndlr, TST_GRP_TEST, "M3D TEST"},
-    {title_pg<21>, TST_GRP_TEST, "GDI TEST"},
+    {cdp_pg_test_gdi_hndlr, TST_GRP_TEST, "GDI TEST"},
     {title_pg<22>, TST_GRP_TEST, "WYK12 Intf. TEST"},
     {cdp_pg_test_brv_hndlr, TST_GRP_TEST, "BRV TEST"},
     {cdp_pg_test_pvt_hndlr, TST_GRP_TEST, "PVT TEST"},

@@ -8,6 +8,7 @@
 #include "fil_usr.h"
 #include "fil_usr_stubs.h"
 #include "gdi_usr.h"
+#include "gdi_test.h"
 #include "gdi_usr_util.h"
 #include "tga_test_files.h"
 
@@ -53,7 +54,9 @@ void res_path(char* out, uint32_t size, const char* name) {
 void load_system_textures() {
   int32_t id = 0;
   gdi_usr_gen_textures(1, &id);
-  gdi_usr_bind_texture(TEX_TARGET, static_cast<uint32_t>(id));
+  // The drawing tests' main test texture.
+  gdi_test_main_tex = static_cast<uint32_t>(id);
+  gdi_usr_bind_texture(TEX_TARGET, gdi_test_main_tex);
   gdi_usr_tex_parameteri(TEX_TARGET, TEX_WRAP_S, TEX_CLAMP);
   gdi_usr_tex_parameteri(TEX_TARGET, TEX_WRAP_T, TEX_CLAMP);
   gdi_usr_tex_parameteri(TEX_TARGET, TEX_MAG, TEX_NEAREST);
