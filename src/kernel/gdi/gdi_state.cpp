@@ -196,8 +196,11 @@ int32_t gdi_pvg_front_face(int32_t winding) {
   });
 }
 
+// A width that is not a finite positive number is ignored: the width in force stays.
 int32_t gdi_pvg_line_width(float width) {
-  return gdi_with_state([&](gdi_pvg_wdw* w) { w->st.line_width = width; });
+  return gdi_with_state([&](gdi_pvg_wdw* w) {
+    if (width > 0.0f && std::isfinite(width)) w->st.line_width = width;
+  });
 }
 
 int32_t gdi_pvg_clear_color(float r, float g, float b, float a) {

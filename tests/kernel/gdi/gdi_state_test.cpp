@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -277,6 +278,22 @@ TEST_F(GdiStateTest, WideLinesCoverTheirWidth) {
     int32_t rows = lit_in_col(100, 30, 50);
     EXPECT_GE(rows, static_cast<int32_t>(width) - 1) << width;
     EXPECT_LE(rows, static_cast<int32_t>(width) + 1) << width;
+  }
+}
+
+TEST_F(GdiStateTest, AWidthNotFinitePositiveLeavesTheWidthInForce) {
+  for (float bad : {std::numeric_limits<float>::infinity(), std::nanf(""), 0.0f, -2.0f}) {
+    SCOPED_TRACE(bad);
+    clear();
+    gdi_pvg_color_u32(0xFFFFFFFFu);
+    gdi_pvg_line_width(5.0f);
+    gdi_pvg_line_width(bad);
+    EXPECT_EQ(w_->st.line_width, 5.0f);
+    gdi_pvg_begin(GDI_LINES);
+    v(20, 40);
+    v(200, 40);
+    gdi_pvg_end();
+    EXPECT_GE(lit_in_col(100, 30, 50), 4);
   }
 }
 

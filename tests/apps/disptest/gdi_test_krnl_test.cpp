@@ -1,0 +1,150 @@
+// The GDI TEST page's tests through the kernel's drawing interface on the software device: each
+// test entered, drawn twice and left on a 1024 x 768 page window, with what the interface
+// reports printed by the tests and what the pictures show. Texts and the shared textures need
+// the display manager's texture store, which this device has not got: texts draw nothing here.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gdi_picture_test.h"
+#include "gdi_test.h"
+
+extern "C" uint32_t __wrap_tsk_usr_get_timer(void) { return 12345; }
+
+namespace {
+
+constexpr int32_t PAGE_W = 1024, PAGE_H = 768, PAGE_WND = 0;
+
+class GdiTestKrnl : public gdi_picture_test {
+ protected:
+  void SetUp() override {
+    open(PAGE_W, PAGE_H);
+    std::string t = ::testing::TempDir() + "gdi_test_XXXXXX";
+    ASSERT_NE(mkdtemp(t.data()), nullptr);
+    dir_ = t;
+  }
+  void TearDown() override {
+    if (!dir_.empty() && !HasFailure()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    gdi_picture_test::TearDown();
+  }
+  // The start screen's projection, which the page keeps, then the test entered, drawn twice
+  // and, unless told otherwise, left.
+  void run(int32_t test, bool leave = true) {
+    gdi_test_ring[0](PAGE_WND, GDI_TEST_UPDATE);
+    gdi_test_ring[test](PAGE_WND, GDI_TEST_ENTER);
+    gdi_pvg_make_window_current(PAGE_WND);
+    gdi_test_ring[test](PAGE_WND, GDI_TEST_UPDATE);
+    gdi_test_ring[test](PAGE_WND, GDI_TEST_UPDATE);
+    gdi_pvg_make_window_current(PAGE_WND);
+    px_ = rgba();
+    if (leave) gdi_test_ring[test](PAGE_WND, GDI_TEST_LEAVE);
+  }
+  const uint8_t* at(int32_t x, int32_t y) const { return &px_[(size_t(y) * PAGE_W + x) * 4]; }
+  bool is(int32_t x, int32_t y, int r, int g, int b, int tol = 2) const {
+    const uint8_t* p = at(x, y);
+    return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
+  }
+  size_t count(int r, int g, int b) const {
+    size_t n = 0;
+    for (int32_t y = 0; y < PAGE_H; ++y)
+      for (int32_t x = 0; x < PAGE_W; ++x) n += is(x, y, r, g, b, 0);
+    return n;
+  }
+  void write_png(const std::string& name) const {
+    const std::string raw = dir_ + "/" + name + ".rgba", png = dir_ + "/" + name + ".png";
+    std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(px_.data()), std::streamsize(px_.size()));
+    const std::string cmd = "convert -size 1024x768 -depth 8 rgba:'" + raw + "' -alpha off '" + png + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::remove(raw.c_str());
+  }
+  std::string dir_;
+  std::vector<uint8_t> px_;
+};
+
+TEST_F(GdiTestKrnl, EveryTestRunsAndLeavesThePageWindowUsable) {
+  for (int32_t t = 0; t < GDI_TEST_CNT; ++t) {
+    SCOPED_TRACE(t);
+    run(t);
+    if (std::getenv("ORL_GDI_TEST_PNG")) write_png("gdi_test_" + std::to_string(t));
+    // The page window still clears and draws.
+    gdi_test_ring[0](PAGE_WND, GDI_TEST_UPDATE);
+    px_ = rgba();
+    EXPECT_TRUE(is(5, 5, 26, 26, 77)) << int(at(5, 5)[0]) << " " << int(at(5, 5)[1]) << " " << int(at(5, 5)[2]);
+  }
+  if (std::getenv("ORL_GDI_TEST_PNG")) printf("pictures in %s\n", dir_.c_str()), dir_.clear();
+}
+
+TEST_F(GdiTestKrnl, RenderingTestReportsTheDepthTestTurnedOnAndSetsItBack) {
+  run(2);
+  const gdi_test_values* v = gdi_test_printed();
+  EXPECT_STREQ(v->lines[0], "depth test enabled: before=0 after=1");
+  EXPECT_EQ(gdi_pvg_is_enabled(GDI_DEPTH_TEST), 0);
+}
+
+TEST_F(GdiTestKrnl, StateTestReadsEveryEnableStateOnThenOff) {
+  run(8);
+  const gdi_test_values* v = gdi_test_printed();
+  EXPECT_STREQ(v->lines[2], "1 1 1 1 0 1 1 0");
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(v->enabled[1][i], 0) << i;
+  // The attribute stack pushed 26 times past its depth and popped again leaves the states off.
+  for (int32_t cap : {32, 33, 34, 35, 36, 37}) EXPECT_EQ(gdi_pvg_is_enabled(cap), 0) << cap;
+}
+
+// The state test's infinite line width is ignored: the vertex test's lines that follow it are
+// drawn.
+TEST_F(GdiTestKrnl, VertexTestDrawsItsLinesAfterTheStateTest) {
+  run(8);
+  run(10);
+  // The 200 dashes of 5 pixels in the second cell (y counted down on this window).
+  size_t dash = 0;
+  for (int32_t y = 95; y < 205; ++y)
+    for (int32_t x = 350; x < 460; ++x) dash += is(x, y, 255, 255, 0, 0);
+  EXPECT_GE(dash, 200u * 5);
+}
+
+TEST_F(GdiTestKrnl, WindowTestDrawsAllItsSixtyThousandPoints) {
+  run(11);
+  EXPECT_EQ(count(255, 0, 0), 60000u);
+}
+
+// After the bare call sequence with no window current, the page keeps only its clear colour.
+TEST_F(GdiTestKrnl, ProcessCommandTestLeavesOnlyTheClearColour) {
+  run(12);
+  const uint8_t* c = at(0, 0);
+  EXPECT_TRUE(is(0, 0, 0, 51, 26, 1)) << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
+  EXPECT_EQ(count(c[0], c[1], c[2]), size_t(PAGE_W) * PAGE_H);
+}
+
+// The small window's copy stands at (100, 400), 100 x 100 of the 150 x 150 asked for: its
+// clear colour at the copy's corners, the page's blue just outside.
+TEST_F(GdiTestKrnl, BitbltTestCopiesTheWholeSmallWindowOnly) {
+  run(1);
+  const int32_t x0 = 100, y0 = 400;
+  for (auto [x, y] : {std::pair{x0 + 1, y0 + 1}, {x0 + 98, y0 + 1}, {x0 + 1, y0 + 98}, {x0 + 98, y0 + 98}})
+    EXPECT_TRUE(is(x, y, 255, 77, 77)) << x << "," << y;
+  for (auto [x, y] : {std::pair{x0 + 110, y0 + 10}, {x0 + 10, y0 + 110}, {x0 + 140, y0 + 140}})
+    EXPECT_TRUE(is(x, y, 77, 77, 255)) << x << "," << y;
+}
+
+// The nine squares at the edges are clipped, the transfers from outside change nothing. The
+// stripes repeat every 256 pixels across; a square's shading does not.
+TEST_F(GdiTestKrnl, BitbltCoverageClipsAtEveryEdge) {
+  run(6);
+  auto same = [&](int32_t x1, int32_t x2, int32_t y) { return std::memcmp(at(x1, y), at(x2, y), 3) == 0; };
+  // Inside the centre square, the corner squares' visible quarters and the edge squares' halves.
+  EXPECT_FALSE(same(512, 256, 384));
+  EXPECT_FALSE(same(20, 276, 20));
+  EXPECT_FALSE(same(1000, 744, 740));
+  EXPECT_FALSE(same(20, 276, 384));
+  EXPECT_FALSE(same(512, 256, 740));
+  // Where only the source was outside, or the whole destination: the stripes.
+  EXPECT_TRUE(same(250, 506, 250));
+  EXPECT_TRUE(same(150, 406, 150));
+}
+
+}  // namespace
