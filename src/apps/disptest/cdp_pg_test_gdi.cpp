@@ -25,10 +25,13 @@ bool in_ring(int32_t i) { return i >= 0 && i < GDI_TEST_CNT; }
 void open(cdp_ctx* ctx, cdp_page_inst* p) {
   int32_t* idx = static_cast<int32_t*>(cdp_main_alloc_page_data(ctx, p, sizeof(int32_t), 0));
   if (idx) *idx = 0;
+  // Textures belong to the window current when they are made: the page's own, which the tests
+  // draw in.
+  cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, TST_PAGE_W, TST_PAGE_H, CDP_WND_CMP);
+  cdp_cnvs_utl_sel_page(ctx, p);
   tga_test();
   gdi_test_ring[0](p->window, GDI_TEST_ENTER);
   p->fld_sel = CDP_FLD_NONE;
-  cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, TST_PAGE_W, TST_PAGE_H, CDP_WND_CMP);
   cdp_pg_set_updt_period(ctx, p, UPDT_MS);
   cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
   ctx->dspch_state = CDP_DSPCH_HANDLED;

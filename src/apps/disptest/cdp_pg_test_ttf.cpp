@@ -316,8 +316,7 @@ extern "C" {
 
 void cdp_pg_test_ttf_init(void) {
   g_init_ok = 0;
-  // The process's pool table is formed afresh at every start; the font pool is its only pool.
-  mal_init();
+  // The font pool joins the process's pool table, formed at the start before the init calls.
   ttf_init();
   ttf_font* f = nullptr;
   if (ttf_open_font(FONT_FILES[0], TEST_SIZE, &f) == TTF_OK && f) g_init_ok = 1;

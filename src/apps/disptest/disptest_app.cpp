@@ -13,6 +13,7 @@
 #include "cdp_skey.h"
 #include "cdp_utl_gauge_types.h"
 #include "disptest.h"
+#include "mal_pool.h"
 #include "fld_stand_ins.h"
 #include "gdi_clr.h"
 #include "nav_test.h"
@@ -180,6 +181,9 @@ void cdp_test_mod_init_list(void) {
   clr_init();
   nav_test_open_rgn();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
+  // The process's pool table, formed afresh at every start before the pages' init calls add
+  // their pools to it.
+  mal_init();
   cdp_main_start_app();
   tst_main_start();
 }

@@ -10,6 +10,7 @@
 #include "cdp_pg_test_cht_mf.h"
 #include "cdp_pg_test_fil.h"
 #include "cdp_pg_test_gdi.h"
+#include "cdp_pg_test_gfx.h"
 #include "cdp_pg_test_geo.h"
 #include "cdp_pg_test_list.h"
 #include "cdp_pg_test_reg.h"
@@ -36,7 +37,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_mdb_hndlr, TST_GRP_TEST, "MDB MAIN TEST"},
     {cdp_pg_test_3d_hndlr, TST_GRP_TEST, "3D TEST"},
     {cdp_pg_test_syn_hndlr, TST_GRP_TEST, "SYNOPTICS"},
-    {title_pg<6>, TST_GRP_TEST, "GFX TEST"},
+    {cdp_pg_test_gfx_hndlr, TST_GRP_TEST, "GFX TEST"},
     {cdp_pg_test_log_hndlr, TST_GRP_TEST, "LOG TEST"},
     {iop_test_pg_hndlr, TST_GRP_TEST, "IOP TEST"},
     {title_pg<9>, TST_GRP_TEST, "VERIFICATION TEST"},

@@ -1,0 +1,105 @@
+// The GFX TEST page on the kernel test double: the region tests run on their own pool without a
+// fault report (the shortage blocks fit, every region that must fail fails), the requirement test
+// passes its point checks, the all-zero segment is an empty region, the pool stays whole across
+// the ring, and ENT's ring of 23 and CLR's jump to the line-limits test.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "cdp_pg_test_gfx.h"
+#include "disptest_fixture.h"
+#include "gfx_rgn.h"
+#include "gfx_test.h"
+#include "mal_pool.h"
+#include "res_bank.h"
+
+namespace {
+
+using disptest_test::TestCodeApp;
+
+enum : uint32_t { ROW_GFX = 6 };
+
+class GfxTestPage : public TestCodeApp {
+ protected:
+  static void key(uint16_t code) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = CDP_OP_KEY;
+    m.data[2] = static_cast<uint8_t>(code);
+    send(m);
+    update();
+  }
+  static int32_t* index() { return static_cast<int32_t*>(ctx()->top->data); }
+};
+
+// The tests on a canvas of their own over a 1024 x 768 bitmap, with the page's pool.
+class GfxTests : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kf::reset();
+    kf::set_caller(TST_DSPL_TASK);
+    mal_init();
+    pool_ = gfx_test_pool_init();
+    ASSERT_GE(pool_, 0);
+    px_.assign(1024 * 768, 0);
+    bm_ = {px_.data(), 768, 1024, 8, 0, 1024};
+    GFX_init_ctx(&c_, &bm_, 1);
+    font_ = FNT_get_fnt_hdr(14);
+  }
+  void TearDown() override { kf::reset(); }
+  std::vector<uint8_t> px_;
+  GFX_bm bm_{};
+  GFX_ctx c_{};
+  const uint8_t* font_ = nullptr;
+  int32_t pool_ = -1;
+};
+
+TEST_F(GfxTests, RegionTestsRunWithoutAFaultAndGiveTheirMemoryBack) {
+  for (int32_t t = 1; t <= 5; ++t) {
+    SCOPED_TRACE(t);
+    gfx_test_ring[t](&c_, font_, pool_);
+    EXPECT_TRUE(kf::kills().empty()) << (kf::kills().empty() ? 0u : kf::kills()[0].rec.line_nmbr);
+    EXPECT_EQ(mal_get_user_bytes(pool_), 0) << "every region and block freed";
+  }
+  EXPECT_EQ(gfx_test_rgn_req_failed(), 0);
+}
+
+TEST_F(GfxTests, TheAllZeroSegmentIsAnEmptyRegion) {
+  for (int32_t flag : {0, 1}) {
+    GFX_rgn r = GFX_rgn_ellipse_part(0, 0, 0, 0, 0, 0, flag, pool_);
+    ASSERT_TRUE(GFX_rgn_valid(r)) << flag;
+    EXPECT_EQ(r->count, 0);
+    GFX_rgn_destroy(r, pool_);
+  }
+}
+
+// Every test of the ring runs on the canvas; the drawing tests leave the pool alone.
+TEST_F(GfxTests, EveryTestOfTheRingRuns) {
+  for (int32_t t = 0; t < GFX_TEST_CNT; ++t) {
+    SCOPED_TRACE(t);
+    GFX_init_ctx(&c_, &bm_, 1);
+    gfx_test_ring[t](&c_, font_, t >= 1 && t <= 5 ? pool_ : -1);
+    EXPECT_TRUE(kf::kills().empty());
+  }
+  EXPECT_EQ(mal_get_user_bytes(pool_), 0);
+}
+
+TEST_F(GfxTestPage, EnterStepsTheRingAndClearGoesToTheLineLimits) {
+  start();
+  EXPECT_GE(cdp_pg_test_gfx_pool(), 0) << "the init call made the pool";
+  open(ROW_GFX);
+  update();
+  ASSERT_EQ(top_row(), int32_t{ROW_GFX});
+  EXPECT_EQ(*index(), 0);
+  for (int32_t i = 1; i <= 23; ++i) {
+    key(TST_KEY_ENT);
+    EXPECT_EQ(*index(), i % 23);
+  }
+  key(TST_KEY_ENT);
+  key(TST_KEY_CLR);
+  EXPECT_EQ(*index(), 16);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+}  // namespace
