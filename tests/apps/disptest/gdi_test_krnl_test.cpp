@@ -147,4 +147,40 @@ TEST_F(GdiTestKrnl, BitbltCoverageClipsAtEveryEdge) {
   EXPECT_TRUE(same(150, 406, 150));
 }
 
+// The four grids are drawn alike from 32-, 16- and 8-bit indices; the byte-index grid stops after
+// its 250th vertex, five columns short (a column is 0.1 x 210 = 21 pixels).
+TEST_F(GdiTestKrnl, ArrayCoverageGridsAgreeAndTheByteGridStopsAt250) {
+  run(5);
+  const uint8_t* bg = at(5, 5);
+  int32_t right[4] = {-1, -1, -1, -1};
+  for (int g = 0; g < 4; ++g)
+    for (int32_t y = 95 + 100 * g; y < 175 + 100 * g; ++y)
+      for (int32_t x = 0; x < PAGE_W; ++x)
+        if (std::memcmp(at(x, y), bg, 3) != 0 && x > right[g]) right[g] = x;
+  EXPECT_NEAR(right[0], 100 + 29 * 21, 2);
+  EXPECT_EQ(right[1], right[0]);
+  EXPECT_EQ(right[2], right[0]);
+  EXPECT_NEAR(right[3], 100 + 24 * 21, 2);
+}
+
+// The five bands of the texture test: the first three modulated alike (modes 55 and 35 leave 54
+// in force), the last two alike (74 leaves 56).
+TEST_F(GdiTestKrnl, TextureCoverageBandsKeepTheModeInForce) {
+  run(9);
+  int32_t top[5] = {};
+  // Bands start every 80 rows from the copy's first row, on one of its two ends.
+  auto band_same = [&](int32_t y1, int32_t y2) {
+    for (int32_t r = 0; r < 70; ++r)
+      for (int32_t x = 100; x < 380; ++x)
+        if (std::memcmp(at(x, y1 + r), at(x, y2 + r), 3) != 0) return false;
+    return true;
+  };
+  const bool down = std::memcmp(at(200, 110), at(90, 400), 3) != 0;   // bands from the top
+  for (int k = 0; k < 5; ++k) top[k] = down ? 100 + 80 * k : 100 + 568 - 70 - 80 * k;
+  EXPECT_TRUE(band_same(top[0], top[1]));
+  EXPECT_TRUE(band_same(top[0], top[2]));
+  EXPECT_TRUE(band_same(top[3], top[4]));
+  EXPECT_FALSE(band_same(top[0], top[3])) << "modulated and replaced bands differ";
+}
+
 }  // namespace
