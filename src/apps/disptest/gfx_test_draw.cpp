@@ -158,6 +158,102 @@ void triangles(GFX_ctx* c, const uint8_t* font, int32_t) {
   for (const auto& t : T) GFX_triangle(c, t);
 }
 
+
+// A 16-row byte pattern as the canvas's 32 pattern words.
+void set_pattern(GFX_ctx* c, const uint8_t rows[16], uint32_t words[32]) {
+  for (int r = 0; r < 32; ++r) words[r] = 0x01010101u * rows[r % 16];
+  c->pattern = words;
+}
+
+void ellipse_arcs(GFX_ctx* c, const uint8_t* font, int32_t) {
+  // The arcs are drawn in the upper rows only. The clip is set back at the end: left in force it
+  // would hide the region requirement test's result line below it.
+  const int16_t ct = c->clip_top, cl = c->clip_left, ch = c->clip_height, cw = c->clip_width;
+  GFX_set_clip(c, 0, 0, 1024, 390);
+  gfx_test_title(c, font, gfx_test_titles[0]);
+  const uint16_t mode = c->line_mode;
+  const uint32_t* dashes = c->dashes;
+  c->line_mode = 2;
+  static const int16_t PAIRS[8][4] = {{20, 148, 20, 153},   {36, 123, 30, 130},   {79, 121, 61, 121},   {111, 151, 106, 145},
+                                      {120, 196, 120, 184}, {98, 241, 105, 236}, {61, 259, 79, 259},   {33, 254, 40, 260}};
+  static const int16_t PENS[17][2] = {{1, 1}, {2, 1}, {2, 2}, {1, 2}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {1, 3},
+                                      {4, 1}, {4, 2}, {4, 3}, {4, 4}, {3, 4}, {2, 4}, {1, 4}, {1, 1}};
+  for (int k = 0; k < 17; ++k) {
+    int16_t b[4], p[4];
+    if (k < 8) {
+      const int16_t dy = static_cast<int16_t>(10 * k);
+      b[0] = 20, b[1] = static_cast<int16_t>(100 + dy), b[2] = 120, b[3] = static_cast<int16_t>(200 + dy);
+      memcpy(p, PAIRS[k], sizeof p);
+    } else if (k < 16) {
+      const int j = k - 8;
+      const int16_t dx = static_cast<int16_t>(110 + 110 * j), dy = static_cast<int16_t>(-10 * j);
+      b[0] = static_cast<int16_t>(20 + dx), b[1] = 100, b[2] = static_cast<int16_t>(120 + dx), b[3] = 200;
+      for (int i = 0; i < 4; i += 2) p[i] = static_cast<int16_t>(PAIRS[j][i] + dx), p[i + 1] = static_cast<int16_t>(PAIRS[j][i + 1] + dy);
+    } else {
+      b[0] = 300, b[1] = 250, b[2] = 400, b[3] = 350;
+      p[0] = p[2] = 300, p[1] = p[3] = 300;
+    }
+    c->bg_color = c->fg_color = static_cast<uint16_t>(8 + k);
+    c->fill_bg = c->fill_fg = static_cast<uint16_t>(9 + k);
+    c->pen_width = PENS[k][0], c->pen_height = PENS[k][1];
+    GFX_draw_ellipse_arc(c, b[0], b[1], b[2], b[3], p[0], p[1], p[2], p[3]);
+  }
+  c->pen_width = c->pen_height = 1;
+  static const uint8_t CROSS[16] = {0x81, 0x81, 0x81, 0x81, 0x42, 0x42, 0x42, 0x42,
+                                    0x24, 0x24, 0x24, 0x24, 0x18, 0x18, 0x18, 0x18};
+  static uint32_t words[32];
+  set_pattern(c, CROSS, words);
+  c->line_mode = 0;
+  c->bg_color = 13, c->fg_color = 12;
+  c->fill_bg = 2, c->fill_fg = 10;
+  GFX_draw_ellipse_arc(c, 100, 300, 200, 400, 100, 348, 100, 348);
+  c->line_mode = mode;
+  c->dashes = dashes;
+  c->dash_phase = 0;
+  GFX_draw_ellipse_arc(c, 100, 300, 0, 400, 100, 348, 100, 348);
+  GFX_draw_ellipse_arc(c, 100, 300, 200, 0, 100, 348, 100, 348);
+  GFX_set_clip(c, cl, ct, cw, ch);
+}
+
+void clip_aparms(GFX_ctx* c, const uint8_t* font, int32_t) {
+  gfx_test_title(c, font, gfx_test_titles[10]);
+  const GFX_ctx saved = *c;
+  GFX_clip_aparms(c);
+  auto once = [&](auto set) {
+    set();
+    GFX_clip_aparms(c);
+    *c = saved;
+  };
+  once([&] { c->span_y = 50, c->clip_top = 100; });
+  once([&] { c->span_x = 50, c->clip_left = 10, c->clip_width = 10; });
+  once([&] { c->span_x = 20, c->clip_left = 20, c->clip_width = 20, c->span_hlen = 100; });
+  once([&] { c->span_y = 50, c->clip_top = 10, c->clip_height = 10; });
+  once([&] { c->span_y = 20, c->clip_top = 20, c->clip_height = 20, c->span_vlen = 100; });
+}
+
+void fill_rareas(GFX_ctx* c, const uint8_t* font, int32_t) {
+  cht_mf_test_show_title(c, font, gfx_test_titles[12]);
+  c->bg_color = c->fg_color = 12;
+  c->fill_bg = c->fill_fg = 10;
+  GFX_fill_rarea(c, 0, 0);
+  GFX_fill_rarea(c, 2000, 0);
+  GFX_fill_rarea(c, 0, 2000);
+  static const uint8_t CHECK[16] = {0xCC, 0xCC, 0x33, 0x33, 0xCC, 0xCC, 0x33, 0x33,
+                                    0xCC, 0xCC, 0x33, 0x33, 0xCC, 0xCC, 0x33, 0x33};
+  static uint32_t words[32];
+  set_pattern(c, CHECK, words);
+  GFX_fill_rarea(c, 50, 100);
+  c->bg_color = c->fg_color = c->fill_bg = c->fill_fg = GFX_NONE;
+  GFX_fill_rarea(c, 150, 200);
+  c->line_mode = 2;
+  GFX_fill_rarea(c, 250, 300);
+  // The clip's origin moved to (300, 300), its far edges where they were.
+  GFX_set_clip(c, 300, 300, static_cast<int16_t>(c->clip_left + c->clip_width - 300),
+               static_cast<int16_t>(c->clip_top + c->clip_height - 300));
+  GFX_fill_rarea(c, 50, 100);
+  // The pattern, the colours none, line mode 2 and the moved clip stay for the tests that follow.
+}
+
 // Tests whose tables this build has not got: the title frame only.
 template <int I>
 void title_only(GFX_ctx* c, const uint8_t* font, int32_t) {
@@ -208,9 +304,9 @@ void gfx_test_title(GFX_ctx* c, const uint8_t* font, const char* title) {
 }
 
 const gfx_test_fn gfx_test_ring[GFX_TEST_CNT] = {
-    title_only<0>,  gfx_test_rgn_polygon, gfx_test_rgn_ellipse, gfx_test_rgn_segment, gfx_test_rgn_ops,
+    ellipse_arcs,   gfx_test_rgn_polygon, gfx_test_rgn_ellipse, gfx_test_rgn_segment, gfx_test_rgn_ops,
     gfx_test_rgn_req, title_only<6>,     title_only<7>,        circles,              clears,
-    title_only<10>, title_only<11>,      title_only<12>,       fill_rects,           title_only<14>,
+    clip_aparms,    title_only<11>,      fill_rareas,       fill_rects,           title_only<14>,
     title_only<15>, line_limits,         rectangles,           clips,                setup,
     texts,          triangles,           title_only<22>,
 };

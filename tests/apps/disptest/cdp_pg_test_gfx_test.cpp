@@ -74,15 +74,17 @@ TEST_F(GfxTests, TheAllZeroSegmentIsAnEmptyRegion) {
   }
 }
 
-// Every test of the ring runs on the canvas; the drawing tests leave the pool alone.
-TEST_F(GfxTests, EveryTestOfTheRingRuns) {
-  for (int32_t t = 0; t < GFX_TEST_CNT; ++t) {
-    SCOPED_TRACE(t);
-    GFX_init_ctx(&c_, &bm_, 1);
-    gfx_test_ring[t](&c_, font_, t >= 1 && t <= 5 ? pool_ : -1);
-    EXPECT_TRUE(kf::kills().empty());
-  }
+// The ring run twice in its order on one canvas, as the page runs it, each test finding the
+// settings that the ones before left: no fault, and the drawing tests leave the pool alone.
+TEST_F(GfxTests, TheRingRunsInItsOrderOnOneCanvas) {
+  for (int round = 0; round < 2; ++round)
+    for (int32_t t = 0; t < GFX_TEST_CNT; ++t) {
+      SCOPED_TRACE(t);
+      gfx_test_ring[t](&c_, font_, t >= 1 && t <= 5 ? pool_ : -1);
+      EXPECT_TRUE(kf::kills().empty());
+    }
   EXPECT_EQ(mal_get_user_bytes(pool_), 0);
+  EXPECT_EQ(gfx_test_rgn_req_failed(), 0) << "the requirement test after the drawing tests' settings";
 }
 
 TEST_F(GfxTestPage, EnterStepsTheRingAndClearGoesToTheLineLimits) {
