@@ -4,12 +4,14 @@
 // the ring, and ENT's ring of 23 and CLR's jump to the line-limits test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "cdp_pg_test_gfx.h"
 #include "disptest_fixture.h"
 #include "gfx_rgn.h"
+#include "gfx_rmdr.h"
 #include "gfx_test.h"
 #include "mal_pool.h"
 #include "res_bank.h"
@@ -85,6 +87,25 @@ TEST_F(GfxTests, TheRingRunsInItsOrderOnOneCanvas) {
     }
   EXPECT_EQ(mal_get_user_bytes(pool_), 0);
   EXPECT_EQ(gfx_test_rgn_req_failed(), 0) << "the requirement test after the drawing tests' settings";
+}
+
+// The text test's misuse: a vector font through the raster text and a raster or an invalid font
+// through the vector text draw nothing.
+TEST_F(GfxTests, TextOfTheWrongFontKindDrawsNothing) {
+  const uint8_t* vec = FNT_get_fnt_hdr(16);
+  ASSERT_NE(vec, nullptr);
+  ASSERT_NE(font_, nullptr);
+  static const uint8_t bad_font[16] = {0xEE};
+  c_.bg_color = 13, c_.fg_color = 12;
+  c_.cur_x = 300, c_.cur_y = 110;
+  GFX_text(&c_, vec, "can't use a vector font here", 0, 2);
+  GFX_stroke_text(&c_, font_, "can't use a raster font here", 0, 256);
+  GFX_stroke_text(&c_, bad_font, "can't use an invalid font here", 0, 256);
+  EXPECT_EQ(std::count(px_.begin(), px_.end(), 0), std::ptrdiff_t(px_.size()));
+  // The vector font itself draws.
+  c_.cur_x = 600, c_.cur_y = 400;
+  GFX_stroke_text(&c_, vec, "ABC 123", static_cast<uint16_t>(-8190), 256);
+  EXPECT_LT(std::count(px_.begin(), px_.end(), 0), std::ptrdiff_t(px_.size()));
 }
 
 TEST_F(GfxTestPage, EnterStepsTheRingAndClearGoesToTheLineLimits) {
