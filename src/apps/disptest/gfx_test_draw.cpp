@@ -4,6 +4,7 @@
 // font and triangles in every vertex order, wholly off the canvas, across its edges and
 // collinear. Each starts with the title frame.
 #include <cstring>
+#include <initializer_list>
 
 #include "cht_mf_test.h"
 #include "cdp_main.h"
@@ -254,6 +255,39 @@ void fill_rareas(GFX_ctx* c, const uint8_t* font, int32_t) {
   // The pattern, the colours none, line mode 2 and the moved clip stay for the tests that follow.
 }
 
+
+void fill_polygons(GFX_ctx* c, const uint8_t* font, int32_t) {
+  gfx_test_title(c, font, gfx_test_titles[11]);
+  alignas(8) static uint8_t work[88];
+  c->fill_bg = 11, c->fill_fg = 13;
+  const int16_t quad[8] = {20, 300, 20, 250, 70, 293, 20, 300};
+  GFX_fill_polygon(c, 4, quad, sizeof work, work);
+  GFX_fill_polygon(c, 1, quad, sizeof work, work);
+  GFX_fill_polygon(c, 4, quad, 0, work);
+  // Six of the ten points far outside what the drawing coordinates reach.
+  const int16_t ten[20] = {100, 300, 32000, 310, 150, 350, -32000, 360, 120, 400,
+                           32767, -32768, 200, 420, -32768, 32767, 180, 300, 30000, 30000};
+  GFX_fill_polygon(c, 10, ten, sizeof work, work);
+  const int16_t above[8] = {300, -100, 350, -120, 380, -60, 310, -50};
+  const int16_t through[8] = {400, -100, 450, -120, 480, 900, 410, 880};
+  const int16_t crossing[8] = {500, -40, 550, -60, 580, 40, 510, 60};
+  for (const int16_t* q : {above, through, crossing}) GFX_fill_polygon(c, 4, q, sizeof work, work);
+  const uint16_t colours[4] = {14, 12, 11, 15};
+  for (int run = 0; run < 4; ++run) {
+    c->fill_bg = c->fill_fg = colours[run];
+    for (int16_t i = 0; i < 100; ++i) {
+      const int16_t x = static_cast<int16_t>(600 + 90 * run + i), y = static_cast<int16_t>(400 + i);
+      const int16_t q[8] = {x, y, static_cast<int16_t>(x + 40), static_cast<int16_t>(y + 5),
+                            static_cast<int16_t>(x + 30), static_cast<int16_t>(y + 40), static_cast<int16_t>(x - 5),
+                            static_cast<int16_t>(y + 30)};
+      GFX_fill_polygon(c, 4, q, sizeof work, work);
+    }
+  }
+  c->fill_bg = c->fill_fg = 10;
+  const int16_t flat[8] = {100, 100, 150, 100, 200, 100, 250, 101};
+  GFX_fill_polygon(c, 4, flat, sizeof work, work);
+}
+
 // Tests whose tables this build has not got: the title frame only.
 template <int I>
 void title_only(GFX_ctx* c, const uint8_t* font, int32_t) {
@@ -306,7 +340,7 @@ void gfx_test_title(GFX_ctx* c, const uint8_t* font, const char* title) {
 const gfx_test_fn gfx_test_ring[GFX_TEST_CNT] = {
     ellipse_arcs,   gfx_test_rgn_polygon, gfx_test_rgn_ellipse, gfx_test_rgn_segment, gfx_test_rgn_ops,
     gfx_test_rgn_req, title_only<6>,     title_only<7>,        circles,              clears,
-    clip_aparms,    title_only<11>,      fill_rareas,       fill_rects,           title_only<14>,
+    clip_aparms,    fill_polygons,       fill_rareas,       fill_rects,           title_only<14>,
     title_only<15>, line_limits,         rectangles,           clips,                setup,
     texts,          triangles,           title_only<22>,
 };
