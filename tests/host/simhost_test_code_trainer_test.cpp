@@ -315,3 +315,75 @@ TEST(TestCodeTrainer, GeoTestRunsItsPassOnEnterAndFilTestFollows) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(host_test::fault_lines(err), "") << err;
 }
+
+namespace {
+
+// ENT on the page, made again when a busy kernel's key scan missed it: the screen changes.
+bool enter(CSimulatorWnd& w, capture* c) {
+  const std::vector<uint32_t> before = c->area(SCREEN);
+  for (int i = 0; i < TURNS; ++i) {
+    host_test::turn(w, Qt::Key_Return, SKEY_HOLD_MS);
+    if (poll_until([&] { return take_capture(c) && c->area(SCREEN) != before; }, PAGE_WAIT_MS)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// GDI TEST (row 21) opens on its start screen; ENT steps its ring of 13 tests, each turn seen on
+// the screen: the spinning triangles of test 1 keep moving, the still tests are their reviewed
+// references, and the thirteenth ENT is the start screen again. GFX TEST (row 6) steps its ring
+// of 23 the same way, its region tests without a fault report. The unit stays quiet.
+TEST(TestCodeTrainer, GdiAndGfxTestsStepTheirRings) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  set_up_test_mode_unit();
+  if (::testing::Test::HasFatalFailure()) return;
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  [&] {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(host_test::pump_until([] { return TSK_sch_running == 0; }, 5000));
+    ASSERT_TRUE(host_test::power_up(w));
+    capture c;
+    ASSERT_TRUE(poll_until([&] {
+      return TSK_pvg_proc_status(TEST_CODE_PROC) == RUNNING && take_capture(&c) && screen_drawn(c);
+    }, START_MS)) << "test-code process state " << TSK_pvg_proc_status(TEST_CODE_PROC);
+    // PICTURE VIEWER is row 2: nineteen steps on is GDI TEST.
+    for (int i = 0; i < 19; ++i) ASSERT_TRUE(step(w, 1, &c)) << "the inner knob did not change the page";
+    expect_screen("test_code_gdi_test_0", &c);
+    const struct {
+      int test;
+      const char* ref;   // null: a moving picture
+    } ring[] = {{1, nullptr}, {2, nullptr}, {3, "test_code_gdi_test_3"}, {4, "test_code_gdi_test_4"},
+                {5, nullptr}, {6, nullptr}, {7, nullptr}, {8, "test_code_gdi_test_8"}, {9, nullptr},
+                {10, nullptr}, {11, nullptr}, {12, nullptr}, {0, "test_code_gdi_test_0"}};
+    for (const auto& r : ring) {
+      SCOPED_TRACE(r.test);
+      ASSERT_TRUE(enter(w, &c)) << "ENT did not step the ring";
+      if (r.ref) {
+        expect_screen(r.ref, &c);
+      } else if (r.test == 1) {
+        // The triangles spin: a later picture differs.
+        QTest::qWait(PAGE_UPDATE_MS);
+        const std::vector<uint32_t> was = c.area(SCREEN);
+        EXPECT_TRUE(poll_until([&] { return take_capture(&c) && c.area(SCREEN) != was; }, PAGE_WAIT_MS));
+      }
+    }
+    // Fifteen steps back is GFX TEST (row 6): its region requirement test passes its checks, and
+    // the triangle test draws its table.
+    for (int i = 0; i < 15; ++i) ASSERT_TRUE(step(w, -1, &c)) << "the inner knob did not change the page";
+    for (int t = 1; t <= 21; ++t) {
+      SCOPED_TRACE(t);
+      ASSERT_TRUE(enter(w, &c)) << "ENT did not step the ring";
+      if (t == 5) expect_screen("test_code_gfx_test_5", &c);
+      if (t == 21) expect_screen("test_code_gfx_test_21", &c);
+    }
+  }();
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(host_test::fault_lines(err), "") << err;
+  EXPECT_EQ(err.find("software error"), std::string::npos) << err;
+}
