@@ -55,8 +55,9 @@ class GdiTestKrnl : public gdi_picture_test {
       for (int32_t x = 0; x < PAGE_W; ++x) n += is(x, y, r, g, b, 0);
     return n;
   }
-  void write_png(const std::string& name) const {
-    const std::string raw = dir_ + "/" + name + ".rgba", png = dir_ + "/" + name + ".png";
+  void write_png(const std::string& name) const { write_png_to(dir_, name); }
+  void write_png_to(const std::string& dir, const std::string& name) const {
+    const std::string raw = dir + "/" + name + ".rgba", png = dir + "/" + name + ".png";
     std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(px_.data()), std::streamsize(px_.size()));
     const std::string cmd = "convert -size 1024x768 -depth 8 rgba:'" + raw + "' -alpha off '" + png + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -71,6 +72,7 @@ TEST_F(GdiTestKrnl, EveryTestRunsAndLeavesThePageWindowUsable) {
     SCOPED_TRACE(t);
     run(t);
     if (std::getenv("ORL_GDI_TEST_PNG")) write_png("gdi_test_" + std::to_string(t));
+    if (const char* d = std::getenv("ORL_GDI_TEST_PNG_DIR")) write_png_to(d, "gdi_test_" + std::to_string(t));
     // The page window still clears and draws.
     gdi_test_ring[0](PAGE_WND, GDI_TEST_UPDATE);
     px_ = rgba();
