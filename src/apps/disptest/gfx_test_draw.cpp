@@ -288,6 +288,43 @@ void fill_polygons(GFX_ctx* c, const uint8_t* font, int32_t) {
   GFX_fill_polygon(c, 4, flat, sizeof work, work);
 }
 
+
+// The line test's point tables (x, y pairs): a zigzag of 14, one point, a star of 20 crossing
+// itself, a spiral of 19 and a walk of 28 with points far off the canvas.
+const int16_t LINE14[28] = {0, 0, 20, 60, 40, 0, 60, 60, 80, 0, 100, 60, 120, 0,
+                            140, 60, 160, 0, 180, 60, 200, 0, 220, 60, 240, 0, 260, 60};
+const int16_t LINE1[2] = {130, 30};
+const int16_t LINE20[40] = {100, 0,   130, 70,  200, 70,  145, 110, 170, 190, 100, 140, 30,  190,
+                            55,  110, 0,   70,  70,  70,  100, 0,   100, 190, 0,   95,  200, 95,
+                            30,  20,  170, 170, 170, 20,  30,  170, 100, 95,  100, 0};
+const int16_t LINE19[38] = {100, 100, 110, 100, 110, 110, 90,  110, 90,  80,  130, 80,  130, 130, 70,  130,
+                            70,  60,  150, 60,  150, 150, 50,  150, 50,  40,  170, 40,  170, 170, 30,  170,
+                            30,  20,  190, 20,  190, 190};
+const int16_t LINE28[56] = {0,    0,    50,  20,  100, -30000, 150, 40,  200, 10,   250, 30000, 300, 60,
+                            -30000, 80, 350, 90,  400, 30,  450, 120,  30000, 100, 500, 50,   550, 130,
+                            600,  20,   650, 140, 700, -5,  750, 150,  800, 0,   850, 160,  900, 10,
+                            950,  170,  1000, 20, 1023, 180, 2000, 2000, 0, 190,  1023, 0,   0,   0};
+
+void lines(GFX_ctx* c, const uint8_t* font, int32_t) {
+  cht_mf_test_show_title(c, font, gfx_test_titles[14]);
+  const int16_t ox = c->org_x, oy = c->org_y;
+  c->org_x = 0, c->org_y = 100;
+  GFX_polyline(c, 14, LINE14, 2);
+  GFX_polyline(c, 1, LINE1, 0);
+  c->org_x = 300;
+  GFX_polyline(c, 20, LINE20, 2);
+  c->org_x = 600;
+  GFX_polyline(c, 19, LINE19, 0);
+  c->org_x = 0, c->org_y = 350;
+  c->cur_x = c->cur_y = 0;
+  for (int i = 0; i < 28; ++i) GFX_line_to(c, LINE28[2 * i], LINE28[2 * i + 1], 0);
+  c->org_x = 300;
+  for (int i = 0; i < 20; ++i) GFX_line_to(c, LINE20[2 * i], LINE20[2 * i + 1], 0);
+  c->org_x = 600;
+  for (int i = 0; i < 19; ++i) GFX_line_to(c, LINE19[2 * i], LINE19[2 * i + 1], 0);
+  c->org_x = ox, c->org_y = oy;
+}
+
 // Tests whose tables this build has not got: the title frame only.
 template <int I>
 void title_only(GFX_ctx* c, const uint8_t* font, int32_t) {
@@ -340,7 +377,7 @@ void gfx_test_title(GFX_ctx* c, const uint8_t* font, const char* title) {
 const gfx_test_fn gfx_test_ring[GFX_TEST_CNT] = {
     ellipse_arcs,   gfx_test_rgn_polygon, gfx_test_rgn_ellipse, gfx_test_rgn_segment, gfx_test_rgn_ops,
     gfx_test_rgn_req, title_only<6>,     title_only<7>,        circles,              clears,
-    clip_aparms,    fill_polygons,       fill_rareas,       fill_rects,           title_only<14>,
+    clip_aparms,    fill_polygons,       fill_rareas,       fill_rects,           lines,
     title_only<15>, line_limits,         rectangles,           clips,                setup,
     texts,          triangles,           title_only<22>,
 };
