@@ -596,6 +596,7 @@ static void create_windows(cdp_ctx* ctx) {
   ctx->stg_wnd = gdi_usr_create_window(ctx->page_w, ctx->page_h, GDI_WND_ID_PAGE);
   gdi_usr_init_wnd_rec();
   gdi_usr_set_wnd_opt(cdp_app_cnst_rec.cmp_wnd_opt);
+  gdi_usr_set_wnd_tex_mem(static_cast<int32_t>(cdp_app_cnst_rec.cmp_tex_mem));
   ctx->cmp_wnd = gdi_usr_create_window(ctx->page_w, ctx->page_h, GDI_WND_ID_SCREEN);
 }
 

@@ -107,5 +107,6 @@ const tsk_hdr_type tsk_cdp_test_code_hdr = {TSK_HDR_MAGIC, TST_PROC, 2,        T
 const tsk_hdr_type* const tsk_app_hdr_ptr = &tsk_cdp_test_code_hdr;
 
 const cdp_app_cnst cdp_app_cnst_rec = {TST_DSPL_TASK, static_cast<int16_t>(TST_PAGE_H), static_cast<int16_t>(TST_PAGE_W),
-                                       TST_TICK_MS,   1, TST_POOL, cdp_main_dflt_mem_addr(TST_DSPL_TASK), 0};
+                                       TST_TICK_MS,   1, TST_POOL, cdp_main_dflt_mem_addr(TST_DSPL_TASK), 0, 1,
+                                       TST_CMP_TEX_MEM};
 }

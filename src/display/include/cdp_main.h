@@ -213,6 +213,9 @@ struct cdp_app_cnst {
   // The option word of the window-create record for the composition window: 1 in the
   // multi-function display and most applications; the engine display leaves it 0.
   uint8_t cmp_wnd_opt = 1;
+  // Texture memory of the composition window in bytes: 0 in the applications that draw only the
+  // display manager's shared textures; the test code makes textures of its own.
+  uint32_t cmp_tex_mem = 0;
 };
 
 // Where an application's block goes when it has no reason to put it elsewhere: an 8 MB slot per

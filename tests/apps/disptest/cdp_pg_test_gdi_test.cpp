@@ -154,4 +154,18 @@ TEST_F(GdiTestPage, ProcessCommandTestUploadsFromAWholePageSource) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+// The textures the page makes (the main test texture, the texture fonts) go to the composition
+// window it draws in: that window has texture memory; the page window has none.
+TEST_F(GdiTestPage, TheCompositionWindowHoldsThePagesOwnTextures) {
+  kf::clear_gdi_calls();
+  start();
+  bool cmp = false;
+  for (const kf::gdi_call& c : kf::gdi_calls())
+    if (c.name == "create_window" && c.args.size() >= 6 && c.args[3] == 43) {
+      cmp = true;
+      EXPECT_EQ(c.args[4], int64_t{TST_CMP_TEX_MEM});
+    }
+  EXPECT_TRUE(cmp) << "the composition window was made";
+}
+
 }  // namespace

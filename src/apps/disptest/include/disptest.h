@@ -14,6 +14,9 @@ enum : uint32_t {
   TST_PAGE_W = 1024,
   TST_PAGE_H = 768,
   TST_POOL = 4194308,
+  // Texture memory of the composition window, where the GDI TEST page's own textures go (the
+  // main test texture and the texture fonts that the loader test makes at every open).
+  TST_CMP_TEX_MEM = 4 * 1024 * 1024,
   TST_PAGE_CNT = 49,
   TST_GRP_CNT = 2,
   TST_TITLE_SIZE = 43,
