@@ -5,6 +5,7 @@
 // collinear. Each starts with the title frame.
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "cht_mf_test.h"
 #include "cdp_main.h"
@@ -325,6 +326,61 @@ void lines(GFX_ctx* c, const uint8_t* font, int32_t) {
   c->org_x = ox, c->org_y = oy;
 }
 
+
+void points_and_pens(GFX_ctx* c, const uint8_t* font, int32_t) {
+  cht_mf_test_show_title(c, font, gfx_test_titles[22]);
+  const GFX_ctx saved = *c;
+  static const uint8_t DOTS[16] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55,
+                                   0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+  static uint32_t words[32];
+  static const uint32_t DASH[1] = {0xF0F0F0F0u};
+  set_pattern(c, DOTS, words);
+  c->dashes = DASH;
+  c->line_mode = 3;
+  c->bg_color = 13, c->fg_color = 12;
+  for (auto [x, y] : {std::pair<int16_t, int16_t>{-300, 300}, {300, -300}, {2000, 300}, {300, 2000}}) GFX_xypt(c, x, y);
+  GFX_rectangle(c, -45, -45, 90, 90, 0);
+  GFX_rectangle(c, 979, 723, 90, 90, 0);
+  GFX_rectangle(c, -90, -90, 60, 60, 0);
+  GFX_rectangle(c, 1200, 800, 60, 60, 0);
+  c->fill_mode = 1;
+  GFX_fill_disc(c, 0, 0, 30);
+  GFX_fill_disc(c, 1024, 768, 30);
+  c->line_mode = 4;
+  GFX_rectangle(c, 1020, -90, 60, 60, 0);
+  GFX_rectangle(c, -90, 800, 60, 60, 0);
+  const uint16_t modes[6] = {1, 3, 0, 2, 4, 5};
+  for (int i = 0; i < 6; ++i) {
+    const int16_t x = static_cast<int16_t>(100 + 100 * i);
+    c->fill_mode = c->line_mode = modes[i];
+    c->fill_bg = 11, c->fill_fg = 13;
+    GFX_fill_disc(c, x, 100, 30);
+    GFX_xypt(c, x, 400);
+    GFX_rectangle(c, static_cast<int16_t>(x - 30), 170, 60, 60, 0);
+    c->line_width = 5;
+    GFX_rectangle(c, static_cast<int16_t>(x - 30), 270, 60, 60, 0);
+    c->line_width = 1;
+  }
+  c->fill_bg = 2, c->fill_fg = GFX_NONE, c->bg_color = 13, c->fg_color = GFX_NONE;
+  c->fill_mode = 1, c->line_mode = 3;
+  GFX_fill_disc(c, 150, 500, 30);
+  GFX_circle(c, 250, 500, 30, 1);
+  GFX_rectangle(c, 320, 470, 60, 60, 1);
+  c->fill_bg = 11, c->fill_fg = 13, c->bg_color = 13, c->fg_color = 12;
+  for (uint16_t mode : {5, 1}) {
+    c->fill_mode = c->line_mode = mode;
+    const int16_t y = static_cast<int16_t>(mode == 5 ? 600 : 650);
+    for (int16_t len : {0, 40, -40}) {
+      GFX_hspan_default(c, 500, y, len);
+      GFX_hrun(c, 600, y, len);
+      GFX_vrun(c, 700, y, len);
+    }
+  }
+  const uint8_t dirty = c->dirty;
+  *c = saved;
+  c->dirty = dirty;
+}
+
 // Tests whose tables this build has not got: the title frame only.
 template <int I>
 void title_only(GFX_ctx* c, const uint8_t* font, int32_t) {
@@ -379,7 +435,7 @@ const gfx_test_fn gfx_test_ring[GFX_TEST_CNT] = {
     gfx_test_rgn_req, title_only<6>,     title_only<7>,        circles,              clears,
     clip_aparms,    fill_polygons,       fill_rareas,       fill_rects,           lines,
     title_only<15>, line_limits,         rectangles,           clips,                setup,
-    texts,          triangles,           title_only<22>,
+    texts,          triangles,           points_and_pens,
 };
 
 }  // extern "C"
