@@ -381,6 +381,60 @@ void points_and_pens(GFX_ctx* c, const uint8_t* font, int32_t) {
   c->dirty = dirty;
 }
 
+
+// The arc test's 73 rows {x, y, radius, start word, end x, end y}: a grid of centres with radii
+// from 5 to 77, the four start words in turn, end points round each centre.
+struct arc_row {
+  int16_t x, y, r;
+  uint32_t word;
+  int16_t ex, ey;
+};
+const arc_row* arc_table() {
+  static arc_row t[73];
+  static bool made = false;
+  if (!made) {
+    static const int16_t dirs[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    for (int i = 0; i < 73; ++i) {
+      const int16_t x = static_cast<int16_t>(60 + 110 * (i % 9)), y = static_cast<int16_t>(120 + 80 * (i / 9));
+      const int16_t r = static_cast<int16_t>(5 + i);
+      t[i] = {x, y, static_cast<int16_t>(r % 40 + 5), static_cast<uint32_t>(i % 4),
+              static_cast<int16_t>(x + dirs[i % 8][0] * r), static_cast<int16_t>(y + dirs[i % 8][1] * r)};
+    }
+    made = true;
+  }
+  return t;
+}
+
+void arcs(GFX_ctx* c, const uint8_t* font, int32_t) {
+  cht_mf_test_show_title(c, font, gfx_test_titles[6]);
+  c->cur_x = c->cur_y = 0;
+  const arc_row* t = arc_table();
+  for (int pass = 0; pass < 3; ++pass)
+    for (int i = 0; i < 73; ++i) {
+      arc_row a = t[i];
+      if (pass == 1) std::swap(a.x, a.y), std::swap(a.ex, a.ey);
+      if (pass == 2) {
+        a.x = static_cast<int16_t>(a.x - 10000), a.y = static_cast<int16_t>(a.y - 10000);
+        a.r = static_cast<int16_t>(a.r - 10000);
+      }
+      GFX_arc(c, a.x, a.y, a.r, a.word, a.ex, a.ey);
+    }
+  auto sweep = [&](int16_t ex, int16_t ey) { GFX_arc(c, 600, 600, 50, 1, ex, ey); };
+  for (int16_t x = 0; x < 1024; ++x) sweep(x, 0);
+  for (int16_t y = 0; y < 768; ++y) sweep(0, y);
+  for (int16_t x = 0; x < 768; ++x) sweep(x, 768);
+  for (int16_t y = 0; y < 768; ++y) sweep(1024, y);
+  for (int16_t i = 0; i < 768; ++i) sweep(static_cast<int16_t>(512 - i), static_cast<int16_t>(384 - i));
+  const uint16_t mode = c->line_mode;
+  const uint32_t* dashes = c->dashes;
+  static const uint32_t DASH[1] = {0xFF00FF00u};
+  c->line_mode = 4;
+  c->dashes = DASH;
+  for (int i = 0; i < 73; ++i) GFX_arc(c, t[i].x, t[i].y, t[i].r, t[i].word, t[i].ex, t[i].ey);
+  c->line_mode = mode;
+  c->dashes = dashes;
+}
+
 // Tests whose tables this build has not got: the title frame only.
 template <int I>
 void title_only(GFX_ctx* c, const uint8_t* font, int32_t) {
@@ -432,7 +486,7 @@ void gfx_test_title(GFX_ctx* c, const uint8_t* font, const char* title) {
 
 const gfx_test_fn gfx_test_ring[GFX_TEST_CNT] = {
     ellipse_arcs,   gfx_test_rgn_polygon, gfx_test_rgn_ellipse, gfx_test_rgn_segment, gfx_test_rgn_ops,
-    gfx_test_rgn_req, title_only<6>,     title_only<7>,        circles,              clears,
+    gfx_test_rgn_req, arcs,     title_only<7>,        circles,              clears,
     clip_aparms,    fill_polygons,       fill_rareas,       fill_rects,           lines,
     title_only<15>, line_limits,         rectangles,           clips,                setup,
     texts,          triangles,           points_and_pens,
