@@ -435,6 +435,94 @@ void arcs(GFX_ctx* c, const uint8_t* font, int32_t) {
   c->dashes = dashes;
 }
 
+
+// The bit-block test's sources: a 64 x 5 band of 16 colours, a 5 x 5 square with a transparent
+// centre value, an 8 x 8 arrow; and two colour maps (every value to another index; in the second
+// value 0 is not drawn).
+struct blt_sources {
+  uint8_t s1[64 * 5], s2[5 * 5], s3[8 * 8];
+  uint16_t m1[256], m2[256];
+  GFX_bm b1, b2, b3;
+};
+blt_sources* blt_src() {
+  static blt_sources b;
+  static bool made = false;
+  if (!made) {
+    for (int i = 0; i < 64 * 5; ++i) b.s1[i] = static_cast<uint8_t>((i % 64) / 4);
+    for (int i = 0; i < 25; ++i) b.s2[i] = static_cast<uint8_t>(i == 12 ? 0 : 1 + i % 3);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) b.s3[y * 8 + x] = static_cast<uint8_t>(x <= y ? 5 + y % 3 : 0);
+    for (int i = 0; i < 256; ++i) {
+      b.m1[i] = static_cast<uint16_t>((i + 8) % 20);
+      b.m2[i] = i == 0 ? 0x8000 : static_cast<uint16_t>(10 + i % 8);
+    }
+    b.b1 = {b.s1, 5, 64, 8, 0, 64};
+    b.b2 = {b.s2, 5, 5, 8, 0, 5};
+    b.b3 = {b.s3, 8, 8, 8, 0, 8};
+    made = true;
+  }
+  return &b;
+}
+
+void bitblts(GFX_ctx* c, const uint8_t* font, int32_t) {
+  cht_mf_test_show_title(c, font, gfx_test_titles[7]);
+  blt_sources* b = blt_src();
+  const uint16_t* cmap = c->cmap;
+  c->cur_x = 0, c->cur_y = 102;
+  c->bg_color = 0, c->fg_color = 9;
+  GFX_line_to(c, 1024, 102, 0);
+  c->cmap = b->m1;
+  GFX_blt_bm(c, &b->b1, 0, 0, 100, 100, 64, 5);
+  GFX_blt_bm(c, &b->b1, 8, 0, 108, 110, 56, 5);
+  c->cmap = nullptr;
+  GFX_blt_bm(c, &b->b2, 0, 0, 200, 100, 5, 5);
+  GFX_blt_bm(c, &b->b3, 0, 0, 300, 100, 8, 8);
+  GFX_blt_bm(c, &b->b3, 0, 0, 310, 100, 8, 8);
+  // Into small canvases of their own, then those onto the page.
+  static uint8_t l4[4 * 4], l8[8 * 5], l9[9 * 8];
+  GFX_bm bm4 = {l4, 4, 4, 8, 0, 4}, bm8 = {l8, 5, 8, 8, 0, 8}, bm9 = {l9, 8, 9, 8, 0, 9};
+  GFX_ctx small;
+  GFX_init_ctx(&small, &bm4, 1);
+  GFX_blt_bm(&small, &b->b2, 0, 0, 0, 0, 5, 5);
+  GFX_blt_bm(c, &bm4, 0, 0, 400, 100, 4, 4);
+  c->cmap = b->m2;
+  GFX_blt_bm(c, &b->b2, 0, 0, 500, 100, 5, 5);
+  c->cmap = b->m1;
+  GFX_blt_bm(c, &b->b1, 0, 0, -100, 100, 64, 5);
+  c->cmap = b->m2;
+  GFX_blt_bm(c, &b->b2, 0, 0, -100, 100, 5, 5);
+  c->cmap = nullptr;
+  GFX_blt_bm(c, &b->b3, 0, 0, -100, 100, 8, 8);
+  GFX_init_ctx(&small, &bm8, 1);
+  small.cmap = b->m1;
+  GFX_blt_bm(&small, &b->b1, 0, 0, 0, 0, 64, 5);
+  GFX_init_ctx(&small, &bm9, 1);
+  small.cmap = b->m2;
+  GFX_blt_bm(&small, &b->b2, 0, 0, 0, 0, 5, 5);
+  c->cmap = b->m2;
+  GFX_blt_bm(c, &bm9, 0, 0, 100, 200, 9, 8);
+  c->cmap = b->m1;
+  GFX_blt_bm(c, &b->b1, 8, 0, 100, 200, 56, 5);
+  GFX_blt_bm(c, &b->b1, 16, 0, 200, 200, 48, 5);
+  c->cmap = b->m2;
+  GFX_blt_bm(c, &b->b2, 4, 0, 300, 200, 1, 5);
+  c->cmap = nullptr;
+  GFX_blt_bm(c, &b->b2, 4, 0, 400, 200, 1, 5);
+  // Turned and mirrored copies, without and with a colour map.
+  for (int row = 0; row < 2; ++row) {
+    c->cmap = row ? b->m2 : nullptr;
+    for (int i = 0; i < 8; ++i)
+      GFX_blt_bm_xfrm(c, &b->b3, 0, 0, 8, 8, static_cast<int16_t>(100 + 20 * i), static_cast<int16_t>(400 + 20 * row),
+                      static_cast<uint8_t>(i / 4), static_cast<uint16_t>(i % 4));
+  }
+  c->cmap = nullptr;
+  for (auto [sx, sy] : {std::pair<int16_t, int16_t>{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+    GFX_blt_bm_xfrm(c, &b->b3, sx, sy, 8, 8, 300, 450, 0, 0);
+  for (auto [x, y] : {std::pair<int16_t, int16_t>{-100, 450}, {2000, 450}, {300, -100}, {300, 2000}})
+    GFX_blt_bm_xfrm(c, &b->b3, 0, 0, 8, 8, x, y, 0, 1);
+  c->cmap = cmap;
+}
+
 // Tests whose tables this build has not got: the title frame only.
 template <int I>
 void title_only(GFX_ctx* c, const uint8_t* font, int32_t) {
@@ -486,7 +574,7 @@ void gfx_test_title(GFX_ctx* c, const uint8_t* font, const char* title) {
 
 const gfx_test_fn gfx_test_ring[GFX_TEST_CNT] = {
     ellipse_arcs,   gfx_test_rgn_polygon, gfx_test_rgn_ellipse, gfx_test_rgn_segment, gfx_test_rgn_ops,
-    gfx_test_rgn_req, arcs,     title_only<7>,        circles,              clears,
+    gfx_test_rgn_req, arcs,     bitblts,        circles,              clears,
     clip_aparms,    fill_polygons,       fill_rareas,       fill_rects,           lines,
     title_only<15>, line_limits,         rectangles,           clips,                setup,
     texts,          triangles,           points_and_pens,
