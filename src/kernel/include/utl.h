@@ -263,6 +263,10 @@ extern "C" {
 // ERR_INTEGRITY when it does not, the file's error when it cannot be read, ERR_INVAL for another
 // index.
 int32_t utl_db_file_crc_ok(const char* path, uint32_t index);
+// The same check on a file the caller holds open (handle h, read from its start): 0 when its
+// CRC-32Q equals the expected value of check number n (for 7, its own first word); ERR_INTEGRITY
+// for a bad handle (0 included), a read that fails, a check number without a value, or a mismatch.
+int32_t utl_file_crc_check(int32_t h, uint32_t n);
 // Loads the expected values from the chart database's CRC list (memory region 37): lines of a
 // file name, a comma, a hexadecimal number and a carriage return. Known names set their
 // index's value; it stops after 10 names, at the region's end or at a line without a comma.

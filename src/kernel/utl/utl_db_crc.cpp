@@ -91,6 +91,15 @@ extern "C" int32_t utl_db_file_crc_ok(const char* path, uint32_t index) {
   return crc == (own ? head : g_expected[index]) ? ERR_OK : ERR_INTEGRITY;
 }
 
+extern "C" int32_t utl_file_crc_check(int32_t h, uint32_t n) {
+  if (h <= 0 || n < IDX_FIRST || n >= IDX_END || !g_file.read_at) return ERR_INTEGRITY;
+  uint32_t crc = 0;
+  uint32_t head = 0;
+  bool own = n == IDX_OWN_CRC;
+  if (file_crc(h, own ? 4 : 0, &crc, own ? &head : nullptr) != ERR_OK) return ERR_INTEGRITY;
+  return crc == (own ? head : g_expected[n]) ? ERR_OK : ERR_INTEGRITY;
+}
+
 extern "C" int32_t utl_read_cht_crc_list(void) {
   uint32_t size = 0;
   if (!g_rgn_size || !g_rgn_read || g_rgn_size(LIST_RGN, &size) != 0) return -1;

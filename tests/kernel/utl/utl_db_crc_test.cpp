@@ -21,7 +21,8 @@ int32_t f_open(const char* path) {
   g_open = path;
   return 3;
 }
-int32_t f_read_at(int32_t, void* buf, uint32_t count, uint32_t ofst) {
+int32_t f_read_at(int32_t h, void* buf, uint32_t count, uint32_t ofst) {
+  if (h != 3) return ERR_BADF;
   const std::string& d = g_files[g_open];
   if (ofst >= d.size()) return 0;
   uint32_t n = static_cast<uint32_t>(d.size()) - ofst;
@@ -102,4 +103,23 @@ TEST_F(UtlDbCrc, FileCrcIsComparedWithItsIndexOrWithItsOwnFirstWord) {
   EXPECT_EQ(utl_db_file_crc_ok("/c/missing.dbf", 8), ERR_NOENT);
   EXPECT_EQ(utl_db_file_crc_ok("/c/charts.dbf", 5), ERR_INVAL);
   EXPECT_EQ(utl_db_file_crc_ok("/c/charts.dbf", 17), ERR_INVAL);
+}
+
+// The handle form reads the file the caller holds open; every failure is the integrity error.
+TEST_F(UtlDbCrc, HeldFileIsCheckedByItsHandleAndEveryFailureIsTheIntegrityError) {
+  ASSERT_EQ(load("charts.dbf,3010BF7F\rnotams.dbf,3010BF7E\r"), 2);
+  uint32_t own = CHECK_123456789;
+  g_files["/c/charts.bin"] = std::string(reinterpret_cast<const char*>(&own), 4) + "123456789";
+  g_files["/c/charts.dbf"] = std::string(10000, 'q') + "123456789";
+  ASSERT_EQ(f_open("/c/charts.bin"), 3);
+  EXPECT_EQ(utl_file_crc_check(3, 7), ERR_OK);
+  EXPECT_EQ(utl_file_crc_check(3, 8), ERR_INTEGRITY) << "the first word is part of the file for another check";
+  g_files["/c/charts.dbf"] = "123456789";
+  ASSERT_EQ(f_open("/c/charts.dbf"), 3);
+  EXPECT_EQ(utl_file_crc_check(3, 8), ERR_OK);
+  EXPECT_EQ(utl_file_crc_check(3, 15), ERR_INTEGRITY);
+  g_files["/c/charts.dbf"] = std::string(10000, 'q') + "123456789";
+  EXPECT_EQ(utl_file_crc_check(3, 8), ERR_INTEGRITY) << "the whole file, over more than one read";
+  struct { int32_t h; uint32_t n; } bad[] = {{0, 1}, {0, 8}, {-9, 8}, {4, 8}, {3, 1}, {3, 5}, {3, 17}};
+  for (const auto& b : bad) EXPECT_EQ(utl_file_crc_check(b.h, b.n), ERR_INTEGRITY) << b.h << " " << b.n;
 }
