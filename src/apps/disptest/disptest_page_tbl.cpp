@@ -12,6 +12,7 @@
 #include "cdp_pg_test_gdi.h"
 #include "cdp_pg_test_gfx.h"
 #include "cdp_pg_test_geo.h"
+#include "cdp_pg_test_mrvdrv.h"
 #include "cdp_pg_test_list.h"
 #include "cdp_pg_test_reg.h"
 #include "disptest.h"
@@ -71,7 +72,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_adb_hndlr, TST_GRP_TEST, "ADB TEST"},
     {cdp_pg_test_ttf_hndlr, TST_GRP_TEST, "TTF TEST"},
     {cdp_pg_test_cht_mf_hndlr, TST_GRP_TEST, "CHT OS WRAPPER TEST"},
-    {title_pg<40>, TST_GRP_TEST, "MRVDRV TEST"},
+    {cdp_pg_test_mrvdrv_hndlr, TST_GRP_TEST, "MRVDRV TEST"},
     {title_pg<41>, TST_GRP_TEST, "CHT TEST"},
     {title_pg<42>, TST_GRP_POPUP, "CDP 3D FLDS TEST"},
     {title_pg<43>, TST_GRP_POPUP, "CDP 3D FLDS POPUP"},

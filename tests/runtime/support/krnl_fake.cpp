@@ -1000,6 +1000,10 @@ int32_t FIL_vfs_read_ofst(int32_t h, void* buf, uint32_t count, const int64_t* o
   return n < 0 ? err_of(errno) : static_cast<int32_t>(n);
 }
 
+// The kernel's check of a held file: the double keeps no expected values, so it refuses every
+// file, as the kernel refuses a bad handle or a mismatch.
+int32_t utl_file_crc_check(int32_t, uint32_t) { return ERR_INTEGRITY; }
+
 int32_t FIL_vfs_write(int32_t h, const void* buf, uint32_t count) {
   file_h* f = file_of(h);
   if (!f) return ERR_BADF;

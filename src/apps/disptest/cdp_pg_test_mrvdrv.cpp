@@ -1,0 +1,349 @@
+// The MRVDRV TEST page (heading "TCL TEST PAGE"): the chart files a tester put into the card's
+// test-chart directory, listed when the charts are on, the selected one shown in the chart view
+// with the chart task's sections, and the colour-table and file-check coverage test on key 36.
+#include "cdp_pg_test_mrvdrv.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cdp_cnvs_utl.h"
+#include "cdp_fld.h"
+#include "cdp_fld_sel.h"
+#include "cdp_fld_utl.h"
+#include "cdp_mfd_pages.h"
+#include "cdp_skey.h"
+#include "disptest.h"
+#include "fil_pvg.h"
+#include "res_bank.h"
+#include "hwm_pvg.h"
+#include "sys_usr.h"
+#include "sys_usr_posn.h"
+#include "utl.h"
+#include "utl_bytes.h"
+#include "utl_err.h"
+#include "utl_rpt.h"
+
+namespace {
+
+const char SRC[] = "cdp_pg_test_mrvdrv";
+const char TITLE[] = "TCL TEST PAGE";
+const char DIR_PATH[] = "/mnt/card0/charts/test";
+const char NONE_TEXT[] = "NONE";
+const char PASSED_TEXT[] = "Coverage tests passed";
+
+enum : uint32_t {
+  FONT = 14,
+  CLR_GROUND = 0,
+  CLR_TEXT = 16,
+  FILL_SOLID = 3,
+  FLAG_LEFT = 2,
+  LIST_STYLE = 0x0B,
+  LIST_TYPE = 0x42,
+  LIST_W = 493,
+  OPEN_DIR = 260,
+  DIR_BATCH = 1664,
+  DIRENT_NAME = 24,
+  CHART_DB_STS_MAX = 6,
+  VIEW_W = 493,
+  VIEW_H = 673,
+  KIND_TEST_FILE = 32,
+  CRC_CHECK_NO = 1,
+  POP_INFORM = 2,
+};
+enum : uint16_t { KEY_COVERAGE = 36, KEY_FLAG_BITS = 0xF000 };
+enum : uint8_t {
+  ROW_CHRT_PRT = 0,
+  ROW_SECTION_FIRST = 3,
+  ROW_SECTION_LAST = 7,
+  ROWS = 9,
+  LVL_TOP = 13,
+  LVL_SECTIONS = 14,
+  STATE_OFF = 1,
+};
+// "CHRT PRT", "TEST1" and "TEST2" are not in the resource bank: those keys are unlabelled.
+enum : int16_t { TXT_ALL = 370, TXT_HEADER = 2200, TXT_PLAN = 3216, TXT_PROFILE = 3296, TXT_MINIMUMS = 2815, TXT_BACK = 584 };
+constexpr int16_t NO_LABEL = static_cast<int16_t>(CDP_SKEY_NO_LABEL);
+
+constexpr cdp_skey_row key(int16_t label, uint8_t pos, uint8_t level, uint8_t next = 0xFF) {
+  return {label, 0, 0, 0, pos, 0xFF, level, next, 0};
+}
+const cdp_skey_row SKEYS[ROWS] = {
+    key(NO_LABEL, 4, LVL_TOP, LVL_SECTIONS),  key(NO_LABEL, 12, LVL_TOP),          key(NO_LABEL, 11, LVL_TOP),
+    key(TXT_ALL, 4, LVL_SECTIONS),            key(TXT_HEADER, 5, LVL_SECTIONS),    key(TXT_PLAN, 6, LVL_SECTIONS),
+    key(TXT_PROFILE, 7, LVL_SECTIONS),        key(TXT_MINIMUMS, 8, LVL_SECTIONS),  key(TXT_BACK, 11, LVL_SECTIONS, LVL_TOP),
+};
+
+// The coverage colours after the first one, in the order they are mapped.
+const uint8_t COVERAGE_RGB[][3] = {
+    {12, 12, 120},   {210, 212, 50},  {1, 120, 12},    {12, 1, 120},    {12, 12, 12},   {12, 120, 120},
+    {12, 1, 1},      {12, 120, 1},    {16, 35, 250},   {250, 34, 152},  {22, 33, 141},  {154, 125, 120},
+    {145, 121, 120}, {137, 120, 120}, {115, 12, 120},  {252, 234, 200}, {100, 129, 120},
+};
+constexpr uint32_t COVERAGE_CNT = sizeof COVERAGE_RGB / sizeof COVERAGE_RGB[0];
+
+#pragma pack(push, 1)
+struct list_fld {
+  cdp_fld_pick_list_desc d;
+  uint32_t pos;
+  uint32_t end;
+};
+#pragma pack(pop)
+
+// One copy for the application: the list, its field and what is kept between openings.
+struct page_lists {
+  char texts[TST_MRVDRV_LIST_MAX][TST_MRVDRV_TEXT_SIZE];
+  const char* items[TST_MRVDRV_LIST_MAX];
+  cht_chrt_ent recs[TST_MRVDRV_LIST_MAX];
+};
+page_lists g_lists;
+list_fld g_fld;
+tst_mrvdrv_page_data* g_page;
+uint16_t g_sel_state;
+uint16_t g_remembered;
+uint8_t g_section = TST_MRVDRV_SECTION_NONE;
+
+uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
+
+void text(GFX_ctx* c, const char* t, int16_t x, int16_t y) {
+  const uint8_t* font = FNT_get_fnt_hdr(FONT);
+  if (!font) return;
+  c->fg_color = CLR_TEXT;
+  c->bg_color = CLR_GROUND;
+  c->cur_x = x;
+  c->cur_y = y;
+  GFX_text(c, font, t, 0, FLAG_LEFT);
+}
+
+bool charts_on(void) {
+  if (!sys_usr_ftr61_in_mode()) return false;
+  if (cht_intf_get_db_sts() >= CHART_DB_STS_MAX) return false;
+  return cht_intf_chk_avbl() != 0;
+}
+
+// One directory entry as a chart record and list text; false when the name does not fit.
+bool add_entry(tst_mrvdrv_page_data* d, const char* name) {
+  cht_chrt_ent& r = g_lists.recs[d->count];
+  memset(&r, 0, sizeof r);
+  if (snprintf(r.name, sizeof r.name, "/test/%s", name) >= int(sizeof r.name)) return false;
+  r.kind = KIND_TEST_FILE;
+  memset(reinterpret_cast<uint8_t*>(&r) + 2, 0xFF, 3);
+  snprintf(r.text, sizeof r.text, "%s", name);
+  snprintf(g_lists.texts[d->count], TST_MRVDRV_TEXT_SIZE, "%s", name);
+  ++d->count;
+  return true;
+}
+
+void read_dir(tst_mrvdrv_page_data* d) {
+  const int32_t dir = FIL_vfs_open(DIR_PATH, OPEN_DIR, 0);
+  if (dir < 0) return;
+  static uint8_t buf[DIR_BATCH];
+  const int32_t n = FIL_vfs_read_dir_cnt(dir, buf, sizeof buf, TST_MRVDRV_LIST_MAX + 2);
+  for (uint32_t at = 0; n > 0 && at + DIRENT_NAME < uint32_t(n) && d->count < TST_MRVDRV_LIST_MAX;) {
+    const uint32_t len = utl_get_le32(buf + at + 4);
+    char name[TST_MRVDRV_TEXT_SIZE] = {};
+    const uint32_t room = uint32_t(n) - at - DIRENT_NAME;
+    const char* listed = reinterpret_cast<const char*>(buf + at + DIRENT_NAME);
+    memcpy(name, listed, strnlen(listed, room < sizeof name - 1 ? room : sizeof name - 1));
+    // A name too long for a chart name is left out, not cut.
+    if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0) add_entry(d, name);
+    if (len == 0) break;
+    at += len;
+  }
+  FIL_vfs_close(dir);
+}
+
+void show_list(tst_mrvdrv_page_data* d) {
+  g_fld.d.cnt = static_cast<int16_t>(d->count ? d->count : 1);
+  if (d->count) {
+    for (uint32_t i = 0; i < d->count; ++i) g_lists.items[i] = g_lists.texts[i];
+  } else {
+    g_lists.items[0] = NONE_TEXT;
+    d->sel = 0;
+    g_remembered = 0;
+  }
+  if (d->sel >= g_fld.d.cnt) d->sel = 0;
+  g_sel_state = d->sel;
+}
+
+// The selected file in the chart view and the states of the section softkeys.
+void show_selected(cdp_ctx* ctx, cdp_page_inst* p, tst_mrvdrv_page_data* d) {
+  const bool any = d->count != 0;
+  cdp_skey_set_state(ctx, ROW_CHRT_PRT, any ? 0 : STATE_OFF);
+  for (uint8_t r = ROW_SECTION_FIRST; r <= ROW_SECTION_LAST; ++r) cdp_skey_set_state(ctx, r, STATE_OFF);
+  if (!any) {
+    cdp_skey_set_sel(ctx, TST_MRVDRV_CMD_ALL, 1);
+    cdp_main_send_op(ctx, p, CDP_OP_UPDATE);
+    return;
+  }
+  if (g_section == TST_MRVDRV_SECTION_NONE) g_section = TST_MRVDRV_CMD_ALL;
+  const uint8_t section = uint8_t(g_section - TST_MRVDRV_CMD_ALL + 1);
+  cdp_fld_cht_show(ctx, &d->view, uint32_t(VIEW_H) << 16 | VIEW_W, &g_lists.recs[d->sel], section, 0, 1);
+  const bool sections = cht_intf_rqst_8005(g_lists.recs[d->sel].ref) != 0;
+  for (uint8_t r = ROW_SECTION_FIRST; r <= ROW_SECTION_LAST; ++r) cdp_skey_set_sel(ctx, r, 0);
+  if (sections) {
+    const bool profile = cht_intf_rqst_8007(g_lists.recs[d->sel].ref) != 0;
+    for (uint8_t r = ROW_SECTION_FIRST; r <= ROW_SECTION_LAST; ++r) cdp_skey_set_state(ctx, r, 0);
+    if (!profile) {
+      cdp_skey_set_state(ctx, TST_MRVDRV_CMD_ALL + 3, STATE_OFF);
+      if (g_section == TST_MRVDRV_CMD_ALL + 3) g_section = TST_MRVDRV_CMD_ALL;
+    }
+    cdp_skey_set_sel(ctx, g_section, 1);
+  } else {
+    cdp_skey_set_state(ctx, TST_MRVDRV_CMD_ALL, 0);
+    cdp_skey_set_sel(ctx, TST_MRVDRV_CMD_ALL, 1);
+  }
+  cdp_main_send_op(ctx, p, CDP_OP_UPDATE);
+}
+
+// Maps the coverage colours until the table is full, gives them back and checks that the file
+// check refuses no file. Each failure is fatal.
+void coverage_test(cdp_ctx* ctx) {
+  uint8_t idx[COVERAGE_CNT + 2];
+  uint32_t n = 0;
+  idx[n++] = HWM_pvg_get_color(1, 12, 120);
+  uint8_t r = 0, g = 0, b = 0;
+  HWM_pvg_get_rgb(idx[0], &r, &g, &b);
+  if (r != 1 || g != 12 || b != 120) {
+    UTL_rpt_err(SRC, TST_MRVDRV_LINE_COLOUR, UTL_RPT_FATAL, nullptr);
+    return;
+  }
+  for (const auto& c : COVERAGE_RGB) idx[n++] = HWM_pvg_get_color(c[0], c[1], c[2]);
+  idx[n++] = HWM_pvg_get_color(109, 126, 120);
+  const bool full = idx[n - 1] == HWM_pvg_get_color(0, 0, 0);
+  if (!full) {
+    UTL_rpt_err(SRC, TST_MRVDRV_LINE_FULL, UTL_RPT_FATAL, nullptr);
+    return;
+  }
+  while (n > 0) HWM_pvg_unmap_color(idx[--n]);
+  if (utl_file_crc_check(0, CRC_CHECK_NO) != ERR_INTEGRITY) {
+    UTL_rpt_err(SRC, TST_MRVDRV_LINE_CRC, UTL_RPT_FATAL, nullptr);
+    return;
+  }
+  cdp_open_msg_popup(ctx, POP_INFORM, PASSED_TEXT, 0);
+}
+
+void draw(cdp_ctx* ctx, cdp_page_inst* p) {
+  GFX_ctx* c = &ctx->cnvs;
+  c->fill_mode = FILL_SOLID;
+  c->fill_fg = CLR_GROUND;
+  GFX_fill_rect(c, 0, 0, TST_PAGE_W, TST_PAGE_H);
+  text(c, TITLE, 8, 4);
+  cdp_msg m{};
+  m.op = CDP_OP_UPDATE;
+  m.page = cdp_main_page_ref(p);
+  cdp_fld_draw_list(ctx, &m, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
+  c->dirty = 1;
+}
+
+void open(cdp_ctx* ctx, cdp_page_inst* p) {
+  auto* d = static_cast<tst_mrvdrv_page_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(tst_mrvdrv_page_data), 1));
+  g_page = d;
+  if (!d) return;
+  memset(d, 0, sizeof *d);
+  snprintf(d->title, sizeof d->title, "%s", TITLE);
+  cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, TST_PAGE_W, TST_PAGE_H, CDP_WND_SCREEN_BM);
+  memset(&g_fld, 0, sizeof g_fld);
+  g_fld.d.type = LIST_TYPE;
+  g_fld.d.style = LIST_STYLE;
+  g_fld.d.box_w = LIST_W;
+  g_fld.d.items = g_lists.items;
+  g_fld.pos = pos_word(6, 25);
+  g_fld.end = CDP_FLD_LIST_END;
+  cdp_fld_utl_reg_flds(p, &g_fld);
+  p->fld_state[0] = &g_sel_state;
+  p->fld_sel = CDP_FLD_NONE;
+  cdp_skey_init_page(ctx, SKEYS, ROWS, LVL_TOP, 0);
+  if (g_section == TST_MRVDRV_SECTION_NONE) g_section = TST_MRVDRV_CMD_ALL;
+  SYS_set_skey_blt(1);
+  d->sel = g_remembered;
+  cdp_fld_cht_init(&d->view, cdp_main_page_ref(p));
+  d->view.zoom = 1.0;
+  d->charts_enabled = charts_on() ? 1 : 0;
+  if (d->charts_enabled) read_dir(d);
+  show_list(d);
+  show_selected(ctx, p, d);
+  cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+}
+
+void section_cmd(cdp_ctx* ctx, cdp_page_inst* p, tst_mrvdrv_page_data* d, uint8_t cmd) {
+  if (cmd < ROW_SECTION_FIRST || cmd > ROW_SECTION_LAST) return;
+  g_section = cmd;
+  if (d->count) {
+    cdp_fld_cht_show(ctx, &d->view, uint32_t(VIEW_H) << 16 | VIEW_W, &g_lists.recs[d->sel],
+                     uint8_t(cmd - TST_MRVDRV_CMD_ALL + 1), 0, 0);
+  }
+  cdp_main_send_op(ctx, p, CDP_OP_UPDATE);
+}
+
+void key(cdp_ctx* ctx, cdp_page_inst* p) {
+  const uint16_t k = utl_get_le16(ctx->msg->data + (CDP_MSG_KEY_CODE - 8));
+  if (k & KEY_FLAG_BITS) return;
+  if (k == KEY_COVERAGE) {
+    coverage_test(ctx);
+    ctx->dspch_state = CDP_DSPCH_HANDLED;
+    return;
+  }
+  if (p->fld_sel != CDP_FLD_NONE) cdp_fld_utl_proc_msg(ctx, p, ctx->msg);
+}
+
+void accepted(cdp_ctx* ctx, cdp_page_inst* p, tst_mrvdrv_page_data* d) {
+  const uint16_t i = utl_get_le16(ctx->msg->data + (CDP_FLD_SEL_CHOICE_AT - 8));
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  if (!d->count || i >= d->count) return;
+  d->sel = i;
+  g_sel_state = i;
+  g_remembered = i;
+  show_selected(ctx, p, d);
+}
+
+}  // namespace
+
+extern "C" {
+
+const tst_mrvdrv_page_data* cdp_pg_test_mrvdrv_data(void) { return g_page; }
+const char* cdp_pg_test_mrvdrv_text(uint32_t i) { return i < TST_MRVDRV_LIST_MAX ? g_lists.items[i] : nullptr; }
+const cht_chrt_ent* cdp_pg_test_mrvdrv_rec(uint32_t i) { return i < TST_MRVDRV_LIST_MAX ? &g_lists.recs[i] : nullptr; }
+uint16_t cdp_pg_test_mrvdrv_remembered(void) { return g_remembered; }
+uint8_t cdp_pg_test_mrvdrv_section(void) { return g_section; }
+
+void cdp_pg_test_mrvdrv_hndlr(cdp_ctx* ctx) {
+  cdp_page_inst* p = ctx->cur;
+  auto* d = p ? static_cast<tst_mrvdrv_page_data*>(p->data) : nullptr;
+  switch (ctx->msg->op) {
+    case CDP_OP_INIT_CALL:
+      g_remembered = 0;
+      g_section = TST_MRVDRV_SECTION_NONE;
+      break;
+    case CDP_OP_OPEN:
+      if (p) open(ctx, p);
+      break;
+    case CDP_OP_DRAW:
+      if (p) cdp_pg_rqst_updt(ctx);
+      break;
+    case CDP_OP_KEY:
+      if (p && d && ctx->dspch_state != CDP_DSPCH_HANDLED) key(ctx, p);
+      break;
+    case CDP_FLD_EV_SEL_CHOICE:
+      if (p && d) accepted(ctx, p, d);
+      break;
+    case TST_OP_SKEY_CMD:
+      if (p && d) section_cmd(ctx, p, d, ctx->msg->data[0]);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_OP_UPDATE:
+      if (!p || !d || !cdp_cnvs_utl_sel_page(ctx, p)) break;
+      draw(ctx, p);
+      SYS_set_skey_blt(1);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_OP_CLOSE:
+      SYS_set_skey_blt(0);
+      if (d == g_page) g_page = nullptr;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,158 @@
+// The MRVDRV TEST page on the kernel test double: the test-chart directory listed only when the
+// charts are on, "NONE" with unselectable section softkeys otherwise, the chart records of the
+// listed files, the entry kept for the next opening, and the colour-table and file-check coverage
+// test of key 36.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "cdp_pg_popup.h"
+#include "cdp_pg_test_mrvdrv.h"
+#include "disptest_fixture.h"
+#include "hwm_pvg.h"
+
+namespace {
+
+using disptest_test::TestCodeApp;
+namespace fs = std::filesystem;
+
+enum : uint32_t { ROW_MRVDRV = 40, CHART_TASK = 17, FTR_CHARTS = 61, VAR_MODE = 28 };
+enum : uint16_t { KEY_COVERAGE = 36 };
+
+class MrvdrvPage : public TestCodeApp {
+ protected:
+  void SetUp() override {
+    TestCodeApp::SetUp();
+    fs::create_directories(kf::host_path("/mnt/card0"));
+  }
+  static void charts_on() {
+    kf::ftr_set(FTR_CHARTS, 1);
+    const uint8_t mode = 1;
+    kf::var_set(VAR_MODE, &mode, sizeof mode);
+    // The chart task: database status 1, ready, charts with sections and profiles.
+    kf::reply_set(CHART_TASK, kf::bytes{1}, 0);
+  }
+  static void add_chart(const std::string& name) {
+    fs::create_directories(kf::host_path("/mnt/card0/charts/test"));
+    std::ofstream(kf::host_path(("/mnt/card0/charts/test/" + name).c_str())) << "tcl";
+  }
+  static void show() {
+    start();
+    open(ROW_MRVDRV);
+    update();
+    ASSERT_EQ(top_row(), int32_t(ROW_MRVDRV));
+    ASSERT_NE(cdp_pg_test_mrvdrv_data(), nullptr);
+  }
+  static bool sections_off() {
+    for (uint8_t r = TST_MRVDRV_CMD_ALL; r <= TST_MRVDRV_CMD_MINIMUMS; ++r)
+      if (cdp_skey_get_state(ctx(), r) == 0) return false;
+    return true;
+  }
+  static size_t sends_to(uint32_t id) {
+    size_t n = 0;
+    for (const auto& s : kf::sends()) n += s.to == id;
+    return n;
+  }
+  static void accept(uint16_t index) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = 0x8047;
+    m.data[2] = static_cast<uint8_t>(index);
+    m.data[3] = static_cast<uint8_t>(index >> 8);
+    send(m);
+    update();
+  }
+};
+
+// Without the charts, or with an empty or missing directory, the list is the single "NONE".
+TEST_F(MrvdrvPage, WithoutChartsOrFilesTheListIsNoneAndTheSectionsAreOff) {
+  struct { const char* what; bool on; bool dir; } cases[] = {
+      {"charts off, files there", false, true}, {"charts on, no directory", true, false}, {"charts on, empty directory", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kf::reset();
+    TestCodeApp::SetUp();
+    fs::create_directories(kf::host_path("/mnt/card0"));
+    if (c.on) charts_on();
+    if (c.dir) fs::create_directories(kf::host_path("/mnt/card0/charts/test"));
+    if (c.dir && !c.on) add_chart("kjac.tcl");
+    show();
+    const tst_mrvdrv_page_data* d = cdp_pg_test_mrvdrv_data();
+    EXPECT_EQ(d->count, 0u);
+    EXPECT_EQ(d->charts_enabled, c.on ? 1 : 0);
+    EXPECT_STREQ(cdp_pg_test_mrvdrv_text(0), "NONE");
+    EXPECT_STREQ(d->title, "TCL TEST PAGE");
+    EXPECT_TRUE(sections_off());
+    EXPECT_NE(cdp_skey_get_state(ctx(), 0), 0) << "CHRT PRT without a file";
+    if (!c.on) {
+      EXPECT_EQ(sends_to(CHART_TASK), 0u) << "the chart task is not asked while the charts are off";
+    }
+    EXPECT_TRUE(kf::kills().empty());
+    TearDown();
+  }
+}
+
+// Every file but "." and ".." becomes a record "/test/<name>" of kind 32; a name too long for a
+// chart name is left out; reopening selects the entry accepted last.
+TEST_F(MrvdrvPage, TheTestDirectoryIsListedAndTheAcceptedEntryIsKept) {
+  charts_on();
+  add_chart("kjac_i26l.tcl");
+  add_chart("kpdx.tcl");
+  add_chart("a_name_much_too_long_for_it.tcl");
+  show();
+  const tst_mrvdrv_page_data* d = cdp_pg_test_mrvdrv_data();
+  ASSERT_EQ(d->count, 2u);
+  std::set<std::string> texts;
+  for (uint32_t i = 0; i < d->count; ++i) {
+    const cht_chrt_ent* r = cdp_pg_test_mrvdrv_rec(i);
+    texts.insert(cdp_pg_test_mrvdrv_text(i));
+    EXPECT_EQ(std::string(r->name), "/test/" + std::string(cdp_pg_test_mrvdrv_text(i)));
+    EXPECT_STREQ(r->text, cdp_pg_test_mrvdrv_text(i));
+    EXPECT_EQ(r->kind, 32);
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(r);
+    EXPECT_EQ(raw[2] & raw[3] & raw[4], 0xFF);
+  }
+  EXPECT_EQ(texts, (std::set<std::string>{"kjac_i26l.tcl", "kpdx.tcl"}));
+  EXPECT_FALSE(sections_off());
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 0), 0);
+  EXPECT_EQ(cdp_pg_test_mrvdrv_section(), TST_MRVDRV_CMD_ALL);
+  accept(1);
+  EXPECT_EQ(cdp_pg_test_mrvdrv_remembered(), 1u);
+  skey(TST_MRVDRV_CMD_MINIMUMS);
+  EXPECT_EQ(cdp_pg_test_mrvdrv_section(), TST_MRVDRV_CMD_MINIMUMS);
+  inner(1);
+  inner(-1);
+  ASSERT_EQ(top_row(), int32_t(ROW_MRVDRV));
+  EXPECT_EQ(cdp_pg_test_mrvdrv_data()->sel, 1u) << "reopened on the remembered entry";
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// With the colour table filling up at the eighteenth coverage colour the test passes and says so;
+// with room left after them it ends the application at line 713.
+TEST_F(MrvdrvPage, TheCoverageTestPassesOnlyWhenTheColourTableIsFull) {
+  show();
+  turn(KEY_COVERAGE, 0);
+  update();
+  ASSERT_EQ(kf::kills().size(), 1u);
+  EXPECT_STREQ(kf::kills()[0].rec.file_name, "cdp_pg_test_mrvdrv");
+  EXPECT_EQ(kf::kills()[0].rec.line_nmbr, 713u);
+  EXPECT_EQ(kf::kills()[0].flags, 1u);
+
+  kf::reset();
+  TestCodeApp::SetUp();
+  // Black first, as the unit's built-in colours begin: the index a full table answers.
+  ASSERT_EQ(HWM_pvg_get_color(0, 0, 0), 0);
+  show();
+  // Room for exactly the eighteen coverage colours.
+  for (uint32_t i = HWM_pvg_get_color(200, 0, 7) + 1u; i < 256 - 18; ++i) HWM_pvg_get_color(200, uint8_t(i), 7);
+  turn(KEY_COVERAGE, 0);
+  update();
+  EXPECT_TRUE(kf::kills().empty());
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Coverage tests passed");
+  EXPECT_EQ(kf::color_unmaps().size(), 19u);
+}
+
+}  // namespace
