@@ -261,7 +261,11 @@ extern "C" bool iop_wyk12_aud_get_text33(uint32_t n, char* out) {
   return n <= AUD_TEXT33_MAX && aud_text(AUD_TEXT33 + IOP_WYK12_TEXT_SIZE * n, out);
 }
 
-extern "C" uint8_t iop_wyk12_aud_get_sel_byte(uint32_t n) { return n <= AUD_TEXT33_MAX ? aud_byte(AUD_SEL + n, 0) : 0; }
+// A selection beyond the 33 channel texts reads as none.
+extern "C" uint8_t iop_wyk12_aud_get_sel_byte(uint32_t n) {
+  const uint8_t v = n <= AUD_TEXT33_MAX ? aud_byte(AUD_SEL + n, 0) : 0;
+  return v <= AUD_TEXT33_MAX ? v : 0;
+}
 extern "C" uint8_t iop_wyk12_aud_get_byte15485(void) { return aud_byte_below(AUD_15485, 33); }
 extern "C" uint8_t iop_wyk12_aud_get_byte15486(void) { return aud_byte_below(AUD_15486, 32); }
 extern "C" uint8_t iop_wyk12_aud_get_flag15487(void) { return aud_byte(AUD_FLAG, 1); }
@@ -272,13 +276,10 @@ extern "C" void iop_wyk12_aud_get_level(uint8_t* out) {
   *out = v >= LEVEL_MIN ? v : static_cast<uint8_t>(LEVEL_MIN);
 }
 
-// A count beyond the 33 channel texts is reported and read as none.
+// A count beyond the 33 channel texts is reported; the byte is answered as the region holds it.
 extern "C" uint8_t iop_wyk12_intf_get_ch_cnt(void) {
   const uint8_t v = aud_byte(AUD_CH_CNT, 0);
-  if (v > AUD_TEXT33_MAX) {
-    UTL_rpt_err(SRC, __LINE__, 0, "channel count out of range");
-    return 0;
-  }
+  if (v > AUD_TEXT33_MAX) UTL_rpt_err(SRC, __LINE__, 0, "channel count out of range");
   return v;
 }
 

@@ -146,9 +146,14 @@ TEST_F(DataLink, AudioRegionFields) {
   r[15488] = 200;
   iop_wyk12_aud_get_level(&lvl);
   EXPECT_EQ(lvl, 200);
-  EXPECT_EQ(iop_wyk12_intf_get_ch_cnt(), 0);
+  EXPECT_EQ(iop_wyk12_intf_get_ch_cnt(), 33) << "reported, and answered as the region holds it";
   EXPECT_EQ(logged().size(), 1u);
   EXPECT_EQ(iop_wyk12_aud_get_byte15528(), 8);
+  // A selection byte above the 33 channel texts reads as none.
+  r[15229 + 4] = 32;
+  r[15229 + 5] = 33;
+  EXPECT_EQ(iop_wyk12_aud_get_sel_byte(4), 32);
+  EXPECT_EQ(iop_wyk12_aud_get_sel_byte(5), 0);
 }
 
 TEST_F(DataLink, CommandsCarryTheirPayloads) {
