@@ -15,6 +15,7 @@
 #include "cdp_pg_test_mrvdrv.h"
 #include "cdp_pg_test_list.h"
 #include "cdp_pg_test_reg.h"
+#include "cdp_pg_test_wyk12.h"
 #include "disptest.h"
 #include "disptest_pages.h"
 #include "iop_test.h"
@@ -54,7 +55,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_rtl_hndlr, TST_GRP_TEST, "RTL TEST"},
     {cdp_pg_test_m3d_hndlr, TST_GRP_TEST, "M3D TEST"},
     {cdp_pg_test_gdi_hndlr, TST_GRP_TEST, "GDI TEST"},
-    {title_pg<22>, TST_GRP_TEST, "WYK12 Intf. TEST"},
+    {cdp_pg_test_wyk12_hndlr, TST_GRP_TEST, "WYK12 Intf. TEST"},
     {cdp_pg_test_brv_hndlr, TST_GRP_TEST, "BRV TEST"},
     {cdp_pg_test_pvt_hndlr, TST_GRP_TEST, "PVT TEST"},
     {cdp_pg_test_mem_hndlr, TST_GRP_TEST, "MEM TEST"},
