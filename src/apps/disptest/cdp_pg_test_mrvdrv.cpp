@@ -16,6 +16,7 @@
 #include "fil_pvg.h"
 #include "res_bank.h"
 #include "hwm_pvg.h"
+#include "mal_pool.h"
 #include "sys_usr.h"
 #include "sys_usr_posn.h"
 #include "utl.h"
@@ -36,10 +37,10 @@ enum : uint32_t {
   CLR_GROUND = 0,
   CLR_TEXT = 16,
   FILL_SOLID = 3,
-  FLAG_LEFT = 2,
   LIST_STYLE = 0x0B,
   LIST_TYPE = 0x42,
   LIST_W = 493,
+  LIST_Y = 45,   // below the title line
   OPEN_DIR = 260,
   DIR_BATCH = 1664,
   DIRENT_NAME = 24,
@@ -48,9 +49,21 @@ enum : uint32_t {
   VIEW_H = 673,
   KIND_TEST_FILE = 32,
   CRC_CHECK_NO = 1,
+  BURST_RECS = 32,
+  BURST_CATEGORIES = 4,
+  BURST_ITEMS = 64,
+  BURST_CHART = 12,
+  BURST_DRAW_CATEGORY = 4,
+  BURST_RECT_CATEGORY = 8,
+  POOL_FIRST = 0,
+  POOL_KEEP = 8,
   POP_INFORM = 2,
 };
 enum : uint16_t { KEY_COVERAGE = 36, KEY_FLAG_BITS = 0xF000 };
+enum : uint8_t { CMD_TEST1 = 1 };
+constexpr double BURST_ZOOM = -1.5;
+constexpr int16_t BURST_W = 493, BURST_H = -673;
+const char NO_APT[] = "____";
 enum : uint8_t {
   ROW_CHRT_PRT = 0,
   ROW_SECTION_FIRST = 3,
@@ -103,16 +116,6 @@ uint16_t g_remembered;
 uint8_t g_section = TST_MRVDRV_SECTION_NONE;
 
 uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
-
-void text(GFX_ctx* c, const char* t, int16_t x, int16_t y) {
-  const uint8_t* font = FNT_get_fnt_hdr(FONT);
-  if (!font) return;
-  c->fg_color = CLR_TEXT;
-  c->bg_color = CLR_GROUND;
-  c->cur_x = x;
-  c->cur_y = y;
-  GFX_text(c, font, t, 0, FLAG_LEFT);
-}
 
 bool charts_on(void) {
   if (!sys_usr_ftr61_in_mode()) return false;
@@ -222,12 +225,51 @@ void coverage_test(cdp_ctx* ctx) {
   cdp_open_msg_popup(ctx, POP_INFORM, PASSED_TEXT, 0);
 }
 
+// The request burst: odd arguments to the chart view, the chart client and the chart task, with
+// the first pool all but used up. No answer is compared.
+void request_burst(cdp_ctx* ctx, cdp_page_inst* p, tst_mrvdrv_page_data* d) {
+  const uint8_t section = uint8_t(g_section == TST_MRVDRV_SECTION_NONE ? 0 : g_section - TST_MRVDRV_CMD_ALL + 1);
+  d->view.zoom = BURST_ZOOM;
+  cdp_fld_cht_show(ctx, &d->view, uint32_t(uint16_t(BURST_H)) << 16 | uint16_t(BURST_W), &g_lists.recs[d->sel], section, 0, 0);
+  d->view.zoom = 1.0;
+  auto* recs = static_cast<cht_chrt_ent*>(mal_alloc(BURST_RECS * sizeof(cht_chrt_ent), POOL_FIRST));
+  mal_pool_stats st{};
+  void* rest = nullptr;
+  if (mal_get_pool_stats(POOL_FIRST, &st) == 0 && st.pool_size > st.bytes + POOL_KEEP)
+    rest = mal_alloc(st.pool_size - st.bytes - POOL_KEEP, POOL_FIRST);
+  if (recs)
+    for (uint8_t k = 0; k < BURST_CATEGORIES; ++k) cht_intf_get_chrt_list(NO_APT, k, recs);
+  mal_free(rest, POOL_FIRST);
+  mal_free(recs, POOL_FIRST);
+  static char items[BURST_ITEMS][CHT_IDENT_LEN + 1];
+  cht_intf_get_idents(NO_APT, 2, items, nullptr);
+  char name[CHT_NAME_LEN] = {};
+  for (uint8_t k = 0; k < BURST_CATEGORIES; ++k) cht_intf_get_txt(NO_APT, k, "KPDX", name);
+  cht_intf_get_notes(NO_APT, nullptr);
+  cht_intf_find_chrt(NO_APT, 0, nullptr);
+  cht_chrt_hdr hdr{};
+  hdr.ref = BURST_CHART;
+  hdr.page = BURST_DRAW_CATEGORY;
+  hdr.scale = 1.0;
+  cht_intf_send_800a(&hdr, 1);
+  uint8_t rect[16];
+  hdr.page = BURST_RECT_CATEGORY;
+  hdr.scale = BURST_ZOOM;
+  cht_intf_get_chrt_rect(rect, &hdr);
+  cdp_main_send_op(ctx, p, CDP_OP_UPDATE);
+}
+
 void draw(cdp_ctx* ctx, cdp_page_inst* p) {
   GFX_ctx* c = &ctx->cnvs;
   c->fill_mode = FILL_SOLID;
   c->fill_fg = CLR_GROUND;
   GFX_fill_rect(c, 0, 0, TST_PAGE_W, TST_PAGE_H);
-  text(c, TITLE, 8, 4);
+  const uint8_t* font = FNT_get_fnt_hdr(FONT);
+  if (font) {
+    c->fg_color = CLR_TEXT;
+    c->bg_color = CLR_GROUND;
+    nav_test_text_line(c, font, TITLE, 0);
+  }
   cdp_msg m{};
   m.op = CDP_OP_UPDATE;
   m.page = cdp_main_page_ref(p);
@@ -247,7 +289,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   g_fld.d.style = LIST_STYLE;
   g_fld.d.box_w = LIST_W;
   g_fld.d.items = g_lists.items;
-  g_fld.pos = pos_word(6, 25);
+  g_fld.pos = pos_word(6, LIST_Y);
   g_fld.end = CDP_FLD_LIST_END;
   cdp_fld_utl_reg_flds(p, &g_fld);
   p->fld_state[0] = &g_sel_state;
@@ -267,6 +309,10 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
 }
 
 void section_cmd(cdp_ctx* ctx, cdp_page_inst* p, tst_mrvdrv_page_data* d, uint8_t cmd) {
+  if (cmd == CMD_TEST1) {
+    request_burst(ctx, p, d);
+    return;
+  }
   if (cmd < ROW_SECTION_FIRST || cmd > ROW_SECTION_LAST) return;
   g_section = cmd;
   if (d->count) {

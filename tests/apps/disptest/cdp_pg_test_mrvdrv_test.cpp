@@ -13,6 +13,7 @@
 #include "cdp_pg_test_mrvdrv.h"
 #include "disptest_fixture.h"
 #include "hwm_pvg.h"
+#include "mal_pool.h"
 
 namespace {
 
@@ -153,6 +154,29 @@ TEST_F(MrvdrvPage, TheCoverageTestPassesOnlyWhenTheColourTableIsFull) {
   EXPECT_TRUE(kf::kills().empty());
   EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Coverage tests passed");
   EXPECT_EQ(kf::color_unmaps().size(), 19u);
+}
+
+// TEST1 sends its odd requests with the first pool all but used up, compares nothing, reports
+// no fault of its own and gives every block back.
+TEST_F(MrvdrvPage, TheRequestBurstAsksTheChartTaskAndGivesThePoolBack) {
+  for (bool files : {false, true}) {
+    SCOPED_TRACE(files ? "with a listed file" : "with the NONE list");
+    kf::reset();
+    TestCodeApp::SetUp();
+    fs::create_directories(kf::host_path("/mnt/card0"));
+    charts_on();
+    if (files) add_chart("kjac.tcl");
+    show();
+    const int32_t user = mal_get_user_bytes(0);
+    ASSERT_GE(user, 0) << "the application has its first pool";
+    kf::clear_sends();
+    skey(1);
+    EXPECT_GE(sends_to(CHART_TASK), 12u) << "lists, items, names, texts, find, draw and extent";
+    EXPECT_EQ(mal_get_user_bytes(0), user);
+    EXPECT_TRUE(kf::kills().empty());
+    EXPECT_EQ(top_row(), int32_t(ROW_MRVDRV));
+    TearDown();
+  }
 }
 
 }  // namespace
