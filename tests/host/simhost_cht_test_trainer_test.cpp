@@ -1,10 +1,12 @@
-// The CHT OS WRAPPER TEST page on the running trainer: the demo unit as run.sh sets it up, in test
-// mode with the test code asked for, powered up on the offscreen host as multi-function display 1,
-// the demo data card in slot 1. The inner FMS knob turns from PICTURE VIEWER (row 2) to row 39,
-// each turn seen on the screen; the page shows its prompt. ENT starts the tests at index 0: the
-// clipping-region test draws its title and shapes on every update, as reviewed, and writes its
-// log to the card; on the next page mtools reads the log back from the card's image equal to the
-// expected log. The unit stays quiet.
+// The chart test pages and the data-link receiver's test page on the running trainer: the demo
+// unit as run.sh sets it up, in test mode with the test code asked for, powered up on the
+// offscreen host as multi-function display 1, the demo data card in slot 1. The inner FMS knob
+// turns from PICTURE VIEWER (row 2) to row 39, each turn seen on the screen; the page shows its
+// prompt. ENT starts the tests at index 0: the clipping-region test draws its title and shapes on
+// every update, as reviewed, and writes its log to the card; on the next page mtools reads the
+// log back from the card's image equal to the expected log. On another start the knob turns to
+// WYK12 Intf. TEST (row 22), whose test 1 passes, and on to MRVDRV TEST (row 40), which lists
+// "NONE". The unit stays quiet.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -41,7 +43,10 @@ constexpr uint32_t TEST_CODE_PROC = 21, RUNNING = 5;
 constexpr scrn_rect SCREEN = {0, 0, host_test::SCR_W, host_test::SCR_H};
 constexpr uint32_t PAGE_UPDATE_MS = 1000;
 constexpr int KEY_HOLD_MS = 300;
-constexpr int ROW_PICTURE_VIEWER = 2, ROW_CHT_MF = 39;
+constexpr int ROW_PICTURE_VIEWER = 2, ROW_WYK12 = 22, ROW_CHT_MF = 39, ROW_MRVDRV = 40;
+// The softkeys' key bits by position 1 to 12: "1" is at position 2, DONE at 11.
+constexpr uint32_t SKEY_BITS[12] = {0, 8, 16, 24, 1, 9, 17, 25, 2, 10, 18, 26};
+constexpr int POS_DIGIT_1 = 2, POS_DONE = 11;
 
 void set_up_test_mode_unit() {
   ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
@@ -127,6 +132,47 @@ TEST(ChtTestTrainer, InnerKnobReachesTheWrapperTestsAndEntRunsTheClippingTest) {
              typed == golden;
     }, PAGE_WAIT_MS, 500);
     EXPECT_TRUE(on_card) << typed;
+  }();
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(host_test::fault_lines(err), "") << err;
+  EXPECT_EQ(err.find("software error"), std::string::npos) << err;
+}
+
+// The data-link receiver's test page and the test-chart files page on the same unit: test 1 of
+// WYK12 Intf. TEST (softkeys "1", DONE) finds the receiver's regions unmapped, as this unit has no
+// receiver, and passes; MRVDRV TEST without a test-chart directory on the card lists "NONE".
+TEST(ChtTestTrainer, InnerKnobReachesTheDataLinkAndTestChartPages) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  set_up_test_mode_unit();
+  if (::testing::Test::HasFatalFailure()) return;
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  [&] {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(host_test::pump_until([] { return TSK_sch_running == 0; }, 5000));
+    ASSERT_TRUE(host_test::power_up(w));
+    capture c;
+    ASSERT_TRUE(poll_until([&] {
+      return TSK_pvg_proc_status(TEST_CODE_PROC) == RUNNING && take_capture(&c) && screen_drawn(c);
+    }, START_MS)) << "test-code process state " << TSK_pvg_proc_status(TEST_CODE_PROC);
+    for (int row = ROW_PICTURE_VIEWER; row < ROW_WYK12; ++row)
+      ASSERT_TRUE(press_until_changed([&] { host_test::turn(w, Qt::Key_Right); }, &c))
+          << "the inner knob did not leave row " << row;
+    expect_screen("wyk12_test", &c);
+    ASSERT_TRUE(press_until_changed([&] { host_test::press(w, SKEY_BITS[POS_DIGIT_1 - 1], KEY_HOLD_MS); }, &c))
+        << "softkey 1 did not type its digit";
+    ASSERT_TRUE(press_until_changed([&] { host_test::press(w, SKEY_BITS[POS_DONE - 1], KEY_HOLD_MS); }, &c))
+        << "DONE ran no test";
+    expect_screen("wyk12_test_1", &c);
+    for (int row = ROW_WYK12; row < ROW_MRVDRV; ++row)
+      ASSERT_TRUE(press_until_changed([&] { host_test::turn(w, Qt::Key_Right); }, &c))
+          << "the inner knob did not leave row " << row;
+    expect_screen("mrvdrv_test_none", &c);
+    EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
   }();
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
