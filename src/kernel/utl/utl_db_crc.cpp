@@ -47,7 +47,8 @@ uint32_t crc32q(uint32_t crc, const uint8_t* p, uint32_t n) {
 // The CRC of the file from offset first on, and (for the file that carries it) its first word.
 int32_t file_crc(int32_t h, uint32_t first, uint32_t* crc, uint32_t* head) {
   uint32_t c = 0;
-  for (uint32_t ofst = 0;;) {
+  uint32_t ofst = 0;
+  for (;;) {
     int32_t n = g_file.read_at(h, g_buf, CHUNK, ofst);
     if (n < 0) return n;
     if (n == 0) break;
@@ -57,6 +58,8 @@ int32_t file_crc(int32_t h, uint32_t first, uint32_t* crc, uint32_t* head) {
     c = crc32q(c, g_buf + skip, got - skip);
     ofst += got;
   }
+  // A file too short to hold its own expected value does not match it.
+  if (head && ofst < first) return ERR_INTEGRITY;
   *crc = c;
   return ERR_OK;
 }

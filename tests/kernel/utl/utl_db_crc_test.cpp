@@ -120,6 +120,13 @@ TEST_F(UtlDbCrc, HeldFileIsCheckedByItsHandleAndEveryFailureIsTheIntegrityError)
   EXPECT_EQ(utl_file_crc_check(3, 15), ERR_INTEGRITY);
   g_files["/c/charts.dbf"] = std::string(10000, 'q') + "123456789";
   EXPECT_EQ(utl_file_crc_check(3, 8), ERR_INTEGRITY) << "the whole file, over more than one read";
+  // A file shorter than its own expected value: the empty CRC must not match the missing word.
+  for (const char* cut : {"", "\0\0\0"}) {
+    g_files["/c/charts.bin"] = std::string(cut, strlen(cut) ? 3 : 0);
+    ASSERT_EQ(f_open("/c/charts.bin"), 3);
+    EXPECT_EQ(utl_file_crc_check(3, 7), ERR_INTEGRITY) << g_files["/c/charts.bin"].size();
+    EXPECT_EQ(utl_db_file_crc_ok("/c/charts.bin", 7), ERR_INTEGRITY);
+  }
   struct { int32_t h; uint32_t n; } bad[] = {{0, 1}, {0, 8}, {-9, 8}, {4, 8}, {3, 1}, {3, 5}, {3, 17}};
   for (const auto& b : bad) EXPECT_EQ(utl_file_crc_check(b.h, b.n), ERR_INTEGRITY) << b.h << " " << b.n;
 }
