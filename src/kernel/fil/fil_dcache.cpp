@@ -5,6 +5,7 @@
 
 #include "fil_krnl.h"
 #include "fil_pvg.h"
+#include "hwm_krnl.h"
 #include "tsk_pvg.h"
 #include "tsk_smphr.h"
 #include "utl_rpt.h"
@@ -435,9 +436,16 @@ int32_t fil_dcache_test_file_pool(void) {
   return ERR_OK;
 }
 
+// A card in a reader of the host is a pilot's card: only card images are written.
+static bool card_may_be_written(void) {
+  const uint8_t CARD0_MINOR = 4;
+  return hwm_simdev_is_open(CARD0_MINOR) && !hwm_simdev_is_host_drive(CARD0_MINOR);
+}
+
 void fil_dcache_test_hidden_name(void) {
   static const char* const PATHS[] = {"/mnt/card0/fatfile.tst", "/shr_mem/ramfile.tst"};
   for (const char* path : PATHS) {
+    if (strncmp(path, "/mnt/card0/", 11) == 0 && !card_may_be_written()) continue;
     int32_t h1 = FIL_vfs_open(path, FIL_O_CREAT, 0x777);
     if (h1 < 0) continue;   // no volume there: nothing to test
     fil_file* f = fil_vfs_handle_file(h1);
