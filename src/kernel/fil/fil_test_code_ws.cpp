@@ -22,6 +22,7 @@ const char HELLO[] = "Hello World";
 const uint32_t HELLO_LEN = sizeof HELLO - 1;
 const uint32_t TEST_PATTERN = 0x74736554;   // "Test" in memory order
 const uint32_t PATTERN_LEN = 12;
+const uint32_t SEL_FLASH_RAM = 4;
 const uint32_t SEL_FAT_CARD = 40;
 
 bool in_test_mode() { return sys_var_mode() == SYS_TEST; }
@@ -54,6 +55,12 @@ extern "C" void FIL_test_ws(uint32_t selector) {
     return;
   }
   switch (sel) {
+    case SEL_FLASH_RAM:
+      // The first flash list, the RAM file system's cases and the directory-entry-cache cases.
+      fil_jffs_self_tests();
+      fil_test_ram_cov();
+      fil_dcache_test_ws();
+      break;
     case SEL_FAT_CARD:
       fil_test_fat_cov();
       break;

@@ -401,7 +401,8 @@ int32_t fil_dcache_test_bad_lookup(fil_inode_obj* dir, fil_dentry* d);
 int32_t fil_dcache_test_lookup_create(void);
 // 1: with every open-file record taken an open gives -22; then an open that refuses is undone.
 int32_t fil_dcache_test_file_pool(void);
-// A second open of a file whose cached entry no longer matches its name (card 0 and RAM).
+// A second open of a file whose cached entry no longer matches its name (card 0, never a card in
+// a reader of the host, and RAM).
 void fil_dcache_test_hidden_name(void);
 // -1107: the directory's lookup fails and its new entry is freed again.
 int32_t fil_dcache_test_lookup_err(void);
@@ -498,6 +499,8 @@ int32_t fil_vfs_fill(int32_t h, uint64_t ofst, uint8_t byte, uint32_t len);
 int32_t fil_vfs_memset(int32_t h, uint64_t ofst, uint32_t pattern, uint32_t len);
 // The FAT data-card run of the self-tests on "/mnt/card0" (selector 40 of FIL_test_ws).
 void fil_test_fat_cov(void);
+// The RAM file system's cases of the self-tests on "/shr_mem" (part of selector 4).
+void fil_test_ram_cov(void);
 // Its step of many files: "/mnt/card0/MANYMANYFILES<n>.TXT" made until the card refuses one
 // (at most 1000), then all deleted.
 void fil_test_fat_many_files(void);

@@ -1,0 +1,83 @@
+// The file-system runs of the self-test selector on a booted system flash: selector 4's flash,
+// RAM and directory-entry-cache cases leave the flash volume and "/shr_mem" as the runs list, also
+// when run again and after a restart.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fil_jffs_fixture.h"
+#include "fil_test_pvg.h"
+#include "krnl_reports.h"
+#include "krnl_settings.h"
+#include "sys_krnl.h"
+
+namespace {
+
+std::set<std::string> listing(const char* dir) {
+  std::set<std::string> out;
+  int32_t h = FIL_vfs_open(dir, 260, 0);
+  if (h <= 0) return {"<" + std::to_string(h) + ">"};
+  std::vector<uint8_t> buf(8192);
+  int32_t n = FIL_vfs_read_dir_cnt(h, buf.data(), static_cast<uint32_t>(buf.size()), -1);
+  for (int32_t off = 0; n > 0 && off < n;) {
+    auto* e = reinterpret_cast<const fil_dirent*>(buf.data() + off);
+    out.emplace(reinterpret_cast<const char*>(buf.data() + off + 24));
+    if (!e->rec_len) break;
+    off += static_cast<int32_t>(e->rec_len);
+  }
+  FIL_vfs_close(h);
+  return out;
+}
+
+class FilTestWsFlashTest : public JffsTest {
+ protected:
+  void SetUp() override {
+    JffsTest::SetUp();
+    sys_var_init();
+    SYS_set_mode(SYS_TEST);
+    ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  }
+  void TearDown() override {
+    krnl_settings_test_clear();
+    SYS_set_mode(SYS_NORMAL);
+    JffsTest::TearDown();
+  }
+};
+
+TEST_F(FilTestWsFlashTest, SelectorFourLeavesTheFlashAsItWasAndOnlyTheRenamedRamFile) {
+  ASSERT_EQ(put("/mnt/sys_nand0/keep.txt", "kept"), 4);
+  const std::set<std::string> flash = listing("/mnt/sys_nand0");
+  std::set<std::string> ram = listing("/shr_mem");
+  ram.insert("test2.fil");
+  uint32_t recs = fil_jffs_recs_used();
+  uint32_t tpages = fil_jffs_tpages_used();
+  uint32_t files = fil_files_open_cnt();
+  uint32_t inodes = 0;
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    hwm_err_log_reset();
+    uint32_t reports = hwm_err_rpt_count();
+    FIL_test_ws(4);
+    // The kernel's one report: the flash refuses to create a name its directory already holds.
+    std::vector<HWM_err_rprt_type> got = krnl_reports_since(reports);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_STREQ(got[0].file_name, "fil_jffs");
+    EXPECT_STREQ(got[0].msg, "name exists already");
+    EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
+    EXPECT_EQ(listing("/shr_mem"), ram);
+    EXPECT_EQ(fil_jffs_recs_used(), recs);
+    EXPECT_EQ(fil_jffs_tpages_used(), tpages);
+    EXPECT_EQ(fil_files_open_cnt(), files);
+    EXPECT_EQ(fil_vfs_proc_open_cnt(0), 0u);
+    if (run == 1) inodes = fil_inode_free_cnt();
+    EXPECT_EQ(fil_inode_free_cnt(), inodes);
+  }
+  EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
+  FIL_vfs_sync_all();
+  reboot();
+  EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
+  EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
+  EXPECT_EQ(vol()->uncorrectable, 0u);
+}
+
+}  // namespace
