@@ -12,6 +12,7 @@
 #include "krnl_settings.h"
 #include "sys_krnl.h"
 #include "utl_err.h"
+#include "utl_rpt.h"
 
 namespace {
 
@@ -23,7 +24,10 @@ const uint32_t HELLO_LEN = sizeof HELLO - 1;
 const uint32_t TEST_PATTERN = 0x74736554;   // "Test" in memory order
 const uint32_t PATTERN_LEN = 12;
 const uint32_t SEL_FLASH_RAM = 4;
+const uint32_t SEL_RAM_RENAME = 5;
 const uint32_t SEL_FAT_CARD = 40;
+const char SRC[] = "fil_test_code_ws";
+const uint32_t LINE_RAM_RENAME_END = 2625;
 
 bool in_test_mode() { return sys_var_mode() == SYS_TEST; }
 
@@ -60,6 +64,11 @@ extern "C" void FIL_test_ws(uint32_t selector) {
       fil_jffs_self_tests();
       fil_test_ram_cov();
       fil_dcache_test_ws();
+      break;
+    case SEL_RAM_RENAME:
+      fil_test_ram_rename_cov();
+      // The selector ends the calling process through the fatal report.
+      UTL_rpt_err(SRC, LINE_RAM_RENAME_END, UTL_RPT_FATAL, "RAM directory rename case done");
       break;
     case SEL_FAT_CARD:
       fil_test_fat_cov();

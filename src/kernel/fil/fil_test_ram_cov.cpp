@@ -1,7 +1,8 @@
 // The RAM file system's cases of the file layer's self-tests on "/shr_mem": a rename of an open
-// file onto another open file, and removals and renames of directories that are not empty or
-// that hold a deleted file still open. Results are not judged; the cases remove what they make,
-// except "/shr_mem/test2.fil", which the rename case leaves.
+// file onto another open file, removals and renames of directories that are not empty or that
+// hold a deleted file still open, and a rename of a directory onto one that is not empty. Results
+// are not judged; the cases remove what they make, except "/shr_mem/test2.fil", which the rename
+// of open files leaves.
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 
@@ -55,6 +56,20 @@ void ram_dirs(void) {
 }
 
 }  // namespace
+
+void fil_test_ram_rename_cov(void) {
+  FIL_vfs_mkdir("/shr_mem/TEST1", NEW_MODE);
+  FIL_vfs_mkdir("/shr_mem/TEST2", NEW_MODE);
+  close_if_open(FIL_vfs_open("/shr_mem/TEST1/FILE1", CREATE_RW, NEW_MODE));
+  close_if_open(FIL_vfs_open("/shr_mem/TEST2/FILE2", CREATE_RW, NEW_MODE));
+  FIL_vfs_rename("/shr_mem/TEST1", "/shr_mem/TEST2");
+  FIL_vfs_delete("/shr_mem/TEST1/FILE1");
+  FIL_vfs_delete("/shr_mem/TEST2/FILE2");
+  FIL_vfs_rmdir("/shr_mem/TEST1");
+  FIL_vfs_rmdir("/shr_mem/TEST2");
+  // The directory is gone: the open creates nothing.
+  close_if_open(FIL_vfs_open("/shr_mem/TEST1/FILE1", CREATE_RW, NEW_MODE));
+}
 
 void fil_test_ram_cov(void) {
   ram_rename_open();

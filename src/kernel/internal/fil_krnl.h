@@ -501,6 +501,8 @@ int32_t fil_vfs_memset(int32_t h, uint64_t ofst, uint32_t pattern, uint32_t len)
 void fil_test_fat_cov(void);
 // The RAM file system's cases of the self-tests on "/shr_mem" (part of selector 4).
 void fil_test_ram_cov(void);
+// The rename of a RAM directory onto one that is not empty (selector 5).
+void fil_test_ram_rename_cov(void);
 // Its step of many files: "/mnt/card0/MANYMANYFILES<n>.TXT" made until the card refuses one
 // (at most 1000), then all deleted.
 void fil_test_fat_many_files(void);

@@ -32,6 +32,22 @@ class FilTestCodeTest : public FilTest {
   int reports_from(const char* src, HWM_err_rprt_type* newest = nullptr) const {
     return krnl_reports_from(reports_, src, newest);
   }
+  // The names in "/shr_mem", in the order the directory gives them.
+  static std::vector<std::string> ram_listing() {
+    std::vector<std::string> out;
+    int32_t h = open_dir("/shr_mem");
+    if (h <= 0) return {"<" + std::to_string(h) + ">"};
+    std::vector<uint8_t> buf(4096);
+    int32_t n = FIL_vfs_read_dir_cnt(h, buf.data(), static_cast<uint32_t>(buf.size()), -1);
+    for (int32_t off = 0; n > 0 && off < n;) {
+      auto* e = reinterpret_cast<const fil_dirent*>(buf.data() + off);
+      out.emplace_back(reinterpret_cast<const char*>(buf.data() + off + 24));
+      if (!e->rec_len) break;
+      off += static_cast<int32_t>(e->rec_len);
+    }
+    FIL_vfs_close(h);
+    return out;
+  }
   uint32_t reports_ = 0;
 };
 
@@ -149,6 +165,26 @@ TEST_F(FilTestCodeTest, FileSystemRunsNeedTheTestModeAndTheVolumeSetting) {
     EXPECT_STREQ(got[0].file_name, "NA");
     EXPECT_STREQ(got[0].msg, c.logged);
   }
+}
+
+TEST_F(FilTestCodeTest, SelectorFiveLeavesRamAsItWasAndEndsWithItsOwnFatalReport) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  put("/shr_mem/keep.txt", "kept");
+  const std::vector<std::string> ram = ram_listing();
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    hwm_err_log_reset();
+    reports_ = hwm_err_rpt_count();
+    FIL_test_ws(0x105);
+    std::vector<HWM_err_rprt_type> got = krnl_reports_since(reports_);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_STREQ(got[0].file_name, "fil_test_code_ws");
+    EXPECT_EQ(got[0].line_nmbr, 2625u);
+    EXPECT_EQ(got[0].err, ERR_ASSERT);   // fatal: the calling process ends
+    EXPECT_EQ(ram_listing(), ram);
+    EXPECT_EQ(fil_vfs_proc_open_cnt(0), 0u);
+  }
+  EXPECT_EQ(get("/shr_mem/keep.txt"), "kept");
 }
 
 }  // namespace
