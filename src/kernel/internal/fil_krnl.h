@@ -503,6 +503,11 @@ void fil_test_fat_cov(void);
 void fil_test_ram_cov(void);
 // The rename of a RAM directory onto one that is not empty (selector 5).
 void fil_test_ram_rename_cov(void);
+// The ioctl dispatch on a local open-file record without file operations (selector 9).
+void fil_test_ioctl_noop_cov(void);
+// File work on "/shr_mem" and the card with every free memory page taken (selectors 3 and 9);
+// the pages are given back, newest first.
+void fil_test_no_pages_cov(void);
 // Its step of many files: "/mnt/card0/MANYMANYFILES<n>.TXT" made until the card refuses one
 // (at most 1000), then all deleted.
 void fil_test_fat_many_files(void);

@@ -1,6 +1,7 @@
 // The file layer's self-test entry points: the gate of the file-system runs (the test mode and the
 // kernel setting), the memory-routine self-tests and the pattern-fill service they drive: the text
 // each test leaves, its repeat, the refusals of the service, and the test mode as their gate.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "hwm_krnl.h"
 #include "krnl_reports.h"
 #include "krnl_settings.h"
+#include "mem_krnl.h"
 #include "sys_krnl.h"
 #include "utl_rpt.h"
 
@@ -183,6 +185,34 @@ TEST_F(FilTestCodeTest, SelectorFiveLeavesRamAsItWasAndEndsWithItsOwnFatalReport
     EXPECT_EQ(got[0].err, ERR_ASSERT);   // fatal: the calling process ends
     EXPECT_EQ(ram_listing(), ram);
     EXPECT_EQ(fil_vfs_proc_open_cnt(0), 0u);
+  }
+  EXPECT_EQ(get("/shr_mem/keep.txt"), "kept");
+}
+
+TEST_F(FilTestCodeTest, SelectorNineGivesBackEveryPageAndLeavesRamAsItWas) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  put("/shr_mem/keep.txt", "kept");
+  const std::vector<std::string> ram = ram_listing();
+  const uint32_t used = mem_pool.used;
+  std::vector<std::string> after_first;
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    hwm_err_log_reset();
+    reports_ = hwm_err_rpt_count();
+    FIL_test_ws(9);
+    EXPECT_EQ(mem_pool.used, used);
+    EXPECT_EQ(fil_vfs_proc_open_cnt(0), 0u);
+    EXPECT_EQ(get("/shr_mem/memtest.fil"), "<" + std::to_string(ERR_NOENT) + ">");
+    // The link made with no page free is the one thing the run may leave, and only once.
+    std::vector<std::string> now = ram_listing();
+    std::vector<std::string> extra;
+    for (const std::string& n : now)
+      if (std::find(ram.begin(), ram.end(), n) == ram.end()) extra.push_back(n);
+    EXPECT_TRUE(extra.empty() || extra == std::vector<std::string>{"symlink"});
+    if (run == 1) after_first = now;
+    EXPECT_EQ(now, after_first);
+    for (const HWM_err_rprt_type& r : krnl_reports_since(reports_))
+      ADD_FAILURE() << r.file_name << ":" << r.line_nmbr << " " << r.msg;
   }
   EXPECT_EQ(get("/shr_mem/keep.txt"), "kept");
 }
