@@ -328,6 +328,13 @@ static int32_t follow_for_create(fil_dentry* link, fil_nameidata* nd) {
   return ERR_OK;
 }
 
+int32_t fil_vfs_create(fil_inode_obj* dir, fil_dentry* d, uint32_t mode) {
+  if (!dir->i_op || !dir->i_op->create) return ERR_ACCES;
+  int32_t r = dir->i_op->create(dir, d, FIL_S_IFREG | (mode & FIL_S_PERM));
+  if (r == ERR_OK && !d->inode) r = ERR_EXIST;
+  return r;
+}
+
 int32_t fil_open_namei(const char* path, uint32_t flags, uint32_t mode, fil_nameidata* nd) {
   if (!(flags & FIL_O_CREAT)) {
     uint32_t lf = (flags & FIL_O_NOFOLLOW) ? 0u : uint32_t{FIL_LOOKUP_FOLLOW};
@@ -353,12 +360,7 @@ int32_t fil_open_namei(const char* path, uint32_t flags, uint32_t mode, fil_name
     }
     if (!d->inode) {
       fil_inode_obj* di = dir->inode;
-      if (!di->i_op || !di->i_op->create) {
-        r = ERR_ACCES;
-      } else {
-        r = di->i_op->create(di, d, FIL_S_IFREG | (mode & FIL_S_PERM));
-        if (r == ERR_OK && !d->inode) r = ERR_EXIST;
-      }
+      r = fil_vfs_create(di, d, mode);
       fil_inode_unlock(di);
       set_dentry(nd, d);
       break;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "fil_jffs.h"
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "hwm_krnl.h"
@@ -25,6 +26,7 @@ const uint32_t TEST_PATTERN = 0x74736554;   // "Test" in memory order
 const uint32_t PATTERN_LEN = 12;
 const uint32_t SEL_FLASH_RAM = 4;
 const uint32_t SEL_RAM_RENAME = 5;
+const uint32_t SEL_MISC = 8;
 const uint32_t SEL_IOCTL_NO_PAGES = 9;
 const uint32_t SEL_FAT_CARD = 40;
 const char SRC[] = "fil_test_code_ws";
@@ -34,6 +36,8 @@ bool in_test_mode() { return sys_var_mode() == SYS_TEST; }
 
 // The runs write volumes and kernel records: the settings file must allow them.
 bool volumes_may_be_written() { return strcmp(krnl_setting("self_test_volumes"), "1") == 0; }
+
+bool system_flash_mounted() { return fil_jffs_volume() != nullptr; }
 
 void close_if_open(int32_t h) {
   if (h > 0) FIL_vfs_close(h);
@@ -62,7 +66,9 @@ extern "C" void FIL_test_ws(uint32_t selector) {
   switch (sel) {
     case SEL_FLASH_RAM:
       // The first flash list, the RAM file system's cases and the directory-entry-cache cases.
-      fil_jffs_self_tests();
+      // The flash list alters the flash volume's own records: without that volume it would
+      // drive a RAM directory of the same name instead.
+      if (system_flash_mounted()) fil_jffs_self_tests();
       fil_test_ram_cov();
       fil_dcache_test_ws();
       break;
@@ -70,6 +76,9 @@ extern "C" void FIL_test_ws(uint32_t selector) {
       fil_test_ram_rename_cov();
       // The selector ends the calling process through the fatal report.
       UTL_rpt_err(SRC, LINE_RAM_RENAME_END, UTL_RPT_FATAL, "RAM directory rename case done");
+      break;
+    case SEL_MISC:
+      fil_test_misc_cov();
       break;
     case SEL_IOCTL_NO_PAGES:
       fil_test_ioctl_noop_cov();

@@ -1,6 +1,9 @@
 // Virtual-file-system internal cases of the file layer's self-tests: the ioctl dispatch on an
-// open-file record without an ioctl operation, and file work on "/shr_mem" and the card while no
-// free memory page is left. Results are not judged; every page a case takes is given back.
+// open-file record without an ioctl operation, file work on "/shr_mem" and the card while no free
+// memory page is left, and the miscellaneous cases (the create step, records given back unused,
+// calls without their records, many opens of one file, a directory without operations). Results
+// are not judged; every page and record a case takes is given back, and every field it alters is
+// written back after its call.
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "hwm_krnl.h"
@@ -9,6 +12,11 @@
 namespace {
 
 const uint32_t CREATE_RW = 14;
+const uint32_t CREATE_READ = 12;
+const uint32_t DIR_OPEN = 256;
+const uint32_t MANY_OPENS = 41;
+const uint32_t MAP_PROT_READ = 4;
+const uint32_t MAP_PRIVATE = 2;
 const uint32_t NEW_MODE = 0x777;
 const uint32_t IOCTL_FIRST = 101;
 const uint32_t CLEARED_LEN = 100;
@@ -39,7 +47,79 @@ void give_back_pages(uint32_t chain) {
   }
 }
 
+int32_t create_leaving_no_inode(fil_inode_obj*, fil_dentry*, uint32_t) { return 0; }
+
+// The create step for a local entry of a local directory: with an operation table whose create
+// gives the entry no inode, and with no table.
+void create_step_on_local_records(void) {
+  static fil_inode_ops create_only;
+  create_only.create = create_leaving_no_inode;
+  fil_inode_obj dir{};
+  fil_dentry d{};
+  dir.mode = FIL_S_IFDIR | NEW_MODE;
+  dir.i_op = &create_only;
+  fil_vfs_create(&dir, &d, NEW_MODE);
+  dir.i_op = nullptr;
+  fil_vfs_create(&dir, &d, NEW_MODE);
+}
+
+void unused_record_given_back(void) {
+  fil_file f{};
+  fil_list_init(&f.list);
+  fil_fput(&f);
+}
+
+void card_calls_without_records(void) {
+  if (!card_may_be_written()) return;
+  int32_t h = FIL_vfs_open("/mnt/card0/test_file", CREATE_READ, NEW_MODE);
+  FIL_vfs_fstat(h, nullptr);
+  fil_vfs_mmap_blk(h, nullptr, MAP_PROT_READ, MAP_PRIVATE);
+  if (h > 0) FIL_vfs_close(h);
+  FIL_vfs_delete("/mnt/card0/test_file");
+}
+
+void crc_without_result_word(void) {
+  int32_t h = FIL_vfs_open("/mnt/sys_nand0/test.fil", CREATE_RW, NEW_MODE);
+  FIL_vfs_write(h, "abc", 3);
+  FIL_vfs_crc32(h, 0, 0, nullptr);
+  if (h > 0) FIL_vfs_close(h);
+  FIL_vfs_delete("/mnt/sys_nand0/test.fil");
+}
+
+void mkdir_without_directory_ops(void) {
+  static const fil_inode_ops NO_OPS = {};
+  FIL_vfs_mkdir("/mnt/sys_nand0/DIR1", NEW_MODE);
+  int32_t h = FIL_vfs_open("/mnt/sys_nand0/DIR1", DIR_OPEN, 0);
+  fil_file* f = fil_vfs_handle_file(h);
+  fil_inode_obj* dir = f && f->dentry ? f->dentry->inode : nullptr;
+  if (dir) {
+    const fil_inode_ops* ops = dir->i_op;
+    dir->i_op = &NO_OPS;
+    FIL_vfs_mkdir("/mnt/sys_nand0/DIR1/DIR2", NEW_MODE);
+    dir->i_op = ops;
+  }
+  if (h > 0) FIL_vfs_close(h);
+  FIL_vfs_rmdir("/mnt/sys_nand0/DIR1");
+}
+
 }  // namespace
+
+void fil_test_open_many_cov(void) {
+  int32_t h[MANY_OPENS];
+  for (uint32_t i = 0; i < MANY_OPENS; ++i) h[i] = FIL_vfs_open("/mnt/sys_nand0/testfile", CREATE_READ, NEW_MODE);
+  for (uint32_t i = 0; i < MANY_OPENS; ++i)
+    if (h[i] > 0) FIL_vfs_close(h[i]);
+  FIL_vfs_delete("/mnt/sys_nand0/testfile");
+}
+
+void fil_test_misc_cov(void) {
+  create_step_on_local_records();
+  unused_record_given_back();
+  card_calls_without_records();
+  fil_test_open_many_cov();
+  crc_without_result_word();
+  mkdir_without_directory_ops();
+}
 
 void fil_test_ioctl_noop_cov(void) {
   static const fil_file_ops NO_OPS = {};

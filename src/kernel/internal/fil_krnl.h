@@ -363,6 +363,10 @@ int32_t fil_path_init(const char* path, uint32_t flags, fil_nameidata* nd);
 int32_t fil_path_walk(const char* path, fil_nameidata* nd);
 int32_t fil_path_lookup(const char* path, uint32_t flags, fil_nameidata* nd);
 void fil_path_release(fil_nameidata* nd);
+// The create step of an open: a regular file of the mode's permission bits for the negative entry
+// d in dir (locked by the caller). ERR_ACCES when dir has no create operation; ERR_EXIST when the
+// operation gave the entry no inode.
+int32_t fil_vfs_create(fil_inode_obj* dir, fil_dentry* d, uint32_t mode);
 int32_t fil_open_namei(const char* path, uint32_t flags, uint32_t mode, fil_nameidata* nd);
 fil_dentry* fil_lookup_create(fil_nameidata* nd, bool is_dir);
 fil_dentry* fil_lookup_hash(const fil_qstr* name, fil_dentry* parent);
@@ -508,6 +512,12 @@ void fil_test_ioctl_noop_cov(void);
 // File work on "/shr_mem" and the card with every free memory page taken (selectors 3 and 9);
 // the pages are given back, newest first.
 void fil_test_no_pages_cov(void);
+// The miscellaneous internal cases of selector 8: the create step, a release of an unused record,
+// status, mapping and CRC calls without their records, 41 opens of one file and a mkdir in a
+// directory without operations.
+void fil_test_misc_cov(void);
+// One file opened 41 times before any handle is closed.
+void fil_test_open_many_cov(void);
 // Its step of many files: "/mnt/card0/MANYMANYFILES<n>.TXT" made until the card refuses one
 // (at most 1000), then all deleted.
 void fil_test_fat_many_files(void);

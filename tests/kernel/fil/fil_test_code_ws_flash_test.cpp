@@ -1,6 +1,6 @@
 // The file-system runs of the self-test selector on a booted system flash: selector 4's flash,
-// RAM and directory-entry-cache cases leave the flash volume and "/shr_mem" as the runs list, also
-// when run again and after a restart.
+// RAM and directory-entry-cache cases and selector 8's miscellaneous cases leave the flash volume
+// and "/shr_mem" as the runs list, also when run again and after a restart.
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "krnl_reports.h"
 #include "krnl_settings.h"
 #include "sys_krnl.h"
+#include "utl_err.h"
 
 namespace {
 
@@ -78,6 +79,33 @@ TEST_F(FilTestWsFlashTest, SelectorFourLeavesTheFlashAsItWasAndOnlyTheRenamedRam
   EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
   EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
   EXPECT_EQ(vol()->uncorrectable, 0u);
+}
+
+TEST_F(FilTestWsFlashTest, SelectorEightLeavesTheFlashAsItWasAndGivesBackEveryHandle) {
+  ASSERT_EQ(put("/mnt/sys_nand0/keep.txt", "kept"), 4);
+  const std::set<std::string> flash = listing("/mnt/sys_nand0");
+  uint32_t recs = fil_jffs_recs_used();
+  uint32_t files = fil_files_open_cnt();
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    hwm_err_log_reset();
+    uint32_t reports = hwm_err_rpt_count();
+    FIL_test_ws(8);
+    // The kernel's reports: the unused record given back, then the 41st open of one file, past
+    // the process's handles (fatal).
+    std::vector<HWM_err_rprt_type> got = krnl_reports_since(reports);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_STREQ(got[0].file_name, "fil_files");
+    EXPECT_STREQ(got[0].msg, "open file released more often than taken");
+    EXPECT_STREQ(got[1].file_name, "fil_vfs");
+    EXPECT_STREQ(got[1].msg, "process has all its files open");
+    EXPECT_EQ(got[1].err, ERR_ASSERT);
+    EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
+    EXPECT_EQ(fil_jffs_recs_used(), recs);
+    EXPECT_EQ(fil_files_open_cnt(), files);
+    EXPECT_EQ(fil_vfs_proc_open_cnt(0), 0u);
+  }
+  EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
 }
 
 }  // namespace

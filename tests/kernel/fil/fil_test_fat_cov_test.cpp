@@ -120,6 +120,30 @@ TEST_F(FatRunTest, OtherSelectorsAndTheClosedGateLeaveTheCardAlone) {
   EXPECT_EQ(fsck(), 0);
 }
 
+// The card steps of the other runs: a second open of a hidden name (selector 4), status and
+// mapping calls without their records (selector 8) and a directory made with no free page
+// (selector 9, which the card refuses then): each leaves the card as it was, also when run again.
+// The flash list of selector 4 runs only on a mounted system flash.
+TEST_F(FatRunTest, CardStepsOfTheOtherRunsLeaveTheCardAsItWas) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  const std::string before = names_in("/");
+  for (int round = 1; round <= 2; ++round) {
+    for (uint32_t selector : {4u, 8u, 9u}) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " selector " << selector);
+      hwm_err_log_reset();   // each run's fatal reports halt the kernel as a first halt
+      uint32_t mark = hwm_err_rpt_count();
+      run_fat_selector(selector);
+      // No flash is mounted here: the flash list does not drive the RAM directory in its place.
+      EXPECT_EQ(krnl_reports_from(mark, "fil_dcache"), 0);
+      EXPECT_EQ(names_in("/"), before);
+      std::string report;
+      EXPECT_EQ(fsck(&report), 0) << report;
+    }
+  }
+  EXPECT_EQ(mtype("/crc_test_file_short"), "12345");
+  EXPECT_EQ(mtype("/testfile.txt"), "a test file\n");
+}
+
 // The injected renames on files with data: a refused one leaves both files; one that goes through
 // leaves the old file's bytes under the new name; the card stays clean either way, and every
 // injected field is back (the files are deleted by name afterwards).
