@@ -26,6 +26,7 @@ const uint32_t TEST_PATTERN = 0x74736554;   // "Test" in memory order
 const uint32_t PATTERN_LEN = 12;
 const uint32_t SEL_FLASH_RAM = 4;
 const uint32_t SEL_RAM_RENAME = 5;
+const uint32_t SEL_PAGE_LIST = 7;
 const uint32_t SEL_MISC = 8;
 const uint32_t SEL_IOCTL_NO_PAGES = 9;
 const uint32_t SEL_FAT_CARD = 40;
@@ -76,6 +77,9 @@ extern "C" void FIL_test_ws(uint32_t selector) {
       fil_test_ram_rename_cov();
       // The selector ends the calling process through the fatal report.
       UTL_rpt_err(SRC, LINE_RAM_RENAME_END, UTL_RPT_FATAL, "RAM directory rename case done");
+      break;
+    case SEL_PAGE_LIST:
+      fil_test_page_list_cov();
       break;
     case SEL_MISC:
       fil_test_misc_cov();

@@ -1,9 +1,9 @@
 // Virtual-file-system internal cases of the file layer's self-tests: the ioctl dispatch on an
 // open-file record without an ioctl operation, file work on "/shr_mem" and the card while no free
-// memory page is left, and the miscellaneous cases (the create step, records given back unused,
-// calls without their records, many opens of one file, a directory without operations). Results
-// are not judged; every page and record a case takes is given back, and every field it alters is
-// written back after its call.
+// memory page is left, a local page met by the mapping write-back, and the miscellaneous cases
+// (the create step, records given back unused, calls without their records, many opens of one
+// file, a directory without operations). Results are not judged; every page and record a case
+// takes is given back, and every field it alters is written back after its call.
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "hwm_krnl.h"
@@ -102,7 +102,39 @@ void mkdir_without_directory_ops(void) {
   FIL_vfs_rmdir("/mnt/sys_nand0/DIR1");
 }
 
+// A local page at the head of the mapping's dirty list, as the write-back meets it first.
+void insert_local_page(mem_page* pg, mem_mapping* m, uint16_t flags) {
+  fil_list_init(&pg->owner_link);
+  pg->owner = m;
+  pg->ref_cnt = 1;
+  pg->flags = flags;
+  fil_list_add_tail(&pg->owner_link, m->dirty.next);
+}
+
 }  // namespace
+
+void fil_test_page_list_cov(void) {
+  int32_t h = FIL_vfs_open("/shr_mem/test.fil", CREATE_RW, NEW_MODE);
+  if (h <= 0) return;
+  FIL_vfs_write(h, "1234567890", 10);
+  fil_file* f = fil_vfs_handle_file(h);
+  mem_mapping* m = f && f->dentry && f->dentry->inode ? f->dentry->inode->mapping : nullptr;
+  if (m) {
+    mem_page local{};
+    fil_list_init(&local.hash_link);
+    fil_list_init(&local.lru_link);
+    insert_local_page(&local, m, MEM_PG_DIRTY);
+    mem_cache_write_dirty(m);
+    // The write-back put the local page on the clean list: only it leaves again. The file's own
+    // pages stay listed, as they are its only storage.
+    fil_list_del(&local.owner_link);
+    insert_local_page(&local, m, 0);
+    mem_cache_write_dirty(m);
+    fil_list_del(&local.owner_link);
+  }
+  FIL_vfs_close(h);
+  FIL_vfs_delete("/shr_mem/test.fil");
+}
 
 void fil_test_open_many_cov(void) {
   int32_t h[MANY_OPENS];

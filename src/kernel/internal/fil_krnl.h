@@ -516,6 +516,9 @@ void fil_test_no_pages_cov(void);
 // status, mapping and CRC calls without their records, 41 opens of one file and a mkdir in a
 // directory without operations.
 void fil_test_misc_cov(void);
+// The mapping write-back of a RAM file meeting a local page first, dirty and then clean
+// (selector 7); the local page leaves the mapping's lists after each write-back.
+void fil_test_page_list_cov(void);
 // One file opened 41 times before any handle is closed.
 void fil_test_open_many_cov(void);
 // Its step of many files: "/mnt/card0/MANYMANYFILES<n>.TXT" made until the card refuses one

@@ -217,4 +217,25 @@ TEST_F(FilTestCodeTest, SelectorNineGivesBackEveryPageAndLeavesRamAsItWas) {
   EXPECT_EQ(get("/shr_mem/keep.txt"), "kept");
 }
 
+TEST_F(FilTestCodeTest, SelectorSevenLeavesTheMappingWithItsOwnPagesOnly) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  put("/shr_mem/keep.txt", std::string(5000, 'k'));
+  const std::vector<std::string> ram = ram_listing();
+  const uint32_t used = mem_pool.used;
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    hwm_err_log_reset();
+    reports_ = hwm_err_rpt_count();
+    FIL_test_ws(7);
+    EXPECT_TRUE(krnl_reports_since(reports_).empty());
+    EXPECT_EQ(ram_listing(), ram);
+    EXPECT_EQ(mem_pool.used, used);
+    EXPECT_EQ(fil_vfs_proc_open_cnt(0), 0u);
+  }
+  // The case's file written again is whole: its mapping lists only its own pages.
+  put("/shr_mem/test.fil", "1234567890");
+  EXPECT_EQ(get("/shr_mem/test.fil"), "1234567890");
+  EXPECT_EQ(get("/shr_mem/keep.txt"), std::string(5000, 'k'));
+}
+
 }  // namespace
