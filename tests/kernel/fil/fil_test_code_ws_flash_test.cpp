@@ -1,6 +1,7 @@
 // The file-system runs of the self-test selector on a booted system flash: selector 4's flash,
 // RAM and directory-entry-cache cases and selector 8's miscellaneous cases leave the flash volume
-// and "/shr_mem" as the runs list, also when run again and after a restart.
+// and "/shr_mem" as the runs list, also when run again and after a restart; and every selector
+// ends on a fresh kernel.
 #include <set>
 #include <string>
 #include <vector>
@@ -104,6 +105,21 @@ TEST_F(FilTestWsFlashTest, SelectorEightLeavesTheFlashAsItWasAndGivesBackEveryHa
     EXPECT_EQ(fil_jffs_recs_used(), recs);
     EXPECT_EQ(fil_files_open_cnt(), files);
     EXPECT_EQ(fil_vfs_proc_open_cnt(0), 0u);
+  }
+  EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
+}
+
+TEST_F(FilTestWsFlashTest, EverySelectorEndsOnAFreshKernelAndLeavesNoHandleOpen) {
+  ASSERT_EQ(put("/mnt/sys_nand0/keep.txt", "kept"), 4);
+  const std::set<std::string> flash = listing("/mnt/sys_nand0");
+  const uint32_t files = fil_files_open_cnt();
+  for (uint32_t selector = 0; selector <= 0xFF; ++selector) {
+    SCOPED_TRACE(selector);
+    hwm_err_log_reset();   // a run's fatal report halts the kernel as a first halt
+    FIL_test_ws(selector);
+    EXPECT_EQ(fil_vfs_proc_open_cnt(0), 0u);
+    EXPECT_EQ(fil_files_open_cnt(), files);
+    EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
   }
   EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
 }
