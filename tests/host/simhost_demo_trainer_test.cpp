@@ -5,8 +5,9 @@
 // and the status box's ground speed and track are no longer the underscores of a unit without a
 // fix. The host hands the simulation the flight controls: without a mapping file the keys fly the
 // aircraft, Ctrl-J held sets its key bit (the bezel ignores it) and letting go clears it, and the
-// record carries the host's clock. The unit stays quiet meanwhile: no fault line, no record for
-// the error log.
+// record carries the host's clock. The engine strip beside the map shows the simulated engine's
+// readings (no red cross over the engine speed) and its speed follows the throttle key. The unit
+// stays quiet meanwhile: no fault line, no record for the error log.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -50,6 +51,16 @@ constexpr scrn_rect NO_POSN_BAND = {268, 308, 220, 26};
 constexpr scrn_rect GS_CELL = {299, 11, 51, 14}, TRK_CELL = {545, 11, 35, 14};
 constexpr int STS_BOX_X = 264;
 
+// The engine strip at the screen's left edge and, within it, the engine speed's readout, the
+// digits at its right end (clear of the cross over the power dial above it while the power is not
+// computed) and the manifold pressure's readout: each crossed out in red while its reading is invalid.
+constexpr scrn_rect STRIP = {0, 56, 151, 686}, RPM_CELL = {95, 119, 55, 18}, RPM_DIGITS = {135, 119, 16, 18},
+                    MAP_CELL = {111, 143, 40, 18};
+constexpr uint32_t RED = 0xFF0000, WHITE = 0xFFFFFF;
+// A few red pixels of an anti-aliased edge nearby are no cross.
+constexpr size_t CROSS_MIN = 10;
+constexpr uint32_t THR_HOLD_MS = 3000;
+
 // The pixels (0xRRGGBB, row by row) of an area of a reviewed reference picture, by ImageMagick.
 std::vector<uint32_t> ref_pixels(const char* name, const scrn_rect& r) {
   const std::string raw = (std::filesystem::path(dir()) / (std::string(name) + ".rgb")).string();
@@ -69,6 +80,21 @@ std::vector<uint32_t> ref_pixels(const char* name, const scrn_rect& r) {
 
 scrn_rect on_screen(const scrn_rect& in_page) { return {PAGE.x + in_page.x, PAGE.y + in_page.y, in_page.w, in_page.h}; }
 scrn_rect in_box(const scrn_rect& cell) { return {cell.x - STS_BOX_X, cell.y, cell.w, cell.h}; }
+
+scrn_rect in_strip(const scrn_rect& r) { return {STRIP.x + r.x, STRIP.y + r.y, r.w, r.h}; }
+
+size_t pixels_of(const std::vector<uint32_t>& px, uint32_t clr) {
+  size_t n = 0;
+  for (uint32_t p : px) n += p == clr;
+  return n;
+}
+
+// The speed and the manifold pressure shown: no cross over them, the speed's digits in white.
+bool engine_shown(const capture& c) {
+  const std::vector<uint32_t> digits = c.area(in_strip(RPM_DIGITS));
+  return pixels_of(digits, RED) < CROSS_MIN && pixels_of(digits, WHITE) > 20 &&
+         pixels_of(c.area(in_strip(MAP_CELL)), RED) < CROSS_MIN;
+}
 
 // How many of the reference's yellow pixels of the band are yellow in the capture too.
 size_t still_yellow(const capture& c, const std::vector<uint32_t>& ref) {
@@ -123,6 +149,29 @@ TEST(DemoTrainer, TheSimulationRunsAndTheHostHandsItTheControls) {
     EXPECT_EQ(SIM_KEY_THR_UP, sim_ctrls_now().keys);
     w.release_all();
     EXPECT_EQ(0, sim_ctrls_now().keys) << "letting go of everything lets go of the controls";
+  }, true);
+}
+
+TEST(DemoTrainer, TheEngineStripShowsTheSimulatedEngineAndItsSpeedFollowsTheThrottleKey) {
+  run_on_demo_unit([](CSimulatorWnd& w) {
+    // The reviewed strip of the unit without engine data: both readings crossed out.
+    ASSERT_GT(pixels_of(ref_pixels("eis_demo_strip", RPM_DIGITS), RED), 50u);
+    ASSERT_GT(pixels_of(ref_pixels("eis_demo_strip", MAP_CELL), RED), 50u);
+    capture c;
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && engine_shown(c); }, FIX_WAIT_MS))
+        << "the engine readings are still crossed out: " << pixels_of(c.area(in_strip(RPM_DIGITS)), RED) << " "
+        << pixels_of(c.area(in_strip(MAP_CELL)), RED);
+    const std::vector<uint32_t> before = c.area(in_strip(RPM_CELL));
+    host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "demo_engine_trim.bmp", c.bytes);
+    // Ctrl-Up held for some seconds of the kernel's clock opens the throttle: the speed changes.
+    QTest::keyPress(&w, Qt::Key_Up, Qt::ControlModifier);
+    const uint32_t from = tsk_ms_counter;
+    EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - from >= THR_HOLD_MS; }, PAGE_WAIT_MS * 4));
+    w.release_all();
+    EXPECT_TRUE(poll_until([&] {
+      return take_capture(&c) && engine_shown(c) && c.area(in_strip(RPM_CELL)) != before;
+    }, PAGE_WAIT_MS * 2)) << "the engine speed did not follow the throttle";
+    host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "demo_engine_open.bmp", c.bytes);
   }, true);
 }
 

@@ -1,12 +1,13 @@
 // The simulation's I/O task (process 22, task 30 "iosim_main"), run in demo mode: the simulated
 // aircraft flown from the host's controls and the simulator settings, whose GPS receivers, air
-// data computers, attitude/heading units and magnetometers publish their packets through I/O
-// processes B and C as units on the bus do.
+// data computers, attitude/heading units, magnetometers, COM radios and engine/airframe unit
+// publish their packets through I/O processes B and C as units on the bus do.
 #pragma once
 #include <cstdint>
 
 #include "iosim_com.h"
 #include "iosim_ctrl.h"
+#include "iosim_eau.h"
 #include "iosim_fdm.h"
 #include "iosim_pkt.h"
 #include "iosim_sttng.h"
@@ -24,6 +25,7 @@ enum : uint32_t {
   IOSIM_GPS_MS = 1000,
   IOSIM_GPS_STS_MS = 10000,
   IOSIM_COM_MS = 100,
+  IOSIM_EAU_MS = 100,
   IOSIM_ONLINE_PXO1 = 0x100,
   IOSIM_ONLINE_PXO2 = 0x200,
 };
@@ -38,7 +40,8 @@ struct iosim_task {
   double mag_var;         // rad, at the last look
   uint32_t last_ms;       // the kernel's clock at the last step
   iosim_com com;
-  uint32_t poll_ms, gps_ms, sts_ms, com_ms;
+  iosim_eau eau;
+  uint32_t poll_ms, gps_ms, sts_ms, com_ms, eau_ms;
   uint32_t steps;
   uint32_t online;        // the simulated-online mask set
   uint32_t refused_msgs;

@@ -114,6 +114,7 @@ void apply(uint32_t tag) {
     case DEMO_TAG_TRK_MODE:
       if (flown_by_ctrls()) trim();
       break;
+    case DEMO_TAG_FUEL: iosim_eau_refuel(&g.eau, g.s.fuel); break;
     case DEMO_TAG_WIND_DIR:
     case DEMO_TAG_WIND_SPD: set_wind(); break;
     case DEMO_TAG_TIME:
@@ -153,8 +154,9 @@ void fly(uint32_t ms) {
       iosim_fdm_step(&g.f, &c, dt);
     } else {
       // Manual, and the flight plan until its steering is flown: the set heading, airspeed and
-      // vertical speed at once.
+      // vertical speed at once, the throttle where it holds that airspeed level.
       iosim_fdm_step_manual(&g.f, g.s.hdg, g.s.tas, g.s.vs, dt);
+      g.f.thr = iosim_fdm_trim_thr(&g.f);
     }
   }
 }
@@ -177,6 +179,10 @@ void put_packets(uint32_t now) {
     g.com_ms = now;
     iosim_put_com(&g.puts, &g.com, g.s.fail);
   }
+  if (now - g.eau_ms >= IOSIM_EAU_MS) {
+    g.eau_ms = now;
+    iosim_put_eau(&g.puts, &g.eau, g.s.fail);
+  }
 }
 
 }  // namespace
@@ -198,6 +204,7 @@ extern "C" void iosim_start(void) {
   iosim_fdm_place(&g.f, g.f.lat, g.f.lon, g.f.alt);
   look_up_mag_var();
   trim();
+  iosim_eau_start(&g.eau, &g.f, &g.s);
   set_clock();
   set_online();
   send_sim_addr(iohub_b_send_msg);
@@ -215,7 +222,10 @@ extern "C" void iosim_step(uint32_t now) {
   g.last_ms = now;
   if (ms > IOSIM_STEP_MAX_MS) ms = IOSIM_STEP_MAX_MS;
   poll_settings(now);
-  if (!paused()) fly(ms);
+  if (!paused()) {
+    fly(ms);
+    iosim_eau_step(&g.eau, &g.f, &g.s, ms / 1000.0);
+  }
   run_clock(ms / 1000.0);
   put_packets(now);
   ++g.steps;

@@ -1,6 +1,6 @@
 // The simulation process (22) on the kernel in demo mode with I/O processes B (8) and C (11) and a
-// stand-in of the position task (40): the simulated units' packets are stored by B and C as if
-// they had come over the bus, C hands the GPS states on to the position task, the integrated units
+// stand-in of the position task (40): the simulated units' packets (the engine's among them) are
+// stored by B and C as if they had come over the bus, C hands the GPS states on to the position task, the integrated units
 // are online by simulation, a failure notice stops a unit's packets at once, and the aircraft
 // covers its airspeed's distance in each second of the kernel's clock.
 #include <gtest/gtest.h>
@@ -48,8 +48,8 @@ uint32_t g_pair[2];
 
 // What the operator read (command 5).
 struct reads {
-  uint8_t alt_state, mhdg_state, pitch1_state, pitch2_state, gps_state, dt_state;
-  float alt;
+  uint8_t alt_state, mhdg_state, pitch1_state, pitch2_state, gps_state, dt_state, tach_state, fflow_state;
+  float alt, tach, fflow;
   uint8_t gps[GPS_ST_SIZE];
   uint32_t online;
 };
@@ -94,6 +94,10 @@ void read_packets() {
   g_reads.pitch2_state = iohub_b_pkt_get(99, b);
   g_reads.gps_state = iohub_c_pkt_get(219, g_reads.gps);
   g_reads.dt_state = iohub_c_pkt_get(1, b);
+  g_reads.tach_state = iohub_c_pkt_get(90, b);   // EAU_ENG_1_TACH
+  memcpy(&g_reads.tach, b, 4);
+  g_reads.fflow_state = iohub_c_pkt_get(80, b);  // EAU_ENG_1_FFLOW
+  memcpy(&g_reads.fflow, b, 4);
   g_reads.online = HWM_pvg_hsdb_get_lrus_online();
 }
 
@@ -197,6 +201,11 @@ TEST_F(IosimOnKernel, UnitsReachTheStoresAndThePositionTask) {
   EXPECT_EQ(1, g_reads.gps_state);
   EXPECT_EQ(1, g_reads.dt_state);
   EXPECT_EQ(0x300u, g_reads.online & 0x300u);
+  // The engine of the trimmed aircraft at 110 kt and 3000 ft.
+  EXPECT_EQ(1, g_reads.tach_state);
+  EXPECT_NEAR(2109, g_reads.tach, 2);
+  EXPECT_EQ(1, g_reads.fflow_state);
+  EXPECT_NEAR(0.007747, g_reads.fflow, 2e-5);
   ASSERT_GT(g_states.load(), 0u);
   // The state the position task got last is the one C holds.
   uint8_t last[GPS_ST_SIZE];

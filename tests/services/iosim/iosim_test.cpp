@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "demo_sttng.h"
+#include "iop_eau_data_tbl.h"
 #include "iop_gps_state.h"
 #include "iop_vld_intf.h"
 #include "iosim.h"
@@ -37,6 +38,24 @@ constexpr float ALT = 914.4f;
 constexpr float TAS = 56.58889f;
 constexpr uint32_t T0 = 5000;
 constexpr uint32_t TSK_B = 26, TSK_C = 27;
+
+// The engine/airframe unit's inputs: alternator and battery currents, the bus, the cylinders'
+// head and exhaust temperatures, fuel flow, manifold pressure, oil pressure and temperature, the
+// tachometer, the first quantity sensor of each wing and the essential bus.
+enum : uint16_t {
+  IN_ALT_AMPS = 1, IN_BATT_AMPS = 3, IN_VOLTS_1 = 4, IN_VOLTS_2 = 5, IN_CHT_1 = 8, IN_EGT_1 = 14, IN_FFLOW = 20,
+  IN_MAP = 24, IN_OIL_PRESS = 28, IN_OIL_TEMP = 29, IN_TACH = 30, IN_FUEL_L = 60, IN_FUEL_R = 65, IN_ESS_VOLTS = 205,
+};
+const uint16_t ENG_INPUTS[] = {IN_ALT_AMPS, IN_BATT_AMPS, IN_VOLTS_1, IN_VOLTS_2, IN_CHT_1, 9, 10, 11, 12, 13,
+                               IN_EGT_1, 15, 16, 17, 18, 19, IN_FFLOW, IN_MAP, IN_OIL_PRESS, IN_OIL_TEMP, IN_TACH,
+                               IN_FUEL_L, IN_FUEL_R, IN_ESS_VOLTS};
+
+// The store C packet of an engine/airframe input.
+uint16_t eau_pkt(uint16_t input) {
+  uint8_t store = 0;
+  uint16_t id = 0;
+  return iop_eau_data_get(input, &store, &id) && store == IOP_EAU_STORE_C ? id : 0;
+}
 
 // A packet that a put carried to I/O process B or C.
 struct put_rec {
@@ -121,10 +140,11 @@ struct iosim_fx : ::testing::Test {
       if (id == 68 || id == 69 || id == 76 || id == 77 || id == 88 || id == 89 || id == 112) continue;
       b.push_back({id, static_cast<uint16_t>(id == 94 || id == 95 ? 8 : 4)});
     }
-    const std::vector<kf::iop_pkt> c = {{1, 8, 0, 1000},   {2, 8, 0, 1000},   {214, 8, 0, 1000},
+    std::vector<kf::iop_pkt> c = {{1, 8, 0, 1000},   {2, 8, 0, 1000},   {214, 8, 0, 1000},
                                         {231, 8, 0, 1000}, {219, GPS_ST_SIZE, 0, 1000}, {236, GPS_ST_SIZE, 0, 1000},
                                         {220, 4},          {237, 4},
                                         {538, 8, 0, 1000}, {546, 8, 0, 1000}, {539, 4},          {547, 4}};
+    for (uint16_t input : ENG_INPUTS) c.push_back({eau_pkt(input), 4, 0, 100});
     kf::iop_build_store(kf::IOP_STORE_B, b);
     kf::iop_build_store(kf::IOP_STORE_C, c);
     // Each row's size as the I/O process sets it when it makes its table.
@@ -239,6 +259,7 @@ TEST_F(iosim_fx, FastPacketsEveryStepTheOthersEverySecondStep) {
   run(500);   // ten steps
   size_t hdg_rt = 0, pitch = 0, cas = 0, accel = 0;
   for (const put_rec& p : puts()) {
+    if (p.to != TSK_B) continue;
     hdg_rt += p.id == 82;
     pitch += p.id == 98;
     cas += p.id == 64;
@@ -391,6 +412,9 @@ TEST_F(iosim_fx, FailedUnitsStopSending) {
       {"GPS 2", 9, {{TSK_C, 231}, {TSK_C, 236}, {TSK_C, 237}}, {{TSK_C, 2}, {TSK_C, 219}}, 0x300, 0},
       {"COM 1", 2, {{TSK_C, 538}}, {{TSK_C, 546}, {TSK_C, 214}}, 0x300, 0},
       {"COM 2", 3, {{TSK_C, 546}}, {{TSK_C, 538}, {TSK_C, 231}}, 0x300, 0},
+      {"engine/airframe unit", 16,
+       {{TSK_C, eau_pkt(IN_TACH)}, {TSK_C, eau_pkt(IN_FFLOW)}, {TSK_C, eau_pkt(IN_FUEL_L)}, {TSK_C, eau_pkt(IN_VOLTS_1)}},
+       {{TSK_C, 538}, {TSK_C, 214}, {TSK_B, 98}}, 0x300, 0},
   };
   for (const fail_case& c : cases) {
     SetUp();
@@ -446,6 +470,92 @@ TEST_F(iosim_fx, ComRadiosReportTheTunedFrequencyTenTimesASecond) {
   EXPECT_EQ(2, n538);
   EXPECT_EQ(2, n546);
   EXPECT_TRUE(kf::logs().empty());
+}
+
+float last_input(uint16_t input) { return last_put(TSK_C, eau_pkt(input)).f32(); }
+
+TEST_F(iosim_fx, EngineInputsCarryTheEngineOfTheThrottleTenTimesASecond) {
+  manual_flight();
+  start();
+  const double thr = fdm().thr;
+  ASSERT_NEAR(0.644, thr, 0.001);   // the trim of 110 kt at 3000 ft
+  run(1000);
+  iosim_eng_in in{};
+  in.thr = thr, in.tas = TAS, in.red_line = 2700;
+  EXPECT_NEAR(iosim_eng_rpm(&in), last_input(IN_TACH), 0.01);
+  EXPECT_NEAR(2109, last_input(IN_TACH), 1);
+  EXPECT_NEAR(65395, last_input(IN_MAP), 30);
+  EXPECT_NEAR(0.007747, last_input(IN_FFLOW), 2e-5);
+  for (uint16_t v : {IN_VOLTS_1, IN_VOLTS_2, IN_ESS_VOLTS}) EXPECT_FLOAT_EQ(28.0f, last_input(v)) << v;
+  EXPECT_FLOAT_EQ(20.0f, last_input(IN_ALT_AMPS));
+  EXPECT_FLOAT_EQ(0.0f, last_input(IN_BATT_AMPS));
+  // The default 189.27 l split between the wings, less a second of the flow.
+  EXPECT_NEAR(94.635 - 0.0039, last_input(IN_FUEL_L), 0.001);
+  EXPECT_FLOAT_EQ(last_input(IN_FUEL_L), last_input(IN_FUEL_R));
+  // The temperatures rise from the outside air's (9.2 C at 3000 ft) towards the power's; every
+  // cylinder reads the same.
+  const float egt = last_input(IN_EGT_1), cht = last_input(IN_CHT_1);
+  EXPECT_GT(egt, 9.2f + 10);
+  EXPECT_LT(egt, 9.2f + 300 + 500);
+  EXPECT_GT(cht, 9.2f);
+  for (uint16_t c = 1; c < 6; ++c) {
+    EXPECT_FLOAT_EQ(egt, last_input(IN_EGT_1 + c)) << c;
+    EXPECT_FLOAT_EQ(cht, last_input(IN_CHT_1 + c)) << c;
+  }
+  EXPECT_GT(last_input(IN_OIL_PRESS), 0.0f);
+  EXPECT_GT(last_input(IN_OIL_TEMP), 9.0f);
+  // Ten of each input a second.
+  kf::clear_sends();
+  run(1000);
+  for (uint16_t input : ENG_INPUTS) {
+    int n = 0;
+    for (const put_rec& p : puts()) n += p.to == TSK_C && p.id == eau_pkt(input);
+    EXPECT_EQ(10, n) << input;
+  }
+  // The instructor's flow replaces the engine's; a new fuel on board fills both wings again.
+  reg_f32(DEMO_TAG_FUEL_FLOW, 0.01f);
+  reg_f32(DEMO_TAG_FUEL, 100.0f);
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_FUEL_FLOW));
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_FUEL));
+  run(100);
+  EXPECT_FLOAT_EQ(0.01f, last_input(IN_FFLOW));
+  EXPECT_NEAR(50.0, last_input(IN_FUEL_L), 0.001);   // less at most 0.1 s of the flow
+  EXPECT_TRUE(kf::logs().empty());
+}
+
+TEST_F(iosim_fx, EngineSpeedAndPressureFollowTheThrottleOfANewAirspeed) {
+  manual_flight();
+  start();
+  run(1000);
+  const float slow_rpm = last_input(IN_TACH), slow_map = last_input(IN_MAP), slow_ff = last_input(IN_FFLOW);
+  reg_f32(DEMO_TAG_AIR_SPD, 64.0f);   // 124 kt: read within a second
+  run(1500);
+  const double thr = fdm().thr;
+  EXPECT_GT(thr, 0.644 + 0.1);
+  EXPECT_NEAR(700 + 1900 * thr + 6 * (64.0 - 25.72), last_input(IN_TACH), 1);
+  EXPECT_LT(last_input(IN_TACH), 2700);
+  EXPECT_GT(last_input(IN_TACH), slow_rpm + 200);
+  EXPECT_GT(last_input(IN_MAP), slow_map);
+  EXPECT_GT(last_input(IN_FFLOW), slow_ff);
+}
+
+TEST_F(iosim_fx, AnotherAirframesUnitSendsItsFuelFlowAndQuantitiesOnly) {
+  const struct {
+    uint8_t ac_type;
+    bool all;
+  } cases[] = {{3, true}, {22, false}, {27, false}, {29, false}};
+  for (const auto& c : cases) {
+    SetUp();
+    manual_flight();
+    kf::reg_set(6011, {c.ac_type});
+    start();
+    run(500);
+    EXPECT_TRUE(has_put(TSK_C, eau_pkt(IN_FFLOW))) << int{c.ac_type};
+    EXPECT_TRUE(has_put(TSK_C, eau_pkt(IN_FUEL_L))) << int{c.ac_type};
+    EXPECT_TRUE(has_put(TSK_C, eau_pkt(IN_FUEL_R))) << int{c.ac_type};
+    for (uint16_t input : {IN_TACH, IN_MAP, IN_EGT_1, IN_CHT_1, IN_OIL_PRESS, IN_VOLTS_1})
+      EXPECT_EQ(c.all, has_put(TSK_C, eau_pkt(input))) << int{c.ac_type} << " " << input;
+  }
 }
 
 TEST_F(iosim_fx, FailureNoticeActsAtOnceAndRepairComesBack) {

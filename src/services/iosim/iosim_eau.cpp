@@ -1,0 +1,123 @@
+// The simulated engine/airframe unit. Each engine reading goes to the analog inputs that carry it
+// (tachometer, manifold pressure, fuel flow, the six cylinders' head and exhaust temperatures,
+// oil temperature and pressure, the bus and its currents, the first fuel-quantity sensor of each
+// wing); the engine/airframe data table names the packet of each input.
+#include "iosim_eau.h"
+
+#include <cmath>
+
+#include "iop_eau_data_tbl.h"
+#include "reg_pvg.h"
+#include "utl.h"
+
+namespace {
+
+constexpr uint32_t TAG_AC_TYPE = 6011;   // the aircraft type
+constexpr uint8_t AC_EXPERIMENTAL = 27;  // its engine page shows values of its own in demo mode
+constexpr uint32_t TAG_RPM_LIMS = 6042;  // the engine speed's limit record: 8 floats
+constexpr uint32_t RPM_LIMS = 8, RPM_RED = 6;   // the upper caution end: the red line
+constexpr double RED_LINE_DFLT = 2700.0;
+constexpr double RPM_MIN_RED = 1000.0, RPM_MAX_RED = 10000.0;
+constexpr double BATT_AMPS = 0.0;        // a charged battery on a working alternator
+
+// What an input reads.
+enum eau_qty : uint8_t {
+  Q_RPM, Q_MAP, Q_FLOW, Q_CHT, Q_EGT, Q_OIL_TEMP, Q_OIL_PRESS, Q_VOLTS, Q_ALT_AMPS, Q_BATT_AMPS, Q_FUEL_L, Q_FUEL_R,
+};
+
+struct eau_input {
+  uint16_t input;
+  eau_qty qty;
+};
+
+// The inputs of the engine/airframe data table that the unit measures.
+constexpr eau_input INPUTS[] = {
+    {1, Q_ALT_AMPS},  {3, Q_BATT_AMPS}, {4, Q_VOLTS},     {5, Q_VOLTS},     {8, Q_CHT},       {9, Q_CHT},
+    {10, Q_CHT},      {11, Q_CHT},      {12, Q_CHT},      {13, Q_CHT},      {14, Q_EGT},      {15, Q_EGT},
+    {16, Q_EGT},      {17, Q_EGT},      {18, Q_EGT},      {19, Q_EGT},      {20, Q_FLOW},     {24, Q_MAP},
+    {28, Q_OIL_PRESS}, {29, Q_OIL_TEMP}, {30, Q_RPM},     {60, Q_FUEL_L},   {65, Q_FUEL_R},   {205, Q_VOLTS},
+};
+
+// Readings that another airframe's unit sends as well: its pages show fixed values for the rest.
+bool sent_by_any(eau_qty q) { return q == Q_FLOW || q == Q_FUEL_L || q == Q_FUEL_R; }
+
+double reading(const iosim_eng* e, eau_qty q) {
+  switch (q) {
+    case Q_RPM: return e->rpm;
+    case Q_MAP: return e->map;
+    case Q_FLOW: return e->flow;
+    case Q_CHT: return e->cht;
+    case Q_EGT: return e->egt;
+    case Q_OIL_TEMP: return e->oil_temp;
+    case Q_OIL_PRESS: return e->oil_press;
+    case Q_VOLTS: return e->volts;
+    case Q_ALT_AMPS: return e->amps;
+    case Q_BATT_AMPS: return BATT_AMPS;
+    case Q_FUEL_L: return e->tank[0];
+    case Q_FUEL_R: return e->tank[1];
+  }
+  return 0;
+}
+
+// A piston airframe whose engine the model is (an aircraft type that cannot be read among them).
+bool is_sim_piston() {
+  uint8_t t = 0;
+  if (REG_read(TAG_AC_TYPE, &t, sizeof t) != 0) return true;
+  return t != AC_EXPERIMENTAL && sys_ac_is_piston(t) != 0;
+}
+
+double red_line() {
+  float l[RPM_LIMS] = {};
+  if (REG_read(TAG_RPM_LIMS, l, sizeof l) != 0) return RED_LINE_DFLT;
+  const double r = l[RPM_RED];
+  return std::isfinite(r) && r >= RPM_MIN_RED && r <= RPM_MAX_RED ? r : RED_LINE_DFLT;
+}
+
+iosim_eng_in inputs_of(const iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s) {
+  iosim_air air{};
+  iosim_air_data(f->alt, f->tas, &air);
+  iosim_eng_in in{};
+  in.thr = f->thr;
+  in.tas = f->tas;
+  in.press = air.press;
+  in.oat = air.temp - 273.15;
+  in.shaft = iosim_fdm_shaft_power(f->thr, f->alt);
+  in.red_line = u->red_line;
+  in.flow_set = s->fuel_flow;
+  return in;
+}
+
+void put_input(iosim_puts* p, uint16_t input, double v) {
+  uint8_t store = 0;
+  uint16_t id = 0;
+  if (!iop_eau_data_get(input, &store, &id) || store != IOP_EAU_STORE_C || id == IOP_EAU_NO_PKT) return;
+  const float d = static_cast<float>(v);
+  iosim_put_c(p, id, &d);
+}
+
+}  // namespace
+
+void iosim_eau_start(iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s) {
+  *u = {};
+  u->piston = is_sim_piston();
+  u->red_line = red_line();
+  iosim_air air{};
+  iosim_air_data(f->alt, f->tas, &air);
+  iosim_eng_start(&u->eng, s->fuel, air.temp - 273.15);
+}
+
+void iosim_eau_refuel(iosim_eau* u, double fuel) {
+  const double each = fuel > 0 ? fuel / 2 : 0;
+  u->eng.tank[0] = u->eng.tank[1] = each;
+}
+
+void iosim_eau_step(iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s, double dt) {
+  const iosim_eng_in in = inputs_of(u, f, s);
+  iosim_eng_step(&u->eng, &in, dt);
+}
+
+void iosim_put_eau(iosim_puts* p, const iosim_eau* u, const uint8_t* fail) {
+  if (!iosim_works(fail, IOSIM_FAIL_EAU)) return;
+  for (const eau_input& i : INPUTS)
+    if (u->piston || sent_by_any(i.qty)) put_input(p, i.input, reading(&u->eng, i.qty));
+}

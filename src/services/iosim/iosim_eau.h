@@ -1,0 +1,33 @@
+// The simulated engine/airframe unit: the engine model run from the flight model and the
+// simulator settings, and its readings put as the unit's analog input packets, each in the unit
+// that the engine pages read (pascals, degrees Celsius, litres and litres a second, volts, amps).
+#pragma once
+#include <cstdint>
+
+#include "iosim_eng.h"
+#include "iosim_fdm.h"
+#include "iosim_pkt.h"
+#include "iosim_sttng.h"
+
+enum : uint8_t {
+  IOSIM_FAIL_EAU = 16,   // the engine/airframe unit
+};
+
+struct iosim_eau {
+  iosim_eng eng;
+  double red_line;       // RPM
+  bool piston;           // the airframe's engine is the simulated piston engine
+};
+
+extern "C" {
+// The unit at the start: the airframe's kind and red line from the registry, the engine at rest
+// with the fuel on board of the settings.
+void iosim_eau_start(iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s);
+// The instructor's fuel on board (l), split evenly between the tanks again.
+void iosim_eau_refuel(iosim_eau* u, double fuel);
+// One step of dt seconds of the engine at the aircraft's throttle, airspeed and altitude.
+void iosim_eau_step(iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s, double dt);
+// The unit's input packets, while it works: every reading of a piston airframe, the fuel flow
+// and the tank quantities only of another (its pages show their own values).
+void iosim_put_eau(iosim_puts* p, const iosim_eau* u, const uint8_t* fail);
+}
