@@ -1,7 +1,7 @@
 // The simulation's I/O task (process 22, task 30 "iosim_main"), run in demo mode: the simulated
 // aircraft flown from the host's controls and the simulator settings, whose GPS receivers, air
-// data computers, attitude/heading units, magnetometers, COM radios and engine/airframe unit
-// publish their packets through I/O processes B and C as units on the bus do.
+// data computers, attitude/heading units, magnetometers, COM and NAV radios and engine/airframe
+// unit publish their packets through I/O processes B and C as units on the bus do.
 #pragma once
 #include <cstdint>
 
@@ -9,6 +9,7 @@
 #include "iosim_ctrl.h"
 #include "iosim_eau.h"
 #include "iosim_fdm.h"
+#include "iosim_nav.h"
 #include "iosim_pkt.h"
 #include "iosim_sttng.h"
 #include "tsk_usr.h"
@@ -41,6 +42,7 @@ struct iosim_task {
   uint32_t last_ms;       // the kernel's clock at the last step
   iosim_com com;
   iosim_eau eau;
+  iosim_nav nav;
   uint32_t poll_ms, gps_ms, sts_ms, com_ms, eau_ms;
   uint32_t steps;
   uint32_t online;        // the simulated-online mask set

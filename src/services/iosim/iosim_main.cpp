@@ -9,6 +9,7 @@
 
 #include "iohub_pkt_intf.h"
 #include "iosim.h"
+#include "adb_hdr.h"
 #include "hwm_hsdb_pvg.h"
 #include "prx_intf.h"
 #include "sim_host.h"
@@ -178,6 +179,7 @@ void put_packets(uint32_t now) {
   if (now - g.com_ms >= IOSIM_COM_MS) {
     g.com_ms = now;
     iosim_put_com(&g.puts, &g.com, g.s.fail);
+    iosim_put_nav(&g.puts, &g.nav, &g.f, g.s.fail, now);
   }
   if (now - g.eau_ms >= IOSIM_EAU_MS) {
     g.eau_ms = now;
@@ -195,6 +197,10 @@ extern "C" void iosim_start(void) {
   tsk_usr_wait_tsk_run(IOP_C_PROC, WAIT_IOP_MS);
   iohub_b_pkt_reset_mapping();
   iohub_c_pkt_reset_mapping();
+  // The aviation database's directory, where the receivers look their stations up (its checks are
+  // the database manager's).
+  adb_hdr_read_dir();
+  adb_hdr_read_size_tbl();
   geo_mag_var_init();
   iosim_sttng_dflts(&g.s);
   iosim_sttng_read_all(&g.s);

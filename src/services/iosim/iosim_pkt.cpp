@@ -102,6 +102,7 @@ extern "C" uint32_t iosim_bam(double rad) {
   return static_cast<uint32_t>(static_cast<uint64_t>(std::llround(frac * 4294967296.0)));
 }
 
+extern "C" void iosim_put_b(iosim_puts* p, uint16_t id, const void* d) { put_b(p, id, d); }
 extern "C" void iosim_put_c(iosim_puts* p, uint16_t id, const void* d) { put_c(p, id, d); }
 
 extern "C" bool iosim_works(const uint8_t* fail, uint8_t item) { return fail[item] != 0; }

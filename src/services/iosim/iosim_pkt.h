@@ -41,7 +41,9 @@ double iosim_utc_of(const uint8_t date[4], double secs);
 void iosim_gps_state(const iosim_fdm* f, const iosim_sttngs* s, double utc, uint8_t out[156]);
 // The solution kind that setting 2049 and the receiver flag 2104 give.
 uint16_t iosim_gps_soln(uint8_t soln, uint8_t rcvr);
-// Puts a packet into I/O process C's store as its unit would send it (a refused put is counted).
+// Puts a packet into I/O process B's or C's store as its unit would send it (a refused put is
+// counted).
+void iosim_put_b(iosim_puts* p, uint16_t id, const void* d);
 void iosim_put_c(iosim_puts* p, uint16_t id, const void* d);
 // True when the failure item's unit works.
 bool iosim_works(const uint8_t* fail, uint8_t item);

@@ -48,8 +48,10 @@ uint32_t g_pair[2];
 
 // What the operator read (command 5).
 struct reads {
-  uint8_t alt_state, mhdg_state, pitch1_state, pitch2_state, gps_state, dt_state, tach_state, fflow_state;
+  uint8_t alt_state, mhdg_state, pitch1_state, pitch2_state, gps_state, dt_state, tach_state, fflow_state, nav_state;
   float alt, tach, fflow;
+  uint16_t nav_sts;
+  uint32_t nav_khz;
   uint8_t gps[GPS_ST_SIZE];
   uint32_t online;
 };
@@ -98,6 +100,10 @@ void read_packets() {
   memcpy(&g_reads.tach, b, 4);
   g_reads.fflow_state = iohub_c_pkt_get(80, b);  // EAU_ENG_1_FFLOW
   memcpy(&g_reads.fflow, b, 4);
+  uint8_t nav[20] = {};
+  g_reads.nav_state = iohub_b_pkt_get(176, nav);  // VLC_1_DATA
+  g_reads.nav_sts = utl_get_le16(nav);
+  g_reads.nav_khz = utl_get_le32(nav + 4);
   g_reads.online = HWM_pvg_hsdb_get_lrus_online();
 }
 
@@ -122,6 +128,11 @@ void operator_main() {
         demo_set_2050(0, static_cast<float>(PI / 2), 0);
         demo_set_2054(TAS);
         demo_set_2053(2);
+        {
+          // The airframe's fuel-flow coefficients, which I/O process C's fuel totaliser reads.
+          const float coeff[4] = {1, 0, 1, 0};
+          REG_write(6117, coeff, sizeof coeff);
+        }
         return 0;
     }
     return 0;
@@ -206,6 +217,10 @@ TEST_F(IosimOnKernel, UnitsReachTheStoresAndThePositionTask) {
   EXPECT_NEAR(2109, g_reads.tach, 2);
   EXPECT_EQ(1, g_reads.fflow_state);
   EXPECT_NEAR(0.007747, g_reads.fflow, 2e-5);
+  // NAV 1 on the stored active frequency, 117.95 MHz, without a VOR (no database here).
+  EXPECT_EQ(1, g_reads.nav_state);
+  EXPECT_EQ(0x30F, g_reads.nav_sts);
+  EXPECT_EQ(117950u, g_reads.nav_khz);
   ASSERT_GT(g_states.load(), 0u);
   // The state the position task got last is the one C holds.
   uint8_t last[GPS_ST_SIZE];

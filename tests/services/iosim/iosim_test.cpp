@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "demo_sttng.h"
@@ -136,6 +137,8 @@ struct iosim_fx : ::testing::Test {
     std::vector<kf::iop_pkt> b;
     const uint16_t b_ids[] = {24, 25, 28, 29, 30, 31, 194, 195, 231, 232};
     for (uint16_t id : b_ids) b.push_back({id, 4});
+    for (uint16_t id : {176, 183}) b.push_back({id, IOSIM_NAV_REC, 0, 100});
+    for (uint16_t id : {178, 185}) b.push_back({id, 4});
     for (uint16_t id = 62; id <= 120; ++id) {
       if (id == 68 || id == 69 || id == 76 || id == 77 || id == 88 || id == 89 || id == 112) continue;
       b.push_back({id, static_cast<uint16_t>(id == 94 || id == 95 ? 8 : 4)});
@@ -384,6 +387,30 @@ TEST_F(iosim_fx, DateAndTimeRunFromTheSettingsOnTheKernelClock) {
   EXPECT_EQ(1u, t.s);
 }
 
+// A NAV receiver's record as its last put carried it.
+struct nav_rec {
+  uint16_t sts;
+  uint32_t khz;
+  double radial_deg;
+  std::string ident;
+};
+nav_rec last_nav(uint16_t id) {
+  const put_rec p = last_put(TSK_B, id);
+  nav_rec r{};
+  if (p.data.size() < IOSIM_NAV_REC) return r;
+  r.sts = utl_get_le16(p.data.data());
+  r.khz = p.u32(4);
+  r.radial_deg = utl_get_le16(p.data.data() + 10) * 360.0 / 65536.0;
+  r.ident.assign(reinterpret_cast<const char*>(p.data.data() + 12), strnlen(reinterpret_cast<const char*>(p.data.data() + 12), 8));
+  return r;
+}
+
+void tune_nav(uint16_t tune_id, uint32_t khz) {
+  bytes f(4);
+  utl_put_le32(f.data(), khz);
+  kf::iop_store_pkt(kf::IOP_STORE_B, tune_id, f);
+}
+
 struct fail_case {
   const char* what;
   uint8_t item;
@@ -412,6 +439,8 @@ TEST_F(iosim_fx, FailedUnitsStopSending) {
       {"GPS 2", 9, {{TSK_C, 231}, {TSK_C, 236}, {TSK_C, 237}}, {{TSK_C, 2}, {TSK_C, 219}}, 0x300, 0},
       {"COM 1", 2, {{TSK_C, 538}}, {{TSK_C, 546}, {TSK_C, 214}}, 0x300, 0},
       {"COM 2", 3, {{TSK_C, 546}}, {{TSK_C, 538}, {TSK_C, 231}}, 0x300, 0},
+      {"NAV 1", 4, {{TSK_B, 176}}, {{TSK_B, 183}, {TSK_C, 538}}, 0x300, 0},
+      {"NAV 2", 5, {{TSK_B, 183}}, {{TSK_B, 176}, {TSK_C, 546}}, 0x300, 0},
       {"engine/airframe unit", 16,
        {{TSK_C, eau_pkt(IN_TACH)}, {TSK_C, eau_pkt(IN_FFLOW)}, {TSK_C, eau_pkt(IN_FUEL_L)}, {TSK_C, eau_pkt(IN_VOLTS_1)}},
        {{TSK_C, 538}, {TSK_C, 214}, {TSK_B, 98}}, 0x300, 0},
@@ -424,6 +453,8 @@ TEST_F(iosim_fx, FailedUnitsStopSending) {
     fail[c.item] = 0;
     kf::reg_set(DEMO_TAG_FAIL_FLAGS, fail);
     start();
+    tune_nav(178, 113800);
+    tune_nav(185, 113800);
     run(11000);
     kf::clear_sends();
     run(10000);   // a second status round included
@@ -556,6 +587,53 @@ TEST_F(iosim_fx, AnotherAirframesUnitSendsItsFuelFlowAndQuantitiesOnly) {
     for (uint16_t input : {IN_TACH, IN_MAP, IN_EGT_1, IN_CHT_1, IN_OIL_PRESS, IN_VOLTS_1})
       EXPECT_EQ(c.all, has_put(TSK_C, eau_pkt(input))) << int{c.ac_type} << " " << input;
   }
+}
+
+TEST_F(iosim_fx, NavReceiversReportTheRadialAndIdentOfTheTunedVorInRange) {
+  manual_flight();
+  start();
+  tune_nav(178, 113800);
+  run(200);
+  // DMV (39.2 N 95.1 W, declination 1.5 E) from 39 N 95 W: azimuth 158.684 degrees, 23829 m
+  // (GeodSolve -i), so radial 157.18.
+  nav_rec r = last_nav(176);
+  EXPECT_EQ(0x20F, r.sts);   // a VOR, healthy and needing no service
+  EXPECT_EQ(113800u, r.khz);
+  EXPECT_NEAR(157.18, r.radial_deg, 0.1);
+  EXPECT_EQ("DMV", r.ident);
+  const iosim_nav_stn& s = iosim_state()->nav.stn[0];
+  double dist = 0;
+  iosim_vor_radial(&s, fdm().lat, fdm().lon, &dist);
+  EXPECT_NEAR(23829, dist, 5);
+  // Ten records a second.
+  kf::clear_sends();
+  run(1000);
+  int n = 0;
+  for (const put_rec& p : puts()) n += p.to == TSK_B && p.id == 176;
+  EXPECT_EQ(10, n);
+  // 150 NM away (2.5 degrees of latitude) it is out of range: invalid, the VOR mode kept.
+  reg_f64(DEMO_TAG_POSN, {41.5 * DEG, -95.0 * DEG});
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_POSN));
+  run(1100);
+  r = last_nav(176);
+  EXPECT_EQ(0x30F, r.sts);
+  EXPECT_EQ("", r.ident);
+  // A localizer frequency: localizer mode, no station looked up.
+  tune_nav(185, 110150);
+  run(200);
+  EXPECT_EQ(0x10F, last_nav(183).sts);
+  EXPECT_EQ(110150u, last_nav(183).khz);
+  // A frequency the receivers cannot tune leaves the last one.
+  tune_nav(185, 118000);
+  run(200);
+  EXPECT_EQ(110150u, last_nav(183).khz);
+  EXPECT_TRUE(kf::logs().empty());
+}
+
+TEST_F(iosim_fx, VorServiceRangeGrowsWithHeightUpTo130Nm) {
+  EXPECT_NEAR(1.23 * std::sqrt(3000.0) * 1852, iosim_vor_range(914.4), 1);
+  EXPECT_EQ(0, iosim_vor_range(-10));
+  EXPECT_NEAR(130 * 1852.0, iosim_vor_range(20000), 1e-6);
 }
 
 TEST_F(iosim_fx, FailureNoticeActsAtOnceAndRepairComesBack) {
