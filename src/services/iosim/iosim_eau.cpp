@@ -19,6 +19,7 @@ constexpr uint32_t RPM_LIMS = 8, RPM_RED = 6;   // the upper caution end: the re
 constexpr double RED_LINE_DFLT = 2700.0;
 constexpr double RPM_MIN_RED = 1000.0, RPM_MAX_RED = 10000.0;
 constexpr double BATT_AMPS = 0.0;        // a charged battery on a working alternator
+constexpr double SETTLE_S = 3600.0;      // long past the slowest lag's time constant
 
 // What an input reads.
 enum eau_qty : uint8_t {
@@ -104,6 +105,10 @@ void iosim_eau_start(iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s) {
   iosim_air air{};
   iosim_air_data(f->alt, f->tas, &air);
   iosim_eng_start(&u->eng, s->fuel, air.temp - 273.15);
+  // The aircraft starts with its engine running: warm at the power of the start, the fuel on board
+  // untouched.
+  iosim_eau_step(u, f, s, SETTLE_S);
+  iosim_eau_refuel(u, s->fuel);
 }
 
 void iosim_eau_refuel(iosim_eau* u, double fuel) {

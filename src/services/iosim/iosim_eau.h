@@ -20,8 +20,8 @@ struct iosim_eau {
 };
 
 extern "C" {
-// The unit at the start: the airframe's kind and red line from the registry, the engine at rest
-// with the fuel on board of the settings.
+// The unit at the start: the airframe's kind and red line from the registry, the engine running
+// warm at the start's throttle with the fuel on board of the settings.
 void iosim_eau_start(iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s);
 // The instructor's fuel on board (l), split evenly between the tanks again.
 void iosim_eau_refuel(iosim_eau* u, double fuel);

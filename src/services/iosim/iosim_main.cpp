@@ -178,9 +178,9 @@ void put_packets(uint32_t now) {
   if (now - g.sts_ms >= IOSIM_GPS_STS_MS) put_gps_sts();
   if (now - g.com_ms >= IOSIM_COM_MS) {
     g.com_ms = now;
-    iosim_put_com(&g.puts, &g.com, g.s.fail);
-    iosim_put_nav(&g.puts, &g.nav, &g.f, g.s.fail, now);
+    iosim_put_com(&g.puts, &g.com, &g.f, g.s.fail, now);
   }
+  iosim_put_nav(&g.puts, &g.nav, &g.f, g.s.fail, now);   // at the receivers' own rate
   if (now - g.eau_ms >= IOSIM_EAU_MS) {
     g.eau_ms = now;
     iosim_put_eau(&g.puts, &g.eau, g.s.fail);

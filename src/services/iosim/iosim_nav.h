@@ -1,5 +1,5 @@
 // The simulated NAV receivers of the two integrated units: each looks up the VOR of the frequency
-// the displays tuned and reports its status record ten times a second while its unit works.
+// the displays tuned and reports its status record every step (50 ms) while its unit works.
 #pragma once
 #include <cstdint>
 

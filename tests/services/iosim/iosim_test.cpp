@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "adb_freq_site.h"
 #include "demo_sttng.h"
 #include "iop_eau_data_tbl.h"
 #include "iop_gps_state.h"
@@ -523,18 +524,18 @@ TEST_F(iosim_fx, EngineInputsCarryTheEngineOfTheThrottleTenTimesASecond) {
   // The default 189.27 l split between the wings, less a second of the flow.
   EXPECT_NEAR(94.635 - 0.0039, last_input(IN_FUEL_L), 0.001);
   EXPECT_FLOAT_EQ(last_input(IN_FUEL_L), last_input(IN_FUEL_R));
-  // The temperatures rise from the outside air's (9.2 C at 3000 ft) towards the power's; every
-  // cylinder reads the same.
+  // The engine runs warm from the start: the temperatures where the power of 69.24 kW of the rated
+  // 119 kW holds them at 9.06 C outside; every cylinder reads the same.
+  const double oat = 15 - 0.0065 * ALT, share = 69.24 / 119.0;
   const float egt = last_input(IN_EGT_1), cht = last_input(IN_CHT_1);
-  EXPECT_GT(egt, 9.2f + 10);
-  EXPECT_LT(egt, 9.2f + 300 + 500);
-  EXPECT_GT(cht, 9.2f);
+  EXPECT_NEAR(oat + 300 + 500 * share, egt, 0.5);
+  EXPECT_NEAR(oat + 80 + 120 * share, cht, 0.5);
+  EXPECT_NEAR(oat + 50 + 50 * share, last_input(IN_OIL_TEMP), 0.5);
   for (uint16_t c = 1; c < 6; ++c) {
     EXPECT_FLOAT_EQ(egt, last_input(IN_EGT_1 + c)) << c;
     EXPECT_FLOAT_EQ(cht, last_input(IN_CHT_1 + c)) << c;
   }
-  EXPECT_GT(last_input(IN_OIL_PRESS), 0.0f);
-  EXPECT_GT(last_input(IN_OIL_TEMP), 9.0f);
+  EXPECT_NEAR(170000 + 250000 * (2109 - 700) / 2000.0, last_input(IN_OIL_PRESS), 300);
   // Ten of each input a second.
   kf::clear_sends();
   run(1000);
@@ -605,12 +606,12 @@ TEST_F(iosim_fx, NavReceiversReportTheRadialAndIdentOfTheTunedVorInRange) {
   double dist = 0;
   iosim_vor_radial(&s, fdm().lat, fdm().lon, &dist);
   EXPECT_NEAR(23829, dist, 5);
-  // Ten records a second.
+  // Twenty records a second, the receivers' own rate.
   kf::clear_sends();
   run(1000);
   int n = 0;
   for (const put_rec& p : puts()) n += p.to == TSK_B && p.id == 176;
-  EXPECT_EQ(10, n);
+  EXPECT_EQ(20, n);
   // 150 NM away (2.5 degrees of latitude) it is out of range: invalid, the VOR mode kept.
   reg_f64(DEMO_TAG_POSN, {41.5 * DEG, -95.0 * DEG});
   deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_POSN));
@@ -634,6 +635,42 @@ TEST_F(iosim_fx, VorServiceRangeGrowsWithHeightUpTo130Nm) {
   EXPECT_NEAR(1.23 * std::sqrt(3000.0) * 1852, iosim_vor_range(914.4), 1);
   EXPECT_EQ(0, iosim_vor_range(-10));
   EXPECT_NEAR(130 * 1852.0, iosim_vor_range(20000), 1e-6);
+}
+
+TEST_F(iosim_fx, ComRadiosReceiveASiteOfTheirFrequencyWithinRangeOfTheirHeight) {
+  manual_flight();
+  start();
+  // The first site of the demo database and its first frequency.
+  int16_t lat = 0, lon = 0;
+  ASSERT_TRUE(adb_freq_site_get_posn(0, &lat, &lon));
+  adb_site_freq e{};
+  ASSERT_TRUE(adb_freq_site_get_freq(0, 0, &e));
+  ASSERT_TRUE(iosim_com_freq_ok(e.freq)) << e.freq;
+  const double site_lat = lat * PI / 32768.0, site_lon = lon * PI / 32768.0;
+  bytes f(4);
+  utl_put_le32(f.data(), e.freq);
+  kf::iop_store_pkt(kf::IOP_STORE_C, 539, f);
+  // At 3000 ft the range is 67 NM: a site 20 NM away is received, one 80 NM away is not.
+  const struct {
+    double nm;
+    bool rcv;
+  } cases[] = {{20, true}, {80, false}, {60, true}};
+  for (const auto& c : cases) {
+    reg_f64(DEMO_TAG_POSN, {site_lat - c.nm / 60.0 * DEG, site_lon});
+    deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_POSN));
+    run(1100);
+    const put_rec r = last_put(TSK_C, 538);
+    EXPECT_EQ(e.freq, r.u32(4)) << c.nm;
+    EXPECT_EQ(c.rcv ? 0xFu : 0x7u, utl_get_le16(r.data.data())) << c.nm;
+  }
+  // Another frequency: no site of it.
+  utl_put_le32(f.data(), 121500);
+  kf::iop_store_pkt(kf::IOP_STORE_C, 539, f);
+  run(100);
+  EXPECT_EQ(0x7u, utl_get_le16(last_put(TSK_C, 538).data.data()));
+  EXPECT_NEAR(67.37 * 1852, iosim_com_range(914.4), 30);
+  EXPECT_NEAR(200 * 1852.0, iosim_com_range(12000), 1e-6);
+  EXPECT_TRUE(kf::logs().empty());
 }
 
 TEST_F(iosim_fx, FailureNoticeActsAtOnceAndRepairComesBack) {
