@@ -1,10 +1,11 @@
 // The simulation's I/O task (process 22, task 30 "iosim_main"), run in demo mode: the simulated
 // aircraft flown from the host's controls and the simulator settings, whose GPS receivers, air
-// data computers, attitude/heading units, magnetometers, COM and NAV radios and engine/airframe
-// unit publish their packets through I/O processes B and C as units on the bus do.
+// data computers, attitude/heading units, magnetometers, COM, NAV and ADF radios and
+// engine/airframe unit publish their packets through I/O processes B and C as units on the bus do.
 #pragma once
 #include <cstdint>
 
+#include "iosim_adf.h"
 #include "iosim_com.h"
 #include "iosim_ctrl.h"
 #include "iosim_eau.h"
@@ -43,6 +44,7 @@ struct iosim_task {
   iosim_com com;
   iosim_eau eau;
   iosim_nav nav;
+  iosim_adf adf;
   uint32_t poll_ms, gps_ms, sts_ms, com_ms, eau_ms;
   uint32_t steps;
   uint32_t online;        // the simulated-online mask set

@@ -45,6 +45,9 @@ uint16_t iosim_gps_soln(uint8_t soln, uint8_t rcvr);
 // counted).
 void iosim_put_b(iosim_puts* p, uint16_t id, const void* d);
 void iosim_put_c(iosim_puts* p, uint16_t id, const void* d);
+// Puts a packet of I/O process C invalid: for a packet that never times out, the unit's word that
+// its data are gone.
+void iosim_put_c_invalid(iosim_puts* p, uint16_t id, const void* d);
 // True when the failure item's unit works.
 bool iosim_works(const uint8_t* fail, uint8_t item);
 

@@ -147,7 +147,8 @@ struct iosim_fx : ::testing::Test {
     std::vector<kf::iop_pkt> c = {{1, 8, 0, 1000},   {2, 8, 0, 1000},   {214, 8, 0, 1000},
                                         {231, 8, 0, 1000}, {219, GPS_ST_SIZE, 0, 1000}, {236, GPS_ST_SIZE, 0, 1000},
                                         {220, 4},          {237, 4},
-                                        {538, 8, 0, 1000}, {546, 8, 0, 1000}, {539, 4},          {547, 4}};
+                                        {538, 8, 0, 1000}, {546, 8, 0, 1000}, {539, 4},          {547, 4},
+                                        {229, 4},          {230, 4},          {235, 12},         {244, 12}};
     for (uint16_t input : ENG_INPUTS) c.push_back({eau_pkt(input), 4, 0, 100});
     kf::iop_build_store(kf::IOP_STORE_B, b);
     kf::iop_build_store(kf::IOP_STORE_C, c);
@@ -412,6 +413,13 @@ void tune_nav(uint16_t tune_id, uint32_t khz) {
   kf::iop_store_pkt(kf::IOP_STORE_B, tune_id, f);
 }
 
+void tune_adf(uint16_t tune_id, uint32_t hz) {
+  bytes r(12, 0);
+  utl_put_le32(r.data(), hz);
+  utl_put_le32(r.data() + 4, 190000);
+  kf::iop_store_pkt(kf::IOP_STORE_C, tune_id, r);
+}
+
 struct fail_case {
   const char* what;
   uint8_t item;
@@ -670,6 +678,48 @@ TEST_F(iosim_fx, ComRadiosReceiveASiteOfTheirFrequencyWithinRangeOfTheirHeight) 
   EXPECT_EQ(0x7u, utl_get_le16(last_put(TSK_C, 538).data.data()));
   EXPECT_NEAR(67.37 * 1852, iosim_com_range(914.4), 30);
   EXPECT_NEAR(200 * 1852.0, iosim_com_range(12000), 1e-6);
+  EXPECT_TRUE(kf::logs().empty());
+}
+
+TEST_F(iosim_fx, AdfReceiversReportTheRelativeBearingOfTheTunedNdbInRange) {
+  manual_flight();
+  start();
+  // DMN, 350.0 kHz at 39.1 N 95.3 W: from 39 N 95 W at 293.2405 degrees true, 28243 m (GeodSolve
+  // -i); heading 090 true, so 203.24 degrees to the right of the nose.
+  tune_adf(235, 350000);
+  run(200);
+  ASSERT_TRUE(has_put(TSK_C, 229));
+  EXPECT_EQ(1, last_put(TSK_C, 229).state);
+  EXPECT_NEAR(203.2405, last_put(TSK_C, 229).f32() / DEG, 0.05);
+  EXPECT_EQ(0, last_put(TSK_C, 230).state) << "ADF 2 has no frequency";
+  // Ten a second.
+  kf::clear_sends();
+  run(1000);
+  int n = 0;
+  for (const put_rec& p : puts()) n += p.to == TSK_C && p.id == 229;
+  EXPECT_EQ(10, n);
+  // No NDB of the frequency, or one beyond 75 NM: the bearing invalid (the packet has no time-out).
+  tune_adf(244, 400000);
+  reg_f64(DEMO_TAG_POSN, {40.5 * DEG, -95.3 * DEG});   // 84 NM north of DMN
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_POSN));
+  run(1100);
+  EXPECT_EQ(0, last_put(TSK_C, 229).state);
+  EXPECT_EQ(0, last_put(TSK_C, 230).state);
+  // Back in range, then failed (item 18): valid, then invalid at once, ADF 2 going on.
+  reg_f64(DEMO_TAG_POSN, {39.0 * DEG, -95.0 * DEG});
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_POSN));
+  tune_adf(244, 350000);
+  run(1100);
+  EXPECT_EQ(1, last_put(TSK_C, 229).state);
+  EXPECT_EQ(1, last_put(TSK_C, 230).state);
+  bytes fail(DEMO_FAIL_FLAGS, 1);
+  fail[27] = 0;
+  fail[IOSIM_FAIL_ADF] = 0;
+  kf::reg_set(DEMO_TAG_FAIL_FLAGS, fail);
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_FAIL_FLAGS));
+  run(100);
+  EXPECT_EQ(0, last_put(TSK_C, 229).state);
+  EXPECT_EQ(1, last_put(TSK_C, 230).state);
   EXPECT_TRUE(kf::logs().empty());
 }
 
