@@ -1,6 +1,6 @@
 // The simulation's I/O task (process 22, task 30 "iosim_main"), run in demo mode: the simulated
 // aircraft flown from the host's controls and the simulator settings, whose GPS receivers, air
-// data computers, attitude/heading units, magnetometers, COM, NAV and ADF radios and
+// data computers, attitude/heading units, magnetometers, COM, NAV, ADF and DME radios and
 // engine/airframe unit publish their packets through I/O processes B and C as units on the bus do.
 #pragma once
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "iosim_adf.h"
 #include "iosim_com.h"
 #include "iosim_ctrl.h"
+#include "iosim_dme.h"
 #include "iosim_eau.h"
 #include "iosim_fdm.h"
 #include "iosim_nav.h"
@@ -45,6 +46,7 @@ struct iosim_task {
   iosim_eau eau;
   iosim_nav nav;
   iosim_adf adf;
+  iosim_dme dme;
   uint32_t poll_ms, gps_ms, sts_ms, com_ms, eau_ms;
   uint32_t steps;
   uint32_t online;        // the simulated-online mask set

@@ -180,6 +180,7 @@ void put_packets(uint32_t now) {
     g.com_ms = now;
     iosim_put_com(&g.puts, &g.com, &g.f, g.s.fail, now);
     iosim_put_adf(&g.puts, &g.adf, &g.f, g.s.fail, now);
+    iosim_put_dme(&g.puts, &g.dme, &g.nav, &g.f, g.s.fail, now);
   }
   iosim_put_nav(&g.puts, &g.nav, &g.f, g.s.fail, now);   // at the receivers' own rate
   if (now - g.eau_ms >= IOSIM_EAU_MS) {

@@ -148,7 +148,8 @@ struct iosim_fx : ::testing::Test {
                                         {231, 8, 0, 1000}, {219, GPS_ST_SIZE, 0, 1000}, {236, GPS_ST_SIZE, 0, 1000},
                                         {220, 4},          {237, 4},
                                         {538, 8, 0, 1000}, {546, 8, 0, 1000}, {539, 4},          {547, 4},
-                                        {229, 4},          {230, 4},          {235, 12},         {244, 12}};
+                                        {229, 4},          {230, 4},          {235, 12},         {244, 12},
+                                        {213, 4},          {218, 4},          {226, 8},          {227, 8}};
     for (uint16_t input : ENG_INPUTS) c.push_back({eau_pkt(input), 4, 0, 100});
     kf::iop_build_store(kf::IOP_STORE_B, b);
     kf::iop_build_store(kf::IOP_STORE_C, c);
@@ -417,6 +418,13 @@ void tune_adf(uint16_t tune_id, uint32_t hz) {
   bytes r(12, 0);
   utl_put_le32(r.data(), hz);
   utl_put_le32(r.data() + 4, 190000);
+  kf::iop_store_pkt(kf::IOP_STORE_C, tune_id, r);
+}
+
+void tune_dme(uint16_t tune_id, uint32_t khz, uint8_t src) {
+  bytes r(8, 0);
+  utl_put_le32(r.data(), khz);
+  r[4] = src;
   kf::iop_store_pkt(kf::IOP_STORE_C, tune_id, r);
 }
 
@@ -720,6 +728,46 @@ TEST_F(iosim_fx, AdfReceiversReportTheRelativeBearingOfTheTunedNdbInRange) {
   run(100);
   EXPECT_EQ(0, last_put(TSK_C, 229).state);
   EXPECT_EQ(1, last_put(TSK_C, 230).state);
+  EXPECT_TRUE(kf::logs().empty());
+}
+
+TEST_F(iosim_fx, DmeReceiversReportTheDistanceOfTheirStationFollowingNavOrTheirOwnFrequency) {
+  manual_flight();
+  start();
+  // DME 1 follows NAV 1 on 113.80 (DMV, a VOR-DME: 23829 m by GeodSolve -i); DME 2 on its own
+  // 114.00 (DMW, a VORTAC at 38.8 N 94.8 W: 28177 m).
+  tune_nav(178, 113800);
+  tune_dme(226, 0, 0);
+  tune_dme(227, 114000, 2);
+  run(200);
+  EXPECT_EQ(1, last_put(TSK_C, 213).state);
+  EXPECT_NEAR(23829, last_put(TSK_C, 213).f32(), 5);
+  EXPECT_EQ(1, last_put(TSK_C, 218).state);
+  EXPECT_NEAR(28177, last_put(TSK_C, 218).f32(), 5);
+  // NAV 1 retuned: DME 1 follows it to DMW (the aircraft flown on meanwhile).
+  tune_nav(178, 114000);
+  run(200);
+  EXPECT_FLOAT_EQ(last_put(TSK_C, 218).f32(), last_put(TSK_C, 213).f32());
+  // 228 NM from both: invalid (the packets have no time-out).
+  reg_f64(DEMO_TAG_POSN, {43.0 * DEG, -95.0 * DEG});
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_POSN));
+  run(1100);
+  EXPECT_EQ(0, last_put(TSK_C, 213).state);
+  EXPECT_EQ(0, last_put(TSK_C, 218).state);
+  // Back, then DME 2 failed (item 21): invalid at once while DME 1 goes on.
+  reg_f64(DEMO_TAG_POSN, {39.0 * DEG, -95.0 * DEG});
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_POSN));
+  run(1100);
+  bytes fail(DEMO_FAIL_FLAGS, 1);
+  fail[27] = 0;
+  fail[IOSIM_FAIL_DME + 1] = 0;
+  kf::reg_set(DEMO_TAG_FAIL_FLAGS, fail);
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_FAIL_FLAGS));
+  run(100);
+  EXPECT_EQ(1, last_put(TSK_C, 213).state);
+  EXPECT_EQ(0, last_put(TSK_C, 218).state);
+  // The types that carry a DME.
+  for (uint8_t t = 0; t < 8; ++t) EXPECT_EQ(t == 1 || t == 2 || t == 3 || t == 4 || t == 6, iosim_dme_has_dme(t)) << int{t};
   EXPECT_TRUE(kf::logs().empty());
 }
 
