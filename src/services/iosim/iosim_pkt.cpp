@@ -103,6 +103,9 @@ extern "C" uint32_t iosim_bam(double rad) {
 }
 
 extern "C" void iosim_put_b(iosim_puts* p, uint16_t id, const void* d) { put_b(p, id, d); }
+extern "C" void iosim_put_b_invalid(iosim_puts* p, uint16_t id, const void* d) {
+  count(p, iop_put_b_pkt_data_sim_proc(id, d, 0, 0, 0));
+}
 extern "C" void iosim_put_c(iosim_puts* p, uint16_t id, const void* d) { put_c(p, id, d); }
 extern "C" void iosim_put_c_invalid(iosim_puts* p, uint16_t id, const void* d) {
   count(p, iop_put_c_pkt_data_sim_proc(id, d, 0, 0, 0));

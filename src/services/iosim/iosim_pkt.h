@@ -44,6 +44,7 @@ uint16_t iosim_gps_soln(uint8_t soln, uint8_t rcvr);
 // Puts a packet into I/O process B's or C's store as its unit would send it (a refused put is
 // counted).
 void iosim_put_b(iosim_puts* p, uint16_t id, const void* d);
+void iosim_put_b_invalid(iosim_puts* p, uint16_t id, const void* d);
 void iosim_put_c(iosim_puts* p, uint16_t id, const void* d);
 // Puts a packet of I/O process C invalid: for a packet that never times out, the unit's word that
 // its data are gone.

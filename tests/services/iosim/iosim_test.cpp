@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "adb_apt.h"
 #include "adb_freq_site.h"
+#include "adb_wpt.h"
+#include "cdp_freq_intf.h"
+#include "nav_geo.h"
 #include "demo_sttng.h"
 #include "iop_eau_data_tbl.h"
 #include "iop_gps_state.h"
@@ -139,7 +143,8 @@ struct iosim_fx : ::testing::Test {
     const uint16_t b_ids[] = {24, 25, 28, 29, 30, 31, 194, 195, 231, 232};
     for (uint16_t id : b_ids) b.push_back({id, 4});
     for (uint16_t id : {176, 183}) b.push_back({id, IOSIM_NAV_REC, 0, 100});
-    for (uint16_t id : {178, 185}) b.push_back({id, 4});
+    for (uint16_t id : {178, 185}) b.push_back({id, 20});   // the tune packets, the frequency at 0
+    for (uint16_t id : {170, 171}) b.push_back({id, IOSIM_GS_REC, 0, 50});
     for (uint16_t id = 62; id <= 120; ++id) {
       if (id == 68 || id == 69 || id == 76 || id == 77 || id == 88 || id == 89 || id == 112) continue;
       b.push_back({id, static_cast<uint16_t>(id == 94 || id == 95 ? 8 : 4)});
@@ -409,7 +414,7 @@ nav_rec last_nav(uint16_t id) {
 }
 
 void tune_nav(uint16_t tune_id, uint32_t khz) {
-  bytes f(4);
+  bytes f(20, 0);
   utl_put_le32(f.data(), khz);
   kf::iop_store_pkt(kf::IOP_STORE_B, tune_id, f);
 }
@@ -456,7 +461,8 @@ TEST_F(iosim_fx, FailedUnitsStopSending) {
       {"GPS 2", 9, {{TSK_C, 231}, {TSK_C, 236}, {TSK_C, 237}}, {{TSK_C, 2}, {TSK_C, 219}}, 0x300, 0},
       {"COM 1", 2, {{TSK_C, 538}}, {{TSK_C, 546}, {TSK_C, 214}}, 0x300, 0},
       {"COM 2", 3, {{TSK_C, 546}}, {{TSK_C, 538}, {TSK_C, 231}}, 0x300, 0},
-      {"NAV 1", 4, {{TSK_B, 176}}, {{TSK_B, 183}, {TSK_C, 538}}, 0x300, 0},
+      {"NAV 1", 4, {{TSK_B, 176}}, {{TSK_B, 183}, {TSK_B, 170}, {TSK_C, 538}}, 0x300, 0},
+      {"glideslope 2", 7, {{TSK_B, 171}}, {{TSK_B, 183}, {TSK_B, 170}}, 0x300, 0},
       {"NAV 2", 5, {{TSK_B, 183}}, {{TSK_B, 176}, {TSK_C, 546}}, 0x300, 0},
       {"engine/airframe unit", 16,
        {{TSK_C, eau_pkt(IN_TACH)}, {TSK_C, eau_pkt(IN_FFLOW)}, {TSK_C, eau_pkt(IN_FUEL_L)}, {TSK_C, eau_pkt(IN_VOLTS_1)}},
@@ -644,6 +650,70 @@ TEST_F(iosim_fx, NavReceiversReportTheRadialAndIdentOfTheTunedVorInRange) {
   tune_nav(185, 118000);
   run(200);
   EXPECT_EQ(110150u, last_nav(183).khz);
+  EXPECT_TRUE(kf::logs().empty());
+}
+
+// The first localizer with a glideslope of the demo database: its airport and record.
+bool demo_loc(uint32_t* apt, adb_loc_info* out) {
+  uint32_t count = 0, first = 0;
+  adb_wpt_get_cls_range(ADB_CLS_APT, &count, &first);
+  for (uint32_t i = 0; i < count; ++i)
+    for (uint32_t j = 0, n = adb_apt_get_navaid_cnt(first + i); j < n; ++j)
+      if (adb_apt_get_navaid(first + i, j, out) && out->has_gs) {
+        *apt = first + i;
+        return true;
+      }
+  return false;
+}
+
+TEST_F(iosim_fx, NavAndGlideslopeReceiversFollowATunedLocalizersCourseAndPath) {
+  manual_flight();
+  start();
+  uint32_t apt = 0;
+  adb_loc_info loc{};
+  ASSERT_TRUE(demo_loc(&apt, &loc));
+  ASSERT_TRUE(nav_freq_is_loc(loc.freq)) << loc.freq;
+  const double elev = adb_apt_get_elev(apt);
+  // 5 NM out on the approach side of the course, flying it, then 2.5 degrees left of it.
+  const struct {
+    double off_deg, above_deg, loc_ddm, gs_ddm;
+  } cases[] = {{0, 0, 0, 0}, {0, 0.7, 0, 0.175}, {2.5, 0, 0.155, 0}, {-8, -1.0, -0.4, -0.25}};
+  for (const auto& c : cases) {
+    const float ant[2] = {static_cast<float>(loc.lat), static_cast<float>(loc.lon)};
+    float at[2];
+    nav_ell_direct(at, ant, 5 * 1852.0f, static_cast<float>(loc.crs + PI + c.off_deg * DEG));
+    const float gs[2] = {static_cast<float>(loc.gs_lat), static_cast<float>(loc.gs_lon)};
+    float d_gs = 0, a1 = 0, a2 = 0;
+    nav_ell_inverse(at, gs, &d_gs, &a1, &a2);
+    reg_f64(DEMO_TAG_POSN, {at[0], at[1]});
+    reg_f32(DEMO_TAG_ALT, static_cast<float>(elev + d_gs * std::tan(loc.gp_ang + c.above_deg * DEG)));
+    reg_f32(DEMO_TAG_HDG, loc.crs < 0 ? loc.crs + static_cast<float>(2 * PI) : loc.crs);
+    deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_POSN));
+    deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_ALT));
+    deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_HDG));
+    tune_nav(178, loc.freq);
+    run(100);   // the aircraft, set there, hardly moved
+    const put_rec nav = last_put(TSK_B, 176);
+    EXPECT_EQ(0x00F, utl_get_le16(nav.data.data())) << c.off_deg << ": a localizer, in range";
+    EXPECT_EQ(loc.freq, nav.u32(4));
+    EXPECT_NEAR(c.loc_ddm, static_cast<int16_t>(utl_get_le16(nav.data.data() + 10)) / 81920.0, 0.006) << c.off_deg;
+    const put_rec g = last_put(TSK_B, 170);
+    EXPECT_EQ(1, g.state);
+    EXPECT_EQ(0x7, utl_get_le16(g.data.data()));
+    EXPECT_NEAR(c.gs_ddm, static_cast<int16_t>(utl_get_le16(g.data.data() + 4)) / 40960.0, 0.004) << c.above_deg;
+  }
+  // 40 degrees off the course: out of its coverage; the glideslope zero and invalid.
+  const float ant[2] = {static_cast<float>(loc.lat), static_cast<float>(loc.lon)};
+  float at[2];
+  nav_ell_direct(at, ant, 5 * 1852.0f, static_cast<float>(loc.crs + PI + 40 * DEG));
+  reg_f64(DEMO_TAG_POSN, {at[0], at[1]});
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_POSN));
+  run(1100);
+  EXPECT_EQ(0x10F, utl_get_le16(last_put(TSK_B, 176).data.data()));
+  const put_rec g = last_put(TSK_B, 170);
+  EXPECT_EQ(0, g.state);
+  EXPECT_EQ(0x7, utl_get_le16(g.data.data()));
+  EXPECT_EQ(0, utl_get_le16(g.data.data() + 4));
   EXPECT_TRUE(kf::logs().empty());
 }
 
