@@ -48,10 +48,10 @@ uint32_t g_pair[2];
 
 // What the operator read (command 5).
 struct reads {
-  uint8_t alt_state, mhdg_state, pitch1_state, pitch2_state, gps_state, dt_state, tach_state, fflow_state, nav_state;
+  uint8_t alt_state, mhdg_state, pitch1_state, pitch2_state, gps_state, dt_state, tach_state, fflow_state, nav_state, com_state;
   float alt, tach, fflow;
-  uint16_t nav_sts;
-  uint32_t nav_khz;
+  uint16_t nav_sts, com_sts;
+  uint32_t nav_khz, com_khz;
   uint8_t gps[GPS_ST_SIZE];
   uint32_t online;
 };
@@ -104,6 +104,9 @@ void read_packets() {
   g_reads.nav_state = iohub_b_pkt_get(176, nav);  // VLC_1_DATA
   g_reads.nav_sts = utl_get_le16(nav);
   g_reads.nav_khz = utl_get_le32(nav + 4);
+  g_reads.com_state = iohub_c_pkt_get(538, b);   // COM_1_DATA
+  g_reads.com_sts = utl_get_le16(b);
+  g_reads.com_khz = utl_get_le32(b + 4);
   g_reads.online = HWM_pvg_hsdb_get_lrus_online();
 }
 
@@ -221,6 +224,11 @@ TEST_F(IosimOnKernel, UnitsReachTheStoresAndThePositionTask) {
   EXPECT_EQ(1, g_reads.nav_state);
   EXPECT_EQ(0x30F, g_reads.nav_sts);
   EXPECT_EQ(117950u, g_reads.nav_khz);
+  // COM 1 on its stored active frequency, no site in range without a database.
+  EXPECT_EQ(1, g_reads.com_state);
+  EXPECT_EQ(0x7, g_reads.com_sts);
+  EXPECT_GE(g_reads.com_khz, 118000u);
+  EXPECT_LE(g_reads.com_khz, 136990u);
   ASSERT_GT(g_states.load(), 0u);
   // The state the position task got last is the one C holds.
   uint8_t last[GPS_ST_SIZE];
