@@ -15,6 +15,7 @@
 #include "cdp_pg_test_mrvdrv.h"
 #include "cdp_pg_test_list.h"
 #include "cdp_pg_test_reg.h"
+#include "cdp_pg_test_utl.h"
 #include "cdp_pg_test_wyk12.h"
 #include "disptest.h"
 #include "disptest_pages.h"
@@ -42,7 +43,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_gfx_hndlr, TST_GRP_TEST, "GFX TEST"},
     {cdp_pg_test_log_hndlr, TST_GRP_TEST, "LOG TEST"},
     {iop_test_pg_hndlr, TST_GRP_TEST, "IOP TEST"},
-    {title_pg<9>, TST_GRP_TEST, "VERIFICATION TEST"},
+    {cdp_pg_test_verify_hndlr, TST_GRP_TEST, "VERIFICATION TEST"},
     {cdp_pg_test_tdb_hndlr, TST_GRP_TEST, "TDB TEST"},
     {cdp_pg_test_prx_hndlr, TST_GRP_TEST, "PRX TEST"},
     {title_pg<12>, TST_GRP_TEST, "CDP CORE TEST"},
@@ -61,7 +62,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_mem_hndlr, TST_GRP_TEST, "MEM TEST"},
     {cdp_pg_test_cpu_hndlr, TST_GRP_TEST, "CPU TEST"},
     {cdp_pg_test_hwm_hndlr, TST_GRP_TEST, "HWM TEST"},
-    {title_pg<28>, TST_GRP_TEST, "UTL TEST"},
+    {cdp_pg_test_utl_hndlr, TST_GRP_TEST, "UTL TEST"},
     {cdp_pg_test_sys_hndlr, TST_GRP_TEST, "SYS TEST"},
     {cdp_pg_test_nav_hndlr, TST_GRP_TEST, "NAV TEST"},
     {cdp_pg_test_udb_hndlr, TST_GRP_TEST, "UDB TEST"},

@@ -1,0 +1,68 @@
+// The UTL TEST and VERIFICATION TEST pages: utility checks stepped with ENT, and the
+// type-verification tables of the software modules run from the softkeys.
+#pragma once
+#include <cstdint>
+
+#include "cdp_main.h"
+
+enum : uint32_t { TST_UTL_LINES = 25, TST_UTL_LINE_SIZE = 100, TST_UTL_STEPS = 7 };
+
+// The UTL TEST page's data: the step (0 to 6), the updates since the step began, the state of
+// the zlib self-test's random round trips and the text lines drawn (line n at y 30 n + 20).
+struct tst_utl_page_data {
+  uint32_t step;
+  uint32_t updates;
+  uint8_t rnd_state;
+  char lines[TST_UTL_LINES][TST_UTL_LINE_SIZE];
+};
+
+enum : uint32_t {
+  TST_VFY_ROWS = 108,
+  TST_VFY_NAME_SIZE = 100,
+  TST_VFY_TEXT_SIZE = 50,
+  TST_VFY_SKEY_ROWS = 18,
+  TST_VFY_UTL_ROWS = 11,
+  TST_VFY_ATTR_NONE = 4129,
+  TST_VFY_ATTR_PASS = 4133,
+  TST_VFY_ATTR_FAIL = 4136,
+};
+
+// One row of a verification run: the type's name and whether it passed (non-zero).
+#pragma pack(push, 1)
+struct tst_vfy_row {
+  char name[TST_VFY_NAME_SIZE];
+  uint8_t passed;
+};
+#pragma pack(pop)
+static_assert(sizeof(tst_vfy_row) == 101);
+
+// What the list shows for one row: its text and attribute code.
+struct tst_vfy_item {
+  char text[TST_VFY_NAME_SIZE + 8];
+  uint16_t attr;
+};
+
+// The VERIFICATION TEST page's data: the result rows, the rows of the last run and its passes,
+// the first row shown, and the prompt and total lines.
+struct tst_vfy_page_data {
+  tst_vfy_row rows[TST_VFY_ROWS];
+  uint16_t test_cnt;
+  uint16_t pass_cnt;
+  uint16_t first;
+  char lines[2][TST_VFY_TEXT_SIZE];
+};
+
+extern "C" {
+void cdp_pg_test_utl_hndlr(cdp_ctx* ctx);
+// The UTL TEST page's data while it is open, null otherwise.
+tst_utl_page_data* cdp_pg_test_utl_data(void);
+
+void cdp_pg_test_verify_hndlr(cdp_ctx* ctx);
+tst_vfy_page_data* cdp_pg_test_verify_data(void);
+// Runs softkey command cmd of the VERIFICATION TEST page on d: the rows, the counts and the total line.
+void cdp_pg_test_verify_run(tst_vfy_page_data* d, uint8_t cmd);
+// The list's item for row i of d.
+void cdp_pg_test_verify_item(const tst_vfy_page_data* d, int32_t i, tst_vfy_item* out);
+// The utility validator primitives: eleven rows, their count in *cnt.
+void cdp_pg_test_verify_utl(tst_vfy_row* rows, uint32_t* cnt);
+}
