@@ -29,8 +29,6 @@ enum : uint32_t {
   FONT = 14,
   CLR_GROUND = 0,
   CLR_TEXT = 16,
-  CLR_PASS = 2,
-  CLR_FAIL = 4,
   FLAG_LEFT = 2,
   FILL_SOLID = 3,
   LIST_X = 20,
@@ -189,7 +187,7 @@ void draw_page(cdp_ctx* ctx, void* v) {
     cdp_pg_test_verify_item(d, i, &item);
     const int16_t y = static_cast<int16_t>(LIST_Y + ROW_H * k);
     text(c, d->rows[i].name, LIST_X, y, CLR_TEXT);
-    text(c, item.attr == TST_VFY_ATTR_PASS ? "PASS" : "FAIL", RESULT_X, y, item.attr == TST_VFY_ATTR_PASS ? CLR_PASS : CLR_FAIL);
+    text(c, item.attr == TST_VFY_ATTR_PASS ? "PASS" : "FAIL", RESULT_X, y, CLR_TEXT);
   }
   c->dirty = 1;
 }
