@@ -25,6 +25,8 @@
 #include "fil_zip.h"
 #include "mem_krnl.h"
 #include "plat_thread.h"
+#include "utl_zlib_area.h"
+#include "utl_zlib_test.h"
 
 extern "C" int SIM_get_timescale(void) { return 0; }
 extern "C" void SIM_sleep(uint32_t ms) { plat_sleep_ms(ms); }
@@ -233,9 +235,65 @@ void BM_7z_x(benchmark::State& st) {
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * kBytes);
 }
 
+// The zlib self-test's fixed text through its 62 records against the same 62 set-ups, compressions
+// and decompressions called straight on the library with the records' parameters, in one step
+// each and with the library's own allocation.
+int32_t straight_round_trip(const utl_zlib_test_cfg& c, uint8_t* comp, uint32_t room, uint8_t* out) {
+  z_stream d{};
+  const int32_t level = (c.level & 0xFF) == 255 ? Z_DEFAULT_COMPRESSION : (c.level & 0xFF);
+  const bool plain = c.plain_init != 0;
+  if (deflateInit2(&d, level, plain ? Z_DEFLATED : c.method, plain ? 15 : c.window_bits, plain ? 8 : c.mem_level,
+                   plain ? 0 : (c.strategy & 0xFF)) != Z_OK)
+    return 0;
+  if (c.dict) deflateSetDictionary(&d, c.dict, static_cast<uInt>(c.dict_len));
+  d.next_in = const_cast<Bytef*>(utl_zlib_test_text);
+  d.avail_in = UTL_ZLIB_TEST_TEXT_LEN;
+  d.next_out = comp;
+  d.avail_out = room;
+  deflate(&d, Z_FINISH);
+  const uint32_t n = static_cast<uint32_t>(d.total_out);
+  deflateEnd(&d);
+  z_stream i{};
+  if (inflateInit2(&i, c.plain_init ? 15 : c.window_bits) != Z_OK) return 0;
+  i.next_in = comp;
+  i.avail_in = n;
+  i.next_out = out;
+  i.avail_out = UTL_ZLIB_TEST_TEXT_LEN;
+  int32_t r = inflate(&i, Z_FINISH);
+  if (r == Z_NEED_DICT && c.dict) {
+    inflateSetDictionary(&i, c.dict, static_cast<uInt>(c.dict_len));
+    r = inflate(&i, Z_FINISH);
+  }
+  inflateEnd(&i);
+  return r;
+}
+
+void BM_zlib_self_test_text(benchmark::State& st) {
+  static uint8_t comp[4096];
+  uint8_t out[UTL_ZLIB_TEST_TEXT_LEN];
+  bool ok = true;
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired(
+        [&] {
+          utl_zlib_test_srand(1);
+          ok = ok && utl_zlib_test_round_trip(UTL_ZLIB_TEST_TEXT_LEN, utl_zlib_test_text, out) == 0;
+        },
+        [&] {
+          for (const utl_zlib_test_cfg& c : utl_zlib_test_cfgs) benchmark::DoNotOptimize(straight_round_trip(c, comp, sizeof comp, out));
+        },
+        7, 20);
+    if (!ok) {
+      st.SkipWithError("a record's round trip gave another outcome");
+      break;
+    }
+    bench_floor::report(st, p, "zlib self-test, 35-byte text through 62 records / straight zlib", 0);
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_zip_read_aes256_deflate)->Arg(4096)->Arg(65536)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_zlib_self_test_text)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_7z_x)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return bench_floor::main(argc, argv); }
