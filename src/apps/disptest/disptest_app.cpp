@@ -10,6 +10,7 @@
 #include "cdp_fld_list.h"
 #include "cdp_fld_utl.h"
 #include "cdp_mem.h"
+#include "cdp_pg_test_3d_flds.h"
 #include "cdp_skey.h"
 #include "cdp_utl_gauge_types.h"
 #include "disptest.h"
@@ -209,6 +210,8 @@ const uint32_t cdp_app_fld_type_row_cnt = 0;
 void cdp_app_init_list(void) { cdp_test_mod_init_list(); }
 void cdp_app_reset(cdp_ctx* ctx) { cdp_test_start_hook(ctx); }
 void cdp_app_start(cdp_ctx* ctx) {
+  // A 3D field page that ended without its close may have left the configuration on its copy.
+  cdp_pg_test_3d_flds_rst_cnfg();
   cdp_main_goto_page(ctx, -1, tst_page_tbl[TST_ROW_PICTURE_VIEWER].handler, 0);
 }
 bool cdp_app_filter_msg(cdp_ctx*, cdp_page_inst*) { return false; }

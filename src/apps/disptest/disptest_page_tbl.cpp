@@ -7,6 +7,7 @@
 #include "cdp_mfd_pages.h"
 #include "cdp_page_list.h"
 #include "cdp_pg_popup.h"
+#include "cdp_pg_test_3d_flds.h"
 #include "cdp_pg_test_cht_mf.h"
 #include "cdp_pg_test_fil.h"
 #include "cdp_pg_test_gdi.h"
@@ -76,8 +77,8 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_cht_mf_hndlr, TST_GRP_TEST, "CHT OS WRAPPER TEST"},
     {cdp_pg_test_mrvdrv_hndlr, TST_GRP_TEST, "MRVDRV TEST"},
     {title_pg<41>, TST_GRP_TEST, "CHT TEST"},
-    {title_pg<42>, TST_GRP_POPUP, "CDP 3D FLDS TEST"},
-    {title_pg<43>, TST_GRP_POPUP, "CDP 3D FLDS POPUP"},
+    {cdp_pg_test_cdp_3d_flds_hndlr, TST_GRP_POPUP, "CDP 3D FLDS TEST"},
+    {cdp_pg_test_cdp_3d_flds_popup_hndlr, TST_GRP_POPUP, "CDP 3D FLDS POPUP"},
     {cdp_pg_confirm_hndlr, TST_GRP_POPUP, "CONFIRM"},
     {fpl_list_pg_hndlr, TST_GRP_POPUP, "LIST PAGE"},
     {fpl_list2_pg_hndlr, TST_GRP_POPUP, "LIST PAGE"},

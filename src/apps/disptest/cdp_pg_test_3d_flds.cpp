@@ -1,0 +1,479 @@
+// The 3D field test pages: "CDP 3D FLDS TEST" fills the screen, "CDP 3D FLDS POPUP" shows the
+// same content in a kernel popup window 150 pixels high. Both draw into a kernel window of their
+// own: a list of 3D fields (two temperature texts, the title, two alert lists, the typed number,
+// a scroll bar) and one embedded field that shows one of the page's descriptors at a time.
+// Numbered tests, typed on the digit softkeys, switch the shown descriptor and change its
+// values; some of them point the system's airframe configuration at the page's own copy, which
+// the page points back at close (and every application start does, should a page have ended
+// without its close).
+#include "cdp_pg_test_3d_flds.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cdp_cnvs_utl.h"
+#include "cdp_fld.h"
+#include "cdp_fld_utl.h"
+#include "cdp_main.h"
+#include "cdp_skey.h"
+#include "disptest.h"
+#include "disptest_pages.h"
+#include "gdi_usr.h"
+#include "sys_usr.h"
+#include "tst_fld_pack.h"
+#include "tst_usr_stubs.h"
+
+namespace {
+
+enum : uint32_t {
+  UPDT_MS = 50,
+  WND_KIND = 2,
+  WND_OPT = 1,
+  WND_BUF_BYTES = 1000000,
+  WND_W = 1024,
+  WND_H = 768,
+  POPUP_H = 150,
+  CLEAR_MASK = 0x4100,
+  PRIM_KIND = 45,
+  CNFG_TEST_BYTE = 23,   // configuration item 6012
+  ROW_FLDS_2 = 47,
+  ALT_RANGE_FT = 600,
+  CNFG_RADAR_ITEM = 6055,
+};
+enum : int32_t { MOVE_BACK = -1 };
+enum : uint16_t { OP_MEASURE = 0x803A, OP_OTHER = 0x8003, TXT_OAT = 2991, TXT_TAT = 4029, TXT_ALRT = 346 };
+constexpr float IAS_TOP = 1025.0f;
+constexpr float INVALID_F = 9.9e24f;
+constexpr uint32_t WHITE = 0xFFFFFFFFu, BLACK = 0xFF000000u;
+const char TITLE[] = "CDP 3D FIELDS TEST PAGE 1";
+
+// The system's own configuration cache while the pointer is on a page's copy; null otherwise.
+const uint8_t* g_own_cnfg;
+
+tst_3df_page_data* data_of(const cdp_page_inst* p) { return p ? static_cast<tst_3df_page_data*>(p->data) : nullptr; }
+
+uint32_t fbits(float f) {
+  uint32_t u = 0;
+  memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// ---- the descriptors and their records ----
+
+void set_annun(tst_3df_page_data* d) {
+  d->annun = {CDP_FLD_3D_ANNUN, 66.0f, 40.0f, 4};
+  cdp_fld_3d_annun_state& r = d->annun_rec;
+  r.bg = 0xFFFF0000u;
+  r.fg = WHITE;
+  memcpy(r.text, "ANNC", 5);
+  r.text_h = 21.0f;
+  r.mode = 1;
+  r.flash_ms = 0;
+  r.blink_ms = 3000;
+}
+
+void set_tapes(tst_3df_page_data* d) {
+  d->ias = {CDP_FLD_3D_IAS, 87.0f, 512.0f, 0x6E404040u, WHITE, 1.0f, WHITE, WHITE, 15.0f, 8.0f, 0xE5E5E5E5u,
+            {WHITE, WHITE}, 20.0f};
+  d->ias_rec.ias_valid = 1;
+  d->ias_rec.range = 60.0f;
+  d->ias_rec.trend = 0.0f;
+  d->ias_rec.ias = 20.0f;
+  d->alt = {CDP_FLD_3D_ALT, 100.0f, 500.0f, 0x6E404040u, WHITE, 1.0f, WHITE, WHITE, 15.0f, 8.0f, 0xE5E5E5E5u,
+            {WHITE, WHITE}, INVALID_F};
+  cdp_fld_3d_alt_state& a = d->alt_rec;
+  a.valid = 1;
+  a.sel_ft = 100.0f;
+  a.alt_ft = 0.0f;
+  a.trend = 0.0f;
+  a.marker_ft = 0;
+  a.range = ALT_RANGE_FT;
+  uint32_t width = 0;
+  const uint8_t* radar = sys_arfrm_cnfg_field(CNFG_RADAR_ITEM, &width);
+  float m = 0.0f;
+  if (radar && width >= sizeof m) memcpy(&m, radar, sizeof m);
+  a.radar_alt = m;
+}
+
+void fill(tst_3df_page_data* d) {
+  memcpy(d->title, TITLE, sizeof TITLE);
+  snprintf(d->num_txt, sizeof d->num_txt, "%u", d->num);
+  d->oat_id = TXT_OAT;
+  d->tat_id = TXT_TAT;
+  d->alrt[0] = {0, 15.0f, TXT_ALRT};
+  d->alrt[1] = {0, 12.0f, 0};
+  d->scrl = {10, 5, 0};
+  set_annun(d);
+  d->tas = {CDP_FLD_3D_TAS, 0.0f, 400, 100, 80.0f, 24.0f};
+  d->tas_rec = {1, 23, 555.0f};
+  d->clock = {CDP_FLD_3D_CLOCK, 512, 384, 200.0f, 25.0f, 0.0f, 0.0f};
+  d->clock_rec = {1, 0};
+  set_tapes(d);
+  d->embed = {1, 1, 50, 50, &d->annun, &d->annun_rec};
+  if (iop_arfrm_cnfg) memcpy(d->cnfg, iop_arfrm_cnfg, sizeof d->cnfg);
+}
+
+// The 3D field list in its order; the embedded field is left to the page (see the header).
+void build_list(tst_3df_page_data* d) {
+  tst_fld_packer k = {d->list, sizeof d->list, 0, d->list_data, 0, TST_3DF_LIST};
+  tst_fld_close_list(&k);
+  const uint32_t f15 = fbits(15.0f);
+  tst_fld_add(&k, 0x20, {WHITE, BLACK, f15, 0, 4, 0, 0}, 300, 300, &d->oat_id);
+  tst_fld_add(&k, 0x20, {WHITE, BLACK, f15, 0, 4, 0, 0}, 300, 324, &d->tat_id);
+  tst_fld_add(&k, 0x1F, {WHITE, BLACK, f15, 0, 4, fbits(0.5f), fbits(1.0f)}, 512, 19, d->title);
+  tst_fld_add(&k, CDP_FLD_3D_ALRT, {fbits(146.0f), fbits(100.0f), 0x101}, 15, 400, &d->alrt[0]);
+  tst_fld_add(&k, CDP_FLD_3D_ALRT, {fbits(146.0f), fbits(100.0f), 0}, 169, 400, &d->alrt[1]);
+  tst_fld_add(&k, 0x1F, {0xFF00FFFFu, BLACK, f15, 0, 4, 0, fbits(1.0f)}, 860, 728, d->num_txt);
+  tst_fld_add(&k, CDP_FLD_3D_SCRL, {fbits(9.0f), fbits(150.0f)}, 15, 500, &d->scrl);
+  d->list_cnt = k.cnt;
+  memset(d->list_flags, TST_3DF_DRAWN, sizeof d->list_flags);
+  d->list_flags[TST_3DF_L_OAT] = d->list_flags[TST_3DF_L_TAT] = TST_3DF_SKIPPED;
+  tst_fld_packer c = {d->cmd, sizeof d->cmd, 0, d->cmd_data, 0, 2};
+  tst_fld_close_list(&c);
+  tst_fld_add(&c, 0x07, {0, BLACK}, 0, 0, nullptr);
+}
+
+// ---- drawing ----
+
+uint32_t type_of(const void* desc) {
+  uint32_t t = 0;
+  memcpy(&t, desc, sizeof t);
+  return t;
+}
+
+// The shown descriptor at the embedded field's place, through its type's handler.
+void draw_embedded(cdp_ctx* ctx, tst_3df_page_data* d, const cdp_msg* m) {
+  const tst_3df_embed& e = d->embed;
+  if (!e.shown || !e.desc) return;
+  const cdp_fld_type_ent* t = cdp_fld_type_get(type_of(e.desc));
+  if (!t || !t->handler) return;
+  const uint32_t pos = tst_fld_pos_word(e.x, e.y);
+  t->handler(ctx, e.desc, &pos, e.rec, m);
+}
+
+void draw_lists(cdp_ctx* ctx, tst_3df_page_data* d, const cdp_msg* m) {
+  cdp_fld_draw_all(ctx, m, d->cmd, d->cmd_data, nullptr, CDP_FLD_NONE);
+  cdp_fld_draw_all(ctx, m, d->list, d->list_data, d->list_flags, CDP_FLD_NONE);
+  draw_embedded(ctx, d, m);
+}
+
+void draw_cross() {
+  gdi_usr_color_u32(WHITE);
+  gdi_usr_begin(PRIM_KIND);
+  gdi_usr_vertex3f(300, 100, 0);
+  gdi_usr_vertex3f(500, 100, 0);
+  gdi_usr_vertex3f(400, 50, 0);
+  gdi_usr_vertex3f(400, 150, 0);
+  gdi_usr_end();
+}
+
+// The values that move on their own: the airspeed by its trend (held to 0 .. 1025), the
+// altitude by its trend.
+void step_values(tst_3df_page_data* d) {
+  float v = d->ias_rec.ias + d->ias_rec.trend;
+  if (v > IAS_TOP) v = IAS_TOP;
+  if (v < 0.0f) v = 0.0f;
+  d->ias_rec.ias = v;
+  d->alt_rec.alt_ft += d->alt_rec.trend;
+}
+
+void update(cdp_ctx* ctx, tst_3df_page_data* d) {
+  step_values(d);
+  gdi_usr_make_window_current(d->wnd);
+  gdi_usr_clear_color(0, 0, 0, 0);
+  gdi_usr_clear(CLEAR_MASK);
+  draw_cross();
+  draw_lists(ctx, d, ctx->msg);
+  gdi_usr_copy_buffers();
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+}
+
+// ---- open and close ----
+
+int32_t create_window() {
+  gdi_usr_init_wnd_rec();
+  gdi_usr_set_wnd_kind(WND_KIND);
+  gdi_usr_set_wnd_opt(WND_OPT);
+  gdi_usr_set_wnd_buf_size(WND_BUF_BYTES);
+  return gdi_usr_create_window(WND_W, WND_H, GDI_WND_ID_SCREEN);
+}
+
+// The page draws into its own window: a popup's surface made for it gives way to it (the page
+// destroys its window itself at close).
+void take_own_window(cdp_page_inst* p, int32_t wnd) {
+  if ((p->wnd_mode & CDP_WND_MODE_MASK) == CDP_WND_KRNL && p->window >= 0 && p->window != wnd)
+    gdi_usr_destroy_window(p->window);
+  p->window = wnd;
+}
+
+void set_projection(int32_t wnd, const cdp_page_inst* p) {
+  gdi_usr_make_window_active(wnd);
+  gdi_usr_make_window_current(wnd);
+  gdi_usr_matrix_mode(GDI_PROJECTION);
+  // The argument order of the projection block: top, far, left, near, right, bottom.
+  gdi_usr_ortho(static_cast<float>(p->y + p->h), 1.0f, static_cast<float>(p->x), 0.0f, static_cast<float>(p->x + p->w),
+                static_cast<float>(p->y));
+  gdi_usr_matrix_mode(GDI_MODELVIEW);
+  gdi_usr_load_identity();
+}
+
+// The fields that keep work records of their own take the open message once.
+void open_fields(cdp_ctx* ctx, tst_3df_page_data* d) {
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_OP_OPEN;
+  cdp_fld_draw_all(ctx, &m, d->list, d->list_data, d->list_flags, CDP_FLD_NONE);
+  const struct {
+    const void* desc;
+    void* rec;
+    int16_t x, y;
+  } rows[] = {{&d->ias, &d->ias_rec, 512, 100}, {&d->alt, &d->alt_rec, 512, 100}};
+  for (const auto& r : rows) {
+    const cdp_fld_type_ent* t = cdp_fld_type_get(type_of(r.desc));
+    const uint32_t pos = tst_fld_pos_word(r.x, r.y);
+    if (t && t->handler) t->handler(ctx, r.desc, &pos, r.rec, &m);
+  }
+}
+
+void open(cdp_ctx* ctx, cdp_page_inst* p, int16_t h, uint8_t mode) {
+  auto* d = static_cast<tst_3df_page_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(tst_3df_page_data), 0));
+  if (!d) return;
+  memset(d, 0, sizeof *d);
+  d->wnd = create_window();
+  p->fld_sel = CDP_FLD_NONE;
+  cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, WND_W, h, mode);
+  take_own_window(p, d->wnd);
+  set_projection(d->wnd, p);
+  SYS_set_skey_blt(1);
+  uint8_t rows = 0;
+  const cdp_skey_row* skeys = tst_num_skey_rows(&rows);
+  cdp_skey_init_page(ctx, skeys, rows, 0, 0);
+  SYS_set_time_frmt(1);
+  SYS_set_time_dspl(0);
+  fill(d);
+  build_list(d);
+  cdp_pg_set_updt_period(ctx, p, UPDT_MS);
+  open_fields(ctx, d);
+  cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+}
+
+void close(cdp_page_inst* p, tst_3df_page_data* d) {
+  gdi_usr_make_window_active(0);
+  gdi_usr_make_window_current(0);
+  if (d) gdi_usr_destroy_window(d->wnd);
+  if (p && d && p->window == d->wnd) p->window = -1;
+  SYS_set_skey_blt(0);
+  cdp_pg_test_3d_flds_rst_cnfg();
+}
+
+// ---- tests ----
+
+void show(tst_3df_page_data* d, const void* desc, void* rec, int16_t x, int16_t y) {
+  d->embed.desc = desc;
+  d->embed.rec = rec;
+  d->embed.flag = 0;
+  d->embed.x = x;
+  d->embed.y = y;
+}
+
+// The system's configuration pointer on the page's copy, with item 6012 set.
+void use_copy(tst_3df_page_data* d, uint8_t item_6012) {
+  if (!iop_arfrm_cnfg) return;
+  if (!g_own_cnfg) g_own_cnfg = iop_arfrm_cnfg;
+  d->cnfg[CNFG_TEST_BYTE] = item_6012;
+  iop_arfrm_cnfg = d->cnfg;
+}
+
+void set_annun_text(tst_3df_page_data* d, const char* text) {
+  memset(d->annun_rec.text, 0, sizeof d->annun_rec.text);
+  memcpy(d->annun_rec.text, text, strlen(text));
+}
+
+void run_annun(tst_3df_page_data* d, uint32_t n) {
+  cdp_fld_3d_annun_state& r = d->annun_rec;
+  switch (n) {
+    case 3: r.blink_ms = 1000; break;
+    case 4: d->embed.x = d->embed.y = 0; break;
+    case 5: r.bg = 0xFFFFFF00u, r.fg = 0xFF000080u; break;
+    case 6: r.text_h = 15.0f; break;
+    case 7: d->annun.w = 48.0f, d->annun.h = 30.0f; break;
+    case 8: set_annun_text(d, "ABCD"); break;
+    default: {
+      const char* texts[3] = {"I", "M", "O"};
+      const uint32_t bgs[3] = {0xFFFFFFFFu, 0xFFFFFF00u, 0xFF00FFFFu};
+      const uint16_t blinks[3] = {250, 333, 750};
+      const uint32_t i = n - 9;
+      d->annun.w = d->annun.h = 26.0f;
+      r.fg = BLACK;
+      r.text_h = 15.0f;
+      set_annun_text(d, texts[i]);
+      r.bg = bgs[i];
+      r.blink_ms = blinks[i];
+      break;
+    }
+  }
+}
+
+void show_annun_128(tst_3df_page_data* d) {
+  show(d, &d->annun, &d->annun_rec, 50, 50);
+  d->embed.shown = d->embed.flag = 1;
+  d->annun.w = 60.0f, d->annun.h = 26.0f;
+  d->annun_rec.bg = WHITE;
+  d->annun_rec.fg = BLACK;
+  set_annun_text(d, "ABCD");
+  d->annun_rec.text_h = 15.0f;
+  d->annun_rec.mode = 0;
+  d->annun_rec.blink_ms = 250;
+}
+
+void show_tas(tst_3df_page_data* d, float tas, uint8_t unit) {
+  show(d, &d->tas, &d->tas_rec, d->embed.x, d->embed.y);
+  d->tas_rec = {1, unit, tas};
+}
+
+void show_ias(tst_3df_page_data* d) { show(d, &d->ias, &d->ias_rec, 512, 100); }
+void show_alt(tst_3df_page_data* d) { show(d, &d->alt, &d->alt_rec, 512, 100); }
+
+void run_ias(tst_3df_page_data* d, uint32_t n) {
+  cdp_fld_3d_ias_state& r = d->ias_rec;
+  const float top = d->ias.floor_kt;
+  switch (n) {
+    case 46: show_ias(d), r.ias_valid = 1, r.sel_valid = 0, r.ias = 50.0f; break;
+    case 49: r.trend = 0.5f; break;
+    case 50: r.ias_valid = 0, r.trend = 0.0f, r.ias = 0.0f; break;
+    case 111: show_ias(d), r.ias_valid = 1, r.sel_valid = 1, r.sel_kt = 5.0f; break;
+    case 112: r.ias = 0.0f, r.sel_valid = 1, r.sel_kt = 250.0f; break;
+    case 113: r.ias = 250.0f, r.sel_valid = 1, r.sel_kt = 0.0f; break;
+    case 114: case 115: use_copy(d, 0), r.ias = top + 50.0f; break;
+    case 116: case 117: use_copy(d, 0), r.ias = top; break;
+    case 118: case 119: use_copy(d, 1), r.ias = top + 50.0f; break;
+    case 120: case 121: use_copy(d, static_cast<uint8_t>(n - 119)), r.ias = top; break;
+    case 154: show_ias(d), r.ias_valid = 1, r.sel_valid = 0; break;
+    default: break;
+  }
+}
+
+void run_alt(tst_3df_page_data* d, uint32_t n) {
+  cdp_fld_3d_alt_state& r = d->alt_rec;
+  switch (n) {
+    case 51: show_alt(d), r.valid = 1; break;
+    case 52: r.sel_ft = -500.0f; break;
+    case 53: r.sel_ft = 500.0f; break;
+    case 54: r.trend = 10.0f; break;
+    case 55: r.valid = 0; break;
+    case 122: show_alt(d), r.valid = 1, r.alt_ft = -101.0f, r.trend = 0.0f, d->alt.floor_ft = -100.0f; break;
+    case 123: r.alt_ft = 0.0f, r.trend = -5.0f, d->alt.floor_ft = -1000.0f; break;
+    case 124: r.alt_ft = 10000.0f, r.trend = -5.0f, d->alt.floor_ft = -1000.0f; break;
+    case 155: case 156:
+      show_alt(d), r.valid = 1, r.sel_ft = 100.0f, r.trend = 0.0f, r.radar_alt = 0.0f;
+      r.alt_ft = n == 155 ? 110000.0f : -3000.0f;
+      break;
+    case 162: show_alt(d), r.valid = 1, r.alt_ft = -1000.0f, r.trend = 0.0f; break;
+    default: break;
+  }
+}
+
+void run_clock(tst_3df_page_data* d, uint32_t n) {
+  enum : uint32_t { SEC_5H = 18000, SEC_12H = 43200, SEC_14H = 50400 };
+  switch (n) {
+    case 142:
+      d->clock = {CDP_FLD_3D_CLOCK, 512, 384, 200.0f, 25.0f, 0.0f, 0.0f};
+      d->clock_rec = {1, 0};
+      show(d, &d->clock, &d->clock_rec, 512, 384);
+      d->embed.shown = 1;
+      break;
+    case 143: SYS_set_time_dspl(1); break;
+    case 144: d->clock_rec.utc_sec = SEC_5H; break;
+    case 145: d->clock_rec.utc_sec = SEC_12H; break;
+    case 146: d->clock_rec.utc_sec = SEC_14H; break;
+    case 147: SYS_set_time_frmt(0); break;
+    case 148: d->clock_rec.valid = 0; break;
+    default: break;
+  }
+}
+
+void redraw_all(cdp_ctx* ctx, tst_3df_page_data* d) {
+  for (uint16_t op : {uint16_t(OP_MEASURE), uint16_t(CDP_OP_DRAW), uint16_t(OP_OTHER)}) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = op;
+    draw_lists(ctx, d, &m);
+  }
+}
+
+void run(cdp_ctx* ctx, tst_3df_page_data* d, uint32_t n) {
+  uint8_t* flags = d->list_flags;
+  if (n >= 3 && n <= 11) return run_annun(d, n);
+  if (n == 46 || n == 49 || n == 50 || (n >= 111 && n <= 121) || n == 154) return run_ias(d, n);
+  if ((n >= 51 && n <= 55) || (n >= 122 && n <= 124) || n == 155 || n == 156 || n == 162) return run_alt(d, n);
+  if (n >= 142 && n <= 148) return run_clock(d, n);
+  switch (n) {
+    case 0: redraw_all(ctx, d); break;
+    case 12: show_tas(d, 200.0f, 23); break;
+    case 13: d->tas_rec.unit = 22; break;
+    case 14: d->tas_rec.valid = 0; break;
+    case 15: flags[TST_3DF_L_OAT] = TST_3DF_DRAWN; break;
+    case 16: flags[TST_3DF_L_OAT] = flags[TST_3DF_L_TAT] = TST_3DF_SKIPPED; break;
+    case 17: flags[TST_3DF_L_TAT] = TST_3DF_DRAWN; break;
+    case 47: use_copy(d, 0); break;
+    case 48: use_copy(d, 1); break;
+    case 126: SYS_set_temp_units(10); break;
+    case 128: show_annun_128(d); break;
+    case 129: d->annun_rec.mode = 5; break;
+    case 150: draw_lists(ctx, d, ctx->msg); break;
+    case 157: show_tas(d, 555.0f, 23); break;
+    case 158: show_tas(d, -555.0f, 22); break;
+    case 163: d->scrl.total = 10, d->scrl.visible = 11; break;
+    case 998: cdp_main_goto_page(ctx, MOVE_BACK, tst_page_tbl[ROW_FLDS_2].handler, 0); break;
+    default: break;
+  }
+}
+
+void skey_cmd(cdp_ctx* ctx, tst_3df_page_data* d, uint8_t cmd) {
+  uint32_t n = 0;
+  if (tst_num_step(&d->num, cmd, &n))
+    run(ctx, d, n);
+  else if (cmd <= TST_NUM_CMD_CLEAR)
+    cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_UPDATE);
+  snprintf(d->num_txt, sizeof d->num_txt, "%u", d->num);
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+}
+
+void handle(cdp_ctx* ctx, int16_t h, uint8_t mode) {
+  if (!ctx || !ctx->msg) return;
+  cdp_page_inst* p = ctx->cur;
+  if (ctx->msg->op == CDP_OP_OPEN) {
+    if (p) open(ctx, p, h, mode);
+    return;
+  }
+  tst_3df_page_data* d = data_of(p);
+  switch (ctx->msg->op) {
+    case CDP_OP_DRAW:
+      if (p) cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_OP_UPDATE:
+      if (d) update(ctx, d);
+      break;
+    case TST_OP_SKEY_CMD:
+      if (d) skey_cmd(ctx, d, ctx->msg->data[0]);
+      break;
+    case CDP_OP_CLOSE:
+      close(p, d);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" void cdp_pg_test_3d_flds_rst_cnfg(void) {
+  if (!g_own_cnfg) return;
+  iop_arfrm_cnfg = g_own_cnfg;
+  g_own_cnfg = nullptr;
+}
+
+extern "C" void cdp_pg_test_cdp_3d_flds_hndlr(cdp_ctx* ctx) { handle(ctx, WND_H, CDP_WND_CMP); }
+extern "C" void cdp_pg_test_cdp_3d_flds_popup_hndlr(cdp_ctx* ctx) { handle(ctx, POPUP_H, CDP_WND_KRNL); }

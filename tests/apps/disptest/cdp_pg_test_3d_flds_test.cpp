@@ -1,0 +1,209 @@
+// The 3D field test pages on the kernel test double: their own kernel window, the list's flag
+// bytes that the temperature tests turn, the airspeed and altitude that move on each update,
+// the extra draw of test 150, and the airframe configuration that the page's copy tests point
+// elsewhere and the close points back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "cdp_pg_test_3d_flds.h"
+#include "disptest_fixture.h"
+#include "disptest_pages.h"
+#include "iop_arfrm_cnfg.h"
+
+namespace {
+
+using disptest_test::TestCodeApp;
+
+enum : uint32_t { ROW_3D_FLDS = 42, ROW_3D_POPUP = 43, ROW_FLDS_2 = 47 };
+enum : uint8_t { CMD_DONE = 10 };
+
+class Flds3dPage : public TestCodeApp {
+ protected:
+  void open_page(uint32_t row = ROW_3D_FLDS) {
+    iop_arfrm_cnfg_load_cache();
+    start();
+    open(row);
+    update();
+    ASSERT_EQ(top_row(), static_cast<int32_t>(row));
+  }
+  static tst_3df_page_data* data() { return static_cast<tst_3df_page_data*>(ctx()->top->data); }
+  static void run_test(uint32_t n) {
+    char digits[12];
+    snprintf(digits, sizeof digits, "%u", n);
+    for (const char* c = digits; *c; ++c) skey(static_cast<uint8_t>(*c - '0'));
+    skey(CMD_DONE);
+  }
+};
+
+TEST_F(Flds3dPage, BothPagesDrawIntoAKernelWindowOfTheirOwn) {
+  const struct {
+    uint32_t row;
+    int16_t h;
+    uint8_t mode;
+  } rows[] = {{ROW_3D_FLDS, 768, 3}, {ROW_3D_POPUP, 150, 2}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.row);
+    kf::reset();
+    SetUp();
+    open_page(r.row);
+    const tst_3df_page_data* d = data();
+    const cdp_page_inst* p = ctx()->top;
+    EXPECT_EQ(p->w, 1024);
+    EXPECT_EQ(p->h, r.h);
+    EXPECT_EQ(p->wnd_mode & 3, r.mode);
+    const kf::window& w = kf::wnd(d->wnd);
+    EXPECT_TRUE(w.used);
+    EXPECT_EQ(w.kind, 2);
+    EXPECT_EQ(w.option, 1);
+    EXPECT_EQ(w.ident, 43);
+    EXPECT_EQ(w.w, 1024);
+    EXPECT_EQ(w.h, 768);
+    EXPECT_STREQ(d->title, "CDP 3D FIELDS TEST PAGE 1");
+    EXPECT_EQ(d->list_cnt, static_cast<uint32_t>(TST_3DF_L_CNT)) << "every field of the list has its type";
+    // Each update clears and draws into the page's window and shows it.
+    kf::clear_gdi_calls();
+    update();
+    EXPECT_EQ(kf::current_window(), d->wnd);
+    EXPECT_EQ(kf::gdi_count("clear"), 1u);
+    EXPECT_GE(kf::gdi_count("copy_buffers"), 1u);
+    EXPECT_TRUE(kf::kills().empty());
+  }
+}
+
+TEST_F(Flds3dPage, TemperatureTestsTurnTheFirstTwoListFields) {
+  open_page();
+  tst_3df_page_data* d = data();
+  const struct {
+    uint32_t n;
+    uint8_t oat, tat;
+  } rows[] = {{1, 0, 0}, {15, 3, 0}, {16, 0, 0}, {17, 0, 3}, {15, 3, 3}, {16, 0, 0}};
+  EXPECT_EQ(d->list_flags[TST_3DF_L_OAT], 0);
+  EXPECT_EQ(d->list_flags[TST_3DF_L_TAT], 0);
+  for (const auto& r : rows) {
+    run_test(r.n);
+    EXPECT_EQ(d->list_flags[TST_3DF_L_OAT], r.oat) << r.n;
+    EXPECT_EQ(d->list_flags[TST_3DF_L_TAT], r.tat) << r.n;
+    EXPECT_EQ(d->list_flags[TST_3DF_L_TITLE], 3) << r.n;
+  }
+}
+
+TEST_F(Flds3dPage, AirspeedClimbsByItsStepAndStopsAtTheTop) {
+  open_page();
+  tst_3df_page_data* d = data();
+  run_test(46);
+  EXPECT_EQ(d->embed.desc, &d->ias);
+  EXPECT_EQ(d->ias_rec.ias, 50.0f);
+  update();
+  EXPECT_EQ(d->ias_rec.ias, 50.0f) << "no step before test 49";
+  run_test(49);   // its own update moves the value once
+  EXPECT_EQ(d->ias_rec.ias, 50.5f);
+  update();
+  EXPECT_EQ(d->ias_rec.ias, 51.0f);
+  run_test(113);
+  EXPECT_EQ(d->ias_rec.ias, 250.5f);
+  for (int i = 0; i < 2000 && d->ias_rec.ias < 1025.0f; ++i) update();
+  EXPECT_EQ(d->ias_rec.ias, 1025.0f);
+  update();
+  EXPECT_EQ(d->ias_rec.ias, 1025.0f);
+  run_test(50);
+  EXPECT_EQ(d->ias_rec.ias, 0.0f);
+  EXPECT_EQ(d->ias_rec.ias_valid, 0);
+}
+
+TEST_F(Flds3dPage, AltitudeMovesByItsTrendWithoutLimit) {
+  open_page();
+  tst_3df_page_data* d = data();
+  run_test(51);
+  EXPECT_EQ(d->embed.desc, &d->alt);
+  const float start = d->alt_rec.alt_ft;
+  run_test(54);
+  EXPECT_EQ(d->alt_rec.alt_ft, start + 10.0f);
+  for (int i = 0; i < 5; ++i) update();
+  EXPECT_EQ(d->alt_rec.alt_ft, start + 60.0f);
+  run_test(123);
+  EXPECT_EQ(d->alt_rec.alt_ft, -5.0f);
+  update();
+  EXPECT_EQ(d->alt_rec.alt_ft, -10.0f);
+  EXPECT_EQ(d->alt.floor_ft, -1000.0f);
+}
+
+TEST_F(Flds3dPage, TestsShowTheirDescriptorAndTest150DrawsOnceMore) {
+  open_page();
+  tst_3df_page_data* d = data();
+  EXPECT_EQ(d->embed.desc, &d->annun);
+  EXPECT_EQ(d->embed.shown, 1);
+  const struct {
+    uint32_t n;
+    const void* desc;
+    int16_t x, y;
+  } rows[] = {{12, &d->tas, 50, 50}, {142, &d->clock, 512, 384}, {46, &d->ias, 512, 100},
+              {51, &d->alt, 512, 100}, {128, &d->annun, 50, 50}};
+  for (const auto& r : rows) {
+    run_test(r.n);
+    EXPECT_EQ(d->embed.desc, r.desc) << r.n;
+    EXPECT_EQ(d->embed.x, r.x) << r.n;
+    EXPECT_EQ(d->embed.y, r.y) << r.n;
+  }
+  EXPECT_STREQ(d->annun_rec.text, "ABCD");
+  // A number that names no test changes nothing; 150 draws the lists once more at once.
+  kf::clear_gdi_calls();
+  run_test(2);
+  const size_t plain = kf::gdi_calls().size();
+  kf::clear_gdi_calls();
+  run_test(150);
+  EXPECT_GT(kf::gdi_calls().size(), plain);
+  EXPECT_EQ(top_row(), static_cast<int32_t>(ROW_3D_FLDS));
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(Flds3dPage, EveryNumberedTestDrawsWithoutAFault) {
+  open_page();
+  for (uint32_t n = 0; n <= 172; ++n) {
+    run_test(n);
+    update();
+    ASSERT_EQ(top_row(), static_cast<int32_t>(ROW_3D_FLDS)) << n;
+  }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(Flds3dPage, CloseDestroysTheWindowAndPointsTheConfigurationBack) {
+  for (uint32_t n : {47u, 48u, 114u, 115u, 116u, 117u, 118u, 119u, 120u, 121u}) {
+    SCOPED_TRACE(n);
+    kf::reset();
+    SetUp();
+    open_page();
+    const uint8_t* own = iop_arfrm_cnfg;
+    ASSERT_NE(own, nullptr);
+    tst_3df_page_data* d = data();
+    const int32_t wnd = d->wnd;
+    run_test(n);
+    EXPECT_EQ(iop_arfrm_cnfg, d->cnfg);
+    const uint8_t want = n == 48 || n == 118 || n == 119 || n == 120 ? 1 : n == 121 ? 2 : 0;
+    EXPECT_EQ(iop_arfrm_cnfg[23], want);
+    EXPECT_EQ(memcmp(d->cnfg + 24, own + 24, IOP_ARFRM_CNFG_SIZE - 24), 0) << "a copy of the cache";
+    kf::clear_gdi_calls();
+    run_test(998);
+    update();
+    EXPECT_EQ(top_row(), static_cast<int32_t>(ROW_FLDS_2));
+    EXPECT_EQ(iop_arfrm_cnfg, own);
+    uint32_t destroyed = 0;
+    for (const kf::gdi_call& c : kf::gdi_calls())
+      if (c.name == "destroy_window" && !c.args.empty() && c.args[0] == wnd) ++destroyed;
+    EXPECT_EQ(destroyed, 1u) << "the page's window, once";
+  }
+}
+
+TEST_F(Flds3dPage, ApplicationStartPointsALeftConfigurationBack) {
+  open_page();
+  const uint8_t* own = iop_arfrm_cnfg;
+  run_test(48);
+  ASSERT_NE(iop_arfrm_cnfg, own);
+  // The task starts again without the page's close.
+  kf::post(TST_DSPL_TASK, CDP_EVNT_START);
+  update();
+  EXPECT_EQ(iop_arfrm_cnfg, own);
+}
+
+}  // namespace
