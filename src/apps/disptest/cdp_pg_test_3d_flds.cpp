@@ -15,10 +15,12 @@
 #include "cdp_fld.h"
 #include "cdp_fld_utl.h"
 #include "cdp_main.h"
+#include "cdp_mngr_intf.h"
 #include "cdp_skey.h"
 #include "disptest.h"
 #include "disptest_pages.h"
 #include "gdi_usr.h"
+#include "gdi_usr_util.h"
 #include "sys_usr.h"
 #include "tst_fld_pack.h"
 #include "tst_usr_stubs.h"
@@ -177,6 +179,21 @@ void step_values(tst_3df_page_data* d) {
   d->alt_rec.alt_ft += d->alt_rec.trend;
 }
 
+// Tests 170 and 171: the texture-font texts along their lines or down the screen. Each test
+// keeps its texts on the page until the other is run.
+void draw_texts(const tst_3df_page_data* d) {
+  enum : uint32_t { TEXTS_ALONG = 170, TEXTS_DOWN = 171 };
+  if (d->texts != TEXTS_ALONG && d->texts != TEXTS_DOWN) return;
+  constexpr float X = 150.0f, SCALE = 12.0f;
+  gdi_usr_color_u32(WHITE);
+  for (const tst_3df_text& t : tst_3df_texts) {
+    if (d->texts == TEXTS_ALONG)
+      cdp_mngr_intf_draw_str(t.sel, t.text, X, t.y, SCALE);
+    else
+      gdi_usr_util_draw_vstr(t.sel, t.text, X, t.y, SCALE);
+  }
+}
+
 void update(cdp_ctx* ctx, tst_3df_page_data* d) {
   step_values(d);
   gdi_usr_make_window_current(d->wnd);
@@ -184,6 +201,7 @@ void update(cdp_ctx* ctx, tst_3df_page_data* d) {
   gdi_usr_clear(CLEAR_MASK);
   draw_cross();
   draw_lists(ctx, d, ctx->msg);
+  draw_texts(d);
   gdi_usr_copy_buffers();
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
@@ -425,6 +443,7 @@ void run(cdp_ctx* ctx, tst_3df_page_data* d, uint32_t n) {
     case 157: show_tas(d, 555.0f, 23); break;
     case 158: show_tas(d, -555.0f, 22); break;
     case 163: d->scrl.total = 10, d->scrl.visible = 11; break;
+    case 170: case 171: d->texts = n; break;
     case 998: cdp_main_goto_page(ctx, MOVE_BACK, tst_page_tbl[ROW_FLDS_2].handler, 0); break;
     default: break;
   }
@@ -468,6 +487,13 @@ void handle(cdp_ctx* ctx, int16_t h, uint8_t mode) {
 }
 
 }  // namespace
+
+// Font 2 throughout; the top two bits choose when a zero is drawn slashed.
+extern "C" const tst_3df_text tst_3df_texts[TST_3DF_TEXTS] = {
+    {500.0f, 0x00000002u, "+ 20 A Z a z }"}, {525.0f, 0x40000002u, "+ 20 A Z a z }"},
+    {550.0f, 0x80000002u, "+ 20 A Z a z }"}, {575.0f, 0x80000002u, "ABCabc"},
+    {600.0f, 0x80000002u, "0123456789"},     {625.0f, 0xC0000002u, "+ 20 A Z a z }"},
+};
 
 extern "C" void cdp_pg_test_3d_flds_rst_cnfg(void) {
   if (!g_own_cnfg) return;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cdp_pg_test_3d_flds.h"
+#include "../../display/gauge/gauge_test_util.h"
 #include "disptest_fixture.h"
 #include "disptest_pages.h"
 #include "iop_arfrm_cnfg.h"
@@ -166,6 +167,39 @@ TEST_F(Flds3dPage, EveryNumberedTestDrawsWithoutAFault) {
     ASSERT_EQ(top_row(), static_cast<int32_t>(ROW_3D_FLDS)) << n;
   }
   EXPECT_TRUE(kf::kills().empty());
+}
+
+// Counts the update's bindings of the texture font's texture and the vertices drawn after them.
+struct text_draw {
+  uint32_t binds = 0;
+  size_t calls = 0;
+};
+text_draw text_calls_of_update(void (*update)()) {
+  kf::clear_gdi_calls();
+  update();
+  text_draw t;
+  for (const kf::gdi_call& c : kf::gdi_calls())
+    if (c.name == "bind_texture" && c.args.size() >= 2 && c.args[1] == gt::FONT_TEX_ID) ++t.binds;
+  t.calls = kf::gdi_calls().size();
+  return t;
+}
+
+TEST_F(Flds3dPage, TextTestsDrawInTextureFontTwo) {
+  for (const tst_3df_text& t : tst_3df_texts) EXPECT_EQ(t.sel & 0x3FFFFFFFu, 2u) << t.y;
+  open_page();
+  gt::build_tex_store();
+  const text_draw none = text_calls_of_update(update);
+  EXPECT_EQ(none.binds, 0u);
+  for (uint32_t n : {170u, 171u}) {
+    SCOPED_TRACE(n);
+    run_test(n);
+    EXPECT_EQ(data()->texts, n);
+    const text_draw t = text_calls_of_update(update);
+    EXPECT_GE(t.binds, 1u) << "the texts are drawn, each update";
+    EXPECT_GT(t.calls, none.calls);
+  }
+  run_test(2);
+  EXPECT_EQ(data()->texts, 171u) << "a number that names no test keeps them";
 }
 
 TEST_F(Flds3dPage, CloseDestroysTheWindowAndPointsTheConfigurationBack) {

@@ -67,6 +67,7 @@ struct tst_3df_page_data {
   cdp_fld_3d_ias_state ias_rec;
   cdp_fld_3d_alt_desc alt;
   cdp_fld_3d_alt_state alt_rec;
+  uint32_t texts;   // 170 the texture-font texts, 171 the same down the screen, 0 none
   uint32_t num;
   char num_txt[TST_3DF_NUM_SIZE];
   char title[TST_3DF_TITLE_SIZE];
@@ -76,7 +77,17 @@ struct tst_3df_page_data {
   uint8_t cnfg[IOP_ARFRM_CNFG_SIZE];
 };
 
+// One texture-font text of tests 170 and 171: its line and its font selection word.
+struct tst_3df_text {
+  float y;
+  uint32_t sel;
+  const char* text;
+};
+enum : uint32_t { TST_3DF_TEXTS = 6 };
+
 extern "C" {
+// The six texts of tests 170 and 171, top to bottom, all starting at x 150 with scale 12.
+extern const tst_3df_text tst_3df_texts[TST_3DF_TEXTS];
 void cdp_pg_test_cdp_3d_flds_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_cdp_3d_flds_popup_hndlr(cdp_ctx* ctx);
 // Points the system's airframe configuration back at its own cache when a 3D field page pointed
