@@ -371,7 +371,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   for (uint32_t i = 0; i < d->reg_cnt && i < p->fld_cnt; ++i) p->fld_state[i] = d->reg_data[i];
   uint8_t rows = 0;
   const cdp_skey_row* skeys = tst_num_skey_rows(&rows);
-  cdp_skey_init_page(ctx, skeys, rows, 0, 0);
+  cdp_skey_init_page(ctx, skeys, rows, CDP_SKEY_LVL_OWN, 0);
   SYS_set_skey_blt(1);
   d->clear = 1;
   draw_lists(ctx, d, ctx->msg);
