@@ -196,13 +196,14 @@ void draw_texts(const tst_3df_page_data* d) {
 
 void update(cdp_ctx* ctx, tst_3df_page_data* d) {
   step_values(d);
-  gdi_usr_make_window_current(d->wnd);
+  gdi_usr_make_window_current(ctx->cur->window);
   gdi_usr_clear_color(0, 0, 0, 0);
   gdi_usr_clear(CLEAR_MASK);
   draw_cross();
   draw_lists(ctx, d, ctx->msg);
   draw_texts(d);
   gdi_usr_copy_buffers();
+  ctx->cnvs.dirty = 1;   // the display task shows the drawn window
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -216,17 +217,17 @@ int32_t create_window() {
   return gdi_usr_create_window(WND_W, WND_H, GDI_WND_ID_SCREEN);
 }
 
-// The page draws into its own window: a popup's surface made for it gives way to it (the page
-// destroys its window itself at close).
+// A popup draws into the page's own window, which the display task composes onto the screen
+// (the surface made for the popup gives way to it); the full page draws into the display window
+// itself, so that it is seen, and keeps its own window only from open to close.
 void take_own_window(cdp_page_inst* p, int32_t wnd) {
-  if ((p->wnd_mode & CDP_WND_MODE_MASK) == CDP_WND_KRNL && p->window >= 0 && p->window != wnd)
-    gdi_usr_destroy_window(p->window);
+  if ((p->wnd_mode & CDP_WND_MODE_MASK) != CDP_WND_KRNL) return;
+  if (p->window >= 0 && p->window != wnd) gdi_usr_destroy_window(p->window);
   p->window = wnd;
 }
 
-void set_projection(int32_t wnd, const cdp_page_inst* p) {
-  gdi_usr_make_window_active(wnd);
-  gdi_usr_make_window_current(wnd);
+void set_projection(const cdp_page_inst* p) {
+  gdi_usr_make_window_current(p->window);
   gdi_usr_matrix_mode(GDI_PROJECTION);
   // The argument order of the projection block: top, far, left, near, right, bottom.
   gdi_usr_ortho(static_cast<float>(p->y + p->h), 1.0f, static_cast<float>(p->x), 0.0f, static_cast<float>(p->x + p->w),
@@ -245,7 +246,7 @@ void open_fields(cdp_ctx* ctx, tst_3df_page_data* d) {
     const void* desc;
     void* rec;
     int16_t x, y;
-  } rows[] = {{&d->ias, &d->ias_rec, 512, 100}, {&d->alt, &d->alt_rec, 512, 100}};
+  } rows[] = {{&d->ias, &d->ias_rec, 512, 100}, {&d->alt, &d->alt_rec, 512, 100}, {&d->annun, &d->annun_rec, 50, 50}};
   for (const auto& r : rows) {
     const cdp_fld_type_ent* t = cdp_fld_type_get(type_of(r.desc));
     const uint32_t pos = tst_fld_pos_word(r.x, r.y);
@@ -261,11 +262,11 @@ void open(cdp_ctx* ctx, cdp_page_inst* p, int16_t h, uint8_t mode) {
   p->fld_sel = CDP_FLD_NONE;
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, WND_W, h, mode);
   take_own_window(p, d->wnd);
-  set_projection(d->wnd, p);
+  set_projection(p);
   SYS_set_skey_blt(1);
   uint8_t rows = 0;
   const cdp_skey_row* skeys = tst_num_skey_rows(&rows);
-  cdp_skey_init_page(ctx, skeys, rows, 0, 0);
+  cdp_skey_init_page(ctx, skeys, rows, CDP_SKEY_LVL_OWN, 0);
   SYS_set_time_frmt(1);
   SYS_set_time_dspl(0);
   fill(d);
@@ -277,8 +278,6 @@ void open(cdp_ctx* ctx, cdp_page_inst* p, int16_t h, uint8_t mode) {
 }
 
 void close(cdp_page_inst* p, tst_3df_page_data* d) {
-  gdi_usr_make_window_active(0);
-  gdi_usr_make_window_current(0);
   if (d) gdi_usr_destroy_window(d->wnd);
   if (p && d && p->window == d->wnd) p->window = -1;
   SYS_set_skey_blt(0);

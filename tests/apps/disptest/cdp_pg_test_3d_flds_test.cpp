@@ -63,10 +63,17 @@ TEST_F(Flds3dPage, BothPagesDrawIntoAKernelWindowOfTheirOwn) {
     EXPECT_EQ(w.h, 768);
     EXPECT_STREQ(d->title, "CDP 3D FIELDS TEST PAGE 1");
     EXPECT_EQ(d->list_cnt, static_cast<uint32_t>(TST_3DF_L_CNT)) << "every field of the list has its type";
-    // Each update clears and draws into the page's window and shows it.
+    // Each update clears and draws into the page's surface and shows it: the popup's is the
+    // page's own window, the full page's the display window.
+    EXPECT_EQ(p->window, r.mode == 2 ? d->wnd : ctx()->cmp_wnd);
     kf::clear_gdi_calls();
     update();
-    EXPECT_EQ(kf::current_window(), d->wnd);
+    int64_t cleared_in = -1, current = -1;
+    for (const kf::gdi_call& c : kf::gdi_calls()) {
+      if (c.name == "make_window_current" && !c.args.empty()) current = c.args[0];
+      if (c.name == "clear" && cleared_in < 0) cleared_in = current;
+    }
+    EXPECT_EQ(cleared_in, p->window);
     EXPECT_EQ(kf::gdi_count("clear"), 1u);
     EXPECT_GE(kf::gdi_count("copy_buffers"), 1u);
     EXPECT_TRUE(kf::kills().empty());
