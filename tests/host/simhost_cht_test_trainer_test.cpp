@@ -18,6 +18,7 @@
 
 #include "CSimulatorWnd.h"
 #include "host_map_trainer.h"
+#include "host_test_mode.h"
 #include "host_trainer.h"
 
 // The font library keeps its caches until the process ends.
@@ -39,56 +40,17 @@ using map_trainer::TURNS;
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
-constexpr uint32_t TEST_CODE_PROC = 21, RUNNING = 5;
-constexpr scrn_rect SCREEN = {0, 0, host_test::SCR_W, host_test::SCR_H};
-constexpr uint32_t PAGE_UPDATE_MS = 1000;
-constexpr int KEY_HOLD_MS = 300;
-constexpr int ROW_PICTURE_VIEWER = 2, ROW_WYK12 = 22, ROW_CHT_MF = 39, ROW_MRVDRV = 40;
+using test_mode::press_until_changed;
+using test_mode::expect_screen;
+using test_mode::TEST_CODE_PROC;
+constexpr uint32_t RUNNING = host_test::PROC_RUNNING;
+using test_mode::SCREEN;
+using test_mode::KEY_HOLD_MS;
+using test_mode::ROW_PICTURE_VIEWER;
+constexpr int ROW_WYK12 = 22, ROW_CHT_MF = 39, ROW_MRVDRV = 40;
 // The softkeys' key bits by position 1 to 12: "1" is at position 2, DONE at 11.
 constexpr uint32_t SKEY_BITS[12] = {0, 8, 16, 24, 1, 9, 17, 25, 2, 10, 18, 26};
 constexpr int POS_DIGIT_1 = 2, POS_DONE = 11;
-
-void set_up_test_mode_unit() {
-  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
-  std::error_code ec;
-  host_test::clear_settings();
-  host_test::set_mfd1();
-  host_test::set_setting("TestMode", 1);
-  host_test::set_setting("DemoMode", 1);
-  fs::copy_file(DEMO_DATACARD, fs::path(host_test::dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
-  ASSERT_FALSE(ec) << ec.message();
-  host_test::set_setting("DatacardIn", 1);
-  host_test::set_setting("DatacardIn2", 0);
-}
-
-bool screen_drawn(const capture& c) {
-  for (uint32_t px : c.area(SCREEN))
-    if (px != 0) return true;
-  return false;
-}
-
-// Waits a page update on the kernel's clock, then presses until the screen changes (at most
-// TURNS presses): a press that a busy kernel's key scan missed is made again.
-template <class Press>
-bool press_until_changed(Press press, capture* c) {
-  const uint32_t at = tsk_ms_counter;
-  poll_until([&] { return tsk_ms_counter - at >= PAGE_UPDATE_MS; }, PAGE_WAIT_MS);
-  if (!take_capture(c)) return false;
-  const std::vector<uint32_t> before = c->area(SCREEN);
-  auto moved = [&] { return take_capture(c) && c->area(SCREEN) != before; };
-  for (int i = 0; i < TURNS; ++i) {
-    press();
-    if (poll_until(moved, PAGE_WAIT_MS)) return true;
-  }
-  return false;
-}
-
-void expect_screen(const std::string& name, capture* c) {
-  std::string cmp;
-  const bool same = poll_until([&] { return take_capture(c) && host_test::area_is_ref(*c, name, SCREEN, &cmp); },
-                               PAGE_WAIT_MS);
-  EXPECT_TRUE(same) << name << ": " << cmp;
-}
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -99,23 +61,14 @@ std::string slurp(const std::string& path) {
 
 TEST(ChtTestTrainer, InnerKnobReachesTheWrapperTestsAndEntRunsTheClippingTest) {
   if (!have_tool("convert") || !have_tool("compare") || !have_tool("mtype")) GTEST_SKIP() << "ImageMagick and mtools are needed";
-  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
-  set_up_test_mode_unit();
-  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(test_mode::set_up_unit(), "");
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);
   w.show();
   [&] {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    ASSERT_TRUE(host_test::pump_until([] { return TSK_sch_running == 0; }, 5000));
-    ASSERT_TRUE(host_test::power_up(w));
     capture c;
-    ASSERT_TRUE(poll_until([&] {
-      return TSK_pvg_proc_status(TEST_CODE_PROC) == RUNNING && take_capture(&c) && screen_drawn(c);
-    }, START_MS)) << "test-code process state " << TSK_pvg_proc_status(TEST_CODE_PROC);
-    for (int row = ROW_PICTURE_VIEWER; row < ROW_CHT_MF; ++row)
-      ASSERT_TRUE(press_until_changed([&] { host_test::turn(w, Qt::Key_Right); }, &c))
-          << "the inner knob did not leave row " << row;
+    ASSERT_EQ(test_mode::power_up(w, &c), "");
+    ASSERT_EQ(test_mode::turn_to_row(w, ROW_PICTURE_VIEWER, ROW_CHT_MF, &c), -1) << "the inner knob did not leave that row";
     expect_screen("cht_test_prompt", &c);
     ASSERT_TRUE(press_until_changed([&] { host_test::press(w, ENT_BIT, KEY_HOLD_MS); }, &c)) << "ENT ran no test";
     expect_screen("cht_test_clip_rgn", &c);
@@ -145,32 +98,21 @@ TEST(ChtTestTrainer, InnerKnobReachesTheWrapperTestsAndEntRunsTheClippingTest) {
 // receiver, and passes; MRVDRV TEST without a test-chart directory on the card lists "NONE".
 TEST(ChtTestTrainer, InnerKnobReachesTheDataLinkAndTestChartPages) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
-  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
-  set_up_test_mode_unit();
-  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(test_mode::set_up_unit(), "");
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);
   w.show();
   [&] {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    ASSERT_TRUE(host_test::pump_until([] { return TSK_sch_running == 0; }, 5000));
-    ASSERT_TRUE(host_test::power_up(w));
     capture c;
-    ASSERT_TRUE(poll_until([&] {
-      return TSK_pvg_proc_status(TEST_CODE_PROC) == RUNNING && take_capture(&c) && screen_drawn(c);
-    }, START_MS)) << "test-code process state " << TSK_pvg_proc_status(TEST_CODE_PROC);
-    for (int row = ROW_PICTURE_VIEWER; row < ROW_WYK12; ++row)
-      ASSERT_TRUE(press_until_changed([&] { host_test::turn(w, Qt::Key_Right); }, &c))
-          << "the inner knob did not leave row " << row;
+    ASSERT_EQ(test_mode::power_up(w, &c), "");
+    ASSERT_EQ(test_mode::turn_to_row(w, ROW_PICTURE_VIEWER, ROW_WYK12, &c), -1) << "the inner knob did not leave that row";
     expect_screen("wyk12_test", &c);
     ASSERT_TRUE(press_until_changed([&] { host_test::press(w, SKEY_BITS[POS_DIGIT_1 - 1], KEY_HOLD_MS); }, &c))
         << "softkey 1 did not type its digit";
     ASSERT_TRUE(press_until_changed([&] { host_test::press(w, SKEY_BITS[POS_DONE - 1], KEY_HOLD_MS); }, &c))
         << "DONE ran no test";
     expect_screen("wyk12_test_1", &c);
-    for (int row = ROW_WYK12; row < ROW_MRVDRV; ++row)
-      ASSERT_TRUE(press_until_changed([&] { host_test::turn(w, Qt::Key_Right); }, &c))
-          << "the inner knob did not leave row " << row;
+    ASSERT_EQ(test_mode::turn_to_row(w, ROW_WYK12, ROW_MRVDRV, &c), -1) << "the inner knob did not leave that row";
     expect_screen("mrvdrv_test_none", &c);
     EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
   }();

@@ -17,6 +17,7 @@
 
 #include "CSimulatorWnd.h"
 #include "host_map_trainer.h"
+#include "host_test_mode.h"
 #include "host_trainer.h"
 
 // The font library keeps its caches until the process ends.
@@ -37,33 +38,15 @@ using map_trainer::TURNS;
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
-constexpr uint32_t TEST_CODE_PROC = 21, RUNNING = 5;
-constexpr scrn_rect SCREEN = {0, 0, host_test::SCR_W, host_test::SCR_H};
-constexpr uint32_t PAGE_UPDATE_MS = 1000;
+using test_mode::expect_screen;
+using test_mode::TEST_CODE_PROC;
+constexpr uint32_t RUNNING = host_test::PROC_RUNNING;
+using test_mode::SCREEN;
+using test_mode::PAGE_UPDATE_MS;
 // The bezel bits of softkeys 1 to 12, left to right.
 constexpr uint32_t SKEY_BITS[12] = {0, 8, 16, 24, 1, 9, 17, 25, 2, 10, 18, 26};
 constexpr int SKEY_HOLD_MS = 300;
 constexpr uint32_t FMS_PRESS_BIT = 32;
-
-// The demo unit as run.sh sets it up, in test mode with the test code asked for.
-void set_up_test_mode_unit() {
-  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
-  std::error_code ec;
-  host_test::clear_settings();
-  host_test::set_mfd1();
-  host_test::set_setting("TestMode", 1);
-  host_test::set_setting("DemoMode", 1);
-  fs::copy_file(DEMO_DATACARD, fs::path(host_test::dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
-  ASSERT_FALSE(ec) << ec.message();
-  host_test::set_setting("DatacardIn", 1);
-  host_test::set_setting("DatacardIn2", 0);
-}
-
-bool screen_drawn(const capture& c) {
-  for (uint32_t px : c.area(SCREEN))
-    if (px != 0) return true;
-  return false;
-}
 
 // One step of the inner knob, once the page has had its first update: the screen changes. A turn
 // that a busy kernel's key scan missed is made again (at most TURNS turns).
@@ -78,14 +61,6 @@ bool step(CSimulatorWnd& w, int8_t dir, capture* c) {
     if (poll_until(moved, PAGE_WAIT_MS)) return true;
   }
   return false;
-}
-
-// The whole screen as its reviewed reference, once the page has drawn it.
-void expect_screen(const std::string& name, capture* c) {
-  std::string cmp;
-  const bool same = poll_until([&] { return take_capture(c) && host_test::area_is_ref(*c, name, SCREEN, &cmp); },
-                               PAGE_WAIT_MS);
-  EXPECT_TRUE(same) << name << ": " << cmp;
 }
 
 // The picture area of the capture against a PNG, by ImageMagick: true when no pixel differs.
@@ -140,9 +115,7 @@ std::string make_pict_card(const std::string& img, std::vector<std::string>* png
 TEST(TestCodeTrainer, PictureViewerShowsTheCardsPicturesInTurn) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   if (!have_tool("mkfs.fat") || !have_tool("mcopy") || !have_tool("unzip")) GTEST_SKIP() << "dosfstools, mtools and unzip are needed";
-  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
-  set_up_test_mode_unit();
-  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(test_mode::set_up_unit(), "");
   const std::string img = (fs::path(host_test::dir()) / "pict_card.img").string();
   std::vector<std::string> pngs;
   ASSERT_EQ(make_pict_card(img, &pngs), "");
@@ -152,13 +125,8 @@ TEST(TestCodeTrainer, PictureViewerShowsTheCardsPicturesInTurn) {
   CSimulatorWnd w({"simhost"}, true);
   w.show();
   [&] {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    ASSERT_TRUE(host_test::pump_until([] { return TSK_sch_running == 0; }, 5000));
-    ASSERT_TRUE(host_test::power_up(w));
     capture c;
-    ASSERT_TRUE(poll_until([&] {
-      return TSK_pvg_proc_status(TEST_CODE_PROC) == RUNNING && take_capture(&c) && screen_drawn(c);
-    }, START_MS)) << "test-code process state " << TSK_pvg_proc_status(TEST_CODE_PROC);
+    ASSERT_EQ(test_mode::power_up(w, &c), "");
     const scrn_rect pict = {0, 0, 400, 300};
     std::string cmp;
     ASSERT_TRUE(poll_until([&] { return take_capture(&c) && area_is_png(c, pict, pngs[1], &cmp); }, PAGE_WAIT_MS))
@@ -179,20 +147,13 @@ TEST(TestCodeTrainer, PictureViewerShowsTheCardsPicturesInTurn) {
 
 TEST(TestCodeTrainer, StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPages) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
-  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
-  set_up_test_mode_unit();
-  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(test_mode::set_up_unit(), "");
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);
   w.show();
   [&] {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    ASSERT_TRUE(host_test::pump_until([] { return TSK_sch_running == 0; }, 5000));
-    ASSERT_TRUE(host_test::power_up(w));
     capture c;
-    ASSERT_TRUE(poll_until([&] {
-      return TSK_pvg_proc_status(TEST_CODE_PROC) == RUNNING && take_capture(&c) && screen_drawn(c);
-    }, START_MS)) << "test-code process state " << TSK_pvg_proc_status(TEST_CODE_PROC);
+    ASSERT_EQ(test_mode::power_up(w, &c), "");
     expect_screen("test_code_picture_viewer", &c);
     // PICTURE VIEWER is row 2: one step back is 2D GAUGES (row 1), one more 3D GAUGES (row 0), then
     // 3D TEST (4), SYNOPTICS (5), SYS TEST (29) and TSK TEST (35).
@@ -256,20 +217,13 @@ TEST(TestCodeTrainer, StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPag
 // its "WRITE" entry writes "Hello World" into a file of the data card and shows the count.
 TEST(TestCodeTrainer, GeoTestRunsItsPassOnEnterAndFilTestFollows) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
-  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
-  set_up_test_mode_unit();
-  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(test_mode::set_up_unit(), "");
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);
   w.show();
   [&] {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    ASSERT_TRUE(host_test::pump_until([] { return TSK_sch_running == 0; }, 5000));
-    ASSERT_TRUE(host_test::power_up(w));
     capture c;
-    ASSERT_TRUE(poll_until([&] {
-      return TSK_pvg_proc_status(TEST_CODE_PROC) == RUNNING && take_capture(&c) && screen_drawn(c);
-    }, START_MS)) << "test-code process state " << TSK_pvg_proc_status(TEST_CODE_PROC);
+    ASSERT_EQ(test_mode::power_up(w, &c), "");
     // PICTURE VIEWER is row 2: fifteen steps on is GEO TEST.
     for (int i = 0; i < 15; ++i) ASSERT_TRUE(step(w, 1, &c)) << "the inner knob did not change the page";
     expect_screen("test_code_geo_test", &c);
@@ -336,20 +290,13 @@ bool enter(CSimulatorWnd& w, capture* c) {
 // of 23 the same way, its region tests without a fault report. The unit stays quiet.
 TEST(TestCodeTrainer, GdiAndGfxTestsStepTheirRings) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
-  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
-  set_up_test_mode_unit();
-  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(test_mode::set_up_unit(), "");
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);
   w.show();
   [&] {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    ASSERT_TRUE(host_test::pump_until([] { return TSK_sch_running == 0; }, 5000));
-    ASSERT_TRUE(host_test::power_up(w));
     capture c;
-    ASSERT_TRUE(poll_until([&] {
-      return TSK_pvg_proc_status(TEST_CODE_PROC) == RUNNING && take_capture(&c) && screen_drawn(c);
-    }, START_MS)) << "test-code process state " << TSK_pvg_proc_status(TEST_CODE_PROC);
+    ASSERT_EQ(test_mode::power_up(w, &c), "");
     // PICTURE VIEWER is row 2: nineteen steps on is GDI TEST.
     for (int i = 0; i < 19; ++i) ASSERT_TRUE(step(w, 1, &c)) << "the inner knob did not change the page";
     expect_screen("test_code_gdi_test_0", &c);

@@ -14,6 +14,7 @@
 
 #include "CSimulatorWnd.h"
 #include "host_map_trainer.h"
+#include "host_test_mode.h"
 #include "host_trainer.h"
 
 // The font library keeps its caches until the process ends.
@@ -35,84 +36,34 @@ using map_trainer::TURNS;
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
-constexpr uint32_t TEST_CODE_PROC = 21, RUNNING = 5;
-constexpr scrn_rect SCREEN = {0, 0, host_test::SCR_W, host_test::SCR_H};
-constexpr uint32_t PAGE_UPDATE_MS = 1000;
+using test_mode::press_until_changed;
+using test_mode::expect_screen;
+using test_mode::TEST_CODE_PROC;
+constexpr uint32_t RUNNING = host_test::PROC_RUNNING;
+using test_mode::SCREEN;
 constexpr uint32_t SKEY3_BIT = 16, SKEY6_BIT = 9;
-constexpr int KEY_HOLD_MS = 300;
-constexpr int ROW_PICTURE_VIEWER = 2, ROW_VERIFY = 9, ROW_UTL = 28;
+using test_mode::KEY_HOLD_MS;
+using test_mode::ROW_PICTURE_VIEWER;
+constexpr int ROW_VERIFY = 9, ROW_UTL = 28;
 constexpr int ENT_TO_ZLIB = 4;
-
-void set_up_test_mode_unit() {
-  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
-  std::error_code ec;
-  host_test::clear_settings();
-  host_test::set_mfd1();
-  host_test::set_setting("TestMode", 1);
-  host_test::set_setting("DemoMode", 1);
-  fs::copy_file(DEMO_DATACARD, fs::path(host_test::dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
-  ASSERT_FALSE(ec) << ec.message();
-  host_test::set_setting("DatacardIn", 1);
-  host_test::set_setting("DatacardIn2", 0);
-}
-
-bool screen_drawn(const capture& c) {
-  for (uint32_t px : c.area(SCREEN))
-    if (px != 0) return true;
-  return false;
-}
-
-// Waits a page update on the kernel's clock, then presses until the screen changes (at most
-// TURNS presses): a press that a busy kernel's key scan missed is made again.
-template <class Press>
-bool press_until_changed(Press press, capture* c) {
-  const uint32_t at = tsk_ms_counter;
-  poll_until([&] { return tsk_ms_counter - at >= PAGE_UPDATE_MS; }, PAGE_WAIT_MS);
-  if (!take_capture(c)) return false;
-  const std::vector<uint32_t> before = c->area(SCREEN);
-  auto moved = [&] { return take_capture(c) && c->area(SCREEN) != before; };
-  for (int i = 0; i < TURNS; ++i) {
-    press();
-    if (poll_until(moved, PAGE_WAIT_MS)) return true;
-  }
-  return false;
-}
-
-void expect_screen(const std::string& name, capture* c) {
-  std::string cmp;
-  const bool same = poll_until([&] { return take_capture(c) && host_test::area_is_ref(*c, name, SCREEN, &cmp); },
-                               PAGE_WAIT_MS);
-  EXPECT_TRUE(same) << name << ": " << cmp;
-}
 
 }  // namespace
 
 TEST(UtlTestTrainer, InnerKnobReachesVerificationAndUtlTestAndTheirRunsShow) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
-  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
-  set_up_test_mode_unit();
-  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(test_mode::set_up_unit(), "");
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);
   w.show();
   [&] {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    ASSERT_TRUE(host_test::pump_until([] { return TSK_sch_running == 0; }, 5000));
-    ASSERT_TRUE(host_test::power_up(w));
     capture c;
-    ASSERT_TRUE(poll_until([&] {
-      return TSK_pvg_proc_status(TEST_CODE_PROC) == RUNNING && take_capture(&c) && screen_drawn(c);
-    }, START_MS)) << "test-code process state " << TSK_pvg_proc_status(TEST_CODE_PROC);
-    for (int row = ROW_PICTURE_VIEWER; row < ROW_VERIFY; ++row)
-      ASSERT_TRUE(press_until_changed([&] { host_test::turn(w, Qt::Key_Right); }, &c))
-          << "the inner knob did not leave row " << row;
+    ASSERT_EQ(test_mode::power_up(w, &c), "");
+    ASSERT_EQ(test_mode::turn_to_row(w, ROW_PICTURE_VIEWER, ROW_VERIFY, &c), -1) << "the inner knob did not leave that row";
     expect_screen("verify_test_prompt", &c);
     ASSERT_TRUE(press_until_changed([&] { host_test::press(w, SKEY6_BIT, KEY_HOLD_MS); }, &c)) << "IOP ran nothing";
     expect_screen("verify_test_iop", &c);
     ASSERT_TRUE(press_until_changed([&] { host_test::press(w, SKEY3_BIT, KEY_HOLD_MS); }, &c)) << "GPS kept the list";
-    for (int row = ROW_VERIFY; row < ROW_UTL; ++row)
-      ASSERT_TRUE(press_until_changed([&] { host_test::turn(w, Qt::Key_Right); }, &c))
-          << "the inner knob did not leave row " << row;
+    ASSERT_EQ(test_mode::turn_to_row(w, ROW_VERIFY, ROW_UTL, &c), -1) << "the inner knob did not leave that row";
     expect_screen("utl_test_start", &c);
     for (int i = 0; i < ENT_TO_ZLIB; ++i)
       ASSERT_TRUE(press_until_changed([&] { host_test::press(w, ENT_BIT, KEY_HOLD_MS); }, &c)) << "ENT did not step";
