@@ -143,10 +143,20 @@ run_suite() {
   ${beside_trainers[@]+"${beside_trainers[@]}"} ninja -C "$dir"
   end_stage "build $dir"
   rm -rf "$dir/sanitizer-reports" && mkdir -p "$dir/sanitizer-reports"
-  run_ctest "$dir" "tests" "$jobs" ${exclude:+-E "$exclude"} -LE "trainer${exclude_label:+|$exclude_label}"
+  local parallel_exclude=$exclude
+  if [ -n "$serial" ]; then parallel_exclude="${exclude:+$exclude|}$serial"; fi
+  run_ctest "$dir" "tests" "$jobs" ${parallel_exclude:+-E "$parallel_exclude"} -LE "trainer${exclude_label:+|$exclude_label}"
+  if [ -n "$serial" ]; then
+    run_ctest "$dir" "tests run alone" 1 -R "$serial" ${exclude:+-E "$exclude"} -LE "trainer${exclude_label:+|$exclude_label}"
+  fi
   start_trainers "$dir" "$exclude" "$exclude_label" "$trainer_j"
 }
+# The task self-test's hold limit counts the holder's processor time while a case spins: beside
+# the other tests, on a loaded machine, the spinning case can go over its processor budget before
+# its hold limit comes, so in the plain build it runs alone, after the others.
+serial='TskSelfTest\.HoldLimit'
 run_suite build "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+serial=
 reports=$PWD/build-san/sanitizer-reports
 asan_options=detect_leaks=1:abort_on_error=1:log_path=$reports/asan
 ubsan_options=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
