@@ -3,6 +3,8 @@
 // test pages are driven by: a press made again until the screen changes, and the screen compared
 // with its reviewed reference picture.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <QTest>
 
 #include <filesystem>
@@ -83,6 +85,32 @@ inline int turn_to_row(CSimulatorWnd& w, int from, int to, host_test::capture* c
   for (int row = from; row < to; ++row)
     if (!press_until_changed([&] { host_test::turn(w, Qt::Key_Right); }, c)) return row;
   return -1;
+}
+
+// The test-mode unit set up and booted in a window of its own, `body(w, c)` run on it with the
+// first page's capture, the window closed: the scheduler stops and the unit stayed quiet, with no
+// fault line but those naming `provoked` and no "software error" of the process. The number of
+// provoked fault lines.
+template <class Body>
+uint32_t run_quiet(Body body, const char* provoked = nullptr) {
+  uint32_t excepted = 0;
+  const std::string set_up = set_up_unit();
+  EXPECT_EQ(set_up, "");
+  if (!set_up.empty()) return excepted;
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  [&] {
+    host_test::capture c;
+    ASSERT_EQ(power_up(w, &c), "");
+    body(w, c);
+  }();
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(host_test::fault_lines(err, provoked, &excepted), "") << err;
+  EXPECT_EQ(err.find("software error"), std::string::npos) << err;
+  return excepted;
 }
 
 inline void expect_screen(const std::string& name, host_test::capture* c) {

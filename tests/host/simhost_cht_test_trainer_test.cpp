@@ -19,26 +19,16 @@
 #include "CSimulatorWnd.h"
 #include "host_map_trainer.h"
 #include "host_test_mode.h"
+#include "host_trainer_program.h"
 #include "host_trainer.h"
-
-// The font library keeps its caches until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
 
 namespace {
 
 namespace fs = std::filesystem;
-using host_test::capture;
+
 using host_test::poll_until;
-using host_test::scrn_rect;
-using host_test::take_capture;
 using map_trainer::ENT_BIT;
 using map_trainer::PAGE_WAIT_MS;
-using map_trainer::START_MS;
-using map_trainer::TURNS;
-
-const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
 using test_mode::press_until_changed;
 using test_mode::expect_screen;
@@ -61,13 +51,7 @@ std::string slurp(const std::string& path) {
 
 TEST(ChtTestTrainer, InnerKnobReachesTheWrapperTestsAndEntRunsTheClippingTest) {
   if (!have_tool("convert") || !have_tool("compare") || !have_tool("mtype")) GTEST_SKIP() << "ImageMagick and mtools are needed";
-  ASSERT_EQ(test_mode::set_up_unit(), "");
-  testing::internal::CaptureStderr();
-  CSimulatorWnd w({"simhost"}, true);
-  w.show();
-  [&] {
-    capture c;
-    ASSERT_EQ(test_mode::power_up(w, &c), "");
+  test_mode::run_quiet([&](CSimulatorWnd& w, host_test::capture& c) {
     ASSERT_EQ(test_mode::turn_to_row(w, ROW_PICTURE_VIEWER, ROW_CHT_MF, &c), -1) << "the inner knob did not leave that row";
     expect_screen("cht_test_prompt", &c);
     ASSERT_TRUE(press_until_changed([&] { host_test::press(w, ENT_BIT, KEY_HOLD_MS); }, &c)) << "ENT ran no test";
@@ -85,12 +69,7 @@ TEST(ChtTestTrainer, InnerKnobReachesTheWrapperTestsAndEntRunsTheClippingTest) {
              typed == golden;
     }, PAGE_WAIT_MS, 500);
     EXPECT_TRUE(on_card) << typed;
-  }();
-  w.close();
-  EXPECT_EQ(TSK_sch_running, 0);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(host_test::fault_lines(err), "") << err;
-  EXPECT_EQ(err.find("software error"), std::string::npos) << err;
+  });
 }
 
 // The data-link receiver's test page and the test-chart files page on the same unit: test 1 of
@@ -98,13 +77,7 @@ TEST(ChtTestTrainer, InnerKnobReachesTheWrapperTestsAndEntRunsTheClippingTest) {
 // receiver, and passes; MRVDRV TEST without a test-chart directory on the card lists "NONE".
 TEST(ChtTestTrainer, InnerKnobReachesTheDataLinkAndTestChartPages) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
-  ASSERT_EQ(test_mode::set_up_unit(), "");
-  testing::internal::CaptureStderr();
-  CSimulatorWnd w({"simhost"}, true);
-  w.show();
-  [&] {
-    capture c;
-    ASSERT_EQ(test_mode::power_up(w, &c), "");
+  test_mode::run_quiet([&](CSimulatorWnd& w, host_test::capture& c) {
     ASSERT_EQ(test_mode::turn_to_row(w, ROW_PICTURE_VIEWER, ROW_WYK12, &c), -1) << "the inner knob did not leave that row";
     expect_screen("wyk12_test", &c);
     ASSERT_TRUE(press_until_changed([&] { host_test::press(w, SKEY_BITS[POS_DIGIT_1 - 1], KEY_HOLD_MS); }, &c))
@@ -115,10 +88,5 @@ TEST(ChtTestTrainer, InnerKnobReachesTheDataLinkAndTestChartPages) {
     ASSERT_EQ(test_mode::turn_to_row(w, ROW_WYK12, ROW_MRVDRV, &c), -1) << "the inner knob did not leave that row";
     expect_screen("mrvdrv_test_none", &c);
     EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
-  }();
-  w.close();
-  EXPECT_EQ(TSK_sch_running, 0);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(host_test::fault_lines(err), "") << err;
-  EXPECT_EQ(err.find("software error"), std::string::npos) << err;
+  });
 }

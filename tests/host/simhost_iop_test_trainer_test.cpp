@@ -12,10 +12,7 @@
 
 #include "CSimulatorWnd.h"
 #include "host_test_mode.h"
-
-// The font library keeps its caches until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+#include "host_trainer_program.h"
 
 namespace {
 
@@ -24,9 +21,6 @@ using test_mode::expect_screen;
 using test_mode::KEY_HOLD_MS;
 using test_mode::press_until_changed;
 
-const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
-
 constexpr uint32_t SKEY2_BIT = 8;
 constexpr int ROW_IOP = 8;
 
@@ -34,13 +28,7 @@ constexpr int ROW_IOP = 8;
 
 TEST(IopTestTrainer, InnerKnobReachesIopTestAndEntStepsToThePortMonitor) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
-  ASSERT_EQ(test_mode::set_up_unit(), "");
-  testing::internal::CaptureStderr();
-  CSimulatorWnd w({"simhost"}, true);
-  w.show();
-  [&] {
-    host_test::capture c;
-    ASSERT_EQ(test_mode::power_up(w, &c), "");
+  test_mode::run_quiet([&](CSimulatorWnd& w, host_test::capture& c) {
     ASSERT_EQ(test_mode::turn_to_row(w, test_mode::ROW_PICTURE_VIEWER, ROW_IOP, &c), -1)
         << "the inner knob did not leave that row";
     expect_screen("iop_test_title", &c);
@@ -51,11 +39,5 @@ TEST(IopTestTrainer, InnerKnobReachesIopTestAndEntStepsToThePortMonitor) {
     ASSERT_TRUE(press_until_changed([&] { host_test::press(w, SKEY2_BIT, KEY_HOLD_MS); }, &c)) << "SKEY2 drew no run";
     expect_screen("iop_test_cnvt_uint8", &c);
     EXPECT_EQ(TSK_pvg_proc_status(test_mode::TEST_CODE_PROC), host_test::PROC_RUNNING);
-  }();
-  w.close();
-  EXPECT_EQ(TSK_sch_running, 0);
-  const std::string err = testing::internal::GetCapturedStderr();
-  uint32_t provoked = 0;
-  EXPECT_EQ(host_test::fault_lines(err, " iohub_cnfg_ini_file_", &provoked), "") << err;
-  EXPECT_EQ(err.find("software error"), std::string::npos) << err;
+  }, " iohub_cnfg_ini_file_");
 }

@@ -12,10 +12,7 @@
 
 #include "CSimulatorWnd.h"
 #include "host_test_mode.h"
-
-// The font library keeps its caches until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+#include "host_trainer_program.h"
 
 namespace {
 
@@ -23,9 +20,6 @@ using map_trainer::ENT_BIT;
 using test_mode::expect_screen;
 using test_mode::KEY_HOLD_MS;
 using test_mode::press_until_changed;
-
-const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
 // Softkey n's key bit: ((n - 1) % 4) x 8 + (n - 1) / 4. The digit 4 is softkey 5, DONE softkey 11.
 constexpr uint32_t SKEY_DIGIT_4_BIT = 1, SKEY_DONE_BIT = 18;
@@ -35,13 +29,7 @@ constexpr int ROW_BRV = 23, ROW_NAV = 30;
 
 TEST(NavBrvTestTrainer, BrvTestRunsTheVectorTestAndNavTestShowsItsFirstTest) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
-  ASSERT_EQ(test_mode::set_up_unit(), "");
-  testing::internal::CaptureStderr();
-  CSimulatorWnd w({"simhost"}, true);
-  w.show();
-  [&] {
-    host_test::capture c;
-    ASSERT_EQ(test_mode::power_up(w, &c), "");
+  test_mode::run_quiet([&](CSimulatorWnd& w, host_test::capture& c) {
     ASSERT_EQ(test_mode::turn_to_row(w, test_mode::ROW_PICTURE_VIEWER, ROW_BRV, &c), -1)
         << "the inner knob did not leave that row";
     expect_screen("brv_test_page", &c);
@@ -53,10 +41,5 @@ TEST(NavBrvTestTrainer, BrvTestRunsTheVectorTestAndNavTestShowsItsFirstTest) {
     ASSERT_TRUE(press_until_changed([&] { host_test::press(w, ENT_BIT, KEY_HOLD_MS); }, &c)) << "ENT did not step";
     expect_screen("nav_test_arc_intercept", &c);
     EXPECT_EQ(TSK_pvg_proc_status(test_mode::TEST_CODE_PROC), host_test::PROC_RUNNING);
-  }();
-  w.close();
-  EXPECT_EQ(TSK_sch_running, 0);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(host_test::fault_lines(err), "") << err;
-  EXPECT_EQ(err.find("software error"), std::string::npos) << err;
+  });
 }

@@ -18,25 +18,19 @@
 #include "CSimulatorWnd.h"
 #include "host_map_trainer.h"
 #include "host_test_mode.h"
+#include "host_trainer_program.h"
 #include "host_trainer.h"
-
-// The font library keeps its caches until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
 
 namespace {
 
 namespace fs = std::filesystem;
+
 using host_test::capture;
 using host_test::poll_until;
 using host_test::scrn_rect;
 using host_test::take_capture;
 using map_trainer::PAGE_WAIT_MS;
-using map_trainer::START_MS;
 using map_trainer::TURNS;
-
-const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
 using test_mode::expect_screen;
 using test_mode::TEST_CODE_PROC;
@@ -147,13 +141,9 @@ TEST(TestCodeTrainer, PictureViewerShowsTheCardsPicturesInTurn) {
 
 TEST(TestCodeTrainer, StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPages) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
-  ASSERT_EQ(test_mode::set_up_unit(), "");
-  testing::internal::CaptureStderr();
-  CSimulatorWnd w({"simhost"}, true);
-  w.show();
-  [&] {
-    capture c;
-    ASSERT_EQ(test_mode::power_up(w, &c), "");
+  // Only the provoked faults: the MDB MAIN TEST page, opened on both walks, stops the map-database
+  // service it started when it closes, so its second open starts it anew.
+  const uint32_t provoked = test_mode::run_quiet([&](CSimulatorWnd& w, host_test::capture& c) {
     expect_screen("test_code_picture_viewer", &c);
     // PICTURE VIEWER is row 2: one step back is 2D GAUGES (row 1), one more 3D GAUGES (row 0), then
     // 3D TEST (4), SYNOPTICS (5), SYS TEST (29) and TSK TEST (35).
@@ -200,16 +190,8 @@ TEST(TestCodeTrainer, StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPag
     }
     host_test::press(w, SKEY_BITS[10], SKEY_HOLD_MS);
     expect_screen("test_code_tsk_test_786", &c);
-  }();
-  w.close();
-  EXPECT_EQ(TSK_sch_running, 0);
-  const std::string err = testing::internal::GetCapturedStderr();
-  uint32_t provoked = 0;
-  // Only the provoked faults: the MDB MAIN TEST page, opened on both walks, stops the map-database
-  // service it started when it closes, so its second open starts it anew.
-  EXPECT_EQ(host_test::fault_lines(err, " TSK_test:", &provoked), "") << err;
-  EXPECT_GE(provoked, 1u) << err;
-  EXPECT_EQ(err.find("software error"), std::string::npos) << err;
+  }, " TSK_test:");
+  EXPECT_GE(provoked, 1u);
 }
 
 // GEO TEST (row 17) waits for ENT; ENT runs the grid pass and shows the equator-edge point's
@@ -290,13 +272,7 @@ bool enter(CSimulatorWnd& w, capture* c) {
 // of 23 the same way, its region tests without a fault report. The unit stays quiet.
 TEST(TestCodeTrainer, GdiAndGfxTestsStepTheirRings) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
-  ASSERT_EQ(test_mode::set_up_unit(), "");
-  testing::internal::CaptureStderr();
-  CSimulatorWnd w({"simhost"}, true);
-  w.show();
-  [&] {
-    capture c;
-    ASSERT_EQ(test_mode::power_up(w, &c), "");
+  test_mode::run_quiet([&](CSimulatorWnd& w, host_test::capture& c) {
     // PICTURE VIEWER is row 2: nineteen steps on is GDI TEST.
     for (int i = 0; i < 19; ++i) ASSERT_TRUE(step(w, 1, &c)) << "the inner knob did not change the page";
     expect_screen("test_code_gdi_test_0", &c);
@@ -327,10 +303,5 @@ TEST(TestCodeTrainer, GdiAndGfxTestsStepTheirRings) {
       if (t == 5) expect_screen("test_code_gfx_test_5", &c);
       if (t == 21) expect_screen("test_code_gfx_test_21", &c);
     }
-  }();
-  w.close();
-  EXPECT_EQ(TSK_sch_running, 0);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(host_test::fault_lines(err), "") << err;
-  EXPECT_EQ(err.find("software error"), std::string::npos) << err;
+  });
 }

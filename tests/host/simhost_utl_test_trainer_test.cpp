@@ -15,26 +15,12 @@
 #include "CSimulatorWnd.h"
 #include "host_map_trainer.h"
 #include "host_test_mode.h"
+#include "host_trainer_program.h"
 #include "host_trainer.h"
-
-// The font library keeps its caches until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
 
 namespace {
 
-namespace fs = std::filesystem;
-using host_test::capture;
-using host_test::poll_until;
-using host_test::scrn_rect;
-using host_test::take_capture;
 using map_trainer::ENT_BIT;
-using map_trainer::PAGE_WAIT_MS;
-using map_trainer::START_MS;
-using map_trainer::TURNS;
-
-const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
 using test_mode::press_until_changed;
 using test_mode::expect_screen;
@@ -51,13 +37,7 @@ constexpr int ENT_TO_ZLIB = 4;
 
 TEST(UtlTestTrainer, InnerKnobReachesVerificationAndUtlTestAndTheirRunsShow) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
-  ASSERT_EQ(test_mode::set_up_unit(), "");
-  testing::internal::CaptureStderr();
-  CSimulatorWnd w({"simhost"}, true);
-  w.show();
-  [&] {
-    capture c;
-    ASSERT_EQ(test_mode::power_up(w, &c), "");
+  test_mode::run_quiet([&](CSimulatorWnd& w, host_test::capture& c) {
     ASSERT_EQ(test_mode::turn_to_row(w, ROW_PICTURE_VIEWER, ROW_VERIFY, &c), -1) << "the inner knob did not leave that row";
     expect_screen("verify_test_prompt", &c);
     ASSERT_TRUE(press_until_changed([&] { host_test::press(w, SKEY6_BIT, KEY_HOLD_MS); }, &c)) << "IOP ran nothing";
@@ -69,11 +49,5 @@ TEST(UtlTestTrainer, InnerKnobReachesVerificationAndUtlTestAndTheirRunsShow) {
       ASSERT_TRUE(press_until_changed([&] { host_test::press(w, ENT_BIT, KEY_HOLD_MS); }, &c)) << "ENT did not step";
     expect_screen("utl_test_zlib", &c);
     EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
-  }();
-  w.close();
-  EXPECT_EQ(TSK_sch_running, 0);
-  const std::string err = testing::internal::GetCapturedStderr();
-  uint32_t provoked = 0;
-  EXPECT_EQ(host_test::fault_lines(err, " cdp_pg_test_utl:", &provoked), "") << err;
-  EXPECT_EQ(err.find("software error"), std::string::npos) << err;
+  }, " cdp_pg_test_utl:");
 }
