@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -49,18 +50,20 @@ inline int run(const std::string& cmd, std::string* out) {
 struct capture {
   pid_t pid = -1;
   std::string out = scratch("cap.txt"), err = scratch("cap.err");
+  std::string pcap;   // when set, the capture is also written there as a capture file
 
   // False (with the reason in why) when tshark cannot capture on lo here.
   bool start(uint16_t port, std::string* why) { return start_filter("udp port " + std::to_string(port), why); }
   // The same with a capture filter of the caller's.
   bool start_filter(const std::string& filter, std::string* why) {
-    const char* argv[] = {"tshark", "-i", "lo", "-f", filter.c_str(), "-l", "-n", "-T", "fields",
-                          "-e", "frame.time_relative", "-e", "udp.payload", nullptr};
+    std::vector<const char*> argv = {"tshark", "-i", "lo", "-f", filter.c_str(), "-l", "-n"};
+    if (!pcap.empty()) argv.insert(argv.end(), {"-w", pcap.c_str(), "-P"});
+    argv.insert(argv.end(), {"-T", "fields", "-e", "frame.time_relative", "-e", "udp.payload", nullptr});
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int rc = posix_spawnp(&pid, "tshark", &fa, nullptr, const_cast<char* const*>(argv), environ);
+    int rc = posix_spawnp(&pid, "tshark", &fa, nullptr, const_cast<char* const*>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) {
       pid = -1;

@@ -3,6 +3,7 @@
 
 usage: hsdb_capture_check.py GEN STORE OWN MODE_MASK CAPTURE STAMPS [STATUS_ID MODE STATE]
        hsdb_capture_check.py --bus GEN STORE OWN MODE_MASK ONLINE SLACK CAPTURE SENT [IDS]
+       hsdb_capture_check.py --pkts CAPTURE
   GEN        the packet-table generator (its rows are the table the frames must follow)
   STORE      b or c
   OWN        this display's bus address bit
@@ -30,6 +31,10 @@ that a busy machine's delays between the kernel and the capture move no frame ou
 and the display's captured packets must be entries of SENT in order. ONLINE is the units that were
 online (the only destinations a frame may carry and the only rows that can go out), SLACK the ms a
 period may be missed by, IDS (comma-separated) the only rows that were made active, when not all.
+
+With --pkts the captured frames (the stand-in's form) are only walked: every packet is printed as
+its id and its data in hex, one a line in the order captured; exit 1 when a frame's sizes do not
+fill it.
 """
 import importlib.util
 import struct
@@ -230,7 +235,28 @@ def check_frames(rows, stamps, own, modes, online, slack, errs, only=None):
     return 1 if errs else 0
 
 
+def main_pkts(cap_path):
+    bad = 0
+    for n, (_, frame) in enumerate(read_capture(cap_path)):
+        bodies = []
+        try:
+            pkts = walk(frame)
+        except ValueError as e:
+            print("frame %d: %s" % (n, e))
+            bad += 1
+            continue
+        at = 0
+        for pid, size, _, _ in pkts:
+            at += HDR.size + size
+            bodies.append((pid, frame[at - size:at]))
+        for pid, body in bodies:
+            print("%d %s" % (pid, body.hex()))
+    return 1 if bad else 0
+
+
 if __name__ == "__main__":
+    if sys.argv[1:2] == ["--pkts"] and len(sys.argv) == 3:
+        sys.exit(main_pkts(sys.argv[2]))
     if sys.argv[1:2] == ["--bus"] and len(sys.argv) in (10, 11):
         sys.exit(main_bus(sys.argv[2:]))
     if len(sys.argv) not in (7, 10):
