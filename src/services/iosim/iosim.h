@@ -41,6 +41,7 @@ struct iosim_task {
   iosim_puts puts;
   double utc;             // simulated UTC, seconds since 1970
   double mag_var;         // rad, at the last look
+  double hold_trk;        // true ground track held in track mode 0, rad
   uint32_t last_ms;       // the kernel's clock at the last step
   iosim_com com;
   iosim_eau eau;

@@ -45,6 +45,9 @@ iosim_task g;
 
 bool flown_by_ctrls() { return g.s.trk_mode == IOSIM_TRK_CTRLS; }
 
+// Track mode 0 holds the ground track the aircraft has when the mode is taken.
+void hold_present_track() { g.hold_trk = iosim_fdm_trk(&g.f); }
+
 bool host_ctrls(sim_ctrls_blk* out) { return SIM_get_controls && SIM_get_controls(out); }
 
 bool paused() { return sim_host_rqst(SIM_RQST_PAUSE) == 1; }
@@ -114,6 +117,7 @@ void apply(uint32_t tag) {
       break;
     case DEMO_TAG_TRK_MODE:
       if (flown_by_ctrls()) trim();
+      if (g.s.trk_mode == IOSIM_TRK_HOLD) hold_present_track();
       break;
     case DEMO_TAG_FUEL: iosim_eau_refuel(&g.eau, g.s.fuel); break;
     case DEMO_TAG_WIND_DIR:
@@ -141,6 +145,18 @@ void poll_settings(uint32_t now) {
   look_up_mag_var();
 }
 
+// The air track at the set airspeed and vertical speed whose drift in the wind makes the ground
+// track trk (into the wind as far as the airspeed allows).
+double air_track_for(double trk) {
+  const double tas = g.s.tas;
+  // The climb angle as the manual step takes it, within +-30 degrees.
+  const double sin_gamma = tas > 0 ? std::fmax(-0.5, std::fmin(0.5, g.s.vs / tas)) : 0;
+  const double horiz = tas * std::sqrt(1 - sin_gamma * sin_gamma);
+  if (!(horiz > 0) || !(g.f.wind_spd > 0)) return trk;
+  const double s = g.f.wind_spd * std::sin(g.f.wind_from - trk) / horiz;
+  return trk + std::asin(s < -1 ? -1 : s > 1 ? 1 : s);
+}
+
 // Flies the aircraft over ms of the kernel's clock, in steps of at most 50 ms.
 void fly(uint32_t ms) {
   sim_ctrls_blk blk{};
@@ -154,9 +170,10 @@ void fly(uint32_t ms) {
       iosim_ctrl_update(&g.ctrl, have ? &blk : nullptr, dt, &c);
       iosim_fdm_step(&g.f, &c, dt);
     } else {
-      // Manual, and the flight plan until its steering is flown: the set heading, airspeed and
-      // vertical speed at once, the throttle where it holds that airspeed level.
-      iosim_fdm_step_manual(&g.f, g.s.hdg, g.s.tas, g.s.vs, dt);
+      // Manual: the set heading, airspeed and vertical speed at once; track mode 0 the air track
+      // that keeps the held ground track in the wind. The throttle where it holds that airspeed.
+      const double hdg = g.s.trk_mode == IOSIM_TRK_HOLD ? air_track_for(g.hold_trk) : g.s.hdg;
+      iosim_fdm_step_manual(&g.f, hdg, g.s.tas, g.s.vs, dt);
       g.f.thr = iosim_fdm_trim_thr(&g.f);
     }
   }
@@ -212,6 +229,7 @@ extern "C" void iosim_start(void) {
   iosim_fdm_place(&g.f, g.f.lat, g.f.lon, g.f.alt);
   look_up_mag_var();
   trim();
+  hold_present_track();
   iosim_eau_start(&g.eau, &g.f, &g.s);
   set_clock();
   set_online();

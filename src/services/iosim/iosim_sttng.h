@@ -12,7 +12,7 @@ struct iosim_sttngs {
   float hdg;            // 2050, rad true
   double posn[2];       // 2051, rad
   double time;          // 2052, s of the day
-  uint8_t trk_mode;     // 2053: 0 flight plan, 1 controls, 2 manual
+  uint8_t trk_mode;     // 2053: 0 holds the present track, 1 controls, 2 manual
   float tas;            // 2054, m/s
   float vs;             // 2055, m/s
   int32_t wind_dir;     // 2056, semicircles
@@ -26,7 +26,7 @@ struct iosim_sttngs {
   uint32_t refused;     // one bit per tag of the table: its refusal was logged
 };
 
-enum : uint8_t { IOSIM_TRK_FPL = 0, IOSIM_TRK_CTRLS = 1, IOSIM_TRK_MANUAL = 2 };
+enum : uint8_t { IOSIM_TRK_HOLD = 0, IOSIM_TRK_CTRLS = 1, IOSIM_TRK_MANUAL = 2 };
 
 extern "C" {
 // The settings before any is read: the store's defaults.

@@ -893,6 +893,40 @@ TEST_F(iosim_fx, AirspeedAndTrackModeAreReadOnceASecond) {
   EXPECT_NEAR(40.0, fdm().tas, 0.1);
 }
 
+// Track mode 0 keeps the ground track the aircraft had when the mode was taken, heading into a
+// wind that comes later, where the manual mode flies its set heading and drifts.
+TEST_F(iosim_fx, TrackModeZeroHoldsThePresentTrackInTheWind) {
+  manual_flight();
+  start();
+  run(2000);
+  kf::reg_set(DEMO_TAG_TRK_MODE, {IOSIM_TRK_HOLD});
+  kf::reg_set(DEMO_TAG_WIND_DIR, {0, 0, 0, 0});
+  reg_f32(DEMO_TAG_WIND_SPD, 10.28889f);
+  run(1100);
+  ASSERT_EQ(IOSIM_TRK_HOLD, iosim_state()->s.trk_mode);
+  const double lat0 = fdm().lat;
+  run(120000);
+  const put_rec st = last_put(TSK_C, 219);
+  float gs, trk;
+  memcpy(&gs, st.data.data() + GPS_ST_GS, 4);
+  memcpy(&trk, st.data.data() + GPS_ST_TRK, 4);
+  EXPECT_NEAR(90.0, trk / DEG, 1e-3);
+  // Into the wind from the north by asin(10.28889 / 56.58889), the crosswind's speed taken off.
+  EXPECT_NEAR(90.0 - 10.4757, iosim_fdm_hdg(&fdm()) / DEG, 1e-3);
+  EXPECT_NEAR(std::sqrt(TAS * TAS - 10.28889 * 10.28889), gs, 1e-3);
+  EXPECT_NEAR(lat0, fdm().lat, 0.5 / 6371000.0);   // within half a metre of the parallel
+  // The set heading does not steer it; the manual mode flies it and drifts south of east.
+  reg_f32(DEMO_TAG_HDG, static_cast<float>(PI / 4));
+  deliver(msg(0x8010, DEMO_TAG_HDG));
+  run(1000);
+  EXPECT_NEAR(90.0 - 10.4757, iosim_fdm_hdg(&fdm()) / DEG, 1e-3);
+  kf::reg_set(DEMO_TAG_TRK_MODE, {IOSIM_TRK_MANUAL});
+  reg_f32(DEMO_TAG_HDG, static_cast<float>(PI / 2));
+  deliver(msg(0x8010, DEMO_TAG_HDG));
+  run(2000);
+  EXPECT_NEAR(100.3048, iosim_fdm_trk(&fdm()) / DEG, 1e-3);
+}
+
 TEST_F(iosim_fx, BadSettingsAreRefusedOnceAndTheLastGoodValueStays) {
   struct {
     const char* what;
