@@ -2,7 +2,8 @@
 // stand-in of the position task (40): the simulated units' packets (the engine's among them) are
 // stored by B and C as if they had come over the bus, C hands the GPS states on to the position task, the integrated units
 // are online by simulation, a failure notice stops a unit's packets at once, and the aircraft
-// covers its airspeed's distance in each second of the kernel's clock.
+// covers its airspeed's distance in each second of the kernel's clock, at the host's time scales
+// as well.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,10 +21,12 @@
 #include "krnl_fixture.h"
 #include "krnl_operator.h"
 #include "mem_pvg.h"
+#include "plat_thread.h"
 #include "pvt_intf.h"
 #include "pvt_io_prj.h"
 #include "reg_krnl.h"
 #include "reg_pvg.h"
+#include "sim_fake_host.h"
 #include "sys_krnl.h"
 #include "sys_pvg.h"
 #include "tsk_proc_hdrs.h"
@@ -36,6 +39,7 @@ namespace {
 // Offsets in the GPS state record.
 constexpr uint32_t GPS_ST_SIZE = sizeof(IOP_gps_state_data_type);
 constexpr uint32_t GPS_ST_POSN = offsetof(IOP_gps_state_data_type, posn);
+constexpr uint32_t GPS_ST_UTC = offsetof(IOP_gps_state_data_type, d48);   // UTC seconds of the day
 
 constexpr double PI = 3.14159265358979323846;
 constexpr float ALT = 914.4f;
@@ -190,6 +194,29 @@ class IosimOnKernel : public KernelTest {
     for (uint32_t t = 0; t < ms && TSK_pvg_proc_status(proc) != 5; t += 100) step(100);
     return TSK_pvg_proc_status(proc) == 5;
   }
+  // Steps the tick until the position task gets the next GPS state (a second and a bit at most);
+  // the kernel's clock then.
+  uint32_t step_to_next_gps_state() {
+    const uint32_t was = g_states.load();
+    for (uint32_t i = 0; i < 1100 && g_states.load() == was; ++i) step(1);
+    return TSK_pvg_get_timer();
+  }
+  // Lets the host's timer run the kernel at this time scale until its clock has gone ms on.
+  bool run_at_time_scale(int scale, uint32_t ms) {
+    const uint32_t until = TSK_pvg_get_timer() + ms;
+    g_fake_timescale = scale;
+    // Bounded far beyond the real time it takes: the wait is judged by the kernel's clock.
+    for (int i = 0; i < 120000 && static_cast<int32_t>(TSK_pvg_get_timer() - until) < 0; ++i) plat_sleep_ms(1);
+    g_fake_timescale = 0;
+    return idle() && static_cast<int32_t>(TSK_pvg_get_timer() - until) >= 0;
+  }
+  // East along the parallel of the state's latitude (m) from the longitude lon0.
+  static double metres_east(const uint8_t* st, double lon0) {
+    const double lat = f64_at(st, GPS_ST_POSN), lon = f64_at(st, GPS_ST_POSN + 8);
+    // The prime-vertical radius of the ellipsoid at that latitude.
+    const double s = std::sin(lat), n = 6378137.0 / std::sqrt(1 - 0.00669437999014 * s * s);
+    return (lon - lon0) * n * std::cos(lat);
+  }
   static double f64_at(const uint8_t* d, uint32_t at) {
     double v;
     memcpy(&v, d + at, 8);
@@ -255,11 +282,32 @@ TEST_F(IosimOnKernel, EachKernelSecondCoversTheAirspeedsDistance) {
   const double lon0 = f64_at(g_reads.gps, GPS_ST_POSN + 8);
   step(10000);
   ASSERT_EQ(run(5), 0);
-  const double lat = f64_at(g_reads.gps, GPS_ST_POSN), lon1 = f64_at(g_reads.gps, GPS_ST_POSN + 8);
-  // The prime-vertical radius of the ellipsoid at 39 N.
-  const double s = std::sin(lat), n = 6378137.0 / std::sqrt(1 - 0.00669437999014 * s * s);
-  const double metres = (lon1 - lon0) * n * std::cos(lat);
-  EXPECT_NEAR(TAS * 10, metres, TAS * 10 * 0.01);
+  EXPECT_NEAR(TAS * 10, metres_east(g_reads.gps, lon0), TAS * 10 * 0.01);
+}
+
+// The host's time scale sets how fast the kernel's clock runs; the aircraft flies by that clock,
+// so a kernel second covers the airspeed's distance at half and at four times real time. Each
+// end is the kernel tick of a GPS put, so the distance and the kernel's time are of the same span.
+TEST_F(IosimOnKernel, EachKernelSecondCoversTheAirspeedsDistanceAtTheHostsTimeScales) {
+  struct Case {
+    int scale;
+    uint32_t ms;   // kernel time run at that scale
+  };
+  const Case cases[] = {{400, 8000}, {50, 2000}};
+  step(2000);
+  for (const Case& c : cases) {
+    const uint32_t t0 = step_to_next_gps_state();
+    ASSERT_EQ(run(5), 0);
+    const double lon0 = f64_at(g_reads.gps, GPS_ST_POSN + 8), utc0 = f64_at(g_reads.gps, GPS_ST_UTC);
+    ASSERT_TRUE(run_at_time_scale(c.scale, c.ms)) << "the kernel's clock did not run at scale " << c.scale;
+    const uint32_t t1 = step_to_next_gps_state();
+    ASSERT_EQ(run(5), 0);
+    const double secs = (t1 - t0) / 1000.0;
+    ASSERT_GE(secs, c.ms / 1000.0);
+    // The states' own clock ran with the kernel's.
+    EXPECT_NEAR(secs, f64_at(g_reads.gps, GPS_ST_UTC) - utc0, secs * 0.01) << "at scale " << c.scale;
+    EXPECT_NEAR(TAS * secs, metres_east(g_reads.gps, lon0), TAS * secs * 0.01) << "at scale " << c.scale;
+  }
 }
 
 }  // namespace
