@@ -154,7 +154,9 @@ run_suite() {
 # The task self-test's hold limit counts the holder's processor time while a case spins: beside
 # the other tests, on a loaded machine, the spinning case can go over its processor budget before
 # its hold limit comes, so in the plain build it runs alone, after the others.
-serial='TskSelfTest\.HoldLimit'
+# The simulation's time-scale test lets the kernel's own timer run at 400 times its rate: a step
+# held off for some 90 ms of real time would lose kernel time, so it too runs alone.
+serial='TskSelfTest\.HoldLimit|IosimOnKernel\.EachKernelSecondCoversTheAirspeedsDistance'
 run_suite build "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 serial=
 reports=$PWD/build-san/sanitizer-reports
@@ -163,7 +165,9 @@ ubsan_options=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
 # The task self-test's hold limit counts the holder's processor time, which the kernel measures
 # in wall time: a spinning case slowed by the sanitizer on a loaded machine ends over its budget
 # instead. It runs in the plain build, which times what the kernel does.
-asan_exclude='TskSelfTest\.HoldLimit'
+# The simulation's time-scale test needs its steps on time at 400 times the kernel's rate, which a
+# sanitizer's slowed steps on a loaded machine cannot promise: it runs in the plain build.
+asan_exclude='TskSelfTest\.HoldLimit|IosimOnKernel\.EachKernelSecondCoversTheAirspeedsDistance'
 ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
   run_suite build-san "$asan_exclude" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
 # The ThreadSanitizer build last: its trainer tests, the slowest units, run with no build beside
@@ -195,7 +199,7 @@ ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
 tsan_options="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp:log_path=$PWD/build-tsan/sanitizer-reports/tsan"
 # The FAT data-card run's 1000 files and the task self-test's hold limit (processor time counted
 # in wall time) run in the other two builds.
-tsan_exclude='FatRunKindTest\.|TskSelfTest\.HoldLimit|PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.|ChartPageTrainer\.ShwChrtOnTheNavigationMap'
+tsan_exclude='FatRunKindTest\.|TskSelfTest\.HoldLimit|IosimOnKernel\.EachKernelSecondCoversTheAirspeedsDistance|PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.|ChartPageTrainer\.ShwChrtOnTheNavigationMap'
 # A unit slowed by this sanitizer on a busy machine has missed a bound of time now and then (a
 # second power-up that did not come up within its bound of the kernel's clock) where the same
 # test passed at its next run: a trainer test that fails here runs once more.
