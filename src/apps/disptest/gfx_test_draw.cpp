@@ -120,7 +120,8 @@ void setup(GFX_ctx* c, const uint8_t* font, int32_t) {
 void texts(GFX_ctx* c, const uint8_t* font, int32_t) {
   cht_mf_test_show_title(c, font, "Testing GFX_text.c module");
   const uint8_t* vec = FNT_get_fnt_hdr(16);
-  static const uint8_t bad_font[16] = {0xEE};
+  // A whole font header of no kind that either text takes: its kind bytes are 0xEE.
+  static const uint8_t bad_font[64] = {0xEE, 0xEE, 0xEE, 0xEE};
   GFX_text_width(bad_font, "testing", 0);
   GFX_text_width(font, "testing", 0);
   c->cur_x = 300, c->cur_y = 110;
@@ -333,7 +334,8 @@ void points_and_pens(GFX_ctx* c, const uint8_t* font, int32_t) {
   static const uint8_t DOTS[16] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55,
                                    0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
   static uint32_t words[32];
-  static const uint32_t DASH[1] = {0xF0F0F0F0u};
+  // One dash word for each parallel stroke of the widest line drawn here (5 pixels).
+  static const uint32_t DASH[5] = {0xF0F0F0F0u, 0xF0F0F0F0u, 0xF0F0F0F0u, 0xF0F0F0F0u, 0xF0F0F0F0u};
   set_pattern(c, DOTS, words);
   c->dashes = DASH;
   c->line_mode = 3;
@@ -427,7 +429,8 @@ void arcs(GFX_ctx* c, const uint8_t* font, int32_t) {
   for (int16_t i = 0; i < 768; ++i) sweep(static_cast<int16_t>(512 - i), static_cast<int16_t>(384 - i));
   const uint16_t mode = c->line_mode;
   const uint32_t* dashes = c->dashes;
-  static const uint32_t DASH[1] = {0xFF00FF00u};
+  // One dash word for each parallel stroke of a line up to 5 pixels wide.
+  static const uint32_t DASH[5] = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
   c->line_mode = 4;
   c->dashes = DASH;
   for (int i = 0; i < 73; ++i) GFX_arc(c, t[i].x, t[i].y, t[i].r, t[i].word, t[i].ex, t[i].ey);

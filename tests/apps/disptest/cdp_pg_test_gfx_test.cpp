@@ -95,12 +95,14 @@ TEST_F(GfxTests, TextOfTheWrongFontKindDrawsNothing) {
   const uint8_t* vec = FNT_get_fnt_hdr(16);
   ASSERT_NE(vec, nullptr);
   ASSERT_NE(font_, nullptr);
-  static const uint8_t bad_font[16] = {0xEE};
+  // A whole font header of no kind that either text takes: its kind bytes are 0xEE.
+  static const uint8_t bad_font[64] = {0xEE, 0xEE, 0xEE, 0xEE};
   c_.bg_color = 13, c_.fg_color = 12;
   c_.cur_x = 300, c_.cur_y = 110;
   GFX_text(&c_, vec, "can't use a vector font here", 0, 2);
   GFX_stroke_text(&c_, font_, "can't use a raster font here", 0, 256);
   GFX_stroke_text(&c_, bad_font, "can't use an invalid font here", 0, 256);
+  EXPECT_EQ(GFX_text_width(bad_font, "testing", 0), 0) << "no raster width of an invalid font";
   EXPECT_EQ(std::count(px_.begin(), px_.end(), 0), std::ptrdiff_t(px_.size()));
   // The vector font itself draws.
   c_.cur_x = 600, c_.cur_y = 400;
