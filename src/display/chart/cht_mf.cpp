@@ -67,6 +67,13 @@ bool unlink_rgn(GFX_rgn r) {
   return false;
 }
 
+bool stale_rgn(GFX_rgn r) {
+  if (!GFX_rgn_valid(r)) return false;
+  for (const RgnLink* l = g_state.rgns; l; l = l->next)
+    if (l->rgn == r) return false;
+  return true;
+}
+
 bool link_obj(void* o) {
   auto* l = static_cast<ObjLink*>(gfx_pool_alloc(sizeof(ObjLink), pool()));
   if (!l) return false;
@@ -357,6 +364,11 @@ extern "C" int32_t cht_mf_set_clip_rgn(cht_mf_dc* dc, GFX_rgn rgn, int32_t dx, i
     GFX_rgn_destroy(clip, pool());
     return fail(OP_CLIP, CHT_MF_FAILED);
   }
+  if (stale_rgn(rgn)) {
+    GFX_rgn_destroy(rect, pool());
+    GFX_rgn_destroy(clip, pool());
+    return fail(OP_CLIP, CHT_MF_INVAL);
+  }
   // The caller's region moves in place.
   for (int32_t i = 0; i < rgn->count && rgn->boxes; ++i) {
     GFX_box& b = rgn->boxes[i];
@@ -380,6 +392,7 @@ extern "C" int32_t cht_mf_set_clip_rgn(cht_mf_dc* dc, GFX_rgn rgn, int32_t dx, i
 }
 
 extern "C" int32_t cht_mf_combine_rgn(GFX_rgn dst, GFX_rgn a, GFX_rgn b, int32_t mode) {
+  if (stale_rgn(dst) || stale_rgn(a) || stale_rgn(b)) return fail(OP_COMBINE, CHT_MF_INVAL);
   int32_t rc;
   switch (mode) {
     case 1: rc = GFX_rgn_intersect(a, b, dst, pool()); break;
@@ -393,13 +406,13 @@ extern "C" int32_t cht_mf_combine_rgn(GFX_rgn dst, GFX_rgn a, GFX_rgn b, int32_t
 }
 
 extern "C" int32_t cht_mf_pt_in_rgn(GFX_rgn rgn, int32_t x, int32_t y, uint8_t* inside) {
-  if (!GFX_rgn_valid(rgn) || !inside) return fail(OP_PT_IN, CHT_MF_INVAL);
+  if (!GFX_rgn_valid(rgn) || stale_rgn(rgn) || !inside) return fail(OP_PT_IN, CHT_MF_INVAL);
   *inside = uint8_t(GFX_rgn_pt_in(rgn, coord(x), coord(y)));
   return 1;
 }
 
 extern "C" int32_t cht_mf_get_rgn_box(GFX_rgn rgn, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
-  if (!GFX_rgn_valid(rgn) || !left || !top || !right || !bottom) return fail(OP_RGN_BOX, CHT_MF_INVAL);
+  if (!GFX_rgn_valid(rgn) || stale_rgn(rgn) || !left || !top || !right || !bottom) return fail(OP_RGN_BOX, CHT_MF_INVAL);
   *left = rgn->extents.x1;
   *top = rgn->extents.y1;
   *right = rgn->extents.x2;

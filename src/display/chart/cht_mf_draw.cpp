@@ -241,7 +241,7 @@ extern "C" int32_t cht_mf_fill_rgn(cht_mf_dc* dc, GFX_rgn rgn) {
   // The working region comes first: the caller's region is read only once it is there.
   GFX_rgn r = GFX_rgn_create(pool());
   if (!GFX_rgn_valid(r)) return fail(OP_FILL_RGN, CHT_MF_FAILED);
-  if (!GFX_rgn_valid(rgn)) {
+  if (!GFX_rgn_valid(rgn) || stale_rgn(rgn)) {
     GFX_rgn_destroy(r, pool());
     return fail(OP_FILL_RGN, CHT_MF_INVAL);
   }

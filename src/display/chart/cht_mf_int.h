@@ -56,8 +56,10 @@ int16_t coord(int32_t v);
 bool safe_file_name(const char* name);
 bool safe_face_name(const char* face);
 
-// Layer-made regions: recorded so that deleting one destroys it.
+// Layer-made regions: recorded so that deleting one destroys it, and so that a handle the layer
+// did not hand out, or one already deleted, is refused without being read.
 bool unlink_rgn(GFX_rgn r);
+bool stale_rgn(GFX_rgn r);  // a region handle the layer does not hold
 
 // The palette index of an RGB colour (red in the low byte).
 int16_t colour(uint32_t rgb);

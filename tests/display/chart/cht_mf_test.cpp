@@ -522,6 +522,52 @@ TEST_F(ChtMfTest, DeletedPensAndBrushesAreRefusedAndFreedOnce) {
   EXPECT_EQ(cht_mf_set_pen(&dc, &stray), -(13 * 256 + 9)) << "a record the layer never handed out";
 }
 
+// Regions are known by their handles too: a deleted one, or one the layer never handed out, is
+// refused by every call that would read it (after the call's own working regions, which it gives
+// back), and deleting a region twice answers 1 without destroying it a second time.
+TEST_F(ChtMfTest, DeletedAndForeignRegionsAreRefusedWithoutBeingRead) {
+  TestCanvas t(40, 40);
+  cht_mf_dc dc{};
+  dc.canvas = t.ctx;
+  ASSERT_EQ(cht_mf_begin_paint(&dc), 1);
+  cht_mf_brush* br = nullptr;
+  uint8_t del = 0;
+  ASSERT_EQ(cht_mf_create_brush(0, 0x123456, &br, &del), 1);
+  ASSERT_EQ(cht_mf_set_brush(&dc, br), 1);
+  GFX_rgn live = nullptr, gone = nullptr;
+  ASSERT_EQ(cht_mf_create_rect_rgn(0, 0, 10, 10, &live, &del), 1);
+  ASSERT_EQ(cht_mf_create_rect_rgn(5, 5, 20, 20, &gone, &del), 1);
+  GFX_rgn foreign = GFX_rgn_create(pool());
+  const int16_t box[4] = {0, 0, 8, 8};
+  ASSERT_EQ(GFX_rgn_union_rect(box, foreign, foreign, pool()), 0);
+  const int32_t before = mal_get_user_bytes(pool());
+  ASSERT_EQ(cht_mf_delete_obj(gone), 1);
+  const int32_t after_delete = mal_get_user_bytes(pool());
+  EXPECT_LT(after_delete, before);
+  for (GFX_rgn r : {gone, foreign}) {
+    int32_t l = 0, tp = 0, rt = 0, b = 0;
+    uint8_t in = 0;
+    EXPECT_EQ(cht_mf_get_rgn_box(r, &l, &tp, &rt, &b), -(20 * 256 + 9));
+    EXPECT_EQ(cht_mf_pt_in_rgn(r, 6, 6, &in), -(19 * 256 + 9));
+    EXPECT_EQ(cht_mf_combine_rgn(live, live, r, 2), -(18 * 256 + 9));
+    EXPECT_EQ(cht_mf_combine_rgn(r, live, live, 5), -(18 * 256 + 9));
+    EXPECT_EQ(cht_mf_fill_rgn(&dc, r), -(21 * 256 + 9));
+    EXPECT_EQ(cht_mf_set_clip_rgn(&dc, r, 1, 1), -(17 * 256 + 9));
+    EXPECT_EQ(mal_get_user_bytes(pool()), after_delete) << "working regions given back";
+  }
+  EXPECT_EQ(foreign->extents.x2, 8) << "a foreign region is left as it was";
+  EXPECT_EQ(cht_mf_delete_obj(gone), 1);
+  EXPECT_EQ(mal_get_user_bytes(pool()), after_delete) << "nothing destroyed twice";
+  int32_t l = 0, tp = 0, rt = 0, b = 0;
+  EXPECT_EQ(cht_mf_get_rgn_box(live, &l, &tp, &rt, &b), 1);
+  EXPECT_EQ(rt, 10);
+  EXPECT_EQ(cht_mf_set_clip_rgn(&dc, live, 0, 0), 1);
+  EXPECT_EQ(cht_mf_set_clip_rgn(&dc, nullptr, 0, 0), 1);
+  GFX_rgn_destroy(foreign, pool());
+  EXPECT_EQ(cht_mf_delete_obj(live), 1);
+  EXPECT_EQ(cht_mf_delete_obj(br), 1);
+}
+
 // Counted texts: a bad length is the call's own bad argument before the text is read, and stays
 // the pending error; a valid length measures and draws exactly that many characters.
 TEST_F(ChtMfTest, CountedTextsTakeExactlyTheirLength) {
