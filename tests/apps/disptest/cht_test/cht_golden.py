@@ -1,9 +1,18 @@
 #!/usr/bin/env python3
 """The expected logs of the chart drawing-layer tests whose every line is a result with its
 expected code: each check logs "returned" equal to "expected". Writes one file per test into the
-directory given (the committed files are rewritten by `ninja cht_test_regen`)."""
+directory given (the committed files are rewritten by `ninja cht_test_regen`).
+
+The font test's text extents are the card font's own: FreeType, through its Python binding,
+measures each text as the text layer does (glyphs loaded with the layer's flags, turned by its
+fixed-point matrix, control boxes laid along the pen), while the page's own constants stay beside
+them as the expected extents of its plain measures."""
+import ctypes
 import os
 import sys
+
+import freetype
+import freetype.raw as ftr
 
 
 def err(op, reason):
@@ -177,6 +186,111 @@ RASTER = [
     (7439, err(44, -9)),
 ]
 
+# Font and text: the card's Font11.jtf is Liberation Sans.
+FONT_FILE = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
+DISPLAY_PPI = 124
+LOAD_BASE, LOAD_AUTOHINT, LOAD_PEDANTIC = 0x20800, 0x20, 0x80  # bold and italic load hinted otherwise
+
+
+def q15(v):
+    v &= 0xFFFF
+    return v - 0x10000 if v & 0x8000 else v
+
+
+def series_sin(x, x2):
+    a = q15(0x7FFF - (x2 * 24966 >> 20))
+    b = q15(q15(a * x2 >> 15) * 26214 >> 19)
+    c = q15(0x7FFF - b)
+    d = q15(q15(c * x2 >> 15) * 21845 >> 17)
+    return q15(x * q15(0x7FFF - d) >> 15)
+
+
+def series_cos(x2):
+    a = q15(0x7FFF - (x2 * 17476 >> 19))
+    b = q15(q15(a * x2 >> 15) * 21845 >> 18)
+    return q15(0x7FFF - (q15(0x7FFF - b) * x2 >> 16))
+
+
+def fx16_sin(angle):
+    """The kernel library's Q15 sine of a 16-bit turn."""
+    angle &= 0xFFFF
+    c = q15(((angle & 0x3FFF) ^ 0x2000) - 0x2000)
+    x = q15(c * 25736 >> 13)
+    x2 = q15(x * x >> 15)
+    return [series_sin(x, x2), series_cos(x2), q15(-series_sin(x, x2)), q15(-series_cos(x2))][((angle + 8192) >> 14) & 3]
+
+
+def extent(height, escapement, bold, italic, text):
+    """A text's extent with a font of the height (in pixels of the page's 96 per inch) and
+    escapement (tenths of a degree): width and height plus 2 each."""
+    while escapement < 0:
+        escapement += 3600
+    angle = q15(escapement * 65536 // 3600)
+    points = abs(height) * 72 // 96
+    if points == 0:
+        return 0, 0
+    face = freetype.Face(FONT_FILE)
+    face.set_char_size(points * 64, points * 64, DISPLAY_PPI, DISPLAY_PPI)
+    c, s = fx16_sin(angle + 0x4000), fx16_sin(angle)
+    turn = ftr.FT_Matrix(2 * c, -2 * s, 2 * s, 2 * c)
+    flags = LOAD_BASE | (LOAD_AUTOHINT if bold else 0) | (LOAD_PEDANTIC if italic else 0)
+    pen_x = pen_y = x_min = y_min = x_max = y_max = 0
+    for ch in text:
+        face.load_char(ch, flags)
+        glyph = ftr.FT_Glyph()
+        ftr.FT_Get_Glyph(face.glyph._FT_GlyphSlot, ctypes.byref(glyph))
+        if angle:
+            ftr.FT_Glyph_Transform(glyph, ctypes.byref(turn), None)
+        box = ftr.FT_BBox()
+        ftr.FT_Glyph_Get_CBox(glyph, 0, ctypes.byref(box))
+        px, py = pen_x >> 16, pen_y >> 16
+        x_min, x_max = min(x_min, px + (box.xMin >> 6)), max(x_max, px + (box.xMax >> 6))
+        y_min, y_max = min(y_min, py + (box.yMin >> 6)), max(y_max, py + (box.yMax >> 6))
+        pen_x += glyph.contents.advance.x
+        pen_y += glyph.contents.advance.y
+        ftr.FT_Done_Glyph(glyph)
+    return x_max - x_min + 2, y_max - y_min + 2
+
+
+def extents(check, got, expected):
+    return "Function on line %d returned extents of: 0x%x, 0x%x, expected: 0x%x, 0x%x\r\n" % (
+        (check,) + got + expected)
+
+
+BOLD_TEXT, ITALIC_TEXT = "Hello World! - bold", "Hello World! - italic"
+
+
+def measured(check, height, escapement, bold, italic, page):
+    """A measure of the bold text with a temporary font, beside the page's constants."""
+    return line(check, 1) + extents(check, extent(height, escapement, bold, italic, BOLD_TEXT), page)
+
+
+def text_test(escapement):
+    """The text test at one rotation: both measures of each text are the same font's."""
+    bold = extent(20, escapement, True, False, BOLD_TEXT)
+    italic = extent(20, escapement, False, True, ITALIC_TEXT)
+    return [line(c, 1) for c in (7505, 7509, 7513, 7517, 7521, 7525, 7536, 7540, 7550, 7558, 7568, 7576, 7586,
+                                 7596, 7605, 7615, 7625, 7635, 7645, 7656)] + [
+        line(7671, 1) + extents(7671, bold, bold), line(7689, err(30, -14)), line(7703, err(30, -9))] + \
+        [line(c, 1) for c in (7725, 7732, 7743, 7752)] + [line(7763, 1) + extents(7763, italic, italic)] + \
+        [line(c, 1) for c in (7792, 7801, 7812, 7816)] + [line(c, err(32, -9)) for c in (7826, 7840, 7854)] + \
+        [line(c, 1) for c in (7871, 7875, 7879, 7883, 7887, 7891)]
+
+
+def fonts():
+    rows = ["Function on line 4997 returned: /mnt/card0, expected: /mnt/card0\r\n", line(5006, 1), line(5014, 1),
+            measured(5025, 10, 0, True, True, (89, 10)), line(5031, 1), line(5039, 1), line(5046, err(28, -9)),
+            measured(5060, 0, 0, True, True, (0, 0)), line(5079, err(28, -9)),
+            measured(5090, 10, 0, True, True, (89, 10)), measured(5105, 10, 0, False, False, (86, 10)),
+            measured(5120, 10, 1350, False, False, (69, 66)), measured(5135, 10, -450, False, False, (67, 67)),
+            line(5153, 1)]
+    for escapement in (0, 450, -450, 1800):
+        rows += text_test(escapement)
+    return rows + [line(5188, 1)] * 30 + [
+        line(5199, err(32, -14)), line(5215, err(7, -14)), line(5231, err(28, -14)), line(5256, err(7, -9)),
+        line(5268, err(24, -9)), line(5280, err(25, -9)), line(5291, err(15, -9)), line(5302, err(26, -9))]
+
+
 LOGS = {
     "misc": ("Test started...\r\n", MISC, "Test stopped.\r\n"),
     "pen_brush": ("Test started...\r\n", PEN_BRUSH, "Painting stopped.\r\n"),
@@ -193,6 +307,7 @@ LOGS = {
     "ellipse_rect_rgn": ("Test started...\r\n", ELLIPSE_RECT_RGN, "Test complete.\r\n"),
     "line_move_to": ("Test started...\r\n", LINE_MOVE_TO, "Painting stopped.\r\n"),
     "draw_polygon": ("Test started...\r\n", DRAW_POLYGON, "Test complete.\r\n"),
+    "fonts": ("Test started...\r\n", fonts(), "Test stopped.\r\n"),
 }
 
 

@@ -1,7 +1,8 @@
 // The logged font and text test on the kernel test double, with Liberation Sans as the card's
 // Font11.jtf: every result line returns what it expects, the text test's two measures of a text
 // agree at each rotation, the measures with the page's constants are the face's own, the first
-// error stays through a later success, and the text layer's slots are all free again afterwards.
+// error stays through a later success, the text layer's slots are all free again afterwards, and
+// the log equals its expected file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +131,15 @@ TEST_F(ChtTestFonts, ResultsAsExpectedAndBothMeasuresAgree) {
   ASSERT_FALSE(ft.empty()) << "FreeType's Python binding did not answer";
   EXPECT_EQ(std::to_string(by[5105].w) + " " + std::to_string(by[5105].h), ft);
   EXPECT_EQ(run(), lines);
+}
+
+// The log equals its expected file line for line, whose extents the generator measured with
+// FreeType for the card's font.
+TEST_F(ChtTestFonts, LogEqualsItsExpectedFile) {
+  const auto lines = run();
+  const auto golden = lines_of(std::string(CHT_GOLDEN_DIR) + "/cht_mf_test_fonts.txt");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(lines, golden);
 }
 
 }  // namespace
