@@ -1,6 +1,7 @@
 // The logged shape and line tests on the kernel test double: every check line of the arc, chord,
 // ellipse, pie, polygon and move/line logs returns what it expects, with the framing lines, the
-// fill modes seen on the page and the current points, and a second run writes the same log.
+// fill modes seen on the page (the logged stars pixel by pixel against cairo's fills) and the
+// current points, and a second run writes the same log.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -198,6 +199,30 @@ TEST(ChtTestPolygonFill, AlternateAndWindingStarsEqualCairosFills) {
       if (edge_distance(star, x, y) > 1.0) off_edge.push_back({x, y});
     EXPECT_EQ(off_edge, (std::vector<std::pair<int, int>>{})) << rule;
     EXPECT_LT(differ.size(), 40u) << rule;
+  }
+}
+
+// The logged polygon test's own page: its alternate star (origin 0, 0) and winding star (origin
+// 200, 0), outlined by the two-pixel pen, have the fill colour exactly where cairo's even-odd and
+// non-zero fills of the same points have ink, at every pixel clear of the outline.
+TEST_F(ChtTestShapes, LoggedStarsFillWhereCairoFills) {
+  run(cht_mf_test_draw_polygon, "draw_polygon");
+  const std::vector<int32_t> star = {100, 100, 200, 100, 120, 160, 150, 60, 180, 160};
+  for (auto [org_x, rule] : {std::pair{0, "evenodd"}, std::pair{200, "winding"}}) {
+    std::vector<int32_t> placed = star;
+    for (size_t i = 0; i < placed.size(); i += 2) placed[i] += org_x;
+    const auto want = cairo_fill(rule, placed, 1024, 200);
+    ASSERT_GT(want.size(), 1000u) << "cairo's Python binding did not answer";
+    std::vector<std::pair<int, int>> differ;
+    size_t compared = 0;
+    for (int y = 40; y < 180; ++y)
+      for (int x = org_x + 80; x < org_x + 220; ++x) {
+        if (edge_distance(star, x - org_x, y) <= 2.0) continue;
+        ++compared;
+        if ((page_.at(x, y) == 10) != (want.count({x, y}) == 1)) differ.push_back({x, y});
+      }
+    EXPECT_EQ(differ, (std::vector<std::pair<int, int>>{})) << rule;
+    EXPECT_GT(compared, 10000u) << rule;
   }
 }
 
