@@ -26,27 +26,6 @@ const uint8_t CARD0_MINOR = 4;
 // A card in a reader of the host is a pilot's card: only card images are written.
 bool card_may_be_written(void) { return hwm_simdev_is_open(CARD0_MINOR) && !hwm_simdev_is_host_drive(CARD0_MINOR); }
 
-// Frames taken until the allocator refuses, chained through their own first word, the newest at
-// the head, so that every one can be given back.
-uint32_t take_all_pages(void) {
-  uint32_t chain = 0;
-  for (uint32_t i = 0; i < mem_pool.total; ++i) {
-    mem_page* pg = mem_page_alloc();
-    if (mem_is_err(pg)) break;
-    *static_cast<uint32_t*>(mem_host_ptr(pg->addr)) = chain;
-    chain = pg->addr;
-  }
-  return chain;
-}
-
-void give_back_pages(uint32_t chain) {
-  for (uint32_t i = 0; chain && i < mem_pool.total; ++i) {
-    mem_page* pg = mem_page_desc(chain);
-    chain = *static_cast<const uint32_t*>(mem_host_ptr(chain));
-    mem_page_free(pg);
-  }
-}
-
 int32_t create_leaving_no_inode(fil_inode_obj*, fil_dentry*, uint32_t) { return 0; }
 
 // The create step for a local entry of a local directory: with an operation table whose create
@@ -166,11 +145,11 @@ void fil_test_no_pages_cov(void) {
   FIL_vfs_write(h, cleared, CLEARED_LEN);
   FIL_vfs_seek(h, 0, 0);
   FIL_vfs_read(h, nullptr, 5);
-  uint32_t pages = take_all_pages();
+  uint32_t pages = mem_pages_take_all();
   FIL_vfs_symlink("/shr_mem/memtest.fil", "/shr_mem/symlink");
   FIL_vfs_write(h, cleared, BIG_WRITE);
   if (card_may_be_written()) FIL_vfs_mkdir("/mnt/card0/TESTMEM", NEW_MODE);
-  give_back_pages(pages);
+  mem_pages_give_back(pages);
   if (h > 0) FIL_vfs_close(h);
   FIL_vfs_delete("/shr_mem/memtest.fil");
 }

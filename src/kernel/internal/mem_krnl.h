@@ -190,6 +190,11 @@ extern mem_frame_pool mem_pool;
 
 // One frame: reference count 0, flag allocated, filled with 0xCC.
 mem_page* mem_page_alloc(void);
+// Frames taken until the allocator refuses, chained through their own first word, the newest at
+// the head (0 for none), and the chain given back, newest first: the self-tests' runs of a
+// memory with no free frame.
+uint32_t mem_pages_take_all(void);
+void mem_pages_give_back(uint32_t chain);
 // count contiguous frames whose first frame is aligned to `alignment` bytes (up to 4096: no
 // alignment); the first descriptor, the others follow it in the array.
 mem_page* mem_pages_alloc(uint32_t count, uint32_t alignment);

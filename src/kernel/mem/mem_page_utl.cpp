@@ -247,3 +247,22 @@ int32_t mem_fault_page(mem_area* a, uint32_t virt, bool write) {
   mem_hold_give(&ptl);
   return ERR_OK;
 }
+
+extern "C" uint32_t mem_pages_take_all(void) {
+  uint32_t chain = 0;
+  for (uint32_t i = 0; i < mem_pool.total; ++i) {
+    mem_page* pg = mem_page_alloc();
+    if (mem_is_err(pg)) break;
+    *static_cast<uint32_t*>(mem_host_ptr(pg->addr)) = chain;
+    chain = pg->addr;
+  }
+  return chain;
+}
+
+extern "C" void mem_pages_give_back(uint32_t chain) {
+  for (uint32_t i = 0; chain && i < mem_pool.total; ++i) {
+    mem_page* pg = mem_page_desc(chain);
+    chain = *static_cast<const uint32_t*>(mem_host_ptr(chain));
+    mem_page_free(pg);
+  }
+}

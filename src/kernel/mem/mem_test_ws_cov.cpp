@@ -115,27 +115,6 @@ enum : uint32_t {
   UNALIGNED_OFFSET = 63,
 };
 
-// Frames taken until the allocator answers with an error, chained through their own first word
-// so that the case can give every one of them back.
-uint32_t take_all_frames() {
-  uint32_t chain = 0;
-  for (uint32_t i = 0; i < mem_pool.total; ++i) {
-    mem_page* pg = mem_page_alloc();
-    if (mem_is_err(pg)) break;
-    *static_cast<uint32_t*>(mem_host_ptr(pg->addr)) = chain;
-    chain = pg->addr;
-  }
-  return chain;
-}
-
-void give_back_frames(uint32_t chain) {
-  for (uint32_t i = 0; chain && i < mem_pool.total; ++i) {
-    mem_page* pg = mem_page_desc(chain);
-    chain = *static_cast<const uint32_t*>(mem_host_ptr(chain));
-    mem_page_free(pg);
-  }
-}
-
 void give_back_page(mem_page* pg) {
   if (!mem_is_err(pg)) mem_page_free(pg);
 }
@@ -156,7 +135,7 @@ uint8_t alloc_case_0() {
     tsk_smphr_release_krnl(TSK_MEM_ALLOC_SMPHR);
     if (one) mem_page_free(one);
   }
-  give_back_frames(take_all_frames());
+  mem_pages_give_back(mem_pages_take_all());
   return 0;
 }
 
@@ -282,7 +261,7 @@ const mem_page_ops READ_NOTHING = {read_nothing, nullptr, nullptr, nullptr, null
 // With the frame pool drained: page 0, a run of ten, and reads of page 4096 (one and ten pages)
 // all find no frame.
 void page_cache_case_4(own_file* f) {
-  const uint32_t frames = take_all_frames();
+  const uint32_t frames = mem_pages_take_all();
   drop_page(mem_cache_grab(&f->inode.data, 0, 1));
   mem_page* run = mem_cache_grab(&f->inode.data, 0, RUN_OF_TEN);
   if (run)
@@ -292,7 +271,7 @@ void page_cache_case_4(own_file* f) {
   mem_cache_read(&req.file, FAR_INDEX, 1);
   mem_cache_read(&req.file, FAR_INDEX, RUN_OF_TEN);
   own_file_drop(&req);
-  give_back_frames(frames);
+  mem_pages_give_back(frames);
 }
 
 uint8_t page_cache_cases_3_4() {
@@ -661,9 +640,9 @@ uint8_t fault_case_4() {
     o.as->resident_pages -= mem_frames_unmap(&o.as->l1[gone >> 20], gone, MEM_PAGE);
     mem_hold_give(&pt);
   }
-  const uint32_t frames = take_all_frames();
+  const uint32_t frames = mem_pages_take_all();
   mem_fault_page(a, gone, true);
-  give_back_frames(frames);
+  mem_pages_give_back(frames);
   mem_fault_page(a, gone, true);
   own_area_remove(&o);
   return 0;

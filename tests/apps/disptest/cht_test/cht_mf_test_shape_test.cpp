@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cht_mf_test.h"
+#include "cht_test_log.h"
 #include "gfx_rgn_pool.h"
 #include "gfx_test_canvas.h"
 #include "gfx_test_font.h"
@@ -28,22 +29,7 @@ const std::vector<uint8_t> FONT = make_test_font();
 
 using test_fn = void (*)(GFX_ctx*, const uint8_t*, cht_mf_dc*);
 
-std::vector<std::string> lines_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string text(std::istreambuf_iterator<char>(in), {});
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) {
-      out.push_back(text.substr(at) + "<no CRLF>");
-      break;
-    }
-    out.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return out;
-}
+using cht_test_log::lines_of;
 
 std::string line_of(const std::vector<std::string>& lines, const std::string& head) {
   for (const std::string& l : lines)
