@@ -11,6 +11,7 @@
 #include "cdp_fld_utl.h"
 #include "cdp_mem.h"
 #include "cdp_pg_test_3d_flds.h"
+#include "cdp_pg_test_fil.h"
 #include "cdp_skey.h"
 #include "cdp_utl_gauge_types.h"
 #include "disptest.h"
@@ -128,6 +129,8 @@ void cdp_test_glbl_init(void) { memcpy(tst_page_sttng, STTNG_IMAGE, sizeof tst_p
 void cdp_test_start_hook(cdp_ctx* ctx) {
   cdp_main_clr_parked_page();
   cdp_test_page_list_init(ctx);
+  // The windows are made after this hook, without the textures of the ones before.
+  tga_test_new_windows();
 }
 
 bool cdp_test_pre_dspch_hook(cdp_ctx*) { return false; }

@@ -2,6 +2,9 @@
 // written into the resources directory of the system flash (cut headers, missing pixels, an
 // oversized image, cut run-length packets, and two good images with trailing footers), each
 // loaded into a texture of its own, and deleted again. The loads' results are left to the loader.
+// The textures are made at the first run after the application's windows are made and kept:
+// later runs load into the same textures, as the drawing interface frees none, and a texture
+// loaded again with a picture of its size keeps its storage in the window's texture memory.
 #include <cstring>
 
 #include "cdp_pg_test_fil.h"
@@ -51,19 +54,32 @@ void res_path(char* out, uint32_t size, const char* name) {
   memcpy(out + dir + 1, name, n + 1);
 }
 
-void load_system_textures() {
+// The textures of the runs since the windows were made.
+struct kept_textures {
+  bool made;
+  int32_t loads[LOAD_TEXTURES];
+  gdi_usr_fnt_rec fonts[TEX_FONT_LAST - TEX_FONT_FIRST + 1];
+};
+kept_textures g_kept;
+
+void make_textures() {
   int32_t id = 0;
   gdi_usr_gen_textures(1, &id);
   // The drawing tests' main test texture.
   gdi_test_main_tex = static_cast<uint32_t>(id);
+  for (uint32_t f = TEX_FONT_FIRST; f <= TEX_FONT_LAST; ++f)
+    gdi_usr_build_tex_font(f, &g_kept.fonts[f - TEX_FONT_FIRST]);
+  gdi_usr_gen_textures(LOAD_TEXTURES, g_kept.loads);
+  g_kept.made = true;
+}
+
+void load_system_texture() {
   gdi_usr_bind_texture(TEX_TARGET, gdi_test_main_tex);
   gdi_usr_tex_parameteri(TEX_TARGET, TEX_WRAP_S, TEX_CLAMP);
   gdi_usr_tex_parameteri(TEX_TARGET, TEX_WRAP_T, TEX_CLAMP);
   gdi_usr_tex_parameteri(TEX_TARGET, TEX_MAG, TEX_NEAREST);
   gdi_usr_tex_parameteri(TEX_TARGET, TEX_MIN, TEX_LINEAR_MIP);
   gdi_usr_tga_load(SYS_TEXTURE);
-  static gdi_usr_fnt_rec fonts[TEX_FONT_LAST - TEX_FONT_FIRST + 1];
-  for (uint32_t f = TEX_FONT_FIRST; f <= TEX_FONT_LAST; ++f) gdi_usr_build_tex_font(f, &fonts[f - TEX_FONT_FIRST]);
 }
 
 void write_files() {
@@ -81,10 +97,8 @@ void write_files() {
 }
 
 void load_files() {
-  int32_t ids[LOAD_TEXTURES] = {};
-  gdi_usr_gen_textures(LOAD_TEXTURES, ids);
   for (uint32_t i = 0; i < LOAD_CNT; ++i) {
-    gdi_usr_bind_texture(TEX_TARGET, static_cast<uint32_t>(ids[i]));
+    gdi_usr_bind_texture(TEX_TARGET, static_cast<uint32_t>(g_kept.loads[i]));
     gdi_usr_tga_load(LOADS[i]);
   }
 }
@@ -100,8 +114,11 @@ void delete_files() {
 }  // namespace
 
 extern "C" void tga_test(void) {
-  load_system_textures();
+  if (!g_kept.made) make_textures();
+  load_system_texture();
   write_files();
   load_files();
   delete_files();
 }
+
+extern "C" void tga_test_new_windows(void) { g_kept.made = false; }

@@ -168,4 +168,38 @@ TEST_F(GdiTestPage, TheCompositionWindowHoldsThePagesOwnTextures) {
   EXPECT_TRUE(cmp) << "the composition window was made";
 }
 
+// The page left and opened again many times in one run makes its textures only at the first
+// open and loads into the same ones after: the window's texture memory frees none, and a
+// dozen opens' new textures used it up.
+TEST_F(GdiTestPage, OpeningAgainLoadsIntoTheTexturesOfTheFirstOpen) {
+  kf::clear_gdi_calls();
+  open_page();
+  const auto textures_made = [] {
+    int64_t n = 0;
+    for (const kf::gdi_call& c : kf::gdi_calls())
+      if (c.name == "gen_textures" && !c.args.empty()) n += c.args[0];
+    return n;
+  };
+  const int64_t first = textures_made();
+  EXPECT_EQ(first, 14) << "the main texture, three fonts and the ten loads";
+  const uint32_t main_tex = gdi_test_main_tex;
+  for (int32_t i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    inner(1);
+    ASSERT_NE(top_row(), int32_t{ROW_GDI});
+    kf::clear_gdi_calls();
+    inner(-1);
+    ASSERT_EQ(top_row(), int32_t{ROW_GDI});
+    EXPECT_EQ(textures_made(), 0);
+    EXPECT_EQ(gdi_test_main_tex, main_tex);
+    // The main texture is bound and loaded again, and the nine test loads go to their textures.
+    bool main_bound = false;
+    for (const kf::gdi_call& c : kf::gdi_calls())
+      main_bound |= c.name == "bind_texture" && c.args.size() >= 2 && c.args[1] == int64_t{main_tex};
+    EXPECT_TRUE(main_bound);
+    EXPECT_GE(kf::gdi_count("bind_texture"), 10u);
+  }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cdp_pg_test_fil.h"
 #include "gdi_picture_test.h"
 #include "gdi_test.h"
 
@@ -183,6 +184,33 @@ TEST_F(GdiTestKrnl, TextureCoverageBandsKeepTheModeInForce) {
   EXPECT_TRUE(band_same(top[0], top[2]));
   EXPECT_TRUE(band_same(top[3], top[4]));
   EXPECT_FALSE(band_same(top[0], top[3])) << "modulated and replaced bands differ";
+}
+
+// The loader test run at every open of the page, many times on one window: its textures are
+// made once and loaded again, so the window's texture memory is not used up and the texture
+// fonts keep their pictures.
+TEST_F(GdiTestKrnl, LoaderTestRunAgainKeepsItsTexturesAndTheirMemory) {
+  const auto slots = [](bool with_pixels) {
+    uint32_t n = 0;
+    for (const gdi_tex_slot& t : gdi_cur_wdw()->st.tex_own) n += with_pixels ? t.has_pixels != 0 : t.in_use != 0;
+    return n;
+  };
+  tga_test_new_windows();
+  tga_test();
+  const uint32_t used = gdi_cur_wdw()->st.tex_mem_used, in_use = slots(false), loaded = slots(true);
+  EXPECT_EQ(in_use, 14u);
+  EXPECT_GE(loaded, 3u) << "the three texture fonts";
+  for (int32_t i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    tga_test();
+    ASSERT_EQ(gdi_cur_wdw()->st.tex_mem_used, used);
+    ASSERT_EQ(slots(false), in_use);
+    ASSERT_EQ(slots(true), loaded);
+  }
+  // New windows: the textures are made again.
+  tga_test_new_windows();
+  tga_test();
+  EXPECT_EQ(slots(false), 2 * in_use);
 }
 
 }  // namespace

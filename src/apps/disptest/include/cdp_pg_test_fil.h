@@ -47,4 +47,6 @@ uint32_t fil_test_scrn_exhaust(void);
 // The TGA loader test: the system textures, three texture fonts, then eight damaged and good TGA
 // files written into "/mnt/sys_nand0/resources/", loaded and deleted.
 void tga_test(void);
+// The application's windows were made anew: the next loader test makes its textures again.
+void tga_test_new_windows(void);
 }
