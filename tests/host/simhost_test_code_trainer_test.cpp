@@ -294,6 +294,16 @@ TEST(TestCodeTrainer, GdiAndGfxTestsStepTheirRings) {
         EXPECT_TRUE(poll_until([&] { return take_capture(&c) && c.area(SCREEN) != was; }, PAGE_WAIT_MS));
       }
     }
+    // Left and opened again more times than the composition window's texture memory held the
+    // textures of: the array test's strips still show the emblem.
+    for (int i = 0; i < 16; ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_TRUE(step(w, -1, &c)) << "the inner knob did not change the page";
+      ASSERT_TRUE(step(w, 1, &c)) << "the inner knob did not change the page";
+    }
+    expect_screen("test_code_gdi_test_0", &c);
+    for (int t = 1; t <= 3; ++t) ASSERT_TRUE(enter(w, &c)) << "ENT did not step the ring";
+    expect_screen("test_code_gdi_test_3", &c);
     // Fifteen steps back is GFX TEST (row 6): its region requirement test passes its checks, and
     // the triangle test draws its table.
     for (int i = 0; i < 15; ++i) ASSERT_TRUE(step(w, -1, &c)) << "the inner knob did not change the page";
