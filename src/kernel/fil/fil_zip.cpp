@@ -481,6 +481,9 @@ int32_t rewind(fil_zip_ent* e) {
     e->enc = 0;
     return ERR_OK;
   }
+  // No password opens an encrypted entry: its check bytes would let one in 256 (traditional) or
+  // one in 65536 (AES) of them through to a failed read.
+  if (!e->password[0]) return ERR_PERM;
   if (c_method(e) == 99) {
     e->enc = 2;
     const uint8_t* x = e->aes_x;

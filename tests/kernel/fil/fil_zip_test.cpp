@@ -883,3 +883,66 @@ TEST_F(ZipTest, HighlyCompressedEntriesReadWholeInAnyPieceSize) {
     EXPECT_EQ(fil_zip_verify_arch(path, pw), 0) << path;
   }
 }
+
+// An encrypted entry opened with no password is refused at once (-34), also where its header's
+// check byte happens to match the keys of an empty password (one archive in 256 of those that
+// zip writes), which let it through to a failed read before.
+TEST_F(ZipTest, NoPasswordOpensNoEncryptedEntry) {
+  std::string d = tmp_dir();
+  host_write(d + "/mk.py",
+             "import struct, zlib\n"
+             "T = [0] * 256\n"
+             "for i in range(256):\n"
+             "  c = i\n"
+             "  for _ in range(8): c = (c >> 1) ^ 0xEDB88320 if c & 1 else c >> 1\n"
+             "  T[i] = c\n"
+             "def crc(c, b): return (c >> 8) ^ T[(c ^ b) & 0xff]\n"
+             "def keys(pw):\n"
+             "  k = [0x12345678, 0x23456789, 0x34567890]\n"
+             "  for b in pw: upd(k, b)\n"
+             "  return k\n"
+             "def upd(k, b):\n"
+             "  k[0] = crc(k[0], b)\n"
+             "  k[1] = ((k[1] + (k[0] & 0xff)) * 134775813 + 1) & 0xffffffff\n"
+             "  k[2] = crc(k[2], k[1] >> 24)\n"
+             "def ks(k):\n"
+             "  t = (k[2] | 2) & 0xffff\n"
+             "  return ((t * (t ^ 1)) >> 8) & 0xff\n"
+             "def enc(k, data):\n"
+             "  out = bytearray()\n"
+             "  for p in data:\n"
+             "    out.append(p ^ ks(k)); upd(k, p)\n"
+             "  return bytes(out)\n"
+             "def dec_last(k, data):\n"
+             "  for c in data:\n"
+             "    p = c ^ ks(k); upd(k, p)\n"
+             "  return p\n"
+             "body = b'secret text ' * 20\n"
+             "c32 = zlib.crc32(body)\n"
+             "for seed in range(100000):\n"
+             "  hdr = bytes((seed * 7 + i * 13 + (seed >> 8)) & 0xff for i in range(11)) + bytes([c32 >> 24])\n"
+             "  cipher = enc(keys(b'real pass'), hdr + body)\n"
+             "  if dec_last(keys(b''), cipher[:12]) == c32 >> 24: break\n"
+             "name = b's.txt'\n"
+             "lh = struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 1, 0, 0, 0x21, c32, len(cipher), len(body), len(name), 0)\n"
+             "cd = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 1, 0, 0, 0x21, c32, len(cipher), len(body),\n"
+             "                 len(name), 0, 0, 0, 0, 0, 0)\n"
+             "data = lh + name + cipher\n"
+             "end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(cd) + len(name), len(data), 0)\n"
+             "open('t.zip', 'wb').write(data + cd + name + end)\n");
+  ASSERT_EQ(system(("cd " + d + " && /usr/bin/python3 mk.py").c_str()), 0);
+  if (have_tool("unzip")) {
+    EXPECT_EQ(system(("cd " + d + " && unzip -tq -P 'real pass' t.zip >/dev/null").c_str()), 0);
+  }
+  put("/t.zip", host_read(d + "/t.zip"));
+  fil_zip_arch a;
+  ASSERT_EQ(fil_zip_open("/t.zip", 4, &a, nullptr), 0);
+  fil_zip_open_prm p = prm();
+  const int32_t h = fil_zip_open_entry(&a, "s.txt", 4, &p);
+  if (h > 0) fil_zip_close_hndl(h);
+  EXPECT_EQ(h, ERR_PERM);
+  std::string body;
+  for (int i = 0; i < 20; ++i) body += "secret text ";
+  EXPECT_EQ(read_entry(&a, "s.txt", "real pass"), body);
+  fil_zip_close(&a);
+}
