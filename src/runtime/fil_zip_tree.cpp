@@ -389,7 +389,8 @@ int32_t extract_entry(fil_zip_arch* a, int32_t idx, const char* dir, const char*
   if (!lock.held) return ERR_BUSY;
   const fil_zip_open_prm p = read_prm();
   const int32_t eh = fil_zip_open_entry_idx(a, idx, FIL_ZIP_O_READ, &p);
-  if (!fil_zip_is_hndl(eh)) return as_integrity(eh < 0 ? eh : ERR_INVAL);
+  // A password that does not open the entry is told apart from damaged data.
+  if (!fil_zip_is_hndl(eh)) return eh < 0 ? eh : ERR_INVAL;
   const uint32_t left = budget ? *budget : 0;
   r = extract_to(eh, path, is_dir, budget);
   if (r != ERR_OK && r != ERR_INTEGRITY && r != ERR_FBIG) {
@@ -690,7 +691,7 @@ extern "C" int32_t fil_zip_chk_password(const char* arch, const char* password) 
   int32_t r = fil_zip_open(arch, O_READ, &a, pw_or_none(password));
   if (r != ERR_OK) return r;
   int32_t idx = -1;
-  if (fil_zip_find_encrypted(&a, 0, &idx) == 0) r = fil_zip_test_entries(&a, idx, idx);
+  if (fil_zip_find_encrypted(&a, 0, &idx) == 0 && fil_zip_test_entries(&a, idx, idx) != ERR_OK) r = ERR_PERM;
   fil_zip_close(&a);
   return r;
 }

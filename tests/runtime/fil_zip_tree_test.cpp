@@ -171,7 +171,7 @@ TEST_F(ZipTree, OurAesArchivesPass7zAtEveryStrength) {
     EXPECT_NE(sh_out("7z l -slt -p" + sh_quote(PW) + " " + host).find("AES-" + std::to_string(64 + 64 * strength)),
               std::string::npos) << strength;
     EXPECT_EQ(run([&] { return Z.test_all(arch.c_str(), PW); }), 0);
-    EXPECT_EQ(run([&] { return Z.chk_password(arch.c_str(), "wrong"); }), ERR_INTEGRITY);
+    EXPECT_EQ(run([&] { return Z.chk_password(arch.c_str(), "wrong"); }), ERR_PERM);
   }
   EXPECT_EQ(run([] {
     fil_zip_arch a;
@@ -190,8 +190,10 @@ TEST_F(ZipTree, SevenZipTreesExtractByteForByte) {
   EXPECT_EQ(run([] { return Z.test_all("/in.zip", PW); }), 0);
   EXPECT_EQ(run([] { return Z.chk_password("/in.zip", PW); }), 0);
   EXPECT_EQ(run([] { return Z.test_all("/in.zip", "not it"); }), ERR_INTEGRITY);
-  EXPECT_EQ(run([] { return Z.chk_password("/in.zip", "not it"); }), ERR_INTEGRITY);
-  EXPECT_EQ(run([] { return Z.extract_file("/in.zip", "r.bin", "/wrong", nullptr, "not it"); }), ERR_INTEGRITY);
+  // A password that does not open an entry is told apart from damaged data.
+  EXPECT_EQ(run([] { return Z.chk_password("/in.zip", "not it"); }), ERR_PERM);
+  EXPECT_EQ(run([] { return Z.extract_file("/in.zip", "r.bin", "/wrong", nullptr, "not it"); }), ERR_PERM);
+  EXPECT_EQ(run([] { return Z.extract_all("/in.zip", "/wrong", nullptr); }), ERR_PERM);
   EXPECT_FALSE(sim_exists("/wrong/r.bin"));
   // Into a directory that does not exist yet: it and its parents are made.
   ASSERT_EQ(run([] { return Z.extract_all("/in.zip", "/out/x/y", PW); }), 0);

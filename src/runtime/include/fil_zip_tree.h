@@ -49,6 +49,8 @@ extern "C" {
 // password is none.
 int32_t fil_zip_dir(const char* arch, uint32_t flags, const char* src_dir, const char* prefix, const char* password);
 int32_t fil_zip_file(const char* arch, uint32_t flags, const char* src, const char* name, const char* password);
+// The extractions give ERR_PERM (-34) for an entry the password does not open, ERR_INTEGRITY
+// (-14) for data that fails its check.
 int32_t fil_zip_extract_file(const char* arch, const char* entry, const char* dir, const char* new_name,
                              const char* password);
 int32_t fil_zip_extract_all(const char* arch, const char* dir, const char* password);
@@ -62,7 +64,8 @@ bool fil_zip_has_entry(const char* arch, const char* entry, const char* password
 int64_t fil_zip_get_total_size(const char* arch, const char* password);
 // 0; ERR_INTEGRITY (-14) for the first entry that fails its check (a wrong password too); open errors.
 int32_t fil_zip_test_all(const char* arch, const char* password);
-// 0 when the password opens the first encrypted entry (or nothing is encrypted); ERR_INTEGRITY not.
+// 0 when the password opens the first encrypted entry (or nothing is encrypted); ERR_PERM (-34)
+// when it does not; the archive's open error.
 int32_t fil_zip_chk_password(const char* arch, const char* password);
 
 // Operations on an open archive.
