@@ -2,6 +2,7 @@
 // exports its process header and the table of the runtime's entries that the tests call.
 #include "rt_tst_lib.h"
 
+#include "fil_zip_test.h"
 #include "fil_zip_usr.h"
 #include "tsk_usr.h"
 
@@ -23,6 +24,6 @@ const rt_tst_fns rt_tst_lib_fns = {
     fil_zip_add_file_hndl, fil_zip_open,          fil_zip_close,            fil_zip_open_member,
     fil_zip_close_hndl,    mal_init,              mal_add_pool,             mal_alloc,
     mal_free,              tsk_usr_reply_msg,     tsk_usr_get_smphr_stats,  tsk_usr_get_mon_data,
-    cpu_usr_empty_trace,
+    cpu_usr_empty_trace,   FIL_zip_test,
 };
 }

@@ -50,6 +50,8 @@ struct rt_tst_fns {
   uint32_t (*get_mon_data)(int32_t, void*, uint32_t);
   // The processor trace.
   int32_t (*empty_trace)(const void*);
+  // The FIL TEST page's zip-archive suite (input and output directories).
+  int32_t (*zip_suite)(const char*, const char*);
 };
 
 extern "C" const rt_tst_fns rt_tst_lib_fns;

@@ -17,6 +17,7 @@
 #include "fil_test_pvg.h"
 #include "fil_usr.h"
 #include "fil_usr_stubs.h"
+#include "fil_zip_test.h"
 #include "hwm_pvg.h"
 #include "iop_rgn_file.h"
 #include "mdb_img.h"
@@ -29,6 +30,8 @@ namespace {
 
 const char SRC[] = "cdp_pg_test_fil";
 const char SRC_LBL[] = "FIL_test_code";
+const char ZIP_TEST_IN[] = "/mnt/card0/zip_test/input";
+const char ZIP_TEST_OUT[] = "/mnt/card0/zip_test/output";
 
 enum : uint32_t {
   TICK_MS = 50,
@@ -323,8 +326,7 @@ void fil_test_run(uint32_t n) {
   switch (n) {
     case TST_FIL_SCRN_STRESS: fil_test_scrn_stress(); break;
     case TST_FIL_SCRN_EXHAUST: fil_test_scrn_exhaust(); break;
-    // The zip-archive suite is not part of this build.
-    case TST_FIL_ZIP_SUITE: break;
+    case TST_FIL_ZIP_SUITE: FIL_zip_test(ZIP_TEST_IN, ZIP_TEST_OUT); break;
     default: FIL_test_ws(n & 0xFFu); break;
   }
 }

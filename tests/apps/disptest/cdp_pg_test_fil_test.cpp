@@ -198,3 +198,20 @@ TEST_F(FilTestPage, ScreenExhaustionStopsAtTheFirstFailedOpen) {
 }
 
 }  // namespace
+
+// Softkey "13" runs the zip-archive suite on the data card's test folders: with no input
+// archive, stage 1 fails at its first archive step, reported as fatal with the step's line,
+// which ends the application.
+TEST_F(FilTestPage, KeyThirteenRunsTheZipSuiteWhichStopsWithoutItsArchive) {
+  open_page();
+  skey(18);
+  EXPECT_TRUE(g_fil_test_runs.empty()) << "not a file-system self-test";
+  ASSERT_EQ(kf::kills().size(), 1u);
+  EXPECT_STREQ(kf::kills()[0].rec.file_name, "FIL_zip_test");
+  EXPECT_NE(kf::kills()[0].rec.line_nmbr, 203u) << "the step's line, not the stage's";
+  EXPECT_EQ(kf::kills()[0].flags, 1u);
+  // The first archive step: A was asked for.
+  bool asked = false;
+  for (const std::string& p : kf::zip_open_paths()) asked |= p == "/mnt/card0/zip_test/input/zip_test.zip";
+  EXPECT_TRUE(asked);
+}

@@ -1193,12 +1193,16 @@ int32_t fil_zip_open_entry_idx(fil_zip_arch*, int32_t, uint32_t, const fil_zip_o
 int32_t fil_zip_close_ent(fil_zip_ent*) { return ERR_BADF; }
 int32_t fil_zip_write(fil_zip_ent*, const void*, uint32_t) { return ERR_BADF; }
 int32_t fil_zip_use_cd_file(fil_zip_arch*, int32_t) { return ERR_INVAL; }
+int32_t fil_zip_verify_arch(const char*, const char*) { return ERR_NOENT; }
+int32_t fil_zip_extract_named(const char*, const char*, const char*, const char*, const char*) { return ERR_NOENT; }
 
 // No zip entries are ever open here.
 int32_t fil_zip_close_hndl(int32_t) { return ERR_BADF; }
 int32_t fil_zip_fstat(int32_t, fil_stat*) { return ERR_BADF; }
 fil_zip_ent* fil_zip_hndl_to_ent(int32_t) { return nullptr; }
 bool fil_zip_verify_ent(int32_t, uint32_t*) { return false; }
+bool fil_zip_ent_check(fil_zip_ent*, uint32_t*) { return false; }
+int32_t fil_zip_extract(int32_t, int32_t, void*, uint32_t) { return ERR_BADF; }
 int32_t fil_zip_read(fil_zip_ent*, void*, uint32_t) { return ERR_BADF; }
 int32_t zip_entry_read_ofst(int32_t, void*, uint32_t, int32_t) { return ERR_BADF; }
 int32_t zip_entry_seek(int32_t, int32_t, uint32_t) { return ERR_BADF; }
