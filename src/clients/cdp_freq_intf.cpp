@@ -71,6 +71,11 @@ extern "C" void cdp_freq_notify(uint32_t khz) {
   tsk_usr_send_msg(tsk, m, NOTIFY_TIMEOUT_MS, 1);
 }
 
+extern "C" int32_t cdp_freq_send_tune(int32_t khz) {
+  if (khz > 0) cdp_freq_notify(static_cast<uint32_t>(khz));
+  return khz;
+}
+
 extern "C" void cdp_freq_set_radio_freq(uint32_t radio, uint32_t active, uint32_t khz) {
   bool demo = SYS_get_mode() == MODE_DEMO;
   uint32_t cur = 0;

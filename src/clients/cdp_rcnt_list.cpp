@@ -203,6 +203,14 @@ extern "C" void cdp_rcnt_list_get_all(uint8_t key, uint32_t* ids, uint32_t* coun
   if (count) *count = n;
 }
 
+extern "C" uint32_t cdp_rcnt_list_count(uint8_t key) {
+  if (list_of_key(key) < 0) return 0;
+  uint32_t ids[CDP_RCNT_ENTS];
+  uint32_t count = 0;
+  cdp_rcnt_list_get_all(key, ids, &count);
+  return count;
+}
+
 extern "C" uint32_t rcnt_list_cnt(uint8_t key) {
   const int32_t k = list_of_key(key);
   uint8_t blk[CDP_RCNT_TAG_SIZE];

@@ -193,6 +193,17 @@ TEST_F(RcntList, UnreadableRegistryKeepsTheStoredLists) {
   EXPECT_EQ(list(0), v({apt(1)}));
 }
 
+TEST_F(RcntList, TheCountIsOfTheEntriesThatResolveAndAKeyOfNoListCountsNone) {
+  cdp_rcnt_list_add(apt(1));
+  cdp_rcnt_list_add(apt(2));
+  EXPECT_EQ(cdp_rcnt_list_count(0), 2u);
+  EXPECT_EQ(cdp_rcnt_list_count(9), 2u);
+  load(20, 2);   // the next cycle has no AP02
+  EXPECT_EQ(cdp_rcnt_list_count(0), 1u);
+  for (uint8_t key : {5, 128, 255}) EXPECT_EQ(cdp_rcnt_list_count(key), 0u) << int{key};
+  EXPECT_TRUE(fatal().empty());
+}
+
 TEST_F(RcntList, KeyOfNoListIsFatal) {
   uint32_t ids[CDP_RCNT_ENTS], n = 5;
   cdp_rcnt_list_get_all(5, ids, &n);

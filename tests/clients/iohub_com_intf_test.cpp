@@ -196,24 +196,30 @@ TEST_F(Radios, StoredFrequencyDefaultsAndNotice) {
     uint32_t khz;
     uint32_t to;
     uint16_t code;
-  } cases[] = {{108000, 10, 0x805B}, {117950, 10, 0x805B}, {117951, 0, 0}, {117999, 0, 0},
+  } cases[] = {{108000, 10, 0x805B}, {117950, 10, 0x805B}, {117951, 0, 0}, {117999, 0, 0}, {0xFFFFFFFFu, 0, 0},
                {118000, 2, 0x805A}, {136990, 2, 0x805A}, {136991, 0, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.khz);
-    kf::clear_sends();
-    cdp_freq_notify(c.khz);
-    if (!c.code) {
-      EXPECT_TRUE(kf::sends().empty());
-      continue;
+  // The notice, and the tune call: the same notice, its argument given back.
+  for (const auto& c : cases)
+    for (bool tune : {false, true}) {
+      SCOPED_TRACE(c.khz);
+      SCOPED_TRACE(tune ? "tune" : "notify");
+      kf::clear_sends();
+      if (tune)
+        EXPECT_EQ(cdp_freq_send_tune(static_cast<int32_t>(c.khz)), static_cast<int32_t>(c.khz));
+      else
+        cdp_freq_notify(c.khz);
+      if (!c.code) {
+        EXPECT_TRUE(kf::sends().empty());
+        continue;
+      }
+      ASSERT_EQ(kf::sends().size(), 1u);
+      const kf::sent& s = kf::sends()[0];
+      EXPECT_EQ(s.to, c.to);
+      EXPECT_EQ(s.op(), c.code);
+      EXPECT_EQ(s.u32(4), 0u);
+      EXPECT_EQ(s.u32(8), c.khz);
+      EXPECT_EQ(s.timeout, 60000);
     }
-    ASSERT_EQ(kf::sends().size(), 1u);
-    const kf::sent& s = kf::sends()[0];
-    EXPECT_EQ(s.to, c.to);
-    EXPECT_EQ(s.op(), c.code);
-    EXPECT_EQ(s.u32(4), 0u);
-    EXPECT_EQ(s.u32(8), c.khz);
-    EXPECT_EQ(s.timeout, 60000);
-  }
 }
 
 TEST_F(Radios, FinerSpacingMovesTheComFrequencies) {

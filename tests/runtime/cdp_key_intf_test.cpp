@@ -154,6 +154,14 @@ TEST_F(KeyIntf, NoneIsDroppedAndCodesFromFF00AreAFatalReport) {
   EXPECT_EQ(kf::kills()[0].rec.line_nmbr, 637u);
 }
 
+TEST_F(KeyIntf, ACodeSentWithTheKeyOpIsRoutedAndAnyOtherOpSendsNothing) {
+  apply(situation{});
+  cdp_key_send_code(0x8040, 30, 1);
+  EXPECT_TRUE(kf::sends().empty());
+  cdp_key_send_code(CDP_KEY_OP, 30, 1);
+  EXPECT_EQ(receivers(), std::vector<uint32_t>{9});
+}
+
 // The control packet as I/O process C received it: {bytes 0..7 of the packet}.
 std::vector<kf::bytes> packets_sent() {
   std::vector<kf::bytes> r;

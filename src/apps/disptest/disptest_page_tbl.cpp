@@ -47,7 +47,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_verify_hndlr, TST_GRP_TEST, "VERIFICATION TEST"},
     {cdp_pg_test_tdb_hndlr, TST_GRP_TEST, "TDB TEST"},
     {cdp_pg_test_prx_hndlr, TST_GRP_TEST, "PRX TEST"},
-    {title_pg<12>, TST_GRP_TEST, "CDP CORE TEST"},
+    {cdp_pg_test_cdp_core_hndlr, TST_GRP_TEST, "CDP CORE TEST"},
     {cdp_pg_test_cdp_2d_flds_hndlr, TST_GRP_TEST, "CDP 2D FLDS TEST"},
     {cdp_pg_test_dbm_hndlr, TST_GRP_TEST, "DBM TEST"},
     {cdp_pg_test_reg_hndlr, TST_GRP_TEST, "REG TEST"},

@@ -15,6 +15,9 @@ enum : uint32_t {
 extern "C" {
 uint32_t cdp_freq_get_radio_freq(uint32_t radio, uint32_t active);
 void cdp_freq_notify(uint32_t khz);
+// A frequency to tune: the notice goes to its owner (as cdp_freq_notify) when khz lies in the NAV
+// or the COM range, nothing is sent otherwise; gives khz back.
+int32_t cdp_freq_send_tune(int32_t khz);
 void cdp_freq_set_radio_freq(uint32_t radio, uint32_t active, uint32_t khz);
 uint8_t cdp_freq_get_com_spcng(void);
 void cdp_freq_set_com_spcng(uint8_t spacing);

@@ -33,4 +33,7 @@ void cdp_rcnt_list_get_all(uint8_t key, uint32_t* ids, uint32_t* count);
 // The number of entries stored in list key (none are resolved or dropped); 0 for a key that is
 // not a list's and when the registry cannot be read.
 uint32_t rcnt_list_cnt(uint8_t key);
+// The number of entries of list key that still resolve (as cdp_rcnt_list_get_all gives them); 0
+// for a key that is not a list's, which is not a fault here.
+uint32_t cdp_rcnt_list_count(uint8_t key);
 }

@@ -70,6 +70,18 @@ struct tst_ttf_page_data {
   int32_t angle;
 };
 
+// The CDP CORE TEST page's data: the two result lines, the number being typed, the title, and
+// what the last word-wrap stress ran: its layouts and those with a line limit below 1 that did
+// not give -1 and an empty text.
+struct tst_core_page_data {
+  char line1[TST_LINE_SIZE];
+  char line2[TST_LINE_SIZE];
+  uint32_t num;
+  char title[TST_LINE_SIZE];
+  uint32_t layouts;
+  uint32_t layout_faults;
+};
+
 // The page-stack helper's data: the typed number and its title.
 struct tst_helper_page_data {
   int32_t num;
@@ -523,6 +535,7 @@ tst_adb_page_data* cdp_pg_test_adb_data(void);
 // The page-stack helper: a small page whose numbered tests open another instance of itself or
 // move to the display core and second data-field test pages.
 void cdp_pg_test_cdp_helper_1_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_cdp_core_hndlr(cdp_ctx* ctx);
 // Starts the TrueType layer and checks that the first card font opens.
 void cdp_pg_test_ttf_init(void);
 // Degrees in the layer's units of 1/65536 of a turn (45 degrees is 8191).
