@@ -1,5 +1,5 @@
 // The MTH TEST page: the math library's value limits and validity checks, run by number on the
-// number-entry page, and scans of floating-point bit patterns that compare the library's finite
+// number-entry page, a round trip through the zip library's WinZip AES layer, and scans of floating-point bit patterns that compare the library's finite
 // check with the exponent bits of the raw pattern. The scans give up the processor every 2^20
 // patterns so that the display task stays within its run limit.
 #include <cstdio>
@@ -7,8 +7,10 @@
 
 #include "disptest.h"
 #include "disptest_pages.h"
+#include "fil_zip_aes.h"
 #include "mth.h"
 #include "tsk_usr.h"
+#include "utl_rpt.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ enum : uint32_t {
   TEST_LIMIT_D = 2,
   TEST_FINITE_S = 3,
   TEST_FINITE_D = 4,
+  TEST_AES = 6,
   TEST_SCAN_S = 22,
   TEST_SCAN_D = 23,
   YIELD_MASK = (1u << 20) - 1,
@@ -47,6 +50,124 @@ void run_limits(tst_tsk_page_data* d, uint32_t n) {
     snprintf(d->line1, sizeof d->line1, "MTH_limit_val_d: ex 1.00 ac %.02f", a);
     snprintf(d->line2, sizeof d->line2, "MTH_limit_val_d: ex -1.00 ac %.02f", b);
   }
+}
+
+// ---- the encryption round trip ----
+
+const char SRC[] = "cdp_pg_test_mth";
+const char AES_TEXT[] = "abcdefghijklmnopqrstuvwxyz0123456789";   // 37 bytes with its end
+enum : uint32_t { AES_TEXT_LEN = sizeof AES_TEXT, PWD_SHORT = 16, PWD_LONG = FIL_ZIP_AES_PWD_MAX };
+enum : uint32_t {
+  LINE_STRENGTH_0 = 683,
+  LINE_STRENGTH_4 = 691,
+  LINE_PWD_LONG = 699,
+  LINE_SET_UP = 711,
+  LINE_ROLLOVER = 723,
+  LINE_ROUND_SET_UP = 740,
+  LINE_NOT_ENCRYPTED = 754,
+  LINE_DECRYPTED = 766,
+};
+
+// The page's test password: printable bytes, as long as asked (up to 129).
+void test_password(char* pwd, uint32_t len) {
+  for (uint32_t i = 0; i < len; ++i) pwd[i] = static_cast<char>('!' + (i * 7) % 90);
+}
+
+// A fatal report of the page; a text for the same failure is written first.
+void fail(uint32_t line) { UTL_rpt_err(SRC, line, UTL_RPT_FATAL, nullptr); }
+
+// The set-up's argument checks: bad strengths and a too long password are refused.
+bool aes_refusals(tst_tsk_page_data* d, fil_zip_aes_ctx* c, const uint8_t* salt) {
+  char pwd[FIL_ZIP_AES_PWD_MAX + 1];
+  test_password(pwd, sizeof pwd);
+  const struct {
+    uint8_t strength;
+    uint32_t line;
+  } bad_modes[] = {{0, LINE_STRENGTH_0}, {4, LINE_STRENGTH_4}};
+  for (const auto& b : bad_modes) {
+    const int32_t r = fil_zip_aes_init(c, b.strength, pwd, PWD_SHORT, salt, nullptr);
+    if (r == FIL_ZIP_AES_BAD_MODE) continue;
+    snprintf(d->line1, sizeof d->line1, "test invalid strength failed %i", static_cast<int>(r));
+    fail(b.line);
+    return false;
+  }
+  const int32_t r = fil_zip_aes_init(c, 1, pwd, sizeof pwd, salt, nullptr);
+  if (r != FIL_ZIP_AES_PWD_TOO_LONG) {
+    snprintf(d->line1, sizeof d->line1, "test pwd too long failed %i", static_cast<int>(r));
+    fail(LINE_PWD_LONG);
+    return false;
+  }
+  return true;
+}
+
+// Set-up, finish and set-up again; then the counter's carry into its next word.
+bool aes_set_up_and_rollover(tst_tsk_page_data* d, fil_zip_aes_ctx* c, const uint8_t* salt) {
+  char pwd[PWD_SHORT];
+  test_password(pwd, sizeof pwd);
+  uint8_t mac[FIL_ZIP_AES_MAC_LEN];
+  if (fil_zip_aes_init(c, 1, pwd, sizeof pwd, salt, nullptr) != FIL_ZIP_AES_OK ||
+      fil_zip_aes_finish(c, mac) != FIL_ZIP_AES_OK || fil_zip_aes_init(c, 1, pwd, sizeof pwd, salt, nullptr) != FIL_ZIP_AES_OK) {
+    fail(LINE_SET_UP);
+    return false;
+  }
+  uint8_t buf[AES_TEXT_LEN];
+  memcpy(buf, AES_TEXT, sizeof buf);
+  fil_zip_aes_encrypt(c, buf, sizeof buf);
+  // The low word at all ones, and the key stream already made dropped so that the next bytes
+  // take the counter.
+  c->ctr[0] = ~uint64_t{0};
+  c->ks_pos = c->ks_len;
+  fil_zip_aes_encrypt(c, buf, sizeof buf);
+  const bool carried = c->ctr[1] == 1;
+  fil_zip_aes_wipe(c);
+  if (!carried) {
+    snprintf(d->line1, sizeof d->line1, "rollover test failed");
+    fail(LINE_ROLLOVER);
+  }
+  return carried;
+}
+
+// For each strength: encryption, then decryption, with equal codes and the text back.
+bool aes_round_trips(tst_tsk_page_data* d, fil_zip_aes_ctx* c, const uint8_t* salt, char* out) {
+  char pwd[PWD_LONG];
+  test_password(pwd, sizeof pwd);
+  for (uint8_t strength = 1; strength <= 3; ++strength) {
+    int32_t r = fil_zip_aes_init(c, strength, pwd, sizeof pwd, salt, nullptr);
+    if (r != FIL_ZIP_AES_OK) {
+      fail(LINE_ROUND_SET_UP);
+      return false;
+    }
+    uint8_t buf[AES_TEXT_LEN], mac_a[FIL_ZIP_AES_MAC_LEN], mac_b[FIL_ZIP_AES_MAC_LEN];
+    memcpy(buf, AES_TEXT, sizeof buf);
+    if (strength == 2) fil_zip_aes_encrypt(c, buf, 0);
+    fil_zip_aes_encrypt(c, buf, sizeof buf);
+    fil_zip_aes_finish(c, mac_a);
+    if (memcmp(buf, AES_TEXT, sizeof buf) == 0) {
+      fail(LINE_NOT_ENCRYPTED);
+      return false;
+    }
+    r = fil_zip_aes_init(c, strength, pwd, sizeof pwd, salt, nullptr);
+    fil_zip_aes_decrypt(c, buf, sizeof buf);
+    fil_zip_aes_finish(c, mac_b);
+    if (memcmp(buf, AES_TEXT, sizeof buf) != 0 || memcmp(mac_a, mac_b, sizeof mac_a) != 0) {
+      snprintf(d->line1, sizeof d->line1, "test decryption failed %i", static_cast<int>(r));
+      fail(LINE_DECRYPTED);
+      return false;
+    }
+    memcpy(out, buf, sizeof buf);
+  }
+  return true;
+}
+
+void run_aes(tst_tsk_page_data* d) {
+  static fil_zip_aes_ctx ctx;
+  memset(&ctx, 0, sizeof ctx);
+  uint8_t salt[FIL_ZIP_AES_SALT_MAX] = {};
+  fil_zip_aes_rand_salt(3, salt);
+  char out[AES_TEXT_LEN] = {};
+  if (aes_refusals(d, &ctx, salt) && aes_set_up_and_rollover(d, &ctx, salt) && aes_round_trips(d, &ctx, salt, out))
+    snprintf(d->line1, sizeof d->line1, "enc/decryption test passed \"%s\" == \"%s\" ", out, AES_TEXT);
+  fil_zip_aes_wipe(&ctx);
 }
 
 }  // namespace
@@ -99,6 +220,7 @@ void cdp_pg_test_mth_run(cdp_ctx*, tst_tsk_page_data* d, uint32_t n) {
       snprintf(d->line1, sizeof d->line1, "MTH_is_finite_d: ex 1 ac %u", unsigned{MTH_is_finite_d(1.001)});
       snprintf(d->line2, sizeof d->line2, "MTH_is_finite_d: ex 0 ac %u", unsigned{MTH_is_finite_d(INF_D)});
       break;
+    case TEST_AES: run_aes(d); break;
     case TEST_SCAN_S: {
       uint32_t bad = 0;
       if (cdp_pg_test_mth_scan_s(0, SCAN_CNT, &bad)) snprintf(d->line1, sizeof d->line1, "float was invalid 0x%lx", static_cast<unsigned long>(bad));

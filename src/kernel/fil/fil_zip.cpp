@@ -14,7 +14,7 @@
 #include <mutex>
 
 #include "fil_krnl.h"
-#include "fil_zip_kdf.h"
+#include "fil_zip_aes.h"
 #include "krnl_settings.h"
 #include "mem_krnl.h"
 #include "tsk_krnl.h"
@@ -286,13 +286,8 @@ uint8_t trad_decrypt(uint32_t* k, uint8_t c) {
 
 // ---- WinZip AES ----
 
-EVP_MAC* hmac_alg() {
-  static EVP_MAC* m = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-  return m;
-}
-
-uint32_t key_len(uint8_t strength) { return 8u * strength + 8u; }
-uint32_t salt_len(uint8_t strength) { return 4u * strength + 4u; }
+uint32_t key_len(uint8_t strength) { return fil_zip_aes_key_len(strength); }
+uint32_t salt_len(uint8_t strength) { return fil_zip_aes_salt_len(strength); }
 
 // The keys of the last few passwords and salts derived: a member opened again (the splash
 // picture is read through two opens) takes its keys without a second derivation. A slot holds
@@ -344,9 +339,8 @@ bool aes_derive(fil_zip_ent* e) {
   uint8_t pw_digest[32];
   const bool memo = password_digest(e, pw_digest);
   if (memo && memo_take(e, pw_digest)) return true;
-  uint32_t kl = key_len(e->strength);
-  if (!fil_zip_pbkdf2_sha1(e->password, static_cast<uint32_t>(strlen(e->password)), e->salt, salt_len(e->strength),
-                           1000, e->key_mat, 2 * kl + 2))
+  if (fil_zip_aes_derive(e->strength, e->password, static_cast<uint32_t>(strlen(e->password)), e->salt, e->key_mat) !=
+      FIL_ZIP_AES_OK)
     return false;
   if (memo) memo_keep(e, pw_digest);
   return true;
@@ -354,67 +348,18 @@ bool aes_derive(fil_zip_ent* e) {
 
 // Starts the cipher and the authentication code over the derived keys (counter back to 1).
 bool aes_start(fil_zip_ent* e) {
-  uint32_t kl = key_len(e->strength);
-  const EVP_CIPHER* c = kl == 16 ? EVP_aes_128_ecb() : kl == 24 ? EVP_aes_192_ecb() : EVP_aes_256_ecb();
-  if (!e->aes) e->aes = reinterpret_cast<evp_cipher_ctx_st*>(EVP_CIPHER_CTX_new());
-  if (!e->mac && hmac_alg()) e->mac = reinterpret_cast<evp_mac_ctx_st*>(EVP_MAC_CTX_new(hmac_alg()));
-  if (!e->aes || !e->mac) return false;
-  auto* cx = reinterpret_cast<EVP_CIPHER_CTX*>(e->aes);
-  if (EVP_EncryptInit_ex(cx, c, nullptr, e->key_mat, nullptr) != 1) return false;
-  EVP_CIPHER_CTX_set_padding(cx, 0);
-  char digest[] = "SHA1";
-  OSSL_PARAM prm[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
-  if (EVP_MAC_init(reinterpret_cast<EVP_MAC_CTX*>(e->mac), e->key_mat + kl, kl, prm) != 1) return false;
-  e->ctr = 1;
-  e->ks_pos = e->ks_len = 0;
   e->mac_done = 0;
-  return true;
+  return fil_zip_aes_start(&e->aes, e->strength, e->key_mat) == FIL_ZIP_AES_OK;
 }
 
-void aes_free(fil_zip_ent* e) {
-  EVP_CIPHER_CTX_free(reinterpret_cast<EVP_CIPHER_CTX*>(e->aes));
-  EVP_MAC_CTX_free(reinterpret_cast<EVP_MAC_CTX*>(e->mac));
-  e->aes = nullptr;
-  e->mac = nullptr;
-}
-
-// XORs the key stream over n bytes: the counter is a 128-bit little-endian number from 1.
-bool aes_xor(fil_zip_ent* e, uint8_t* p, uint32_t n) {
-  while (n) {
-    if (e->ks_pos == e->ks_len) {
-      uint8_t ctrs[sizeof e->ks];
-      memset(ctrs, 0, sizeof ctrs);
-      for (uint32_t b = 0; b < sizeof ctrs / 16; ++b) {
-        uint64_t v = e->ctr + b;
-        for (int k = 0; k < 8; ++k) ctrs[b * 16 + k] = static_cast<uint8_t>(v >> (8 * k));
-      }
-      int out = 0;
-      if (EVP_EncryptUpdate(reinterpret_cast<EVP_CIPHER_CTX*>(e->aes), e->ks, &out, ctrs, sizeof ctrs) != 1 ||
-          out != static_cast<int>(sizeof ctrs))
-        return false;
-      e->ctr += sizeof ctrs / 16;
-      e->ks_pos = 0;
-      e->ks_len = sizeof ctrs;
-    }
-    uint32_t k = e->ks_len - e->ks_pos < n ? e->ks_len - e->ks_pos : n;
-    for (uint32_t i = 0; i < k; ++i) p[i] ^= e->ks[e->ks_pos + i];
-    e->ks_pos += k;
-    p += k;
-    n -= k;
-  }
-  return true;
-}
+void aes_free(fil_zip_ent* e) { fil_zip_aes_wipe(&e->aes); }
 
 bool mac_update(fil_zip_ent* e, const uint8_t* p, uint32_t n) {
-  return !n || EVP_MAC_update(reinterpret_cast<EVP_MAC_CTX*>(e->mac), p, n) == 1;
+  return fil_zip_aes_mac_update(&e->aes, p, n) == FIL_ZIP_AES_OK;
 }
 
 bool mac_final(fil_zip_ent* e) {
-  uint8_t full[EVP_MAX_MD_SIZE];
-  size_t n = 0;
-  if (EVP_MAC_final(reinterpret_cast<EVP_MAC_CTX*>(e->mac), full, &n, sizeof full) != 1 || n < AES_MAC_LEN)
-    return false;
-  memcpy(e->mac_calc, full, AES_MAC_LEN);
+  if (fil_zip_aes_finish(&e->aes, e->mac_calc) != FIL_ZIP_AES_OK) return false;
   e->mac_done = 1;
   return true;
 }
@@ -545,7 +490,7 @@ int32_t fill_input(fil_zip_ent* e) {
   e->io_pos = 0;
   e->io_len = n;
   if (e->enc == 2) {
-    if (!mac_update(e, e->io, n) || !aes_xor(e, e->io, n)) return ERR_INVAL;
+    if (fil_zip_aes_decrypt(&e->aes, e->io, n) != FIL_ZIP_AES_OK) return ERR_INVAL;
     if (!e->csize_left) {
       if (!read_at(e->arch->fh, e->mac_stored, AES_MAC_LEN, e->rd_ofst) || !mac_final(e)) return ERR_INVAL;
     }
@@ -587,7 +532,7 @@ uint32_t local_len(const fil_zip_ent* e) { return LOCAL_LEN + utl_get_le16(e->ce
 // Appends bytes of the entry's data at its write mark.
 int32_t append(fil_zip_ent* e, uint8_t* p, uint32_t n, bool encrypt) {
   if (!n) return ERR_OK;
-  if (encrypt && e->enc == 2 && (!aes_xor(e, p, n) || !mac_update(e, p, n))) return ERR_INVAL;
+  if (encrypt && e->enc == 2 && fil_zip_aes_encrypt(&e->aes, p, n) != FIL_ZIP_AES_OK) return ERR_INVAL;
   if (!write_at(e->arch->fh, p, n, e->wr_ofst)) return ERR_IO;
   e->wr_ofst += n;
   e->csize += n;
@@ -698,7 +643,7 @@ int32_t open_create(fil_zip_arch* a, const char* name, uint32_t flags, const fil
     e->strength = a->strength;
     uint32_t sl = salt_len(e->strength);
     uint8_t sv[18];
-    if (utl_rand_fill(e->salt, sl) != 0 || !aes_derive(e) || !aes_start(e)) {
+    if (fil_zip_aes_rand_salt(e->strength, e->salt) != FIL_ZIP_AES_OK || !aes_derive(e) || !aes_start(e)) {
       r = ERR_INVAL;
     } else {
       memcpy(sv, e->salt, sl);

@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include "fil_pvg.h"
+#include "fil_zip_aes.h"
 
 enum : uint32_t {
   FIL_ZIP_PASSWORD_MAX = 64,
@@ -80,8 +81,6 @@ struct fil_zip_open_prm {
   int32_t mem_level;          // as zlib takes it
 };
 
-struct evp_cipher_ctx_st;
-struct evp_mac_ctx_st;
 
 // An open entry (a record of the kernel's pool).
 struct fil_zip_ent {
@@ -117,14 +116,9 @@ struct fil_zip_ent {
   // encryption
   uint8_t enc;                // 0 none, 1 traditional, 2 AES
   uint32_t keys[3];
-  evp_cipher_ctx_st* aes;
-  evp_mac_ctx_st* mac;
+  fil_zip_aes_ctx aes;
   uint8_t key_mat[66];        // AES key, MAC key, verifier
   uint8_t salt[16];
-  uint64_t ctr;               // next counter value
-  uint8_t ks[16 * 64];        // key stream not yet used
-  uint32_t ks_pos;
-  uint32_t ks_len;
   uint8_t mac_stored[10];
   uint8_t mac_calc[10];
   uint8_t mac_done;

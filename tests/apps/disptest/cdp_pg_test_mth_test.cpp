@@ -55,6 +55,17 @@ TEST_F(MthTestPage, EachCheckPrintsWhatItExpectsAndWhatItGot) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+TEST_F(MthTestPage, TheEncryptionRoundTripPassesEveryStrength) {
+  open_page();
+  run(6);
+  ASSERT_TRUE(kf::kills().empty()) << "fatal at line " << kf::kills().front().rec.line_nmbr;
+  // The shared page's lines hold 99 characters of the text.
+  const std::string want = "enc/decryption test passed \"abcdefghijklmnopqrstuvwxyz0123456789\" == "
+                           "\"abcdefghijklmnopqrstuvwxyz0123456789\" ";
+  EXPECT_EQ(data()->line1, want.substr(0, sizeof data()->line1 - 1));
+  EXPECT_STREQ(data()->line2, "");
+}
+
 TEST_F(MthTestPage, TheFloatScanCoversEveryPatternWithoutADisagreement) {
 #if !defined(__OPTIMIZE__) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   // Every one of the 2^32 patterns takes seconds in the optimised build and far longer than the
