@@ -169,10 +169,7 @@ extern "C" void cdp_key_intf_send(const cdp_key_msg* msg) {
   send_to(target, msg);
 }
 
-extern "C" void cdp_key_send_code(uint16_t op, uint16_t code, int16_t value) {
-  if (op != CDP_KEY_OP) return;
-  cdp_key_intf_send_key(code, value);
-}
+extern "C" void cdp_key_send_code(uint16_t code, int16_t value) { cdp_key_intf_send_key(code, value); }
 
 extern "C" void cdp_key_intf_send_key(uint16_t code, int16_t value) {
   cdp_key_msg m{};

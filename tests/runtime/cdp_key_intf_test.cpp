@@ -154,12 +154,14 @@ TEST_F(KeyIntf, NoneIsDroppedAndCodesFromFF00AreAFatalReport) {
   EXPECT_EQ(kf::kills()[0].rec.line_nmbr, 637u);
 }
 
-TEST_F(KeyIntf, ACodeSentWithTheKeyOpIsRoutedAndAnyOtherOpSendsNothing) {
+TEST_F(KeyIntf, ACodeSentAsAKeyMessageReachesItsOwner) {
   apply(situation{});
-  cdp_key_send_code(0x8040, 30, 1);
-  EXPECT_TRUE(kf::sends().empty());
-  cdp_key_send_code(CDP_KEY_OP, 30, 1);
-  EXPECT_EQ(receivers(), std::vector<uint32_t>{9});
+  cdp_key_send_code(30, -2);
+  ASSERT_EQ(receivers(), std::vector<uint32_t>{9});
+  const kf::bytes& m = kf::sends().back().data;
+  ASSERT_GE(m.size(), 20u);
+  EXPECT_EQ(utl_get_le16(&m[8]), 0xFFFEu) << "the value at byte 8";
+  EXPECT_EQ(utl_get_le16(&m[10]), 30u) << "the key code at byte 10";
 }
 
 // The control packet as I/O process C received it: {bytes 0..7 of the packet}.

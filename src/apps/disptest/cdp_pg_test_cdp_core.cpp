@@ -17,6 +17,7 @@
 #include "cdp_mem.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_page_list.h"
+#include "cdp_radio_clnt.h"
 #include "cdp_rcnt_list.h"
 #include "cdp_skey.h"
 #include "disptest.h"
@@ -56,6 +57,7 @@ enum : uint32_t {
   BLK_OUT_SIZE = 256,   // the longest text, two bytes a line and the end, for ten lines
   BLK_WIDTH_FIXED = 350,
   CNVT_TYPE_UNDEFINED = 0x7FFF,
+  KEY_CODE_OUT = 0xFF00,
 };
 enum : int16_t { TITLE_X = 512, TITLE_Y = 19, LINE_X = 100, LINE1_Y = 100, LINE2_Y = 125, NUM_X = 860, NUM_Y = 728 };
 enum : int16_t { POPUP_W = 10, POPUP_H = 10 };
@@ -284,6 +286,7 @@ void test_select_own_wnd(cdp_ctx* ctx) {
 
 void test_skeys_and_events(cdp_ctx* ctx) {
   ctx->top = nullptr;
+  cdp_skey_toggle(ctx, 0);
   cdp_skey_set_menu(ctx, 0);
   cnvt_sweep();
   cdp_evnt_map_get_msg(EVNT_BIT_UNKNOWN);
@@ -314,9 +317,36 @@ void test_radios_and_keys(cdp_ctx* ctx) {
   for (uint32_t radio = CDP_RADIO_COM1; radio <= CDP_RADIO_NAV2; ++radio) cdp_freq_set_radio_freq(radio, 1, 65535);
   cdp_evnt_msg e = {TST_OP_FLD_NTFY, 0, cdp_main_page_ref(ctx->cur)};
   cdp_main_brdcst_evnt(ctx, &e, false);
-  cdp_key_send_code(CDP_KEY_OP, TST_KEY_FMS_OUTER, 1);
-  cdp_key_send_code(CDP_KEY_OP, TST_KEY_FMS_INNER, 1);
-  cdp_key_send_code(CDP_KEY_OP, 3, 1);
+  cdp_key_send_code(TST_KEY_FMS_OUTER, 1);
+  cdp_key_send_code(TST_KEY_FMS_INNER, 1);
+  cdp_key_send_code(3, 1);
+}
+
+// The radio, route-row and style guards, the multi-line text at both cursor bytes, then a key
+// code above 0xFEFF.
+void test_text_and_key_guards(cdp_ctx* ctx) {
+  cdp_radio_set_lvl(123, 0);
+  fpl_row_name(100, nullptr);
+  cdp_fld_get_txt_align(STYLE_LINE);
+  cdp_fld_get_font_metrics(STYLE_LINE, 0);
+  cdp_fld_get_color_pair(STYLE_LINE);
+  cdp_fld_get_font(STYLE_LINE);
+  cdp_page_inst* p = ctx->cur;
+  if (cdp_cnvs_utl_sel_page(ctx, p)) {
+    cdp_fld_txt_rec rec;
+    cdp_fld_txt_rec_of(&rec, STYLE_LINE, 0, 0);
+    const uint8_t actv = ctx->fld_actv;
+    ctx->fld_actv = 1;
+    for (uint8_t crsr : {uint8_t{0}, uint8_t{255}}) {
+      p->crsr = crsr;
+      cdp_fld_draw_txt_lines(ctx, "1234", &rec, 1);
+    }
+    ctx->fld_actv = actv;
+  }
+  cdp_key_msg m{};
+  m.op = CDP_KEY_OP;
+  m.code = KEY_CODE_OUT;
+  cdp_key_intf_send(&m);
 }
 
 // The word-wrap stress: every layout with a line limit below 1 gives -1 and an empty text.
@@ -365,6 +395,7 @@ void run_test(cdp_ctx* ctx, tst_core_page_data* d, uint32_t n) {
     case 11: test_queue_full(ctx); break;
     case 12: test_group_spacing_colours(); break;
     case 13: test_radios_and_keys(ctx); break;
+    case 14: test_text_and_key_guards(ctx); break;
     case 15: d->layouts = test_layout_stress(d); break;
     case 16: cdp_main_goto_page(ctx, 0, tst_page_tbl[ROW_HELPER].handler, 0); break;
     default:

@@ -4,6 +4,7 @@
 
 #include "iohub_com_intf.h"
 #include "iop_nav_intf.h"
+#include "iop_radio_lvl.h"
 
 namespace {
 constexpr uint8_t COM_CMND_39 = 39;
@@ -23,6 +24,8 @@ extern "C" bool iop_nav_is_id(uint32_t radio) {
 }
 
 extern "C" bool iop_nav_send_cmd34(uint32_t radio) { return is_nav(radio) && IOP_send_vlc_cmnd_34(radio) == 0; }
+
+extern "C" void cdp_radio_set_lvl(uint32_t radio, uint8_t level) { iop_radio_set_lvl(radio, level); }
 
 extern "C" bool cdp_radio_set_vol(uint32_t radio, uint8_t value) {
   if (value > CDP_RADIO_VOL_MAX) return false;

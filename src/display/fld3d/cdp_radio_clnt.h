@@ -23,4 +23,7 @@ bool iop_nav_is_id(uint32_t radio);
 bool iop_nav_send_cmd34(uint32_t radio);
 // The volume value 0..63 to the radio of the code; false (nothing sent) for another code or value.
 bool cdp_radio_set_vol(uint32_t radio, uint8_t value);
+// The level of radio 0 to 3 (COM 0 and 1, NAV 2 and 3), stored while the radio's frequency can
+// be read or in the simulator mode, as the frequency bars set it; other radios are ignored.
+void cdp_radio_set_lvl(uint32_t radio, uint8_t level);
 }

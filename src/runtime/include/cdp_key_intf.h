@@ -37,9 +37,8 @@ extern "C" {
 void cdp_key_intf_send(const cdp_key_msg* msg);
 // A key message of the code and value with every other byte 0, routed.
 void cdp_key_intf_send_key(uint16_t code, int16_t value);
-// A key of the code and value, routed as cdp_key_intf_send_key when op is the key op; any other
-// op sends nothing.
-void cdp_key_send_code(uint16_t op, uint16_t code, int16_t value);
+// The key message of the code and value (op 0x803F), routed: cdp_key_intf_send_key's message.
+void cdp_key_send_code(uint16_t code, int16_t value);
 // The autopilot-key bit of a code (its down and end codes included); 0 for other codes.
 uint32_t cdp_key_bit(uint16_t code);
 // The remote kind of a key kind byte.

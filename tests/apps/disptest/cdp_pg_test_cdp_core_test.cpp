@@ -73,7 +73,7 @@ TEST_F(CoreTestPage, GuardTestsEndInTheirCalleesFaultReport) {
   } cases[] = {
       {-1, "cdp_mem", 239},       {1, "cdp_mem", 336},         {2, "cdp_page_list", 735}, {3, "cdp_freq_intf", 183},
       {6, "cdp_fld_utl", 408},    {8, "cdp_cnvs_utl", 404},    {10, "cdp_evnt_map", 403}, {11, "cdp_main", 1269},
-      {12, "cdp_main", 859},
+      {12, "cdp_main", 859},     {14, "cdp_key_intf", 637},
   };
   for (const auto& c : cases) {
     kf::reset();
