@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cdp_mfd_pages.h"
 #include "disptest.h"
 #include "disptest_pages.h"
 #include "fil_zip_aes.h"
 #include "mth.h"
+#include "res_bank.h"
 #include "tsk_usr.h"
 #include "utl_rpt.h"
 
@@ -36,7 +38,7 @@ bool raw_finite_d(uint64_t bits) { return (bits & 0x7FF0000000000000ull) != 0x7F
 // fraction bits) and a scrambled low word.
 uint64_t sample_d(uint64_t i) { return i << 32 | static_cast<uint32_t>(i * 2654435761u); }
 
-void run_limits(tst_tsk_page_data* d, uint32_t n) {
+void run_limits(tst_mth_page_data* d, uint32_t n) {
   if (n == TEST_LIMIT_S) {
     float a = 1.001f, b = -1.001f;
     MTH_limit_val_s(&a, 1.0f, 0.0f);
@@ -77,7 +79,7 @@ void test_password(char* pwd, uint32_t len) {
 void fail(uint32_t line) { UTL_rpt_err(SRC, line, UTL_RPT_FATAL, nullptr); }
 
 // The set-up's argument checks: bad strengths and a too long password are refused.
-bool aes_refusals(tst_tsk_page_data* d, fil_zip_aes_ctx* c, const uint8_t* salt) {
+bool aes_refusals(tst_mth_page_data* d, fil_zip_aes_ctx* c, const uint8_t* salt) {
   char pwd[FIL_ZIP_AES_PWD_MAX + 1];
   test_password(pwd, sizeof pwd);
   const struct {
@@ -101,7 +103,7 @@ bool aes_refusals(tst_tsk_page_data* d, fil_zip_aes_ctx* c, const uint8_t* salt)
 }
 
 // Set-up, finish and set-up again; then the counter's carry into its next word.
-bool aes_set_up_and_rollover(tst_tsk_page_data* d, fil_zip_aes_ctx* c, const uint8_t* salt) {
+bool aes_set_up_and_rollover(tst_mth_page_data* d, fil_zip_aes_ctx* c, const uint8_t* salt) {
   char pwd[PWD_SHORT];
   test_password(pwd, sizeof pwd);
   uint8_t mac[FIL_ZIP_AES_MAC_LEN];
@@ -128,7 +130,7 @@ bool aes_set_up_and_rollover(tst_tsk_page_data* d, fil_zip_aes_ctx* c, const uin
 }
 
 // For each strength: encryption, then decryption, with equal codes and the text back.
-bool aes_round_trips(tst_tsk_page_data* d, fil_zip_aes_ctx* c, const uint8_t* salt, char* out) {
+bool aes_round_trips(tst_mth_page_data* d, fil_zip_aes_ctx* c, const uint8_t* salt, char* out) {
   char pwd[PWD_LONG];
   test_password(pwd, sizeof pwd);
   for (uint8_t strength = 1; strength <= 3; ++strength) {
@@ -159,7 +161,7 @@ bool aes_round_trips(tst_tsk_page_data* d, fil_zip_aes_ctx* c, const uint8_t* sa
   return true;
 }
 
-void run_aes(tst_tsk_page_data* d) {
+void run_aes(tst_mth_page_data* d) {
   static fil_zip_aes_ctx ctx;
   memset(&ctx, 0, sizeof ctx);
   uint8_t salt[FIL_ZIP_AES_SALT_MAX] = {};
@@ -168,6 +170,55 @@ void run_aes(tst_tsk_page_data* d) {
   if (aes_refusals(d, &ctx, salt) && aes_set_up_and_rollover(d, &ctx, salt) && aes_round_trips(d, &ctx, salt, out))
     snprintf(d->line1, sizeof d->line1, "enc/decryption test passed \"%s\" == \"%s\" ", out, AES_TEXT);
   fil_zip_aes_wipe(&ctx);
+}
+
+// ---- the page ----
+
+enum : uint32_t { FONT = 14, CLR_GROUND = 0, CLR_TEXT = 16, FILL_SOLID = 3, FLAG_LEFT = 2, FLAG_CENTRE = 1 };
+constexpr int16_t LINE_X = 100, LINE1_Y = 100, LINE2_Y = 125, HEAD_X = 512, HEAD_Y = 19, NUM_X = 860, NUM_Y = 728;
+const char HEADING[] = "MTH TEST PAGE";
+
+void text(GFX_ctx* c, const uint8_t* font, const char* t, int16_t x, int16_t y, uint32_t flags) {
+  c->fg_color = CLR_TEXT;
+  c->bg_color = CLR_GROUND;
+  c->cur_x = x;
+  c->cur_y = y;
+  GFX_text(c, font, t, 0, flags);
+}
+
+void draw(cdp_ctx* ctx, void* vd) {
+  const auto* d = static_cast<const tst_mth_page_data*>(vd);
+  GFX_ctx* c = &ctx->cnvs;
+  c->fill_mode = FILL_SOLID;
+  c->fill_fg = CLR_GROUND;
+  GFX_fill_rect(c, 0, 0, TST_PAGE_W, TST_PAGE_H);
+  const uint8_t* font = FNT_get_fnt_hdr(FONT);
+  if (!font) return;
+  text(c, font, d->line1, LINE_X, LINE1_Y, FLAG_LEFT);
+  text(c, font, d->line2, LINE_X, LINE2_Y, FLAG_LEFT);
+  text(c, font, d->heading, HEAD_X, HEAD_Y, FLAG_CENTRE);
+  char num[12];
+  snprintf(num, sizeof num, "%6u", static_cast<unsigned>(d->num));
+  text(c, font, num, NUM_X, NUM_Y, FLAG_LEFT);
+}
+
+void init(cdp_ctx*, void* vd, const void*) {
+  auto* d = static_cast<tst_mth_page_data*>(vd);
+  memcpy(d->heading, HEADING, sizeof HEADING);
+}
+
+// DONE clears the lines, asks for a draw and runs the number; a digit and CLEAR show the number.
+void skey(cdp_ctx* ctx, void* vd, uint8_t cmd, const void*) {
+  auto* d = static_cast<tst_mth_page_data*>(vd);
+  uint32_t n = 0;
+  if (!tst_num_step(&d->num, cmd, &n)) {
+    if (cmd <= TST_NUM_CMD_CLEAR) cdp_main_send_op(ctx, ctx->cur, CDP_OP_UPDATE);
+    return;
+  }
+  d->line1[0] = 0;
+  d->line2[0] = 0;
+  cdp_main_send_op(ctx, ctx->cur, CDP_OP_DRAW);
+  cdp_pg_test_mth_run(ctx, d, n);
 }
 
 }  // namespace
@@ -202,7 +253,7 @@ bool cdp_pg_test_mth_scan_d(uint64_t first, uint64_t count, uint64_t* bad) {
   return false;
 }
 
-void cdp_pg_test_mth_run(cdp_ctx*, tst_tsk_page_data* d, uint32_t n) {
+void cdp_pg_test_mth_run(cdp_ctx*, tst_mth_page_data* d, uint32_t n) {
   switch (n) {
     case TEST_REPLACE: {
       float v = 0.0f;
@@ -236,6 +287,9 @@ void cdp_pg_test_mth_run(cdp_ctx*, tst_tsk_page_data* d, uint32_t n) {
   }
 }
 
-void cdp_pg_test_mth_hndlr(cdp_ctx* ctx) { tst_num_page_hndlr(ctx, "MTH TEST PAGE", cdp_pg_test_mth_run); }
+void cdp_pg_test_mth_hndlr(cdp_ctx* ctx) {
+  static const tst_num_page_def DEF = {sizeof(tst_mth_page_data), nullptr, init, draw, skey, nullptr, nullptr};
+  tst_num_page_frame(ctx, DEF);
+}
 
 }  // extern "C"

@@ -21,7 +21,7 @@ class MthTestPage : public TestCodeApp {
     inner(static_cast<int8_t>(ROW_MTH - 2));
     ASSERT_EQ(top_row(), static_cast<int32_t>(ROW_MTH));
   }
-  static tst_tsk_page_data* data() { return static_cast<tst_tsk_page_data*>(ctx()->top->data); }
+  static tst_mth_page_data* data() { return static_cast<tst_mth_page_data*>(ctx()->top->data); }
   static void run(uint32_t n) {
     for (char c : std::to_string(n)) skey(static_cast<uint8_t>(c - '0'));
     skey(CMD_DONE);
@@ -59,10 +59,9 @@ TEST_F(MthTestPage, TheEncryptionRoundTripPassesEveryStrength) {
   open_page();
   run(6);
   ASSERT_TRUE(kf::kills().empty()) << "fatal at line " << kf::kills().front().rec.line_nmbr;
-  // The shared page's lines hold 99 characters of the text.
   const std::string want = "enc/decryption test passed \"abcdefghijklmnopqrstuvwxyz0123456789\" == "
                            "\"abcdefghijklmnopqrstuvwxyz0123456789\" ";
-  EXPECT_EQ(data()->line1, want.substr(0, sizeof data()->line1 - 1));
+  EXPECT_EQ(data()->line1, want);
   EXPECT_STREQ(data()->line2, "");
 }
 

@@ -70,6 +70,16 @@ struct tst_ttf_page_data {
   int32_t angle;
 };
 
+enum : uint32_t { TST_MTH_LINE_SIZE = 200 };
+
+// The MTH TEST page's data: the two result lines, the number being typed and the heading.
+struct tst_mth_page_data {
+  char line1[TST_MTH_LINE_SIZE];
+  char line2[TST_MTH_LINE_SIZE];
+  uint32_t num;
+  char heading[TST_LINE_SIZE];
+};
+
 // The CDP CORE TEST page's data: the two result lines, the number being typed, the title, and
 // what the last word-wrap stress ran: its layouts and those with a line limit below 1 that did
 // not give -1 and an empty text.
@@ -441,7 +451,7 @@ void cdp_pg_test_cpu_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 void cdp_pg_test_rtl_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_mth_hndlr(cdp_ctx* ctx);
 // Runs MTH test n; its results go to the two lines.
-void cdp_pg_test_mth_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
+void cdp_pg_test_mth_run(cdp_ctx* ctx, tst_mth_page_data* d, uint32_t n);
 // The scans of count float patterns from first (every pattern) and of count sampled double
 // patterns from step first: true at the first pattern whose finite check disagrees with its
 // exponent bits, which goes to bad.
