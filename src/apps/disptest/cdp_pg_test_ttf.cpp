@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "adb_hdr.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld_utl.h"
 #include "cht_mf_test.h"
@@ -221,8 +222,19 @@ void covg_angles(covg_log* log, GFX_ctx* c) {
   expect_ok(log, ttf_close_font(f), FREE);
 }
 
+// The sort helper's path: the three letters of "cba" as 4-byte text entries, compared as texts.
+enum : uint32_t { SORT_ENTRY = 4, SORT_ENTRIES = 3 };
+int32_t cmp_text(const void* a, const void* b) {
+  return strncmp(static_cast<const char*>(a), static_cast<const char*>(b), SORT_ENTRY);
+}
+void covg_sort() {
+  char entries[SORT_ENTRIES][SORT_ENTRY] = {"c", "b", "a"};
+  utl_shell_sort(entries, SORT_ENTRIES, SORT_ENTRY, cmp_text);
+}
+
 void screen_covg(GFX_ctx* c) {
   show_title(c, "Testing TTF_text Code Coverage");
+  covg_sort();
   covg_log log{fil_usr_open(LOG_PATH, LOG_FLAGS, LOG_MODE)};
   if (log.h < 0) {
     UTL_rpt_err(SRC, LOG_OPEN_LINE, UTL_RPT_FATAL, "cannot open the coverage log");
