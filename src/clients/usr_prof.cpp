@@ -13,6 +13,7 @@
 #include "reg_pvg.h"
 #include "reg_usr.h"
 #include "sys_usr.h"
+#include "tsk_usr.h"
 
 
 namespace {
@@ -38,6 +39,15 @@ char g_names[USR_PROF_MAX][USR_PROF_NAME_SIZE];
 uint32_t g_cnt = 0;
 
 bool is_err_hndl(int32_t h) { return h == 0 || (h < 0 && h >= -60); }
+
+constexpr uint32_t NOTICE_SIZE = 12;
+enum : uint32_t {
+  PROF_TSK_9 = 9,
+  PROF_TSK_33 = 33,
+  EVT_PROF_ALL_9 = 0x4000,
+  EVT_PROF_ALL_33 = 0x2000,
+  EVT_PROF_SETTINGS_9 = 0x800,
+};
 
 void notify(uint32_t kind) {
   cdp_notify_db_change(kind);
@@ -206,6 +216,22 @@ extern "C" bool usr_prof_delete(const char* name) {
   fil_usr_rm_dir_tree(path);
   notify(NOTIFY_SETTINGS);
   return true;
+}
+
+extern "C" uint8_t usr_prof_notify(uint8_t mode) {
+  if (mode != NOTIFY_ALL && mode != NOTIFY_SETTINGS) return USR_PROF_NOTIFY_BAD_MODE;
+  if (mode == NOTIFY_ALL) {
+    // Sent at its own size: the kernel reads no byte past the notice.
+    const uint8_t notice[NOTICE_SIZE] = {};
+    tsk_rqst_type rq = {notice, NOTICE_SIZE, nullptr, 0, TSK_MODE_APPEND};
+    tsk_usr_send_msg_ex(PRX_TSK, &rq);
+    tsk_usr_send_msg_ex(NAV_TSK, &rq);
+    tsk_usr_send_evnt(PROF_TSK_9, EVT_PROF_ALL_9);
+    tsk_usr_send_evnt(PROF_TSK_33, EVT_PROF_ALL_33);
+  } else {
+    tsk_usr_send_evnt(PROF_TSK_9, EVT_PROF_SETTINGS_9);
+  }
+  return 0;
 }
 
 extern "C" int32_t usr_prof_actvte(const char* name) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fake_fixture.h"
 
@@ -51,6 +52,33 @@ class Profiles : public FakeKernelTest {
     return n;
   }
 };
+
+TEST_F(Profiles, TheChangeNoticeGoesToItsTasksByModeAndAnotherModeTellsNobody) {
+  struct sent_to {
+    bool msg;
+    uint32_t to, bits;
+    size_t size;
+    bool operator==(const sent_to&) const = default;
+  };
+  auto sent = [] {
+    std::vector<sent_to> r;
+    for (const kf::sent& s : kf::sends())
+      r.push_back({s.kind != kf::sent::EVNT, s.to, s.kind == kf::sent::EVNT ? s.bits : 0u,
+                   s.kind == kf::sent::EVNT ? size_t{0} : s.data.size()});
+    return r;
+  };
+  kf::clear_sends();
+  EXPECT_EQ(usr_prof_notify(0), 0);
+  EXPECT_EQ(sent(), (std::vector<sent_to>{{true, 38, 0, 12}, {true, 35, 0, 12}, {false, 9, 0x4000, 0}, {false, 33, 0x2000, 0}}));
+  kf::clear_sends();
+  EXPECT_EQ(usr_prof_notify(1), 0);
+  EXPECT_EQ(sent(), (std::vector<sent_to>{{false, 9, 0x800, 0}}));
+  for (uint8_t mode : {2, 255}) {
+    kf::clear_sends();
+    EXPECT_EQ(usr_prof_notify(mode), USR_PROF_NOTIFY_BAD_MODE) << int{mode};
+    EXPECT_TRUE(kf::sends().empty()) << int{mode};
+  }
+}
 
 TEST_F(Profiles, ScanSortsTheNamesAndSkipsWhatCannotBeOne) {
   for (const char* n : {"ZULU", "alpha", "Bravo", "N123AB", "a name of 17 char"}) make(n);

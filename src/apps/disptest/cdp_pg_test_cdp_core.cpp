@@ -28,6 +28,7 @@
 #include "nav_sync.h"
 #include "res_bank.h"
 #include "sys_usr.h"
+#include "usr_prof.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ enum : uint32_t {
   BLK_WIDTH_FIXED = 350,
   CNVT_TYPE_UNDEFINED = 0x7FFF,
   KEY_CODE_OUT = 0xFF00,
+  PROF_MODE_OUT = 255,
 };
 enum : int16_t { TITLE_X = 512, TITLE_Y = 19, LINE_X = 100, LINE1_Y = 100, LINE2_Y = 125, NUM_X = 860, NUM_Y = 728 };
 enum : int16_t { POPUP_W = 10, POPUP_H = 10 };
@@ -257,6 +259,7 @@ void cnvt_sweep() {
 void test_tables_and_page_list() {
   gdi_tbl_get_tex_fnt(TEX_INDEX_OUT);
   gdi_tbl_get_tex(TEX_INDEX_OUT);
+  usr_prof_notify(PROF_MODE_OUT);
   cdp_page_list_get_grp(nullptr);
 }
 

@@ -58,6 +58,11 @@ bool usr_prof_rename(const char* old_name, const char* new_name);
 bool usr_prof_delete(const char* name);
 // The kernel's answer (0 activated); the name's kind when it names no profile to activate.
 int32_t usr_prof_actvte(const char* name);
+// Tells the other tasks of a pilot-profile change: mode 0 a 12-byte notice to the proximity and
+// navigation tasks (38, 35) and the events 0x4000 to task 9 and 0x2000 to task 33; mode 1 the
+// event 0x800 to task 9. 0, or USR_PROF_NOTIFY_BAD_MODE (nobody told) for another mode.
+enum : uint8_t { USR_PROF_NOTIFY_BAD_MODE = 254 };
+uint8_t usr_prof_notify(uint8_t mode);
 
 uint8_t usr_set_get_2022(void);
 void usr_set_put_2022(uint8_t v);

@@ -88,6 +88,16 @@ TEST_F(CoreTestPage, GuardTestsEndInTheirCalleesFaultReport) {
   }
 }
 
+TEST_F(CoreTestPage, TheProfileNoticeOfAnUnknownModeTellsNoTask) {
+  open_page();
+  kf::clear_sends();
+  run(2);
+  for (const kf::sent& s : kf::sends())
+    for (uint32_t task : {38u, 35u, 9u, 33u}) EXPECT_NE(s.to, task) << s.op();
+  ASSERT_EQ(kf::kills().size(), 1u);
+  EXPECT_EQ(kf::kills()[0].rec.line_nmbr, 735u);
+}
+
 TEST_F(CoreTestPage, TheEventTestReportsTheUnknownBitAfterTheSweepReturns) {
   open_page();
   run(10);
