@@ -1,7 +1,8 @@
 // The MTH TEST page: the math library's value limits and validity checks, run by number on the
-// number-entry page, a round trip through the zip library's WinZip AES layer, and scans of floating-point bit patterns that compare the library's finite
-// check with the exponent bits of the raw pattern. The scans give up the processor every 2^20
-// patterns so that the display task stays within its run limit.
+// number-entry page, a round trip through the zip library's WinZip AES layer, and scans of
+// floating-point bit patterns that compare the library's finite check with the exponent bits of
+// the raw pattern. The scans give up the processor every 2^20 patterns so that the display task
+// stays within its run limit.
 #include <cstdio>
 #include <cstring>
 
