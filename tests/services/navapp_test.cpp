@@ -93,6 +93,11 @@ TEST_F(nav_fx, NoNavigationAsTheClientsReadIt) {
   NAV_get_state(&st);
   EXPECT_EQ(NAV_INVALID, st.validity);
   EXPECT_EQ(NAV_INVALID_WPT, st.to_wpt);
+  // No advisory: the status line shows nothing (code 0 would read "Arriving at waypoint").
+  float sts_crs = 0, sts_secs = 0;
+  uint8_t sts_sub = 9;
+  EXPECT_EQ(4, NAV_get_sts_alert(&sts_crs, &sts_secs, &sts_sub));
+  EXPECT_EQ(NAV_INVALID_F, sts_crs);
   uint8_t setup[2];
   ASSERT_TRUE(NAV_get_setup(setup));
   EXPECT_EQ(0, setup[0]);
@@ -1204,21 +1209,30 @@ class nav_rte_fx : public nav_posn_fx {
       put_f32_at(l, NAV_EXT_L_END + 4, float(wpts[i][1] * D2R));
       utl_put_le32(l + NAV_EXT_L_WPT, 0x100 + i);
       utl_put_le16(l + NAV_EXT_L_VAR, uint16_t(140 + i));
+      snprintf(reinterpret_cast<char*>(l + NAV_EXT_L_NAME), 12, "WPT%c", char('A' + i));
     }
     x[NAV_EXT_LEG_CNT] = uint8_t(wpts.size());
     x[NAV_EXT_APPR_IDX] = 255;
     x[NAV_EXT_DONE] = 1;
   }
-  // The aircraft at a position (degrees) on the given true track at 80 m/s.
-  void at(double lat, double lon, double trk_deg) {
+  // The aircraft at a position (degrees) on the given true track at gs m/s.
+  void at(double lat, double lon, double trk_deg, float gs = 80) {
     state_args a;
     a.lat = lat * D2R;
     a.lon = lon * D2R;
-    a.gs = 80;
+    a.gs = gs;
     a.trk = float(trk_deg * D2R);
-    a.vel[0] = float(80 * std::sin(a.trk));
-    a.vel[1] = float(80 * std::cos(a.trk));
+    a.vel[0] = float(gs * std::sin(a.trk));
+    a.vel[1] = float(gs * std::cos(a.trk));
     state_then_updt(a);
+  }
+  // The aircraft to_go metres before waypoint to (degrees) on the geodesic from `from`.
+  void before(const std::array<double, 2>& from, const std::array<double, 2>& to, double to_go, double trk_deg,
+              float gs = 80) {
+    double az = 0, m = 0, lat = 0, lon = 0;
+    ASSERT_TRUE(geod_inverse(to[0], to[1], from[0], from[1], &az, &m)) << "GeodSolve is not installed";
+    ASSERT_TRUE(geo_tool("GeodSolve", to[0], to[1], az, to_go, &lat, &lon));
+    at(lat, lon, trk_deg, gs);
   }
   uint8_t* x = nullptr;
 };
@@ -1528,4 +1542,243 @@ TEST_F(nav_rte_fx, ApproachScaleNarrowsToTheFinalApproachFix) {
   EXPECT_EQ(5, n[NAV_OFS_SCL_PHASE]);
   EXPECT_FLOAT_EQ(0.3f, scale_for(n[NAV_OFS_SCL_SEL], &code)) << "1.00 selected in approach";
   EXPECT_EQ(3, code);
+}
+
+namespace {
+
+struct sts {
+  uint8_t code, sub;
+  float crs, secs;
+};
+sts sts_of(const uint8_t* n) { return {n[508], n[492], f32_at(n, 496), f32_at(n, 500)}; }
+
+uint32_t alerts_with(uint16_t id) {
+  uint32_t k = 0;
+  for (const kf::alert& a : kf::alerts()) k += a.id() == id ? 1u : 0u;
+  return k;
+}
+
+std::string desc_of(uint16_t id) {
+  for (const kf::alert& a : kf::alerts())
+    if (a.id() == id) return a.desc_txt();
+  return "";
+}
+
+void clear_alert(uint16_t id) {
+  kf::set_caller(NAVAPP_NAV_TASK);
+  SYS_pvg_alrt_clr(id);
+  kf::set_caller(NAVAPP_PVT_TASK);
+}
+
+}  // namespace
+
+// The status advisory counts the turn at B down from 10 s before it begins (the turn of 89.883
+// degrees left begins 1524.77 m before B at 80 m/s), says "Turn left to" the next leg's course in
+// the pilot's (magnetic) reference for 5 s once the leg advanced, and announces the arrival within
+// 10 s of the last waypoint; otherwise it says nothing.
+TEST_F(nav_rte_fx, AdvisoryCountsTheTurnDownThenTurnsAndArrives) {
+  route({WPT_A, WPT_B, WPT_C});
+  at(39, -95, 225);
+  ASSERT_EQ(1, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(4, n[508]) << "22.8 km before the turn";
+  EXPECT_EQ(NAV_INVALID_F, f32_at(n, 496));
+
+  before(WPT_A, WPT_B, 2330, 225);   // 10.07 s before the turn begins
+  EXPECT_EQ(4, n[508]);
+  before(WPT_A, WPT_B, 2320, 225);   // 9.94 s
+  const float var = f32_at(n, NAV_OFS_MAG_VAR);
+  ASSERT_EQ(1, n[126]) << "magnetic reference";
+  ASSERT_NEAR(1.52, var / D2R, 0.02) << "the grid's variation near B";
+  sts s = sts_of(n);
+  EXPECT_EQ(8, s.code);
+  EXPECT_EQ(1, s.sub) << "left";
+  EXPECT_NEAR((2320 - 1524.77) / 80.0, s.secs, 0.01);
+  EXPECT_NEAR(135.0 - var / D2R, deg_of(s.crs), 0.01) << "135 degrees true less the variation";
+  EXPECT_EQ(133, std::lround(deg_of(s.crs)));
+  {
+    kf::set_caller(NAVAPP_NAV_TASK);
+    float a = 0, b = 0;
+    uint8_t c = 9;
+    EXPECT_EQ(8, NAV_get_sts_alert(&a, &b, &c)) << "as the status line reads it";
+    EXPECT_EQ(s.crs, a);
+    EXPECT_EQ(s.secs, b);
+    EXPECT_EQ(1, c);
+    kf::set_caller(NAVAPP_PVT_TASK);
+  }
+  EXPECT_EQ(0u, alerts_with(SYS_ALRT_STEEP_TURN)) << "a standard-rate turn at 80 m/s is under 25 degrees of bank";
+
+  before(WPT_A, WPT_B, 1524, 225);   // the turn begins: B to C active
+  ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  s = sts_of(n);
+  EXPECT_EQ(7, s.code);
+  EXPECT_EQ(1, s.sub);
+  EXPECT_NEAR(135.0 - var / D2R, deg_of(s.crs), 0.01);
+  kf::set_ms(kf::ms() + 4999);
+  before(WPT_A, WPT_B, 1100, 180);
+  EXPECT_EQ(7, n[508]) << "for 5 s";
+  kf::set_ms(kf::ms() + 1);
+  before(WPT_A, WPT_B, 1100, 180);
+  EXPECT_EQ(4, n[508]);
+
+  // C is the last waypoint: the arrival from 10 s before it.
+  before(WPT_B, WPT_C, 810, 135);
+  EXPECT_EQ(4, n[508]);
+  before(WPT_B, WPT_C, 790, 135);
+  s = sts_of(n);
+  EXPECT_EQ(0, s.code);
+  EXPECT_NEAR(790 / 80.0, s.secs, 0.01);
+  before(WPT_C, WPT_B, 500, 135);   // past C
+  EXPECT_EQ(4, n[508]);
+}
+
+// A standard-rate turn at 100 m/s would take 28 degrees of bank: while it is counted down (its
+// anticipation is 2182.33 m at the 25-degree radius of 2186.789 m) "STEEP TURN" is raised, and it
+// is cleared once the turn has begun.
+TEST_F(nav_rte_fx, SteepTurnIsRaisedWhileTheTurnIsCountedDown) {
+  route({WPT_A, WPT_B, WPT_C});
+  at(39, -95, 225, 100);
+  before(WPT_A, WPT_B, 3190, 225, 100);   // 10.08 s
+  EXPECT_EQ(4, n[508]);
+  EXPECT_EQ(0u, alerts_with(SYS_ALRT_STEEP_TURN));
+  before(WPT_A, WPT_B, 3170, 225, 100);   // 9.88 s
+  EXPECT_EQ(8, n[508]);
+  EXPECT_NEAR(0.9877, f32_at(n, 500) / 10, 0.001);
+  ASSERT_EQ(1u, alerts_with(SYS_ALRT_STEEP_TURN));
+  EXPECT_EQ("STEEP TURN", kf::alerts().back().main_txt());
+  before(WPT_A, WPT_B, 2700, 225, 100);
+  EXPECT_EQ(1u, alerts_with(SYS_ALRT_STEEP_TURN));
+  before(WPT_A, WPT_B, 2100, 225, 100);   // begun
+  ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(0u, alerts_with(SYS_ALRT_STEEP_TURN));
+}
+
+// Request 0x8004 keeps the arrival alert record {on, distance} in the region (56) and in registry
+// tag 3022, where the next start finds it; inside the distance of each waypoint "WPT ARRIVAL" is
+// raised once, naming the waypoint. A record that cannot be one is refused.
+TEST_F(nav_rte_fx, ArrivalAlertIsRaisedOnceForEachWaypointInsideItsDistance) {
+  auto send = [&](uint8_t on, float m) {
+    uint8_t rec[8] = {on, 0, 0, 0};
+    memcpy(rec + 4, &m, 4);
+    kf::set_caller(NAVAPP_NAV_TASK);
+    bytes msg = rqst(0x8004, rec, sizeof rec);
+    const int32_t r = nav_main_rqst(msg.data(), static_cast<uint32_t>(msg.size()));
+    kf::set_caller(NAVAPP_PVT_TASK);
+    return r;
+  };
+  EXPECT_EQ(NAVAPP_OK, send(1, 3704.0f));
+  EXPECT_EQ(1, n[56]);
+  EXPECT_EQ(3704.0f, f32_at(n, 60));
+  const bytes kept = kf::reg_get(3022);
+  ASSERT_EQ(8u, kept.size());
+  EXPECT_EQ(0, memcmp(kept.data(), n + 56, 8));
+  const bytes before_bad(n + 56, n + 64);
+  EXPECT_EQ(NAVAPP_BAD_VALUE, send(2, 100.0f));
+  EXPECT_EQ(NAVAPP_BAD_VALUE, send(1, NAN));
+  EXPECT_EQ(NAVAPP_BAD_VALUE, send(1, -1.0f));
+  EXPECT_EQ(before_bad, bytes(n + 56, n + 64));
+  EXPECT_EQ(kept, kf::reg_get(3022));
+
+  route({WPT_A, WPT_B, WPT_C});
+  at(39, -95, 225);
+  before(WPT_A, WPT_B, 3710, 225);
+  EXPECT_EQ(0u, alerts_with(SYS_ALRT_ARRVL_WPT));
+  before(WPT_A, WPT_B, 3700, 225);
+  ASSERT_EQ(1u, alerts_with(SYS_ALRT_ARRVL_WPT));
+  EXPECT_EQ("WPT ARRIVAL", kf::alerts().back().main_txt());
+  EXPECT_EQ("Arriving at waypoint - WPTB", desc_of(SYS_ALRT_ARRVL_WPT));
+  clear_alert(SYS_ALRT_ARRVL_WPT);   // viewed
+  before(WPT_A, WPT_B, 3000, 225);
+  EXPECT_EQ(0u, alerts_with(SYS_ALRT_ARRVL_WPT)) << "once for a waypoint";
+
+  before(WPT_A, WPT_B, 1000, 225);   // B to C
+  ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  before(WPT_B, WPT_C, 3800, 135);
+  EXPECT_EQ(0u, alerts_with(SYS_ALRT_ARRVL_WPT));
+  before(WPT_B, WPT_C, 3600, 135);
+  EXPECT_EQ("Arriving at waypoint - WPTC", desc_of(SYS_ALRT_ARRVL_WPT));
+
+  // Off: nothing; the kept record comes back at the next start.
+  EXPECT_EQ(NAVAPP_OK, send(0, 3704.0f));
+  kf::set_caller(NAVAPP_NAV_TASK);
+  ASSERT_TRUE(nav_main_init());
+  kf::set_caller(NAVAPP_PVT_TASK);
+  n = nav_main_rgn();
+  EXPECT_EQ(0, n[56]);
+  EXPECT_EQ(3704.0f, f32_at(n, 60));
+}
+
+// In OBS a course more than 10 degrees off the leg's raises "SET COURSE" with the leg's course in
+// the pilot's reference; within 10 degrees, or out of OBS, it is cleared.
+TEST_F(nav_rte_fx, ObsCourseOffTheLegAsksToSetTheCourse) {
+  route({WPT_A, WPT_B, WPT_C});
+  at(39, -95, 225);
+  double az = 0, m = 0;
+  ASSERT_TRUE(geod_inverse(WPT_B[0], WPT_B[1], WPT_A[0], WPT_A[1], &az, &m)) << "GeodSolve is not installed";
+  const double leg_true = az + 180;   // the leg's course at B
+  const float var = f32_at(n, NAV_OFS_MAG_VAR);
+  const double leg_pilot = leg_true - var / D2R;
+  auto obs = [&](double deg) {
+    const float crs = float(std::remainder(deg, 360.0) * D2R);
+    kf::set_caller(NAVAPP_NAV_TASK);
+    bytes msg = rqst(0x8007, &crs, 4);
+    EXPECT_EQ(NAVAPP_OK, nav_main_rqst(msg.data(), static_cast<uint32_t>(msg.size())));
+    kf::set_caller(NAVAPP_PVT_TASK);
+    at(39, -95, 225);
+  };
+  auto mode = [&](uint8_t md) {
+    kf::set_msg_size(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE);
+    kf::set_caller(9);
+    ASSERT_TRUE(NAV_set_mode(md));
+    EXPECT_EQ(std::vector<int32_t>{NAVAPP_OK}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
+    kf::set_caller(NAVAPP_PVT_TASK);
+    at(39, -95, 225);
+  };
+  obs(leg_pilot + 30);
+  EXPECT_EQ(0u, alerts_with(SYS_ALRT_SET_COURSE)) << "not in OBS";
+  mode(1);
+  ASSERT_EQ(1, n[NAV_OFS_MODE]);
+  obs(leg_pilot + 9.9);
+  EXPECT_EQ(0u, alerts_with(SYS_ALRT_SET_COURSE));
+  obs(leg_pilot - 10.1);
+  ASSERT_EQ(1u, alerts_with(SYS_ALRT_SET_COURSE));
+  char want[40];
+  snprintf(want, sizeof want, "Set course to %03ld\x91", std::lround(leg_pilot));
+  EXPECT_EQ(want, desc_of(SYS_ALRT_SET_COURSE));
+  EXPECT_EQ("SET COURSE", kf::alerts().back().main_txt());
+  obs(leg_pilot);
+  EXPECT_EQ(0u, alerts_with(SYS_ALRT_SET_COURSE)) << "on the leg's course";
+  obs(leg_pilot + 90);
+  EXPECT_EQ(1u, alerts_with(SYS_ALRT_SET_COURSE));
+  mode(0);
+  EXPECT_EQ(0, n[NAV_OFS_MODE]);
+  EXPECT_EQ(0u, alerts_with(SYS_ALRT_SET_COURSE)) << "out of OBS";
+}
+
+// An enabled parallel track that cannot be flown on the active leg raises "PTK FAIL" once for
+// the leg and reason: a leg that does not end at a fix, a leg past the limit leg, an offset inside
+// the turn longer than the leg.
+TEST_F(nav_rte_fx, ParallelTrackThatCannotBeFlownIsAlertedOnce) {
+  route({WPT_A, WPT_B, WPT_C});
+  at(39, -95, 225);
+  n[NAV_OFS_PTK_ENBL] = 1;
+  put_f32_at(n, NAV_OFS_PTK_OFST, 1000.0f);
+  at(39, -95, 225);
+  ASSERT_EQ(1u, alerts_with(SYS_ALRT_PTK_INV_LEG)) << "legs of type 0 do not end at a fix";
+  EXPECT_EQ("Parallel track unavailable: Invalid leg type.", desc_of(SYS_ALRT_PTK_INV_LEG));
+  clear_alert(SYS_ALRT_PTK_INV_LEG);
+  at(39, -95, 225);
+  EXPECT_EQ(0u, alerts_with(SYS_ALRT_PTK_INV_LEG)) << "once";
+
+  for (uint32_t i = 0; i < 3; ++i) n[NAV_OFS_LEGS + NAV_LEG_SIZE * i + NAV_LEG_OFS_TYPE] = 17;   // TF
+  n[14903] = 0;   // offsets end at the first leg
+  at(39, -95, 225);
+  EXPECT_EQ(1u, alerts_with(SYS_ALRT_PTK_PAST_IAF));
+  n[14903] = 99;
+  put_f32_at(n, NAV_OFS_PTK_OFST, -30000.0f);   // inside the left turn, beyond the 22.8 km leg
+  at(39, -95, 225);
+  EXPECT_EQ(1u, alerts_with(SYS_ALRT_PTK_BAD_GMTRY));
+  put_f32_at(n, NAV_OFS_PTK_OFST, -1000.0f);
+  const size_t k = kf::alerts().size();
+  at(39, -95, 225);
+  EXPECT_EQ(k, kf::alerts().size()) << "a feasible offset raises nothing";
 }

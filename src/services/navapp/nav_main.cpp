@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "mth.h"
+#include "nav_alrt.h"
 #include "nav_intf_rqst.h"
 #include "nav_intf_tst.h"
 #include "nav_path.h"
@@ -29,12 +30,17 @@ const char SRC[] = "nav_main";
 
 enum : uint32_t {
   RQST_HDR = 4,
+  RQST_ARVL_ALRT = 0x8004,   // the arrival alert record {byte on, f32 distance at 4}
   RQST_HDG_REF = 0x8005,
   RQST_OBS_CRS = 0x8007,
   RQST_SCL_SEL = 0x8008,
   RQST_CRS_CTR = 0x800A,   // the CRS knob pressed: in OBS the course through the aircraft
   SCL_CODES = 5,
   SETUP_DFLT_SCL = 5,
+  ALRM_TAG = 3022,        // the arrival alert record kept
+  ALRM_SIZE = 8,
+  STS_CODE = 508,         // the status advisory: none
+  STS_NONE = 4,
   DB_CHANGED = 0x0000,   // the notice after an aviation-database change
   REG_CHGD = 0x0001,     // the registry's notices of a changed tag
   REG_XFIL = 0x0002,
@@ -83,6 +89,7 @@ void fill_no_nav(uint8_t* d) {
   for (uint32_t at : {NAV_OFS_FROM_WPT, NAV_OFS_TO_WPT, NAV_OFS_DTO_WPT}) utl_put_le32(d + at, NAV_INVALID_WPT);
   d[NAV_OFS_SETUP] = 0;
   d[NAV_OFS_SCL_SEL] = SETUP_DFLT_SCL;
+  d[STS_CODE] = STS_NONE;
   nav_intf_put_no_route(d + NAV_OFS_RTE_HDR, d + NAV_OFS_RTE_SYNC);
 }
 
@@ -98,6 +105,16 @@ void keep_setup(const uint8_t* d) {
   uint8_t setup[2] = {d[NAV_OFS_SETUP], d[NAV_OFS_SCL_SEL]};
   int32_t r = REG_write(NAVAPP_SETUP_TAG, setup, sizeof setup);
   if (r != 0) UTL_rpt_err(SRC, __LINE__, 0, "setup not kept");
+}
+
+// The arrival alert record: on (0 or 1) and a distance that is a number of metres.
+bool alrm_valid(const uint8_t* rec) {
+  const float m = get_f32(rec + 4);
+  return rec[0] <= 1 && std::isfinite(m) && m >= 0.0f;
+}
+
+void keep_alrm(const uint8_t* d) {
+  if (REG_write(ALRM_TAG, d + NAV_OFS_ALRM, ALRM_SIZE) != 0) UTL_rpt_err(SRC, __LINE__, 0, "arrival alert not kept");
 }
 
 // ---- the synchronisation record back into the region ----
@@ -308,20 +325,23 @@ void renew_mag_var(uint8_t* d, const double* p, uint32_t now) {
 // the next leg's once the active leg advanced.
 bool is_dead_reckoned(uint8_t fix) { return fix == PVT_DR_GPS || fix == PVT_DR_WAAS; }
 
-void fly_path(uint8_t* d, const double* p, float gs, float trk, uint32_t now) {
+// The along-track distance to go of the path flown (not a number without one).
+float fly_path(uint8_t* d, const double* p, float gs, float trk, uint32_t now) {
   float a[2], b[2];
   nav_path_obs(d[NAV_OFS_MODE] == MODE_OBS, get_f32(d + OFS_OBS_TRUE));
   if (d[NAV_OFS_RTE_STATE] == 1) {
     if (!nav_rte_actv_ends(d, a, b)) {
       nav_path_reset();
-      return;
+      return NAN;
     }
     nav_path_line(a, b);
   }
   const float to_go = nav_path_updt(d, p, gs, trk, now);
-  if (!std::isfinite(to_go) || !nav_rte_seq(d, to_go, gs) || !nav_rte_actv_ends(d, a, b)) return;
+  if (!std::isfinite(to_go) || !nav_rte_seq(d, to_go, gs)) return to_go;
+  nav_alrt_turn_begun(now);
+  if (!nav_rte_actv_ends(d, a, b)) return NAN;
   nav_path_line(a, b);
-  nav_path_updt(d, p, gs, trk, now);
+  return nav_path_updt(d, p, gs, trk, now);
 }
 
 // ---- the map task ----
@@ -398,6 +418,8 @@ int32_t check_rqst(uint32_t code, const uint8_t* p) {
   switch (code) {
     case RQST_HDG_REF:
       return p[0] <= 1 ? NAVAPP_OK : NAVAPP_BAD_VALUE;
+    case RQST_ARVL_ALRT:
+      return alrm_valid(p) ? NAVAPP_OK : NAVAPP_BAD_VALUE;
     case RQST_SCL_SEL:
       return p[0] < SCL_CODES ? NAVAPP_OK : NAVAPP_BAD_VALUE;
     case RQST_OBS_CRS: {
@@ -419,6 +441,7 @@ extern "C" bool nav_main_init(void) {
   nav_path_reset();
   nav_rte_reset();
   nav_scl_reset();
+  nav_alrt_reset();
   memset(&g_var, 0, sizeof g_var);
   geo_mag_var_init();
   void* p = mem_usr_share_owner_map(&RGN_DESC);
@@ -429,11 +452,14 @@ extern "C" bool nav_main_init(void) {
   uint8_t* d = static_cast<uint8_t*>(p);
   uint8_t setup[2] = {0, SETUP_DFLT_SCL};
   bool kept = REG_read(NAVAPP_SETUP_TAG, setup, sizeof setup) == 0 && setup[0] <= 1 && setup[1] <= SETUP_DFLT_SCL;
+  uint8_t alrm[ALRM_SIZE] = {};
+  const bool alrm_kept = REG_read(ALRM_TAG, alrm, sizeof alrm) == 0 && alrm_valid(alrm);
   {
     smphr40 s;
     fill_no_nav(d);
     g_shown = shown_of(d);
     if (kept) memcpy(d + NAV_OFS_SETUP, setup, 2);
+    if (alrm_kept) memcpy(d + NAV_OFS_ALRM, alrm, sizeof alrm);
     utl_put_le32(d + NAV_OFS_UPDT, tsk_usr_get_timer());
   }
   mem_usr_share_is_valid(&RGN_DESC);
@@ -449,23 +475,28 @@ extern "C" void nav_main_posn_updt(void) {
   const bool posn = pvt_intf_get_posn(0, p);
   const uint32_t now = tsk_usr_get_timer();
   const bool legs = nav_rte_read();
-  smphr40 s;
-  if (legs) nav_rte_apply(d);
-  nav_rte_idle(d);
-  d[NAV_OFS_SPD_VALID] = spd && posn ? 1 : 0;
-  d[NAV_OFS_AUX] = posn ? 0 : 1;
-  put_f32(d + NAV_OFS_GS, d[NAV_OFS_SPD_VALID] ? gs : NAV_INVALID_F);
-  put_f32(d + NAV_OFS_GND_TRK, d[NAV_OFS_SPD_VALID] ? trk : NAV_INVALID_F);
-  d[HAS_FIX] = posn ? 1 : 0;
-  d[DEAD_RECKONED] = posn && is_dead_reckoned(pvt_intf_get_fix()) ? 1 : 0;
-  if (posn) {
-    renew_factors(d, p[0]);
-    renew_mag_var(d, p, now);
-    if (!spd) gs = trk = 0.0f;
-    fly_path(d, p, gs, trk, now);
-    nav_scl_updt(d, p);
+  {
+    smphr40 s;
+    if (legs) nav_rte_apply(d);
+    nav_rte_idle(d);
+    d[NAV_OFS_SPD_VALID] = spd && posn ? 1 : 0;
+    d[NAV_OFS_AUX] = posn ? 0 : 1;
+    put_f32(d + NAV_OFS_GS, d[NAV_OFS_SPD_VALID] ? gs : NAV_INVALID_F);
+    put_f32(d + NAV_OFS_GND_TRK, d[NAV_OFS_SPD_VALID] ? trk : NAV_INVALID_F);
+    d[HAS_FIX] = posn ? 1 : 0;
+    d[DEAD_RECKONED] = posn && is_dead_reckoned(pvt_intf_get_fix()) ? 1 : 0;
+    float to_go = NAN;
+    if (posn) {
+      renew_factors(d, p[0]);
+      renew_mag_var(d, p, now);
+      if (!spd) gs = trk = 0.0f;
+      to_go = fly_path(d, p, gs, trk, now);
+      nav_scl_updt(d, p);
+    }
+    nav_alrt_sts(d, to_go, gs, pilot_var(d), now);
+    tell_map(d);
   }
-  tell_map(d);
+  nav_alrt_post();
 }
 
 extern "C" void nav_main_tick(void) {
@@ -503,7 +534,7 @@ extern "C" int32_t nav_main_rqst(const uint8_t* msg, uint32_t len) {
   if (code == NAV_RQST_XFILL) return nav_main_adopt_xfill();
   uint8_t* d = nav_main_rgn();
   if (!d) return NAVAPP_NO_REGION;
-  bool setup = false, obs_kept = false;
+  bool setup = false, obs_kept = false, alrm = false;
   float obs_pilot = 0.0f;
   {
     smphr40 s;
@@ -516,6 +547,10 @@ extern "C" int32_t nav_main_rqst(const uint8_t* msg, uint32_t len) {
         d[NAV_OFS_SCL_SEL] = p[0];
         setup = true;
         break;
+      case RQST_ARVL_ALRT:
+        memcpy(d + NAV_OFS_ALRM, p, ALRM_SIZE);
+        alrm = true;
+        break;
       case RQST_OBS_CRS:
         set_obs_crs(d, get_f32(p));
         break;
@@ -527,6 +562,7 @@ extern "C" int32_t nav_main_rqst(const uint8_t* msg, uint32_t len) {
     }
   }
   if (setup) keep_setup(d);
+  if (alrm) keep_alrm(d);
   if (obs_kept) nav_set_obs_reg(obs_pilot, 1);
   return NAVAPP_OK;
 }

@@ -118,16 +118,27 @@ extern "C" void nav_path_line(const float* from, const float* to) {
   g_path = {true, true, {to[0], to[1]}, {from[0], from[1]}, false, 0.0f};
 }
 
+// The final course of the path's own line, before OBS replaces it.
+static float own_final_crs() {
+  float leg_m, leg_az1, leg_final;
+  nav_ell_inverse(g_path.tgt, g_path.from, &leg_m, &leg_az1, &leg_final);
+  if (leg_m < NEAR_M) leg_final = 0;
+  return g_path.crs_set ? g_path.crs : leg_final;
+}
+
+extern "C" bool nav_path_own_crs(float* crs) {
+  if (!g_path.dto || !g_path.from_set) return false;
+  *crs = own_final_crs();
+  return true;
+}
+
 extern "C" float nav_path_updt(uint8_t* d, const double* p, float gs, float trk, uint32_t stamp) {
   if (!g_path.dto) return NAN;
   const float here[2] = {static_cast<float>(p[0]), static_cast<float>(p[1])};
   if (!g_path.from_set) {   // taken before the first solution: it starts here
     nav_path_dto(d, g_path.tgt, p);
   }
-  float leg_m, leg_az1, leg_final;
-  nav_ell_inverse(g_path.tgt, g_path.from, &leg_m, &leg_az1, &leg_final);
-  if (leg_m < NEAR_M) leg_final = leg_az1 = 0;
-  if (g_path.crs_set) leg_final = g_path.crs;
+  float leg_final = own_final_crs();
   if (g_obs.on) leg_final = g_obs.crs;
   float dist, brg, arr;
   nav_ell_inverse(g_path.tgt, here, &dist, &brg, &arr);

@@ -22,6 +22,9 @@ void nav_path_obs(bool on, float crs);
 // The true course at the path's waypoint of the line from p (radians) through it: the course
 // that puts p on the line; false without a path or at the waypoint.
 bool nav_path_crs_through(const double* p, float* crs);
+// The path's own true course at its waypoint (the course it has without OBS): false without a
+// path.
+bool nav_path_own_crs(float* crs);
 // The path's values in the region d for the position p (radians), ground speed gs (m/s) and
 // true track trk (radians) of the solution taken at stamp (ms): the along-track distance to go
 // (m), or not a number without a path (nothing written).

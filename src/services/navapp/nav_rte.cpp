@@ -32,6 +32,8 @@ enum : uint32_t {
   RTE_ACTV = 1,
   MODE_OBS = 1,
   NO_APPR = 255,
+  NAV_LEG_OFS_IDENT = 8,   // the waypoint's ident text
+  NAV_IDENT_LEN = 12,
 };
 constexpr float FLY_OVER = 120.0f * float(M_PI) / 180.0f;
 
@@ -187,13 +189,29 @@ extern "C" bool nav_rte_actv_ends(const uint8_t* d, float* from, float* to) {
   return false;
 }
 
-extern "C" float nav_rte_turn_dist(const uint8_t* d, float gs) {
+extern "C" bool nav_rte_next_turn(const uint8_t* d, float* turn, float* next_crs) {
   const uint32_t n = d[NAV_OFS_ACTV_LEG];
-  if (n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return 0.0f;
+  if (n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return false;
   float in_first, in_last, out_first, out_last;
   if (!leg_courses(leg_at(d, n), &in_first, &in_last) || !leg_courses(leg_at(d, n + 1), &out_first, &out_last))
-    return 0.0f;
-  const float turn = std::fabs(mth_wrap_pi_s(out_first - in_last));
+    return false;
+  *turn = mth_wrap_pi_s(out_first - in_last);
+  *next_crs = out_first;
+  return true;
+}
+
+extern "C" bool nav_rte_wpt_ident(const uint8_t* d, uint8_t n, char* out13) {
+  out13[0] = 0;
+  if (n >= d[NAV_OFS_LEG_CNT] || n >= NAV_LEG_MAX) return false;
+  memcpy(out13, leg_at(d, n) + NAV_LEG_OFS_IDENT, NAV_IDENT_LEN);
+  out13[NAV_IDENT_LEN] = 0;
+  return true;
+}
+
+extern "C" float nav_rte_turn_dist(const uint8_t* d, float gs) {
+  float turn, next_crs;
+  if (!nav_rte_next_turn(d, &turn, &next_crs)) return 0.0f;
+  turn = std::fabs(turn);
   if (turn > FLY_OVER) return 0.0f;
   nav_intf_is_attached();   // the radius reads the bank limit from the region
   return nav_intf_get_turn_rad(gs) * std::tan(turn * 0.5f);

@@ -32,6 +32,11 @@ bool nav_rte_seq(uint8_t* d, float to_go, float gs);
 // The anticipation distance (m) of the turn from the active leg into the next at gs; 0 with no
 // next leg or a turn of more than 120 degrees (flown over).
 float nav_rte_turn_dist(const uint8_t* d, float gs);
+// The turn at the active leg's end into the next leg: its angle (radians, positive right) and
+// the next leg's initial course (true); false with no next leg or legs without two ends.
+bool nav_rte_next_turn(const uint8_t* d, float* turn, float* next_crs);
+// The ident text of leg n's waypoint (up to 12 characters, terminated): false beyond the count.
+bool nav_rte_wpt_ident(const uint8_t* d, uint8_t n, char* out13);
 // The digest's first leg of the approach part (255 without a digest).
 uint8_t nav_rte_appr_leg(void);
 // The digest's origin and destination positions (radians; not positions when there are none):
