@@ -1782,3 +1782,47 @@ TEST_F(nav_rte_fx, ParallelTrackThatCannotBeFlownIsAlertedOnce) {
   at(39, -95, 225);
   EXPECT_EQ(k, kf::alerts().size()) << "a feasible offset raises nothing";
 }
+
+// A leg that ends where the pilot says (VM here) suspends the sequencing when it becomes active
+// (818 = 1): it stays active past its end, with no turn advisory, until the pilot activates
+// another leg, which resumes it (818 = 2).
+TEST_F(nav_rte_fx, ManualLegSuspendsTheSequencingUntilAnotherLegIsActivated) {
+  const std::array<double, 2> wpt_d{38.72655130917007, -94.79354202383209};   // 20 km east of C
+  route({WPT_A, WPT_B, WPT_C, wpt_d});
+  x[NAV_EXT_DONE] = 0;
+  x[NAV_EXT_LEGS + NAV_EXT_LEG_SIZE * 2 + NAV_EXT_L_TYPE] = 21;   // B to C: VM
+  x[NAV_EXT_DONE] = 1;
+  at(39, -95, 225);
+  ASSERT_EQ(1, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_NE(1, n[818]);
+  before(WPT_A, WPT_B, 1524, 225);
+  ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(1, n[818]) << "suspended";
+  kf::set_ms(kf::ms() + 5000);   // past the turn's "now"
+  before(WPT_B, WPT_C, 1000, 135);
+  EXPECT_EQ(4, n[508]) << "no turn advisory while suspended";
+  before(wpt_d, WPT_C, 500, 90);   // 500 m past C
+  EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]) << "not sequenced while suspended";
+  EXPECT_EQ(1, n[818]);
+
+  kf::set_caller(NAVAPP_NAV_TASK);
+  nav_main_tick();   // the region fresh again for the client
+  kf::set_msg_size(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE);
+  kf::set_caller(9);
+  ASSERT_TRUE(nav_sync_actv_leg(3));
+  EXPECT_EQ(std::vector<int32_t>{NAVAPP_OK}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
+  kf::set_caller(NAVAPP_PVT_TASK);
+  EXPECT_EQ(3, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(2, n[818]) << "resumed";
+  before(wpt_d, WPT_C, 500, 90);
+  EXPECT_EQ(3, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_NEAR(19500.0f, f32_at(n, NAV_OFS_ATK), 5.0f) << "C to D flown";
+
+  // Activating the manual leg again suspends at once.
+  kf::set_caller(9);
+  ASSERT_TRUE(nav_sync_actv_leg(2));
+  EXPECT_EQ(std::vector<int32_t>{NAVAPP_OK}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
+  kf::set_caller(NAVAPP_PVT_TASK);
+  EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(1, n[818]);
+}

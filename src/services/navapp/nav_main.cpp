@@ -491,6 +491,7 @@ extern "C" void nav_main_posn_updt(void) {
       renew_mag_var(d, p, now);
       if (!spd) gs = trk = 0.0f;
       to_go = fly_path(d, p, gs, trk, now);
+      nav_rte_susp(d);
       nav_scl_updt(d, p);
     }
     nav_alrt_sts(d, to_go, gs, pilot_var(d), now);

@@ -32,6 +32,11 @@ enum : uint32_t {
   RTE_ACTV = 1,
   MODE_OBS = 1,
   NO_APPR = 255,
+  SUSP_ON = 1,     // sequencing suspended
+  SUSP_OFF = 2,    // sequencing automatic
+  LEG_FM = 10,
+  LEG_HM = 13,
+  LEG_VM = 21,
   NAV_LEG_OFS_IDENT = 8,   // the waypoint's ident text
   NAV_IDENT_LEN = 12,
 };
@@ -160,13 +165,26 @@ extern "C" void nav_rte_idle(uint8_t* d) {
 }
 
 extern "C" void nav_rte_adopted(uint8_t* d) {
-  if (d[NAV_OFS_RTE_STATE] != RTE_ACTV || d[NAV_OFS_ACTV_LEG] < d[NAV_OFS_LEG_CNT]) return;
-  if (d[NAV_OFS_LEG_CNT] >= 2) {
-    set_actv(d, 1);
-    return;
+  if (d[NAV_OFS_RTE_STATE] == RTE_ACTV && d[NAV_OFS_ACTV_LEG] >= d[NAV_OFS_LEG_CNT]) {
+    if (d[NAV_OFS_LEG_CNT] >= 2) {
+      set_actv(d, 1);
+    } else {
+      d[NAV_OFS_RTE_STATE] = RTE_NONE;
+      d[NAV_OFS_ACTV_LEG] = NAV_LEG_NONE;
+    }
   }
-  d[NAV_OFS_RTE_STATE] = RTE_NONE;
-  d[NAV_OFS_ACTV_LEG] = NAV_LEG_NONE;
+  nav_rte_susp(d);
+}
+
+extern "C" void nav_rte_susp(uint8_t* d) {
+  if (d[NAV_OFS_MODE] == MODE_OBS) return;
+  const uint8_t n = d[NAV_OFS_ACTV_LEG];
+  const uint8_t type = d[NAV_OFS_RTE_STATE] == RTE_ACTV && n < d[NAV_OFS_LEG_CNT] && n < NAV_LEG_MAX
+                           ? leg_at(d, n)[NAV_LEG_OFS_TYPE]
+                           : uint8_t{0};
+  const bool manual = type == LEG_FM || type == LEG_HM || type == LEG_VM;
+  if (manual) d[OFS_SUSP] = SUSP_ON;
+  else if (d[OFS_SUSP] == SUSP_ON) d[OFS_SUSP] = SUSP_OFF;
 }
 
 extern "C" bool nav_rte_wpt_posn(const uint8_t* d, uint8_t n, uint32_t id, float* out) {

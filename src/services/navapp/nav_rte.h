@@ -21,6 +21,9 @@ void nav_rte_idle(uint8_t* d);
 // After a synchronisation record's adoption: a plan activated or edited without a leg of its
 // table (leg 255 or past the count) flies its second waypoint; without two legs, nothing.
 void nav_rte_adopted(uint8_t* d);
+// Waypoint sequencing stops at a leg that ends where the pilot says (types 10 FM, 13 HM and 21
+// VM: suspend mode 1) and resumes once another leg is active (mode 2); OBS keeps its own mode.
+void nav_rte_susp(uint8_t* d);
 // The position (radians) at which leg n of the region's table ends when its waypoint is id (a
 // direct-to the route's waypoint): false otherwise.
 bool nav_rte_wpt_posn(const uint8_t* d, uint8_t n, uint32_t id, float* out);
