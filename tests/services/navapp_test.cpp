@@ -1826,3 +1826,36 @@ TEST_F(nav_rte_fx, ManualLegSuspendsTheSequencingUntilAnotherLegIsActivated) {
   EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]);
   EXPECT_EQ(1, n[818]);
 }
+
+// The turn block describes the turn at B that the map draws: left, the anticipation 1524.77 m and
+// radius 1527.887 m at 80 m/s, the inbound course (as its sine and cosine) and the outbound 135
+// degrees, the vertex B and the centre, which lies one radius from where the turn begins and ends.
+TEST_F(nav_rte_fx, TurnBlockDescribesTheTurnAhead) {
+  route({WPT_A, WPT_B, WPT_C});
+  before(WPT_A, WPT_B, 5000, 225);
+  const uint8_t* b = n + 23032;
+  ASSERT_EQ(1, b[5]) << "valid";
+  EXPECT_EQ(1, b[0]) << "left";
+  EXPECT_NEAR(1524.77f, f32_at(b, 20), 0.05f);
+  EXPECT_NEAR(1527.887f, f32_at(b, 44), 0.01f);
+  EXPECT_NEAR(135.0, deg_of(f32_at(b, 16)), 2e-3);
+  double az_ba = 0, m = 0;
+  ASSERT_TRUE(geod_inverse(WPT_B[0], WPT_B[1], WPT_A[0], WPT_A[1], &az_ba, &m)) << "GeodSolve is not installed";
+  const double in_deg = az_ba + 180;
+  EXPECT_NEAR(in_deg, deg_of(std::atan2(f32_at(b, 80), f32_at(b, 84))), 1e-3);
+  EXPECT_NEAR(WPT_B[0], f32_at(b, 120) / D2R, 1e-5);
+  EXPECT_NEAR(WPT_B[1], f32_at(b, 124) / D2R, 1e-5);
+  const double c_lat = f32_at(b, 112) / D2R, c_lon = f32_at(b, 116) / D2R;
+  double s_lat, s_lon, e_lat, e_lon, az, to_s, to_e;
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], az_ba, 1524.77, &s_lat, &s_lon));
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 135, 1524.77, &e_lat, &e_lon));
+  ASSERT_TRUE(geod_inverse(c_lat, c_lon, s_lat, s_lon, &az, &to_s));
+  ASSERT_TRUE(geod_inverse(c_lat, c_lon, e_lat, e_lon, &az, &to_e));
+  EXPECT_NEAR(1527.887, to_s, 1.0) << "from the turn's start";
+  EXPECT_NEAR(1527.887, to_e, 1.0) << "to the turn's end";
+
+  // Past the last turn there is none.
+  before(WPT_A, WPT_B, 1000, 225);
+  ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(0, b[5]) << "B to C is the last leg";
+}

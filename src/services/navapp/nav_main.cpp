@@ -41,6 +41,7 @@ enum : uint32_t {
   ALRM_SIZE = 8,
   STS_CODE = 508,         // the status advisory: none
   STS_NONE = 4,
+  TURN_VALID = 23037,     // the turn block's valid byte
   DB_CHANGED = 0x0000,   // the notice after an aviation-database change
   REG_CHGD = 0x0001,     // the registry's notices of a changed tag
   REG_XFIL = 0x0002,
@@ -492,7 +493,10 @@ extern "C" void nav_main_posn_updt(void) {
       if (!spd) gs = trk = 0.0f;
       to_go = fly_path(d, p, gs, trk, now);
       nav_rte_susp(d);
+      nav_rte_turn_blk(d, gs);
       nav_scl_updt(d, p);
+    } else {
+      d[TURN_VALID] = 0;
     }
     nav_alrt_sts(d, to_go, gs, pilot_var(d), now);
     tell_map(d);

@@ -37,6 +37,19 @@ enum : uint32_t {
   LEG_FM = 10,
   LEG_HM = 13,
   LEG_VM = 21,
+  OFS_TURN = 23032,   // the turn block
+  TURN_SIZE = 128,
+  TURN_DIR = 0,
+  TURN_VALID = 5,
+  TURN_OUT_CRS = 16,
+  TURN_DIST = 20,
+  TURN_RAD = 44,
+  TURN_IN_SIN = 80,
+  TURN_IN_COS = 84,
+  TURN_CENTRE = 112,
+  TURN_VERTEX = 120,
+  TURN_LEFT = 1,
+  TURN_RIGHT = 2,
   NAV_LEG_OFS_IDENT = 8,   // the waypoint's ident text
   NAV_IDENT_LEN = 12,
 };
@@ -233,6 +246,33 @@ extern "C" float nav_rte_turn_dist(const uint8_t* d, float gs) {
   if (turn > FLY_OVER) return 0.0f;
   nav_intf_is_attached();   // the radius reads the bank limit from the region
   return nav_intf_get_turn_rad(gs) * std::tan(turn * 0.5f);
+}
+
+extern "C" void nav_rte_turn_blk(uint8_t* d, float gs) {
+  uint8_t* b = d + OFS_TURN;
+  memset(b, 0, TURN_SIZE);
+  float turn, out_crs, in_first, in_last, from[2], vertex[2];
+  const uint8_t n = d[NAV_OFS_ACTV_LEG];
+  if (d[NAV_OFS_RTE_STATE] != RTE_ACTV || d[NAV_OFS_MODE] == MODE_OBS || d[OFS_SUSP] == SUSP_ON ||
+      !nav_rte_next_turn(d, &turn, &out_crs) || std::fabs(turn) > FLY_OVER || !leg_courses(leg_at(d, n), &in_first, &in_last))
+    return;
+  leg_ends(leg_at(d, n), from, vertex);
+  nav_intf_is_attached();   // the radius reads the bank limit from the region
+  const float r = nav_intf_get_turn_rad(gs), dist = r * std::tan(std::fabs(turn) * 0.5f);
+  const bool right = turn > 0;
+  float start[2], centre[2];
+  nav_ell_direct(start, vertex, dist, mth_wrap_pi_s(in_last + float(M_PI)));
+  nav_ell_direct(centre, start, r, mth_wrap_pi_s(in_last + (right ? 0.5f : -0.5f) * float(M_PI)));
+  b[TURN_DIR] = right ? TURN_RIGHT : TURN_LEFT;
+  b[TURN_VALID] = 1;
+  memcpy(b + TURN_OUT_CRS, &out_crs, 4);
+  memcpy(b + TURN_DIST, &dist, 4);
+  memcpy(b + TURN_RAD, &r, 4);
+  const float s_in = std::sin(in_last), c_in = std::cos(in_last);
+  memcpy(b + TURN_IN_SIN, &s_in, 4);
+  memcpy(b + TURN_IN_COS, &c_in, 4);
+  memcpy(b + TURN_CENTRE, centre, 8);
+  memcpy(b + TURN_VERTEX, vertex, 8);
 }
 
 extern "C" bool nav_rte_seq(uint8_t* d, float to_go, float gs) {

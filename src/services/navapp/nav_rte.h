@@ -40,6 +40,11 @@ float nav_rte_turn_dist(const uint8_t* d, float gs);
 bool nav_rte_next_turn(const uint8_t* d, float* turn, float* next_crs);
 // The ident text of leg n's waypoint (up to 12 characters, terminated): false beyond the count.
 bool nav_rte_wpt_ident(const uint8_t* d, uint8_t n, char* out13);
+// The turn block (128 bytes at 23032) of the turn at the active leg's end at ground speed gs:
+// direction (byte 0: 1 left, 2 right), valid (byte 5), the outbound course (16), the
+// anticipation distance (20), the radius (44), the inbound course's sine and cosine (80, 84),
+// the turn's centre (112) and its vertex, the leg's end (120); not valid without such a turn.
+void nav_rte_turn_blk(uint8_t* d, float gs);
 // The digest's first leg of the approach part (255 without a digest).
 uint8_t nav_rte_appr_leg(void);
 // The digest's origin and destination positions (radians; not positions when there are none):
