@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +38,7 @@
 #include "host_trainer.h"
 #include "ref_picture.h"
 #include "task_fixture.h"
+#include "task_fixture_ovl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "tsk_types.h"
@@ -67,6 +69,8 @@ constexpr int START_MS = 60000, KEY_HOLD_MS = 150, KEY_TRIES = 3, PAGE_WAIT_MS =
 // The multi-function display's page title (in the status box), which names the page on top, and
 // its whole page area.
 constexpr scrn_rect FPL_TITLE = host_test::PAGE_TITLE, FPL_PAGE = {151, 56, 873, 686};
+// The status box at the top: the data bar's fields and the page title.
+constexpr scrn_rect STATUS_BOX = {264, 0, 496, 56};
 
 // This program's I/O process D: reports itself running, writes route 0 as soon as the aviation database answers (a few
 // tries, 100 ms apart), has the database manager reload it once the manager's process runs
@@ -147,6 +151,22 @@ void run_rte_steps() {
   g_steps_done.store(true);
 }
 
+// The GPS stand-in, once the test asks for it: a fix at XDM1 (39 N 95 W) on the track of the leg
+// to XDM2 (045.947 degrees true) at 120 kt, at rest between renewals, renewed every second
+// (bounded: 40 minutes).
+constexpr double XDM1_LAT = 39.0 * M_PI / 180.0, XDM1_LON = -95.0 * M_PI / 180.0;
+constexpr float GPS_TRK = static_cast<float>(45.947182 * M_PI / 180.0), GPS_GS_MPS = 61.733333f, GPS_ALT_M = 320.0f;
+constexpr uint32_t GPS_RENEWALS = 2400, GPS_RENEW_MS = 1000;
+std::atomic<bool> g_gps{false};
+std::atomic<bool> g_gps_fixed{false};
+
+void renew_gps() {
+  for (uint32_t i = 0; i < GPS_RENEWALS; ++i) {
+    if (g_gps.load() && fixture_posn_fix_3d(XDM1_LAT, XDM1_LON, GPS_ALT_M, GPS_TRK, GPS_GS_MPS)) g_gps_fixed.store(true);
+    TSK_pvg_suspend(GPS_RENEW_MS);
+  }
+}
+
 void route_proc_main() {
   static const char* const IDENTS[] = {"XDM1", "XDM2"};
   // Running at once: the start goes on (and starts the manager's loop) only once every process
@@ -168,6 +188,7 @@ void route_proc_main() {
   if (loaded) g_route_legs.store(route0_fixture_leg_cnt());
   g_route_written.store(r == 1 && loaded ? 1 : -1);
   if (loaded) run_rte_steps();
+  renew_gps();
   for (;;) {
     uint32_t bits = 0;
     TSK_pvg_wait_evnt(&bits);
@@ -290,6 +311,59 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.find("DBM: not part of this trainer, idle"), std::string::npos) << err;
+  EXPECT_EQ(err.find("route request not answered"), std::string::npos) << err;
+}
+
+// The same unit and route 0 with a GPS fix at XDM1 on the leg's track at 120 kt: the navigation
+// task flies the active leg XDM1 to XDM2, and the status box above the map reads the ground speed
+// "120KT", the desired track "045°" and the track "045°" (045.947 degrees true less the
+// variation of 1.40 degrees east at XDM1) and the time to go "00:12" (48008.70 m at 61.73 m/s,
+// 778 s): the reviewed picture of the box.
+TEST(FplTrainer, TheStatusBoxShowsTheActiveLegFromAFixAtItsStart) {
+  if (!have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
+  host_test::set_mfd1();
+  set_setting("TestMode", 0);
+  std::error_code card_ec;
+  fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, card_ec);
+  ASSERT_FALSE(card_ec) << card_ec.message();
+  set_setting("DatacardIn", 1);
+  set_setting("DatacardIn2", 0);
+  g_route_written.store(0);
+  g_steps_done.store(false);
+  g_gps.store(false);
+  g_gps_fixed.store(false);
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
+  ASSERT_TRUE(power_up(w));
+  ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) == RUNNING; }, START_MS));
+  ASSERT_TRUE(host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; },
+                                        host_test::PWRP_END_BOUND_MS));
+  ASSERT_TRUE(poll_until([] { return g_route_written.load() != 0; }, START_MS));
+  ASSERT_EQ(g_route_written.load(), 1) << "route 0 was not written or not reloaded: " << g_reload_answer.load();
+  ASSERT_TRUE(poll_until([] { return g_steps_done.load(); }, START_MS));
+
+  g_gps.store(true);
+  ASSERT_TRUE(poll_until([] { return g_gps_fixed.load(); }, PAGE_WAIT_MS)) << "no position fix";
+  capture c;
+  const bool shown = poll_until([&] {
+    return take_capture(&c) && picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_status_box",
+                                                    STATUS_BOX.w, STATUS_BOX.h, c.rgba(STATUS_BOX));
+  }, PAGE_WAIT_MS);
+  EXPECT_TRUE(shown) << "the status box did not show the active leg";
+  if (!c.bytes.empty()) host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / "fpl_status_capture.bmp", c.bytes);
+  ASSERT_FALSE(c.bytes.empty());
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_status_box", STATUS_BOX.w, STATUS_BOX.h,
+                           c.rgba(STATUS_BOX));
+
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.find("route request not answered"), std::string::npos) << err;
 }
 
