@@ -20,6 +20,7 @@
 #include "nav_intf_tst.h"
 #include "nav_cdi.h"
 #include "nav_ext_intf.h"
+#include "nav_hold.h"
 #include "nav_rte.h"
 #include "nav_sctr.h"
 #include "nav_svc_intf.h"
@@ -1858,4 +1859,117 @@ TEST_F(nav_rte_fx, TurnBlockDescribesTheTurnAhead) {
   before(WPT_A, WPT_B, 1000, 225);
   ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]);
   EXPECT_EQ(0, b[5]) << "B to C is the last leg";
+}
+
+TEST(nav_hold, EntryByTheSeventyDegreeRule) {
+  struct {
+    double rel_deg;   // arrival course less the inbound course
+    bool right;
+    uint8_t entry;
+  } const cases[] = {
+      {0, true, NAV_HOLD_DIRECT},        {109.9, true, NAV_HOLD_DIRECT},    {110.1, true, NAV_HOLD_TEARDROP},
+      {179.9, true, NAV_HOLD_TEARDROP},  {-69.9, true, NAV_HOLD_DIRECT},    {-70.1, true, NAV_HOLD_PARALLEL},
+      {-179.9, true, NAV_HOLD_PARALLEL}, {70.1, false, NAV_HOLD_PARALLEL},  {69.9, false, NAV_HOLD_DIRECT},
+      {-109.9, false, NAV_HOLD_DIRECT},  {-110.1, false, NAV_HOLD_TEARDROP},
+  };
+  for (const auto& c : cases) {
+    const float inbound = float(45 * D2R);
+    const float arr = float(std::remainder(45 + c.rel_deg, 360.0) * D2R);
+    EXPECT_EQ(c.entry, nav_hold_entry(arr, inbound, c.right)) << c.rel_deg << (c.right ? " right" : " left");
+  }
+}
+
+namespace {
+
+// Leg i of the digest made a hold at its waypoint: type, inbound course (degrees true), turns
+// and legs of len seconds.
+void make_hold(uint8_t* x, uint32_t i, uint8_t type, double inbound_deg, bool right, float len_s) {
+  x[NAV_EXT_DONE] = 0;
+  uint8_t* l = x + NAV_EXT_LEGS + NAV_EXT_LEG_SIZE * i;
+  l[NAV_EXT_L_TYPE] = type;
+  l[NAV_EXT_L_TURN] = right ? 2 : 1;
+  put_f32_at(l, NAV_EXT_L_G64, float(inbound_deg * D2R));
+  put_f32_at(l, NAV_EXT_L_G68, len_s);
+  l[NAV_EXT_L_G72] = 1;
+  x[NAV_EXT_DONE] = 1;
+}
+
+uint16_t hold_time_s() {
+  kf::set_caller(NAVAPP_NAV_TASK);
+  nav_main_tick();
+  uint16_t s = 0;
+  const bool ok = NAV_get_hold_time(&s);
+  kf::set_caller(NAVAPP_PVT_TASK);
+  return ok ? s : uint16_t(0xFFFF);
+}
+
+}  // namespace
+
+// A hold to a manual termination at B, inbound 045 and right turns, after A to B (final course
+// 224.88 degrees): the advisory gives the teardrop entry with the inbound course from 10 s before
+// B, the hold begins over B (no turn anticipated) and counts its time, flying the inbound course
+// through B, and it waits for the pilot however long it lasts.
+TEST_F(nav_rte_fx, HoldToAManualTerminationIsEnteredByItsSectorAndWaits) {
+  route({WPT_A, WPT_B, WPT_B});
+  make_hold(x, 2, 13, 45, true, 60);
+  at(39, -95, 225);
+  ASSERT_EQ(1, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(0, n[23037]) << "no turn block into a hold";
+  before(WPT_A, WPT_B, 810, 225);
+  EXPECT_EQ(4, n[508]);
+  before(WPT_A, WPT_B, 790, 225);
+  const float var = f32_at(n, NAV_OFS_MAG_VAR);
+  EXPECT_EQ(NAV_HOLD_TEARDROP, n[508]) << "\"Hold teardrop\"";
+  EXPECT_NEAR(45.0 - var / D2R, deg_of(f32_at(n, 496)), 0.01);
+  EXPECT_NEAR(790 / 80.0, f32_at(n, 500), 0.01);
+  before(WPT_A, WPT_B, 1, 225);
+  EXPECT_EQ(1, n[NAV_OFS_ACTV_LEG]) << "over the fix, not before it";
+  EXPECT_EQ(0u, utl_get_le32(n + 240));
+
+  double az_ba = 0, m = 0, lat = 0, lon = 0;
+  ASSERT_TRUE(geod_inverse(WPT_B[0], WPT_B[1], WPT_A[0], WPT_A[1], &az_ba, &m)) << "GeodSolve is not installed";
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], az_ba + 180, 200, &lat, &lon));
+  at(lat, lon, 225);
+  ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]) << "the hold";
+  EXPECT_EQ(1, n[818]) << "waits for the pilot";
+  const uint32_t start = utl_get_le32(n + 240);
+  EXPECT_EQ(kf::ms(), start);
+  EXPECT_NEAR(45.0, deg_of(f32_at(n, NAV_OFS_DTK)), 0.2) << "the inbound course (abeam, 200 m from B)";
+  EXPECT_NEAR(200.0f, f32_at(n, NAV_OFS_ATK), 1.0f);
+  EXPECT_NEAR(0.0f, f32_at(n, NAV_OFS_XTK), 1.0f);
+  EXPECT_EQ(0u, hold_time_s());
+  kf::set_ms(kf::ms() + 61000);
+  EXPECT_EQ(61u, hold_time_s());
+  kf::set_ms(kf::ms() + 600000);
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 45, 200, &lat, &lon));   // past B inbound
+  at(lat, lon, 45);
+  EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]) << "still holding after 11 minutes";
+  EXPECT_EQ(start, utl_get_le32(n + 240));
+}
+
+// A hold that ends by itself (HF) is left at its fix once one circuit is flown: at 80 m/s two
+// half turns of 1527.887 m and two one-minute legs take 240.0 s.
+TEST_F(nav_rte_fx, HoldToAFixIsLeftAtTheFixAfterOneCircuit) {
+  route({WPT_A, WPT_B, WPT_B, WPT_C});
+  make_hold(x, 2, 12, 45, true, 60);
+  at(39, -95, 225);
+  double az_ba = 0, m = 0, lat = 0, lon = 0;
+  ASSERT_TRUE(geod_inverse(WPT_B[0], WPT_B[1], WPT_A[0], WPT_A[1], &az_ba, &m)) << "GeodSolve is not installed";
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], az_ba + 180, 200, &lat, &lon));
+  at(lat, lon, 225);
+  ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_NE(1, n[818]);
+  const uint32_t start = kf::ms();
+  double past_lat, past_lon, out_lat, out_lon;
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 45, 200, &past_lat, &past_lon));   // past B inbound
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 225, 1000, &out_lat, &out_lon));   // before it
+  kf::set_ms(start + 239000);   // a second short of a circuit
+  at(past_lat, past_lon, 45);
+  EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  kf::set_ms(start + 240100);
+  at(out_lat, out_lon, 225);   // on the outbound side: not at the fix
+  EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  at(past_lat, past_lon, 45);
+  EXPECT_EQ(3, n[NAV_OFS_ACTV_LEG]) << "B to C";
+  EXPECT_EQ(0u, utl_get_le32(n + 240));
 }

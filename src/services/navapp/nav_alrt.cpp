@@ -1,7 +1,8 @@
 // The navigation's advisories and alerts. Each cycle's advisory is one of: the turn into the next
 // leg ahead, counted down from 10 s before the turn begins (code 8: "Turn left to", "Turn right
 // to", or "Next DTK" for a turn under 10 degrees, with the next leg's course); the turn begun, for
-// 5 s after the leg advanced (code 7, "... now"); within 10 s of the last waypoint of the route or
+// 5 s after the leg advanced (code 7, "... now"); the entry into a hold that follows, from 10 s
+// before its fix (codes 1..3, with the inbound course); within 10 s of the last waypoint of the route or
 // of a direct-to (code 0, "Arriving at waypoint"); otherwise none (code 4). Courses are in the
 // pilot's heading reference.
 // The system alerts: "WPT ARRIVAL" once for each waypoint inside the arrival alert's distance
@@ -16,6 +17,7 @@
 #include <cstring>
 
 #include "mth.h"
+#include "nav_hold.h"
 #include "nav_intf.h"
 #include "nav_intf_rqst.h"
 #include "nav_path.h"
@@ -235,9 +237,16 @@ extern "C" void nav_alrt_sts(uint8_t* d, float to_go, float gs, float var, uint3
     return;
   }
   g_turn.begun = false;
-  float turn, next_crs;
+  float turn, next_crs, inbound;
+  uint8_t entry;
   const bool moving = gs >= MIN_GS;
-  if (sequencing(d) && nav_rte_next_turn(d, &turn, &next_crs)) {
+  if (sequencing(d) && nav_hold_next_entry(d, &entry, &inbound)) {
+    g_turn.ahead = false;
+    if (moving && to_go / gs <= AHEAD_S) {
+      put_sts(d, entry, mth_wrap_pi_s(inbound - var), std::fmax(to_go / gs, 0.0f), 0);
+      return;
+    }
+  } else if (sequencing(d) && nav_rte_next_turn(d, &turn, &next_crs)) {
     g_turn.ahead = true;
     g_turn.sub = turn_sub(turn);
     g_turn.crs = next_crs;

@@ -10,6 +10,7 @@
 
 #include "mth.h"
 #include "nav_alrt.h"
+#include "nav_hold.h"
 #include "nav_intf_rqst.h"
 #include "nav_intf_tst.h"
 #include "nav_path.h"
@@ -326,22 +327,36 @@ void renew_mag_var(uint8_t* d, const double* p, uint32_t now) {
 // the next leg's once the active leg advanced.
 bool is_dead_reckoned(uint8_t fix) { return fix == PVT_DR_GPS || fix == PVT_DR_WAAS; }
 
+// The active route leg as the path: a hold's inbound course through its fix, another leg's
+// geodesic; false (no path) for a leg without two ends.
+bool leg_path(const uint8_t* d) {
+  float a[2], b[2], inbound;
+  if (nav_hold_leg(d, d[NAV_OFS_ACTV_LEG], b, &inbound)) {
+    nav_path_thru(b, inbound);
+    return true;
+  }
+  if (!nav_rte_actv_ends(d, a, b)) return false;
+  nav_path_line(a, b);
+  return true;
+}
+
 // The along-track distance to go of the path flown (not a number without one).
 float fly_path(uint8_t* d, const double* p, float gs, float trk, uint32_t now) {
-  float a[2], b[2];
   nav_path_obs(d[NAV_OFS_MODE] == MODE_OBS, get_f32(d + OFS_OBS_TRUE));
-  if (d[NAV_OFS_RTE_STATE] == 1) {
-    if (!nav_rte_actv_ends(d, a, b)) {
-      nav_path_reset();
-      return NAN;
-    }
-    nav_path_line(a, b);
+  if (d[NAV_OFS_RTE_STATE] == 1 && !leg_path(d)) {
+    nav_path_reset();
+    return NAN;
   }
   const float to_go = nav_path_updt(d, p, gs, trk, now);
-  if (!std::isfinite(to_go) || !nav_rte_seq(d, to_go, gs)) return to_go;
-  nav_alrt_turn_begun(now);
-  if (!nav_rte_actv_ends(d, a, b)) return NAN;
-  nav_path_line(a, b);
+  if (!std::isfinite(to_go)) return to_go;
+  nav_hold_updt(d, now);
+  if (nav_rte_seq(d, to_go, gs)) {
+    nav_alrt_turn_begun(now);
+  } else if (!(nav_hold_done(d, to_go, gs, now) && nav_rte_leave_hold(d))) {
+    return to_go;
+  }
+  nav_hold_updt(d, now);
+  if (!leg_path(d)) return NAN;
   return nav_path_updt(d, p, gs, trk, now);
 }
 

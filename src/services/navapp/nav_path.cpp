@@ -114,6 +114,10 @@ extern "C" bool nav_path_crs_through(const double* p, float* crs) {
   return true;
 }
 
+extern "C" void nav_path_thru(const float* fix, float crs) {
+  g_path = {true, true, {fix[0], fix[1]}, {fix[0], fix[1]}, true, crs};
+}
+
 extern "C" void nav_path_line(const float* from, const float* to) {
   g_path = {true, true, {to[0], to[1]}, {from[0], from[1]}, false, 0.0f};
 }

@@ -16,6 +16,9 @@ bool nav_path_dto(uint8_t* d, const float* tgt, const double* here);
 void nav_path_dto_crs(float crs);
 // The geodesic from one position to another (radians, latitude first) as the path: a route leg.
 void nav_path_line(const float* from, const float* to);
+// The line through fix (radians) on the course crs (true, radians) as the path: a hold's
+// inbound course.
+void nav_path_thru(const float* fix, float crs);
 // In OBS (on) the path is the line through its waypoint on the course crs (true, radians): the
 // waypoint stays, the course replaces the path's own; off, the path is its own again.
 void nav_path_obs(bool on, float crs);

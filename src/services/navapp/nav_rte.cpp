@@ -13,6 +13,7 @@
 #include "mth.h"
 #include "nav_ext_intf.h"
 #include "nav_geo.h"
+#include "nav_hold.h"
 #include "nav_intf.h"
 #include "nav_intf_rqst.h"
 #include "tsk_usr.h"
@@ -223,6 +224,8 @@ extern "C" bool nav_rte_actv_ends(const uint8_t* d, float* from, float* to) {
 extern "C" bool nav_rte_next_turn(const uint8_t* d, float* turn, float* next_crs) {
   const uint32_t n = d[NAV_OFS_ACTV_LEG];
   if (n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return false;
+  // A hold is entered over its fix, and left from it: no turn is anticipated.
+  if (nav_hold_is_leg(leg_at(d, n)[NAV_LEG_OFS_TYPE]) || nav_hold_is_leg(leg_at(d, n + 1)[NAV_LEG_OFS_TYPE])) return false;
   float in_first, in_last, out_first, out_last;
   if (!leg_courses(leg_at(d, n), &in_first, &in_last) || !leg_courses(leg_at(d, n + 1), &out_first, &out_last))
     return false;
@@ -279,7 +282,15 @@ extern "C" bool nav_rte_seq(uint8_t* d, float to_go, float gs) {
   const uint32_t n = d[NAV_OFS_ACTV_LEG];
   if (d[NAV_OFS_RTE_STATE] != RTE_ACTV || d[NAV_OFS_MODE] == MODE_OBS || d[OFS_SUSP] == 1) return false;
   if (n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return false;
+  if (nav_hold_is_leg(leg_at(d, n)[NAV_LEG_OFS_TYPE])) return false;   // left by nav_rte_leave_hold
   if (!(to_go < 0.0f || to_go <= nav_rte_turn_dist(d, gs))) return false;
+  set_actv(d, static_cast<uint8_t>(n + 1));
+  return true;
+}
+
+extern "C" bool nav_rte_leave_hold(uint8_t* d) {
+  const uint32_t n = d[NAV_OFS_ACTV_LEG];
+  if (d[NAV_OFS_RTE_STATE] != RTE_ACTV || n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return false;
   set_actv(d, static_cast<uint8_t>(n + 1));
   return true;
 }

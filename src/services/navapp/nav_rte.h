@@ -32,6 +32,8 @@ bool nav_rte_actv_ends(const uint8_t* d, float* from, float* to);
 // Advances the active leg by one when the along-track distance to go, to_go (m), is within the
 // turn's anticipation at ground speed gs (m/s) or past the waypoint: true when it advanced.
 bool nav_rte_seq(uint8_t* d, float to_go, float gs);
+// The active hold, flown, gives way to the next leg: true when there is one.
+bool nav_rte_leave_hold(uint8_t* d);
 // The anticipation distance (m) of the turn from the active leg into the next at gs; 0 with no
 // next leg or a turn of more than 120 degrees (flown over).
 float nav_rte_turn_dist(const uint8_t* d, float gs);
