@@ -1973,3 +1973,70 @@ TEST_F(nav_rte_fx, HoldToAFixIsLeftAtTheFixAfterOneCircuit) {
   EXPECT_EQ(3, n[NAV_OFS_ACTV_LEG]) << "B to C";
   EXPECT_EQ(0u, utl_get_le32(n + 240));
 }
+
+// ACTIVATE LEG on a hold flies a direct-to its fix from where the aircraft is (the go-from), and
+// the route is joined over the fix: the hold begins.
+TEST_F(nav_rte_fx, ActivatingAHoldFliesToItsFixFromHereAndEntersIt) {
+  route({WPT_A, WPT_B, WPT_B});
+  make_hold(x, 2, 13, 45, true, 60);
+  double lat = 0, lon = 0;
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 90, 8000, &lat, &lon)) << "GeodSolve is not installed";
+  at(lat, lon, 270);
+  ASSERT_EQ(1, n[NAV_OFS_ACTV_LEG]);
+  kf::set_msg_size(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE);
+  kf::set_caller(9);
+  ASSERT_TRUE(nav_sync_actv_leg(2));
+  EXPECT_EQ(std::vector<int32_t>{NAVAPP_OK}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
+  kf::set_caller(NAVAPP_PVT_TASK);
+  EXPECT_EQ(2, n[NAV_OFS_RTE_STATE]) << "a direct-to the route's fix";
+  EXPECT_EQ(1, n[NAV_OFS_ACTV_LEG]);
+  at(lat, lon, 270);
+  kf::set_caller(NAVAPP_NAV_TASK);
+  double gofrom[2] = {0, 0};
+  EXPECT_TRUE(NAV_get_gofrom(gofrom));
+  kf::set_caller(NAVAPP_PVT_TASK);
+  EXPECT_NEAR(lat, gofrom[0] / D2R, 1e-5) << "from here";
+  EXPECT_NEAR(lon, gofrom[1] / D2R, 1e-5);
+  EXPECT_NEAR(8000.0f, f32_at(n, NAV_OFS_ATK), 2.0f);
+  EXPECT_NEAR(0.0f, f32_at(n, NAV_OFS_XTK), 2.0f);
+
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 90, 100, &lat, &lon));
+  at(lat, lon, 270);
+  EXPECT_EQ(2, n[NAV_OFS_RTE_STATE]) << "not before the fix";
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 270, 200, &lat, &lon));
+  at(lat, lon, 270);
+  EXPECT_EQ(1, n[NAV_OFS_RTE_STATE]) << "the route joined";
+  EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]) << "the hold";
+  EXPECT_EQ(kf::ms(), utl_get_le32(n + 240));
+  EXPECT_EQ(1, n[818]);
+}
+
+// A direct-to a route waypoint joins the route at the next leg where the turn into it begins:
+// from a point 10 km north of B the direct-to's final course is 180 degrees, the turn to B to C's
+// 135 degrees is 45 degrees left, anticipated by r tan(22.5) = 632.87 m at 80 m/s.
+TEST_F(nav_rte_fx, DirectToARouteWaypointJoinsTheRouteAtTheNextLeg) {
+  route({WPT_A, WPT_B, WPT_C});
+  double lat = 0, lon = 0;
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 0, 10000, &lat, &lon)) << "GeodSolve is not installed";
+  at(lat, lon, 180);
+  const float b_posn[2] = {float(WPT_B[0] * D2R), float(WPT_B[1] * D2R)};
+  kf::set_msg_size(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE);
+  kf::set_caller(9);
+  ASSERT_TRUE(nav_sync_set_dto_nocrs(0x101, 1, NAV_INVALID_F, 0, 0, b_posn, 0, 0, 0, 0, "WPTB"));
+  EXPECT_EQ(std::vector<int32_t>{NAVAPP_OK}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
+  kf::set_caller(NAVAPP_PVT_TASK);
+  at(lat, lon, 180);
+  ASSERT_EQ(2, n[NAV_OFS_RTE_STATE]);
+  double az_bn = 0, m = 0;
+  ASSERT_TRUE(geod_inverse(WPT_B[0], WPT_B[1], lat, lon, &az_bn, &m));
+  const double r = 1527.887, antcp = r * std::tan((180.0 - 135.0 + 0.0) / 2 * D2R);
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], az_bn, antcp + 5, &lat, &lon));
+  at(lat, lon, 180);
+  EXPECT_EQ(2, n[NAV_OFS_RTE_STATE]) << "5 m before the turn";
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], az_bn, antcp - 5, &lat, &lon));
+  at(lat, lon, 180);
+  EXPECT_EQ(1, n[NAV_OFS_RTE_STATE]) << "the route joined";
+  EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(0x102u, utl_get_le32(n + NAV_OFS_TO_WPT));
+  EXPECT_NEAR(135.0, deg_of(f32_at(n, NAV_OFS_DTK)), 0.05);
+}

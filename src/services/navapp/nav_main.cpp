@@ -350,8 +350,11 @@ float fly_path(uint8_t* d, const double* p, float gs, float trk, uint32_t now) {
   const float to_go = nav_path_updt(d, p, gs, trk, now);
   if (!std::isfinite(to_go)) return to_go;
   nav_hold_updt(d, now);
+  float dto_crs = 0.0f;
   if (nav_rte_seq(d, to_go, gs)) {
     nav_alrt_turn_begun(now);
+  } else if (nav_path_own_crs(&dto_crs) && nav_rte_dto_seq(d, to_go, gs, dto_crs)) {
+    nav_path_reset();   // the direct-to is done: the route's leg is the path
   } else if (!(nav_hold_done(d, to_go, gs, now) && nav_rte_leave_hold(d))) {
     return to_go;
   }

@@ -31,6 +31,7 @@ enum : uint32_t {
   OFS_RNWY_ELEV = 14944,
   RTE_NONE = 0,
   RTE_ACTV = 1,
+  RTE_DTO_LEG = 2,
   MODE_OBS = 1,
   NO_APPR = 255,
   SUSP_ON = 1,     // sequencing suspended
@@ -284,6 +285,24 @@ extern "C" bool nav_rte_seq(uint8_t* d, float to_go, float gs) {
   if (n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return false;
   if (nav_hold_is_leg(leg_at(d, n)[NAV_LEG_OFS_TYPE])) return false;   // left by nav_rte_leave_hold
   if (!(to_go < 0.0f || to_go <= nav_rte_turn_dist(d, gs))) return false;
+  set_actv(d, static_cast<uint8_t>(n + 1));
+  return true;
+}
+
+extern "C" bool nav_rte_dto_seq(uint8_t* d, float to_go, float gs, float final_crs) {
+  const uint32_t n = d[NAV_OFS_ACTV_LEG];
+  if (d[NAV_OFS_RTE_STATE] != RTE_DTO_LEG || d[NAV_OFS_MODE] == MODE_OBS || d[OFS_SUSP] == SUSP_ON) return false;
+  if (n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return false;
+  float dist = 0.0f, out_first, out_last;
+  const uint8_t* next = leg_at(d, n + 1);
+  if (!nav_hold_is_leg(next[NAV_LEG_OFS_TYPE]) && leg_courses(next, &out_first, &out_last)) {
+    const float turn = std::fabs(mth_wrap_pi_s(out_first - final_crs));
+    nav_intf_is_attached();   // the radius reads the bank limit from the region
+    if (turn <= FLY_OVER) dist = nav_intf_get_turn_rad(gs) * std::tan(turn * 0.5f);
+  }
+  if (!(to_go < 0.0f || to_go <= dist)) return false;
+  d[NAV_OFS_RTE_STATE] = RTE_ACTV;
+  utl_put_le32(d + NAV_OFS_DTO_WPT, NAV_INVALID_WPT);
   set_actv(d, static_cast<uint8_t>(n + 1));
   return true;
 }

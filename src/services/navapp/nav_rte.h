@@ -32,6 +32,10 @@ bool nav_rte_actv_ends(const uint8_t* d, float* from, float* to);
 // Advances the active leg by one when the along-track distance to go, to_go (m), is within the
 // turn's anticipation at ground speed gs (m/s) or past the waypoint: true when it advanced.
 bool nav_rte_seq(uint8_t* d, float to_go, float gs);
+// A direct-to a route waypoint (state 2) joins the route at the leg after it when the turn from
+// the direct-to's final course (true) into that leg begins (flown over into a hold or beyond 120
+// degrees), or past the waypoint: true when the route became the path.
+bool nav_rte_dto_seq(uint8_t* d, float to_go, float gs, float final_crs);
 // The active hold, flown, gives way to the next leg: true when there is one.
 bool nav_rte_leave_hold(uint8_t* d);
 // The anticipation distance (m) of the turn from the active leg into the next at gs; 0 with no
