@@ -15,6 +15,8 @@
 
 #include "gps_pvt.h"
 #include "iop_gps_state.h"
+#include "iohub_pkt_intf.h"
+#include "iop_air_intf.h"
 #include "krnl_fake.h"
 #include "nav_intf_rqst.h"
 #include "nav_intf_tst.h"
@@ -2039,4 +2041,72 @@ TEST_F(nav_rte_fx, DirectToARouteWaypointJoinsTheRouteAtTheNextLeg) {
   EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]);
   EXPECT_EQ(0x102u, utl_get_le32(n + NAV_OFS_TO_WPT));
   EXPECT_NEAR(135.0, deg_of(f32_at(n, NAV_OFS_DTK)), 0.05);
+}
+
+// The wind is the ground velocity less the air velocity: 60 m/s of true airspeed on heading 000
+// true (the attitude unit's magnetic heading plus the 1.40 degrees east at 39 N 95 W) over a
+// ground velocity of 10 m/s east and 60 m/s north is a wind from 270 at 10 m/s; a new sample is
+// taken in over 10 s; without an airspeed of 30 kt there is none.
+TEST_F(nav_posn_fx, WindIsTheGroundVelocityLessTheAirVelocity) {
+  uint32_t lru = 1;
+  kf::var_set(35, &lru, 4);
+  std::vector<kf::iop_pkt> pk = {{96, 4}, {97, 4}};
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, pk), nullptr);
+  uint8_t* fltr = kf::iop_build_region(IOHUB_B_FLTR_PATH, IOHUB_B_FLTR_SIZE);
+  ASSERT_NE(fltr, nullptr);
+  auto set_tas = [&](float v) {
+    for (uint8_t s = 0; s < 2; ++s) {
+      memcpy(fltr + 8 * 3 + 4 * s, &v, 4);
+      fltr[50 + 2 * 3 + s] = 1;
+    }
+    const uint16_t size = 4;
+    memcpy(fltr + 40 + 2 * 3, &size, 2);
+  };
+  auto ground = [&](float east, float north) {
+    state_args a;
+    a.gs = std::hypot(east, north);
+    a.trk = std::atan2(east, north);
+    a.vel[0] = east;
+    a.vel[1] = north;
+    state_then_updt(a);
+  };
+  set_tas(60.0f);
+  state_then_updt({});   // the variation at 39 N 95 W
+  const float var = f32_at(n, NAV_OFS_MAG_VAR);
+  ASSERT_NEAR(1.4008 * D2R, var, 1e-4);
+  const int32_t hdg = int32_t(std::lround(-var / M_PI * 2147483648.0));   // 000 true
+  for (uint16_t id : {96, 97}) {
+    kf::bytes b(4);
+    memcpy(b.data(), &hdg, 4);
+    kf::iop_store_pkt(kf::IOP_STORE_B, id, b, 1);
+  }
+  kf::set_caller(NAVAPP_NAV_TASK);
+  float tas = 0;
+  ASSERT_TRUE(iop_air_get_tas(&tas)) << "the airspeed as the task reads it";
+  kf::set_caller(NAVAPP_PVT_TASK);
+
+  ground(10, 60);
+  const uint8_t* w = n + 32812;
+  ASSERT_EQ(1, w[0]) << "valid";
+  EXPECT_NEAR(270.0, deg_of(f32_at(w, 4)), 0.1) << "from the west";
+  EXPECT_NEAR(10.0f, f32_at(w, 8), 0.1f);
+  EXPECT_EQ(1, n[369]);
+  EXPECT_EQ(60.0f, f32_at(n, 380));
+  kf::set_caller(NAVAPP_NAV_TASK);
+  nav_main_tick();
+  uint8_t rec[16] = {};
+  EXPECT_EQ(1, NAV_get_wind(rec)) << "as the holding geometry reads it";
+  kf::set_caller(NAVAPP_PVT_TASK);
+
+  // 1 s later the wind is 10 m/s from the south: a tenth of the change is taken in.
+  kf::set_ms(kf::ms() + 1000);
+  ground(0, 70);
+  EXPECT_NEAR(std::hypot(9.0, 1.0), f32_at(w, 8), 0.05);
+  EXPECT_NEAR(std::atan2(-9.0, -1.0) / D2R + 360, deg_of(f32_at(w, 4)), 0.1);
+
+  set_tas(15.0f);   // under 30 kt
+  ground(10, 60);
+  EXPECT_EQ(0, w[0]);
+  EXPECT_EQ(0, n[369]);
+  EXPECT_EQ(NAV_INVALID_F, f32_at(n, 380));
 }

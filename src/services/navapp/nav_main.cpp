@@ -1,10 +1,12 @@
 // The navigation task (task 35 "NAV main"): owns the navigation region, publishes it in its "no
-// navigation" form (no route, no active leg, no waypoints, invalid values) with its update time
-// renewed every second, takes the settings requests 0x8001..0x800A, keeps the setup bytes in
-// registry tag 3023, adopts the synchronisation record of tag 9004, follows the position task's
-// solution (ground speed and track, magnetic variation, the local east and north factors), flies
-// the direct-to or the active flight plan, fills the ground-speed sectors from its ground speed
-// and track, and has the map task draw its views again when the route it flies changes.
+// navigation" form (no route, no active leg, no waypoints, invalid values, no advisory) with its
+// update time renewed every second, takes the settings requests 0x8001..0x800A (the arrival alert
+// record of 0x8004 kept in registry tag 3022, the setup bytes in tag 3023), adopts the
+// synchronisation record of tag 9004, follows the position task's solution (ground speed and
+// track, magnetic variation, the local east and north factors), flies the direct-to, the active
+// flight plan with its holds or the OBS course, publishes the advisory and raises the alerts of
+// the flight, fills the ground-speed sectors from its ground speed and track, and has the map
+// task draw its views again when the route it flies changes.
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +19,7 @@
 #include "nav_rte.h"
 #include "nav_scl.h"
 #include "nav_sctr.h"
+#include "nav_wind.h"
 #include "navapp.h"
 #include "pvt_intf.h"
 #include "reg_usr.h"
@@ -461,6 +464,7 @@ extern "C" bool nav_main_init(void) {
   nav_rte_reset();
   nav_scl_reset();
   nav_alrt_reset();
+  nav_wind_reset();
   memset(&g_var, 0, sizeof g_var);
   geo_mag_var_init();
   void* p = mem_usr_share_owner_map(&RGN_DESC);
@@ -516,6 +520,7 @@ extern "C" void nav_main_posn_updt(void) {
     } else {
       d[TURN_VALID] = 0;
     }
+    nav_wind_updt(d, posn && spd, gs, trk, now);
     nav_alrt_sts(d, to_go, gs, pilot_var(d), now);
     tell_map(d);
   }
