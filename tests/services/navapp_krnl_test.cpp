@@ -19,6 +19,7 @@
 #include "krnl_fixture.h"
 #include "krnl_operator.h"
 #include "nav_intf.h"
+#include "nav_sync.h"
 #include "pvt_intf.h"
 #include "reg_krnl.h"
 #include "reg_pvg.h"
@@ -155,6 +156,9 @@ iop_pkt_msg g_pkt;
 std::atomic<bool> g_posn_ok{false};
 std::atomic<uint16_t> g_fix{0};
 double g_posn[2];
+// The direct-to another process takes, and the navigation region as a file.
+const float DTO_WPT[2] = {float(38.85428429 * M_PI / 180), float(-95.18616680 * M_PI / 180)};
+std::string g_nav_rgn;
 
 // I/O process D, which is not part of this system: its store without packets, and a task that
 // takes the messages of I/O processes B and C.
@@ -202,6 +206,10 @@ void gps_operator_main() {
         uint32_t one = 1;
         return static_cast<int32_t>(SYS_pvg_var_ctrl(54, &one));
       }
+      case 12: return nav_sync_set_dto_nocrs(0x1234, 255, NAV_INVALID_F, 0, 0, DTO_WPT, 0, 0, 0, 0, "DTO") ? 0 : 1;
+      case 13:
+        g_nav_rgn = read_task_file(RGNS[0]);
+        return g_nav_rgn.size() == HDR + NAV_INTF_SIZE ? 0 : 1;
     }
     return 0;
   });
@@ -292,6 +300,39 @@ TEST_F(PosnOnKernel, ReceiverStateBecomesThePositionAndItsFailureDeadReckoning) 
   ASSERT_EQ(0, run(10));
   EXPECT_EQ(6, g_fix.load());
   EXPECT_TRUE(g_posn_ok.load());
+}
+
+// Another process's direct-to (through the synchronisation record and request 0x8009) is flown
+// from where the aircraft is: within 2 s the region has the direct-to off the route with its
+// bearing, desired track and distance (GeodSolve: 225.000 degrees, 22853.68 m from 39 N 95 W).
+TEST_F(PosnOnKernel, AnotherProcesssDirectToIsFlownWithinTwoSeconds) {
+  IOP_gps_state_data_type st{};
+  st.fix = 3;
+  st.posn[0] = LAT39;
+  st.posn[1] = LON95W;
+  st.alt = 320;
+  st.gs = 80;
+  st.trk = float(225 * M_PI / 180);   // at rest between renewals: no velocity vector
+  EXPECT_LE(state_reaches_clients(st), 1500u);
+  step(1100);   // the navigation task's first cycle with the position
+  ASSERT_EQ(0, run(12));
+  auto f32 = [](const uint8_t* p) {
+    float v;
+    memcpy(&v, p, 4);
+    return v;
+  };
+  bool flown = false;
+  for (uint32_t t = 0; t <= 2000 && !flown; t += 100) {
+    step(100);
+    ASSERT_EQ(0, run(13));
+    const uint8_t* d = reinterpret_cast<const uint8_t*>(g_nav_rgn.data()) + HDR;
+    flown = d[NAV_OFS_RTE_STATE] == 3 && std::fabs(f32(d + NAV_OFS_WPT_DST) - 22853.68f) < 1.0f;
+  }
+  ASSERT_TRUE(flown) << "the direct-to was not flown within 2 s";
+  const uint8_t* d = reinterpret_cast<const uint8_t*>(g_nav_rgn.data()) + HDR;
+  EXPECT_NEAR(225.0, std::remainder(f32(d + NAV_OFS_BRG) * 180 / M_PI, 360.0) + 360, 0.002);
+  EXPECT_NEAR(225.0, std::remainder(f32(d + NAV_OFS_DTK) * 180 / M_PI, 360.0) + 360, 0.002);
+  EXPECT_NEAR(0.0f, f32(d + NAV_OFS_XTK), 1.0f);
 }
 
 }  // namespace
