@@ -89,13 +89,37 @@ void leg_ends(const uint8_t* l, float* from, float* to) {
   to[1] = f32(l + NAV_LEG_OFS_END + 4);
 }
 
+// The last legs whose courses were solved, by their ends: a cycle asks for the same two legs
+// several times (sequencing, turn block, advisory).
+struct crs_memo {
+  bool used;
+  uint8_t ends[16];
+  bool ok;
+  float first, last;
+};
+crs_memo g_memo[4];
+uint32_t g_memo_next;
+
 // The courses at the start and at the end of leg l's geodesic; false when it has no two ends.
 bool leg_courses(const uint8_t* l, float* first, float* last) {
-  float a[2], b[2], m;
+  const uint8_t* ends = l + NAV_LEG_OFS_START;
+  for (const crs_memo& m : g_memo)
+    if (m.used && memcmp(m.ends, ends, sizeof m.ends) == 0) {
+      *first = m.first;
+      *last = m.last;
+      return m.ok;
+    }
+  float a[2], b[2], dist = 0.0f;
   leg_ends(l, a, b);
-  if (!is_posn(a) || !is_posn(b)) return false;
-  nav_ell_inverse(b, a, &m, first, last);
-  return m >= 1.0f;
+  const bool posn = is_posn(a) && is_posn(b);
+  if (posn) nav_ell_inverse(b, a, &dist, first, last);
+  crs_memo& m = g_memo[g_memo_next++ % 4];
+  m.used = true;
+  memcpy(m.ends, ends, sizeof m.ends);
+  m.ok = posn && dist >= 1.0f;
+  m.first = posn ? *first : 0.0f;
+  m.last = posn ? *last : 0.0f;
+  return m.ok;
 }
 
 void set_actv(uint8_t* d, uint8_t n) {
@@ -112,6 +136,7 @@ void set_actv(uint8_t* d, uint8_t n) {
 
 extern "C" void nav_rte_reset(void) {
   memset(&g_dgst, 0, sizeof g_dgst);
+  memset(g_memo, 0, sizeof g_memo);
 }
 
 extern "C" bool nav_rte_read(void) {
