@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "iohub_b_data.h"
 #include "iop_air_intf.h"
 #include "mth.h"
 #include "nav_intf.h"
@@ -66,7 +67,9 @@ extern "C" void nav_wind_reset(void) { memset(&g_wind, 0, sizeof g_wind); }
 
 extern "C" void nav_wind_updt(uint8_t* d, bool fix, float gs, float trk, uint32_t now) {
   float tas = 0.0f, hdg = 0.0f;
-  const bool air = iop_air_get_tas(&tas) && tas >= MIN_TAS;
+  // Without the air data's store (a unit without the sensor process) there is no airspeed to ask
+  // for: asking would be reported each cycle.
+  const bool air = iohub_b_fltr_is_attached() && iop_air_get_tas(&tas) && tas >= MIN_TAS;
   d[OFS_TAS_OK] = air ? 1 : 0;
   put_f32(d + OFS_TAS, air ? tas : NAV_INVALID_F);
   if (!fix || !air || !true_hdg(d, &hdg) || !std::isfinite(gs) || !std::isfinite(trk)) {
