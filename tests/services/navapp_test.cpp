@@ -2110,3 +2110,39 @@ TEST_F(nav_posn_fx, WindIsTheGroundVelocityLessTheAirVelocity) {
   EXPECT_EQ(0, n[369]);
   EXPECT_EQ(NAV_INVALID_F, f32_at(n, 380));
 }
+
+// A go-around (request 0x8006) flies the missed approach: the leg after the missed-approach point
+// becomes active, sequencing automatic; without an approach nothing changes.
+TEST_F(nav_rte_fx, GoAroundActivatesTheLegAfterTheMissedApproachPoint) {
+  const std::array<double, 2> wpt_d{38.72655130917007, -94.79354202383209};
+  route({WPT_A, WPT_B, WPT_C, wpt_d});
+  auto go_around = [&] {
+    kf::set_caller(NAVAPP_NAV_TASK);
+    bytes m = rqst(0x8006);
+    EXPECT_EQ(NAVAPP_OK, nav_main_rqst(m.data(), 4));
+    kf::set_caller(NAVAPP_PVT_TASK);
+  };
+  at(39, -95, 225);
+  ASSERT_EQ(1, n[NAV_OFS_ACTV_LEG]);
+  const bytes before_ga(n, n + NAV_INTF_SIZE);
+  go_around();
+  EXPECT_EQ(before_ga, bytes(n, n + NAV_INTF_SIZE)) << "no approach: nothing changes";
+
+  x[NAV_EXT_DONE] = 0;
+  x[NAV_EXT_APPR_IDX] = 0;   // B to C the approach's last leg, C the missed-approach point
+  x[NAV_EXT_APPR_LEG] = 1;
+  x[NAV_EXT_MAP_LEG] = 2;
+  x[NAV_EXT_LEGS + NAV_EXT_LEG_SIZE * 3 + NAV_EXT_L_TYPE] = 17;   // the legs differ: read again
+  x[NAV_EXT_DONE] = 1;
+  before(WPT_B, WPT_C, 3000, 135);
+  ASSERT_EQ(2, n[14909]);
+  ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  go_around();
+  EXPECT_EQ(1, n[NAV_OFS_RTE_STATE]);
+  EXPECT_EQ(3, n[NAV_OFS_ACTV_LEG]) << "C to D, the missed approach";
+  EXPECT_EQ(2, n[818]);
+  before(WPT_B, WPT_C, 3000, 135);
+  EXPECT_EQ(3, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(0x103u, utl_get_le32(n + NAV_OFS_TO_WPT)) << "to D";
+  EXPECT_GT(f32_at(n, NAV_OFS_WPT_DST), 20000.0f);
+}

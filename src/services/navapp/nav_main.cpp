@@ -36,6 +36,7 @@ enum : uint32_t {
   RQST_HDR = 4,
   RQST_ARVL_ALRT = 0x8004,   // the arrival alert record {byte on, f32 distance at 4}
   RQST_HDG_REF = 0x8005,
+  RQST_GO_AROUND = 0x8006,   // the missed approach is flown
   RQST_OBS_CRS = 0x8007,
   RQST_SCL_SEL = 0x8008,
   RQST_CRS_CTR = 0x800A,   // the CRS knob pressed: in OBS the course through the aircraft
@@ -584,6 +585,9 @@ extern "C" int32_t nav_main_rqst(const uint8_t* msg, uint32_t len) {
         break;
       case RQST_CRS_CTR:
         obs_kept = centre_obs(d, &obs_pilot);
+        break;
+      case RQST_GO_AROUND:
+        if (nav_rte_missed_appr(d)) nav_path_reset();   // the next cycle flies the leg
         break;
       default:   // nothing of the others changes a region without a route
         break;

@@ -332,6 +332,18 @@ extern "C" bool nav_rte_dto_seq(uint8_t* d, float to_go, float gs, float final_c
   return true;
 }
 
+extern "C" bool nav_rte_missed_appr(uint8_t* d) {
+  const uint32_t map = d[OFS_MAP_LEG];
+  if (map == NO_APPR || map + 1 >= d[NAV_OFS_LEG_CNT] || map + 1 >= NAV_LEG_MAX) return false;
+  d[NAV_OFS_RTE_STATE] = RTE_ACTV;
+  d[NAV_OFS_MODE] = 0;
+  d[OFS_SUSP] = SUSP_OFF;
+  utl_put_le32(d + NAV_OFS_DTO_WPT, NAV_INVALID_WPT);
+  set_actv(d, static_cast<uint8_t>(map + 1));
+  nav_rte_susp(d);
+  return true;
+}
+
 extern "C" bool nav_rte_leave_hold(uint8_t* d) {
   const uint32_t n = d[NAV_OFS_ACTV_LEG];
   if (d[NAV_OFS_RTE_STATE] != RTE_ACTV || n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return false;

@@ -36,6 +36,10 @@ bool nav_rte_seq(uint8_t* d, float to_go, float gs);
 // the direct-to's final course (true) into that leg begins (flown over into a hold or beyond 120
 // degrees), or past the waypoint: true when the route became the path.
 bool nav_rte_dto_seq(uint8_t* d, float to_go, float gs, float final_crs);
+// A go-around: the leg after the missed-approach leg becomes the active route leg (sequencing
+// automatic, OBS off); false (nothing changes) without an approach's missed-approach leg that
+// has one after it.
+bool nav_rte_missed_appr(uint8_t* d);
 // The active hold, flown, gives way to the next leg: true when there is one.
 bool nav_rte_leave_hold(uint8_t* d);
 // The anticipation distance (m) of the turn from the active leg into the next at gs; 0 with no
