@@ -53,8 +53,7 @@ constexpr float AHEAD_S = 10.0f;                       // the countdown and the 
 constexpr float MIN_GS = 1.0f;                         // no time to go below this ground speed
 constexpr float SMALL_TURN = 10.0f * float(M_PI) / 180.0f;
 constexpr float OFF_LEG = 10.0f * float(M_PI) / 180.0f;
-constexpr float STD_RATE = float(M_PI) / 60.0f;        // 3 degrees a second
-constexpr float BANK_LIMIT_ACC = 4.572916f;            // 25 degrees of bank
+constexpr float STD_RATE = float(M_PI) / 60.0f;        // 3 degrees a second: steep beyond the bank limit at 272
 
 // The turn last counted down, and the one begun.
 struct turn_state {
