@@ -23,6 +23,8 @@
 #include "nav_cdi.h"
 #include "nav_ext_intf.h"
 #include "nav_hold.h"
+#include "nav_pt.h"
+#include "nav_geo.h"
 #include "nav_rte.h"
 #include "nav_sctr.h"
 #include "nav_svc_intf.h"
@@ -2145,4 +2147,50 @@ TEST_F(nav_rte_fx, GoAroundActivatesTheLegAfterTheMissedApproachPoint) {
   EXPECT_EQ(3, n[NAV_OFS_ACTV_LEG]);
   EXPECT_EQ(0x103u, utl_get_le32(n + NAV_OFS_TO_WPT)) << "to D";
   EXPECT_GT(f32_at(n, NAV_OFS_WPT_DST), 20000.0f);
+}
+
+// A procedure turn at B (course 045, right) after A to B is entered over B and flown segment by
+// segment through the points of its geometry at 80 m/s (B, P1, P3, P5, P2), each left over its
+// end; past P2 the next leg (B to C) is active.
+TEST_F(nav_rte_fx, ProcedureTurnIsFlownThroughItsPointsThenTheNextLeg) {
+  route({WPT_A, WPT_B, WPT_B, WPT_C});
+  x[NAV_EXT_DONE] = 0;
+  uint8_t* pl = x + NAV_EXT_LEGS + NAV_EXT_LEG_SIZE * 2;
+  pl[NAV_EXT_L_TYPE] = 15;
+  pl[NAV_EXT_L_TURN] = 2;
+  put_f32_at(pl, NAV_EXT_L_G64, float(45 * D2R));
+  put_f32_at(pl, NAV_EXT_L_G68, 18520.0f);   // within 10 NM
+  x[NAV_EXT_DONE] = 1;
+  at(39, -95, 225);
+  ASSERT_EQ(1, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(0, n[23037]) << "no turn anticipated into the procedure turn";
+  nav_pt_rec g;
+  kf::set_caller(NAVAPP_NAV_TASK);
+  nav_intf_is_attached();
+  nav_pt_calc_geom(80, n + NAV_OFS_LEGS + NAV_LEG_SIZE * 2, 0x102, 0x102, nullptr, &g);
+  kf::set_caller(NAVAPP_PVT_TASK);
+  const float* pts[] = {g.fix, g.p1, g.p3, g.p5, g.p2};
+  // 50 m past the end of segment k on its own course.
+  auto past = [&](uint32_t k) {
+    float dist, az1, az2, out[2];
+    nav_ell_inverse(pts[k + 1], pts[k], &dist, &az1, &az2);
+    nav_ell_direct(out, pts[k + 1], 50.0f, az2);
+    at(out[0] / D2R, out[1] / D2R, az2 / D2R);
+  };
+  double az_ba = 0, m = 0, lat = 0, lon = 0;
+  ASSERT_TRUE(geod_inverse(WPT_B[0], WPT_B[1], WPT_A[0], WPT_A[1], &az_ba, &m)) << "GeodSolve is not installed";
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], az_ba + 180, 200, &lat, &lon));
+  at(lat, lon, 225);
+  ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]) << "the procedure turn, over B";
+  for (uint32_t k = 0; k < 4; ++k) {
+    // Flying segment k: its end is the waypoint, as far as the segment is long (the aircraft 200 m
+    // past B, then 50 m past each point).
+    float len, az1, az2;
+    nav_ell_inverse(pts[k + 1], pts[k], &len, &az1, &az2);
+    ASSERT_GT(len, 300.0f) << "segment " << k;
+    EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]) << "before the end of segment " << k;
+    EXPECT_NEAR(len, f32_at(n, NAV_OFS_WPT_DST), k == 0 ? 201.0f : 51.0f) << "segment " << k;
+    past(k);
+  }
+  EXPECT_EQ(3, n[NAV_OFS_ACTV_LEG]) << "past P2: B to C";
 }

@@ -16,6 +16,7 @@
 #include "nav_intf_rqst.h"
 #include "nav_intf_tst.h"
 #include "nav_path.h"
+#include "nav_pt_leg.h"
 #include "nav_rte.h"
 #include "nav_scl.h"
 #include "nav_sctr.h"
@@ -331,12 +332,16 @@ void renew_mag_var(uint8_t* d, const double* p, uint32_t now) {
 // the next leg's once the active leg advanced.
 bool is_dead_reckoned(uint8_t fix) { return fix == PVT_DR_GPS || fix == PVT_DR_WAAS; }
 
-// The active route leg as the path: a hold's inbound course through its fix, another leg's
-// geodesic; false (no path) for a leg without two ends.
-bool leg_path(const uint8_t* d) {
+// The active route leg as the path: a hold's inbound course through its fix, a procedure turn's
+// segment, another leg's geodesic; false (no path) for a leg without two ends.
+bool leg_path(const uint8_t* d, float gs) {
   float a[2], b[2], inbound;
   if (nav_hold_leg(d, d[NAV_OFS_ACTV_LEG], b, &inbound)) {
     nav_path_thru(b, inbound);
+    return true;
+  }
+  if (nav_pt_leg_seg(d, gs, a, b)) {
+    nav_path_line(a, b);
     return true;
   }
   if (!nav_rte_actv_ends(d, a, b)) return false;
@@ -347,7 +352,7 @@ bool leg_path(const uint8_t* d) {
 // The along-track distance to go of the path flown (not a number without one).
 float fly_path(uint8_t* d, const double* p, float gs, float trk, uint32_t now) {
   nav_path_obs(d[NAV_OFS_MODE] == MODE_OBS, get_f32(d + OFS_OBS_TRUE));
-  if (d[NAV_OFS_RTE_STATE] == 1 && !leg_path(d)) {
+  if (d[NAV_OFS_RTE_STATE] == 1 && !leg_path(d, gs)) {
     nav_path_reset();
     return NAN;
   }
@@ -359,11 +364,14 @@ float fly_path(uint8_t* d, const double* p, float gs, float trk, uint32_t now) {
     nav_alrt_turn_begun(now);
   } else if (nav_path_own_crs(&dto_crs) && nav_rte_dto_seq(d, to_go, gs, dto_crs)) {
     nav_path_reset();   // the direct-to is done: the route's leg is the path
-  } else if (!(nav_hold_done(d, to_go, gs, now) && nav_rte_leave_hold(d))) {
-    return to_go;
+  } else if (nav_hold_done(d, to_go, gs, now) && nav_rte_leave_leg(d)) {
+    // the hold is left at its fix
+  } else {
+    const uint8_t pt = nav_pt_leg_passed(d, to_go);
+    if (pt == NAV_PT_STAY || (pt == NAV_PT_DONE && !nav_rte_leave_leg(d))) return to_go;
   }
   nav_hold_updt(d, now);
-  if (!leg_path(d)) return NAN;
+  if (!leg_path(d, gs)) return NAN;
   return nav_path_updt(d, p, gs, trk, now);
 }
 
@@ -466,6 +474,7 @@ extern "C" bool nav_main_init(void) {
   nav_scl_reset();
   nav_alrt_reset();
   nav_wind_reset();
+  nav_pt_leg_reset();
   memset(&g_var, 0, sizeof g_var);
   geo_mag_var_init();
   void* p = mem_usr_share_owner_map(&RGN_DESC);

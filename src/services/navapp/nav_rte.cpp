@@ -14,6 +14,7 @@
 #include "nav_ext_intf.h"
 #include "nav_geo.h"
 #include "nav_hold.h"
+#include "nav_pt_leg.h"
 #include "nav_intf.h"
 #include "nav_intf_rqst.h"
 #include "tsk_usr.h"
@@ -88,6 +89,9 @@ void leg_ends(const uint8_t* l, float* from, float* to) {
   to[0] = f32(l + NAV_LEG_OFS_END);
   to[1] = f32(l + NAV_LEG_OFS_END + 4);
 }
+
+// Holds and procedure turns are patterns of their own, left when they are done.
+bool flown_by_itself(uint8_t type) { return nav_hold_is_leg(type) || nav_pt_leg_is(type); }
 
 // The last legs whose courses were solved, by their ends: a cycle asks for the same two legs
 // several times (sequencing, turn block, advisory).
@@ -250,8 +254,8 @@ extern "C" bool nav_rte_actv_ends(const uint8_t* d, float* from, float* to) {
 extern "C" bool nav_rte_next_turn(const uint8_t* d, float* turn, float* next_crs) {
   const uint32_t n = d[NAV_OFS_ACTV_LEG];
   if (n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return false;
-  // A hold is entered over its fix, and left from it: no turn is anticipated.
-  if (nav_hold_is_leg(leg_at(d, n)[NAV_LEG_OFS_TYPE]) || nav_hold_is_leg(leg_at(d, n + 1)[NAV_LEG_OFS_TYPE])) return false;
+  // A hold or a procedure turn is entered over its fix, and left from it: no turn is anticipated.
+  if (flown_by_itself(leg_at(d, n)[NAV_LEG_OFS_TYPE]) || flown_by_itself(leg_at(d, n + 1)[NAV_LEG_OFS_TYPE])) return false;
   float in_first, in_last, out_first, out_last;
   if (!leg_courses(leg_at(d, n), &in_first, &in_last) || !leg_courses(leg_at(d, n + 1), &out_first, &out_last))
     return false;
@@ -308,7 +312,7 @@ extern "C" bool nav_rte_seq(uint8_t* d, float to_go, float gs) {
   const uint32_t n = d[NAV_OFS_ACTV_LEG];
   if (d[NAV_OFS_RTE_STATE] != RTE_ACTV || d[NAV_OFS_MODE] == MODE_OBS || d[OFS_SUSP] == 1) return false;
   if (n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return false;
-  if (nav_hold_is_leg(leg_at(d, n)[NAV_LEG_OFS_TYPE])) return false;   // left by nav_rte_leave_hold
+  if (flown_by_itself(leg_at(d, n)[NAV_LEG_OFS_TYPE])) return false;   // left by nav_rte_leave_leg
   if (!(to_go < 0.0f || to_go <= nav_rte_turn_dist(d, gs))) return false;
   set_actv(d, static_cast<uint8_t>(n + 1));
   return true;
@@ -320,7 +324,7 @@ extern "C" bool nav_rte_dto_seq(uint8_t* d, float to_go, float gs, float final_c
   if (n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return false;
   float dist = 0.0f, out_first, out_last;
   const uint8_t* next = leg_at(d, n + 1);
-  if (!nav_hold_is_leg(next[NAV_LEG_OFS_TYPE]) && leg_courses(next, &out_first, &out_last)) {
+  if (!flown_by_itself(next[NAV_LEG_OFS_TYPE]) && leg_courses(next, &out_first, &out_last)) {
     const float turn = std::fabs(mth_wrap_pi_s(out_first - final_crs));
     nav_intf_is_attached();   // the radius reads the bank limit from the region
     if (turn <= FLY_OVER) dist = nav_intf_get_turn_rad(gs) * std::tan(turn * 0.5f);
@@ -344,7 +348,7 @@ extern "C" bool nav_rte_missed_appr(uint8_t* d) {
   return true;
 }
 
-extern "C" bool nav_rte_leave_hold(uint8_t* d) {
+extern "C" bool nav_rte_leave_leg(uint8_t* d) {
   const uint32_t n = d[NAV_OFS_ACTV_LEG];
   if (d[NAV_OFS_RTE_STATE] != RTE_ACTV || n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return false;
   set_actv(d, static_cast<uint8_t>(n + 1));

@@ -40,8 +40,8 @@ bool nav_rte_dto_seq(uint8_t* d, float to_go, float gs, float final_crs);
 // automatic, OBS off); false (nothing changes) without an approach's missed-approach leg that
 // has one after it.
 bool nav_rte_missed_appr(uint8_t* d);
-// The active hold, flown, gives way to the next leg: true when there is one.
-bool nav_rte_leave_hold(uint8_t* d);
+// The active hold or procedure turn, flown, gives way to the next leg: true when there is one.
+bool nav_rte_leave_leg(uint8_t* d);
 // The anticipation distance (m) of the turn from the active leg into the next at gs; 0 with no
 // next leg or a turn of more than 120 degrees (flown over).
 float nav_rte_turn_dist(const uint8_t* d, float gs);
