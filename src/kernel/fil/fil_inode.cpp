@@ -234,3 +234,15 @@ int32_t fil_notify_change(fil_dentry* d, fil_iattr* a) {
   fil_inode_unlock(i);
   return r;
 }
+
+// The size change of an open file: its inode locked around the change, and written at once when
+// the file was opened synchronous.
+int32_t fil_inode_set_size(fil_file* f, fil_inode_obj* i, uint64_t size) {
+  if (!f || !i || !f->dentry || f->dentry->inode != i) return ERR_INVAL;
+  fil_iattr a{};
+  a.size = size;
+  a.valid = FIL_ATTR_SIZE | FIL_ATTR_MTIME | FIL_ATTR_CTIME;
+  int32_t r = fil_notify_change(f->dentry, &a);
+  if (r == ERR_OK && (f->flags & FIL_O_SYNC)) r = fil_sync_inode(i);
+  return r;
+}

@@ -361,6 +361,10 @@ extern "C" int32_t FIL_vfs_fstat(int32_t h, fil_stat* st) {
   fil_file* f = get_file(h);
   if (!f) return ERR_BADF;
   fil_inode_obj* i = f->dentry->inode;
+  if (!i) {
+    fil_fput(f);
+    return ERR_INVAL;
+  }
   fil_stat s{};
   s.dev = i->rdev;
   s.mode = i->mode;

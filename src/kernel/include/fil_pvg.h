@@ -114,7 +114,7 @@ int32_t FIL_vfs_size(int32_t h);
 // ERR_OK; ERR_INVAL high word, size above 0x8000000, not a regular file open for writing; ERR_PERM
 // opened for append (each a fatal report).
 int32_t FIL_vfs_truncate(int32_t h, uint32_t size, uint32_t size_hi);
-// ERR_OK; ERR_BADF; ERR_FAULT when st cannot be written.
+// ERR_OK; ERR_BADF; ERR_INVAL the file's directory entry has no inode; ERR_FAULT when st cannot be written.
 int32_t FIL_vfs_fstat(int32_t h, fil_stat* st);
 // The file system's result; ERR_INVAL cmd outside 101..106; ERR_NOT_SUPPORTED no ioctl operation.
 int32_t FIL_vfs_ioctl(int32_t h, uint32_t cmd, uintptr_t arg, uint32_t arg2);

@@ -323,6 +323,8 @@ inline void fil_inode_unlock(fil_inode_obj* i) {
 }
 int32_t fil_notify_change(fil_dentry* d, fil_iattr* a);
 int32_t fil_inode_setattr(fil_inode_obj* i, const fil_iattr* a);
+// ERR_OK; ERR_INVAL no file, or an inode that is not the file's; or the change's or the write's error.
+int32_t fil_inode_set_size(fil_file* f, fil_inode_obj* i, uint64_t size);
 int32_t fil_sync_super(fil_super_blk* sb);
 bool fil_super_has_dirty(const fil_super_blk* sb);
 uint32_t fil_inode_free_cnt(void);
@@ -501,6 +503,9 @@ int32_t fil_vfs_fill(int32_t h, uint64_t ofst, uint8_t byte, uint32_t len);
 // The 32-bit pattern repeated over len bytes: ERR_OK; ERR_BADF not open for writing (fatal report);
 // ERR_INVAL no write operation; or the write's error.
 int32_t fil_vfs_memset(int32_t h, uint64_t ofst, uint32_t pattern, uint32_t len);
+// The file-system interface run of the self-tests over one volume: mode 0 the card "/mnt/card0",
+// 1 the system flash "/mnt/sys_nand0", 2 "/shr_mem" (selectors 0 and 1 of FIL_test_ws).
+void fil_test_api_cov(uint32_t mode);
 // The FAT data-card run of the self-tests on "/mnt/card0" (selector 40 of FIL_test_ws).
 void fil_test_fat_cov(void);
 // The RAM file system's cases of the self-tests on "/shr_mem" (part of selector 4).

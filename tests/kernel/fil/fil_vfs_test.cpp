@@ -254,6 +254,58 @@ TEST_F(FilTest, StatRecord) {
   EXPECT_EQ(raw[40], 0x10);
 }
 
+// A file whose directory entry has lost its inode is refused, not followed, and the record
+// written nowhere.
+TEST_F(FilTest, StatOfAnEntryWithoutInodeIsRefused) {
+  put("/st", "hello");
+  int32_t h = FIL_vfs_open("/st", 4, 0);
+  fil_file* f = fil_vfs_handle_file(h);
+  ASSERT_NE(f, nullptr);
+  fil_inode_obj* i = f->dentry->inode;
+  fil_stat st;
+  memset(&st, 0xEE, sizeof st);
+  f->dentry->inode = nullptr;
+  EXPECT_EQ(FIL_vfs_fstat(h, &st), ERR_INVAL);
+  f->dentry->inode = i;
+  uint64_t size = st.size;   // the record is packed: its size is read out first
+  EXPECT_EQ(size, 0xEEEEEEEEEEEEEEEEull);
+  EXPECT_EQ(FIL_vfs_fstat(h, &st), 0);
+  size = st.size;
+  EXPECT_EQ(size, 5u);
+}
+
+// The size change of an open file through its records: the file takes the new size (written at
+// once for a synchronous handle), and an inode that is not the file's is refused.
+TEST_F(FilTest, SizeChangeOfAnOpenFileThroughItsRecords) {
+  put("/sz", "hello world");
+  put("/other", "x");
+  struct {
+    uint32_t flags;
+    uint64_t size;
+  } const cases[] = {{6, 2}, {134, 3}, {134, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    int32_t h = FIL_vfs_open("/sz", c.flags, 0);
+    fil_file* f = fil_vfs_handle_file(h);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(fil_inode_set_size(f, f->dentry->inode, c.size), ERR_OK);
+    EXPECT_EQ(FIL_vfs_size(h), static_cast<int32_t>(c.size));
+    if (c.flags & 0x80) {
+      EXPECT_EQ(f->dentry->inode->state & FIL_I_DIRTY, 0);
+    }
+    FIL_vfs_close(h);
+  }
+  int32_t h = FIL_vfs_open("/sz", 6, 0);
+  int32_t o = FIL_vfs_open("/other", 6, 0);
+  fil_file* f = fil_vfs_handle_file(h);
+  EXPECT_EQ(fil_inode_set_size(f, fil_vfs_handle_file(o)->dentry->inode, 9), ERR_INVAL);
+  EXPECT_EQ(fil_inode_set_size(nullptr, f->dentry->inode, 9), ERR_INVAL);
+  EXPECT_EQ(FIL_vfs_size(h), 0);
+  EXPECT_EQ(FIL_vfs_size(o), 1);
+  FIL_vfs_close(h);
+  FIL_vfs_close(o);
+}
+
 TEST_F(FilTest, DirectoryRecords) {
   int32_t h = open_dir("/shr_mem");
   std::vector<uint8_t> buf(64, 0xEE);
