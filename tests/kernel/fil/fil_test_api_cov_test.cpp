@@ -1,0 +1,166 @@
+// The file-system interface run of the self-test selector (selectors 0 and 1) on a unit with a
+// data card made by mkfs.fat and mcopy and a booted system flash: it ends, leaves on the card
+// and the flash the files its run lists and no open handle or record, the card stays clean for
+// fsck.fat, and a second run succeeds on what the first left. Fatal reports return to the run,
+// as they do on the unit once the kernel has ended the calling process.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fat_card_fixture.h"
+#include "fil_jffs.h"
+#include "fil_test_pvg.h"
+#include "hwm_nand_chip.h"
+#include "hwm_pvg.h"
+#include "krnl_reports.h"
+#include "krnl_settings.h"
+#include "sys_krnl.h"
+#include "tsk_krnl.h"
+#include "utl_err.h"
+#include "utl_hooks.h"
+
+namespace {
+
+using fatcard::CardTest;
+
+// Every fault report of a run as source and text, with a mark for the fatal ones: more than
+// the error log keeps of its recent records.
+std::vector<std::string> g_reports;
+
+void keep(const void* rec) {
+  auto* r = static_cast<const HWM_err_rprt_type*>(rec);
+  g_reports.push_back(std::string(r->file_name) + " " + r->msg + (r->err == ERR_ASSERT ? " (fatal)" : ""));
+}
+
+bool no_caller(uint32_t*, const char**, uint32_t*) { return false; }
+int32_t log_and_keep(const void* rec) {
+  keep(rec);
+  return HWM_pvg_log_err(rec);
+}
+// A fatal report logs its record and returns, so that the run goes on with its next step.
+void report_and_return(int32_t, const void* rec) { log_and_keep(rec); }
+void report_and_kill(int32_t err, const void* rec) { TSK_pvg_kill_process(TSK_PROC_CALLER, 1, err, rec); }
+
+std::set<std::string> listing(const char* dir) {
+  std::set<std::string> out;
+  int32_t h = FIL_vfs_open(dir, 260, 0);
+  if (h <= 0) return {"<" + std::to_string(h) + ">"};
+  std::vector<uint8_t> buf(8192);
+  int32_t n = FIL_vfs_read_dir_cnt(h, buf.data(), static_cast<uint32_t>(buf.size()), -1);
+  for (int32_t off = 0; n > 0 && off < n;) {
+    auto* e = reinterpret_cast<const fil_dirent*>(buf.data() + off);
+    std::string name(reinterpret_cast<const char*>(buf.data() + off + 24));
+    if (name != "." && name != "..") out.insert(name);
+    if (!e->rec_len) break;
+    off += static_cast<int32_t>(e->rec_len);
+  }
+  FIL_vfs_close(h);
+  return out;
+}
+
+class ApiRunTest : public CardTest {
+ protected:
+  void SetUp() override {
+    CardTest::SetUp();
+    make_image(16, 32768);   // the data card's kind
+    mcopy("12345", "/crc_test_file_short");
+    mcopy("a test file\n", "/testfile.txt");
+    mmd("/fil_elf test");
+    nand_ = dir_ + "/sys_nand0";
+    ASSERT_TRUE(nand_make_chip(nand_, 0xE600, {}));
+    utl_rpt_set_task_hooks(no_caller, report_and_return);
+    utl_rpt_set_log_hooks(log_and_keep, hwm_fatal_halt);
+    sys_var_init();
+    SYS_set_mode(SYS_TEST);
+    ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+    boot_with_flash();
+  }
+  void TearDown() override {
+    krnl_settings_test_clear();
+    SYS_set_mode(SYS_NORMAL);
+    CardTest::TearDown();
+    hwm_nand_sim_close();
+    hwm_nand_sim_set_path(nullptr);
+    // The card tests that follow boot without a system flash.
+    fil_jffs_set_flash(nullptr);
+    utl_rpt_set_task_hooks(no_caller, report_and_kill);
+    utl_rpt_set_log_hooks(HWM_pvg_log_err, hwm_fatal_halt);
+  }
+  void boot_with_flash() {
+    hwm_simdev_close_all();
+    hwm_nand_sim_close();
+    ASSERT_EQ(mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE), 0);
+    tsk_cur_proc = 0;
+    hwm_dev_reset();
+    hwm_nand_sim_set_path(nand_.c_str());
+    hwm_nand_register();
+    ASSERT_EQ(hwm_nand_detect(), 0);
+    hwm_nand_sim_seed(12345);
+    hwm_card_det_init();
+    hwm_simdev_register();
+    ASSERT_EQ(fil_vfs_init(), 0);
+    ASSERT_NE(fil_jffs_volume(), nullptr);
+    ASSERT_TRUE(hwm_card_mounted(0));
+  }
+  // Bare names of a directory of the image, sorted.
+  std::string names_in(const std::string& dir) {
+    return fatcard::out("mdir -b -i " + img_ + " '::" + dir + "' | sed 's|/$||; s|.*/||' | sort");
+  }
+  std::string nand_;
+};
+
+// What the interface run leaves on the system flash: the files its mapping, rename, link and
+// truncation phases made ("copy2" is never made; the flash file system makes no symbolic links,
+// so "link1" is not made either). The test, temporary and big files are deleted by the run.
+const std::set<std::string> FLASH_LEFT = {"mmap1", "mmap2", "rename1", "symlink1", "truncate1"};
+// The card's own files and the one the run leaves: its copy renamed to "rename1" (phase 5
+// renames "copy1" away, so it does not stay).
+const char CARD_LEFT[] = "crc_test_file_short\nfil_elf test\nrename1\ntestfile.txt\n";
+
+class ApiRunKindTest : public ApiRunTest, public ::testing::WithParamInterface<uint32_t> {};
+
+// Either selector, run twice: the second run deletes and makes again what the first left.
+TEST_P(ApiRunKindTest, LeavesOnlyItsListedFilesOnTheFlashAndACleanCardAlsoWhenRunAgain) {
+  const uint32_t selector = GetParam();
+  const uint32_t files = fil_files_open_cnt();
+  uint32_t dentries = 0;
+  uint32_t inodes = 0;
+  std::vector<std::string> first;
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    g_reports.clear();
+    FIL_test_ws(selector);
+    EXPECT_EQ(fil_vfs_proc_open_cnt(0), 0u);
+    EXPECT_EQ(fil_files_open_cnt(), files);
+    EXPECT_EQ(listing("/mnt/sys_nand0"), FLASH_LEFT);
+    EXPECT_EQ(FIL_vfs_sync_all(), 0);
+    EXPECT_EQ(names_in("/"), CARD_LEFT);
+    std::string report;
+    EXPECT_EQ(fsck(&report), 0) << report;
+    // Every run meets the same refusals in the same order; none is the run's own report, and
+    // each over-long path given to open, delete, rename and symlink is refused with the fatal
+    // report, never cut short.
+    const std::vector<std::string> got = g_reports;
+    EXPECT_EQ(std::count(got.begin(), got.end(), "fil_vfs bad path (fatal)"), 6);
+    for (const std::string& r : got) EXPECT_NE(r.rfind("fil_test_code_ws", 0), 0u) << r;
+    if (run == 1) {
+      first = got;
+      inodes = fil_inode_free_cnt();
+      dentries = fil_dcache_free_cnt();
+    }
+    EXPECT_EQ(got, first);
+    EXPECT_EQ(fil_inode_free_cnt(), inodes);
+    EXPECT_EQ(fil_dcache_free_cnt(), dentries);
+  }
+  EXPECT_EQ(mtype("/crc_test_file_short"), "12345");
+  EXPECT_EQ(mtype("/testfile.txt"), "a test file\n");
+  EXPECT_EQ(mtype("/rename1"), "Hello World! This is a test file for testing the filesystem.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Selector, ApiRunKindTest, ::testing::Values(0u, 1u),
+                         [](const ::testing::TestParamInfo<uint32_t>& i) {
+                           return i.param ? std::string("SystemFlash") : std::string("DataCard");
+                         });
+
+}  // namespace
