@@ -26,6 +26,7 @@ const uint32_t TEST_PATTERN = 0x74736554;   // "Test" in memory order
 const uint32_t PATTERN_LEN = 12;
 const uint32_t SEL_API_CARD = 0;
 const uint32_t SEL_API_FLASH = 1;
+const uint32_t SEL_VFS_INTERNALS = 2;
 const uint32_t SEL_FLASH_RAM = 4;
 const uint32_t SEL_RAM_RENAME = 5;
 const uint32_t SEL_PAGE_LIST = 7;
@@ -72,6 +73,9 @@ extern "C" void FIL_test_ws(uint32_t selector) {
       break;
     case SEL_API_FLASH:
       fil_test_api_cov(1);
+      break;
+    case SEL_VFS_INTERNALS:
+      fil_test_vfs_int_cov();
       break;
     case SEL_FLASH_RAM:
       // The first flash list, the RAM file system's cases and the directory-entry-cache cases.

@@ -508,6 +508,9 @@ int32_t fil_vfs_memset(int32_t h, uint64_t ofst, uint32_t pattern, uint32_t len)
 void fil_test_api_cov(uint32_t mode);
 // The FAT data-card run of the self-tests on "/mnt/card0" (selector 40 of FIL_test_ws).
 void fil_test_fat_cov(void);
+// The internal cases of the virtual file system that selector 2 runs in order, then the copy of a
+// directory tree from a missing source.
+void fil_test_vfs_int_cov(void);
 // The RAM file system's cases of the self-tests on "/shr_mem" (part of selector 4).
 void fil_test_ram_cov(void);
 // The rename of a RAM directory onto one that is not empty (selector 5).

@@ -163,4 +163,62 @@ INSTANTIATE_TEST_SUITE_P(Selector, ApiRunKindTest, ::testing::Values(0u, 1u),
                            return i.param ? std::string("SystemFlash") : std::string("DataCard");
                          });
 
+// Selector 2, the internal cases: the kernel's refusals in the cases' order, nothing left on the
+// flash or "/shr_mem", and on the card only the directory "SHORT" with its seven files, whose
+// handles stay open as the run leaves them. Once they are closed every directory entry and
+// inode the run took is free again.
+TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheShortFilesOpen) {
+  const std::set<std::string> ram = listing("/shr_mem");
+  fil_shrink_dcache(FIL_DENTRY_CNT);
+  const uint32_t dentries = fil_dcache_free_cnt();
+  const uint32_t inodes = fil_inode_free_cnt();
+  g_reports.clear();
+  FIL_test_ws(2);
+  const std::string beyond = "fil_read_write write beyond the largest file";
+  const std::string not_readable = "fil_vfs file not open for reading";
+  const std::string denial = "fil_perm write denial given back that was not taken";
+  const std::vector<std::string> expected = {
+      // Counts of a record, the internal unlink of a mount point, the lookup of no handle.
+      "fil_files open file released more often than taken",
+      "fil_delete_rename unlink of a mount point",
+      "fil_vfs handle not of this process",
+      // An ioctl request out of range.
+      "fil_ioctl unknown file command",
+      // The common write routine: a negative length, then a file passing 0x8000000 bytes from
+      // 0x7FFFFFF, a position past it, an append with no buffer, and the lowered maximum twice.
+      "fil_read_write negative count (fatal)", beyond, beyond, "fil_read_write unreadable source", beyond, beyond,
+      // The 41st open of one file.
+      "fil_vfs process has all its files open (fatal)",
+      // Write denials given back that were not taken.
+      denial, denial, denial,
+      // A node of no type with the cache full, then the directory reads and their odd handles.
+      "fil_vfs device node of no device type (fatal)",
+      not_readable, not_readable, not_readable, not_readable, not_readable, not_readable,
+      "fil_vfs handle not of this process", "fil_vfs handle not of this process",
+  };
+  ASSERT_GE(g_reports.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(g_reports.begin(), g_reports.begin() + expected.size()), expected);
+  // Then the directory-tree copies onto the source's parent (refused at its first entry, a file or
+  // a directory as the flash lists them) and of the entries of "/dev", which are no files, and the
+  // over-long rmdir last.
+  const std::vector<std::string> copies(g_reports.begin() + expected.size(), g_reports.end());
+  ASSERT_FALSE(copies.empty());
+  EXPECT_EQ(copies.back(), "fil_vfs bad path (fatal)");
+  EXPECT_EQ(std::count(copies.begin(), copies.end(), "fil_usr directory entry not copied (fatal)"), 2);
+  for (size_t k = 0; k + 1 < copies.size(); ++k) EXPECT_EQ(copies[k].rfind("fil_usr ", 0), 0u) << copies[k];
+  EXPECT_EQ(listing("/mnt/sys_nand0"), std::set<std::string>{});
+  EXPECT_EQ(listing("/shr_mem"), ram);
+  EXPECT_EQ(fil_vfs_proc_open_cnt(0), 7u);
+  fil_close_proc_files(0);
+  fil_shrink_dcache(FIL_DENTRY_CNT);
+  EXPECT_EQ(fil_dcache_free_cnt(), dentries);
+  EXPECT_EQ(fil_inode_free_cnt(), inodes);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  EXPECT_EQ(names_in("/"), "SHORT\ncrc_test_file_short\nfil_elf test\ntestfile.txt\n");
+  EXPECT_EQ(names_in("/SHORT"), "SHORT.TXT\nSHORT1.TXT\nSHORT2.TXT\nSHORT3.TXT\nSHORT4.TXT\nSHORT5.TXT\nSHORT6.TXT\n");
+  std::string report;
+  EXPECT_EQ(fsck(&report), 0) << report;
+  EXPECT_EQ(mtype("/testfile.txt"), "a test file\n");
+}
+
 }  // namespace

@@ -1,0 +1,501 @@
+// The internal cases of the virtual file system that the file layer's self-test selector 2 runs in
+// order: reference counts of open-file records, the internal unlink, rmdir and rename meeting a
+// mount point, ioctl requests out of range, the common write and seek routines at the file-size
+// limits, moves from beyond a file, the write-access counter, block sizes, the directory-entry
+// cache filled to its limit, directory trees, and a directory-tree copy from a missing source.
+// Results are not judged. Every field a case alters is written back after its call, and every
+// entry and record it takes is given back.
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "fil_krnl.h"
+#include "fil_pvg.h"
+#include "fil_usr.h"
+#include "hwm_krnl.h"
+#include "mem_pvg.h"
+
+namespace {
+
+const uint32_t O_RW = 6;
+const uint32_t O_READ = 4;
+const uint32_t O_CREATE_READ = 12;
+const uint32_t O_CREATE_RW = 14;
+const uint32_t O_DIR = 256;
+const uint32_t O_DIR_READ = 260;
+const uint32_t O_APPEND = 64;
+const uint32_t NEW_MODE = 0x777;
+const uint32_t SEEK_FROM_HERE = 1;
+const uint32_t IOCTL_OUT_OF_RANGE = 100;
+const uint8_t CARD0_MINOR = 4;
+const uint32_t DIR_BUF = 224;
+const uint32_t SHORT_FILES = 7;
+
+const char TESTFILE[] = "/mnt/sys_nand0/testfile";
+const char TEST_FIL[] = "/mnt/sys_nand0/TEST.fil";
+const char TEST2_FIL[] = "/mnt/sys_nand0/TEST2.fil";
+const char TESTDIR[] = "/mnt/sys_nand0/TESTDIR";
+const char TESTDIR2[] = "/mnt/sys_nand0/TESTDIR2";
+const char P158[] =
+    "/mnt/sys_nand0/TEST/This_directory_name_is_well_over_one_hundred_twenty_eight_characters_in_length."
+    "__I_cannot_imagine_why_someone_would_want_a_name_this_long.";
+
+// A card in a reader of the host is a pilot's card: only card images are written.
+bool card_may_be_written(void) { return hwm_simdev_is_open(CARD0_MINOR) && !hwm_simdev_is_host_drive(CARD0_MINOR); }
+
+void close_h(int32_t h) {
+  if (h > 0) FIL_vfs_close(h);
+}
+
+// The open-file record of a valid handle (no use taken: the handle holds it), else none.
+fil_file* record_of(int32_t h) { return h > 0 ? fil_vfs_handle_file(h) : nullptr; }
+
+fil_inode_obj* parent_inode_of(fil_file* f) {
+  return f && f->dentry && f->dentry->parent ? f->dentry->parent->inode : nullptr;
+}
+
+// ---- case 1: reference counts, and the internal routines meeting a mount point ----
+
+// Counting a reference and giving one back on a record whose count is -1; the handle's count is
+// put back before the close.
+void counts_of_a_record(void) {
+  int32_t h = FIL_vfs_open(TEST_FIL, O_CREATE_RW, NEW_MODE);
+  if (fil_file* f = record_of(h)) {
+    int32_t count = f->count;
+    f->count = -1;
+    fil_fget(f);
+    f->count = -1;
+    fil_fput(f);
+    f->count = count;
+  }
+  close_h(h);
+  FIL_vfs_delete(TEST_FIL);
+}
+
+// The internal rmdir of an open directory with its parent's operations removed, then with the
+// directory marked dead; each put back after its call.
+void rmdir_of_an_open_directory(void) {
+  FIL_vfs_mkdir(TESTDIR, NEW_MODE);
+  int32_t h = FIL_vfs_open(TESTDIR, O_DIR, 0);
+  fil_file* f = record_of(h);
+  fil_inode_obj* dir = parent_inode_of(f);
+  if (f && dir && f->dentry->inode) {
+    const fil_inode_ops* ops = dir->i_op;
+    dir->i_op = nullptr;
+    fil_do_rmdir(dir, f->dentry);
+    dir->i_op = ops;
+    fil_inode_obj* i = f->dentry->inode;
+    uint16_t flags = i->dir_flags;
+    i->dir_flags |= FIL_DIR_DEAD;
+    fil_do_rmdir(dir, f->dentry);
+    i->dir_flags = flags;
+  }
+  close_h(h);
+  FIL_vfs_rmdir(TESTDIR);
+}
+
+// The internal unlink or rmdir of an entry marked as a mount point for the call.
+void removal_of_a_mount_point(const char* path, bool is_dir) {
+  int32_t h = is_dir ? (FIL_vfs_mkdir(path, NEW_MODE), FIL_vfs_open(path, O_DIR, 0))
+                     : FIL_vfs_open(path, O_CREATE_RW, NEW_MODE);
+  fil_file* f = record_of(h);
+  fil_inode_obj* dir = parent_inode_of(f);
+  if (f && dir) {
+    uint8_t mounted = f->dentry->mounted;
+    f->dentry->mounted = 1;
+    if (is_dir) {
+      fil_do_rmdir(dir, f->dentry);
+    } else {
+      fil_do_unlink(dir, f->dentry);
+    }
+    f->dentry->mounted = mounted;
+  }
+  close_h(h);
+  if (is_dir) {
+    FIL_vfs_rmdir(path);
+  } else {
+    FIL_vfs_delete(path);
+  }
+}
+
+// The internal rename from an entry marked as a mount point onto another of its kind.
+void rename_of_a_mount_point(const char* from, const char* to, bool is_dir) {
+  int32_t a, b;
+  if (is_dir) {
+    FIL_vfs_mkdir(from, NEW_MODE);
+    FIL_vfs_mkdir(to, NEW_MODE);
+    a = FIL_vfs_open(from, O_DIR, 0);
+    b = FIL_vfs_open(to, O_DIR, 0);
+  } else {
+    a = FIL_vfs_open(from, O_CREATE_RW, NEW_MODE);
+    b = FIL_vfs_open(to, O_CREATE_RW, NEW_MODE);
+  }
+  fil_file* fa = record_of(a);
+  fil_file* fb = record_of(b);
+  fil_inode_obj* da = parent_inode_of(fa);
+  fil_inode_obj* db = parent_inode_of(fb);
+  if (fa && fb && da && db) {
+    uint8_t mounted = fa->dentry->mounted;
+    fa->dentry->mounted = 1;
+    fil_do_rename(da, fa->dentry, db, fb->dentry);
+    fa->dentry->mounted = mounted;
+  }
+  close_h(a);
+  close_h(b);
+  for (const char* path : {from, to}) {
+    if (is_dir) {
+      FIL_vfs_rmdir(path);
+    } else {
+      FIL_vfs_delete(path);
+    }
+  }
+}
+
+void file_ref_cov(void) {
+  counts_of_a_record();
+  rmdir_of_an_open_directory();
+  removal_of_a_mount_point(TEST_FIL, false);
+  removal_of_a_mount_point(TESTDIR, true);
+  rename_of_a_mount_point(TESTDIR, TESTDIR2, true);
+  rename_of_a_mount_point(TEST_FIL, TEST2_FIL, false);
+}
+
+// ---- cases 4, 6 and 7 ----
+
+// Release-if-used on a record whose count is 0 gives nothing back; the count is put back.
+void file_put_cov(void) {
+  int32_t h = FIL_vfs_open(TESTFILE, O_CREATE_READ, NEW_MODE);
+  if (fil_file* f = record_of(h)) {
+    int32_t count = f->count;
+    f->count = 0;
+    if (f->count != 0) fil_fput(f);
+    f->count = count;
+  }
+  close_h(h);
+  FIL_vfs_delete(TESTFILE);
+  fil_vfs_handle_file(0);
+}
+
+void rename_dir_cov(void) {
+  FIL_vfs_mkdir("/mnt/sys_nand0/RENAME1", NEW_MODE);
+  FIL_vfs_mkdir("/mnt/sys_nand0/RENAME2", NEW_MODE);
+  FIL_vfs_rename("/mnt/sys_nand0/RENAME1", "/mnt/sys_nand0/RENAME2");
+  FIL_vfs_rmdir("/mnt/sys_nand0/RENAME1");
+  FIL_vfs_rmdir("/mnt/sys_nand0/RENAME2");
+}
+
+void ioctl_range_cov(void) {
+  int32_t h = FIL_vfs_open(TESTFILE, O_CREATE_RW, NEW_MODE);
+  if (fil_file* f = record_of(h)) fil_do_ioctl(f, IOCTL_OUT_OF_RANGE, 0, 0);
+  close_h(h);
+  FIL_vfs_delete(TESTFILE);
+}
+
+// ---- case 8: the common seek and write routines at the limits ----
+
+struct write_at {
+  int64_t pos;
+  uint32_t len;
+};
+
+// Common writes without a buffer: the range checks come first, and a write that passes them
+// finds no buffer to read.
+void common_writes(fil_file* f) {
+  static const write_at PLAIN[] = {{0, 0xF0000000u}, {0x7FFFFFF, 1000}, {0, 0}, {0x8000001, 0}};
+  for (const write_at& w : PLAIN) {
+    int64_t pos = w.pos;
+    fil_generic_write(f, nullptr, w.len, &pos);
+  }
+  uint32_t flags = f->flags;
+  f->flags = O_APPEND;
+  int64_t pos = 0;
+  fil_generic_write(f, nullptr, 0x4000000, &pos);
+  f->flags = O_RW;
+  fil_super_blk* sb = f->dentry->inode->sb;
+  if (sb) {
+    uint64_t max = sb->max_size;
+    sb->max_size = 10;
+    static const write_at PAST_MAX[] = {{11, 1}, {10, 5}};
+    for (const write_at& w : PAST_MAX) {
+      int64_t at = w.pos;
+      fil_generic_write(f, nullptr, w.len, &at);
+    }
+    sb->max_size = max;
+  }
+  f->flags = flags;
+}
+
+void rw_common_cov(void) {
+  int32_t h = FIL_vfs_open(TESTFILE, O_CREATE_RW, NEW_MODE);
+  if (fil_file* f = record_of(h)) fil_generic_llseek(f, -1, SEEK_FROM_HERE);
+  close_h(h);
+  FIL_vfs_delete(TESTFILE);
+  h = FIL_vfs_open(TESTFILE, O_CREATE_RW, NEW_MODE);
+  if (fil_file* f = record_of(h)) common_writes(f);
+  close_h(h);
+  FIL_vfs_delete(TESTFILE);
+  h = FIL_vfs_open("/shr_mem/mmaptest.fil", O_CREATE_RW, NEW_MODE);
+  FIL_vfs_write(h, "1234567890", 10);
+  int32_t a = FIL_vfs_mmap(h, 0, 10, 0, 4, 2);
+  mem_unmap(static_cast<uint32_t>(a), 10);
+  close_h(h);
+  FIL_vfs_delete("/shr_mem/mmaptest.fil");
+}
+
+// ---- cases 10, 11 and 13 ----
+
+// Write access to an inode whose writes are denied.
+void may_delete_cov(void) {
+  fil_inode_obj i{};
+  i.writecount = -1;
+  fil_get_write_access(&i);
+}
+
+void memmove_h(int32_t dst, uint64_t dst_ofst, int32_t src, uint64_t src_ofst, uint32_t len) {
+  fil_memmove_args a{dst, dst_ofst, src, src_ofst, len};
+  FIL_vfs_memmove_swi(&a);
+}
+
+void memmove_src_cov(void) {
+  int32_t a = FIL_vfs_open(TESTFILE, O_CREATE_RW, NEW_MODE);
+  int32_t b = FIL_vfs_open(TESTFILE, O_RW, NEW_MODE);
+  memmove_h(b, 0, a, 5000, 5000);
+  FIL_vfs_write(a, "0123456789", 10);
+  if (fil_file* f = record_of(a)) {
+    const fil_file_ops* ops = f->f_op;
+    f->f_op = nullptr;
+    memmove_h(b, 0, a, 0, 10);
+    f->f_op = ops;
+  }
+  close_h(a);
+  close_h(b);
+  FIL_vfs_delete(TESTFILE);
+}
+
+// ---- case 14: the write-access counter of an open file ----
+
+// Deny and allow in the given order on the file's record, with the counter set for the calls
+// when `counter` is not 0, and put back after them.
+void deny_allow(int32_t h, const char* order, int32_t counter) {
+  fil_file* f = record_of(h);
+  fil_inode_obj* i = f && f->dentry ? f->dentry->inode : nullptr;
+  if (!i) return;
+  int32_t saved = i->writecount;
+  if (counter) i->writecount = counter;
+  for (const char* c = order; *c; ++c) {
+    if (*c == 'd') {
+      fil_deny_write_access(f);
+    } else {
+      fil_allow_write_access(f);
+    }
+  }
+  i->writecount = saved;
+}
+
+void write_access_cov(void) {
+  if (!card_may_be_written()) return;
+  const char* path = "/mnt/card0/testfile";
+  struct step {
+    bool delete_first;
+    const char* order;
+    int32_t counter;
+    bool delete_after;
+  } static const STEPS[] = {
+      {false, "da", 0, true}, {false, "ad", 0, false}, {true, "a", 1, true}, {false, "d", -1, false},
+      {true, "a", -1, true},
+  };
+  for (const step& s : STEPS) {
+    if (s.delete_first) FIL_vfs_delete(path);
+    int32_t h = FIL_vfs_open(path, O_CREATE_RW, NEW_MODE);
+    deny_allow(h, s.order, s.counter);
+    close_h(h);
+    if (s.delete_after) FIL_vfs_delete(path);
+  }
+}
+
+// ---- case 15: block sizes of a local super block ----
+
+void block_size_cov(void) {
+  fil_super_blk sb{};
+  static const uint32_t SIZES[] = {512, 1024, 3, 512};
+  for (uint32_t size : SIZES) fil_set_blocksize(&sb, size);
+}
+
+// ---- case 20: the directory-entry cache filled ----
+
+// Entries without parent "test000", "test001", … until the cache refuses one; how many it gave.
+uint32_t fill_dcache(fil_dentry** got, uint32_t cap) {
+  uint32_t n = 0;
+  for (; n < cap; ++n) {
+    char name[FIL_NAME_MAX];
+    snprintf(name, sizeof name, "test%03u", static_cast<unsigned>(n));
+    fil_qstr q{name, 7, n};
+    fil_dentry* d = fil_d_alloc(nullptr, &q);
+    if (fil_is_err(d)) break;
+    got[n] = d;
+  }
+  return n;
+}
+
+void full_dcache_file_work(uint32_t refused) {
+  static const char* const MADE[] = {"/mnt/sys_nand0/mknod.tst", "/mnt/sys_nand0/rename1.tst",
+                                     "/mnt/sys_nand0/rename2.tst"};
+  for (const char* path : MADE) close_h(FIL_vfs_open(path, O_CREATE_RW, NEW_MODE));
+  FIL_vfs_mkdir("/mnt/sys_nand0/RMDIR", NEW_MODE);
+  FIL_vfs_rename("/mnt/sys_nand0/rename1.tst", "/mnt/sys_nand0/rename2.tst");
+  char name[FIL_NAME_MAX];
+  snprintf(name, sizeof name, "test%03u", static_cast<unsigned>(refused));
+  fil_qstr q{name, 7, refused};
+  fil_dentry* once_more = fil_d_alloc(nullptr, &q);
+  FIL_vfs_rename("/mnt/sys_nand0/rename1.tst", "/mnt/sys_nand0/rename2.tst");
+  FIL_vfs_rmdir("/mnt/sys_nand0/RMDIR");
+  fil_vfs_mknod("/mnt/sys_nand0/mknod.tst", 0, 0);
+  FIL_vfs_delete("/mnt/sys_nand0/mknod.tst");
+  FIL_vfs_symlink("/mnt/sys_nand0", "/mnt/sys_nand0/link");
+  if (!fil_is_err(once_more)) fil_dput(once_more);
+}
+
+void dir_reads(const char* a, const char* b, uint32_t size_a, uint32_t size_b) {
+  uint8_t buf[64];
+  FIL_vfs_mkdir("/shr_mem/TEST", NEW_MODE);
+  int32_t ha = FIL_vfs_open(a, O_DIR, 0);
+  int32_t hb = FIL_vfs_open(b, O_DIR, 0);
+  for (int k = 0; k < 3; ++k) FIL_vfs_read_dir_cnt(ha, buf, size_a, -1);
+  for (int k = 0; k < 3; ++k) FIL_vfs_read_dir_cnt(hb, buf, size_b, -1);
+  close_h(ha);
+  close_h(hb);
+  FIL_vfs_rmdir("/shr_mem/TEST");
+}
+
+void plain_dir_reads(void) {
+  uint8_t buf[20];
+  FIL_vfs_mkdir("/shr_mem/TEST", NEW_MODE);
+  int32_t root = FIL_vfs_open("/shr_mem", O_DIR, 0);
+  int32_t sub = FIL_vfs_open("/shr_mem/TEST", O_DIR, 0);
+  for (int32_t h : {root, sub, root, root, sub, sub}) FIL_vfs_read(h, buf, sizeof buf);
+  close_h(root);
+  close_h(sub);
+  FIL_vfs_rmdir("/shr_mem/TEST");
+}
+
+// A second open for writing of a file whose writes are denied; the counter is put back.
+void open_with_writes_denied(void) {
+  const char* path = "/mnt/sys_nand0/test.fil";
+  int32_t h = FIL_vfs_open(path, O_CREATE_RW, NEW_MODE);
+  fil_file* f = record_of(h);
+  int32_t again = 0;
+  if (f && f->dentry->inode) {
+    fil_inode_obj* i = f->dentry->inode;
+    int32_t saved = i->writecount;
+    i->writecount = -1;
+    again = FIL_vfs_open(path, O_RW, 0);
+    i->writecount = saved;
+  }
+  close_h(h);
+  close_h(again);
+  FIL_vfs_delete(path);
+}
+
+void dcache_cov(void) {
+  char long_name[1000];
+  memset(long_name, 'a', sizeof long_name);
+  fil_qstr q{long_name, sizeof long_name, 0};
+  fil_d_alloc(nullptr, &q);
+  fil_d_alloc_root(nullptr);
+  fil_dget(nullptr);
+  static fil_dentry* got[FIL_DENTRY_CNT + 1];
+  uint32_t n = fill_dcache(got, FIL_DENTRY_CNT + 1);
+  fil_inode_obj local{};
+  fil_list_init(&local.aliases);
+  fil_dentry* root = fil_d_alloc_root(&local);
+  // Only the entries the cache gave are given back, newest first, never the refusal's value.
+  full_dcache_file_work(n);
+  for (uint32_t k = n; k-- > 0;) fil_dput(got[k]);
+  if (root) {
+    fil_list_del(&root->alias);
+    root->inode = nullptr;
+    fil_dput(root);
+  }
+  FIL_vfs_delete("/mnt/sys_nand0/rename1.tst");
+  FIL_vfs_delete("/mnt/sys_nand0/rename2.tst");
+  dir_reads("/shr_mem", "/shr_mem/TEST", 25, 20);
+  dir_reads("/shr_mem", "/shr_mem/TEST", 50, 50);
+  plain_dir_reads();
+  open_with_writes_denied();
+}
+
+// ---- case 22: directory trees ----
+
+void read_entries(const char* path, uint32_t flags, std::initializer_list<uint32_t> sizes, int64_t pos_before_last) {
+  uint8_t buf[DIR_BUF];
+  int32_t h = FIL_vfs_open(path, flags, 0);
+  uint32_t k = 0;
+  for (uint32_t size : sizes) {
+    if (++k == sizes.size() && pos_before_last >= 0)
+      if (fil_file* f = record_of(h)) f->pos = pos_before_last;
+    FIL_vfs_read_dir_cnt(h, buf, size, -1);
+  }
+  close_h(h);
+}
+
+void write_text(const char* path) {
+  int32_t h = FIL_vfs_open(path, O_CREATE_RW, NEW_MODE);
+  FIL_vfs_write(h, "text", 4);
+  close_h(h);
+}
+
+void dir_tree_cov(void) {
+  static const char* const DIRS[] = {"/mnt/sys_nand0/TEST", "/mnt/sys_nand0/TEST/parent",
+                                     "/mnt/sys_nand0/TEST/parent/child", "/mnt/sys_nand0/TEST/sibling"};
+  for (const char* d : DIRS) FIL_vfs_mkdir(d, NEW_MODE);
+  const bool card = card_may_be_written();
+  if (card) {
+    // The seven files stay, and so do their handles, as the run lists them.
+    FIL_vfs_mkdir("/mnt/card0/SHORT", NEW_MODE);
+    FIL_vfs_open("/mnt/card0/SHORT/SHORT.TXT", O_CREATE_RW, NEW_MODE);
+    for (uint32_t k = 1; k < SHORT_FILES; ++k) {
+      char path[FIL_PATH_MAX];
+      snprintf(path, sizeof path, "/mnt/card0/SHORT/SHORT%u.TXT", static_cast<unsigned>(k));
+      FIL_vfs_open(path, O_CREATE_RW, NEW_MODE);
+    }
+  }
+  write_text("/mnt/sys_nand0/TEST/parent/childfile1.txt");
+  write_text("/mnt/sys_nand0/TEST/parentfile1.txt");
+  FIL_vfs_mkdir("/mnt/sys_nand0/TEST/parent/..", NEW_MODE);
+  FIL_vfs_mkdir(P158, NEW_MODE);
+  FIL_vfs_mkdir("/mnt/sys_nand0/TEST/noone/orphan", NEW_MODE);
+  read_entries("/mnt/sys_nand0/TEST", O_DIR_READ, {DIR_BUF}, -1);
+  read_entries("/mnt/card0/testfile.tst", O_READ, {DIR_BUF}, -1);
+  read_entries("/mnt/sys_nand0/TEST/noone/orphan", O_DIR_READ, {DIR_BUF}, -1);
+  read_entries("/mnt/sys_nand0/TEST", O_DIR_READ, {1}, -1);
+  read_entries("/mnt/card0", O_DIR_READ, {1, 56, 1, 56, 56}, 3);
+  fil_usr_copy_dir("/mnt/sys_nand0/TEST", "/mnt/sys_nand0/TEST_COPY");
+  fil_usr_copy_dir(P158, "/mnt/sys_nand0/TEST/nothing");
+  fil_usr_copy_dir("/mnt/sys_nand0/TEST", "/mnt/sys_nand0/TEST/..");
+  fil_usr_copy_dir("/dev", "/mnt/sys_nand0/TEST/card_dev");
+  static const char* const RMDIRS[] = {"/mnt/sys_nand0/TEST/sibling", P158, "/mnt/sys_nand0/TEST/noone/orphan", "/",
+                                       "/mnt/sys_nand0/TEST/parent/.", "/mnt/sys_nand0/TEST/parent/.."};
+  for (const char* d : RMDIRS) FIL_vfs_rmdir(d);
+  // The device nodes of the running system are not among the trees removed.
+  if (card) fil_usr_rm_dir_tree("/mnt/card0/testfile.txt");
+  fil_usr_rm_dir_tree("/mnt/sys_nand0/TEST_COPY");
+  fil_usr_rm_dir_tree("/mnt/sys_nand0/TEST");
+}
+
+}  // namespace
+
+void fil_test_vfs_int_cov(void) {
+  file_ref_cov();
+  file_put_cov();
+  rename_dir_cov();
+  ioctl_range_cov();
+  rw_common_cov();
+  may_delete_cov();
+  memmove_src_cov();
+  fil_test_open_many_cov();
+  write_access_cov();
+  block_size_cov();
+  dcache_cov();
+  dir_tree_cov();
+  fil_usr_copy_dir("/mnt/sys_nand0/dirnotexist/", "/mnt/sys_nand0/testdir");
+}
