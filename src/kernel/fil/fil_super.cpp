@@ -64,6 +64,8 @@ static fil_super_blk* take_super(fil_fs_type* t, uint32_t flags) {
       sb = &s;
       break;
     }
+  // A type record that was never registered has no list of super blocks yet.
+  if (sb && !t->supers.next) fil_list_init(&t->supers);
   if (sb) {
     memset(static_cast<void*>(sb), 0, sizeof *sb);
     sb->used = true;

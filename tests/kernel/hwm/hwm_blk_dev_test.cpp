@@ -518,6 +518,20 @@ TEST_F(FilTest, FailedSuperBlockSetUpReturnsTheBlockToThePool) {
   EXPECT_EQ(used(), before);
 }
 
+// A type record that was never registered (cleared, no list of super blocks) gets its set-up
+// tried like any other, and the block goes back to the pool when it fails.
+TEST_F(FilTest, SuperBlockOfAnUnregisteredTypeIsSetUpAndGivenBack) {
+  uint32_t before = 0;
+  for (uint32_t k = 0; k < FIL_SB_CNT; ++k) before += fil_super_at(k) != nullptr;
+  fil_fs_type local{};
+  fil_super_blk* sb = fil_get_sb_nodev(&local, 0, nullptr, fil_super_test_fill_busy);
+  EXPECT_EQ(fil_ptr_err(sb), -1);
+  uint32_t after = 0;
+  for (uint32_t k = 0; k < FIL_SB_CNT; ++k) after += fil_super_at(k) != nullptr;
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(fil_list_empty(&local.supers));
+}
+
 TEST(ChipSelect, SelectsDriveTheirPortsAndAnUnknownOneIsRefused) {
   hwm_err_log_reset();   // the refusals report fatally: on a unit switched on again, as a test before may have halted it
   g_ports.clear();
