@@ -78,12 +78,13 @@ extern "C" void FIL_test_ws(uint32_t selector) {
       fil_test_vfs_int_cov();
       break;
     case SEL_FLASH_RAM:
-      // The first flash list, the RAM file system's cases and the directory-entry-cache cases.
-      // The flash list alters the flash volume's own records: without that volume it would
-      // drive a RAM directory of the same name instead.
+      // The first flash list, the RAM file system's cases, the directory-entry-cache cases and
+      // the super-block cases of the flash device. The flash cases alter the flash volume's own
+      // records: without that volume they would drive a RAM directory of the same name instead.
       if (system_flash_mounted()) fil_jffs_self_tests();
       fil_test_ram_cov();
       fil_dcache_test_ws();
+      if (system_flash_mounted()) fil_test_sb_cov();
       break;
     case SEL_RAM_RENAME:
       fil_test_ram_rename_cov();

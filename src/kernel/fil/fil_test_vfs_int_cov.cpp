@@ -1,8 +1,9 @@
 // The internal cases of the virtual file system that the file layer's self-test selector 2 runs in
 // order: reference counts of open-file records, the internal unlink, rmdir and rename meeting a
 // mount point, ioctl requests out of range, the common write and seek routines at the file-size
-// limits, moves from beyond a file, the write-access counter, block sizes, the directory-entry
-// cache filled to its limit, directory trees, and a directory-tree copy from a missing source.
+// limits, moves from beyond a file, the write-access counter, block sizes, file-system types, the
+// directory-entry cache filled to its limit, directory trees, and a directory-tree copy from a
+// missing source.
 // Results are not judged. Every field a case alters is written back after its call, and every
 // entry and record it takes is given back.
 #include <cstdio>
@@ -495,7 +496,9 @@ void fil_test_vfs_int_cov(void) {
   fil_test_open_many_cov();
   write_access_cov();
   block_size_cov();
+  fil_test_fs_type_cov();
   dcache_cov();
   dir_tree_cov();
+  fil_test_fs_type_cov();
   fil_usr_copy_dir("/mnt/sys_nand0/dirnotexist/", "/mnt/sys_nand0/testdir");
 }

@@ -511,6 +511,11 @@ void fil_test_fat_cov(void);
 // The internal cases of the virtual file system that selector 2 runs in order, then the copy of a
 // directory tree from a missing source.
 void fil_test_vfs_int_cov(void);
+// The file-system-type cases (selector 2, twice): registrations refused, super blocks asked of a
+// type with a failing set-up and of no device.
+void fil_test_fs_type_cov(void);
+// The super-block cases on the mounted system flash's device (the end of selector 4).
+void fil_test_sb_cov(void);
 // The RAM file system's cases of the self-tests on "/shr_mem" (part of selector 4).
 void fil_test_ram_cov(void);
 // The rename of a RAM directory onto one that is not empty (selector 5).

@@ -172,8 +172,16 @@ TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheShortFilesOp
   fil_shrink_dcache(FIL_DENTRY_CNT);
   const uint32_t dentries = fil_dcache_free_cnt();
   const uint32_t inodes = fil_inode_free_cnt();
+  auto supers_in_use = [] {
+    uint32_t n = 0;
+    for (uint32_t k = 0; k < FIL_SB_CNT; ++k) n += fil_super_at(k) != nullptr;
+    return n;
+  };
+  const uint32_t supers = supers_in_use();
   g_reports.clear();
   FIL_test_ws(2);
+  // The type cases' super blocks all fail their set-up and go back to the pool.
+  EXPECT_EQ(supers_in_use(), supers);
   const std::string beyond = "fil_read_write write beyond the largest file";
   const std::string not_readable = "fil_vfs file not open for reading";
   const std::string denial = "fil_perm write denial given back that was not taken";

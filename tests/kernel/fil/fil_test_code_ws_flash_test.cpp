@@ -31,6 +31,12 @@ std::set<std::string> listing(const char* dir) {
   return out;
 }
 
+uint32_t supers_in_use() {
+  uint32_t n = 0;
+  for (uint32_t k = 0; k < FIL_SB_CNT; ++k) n += fil_super_at(k) != nullptr;
+  return n;
+}
+
 class FilTestWsFlashTest : public JffsTest {
  protected:
   void SetUp() override {
@@ -55,11 +61,14 @@ TEST_F(FilTestWsFlashTest, SelectorFourLeavesTheFlashAsItWasAndOnlyTheRenamedRam
   uint32_t tpages = fil_jffs_tpages_used();
   uint32_t files = fil_files_open_cnt();
   uint32_t inodes = 0;
+  const uint32_t supers = supers_in_use();
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
     hwm_err_log_reset();
     uint32_t reports = hwm_err_rpt_count();
     FIL_test_ws(4);
+    // The super-block cases find the mounted flash's block or give back the one they set up.
+    EXPECT_EQ(supers_in_use(), supers);
     // The kernel's one report: the flash refuses to create a name its directory already holds.
     std::vector<HWM_err_rprt_type> got = krnl_reports_since(reports);
     ASSERT_EQ(got.size(), 1u);
