@@ -235,13 +235,20 @@ int32_t fil_notify_change(fil_dentry* d, fil_iattr* a) {
   return r;
 }
 
-// The size change of an open file: its inode locked around the change, and written at once when
-// the file was opened synchronous.
+// The size change of an inode, of an open file when one is given: the inode locked around the
+// change, and written at once when the file was opened synchronous.
 int32_t fil_inode_set_size(fil_file* f, fil_inode_obj* i, uint64_t size) {
-  if (!f || !i || !f->dentry || f->dentry->inode != i) return ERR_INVAL;
+  if (!i || (f && (!f->dentry || f->dentry->inode != i))) return ERR_INVAL;
   fil_iattr a{};
   a.size = size;
   a.valid = FIL_ATTR_SIZE | FIL_ATTR_MTIME | FIL_ATTR_CTIME;
+  if (!f) {
+    int32_t r = fil_inode_lock(i, FIL_INODE_LOCK_MS);
+    if (r != ERR_OK) return r;
+    r = fil_inode_setattr(i, &a);
+    fil_inode_unlock(i);
+    return r;
+  }
   int32_t r = fil_notify_change(f->dentry, &a);
   if (r == ERR_OK && (f->flags & FIL_O_SYNC)) r = fil_sync_inode(i);
   return r;

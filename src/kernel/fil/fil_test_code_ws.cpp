@@ -84,6 +84,7 @@ extern "C" void FIL_test_ws(uint32_t selector) {
       if (system_flash_mounted()) fil_jffs_self_tests();
       fil_test_ram_cov();
       fil_dcache_test_ws();
+      fil_test_inode_cov();
       if (system_flash_mounted()) fil_test_sb_cov();
       break;
     case SEL_RAM_RENAME:

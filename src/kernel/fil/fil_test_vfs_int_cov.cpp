@@ -14,6 +14,7 @@
 #include "fil_pvg.h"
 #include "fil_usr.h"
 #include "hwm_krnl.h"
+#include "mem_krnl.h"
 #include "mem_pvg.h"
 
 namespace {
@@ -483,6 +484,97 @@ void dir_tree_cov(void) {
   fil_usr_rm_dir_tree("/mnt/sys_nand0/TEST");
 }
 
+// ---- inode-pool and inode-structure cases ----
+
+// A cleared super block of the case's own, with no operations: inodes taken for it never reach a
+// real file system's records, and are freed by the kernel alone when given back.
+void init_local_super(fil_super_blk* sb) {
+  fil_list_init(&sb->link);
+  fil_list_init(&sb->dirty);
+  fil_list_init(&sb->inodes);
+  fil_list_init(&sb->files);
+  fil_list_init(&sb->type_link);
+}
+
+// Inodes of the local super block, numbered from `first`, until the pool refuses one; how many.
+uint32_t take_inodes(fil_super_blk* sb, fil_inode_obj** got, uint32_t cap, uint32_t first) {
+  uint32_t n = 0;
+  for (; n < cap; ++n) {
+    fil_inode_obj* i = first ? fil_iget(sb, first + n) : fil_new_inode(sb);
+    if (!i) break;
+    got[n] = i;
+  }
+  return n;
+}
+
+void give_back_inodes(fil_inode_obj** got, uint32_t n) {
+  for (uint32_t k = n; k-- > 0;) fil_iput(got[k]);
+}
+
+// A local inode whose mapping lies in the record itself, as the kernel's own inodes have.
+void init_local_inode(fil_inode_obj* i, uint32_t mode) {
+  fil_list_init(&i->hash_link);
+  fil_list_init(&i->list);
+  fil_list_init(&i->aliases);
+  fil_list_init(&i->clean_bufs);
+  fil_list_init(&i->dirty_bufs);
+  i->mode = mode;
+  i->mapping = &i->data;
+  mem_mapping_init(&i->data, i, nullptr, 0);
+}
+
+// Inode 100 of a super block without a read operation, then 101, 102, … until the pool refuses,
+// given back newest first. The flash file it opens first stays, as the run lists it.
+void inode_pool_cov(void) {
+  close_h(FIL_vfs_open(TEST_FIL, O_CREATE_RW, NEW_MODE));
+  fil_super_blk sb{};
+  init_local_super(&sb);
+  static fil_inode_obj* got[FIL_INODE_CNT + 1];
+  fil_inode_obj* first = fil_iget(&sb, 100);
+  uint32_t n = take_inodes(&sb, got, FIL_INODE_CNT + 1, 101);
+  give_back_inodes(got, n);
+  fil_iput(first);
+}
+
+// A size past the largest file, on a local inode and through the file-size routine without a file.
+void setattr_size_cov(void) {
+  fil_inode_obj i{};
+  init_local_inode(&i, FIL_S_IFREG);
+  i.size = 0x8000001;
+  fil_iattr a{};
+  a.valid = FIL_ATTR_SIZE;
+  a.size = 0x8000002;
+  fil_inode_setattr(&i, &a);
+  fil_inode_set_size(nullptr, &i, 0x8000002);
+}
+
+// The inode write-back of a dirty local directory inode and of a local inode of no type.
+void inode_write_cov(void) {
+  fil_inode_obj dir{};
+  init_local_inode(&dir, FIL_S_IFDIR);
+  dir.state = FIL_I_DIRTY;
+  fil_write_inode_now(&dir, 1);
+  fil_inode_obj none{};
+  init_local_inode(&none, 0);
+  fil_write_inode_now(&none, 1);
+}
+
+// Every inode of the pool taken, then file work on "/shr_mem" that needs inodes; the inodes are
+// given back newest first.
+void inode_pool_ram_cov(void) {
+  fil_super_blk sb{};
+  init_local_super(&sb);
+  static fil_inode_obj* got[FIL_INODE_CNT + 1];
+  uint32_t n = take_inodes(&sb, got, FIL_INODE_CNT, 0);
+  for (uint32_t k = 0; k < n; ++k) got[k]->sb = nullptr;
+  FIL_vfs_mkdir("/shr_mem/TESTDIR", NEW_MODE);
+  close_h(FIL_vfs_open("/shr_mem/TESTDIR/file", 8, NEW_MODE));
+  FIL_vfs_symlink("/shr_mem/TESTDIR/file", "/shr_mem/link");
+  FIL_vfs_delete("/shr_mem/TESTDIR/file");
+  FIL_vfs_rmdir("/shr_mem/TESTDIR");
+  give_back_inodes(got, n);
+}
+
 }  // namespace
 
 void fil_test_vfs_int_cov(void) {
@@ -500,5 +592,12 @@ void fil_test_vfs_int_cov(void) {
   dcache_cov();
   dir_tree_cov();
   fil_test_fs_type_cov();
+  inode_pool_ram_cov();
   fil_usr_copy_dir("/mnt/sys_nand0/dirnotexist/", "/mnt/sys_nand0/testdir");
+}
+
+void fil_test_inode_cov(void) {
+  inode_pool_cov();
+  setattr_size_cov();
+  inode_write_cov();
 }

@@ -323,7 +323,8 @@ inline void fil_inode_unlock(fil_inode_obj* i) {
 }
 int32_t fil_notify_change(fil_dentry* d, fil_iattr* a);
 int32_t fil_inode_setattr(fil_inode_obj* i, const fil_iattr* a);
-// ERR_OK; ERR_INVAL no file, or an inode that is not the file's; or the change's or the write's error.
+// ERR_OK; ERR_INVAL no inode, or an inode that is not the given file's; or the change's or the
+// write's error. Without a file the inode's size alone changes.
 int32_t fil_inode_set_size(fil_file* f, fil_inode_obj* i, uint64_t size);
 int32_t fil_sync_super(fil_super_blk* sb);
 bool fil_super_has_dirty(const fil_super_blk* sb);
@@ -514,6 +515,8 @@ void fil_test_vfs_int_cov(void);
 // The file-system-type cases (selector 2, twice): registrations refused, super blocks asked of a
 // type with a failing set-up and of no device.
 void fil_test_fs_type_cov(void);
+// The inode-pool and inode-structure cases of selector 4, on a super block and inodes of their own.
+void fil_test_inode_cov(void);
 // The super-block cases on the mounted system flash's device (the end of selector 4).
 void fil_test_sb_cov(void);
 // The RAM file system's cases of the self-tests on "/shr_mem" (part of selector 4).

@@ -275,7 +275,8 @@ TEST_F(FilTest, StatOfAnEntryWithoutInodeIsRefused) {
 }
 
 // The size change of an open file through its records: the file takes the new size (written at
-// once for a synchronous handle), and an inode that is not the file's is refused.
+// once for a synchronous handle), an inode that is not the file's is refused, and without a file
+// the inode takes it.
 TEST_F(FilTest, SizeChangeOfAnOpenFileThroughItsRecords) {
   put("/sz", "hello world");
   put("/other", "x");
@@ -299,9 +300,14 @@ TEST_F(FilTest, SizeChangeOfAnOpenFileThroughItsRecords) {
   int32_t o = FIL_vfs_open("/other", 6, 0);
   fil_file* f = fil_vfs_handle_file(h);
   EXPECT_EQ(fil_inode_set_size(f, fil_vfs_handle_file(o)->dentry->inode, 9), ERR_INVAL);
-  EXPECT_EQ(fil_inode_set_size(nullptr, f->dentry->inode, 9), ERR_INVAL);
+  EXPECT_EQ(fil_inode_set_size(f, nullptr, 9), ERR_INVAL);
   EXPECT_EQ(FIL_vfs_size(h), 0);
   EXPECT_EQ(FIL_vfs_size(o), 1);
+  // Without a file the inode's size alone changes, and a size past the largest file is refused.
+  EXPECT_EQ(fil_inode_set_size(nullptr, f->dentry->inode, 9), ERR_OK);
+  EXPECT_EQ(FIL_vfs_size(h), 9);
+  EXPECT_EQ(fil_inode_set_size(nullptr, f->dentry->inode, 0x8000002), ERR_FBIG);
+  EXPECT_EQ(FIL_vfs_size(h), 9);
   FIL_vfs_close(h);
   FIL_vfs_close(o);
 }
