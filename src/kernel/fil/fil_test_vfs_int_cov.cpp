@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "fil_jffs.h"
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "fil_usr.h"
@@ -160,6 +161,28 @@ void file_ref_cov(void) {
   removal_of_a_mount_point(TESTDIR, true);
   rename_of_a_mount_point(TESTDIR, TESTDIR2, true);
   rename_of_a_mount_point(TEST_FIL, TEST2_FIL, false);
+}
+
+// ---- case 2: flash translation limits ----
+
+// A clear far beyond the map on no record; then entry 10 cleared on a local record whose first
+// indirect block is missing and whose second is taken from the translation pool under the volume
+// lock (a local block would enter the pool when a clear gives it back) and given back after it.
+void jffs_xlat_cov(void) {
+  fil_jffs_chunk_clear(nullptr, 5000, 5000);
+  fil_jffs_vol* v = fil_jffs_volume();
+  if (!v || fil_jffs_lock(v) != ERR_OK) return;
+  fil_jffs_rec local{};
+  local.l2[1] = fil_jffs_alloc_tpage();
+  fil_jffs_unlock(v);
+  if (!local.l2[1]) return;
+  fil_jffs_chunk_clear(&local, 10, 1);
+  if (fil_jffs_lock(v) != ERR_OK) return;
+  for (fil_jffs_tpage*& t : local.l2) {
+    fil_jffs_free_tpage(t);
+    t = nullptr;
+  }
+  fil_jffs_unlock(v);
 }
 
 // ---- cases 4, 6 and 7 ----
@@ -579,6 +602,7 @@ void inode_pool_ram_cov(void) {
 
 void fil_test_vfs_int_cov(void) {
   file_ref_cov();
+  jffs_xlat_cov();
   file_put_cov();
   rename_dir_cov();
   ioctl_range_cov();

@@ -178,8 +178,11 @@ TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheShortFilesOp
     return n;
   };
   const uint32_t supers = supers_in_use();
+  const uint32_t tpages = fil_jffs_tpages_used();
   g_reports.clear();
   FIL_test_ws(2);
+  // The translation case's block came from the pool and went back to it.
+  EXPECT_EQ(fil_jffs_tpages_used(), tpages);
   // The type cases' super blocks all fail their set-up and go back to the pool.
   EXPECT_EQ(supers_in_use(), supers);
   const std::string beyond = "fil_read_write write beyond the largest file";
