@@ -29,6 +29,7 @@ const uint32_t SEL_API_FLASH = 1;
 const uint32_t SEL_VFS_INTERNALS = 2;
 const uint32_t SEL_FLASH_RAM = 4;
 const uint32_t SEL_RAM_RENAME = 5;
+const uint32_t SEL_FLASH_LIST_B = 6;
 const uint32_t SEL_PAGE_LIST = 7;
 const uint32_t SEL_MISC = 8;
 const uint32_t SEL_IOCTL_NO_PAGES = 9;
@@ -91,6 +92,9 @@ extern "C" void FIL_test_ws(uint32_t selector) {
       fil_test_ram_rename_cov();
       // The selector ends the calling process through the fatal report.
       UTL_rpt_err(SRC, LINE_RAM_RENAME_END, UTL_RPT_FATAL, "RAM directory rename case done");
+      break;
+    case SEL_FLASH_LIST_B:
+      fil_test_jffs_list_b();
       break;
     case SEL_PAGE_LIST:
       fil_test_page_list_cov();

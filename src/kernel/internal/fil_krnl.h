@@ -519,6 +519,8 @@ void fil_test_fs_type_cov(void);
 void fil_test_inode_cov(void);
 // The super-block cases on the mounted system flash's device (the end of selector 4).
 void fil_test_sb_cov(void);
+// The second flash white-box list of the self-tests on a mounted system flash (selector 6).
+void fil_test_jffs_list_b(void);
 // The RAM file system's cases of the self-tests on "/shr_mem" (part of selector 4).
 void fil_test_ram_cov(void);
 // The rename of a RAM directory onto one that is not empty (selector 5).

@@ -125,6 +125,35 @@ TEST_F(FilTestWsFlashTest, SelectorEightLeavesTheFlashAsItWasAndGivesBackEveryHa
   EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
 }
 
+// Selector 6, the flash read routine below the file interface: a read past a small file's size
+// is refused with the flash's report, and every altered record field is back: the flash, its
+// records and translation pages are as they were, also when run again and after a restart.
+TEST_F(FilTestWsFlashTest, SelectorSixLeavesTheFlashAsItWas) {
+  ASSERT_EQ(put("/mnt/sys_nand0/keep.txt", "kept"), 4);
+  const std::set<std::string> flash = listing("/mnt/sys_nand0");
+  const uint32_t recs = fil_jffs_recs_used();
+  const uint32_t tpages = fil_jffs_tpages_used();
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    hwm_err_log_reset();
+    uint32_t reports = hwm_err_rpt_count();
+    FIL_test_ws(6);
+    std::vector<HWM_err_rprt_type> got = krnl_reports_since(reports);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_STREQ(got[0].file_name, "fil_jffs");
+    EXPECT_STREQ(got[0].msg, "read beyond the end of a flash file");
+    EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
+    EXPECT_EQ(fil_jffs_recs_used(), recs);
+    EXPECT_EQ(fil_jffs_tpages_used(), tpages);
+    EXPECT_EQ(fil_vfs_proc_open_cnt(0), 0u);
+  }
+  FIL_vfs_sync_all();
+  reboot();
+  EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
+  EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
+  EXPECT_EQ(vol()->uncorrectable, 0u);
+}
+
 TEST_F(FilTestWsFlashTest, EverySelectorEndsOnAFreshKernelAndLeavesNoHandleOpen) {
   ASSERT_EQ(put("/mnt/sys_nand0/keep.txt", "kept"), 4);
   std::set<std::string> flash = listing("/mnt/sys_nand0");
@@ -136,6 +165,7 @@ TEST_F(FilTestWsFlashTest, EverySelectorEndsOnAFreshKernelAndLeavesNoHandleOpen)
     EXPECT_EQ(fil_vfs_proc_open_cnt(0), 0u);
     EXPECT_EQ(fil_files_open_cnt(), files);
     if (selector == 4) flash.insert("TEST.fil");   // left by its inode-pool case
+    if (selector == 6) flash.erase("TEST.fil");    // whose read case uses the name and deletes it
     EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
   }
   EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
