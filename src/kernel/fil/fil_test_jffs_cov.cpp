@@ -1,7 +1,10 @@
 // The second flash white-box list of the file layer's self-tests (selector 6): the flash file
-// system's read routine on the system flash "/mnt/sys_nand0" below the file interface, with a
-// file record's size, flags and translation entries altered for single calls. Results are not
+// system's name nodes, name lookup, translation clear and read routine on the system flash
+// "/mnt/sys_nand0" below the file interface, with a file record's size, flags, translation
+// entries and cached name altered for single calls. Results are not
 // judged; every altered field is written back after its call, and the files made are deleted.
+#include <cstring>
+
 #include "fil_jffs.h"
 #include "fil_krnl.h"
 #include "fil_pvg.h"
@@ -28,6 +31,54 @@ fil_jffs_rec* flash_rec_of(int32_t h) {
 void write_back(int32_t h) {
   fil_file* f = fil_vfs_handle_file(h);
   if (f && f->dentry && f->dentry->inode) fil_sync_inode(f->dentry->inode);
+}
+
+// A directory-entry node with no volume and no record, under a name of 100 characters (the flash
+// holds at most 90).
+void jffs_dirnode_cov(void) {
+  char name[101];
+  memset(name, 'n', 100);
+  name[100] = 0;
+  fil_jffs_write_name(nullptr, nullptr, name, 100);
+}
+
+// A name of 100 characters looked up with no volume and no parent; then a file's own name looked
+// up in its parent's record while the cached entry's first character is changed for the call.
+void jffs_lookup_cov(void) {
+  char name[101];
+  memset(name, 'n', 100);
+  name[100] = 0;
+  fil_jffs_find_name(nullptr, nullptr, name, 100);
+  int32_t h = FIL_vfs_open(TEST_FIL, O_CREATE_RW, NEW_MODE);
+  if (h <= 0) return;
+  fil_file* f = fil_vfs_handle_file(h);
+  fil_jffs_vol* v = fil_jffs_volume();
+  fil_dentry* d = f ? f->dentry : nullptr;
+  fil_jffs_rec* dir = d && d->parent && d->parent->inode ? fil_jffs_find_rec(v, d->parent->inode->ino) : nullptr;
+  if (dir && d->name.len) {
+    char first = d->iname[0];
+    d->iname[0] = 'X';
+    fil_jffs_find_name(v, dir, d->name.name, d->name.len);
+    d->iname[0] = first;
+  }
+  FIL_vfs_close(h);
+  FIL_vfs_delete(TEST_FIL);
+}
+
+// Entry 150 cleared while the file record's second indirect pointer names a local block of 128
+// entries (the entry lies inside it, so the clear changes that one entry and gives nothing back).
+void jffs_xlat_clear_cov(void) {
+  int32_t h = FIL_vfs_open(TEST_FIL, O_CREATE_RW, NEW_MODE);
+  if (fil_jffs_rec* r = flash_rec_of(h)) {
+    fil_jffs_tpage local;
+    for (uint32_t& p : local.page) p = JFFS_UNSET;
+    fil_jffs_tpage* saved = r->l2[1];
+    r->l2[1] = &local;
+    fil_jffs_chunk_clear(r, 150, 1);
+    r->l2[1] = saved;
+  }
+  if (h > 0) FIL_vfs_close(h);
+  FIL_vfs_delete(TEST_FIL);
 }
 
 void read_of_the_database(uint8_t* area) {
@@ -80,5 +131,8 @@ void jffs_read_cov(void) {
 
 void fil_test_jffs_list_b(void) {
   if (!fil_jffs_volume()) return;
+  jffs_dirnode_cov();
+  jffs_lookup_cov();
+  jffs_xlat_clear_cov();
   jffs_read_cov();
 }

@@ -125,9 +125,10 @@ TEST_F(FilTestWsFlashTest, SelectorEightLeavesTheFlashAsItWasAndGivesBackEveryHa
   EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
 }
 
-// Selector 6, the flash read routine below the file interface: a read past a small file's size
-// is refused with the flash's report, and every altered record field is back: the flash, its
-// records and translation pages are as they were, also when run again and after a restart.
+// Selector 6, the flash routines below the file interface: an over-long name and a read past a
+// small file's size are refused with the flash's reports, and every altered record field is back:
+// the flash, its records and translation pages are as they were, also when run again and after a
+// restart.
 TEST_F(FilTestWsFlashTest, SelectorSixLeavesTheFlashAsItWas) {
   ASSERT_EQ(put("/mnt/sys_nand0/keep.txt", "kept"), 4);
   const std::set<std::string> flash = listing("/mnt/sys_nand0");
@@ -138,10 +139,14 @@ TEST_F(FilTestWsFlashTest, SelectorSixLeavesTheFlashAsItWas) {
     hwm_err_log_reset();
     uint32_t reports = hwm_err_rpt_count();
     FIL_test_ws(6);
+    // The lookup of a name longer than the flash holds (fatal), then the read past the size.
     std::vector<HWM_err_rprt_type> got = krnl_reports_since(reports);
-    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got.size(), 2u);
     EXPECT_STREQ(got[0].file_name, "fil_jffs");
-    EXPECT_STREQ(got[0].msg, "read beyond the end of a flash file");
+    EXPECT_STREQ(got[0].msg, "name too long for the flash file system");
+    EXPECT_EQ(got[0].err, ERR_ASSERT);
+    EXPECT_STREQ(got[1].file_name, "fil_jffs");
+    EXPECT_STREQ(got[1].msg, "read beyond the end of a flash file");
     EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
     EXPECT_EQ(fil_jffs_recs_used(), recs);
     EXPECT_EQ(fil_jffs_tpages_used(), tpages);
