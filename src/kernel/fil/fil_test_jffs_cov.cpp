@@ -1,5 +1,5 @@
 // The second flash white-box list of the file layer's self-tests (selector 6): the flash file
-// system's name nodes, name lookup, translation clear and read routine on the system flash
+// system's name nodes, name lookup, translation clear, read and create routines on the system flash
 // "/mnt/sys_nand0" below the file interface, with a file record's size, flags, translation
 // entries and cached name altered for single calls. Results are not
 // judged; every altered field is written back after its call, and the files made are deleted.
@@ -121,6 +121,40 @@ void reads_of_a_small_file(uint8_t* area) {
   FIL_vfs_delete(TEST_FIL);
 }
 
+// A record the create routine made for a case is deleted from the flash and given back at once.
+void drop_created(fil_jffs_vol* v, fil_jffs_rec* made) {
+  if (!made) return;
+  fil_jffs_delete(v, made);
+  fil_jffs_drop_rec(made);
+}
+
+// The create-node routine with no volume and no parent for a name of 100 characters; then, with
+// every free file record taken, under a file's own record and under its directory with its name.
+// The records are given back, and any record a create made is deleted at once.
+void jffs_create_node_cov(void) {
+  char name[101];
+  memset(name, 'n', 100);
+  name[100] = 0;
+  fil_jffs_create(nullptr, nullptr, name, 100, NEW_MODE);
+  int32_t h = FIL_vfs_open(TEST_FIL, O_CREATE_RW, NEW_MODE);
+  fil_jffs_vol* v = fil_jffs_volume();
+  fil_jffs_rec* r = flash_rec_of(h);
+  fil_file* f = h > 0 ? fil_vfs_handle_file(h) : nullptr;
+  fil_dentry* d = f ? f->dentry : nullptr;
+  fil_jffs_rec* dir = r && d->parent && d->parent->inode ? fil_jffs_find_rec(v, d->parent->inode->ino) : nullptr;
+  if (dir && fil_jffs_lock(v) == ERR_OK) {
+    static fil_jffs_rec* taken[JFFS_REC_POOL + 1];
+    uint32_t n = 0;
+    while (n < JFFS_REC_POOL + 1 && (taken[n] = fil_jffs_alloc_rec()) != nullptr) ++n;
+    drop_created(v, fil_jffs_create(v, r, d->name.name, d->name.len, NEW_MODE));
+    drop_created(v, fil_jffs_create(v, dir, d->name.name, d->name.len, NEW_MODE));
+    for (uint32_t k = n; k-- > 0;) fil_jffs_free_rec(taken[k]);
+    fil_jffs_unlock(v);
+  }
+  if (h > 0) FIL_vfs_close(h);
+  FIL_vfs_delete(TEST_FIL);
+}
+
 void jffs_read_cov(void) {
   static uint8_t area[READ_AREA];
   read_of_the_database(area);
@@ -135,4 +169,5 @@ void fil_test_jffs_list_b(void) {
   jffs_lookup_cov();
   jffs_xlat_clear_cov();
   jffs_read_cov();
+  jffs_create_node_cov();
 }

@@ -8,10 +8,13 @@
 
 #include "fil_jffs_fixture.h"
 #include "fil_test_pvg.h"
+#include "hwm_pvg.h"
 #include "krnl_reports.h"
 #include "krnl_settings.h"
 #include "sys_krnl.h"
+#include "tsk_krnl.h"
 #include "utl_err.h"
+#include "utl_hooks.h"
 
 namespace {
 
@@ -36,6 +39,10 @@ uint32_t supers_in_use() {
   for (uint32_t k = 0; k < FIL_SB_CNT; ++k) n += fil_super_at(k) != nullptr;
   return n;
 }
+
+bool no_caller(uint32_t*, const char**, uint32_t*) { return false; }
+void log_and_return(int32_t, const void* rec) { HWM_pvg_log_err(rec); }
+void report_and_kill(int32_t err, const void* rec) { TSK_pvg_kill_process(TSK_PROC_CALLER, 1, err, rec); }
 
 class FilTestWsFlashTest : public JffsTest {
  protected:
@@ -125,8 +132,9 @@ TEST_F(FilTestWsFlashTest, SelectorEightLeavesTheFlashAsItWasAndGivesBackEveryHa
   EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
 }
 
-// Selector 6, the flash routines below the file interface: an over-long name and a read past a
-// small file's size are refused with the flash's reports, and every altered record field is back:
+// Selector 6, the flash routines below the file interface: over-long names, a read past a small
+// file's size and a name that exists are refused with the flash's reports, no record is left by
+// a create, and every altered record field is back:
 // the flash, its records and translation pages are as they were, also when run again and after a
 // restart.
 TEST_F(FilTestWsFlashTest, SelectorSixLeavesTheFlashAsItWas) {
@@ -138,15 +146,25 @@ TEST_F(FilTestWsFlashTest, SelectorSixLeavesTheFlashAsItWas) {
     SCOPED_TRACE(run);
     hwm_err_log_reset();
     uint32_t reports = hwm_err_rpt_count();
+    // Its fatal reports log and return, as for a process the kernel ends, so all are seen.
+    utl_rpt_set_task_hooks(no_caller, log_and_return);
     FIL_test_ws(6);
-    // The lookup of a name longer than the flash holds (fatal), then the read past the size.
+    utl_rpt_set_task_hooks(no_caller, report_and_kill);
+    // The lookup of a name longer than the flash holds, the read past the size, then the create
+    // of an over-long name and of a name the directory holds (with every record taken).
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"name too long for the flash file system", true},
+        {"read beyond the end of a flash file", false},
+        {"name too long for the flash file system", true},
+        {"name exists already", true},
+    };
     std::vector<HWM_err_rprt_type> got = krnl_reports_since(reports);
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_STREQ(got[0].file_name, "fil_jffs");
-    EXPECT_STREQ(got[0].msg, "name too long for the flash file system");
-    EXPECT_EQ(got[0].err, ERR_ASSERT);
-    EXPECT_STREQ(got[1].file_name, "fil_jffs");
-    EXPECT_STREQ(got[1].msg, "read beyond the end of a flash file");
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t k = 0; k < got.size(); ++k) {
+      EXPECT_STREQ(got[k].file_name, "fil_jffs");
+      EXPECT_EQ(got[k].msg, expected[k].first);
+      EXPECT_EQ(got[k].err == ERR_ASSERT, expected[k].second) << k;
+    }
     EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
     EXPECT_EQ(fil_jffs_recs_used(), recs);
     EXPECT_EQ(fil_jffs_tpages_used(), tpages);
