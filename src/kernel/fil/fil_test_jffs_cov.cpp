@@ -1,8 +1,9 @@
 // The second flash white-box list of the file layer's self-tests (selector 6): the flash file
-// system's name nodes, name lookup, translation clear, read and create routines on the system flash
-// "/mnt/sys_nand0" below the file interface, with a file record's size, flags, translation
-// entries and cached name altered for single calls. Results are not
-// judged; every altered field is written back after its call, and the files made are deleted.
+// system's writes with the translation pool empty, its name nodes, name lookup, translation
+// clear, read and create routines on the system flash "/mnt/sys_nand0" below the file interface,
+// with a file record's size, flags, translation entries and cached name altered for single
+// calls. Results are not judged; every altered field is written back after its call, every pool
+// entry taken is given back, and the files made are deleted.
 #include <cstring>
 
 #include "fil_jffs.h"
@@ -27,10 +28,39 @@ fil_jffs_rec* flash_rec_of(int32_t h) {
   return fil_jffs_find_rec(v, f->dentry->inode->ino);
 }
 
-// The file's data written to the flash, so that the read routine meets its pages there.
-void write_back(int32_t h) {
+// The file's data written to the flash, so that the flash routines meet its pages there; the
+// write-back's result.
+int32_t write_back(int32_t h) {
   fil_file* f = fil_vfs_handle_file(h);
-  if (f && f->dentry && f->dentry->inode) fil_sync_inode(f->dentry->inode);
+  return f && f->dentry && f->dentry->inode ? fil_sync_inode(f->dentry->inode) : ERR_BADF;
+}
+
+// Writes of 4096 bytes to a file while the translation pool is empty, each written back to the
+// flash, until one fails (at most as many as the flash holds); the blocks are given back under
+// the volume lock. The second form
+// closes the handle once more after the blocks are back.
+void jffs_noblocks_cov(const char* path, bool close_again) {
+  static const uint8_t ZEROS[4096] = {};
+  static fil_jffs_tpage* taken[JFFS_TPAGE_POOL + 1];
+  int32_t h = FIL_vfs_open(path, O_CREATE_RW, NEW_MODE);
+  fil_jffs_vol* v = fil_jffs_volume();
+  uint32_t n = 0;
+  if (fil_jffs_lock(v) == ERR_OK) {
+    while (n < JFFS_TPAGE_POOL + 1 && (taken[n] = fil_jffs_alloc_tpage()) != nullptr) ++n;
+    fil_jffs_unlock(v);
+  }
+  const uint32_t most = (v->blocks * v->ppb) << v->page_shift >> 12;
+  for (uint32_t k = 0; k <= most && h > 0; ++k) {
+    if (FIL_vfs_write(h, ZEROS, sizeof ZEROS) != static_cast<int32_t>(sizeof ZEROS)) break;
+    if (write_back(h) != ERR_OK) break;
+  }
+  if (h > 0) FIL_vfs_close(h);
+  if (fil_jffs_lock(v) == ERR_OK) {
+    for (uint32_t k = n; k-- > 0;) fil_jffs_free_tpage(taken[k]);
+    fil_jffs_unlock(v);
+  }
+  if (close_again) FIL_vfs_close(h);
+  FIL_vfs_delete(path);
 }
 
 // A directory-entry node with no volume and no record, under a name of 100 characters (the flash
@@ -165,9 +195,11 @@ void jffs_read_cov(void) {
 
 void fil_test_jffs_list_b(void) {
   if (!fil_jffs_volume()) return;
+  jffs_noblocks_cov("/mnt/sys_nand0/test2.fil", false);
   jffs_dirnode_cov();
   jffs_lookup_cov();
   jffs_xlat_clear_cov();
+  jffs_noblocks_cov("/mnt/sys_nand0/test.bin", true);
   jffs_read_cov();
   jffs_create_node_cov();
 }

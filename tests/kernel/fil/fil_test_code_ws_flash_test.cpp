@@ -2,6 +2,7 @@
 // RAM and directory-entry-cache cases and selector 8's miscellaneous cases leave the flash volume
 // and "/shr_mem" as the runs list, also when run again and after a restart; and every selector
 // ends on a fresh kernel.
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -132,9 +133,9 @@ TEST_F(FilTestWsFlashTest, SelectorEightLeavesTheFlashAsItWasAndGivesBackEveryHa
   EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
 }
 
-// Selector 6, the flash routines below the file interface: over-long names, a read past a small
-// file's size and a name that exists are refused with the flash's reports, no record is left by
-// a create, and every altered record field is back:
+// Selector 6, the flash routines below the file interface: writes with the translation pool
+// empty end and the pool is whole again; over-long names, a read past a small file's size and a
+// name that exists are refused with the flash's reports, no record is left by a create, and every altered record field is back:
 // the flash, its records and translation pages are as they were, also when run again and after a
 // restart.
 TEST_F(FilTestWsFlashTest, SelectorSixLeavesTheFlashAsItWas) {
@@ -150,20 +151,28 @@ TEST_F(FilTestWsFlashTest, SelectorSixLeavesTheFlashAsItWas) {
     utl_rpt_set_task_hooks(no_caller, log_and_return);
     FIL_test_ws(6);
     utl_rpt_set_task_hooks(no_caller, report_and_kill);
-    // The lookup of a name longer than the flash holds, the read past the size, then the create
-    // of an over-long name and of a name the directory holds (with every record taken).
-    const std::vector<std::pair<std::string, bool>> expected = {
-        {"name too long for the flash file system", true},
-        {"read beyond the end of a flash file", false},
-        {"name too long for the flash file system", true},
-        {"name exists already", true},
+    // The lookup of a name longer than the flash holds, the second close of a handle after the
+    // translation pool is back, the read past the size, then the create of an over-long name and
+    // of a name the directory holds (with every record taken).
+    struct report {
+      const char* src;
+      const char* msg;
+      bool fatal;
+    } const expected[] = {
+        {"fil_jffs", "name too long for the flash file system", true},
+        {"fil_vfs", "handle of no open file", true},
+        {"fil_vfs", "close of a bad handle", true},
+        {"fil_jffs", "read beyond the end of a flash file", false},
+        {"fil_jffs", "name too long for the flash file system", true},
+        {"fil_jffs", "name exists already", true},
     };
     std::vector<HWM_err_rprt_type> got = krnl_reports_since(reports);
-    ASSERT_EQ(got.size(), expected.size());
+    ASSERT_EQ(got.size(), std::size(expected));
     for (size_t k = 0; k < got.size(); ++k) {
-      EXPECT_STREQ(got[k].file_name, "fil_jffs");
-      EXPECT_EQ(got[k].msg, expected[k].first);
-      EXPECT_EQ(got[k].err == ERR_ASSERT, expected[k].second) << k;
+      SCOPED_TRACE(k);
+      EXPECT_STREQ(got[k].file_name, expected[k].src);
+      EXPECT_STREQ(got[k].msg, expected[k].msg);
+      EXPECT_EQ(got[k].err == ERR_ASSERT, expected[k].fatal);
     }
     EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
     EXPECT_EQ(fil_jffs_recs_used(), recs);
