@@ -411,19 +411,7 @@ TEST(CfgTrainer, DataPathPageListsTheBusRoutesOfThePresentUnits) {
   EXPECT_EQ(TSK_sch_running, 0);
 }
 
-#ifdef DEMO_INTEG_UNIT_DIR
 namespace {
-
-// A copy of the demo unit wired with its integrated units, as multi-function display 1 in the
-// normal mode, without data cards.
-void set_up_integ_unit() {
-  ASSERT_TRUE(fs::is_directory(DEMO_INTEG_UNIT_DIR)) << DEMO_INTEG_UNIT_DIR;
-  ASSERT_EQ(host_test::copy_unit(DEMO_INTEG_UNIT_DIR), "");
-  host_test::set_mfd1();
-  set_setting("TestMode", 0);
-  set_setting("DatacardIn", 0);
-  set_setting("DatacardIn2", 0);
-}
 
 // A turn of the FMS knob's outer ring (the down arrow key) to the next page group, confirmed by
 // the page area changing; made again a few times when it came before the page took keys.
@@ -443,6 +431,53 @@ bool turn_group(CSimulatorWnd& w) {
     }
   }
   return false;
+}
+
+}  // namespace
+
+// SERIAL CONFIGURATION, the first page of the display units' group one outer-knob turn from
+// SYSTEM STATUS: the RS-232 ports and ARINC 429 inputs of MFD1 with their SET choices beside the
+// ACTIVE ones, black indicators (no port reports a status) and the SDI (a reference picture of
+// the whole page once the navigation box has gone).
+TEST(CfgTrainer, SerialConfigurationShowsTheDisplayUnitsPortsAndChannels) {
+  if (!have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  set_up_bench_unit();
+  if (HasFatalFailure()) return;
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_EQ(host_test::power_up_in_configuration_mode(w, START_MS), "");
+  if (HasFatalFailure()) return;
+  QTest::qWait(3 * PAGE_READY_MS);
+  const scrn_rect page = {0, 0, 1024, 768};
+  capture c;
+  ASSERT_TRUE(turn_group(w)) << "the outer knob did not move from SYSTEM STATUS";
+  const auto is_ref = [&] {
+    return take_capture(&c) &&
+           picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_serl_dsp", page.w, page.h, c.rgba(page));
+  };
+  poll_until(is_ref, BOX_GONE_MS + 20000);
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_serl_dsp", page.w, page.h, c.rgba(page));
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (::testing::Test::HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
+  EXPECT_EQ(host_test::fault_lines(err), "") << err;
+}
+
+#ifdef DEMO_INTEG_UNIT_DIR
+namespace {
+
+// A copy of the demo unit wired with its integrated units, as multi-function display 1 in the
+// normal mode, without data cards.
+void set_up_integ_unit() {
+  ASSERT_TRUE(fs::is_directory(DEMO_INTEG_UNIT_DIR)) << DEMO_INTEG_UNIT_DIR;
+  ASSERT_EQ(host_test::copy_unit(DEMO_INTEG_UNIT_DIR), "");
+  host_test::set_mfd1();
+  set_setting("TestMode", 0);
+  set_setting("DatacardIn", 0);
+  set_setting("DatacardIn2", 0);
 }
 
 }  // namespace
@@ -470,8 +505,12 @@ TEST(CfgTrainer, IntegratedUnitPagesOpenTheirGroups) {
   };
   // The gains page: the pitch and roll ACTIVE values of PXO 1 and of PXO 2.
   constexpr scrn_rect PXO1_ACTV = {450, 110, 90, 60}, PXO2_ACTV = {870, 110, 90, 60};
+  // SERIAL CONFIGURATION of the integrated units: the RS-232 input and the ARINC 429 data ACTIVE
+  // columns.
+  constexpr scrn_rect SERL_RS232_ACTV = {362, 168, 190, 180}, SERL_A429_ACTV = {794, 440, 190, 240};
   static const group_page PAGES[] = {
-      {"cfg_integ_inputs", 2, {}},
+      {"cfg_integ_serl", 2, {SERL_RS232_ACTV, SERL_A429_ACTV}},
+      {"cfg_integ_inputs", 1, {}},
       {"cfg_integ_pyb", 1, {}},
       {"cfg_integ_hux", 1, {}},
       {"cfg_integ_wyk12", 1, {}},

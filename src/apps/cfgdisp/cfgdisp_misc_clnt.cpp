@@ -31,6 +31,9 @@ enum : uint32_t {
   QUN_LINE_RCVD = 550,
   QUN_LINE_RQST = 587,
   QUN_LINE_ACTV = 694,
+  PXO_LINE_CLR = 1717,
+  PXO_MASK_0 = 0x100,
+  PXO_MASK_1 = 0x200,
   QUN_ACTV_B = 0,
   QUN_ACTV_C = 11,
   PYB_CNFG_ITEM = 1,   // the exchange variant of the configuration
@@ -55,6 +58,14 @@ bool qun_unit_ok(uint32_t unit, uint32_t line) {
   if (unit <= 1) return true;
   UTL_rpt_err("iop_qun_cnfg_intf", line, UTL_RPT_FATAL, nullptr);
   return false;
+}
+
+// A unit's clear of its nonvolatile memory: packet 5 with a zero word, then the request that
+// sends it to the units of mask.
+void send_clr_nv(uint32_t mask) {
+  const uint8_t zero[4] = {};
+  iohub_b_pkt_send(QUN_RQST_PKT, zero, 1, sizeof zero, 1);   // its own length: never more than the 4 bytes
+  iohub_b_pkt_rqst(QUN_RQST_PKT, mask);
 }
 
 }  // namespace
@@ -112,9 +123,15 @@ bool iop_qun_cnfg_get_sts(uint32_t unit, uint8_t* buf) {
 
 void iop_qun_cnfg_rqst(uint32_t unit) {
   if (!qun_unit_ok(unit, QUN_LINE_RQST)) return;
-  const uint8_t zero[4] = {};
-  iohub_b_pkt_send(QUN_RQST_PKT, zero, 1, sizeof zero, 1);   // its own length: never more than the 4 bytes
-  iohub_b_pkt_rqst(QUN_RQST_PKT, iop_qun_unit_mask(unit));
+  send_clr_nv(iop_qun_unit_mask(unit));
+}
+
+void iop_pxo_cnfg_clr_nv(uint32_t unit) {
+  if (unit > 1) {
+    UTL_rpt_err("iop_pxo_cnfg_intf", PXO_LINE_CLR, UTL_RPT_FATAL, nullptr);
+    return;
+  }
+  send_clr_nv(unit == 0 ? PXO_MASK_0 : PXO_MASK_1);
 }
 
 void iop_qun_cnfg_actv(uint32_t unit) {

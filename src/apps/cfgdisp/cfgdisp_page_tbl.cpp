@@ -14,6 +14,7 @@
 #include "cfgdisp_pages.h"
 #include "cfgdisp_popup.h"
 #include "cfgdisp_qun.h"
+#include "cfgdisp_serl.h"
 #include "cfgdisp_unit.h"
 #include "cfgdisp_upld.h"
 #include "cfgdisp_vah.h"
@@ -137,6 +138,10 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 27: return cdp_pg_cnfg_qun_a429_hndlr;
     case 28: return cdp_pg_cnfg_qun_rs485_hndlr;
     case 30: return cdp_pg_cnfg_qun_stat_hndlr;
+    // Serial pages of the display units, the integrated units and the transponders.
+    case 13: return cdp_pg_cnfg_serl_dsp_hndlr;
+    case 21: return cdp_pg_cnfg_serl_pxo_hndlr;
+    case 34: return cdp_pg_cnfg_serl_xpdr_hndlr;
     case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;
     case CFG_ROW_LIST_A: return cdp_cnfg_list_a_pg;
     case CFG_ROW_LIST_B: return cdp_cnfg_list_b_pg;

@@ -191,4 +191,7 @@ void cfg_qun_a429_write(uint8_t product, uint32_t chnl, uint8_t speed, uint8_t c
 // What the progress shows elapsed milliseconds after a clear was sent. The unit never confirms a
 // clear: when the time is up the progress ends incomplete, never as a success.
 cfg_qun_clr_step cfg_qun_clr_progress(uint32_t elapsed_ms, const char* text);
+// The same for a clear of total_ms: running, then ended incomplete with "Clear sent, not
+// confirmed by the unit".
+cfg_qun_clr_step cfg_clr_progress(uint32_t elapsed_ms, uint32_t total_ms, const char* text);
 }

@@ -65,4 +65,18 @@ bool iop_ini_parser_get(const char* path, const char* sect, const char* key, cha
 uint8_t iop_pxo_frmt_c(uint32_t code);
 uint8_t iop_pxo_frmt_d(uint32_t code);
 uint32_t iop_qun_frmt_idx(uint32_t code);
+// The serial pages' format tables: the direction kind of a code (4, none, past the table) and
+// its text (null past the table), for the display units' (kvr) and the integrated units' (pxo)
+// ARINC 429 and RS-232 formats; a transponder format's text by direction (0 input, 1 output),
+// null when the transponder has no such format.
+uint8_t iop_kvr_a429_frmt_dir(uint32_t code);
+const char* iop_kvr_a429_frmt_txt(uint32_t code);
+uint8_t iop_kvr_rs232_frmt_dir(uint32_t code);
+const char* iop_kvr_rs232_frmt_txt(uint32_t code);
+uint8_t iop_pxo_a429_frmt_dir(uint32_t code);
+const char* iop_pxo_a429_frmt_txt(uint32_t code);
+uint8_t iop_pxo_rs232_frmt_dir(uint32_t code);
+const char* iop_pxo_rs232_frmt_txt(uint32_t code);
+const char* iop_xpdr_a429_frmt_txt(uint32_t code, uint32_t dir);
+const char* iop_xpdr_rs232_frmt_txt(uint32_t code, uint32_t dir);
 }

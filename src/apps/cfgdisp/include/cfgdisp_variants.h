@@ -100,6 +100,9 @@ bool iop_vah_get_pkt94(uint32_t unit, uint32_t* out);
 bool iop_qun_cnfg_is_rcvd(uint32_t unit, uint8_t* buf68);
 void iop_qun_cnfg_rqst(uint32_t unit);
 void iop_qun_cnfg_actv(uint32_t unit);
+// The clear command of an integrated avionics unit (0, 1): packet 5 with a zero word, requested
+// from the unit (0x100, 0x200). Another unit is a fatal report.
+void iop_pxo_cnfg_clr_nv(uint32_t unit);
 // The same packet read whole as the unit's status record: as many of its IOP_QUN_STS_MAX bytes as
 // the store carries, zeros past them; the number of bytes read (0 unread or another unit). The
 // record counts when it reaches its status-valid byte (68) and that byte is set.

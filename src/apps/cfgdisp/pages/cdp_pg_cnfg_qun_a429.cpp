@@ -65,10 +65,7 @@ enum : uint16_t { OP_CHOICE = 0x8047, OP_LIST_LEFT = 0x8044, TXT_SET_ACTV = 1428
 
 const char* const SPEED_TXT[SPEEDS] = {"Low", "High"};
 const char CLR_TXT[] = "Clearing non-volatile memory";
-const char CLR_UNCONFIRMED[] = "Clear sent, not confirmed by the unit";
-static_assert(sizeof CLR_TXT <= CFG_QUN_PRGRS_TEXT && sizeof CLR_UNCONFIRMED <= CFG_QUN_PRGRS_TEXT);
-// An unconfirmed clear ends below the progress page's "COMPLETE" mark.
-constexpr float CLR_UNCONFIRMED_VALUE = 0.98f;
+static_assert(sizeof CLR_TXT <= CFG_QUN_PRGRS_TEXT);
 
 // Format codes 0..20: text and direction class (0 input only, 1 output only, 2 and 3 both).
 struct frmt_def {
@@ -569,9 +566,7 @@ void cfg_qun_a429_write(uint8_t product, uint32_t chnl, uint8_t speed, uint8_t c
 }
 
 cfg_qun_clr_step cfg_qun_clr_progress(uint32_t elapsed_ms, const char* text) {
-  if (elapsed_ms <= CFG_QUN_CLR_MS)
-    return {CFG_PRGRS_OWN, CFG_PRGRS_F_TEXT, float(elapsed_ms) / float(CFG_QUN_CLR_MS), text, 0};
-  return {CFG_PRGRS_OWN_END, uint16_t(CFG_PRGRS_F_TEXT | CFG_PRGRS_F_INCOMPLETE), CLR_UNCONFIRMED_VALUE, CLR_UNCONFIRMED, 1};
+  return cfg_clr_progress(elapsed_ms, CFG_QUN_CLR_MS, text);
 }
 
 void cdp_pg_cnfg_qun_a429_hndlr(cdp_ctx* ctx) {

@@ -1,5 +1,6 @@
-// What the data concentrators' configuration pages share: the unit table and the pop-up text
-// list that a table cell opens under itself.
+// What the data concentrators' configuration pages share with the other unit table pages: the
+// unit table, the pop-up text list that a table cell opens under itself, and the timed progress
+// of a nonvolatile-memory clear.
 #include <cstring>
 
 #include "cdp_fld_sel.h"
@@ -12,6 +13,10 @@ namespace {
 enum : uint32_t { FLD_STYLE = 0x1026, ROW_TOP = 18, ROW_BELOW = 4 };
 constexpr uint8_t PRODUCT[CFG_QUN_UNITS] = {25, 26};
 constexpr uint32_t PRESENT[CFG_QUN_UNITS] = {0x1000, 0x2000};
+const char CLR_UNCONFIRMED[] = "Clear sent, not confirmed by the unit";
+static_assert(sizeof CLR_UNCONFIRMED <= CFG_QUN_PRGRS_TEXT);
+// An unconfirmed clear ends below the progress page's "COMPLETE" mark.
+constexpr float CLR_UNCONFIRMED_VALUE = 0.98f;
 
 }  // namespace
 
@@ -44,6 +49,12 @@ void cfg_qun_open_list(cdp_ctx* ctx, uint8_t* desc_buf, const char* const* items
   cdp_main_send_msg_first(ctx, &m, sizeof m);
   ctx->cur->pop_open = 1;
   cdp_main_goto_page(ctx, 0, cfg_page_tbl[CFG_ROW_LIST_B].handler, 0);
+}
+
+cfg_qun_clr_step cfg_clr_progress(uint32_t elapsed_ms, uint32_t total_ms, const char* text) {
+  if (elapsed_ms <= total_ms)
+    return {CFG_PRGRS_OWN, CFG_PRGRS_F_TEXT, total_ms ? float(elapsed_ms) / float(total_ms) : 1.0f, text, 0};
+  return {CFG_PRGRS_OWN_END, uint16_t(CFG_PRGRS_F_TEXT | CFG_PRGRS_F_INCOMPLETE), CLR_UNCONFIRMED_VALUE, CLR_UNCONFIRMED, 1};
 }
 
 }  // extern "C"
