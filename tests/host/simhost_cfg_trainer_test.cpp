@@ -544,6 +544,72 @@ TEST(CfgTrainer, IntegratedUnitPagesOpenTheirGroups) {
   EXPECT_EQ(TSK_sch_running, 0);
 }
 
+// PXO STATUS PAGE, four inner-knob turns after SERIAL CONFIGURATION in the PXO group of the demo
+// unit wired with its integrated units. No integrated unit is on the bus, so no status packet
+// comes: every lamp is black but "RX", "TX", "SYS ID PROG 1" and "2", which are red, and the
+// readings are invalid (a reference picture); ImageMagick reads the inside of every lamp as one
+// colour, (255, 0, 0) for those four and (0, 0, 0) for the others.
+TEST(CfgTrainer, PxoStatusWithoutPacketsShowsTheDefaultLamps) {
+  if (!have_tool("compare") || !have_tool("convert")) GTEST_SKIP() << "ImageMagick is needed";
+  set_up_integ_unit();
+  if (HasFatalFailure()) return;
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_EQ(host_test::power_up_in_configuration_mode(w, START_MS), "");
+  QTest::qWait(PAGE_READY_MS);
+  for (int g = 0; g < 2; ++g) ASSERT_TRUE(turn_group(w)) << "the outer knob did not reach the PXO group";
+  QTest::qWait(PAGE_READY_MS);
+  ASSERT_TRUE(host_test::turn_pages(w, 4)) << "a turn did not move the page";
+  const scrn_rect screen = {0, 0, 1024, 768};
+  capture c;
+  const auto is_ref = [&] {
+    return take_capture(&c) && picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_integ_pxo_stat",
+                                                    screen.w, screen.h, c.rgba(screen));
+  };
+  poll_until(is_ref, BOX_GONE_MS + 20000);
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_integ_pxo_stat", screen.w, screen.h,
+                           c.rgba(screen));
+  // Each lamp's box is 12 x 12 at 153 right of its label and 10 above its baseline; its inside
+  // 8 x 8 two pixels in.
+  struct lamp_at {
+    int x, y;
+    bool red;
+  };
+  const lamp_at lamps[] = {
+      {38, 137, false}, {284, 137, false}, {38, 155, false}, {284, 155, false},    // GPS
+      {530, 137, false}, {776, 137, false}, {530, 155, false},                     // GS
+      {38, 228, false}, {284, 228, false}, {38, 246, true}, {284, 246, true},      // COM
+      {38, 264, false}, {284, 264, false}, {38, 282, false},
+      {530, 228, false}, {530, 246, false}, {530, 264, false}, {530, 282, false},  // VLOC
+      {38, 355, false}, {284, 355, false}, {530, 355, false}, {776, 355, false},   // MAIN
+      {38, 373, false}, {284, 373, false}, {530, 373, false}, {776, 373, false},
+      {38, 391, false}, {284, 391, false}, {530, 391, false}, {776, 391, false},
+      {38, 409, false}, {284, 409, false}, {530, 409, false}, {776, 409, false},
+      {38, 427, false}, {284, 427, false}, {530, 427, false},
+      {38, 609, true}, {284, 609, true},                                           // DISCRETE
+  };
+  const fs::path page = fs::path(dir()) / "pxo_stat.bmp";
+  ASSERT_TRUE(write_host(page, c.bytes));
+  for (const lamp_at& l : lamps) {
+    std::string hist;
+    ASSERT_EQ(host_cmd("convert " + sh_quote(page.string()) + " -crop 8x8+" + std::to_string(l.x + 153 + 2) + "+" +
+                           std::to_string(l.y - 10 + 2) + " -format %c histogram:info:",
+                       &hist),
+              0)
+        << hist;
+    EXPECT_EQ(std::count(hist.begin(), hist.end(), '\n'), 1) << l.x << "," << l.y << ": " << hist;
+    EXPECT_NE(hist.find(l.red ? "(255,0,0)" : "(0,0,0)"), std::string::npos) << l.x << "," << l.y << ": " << hist;
+  }
+  static_assert(sizeof lamps / sizeof lamps[0] == 39);
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (::testing::Test::HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
+  EXPECT_EQ(host_test::fault_lines(err), "") << err;
+}
+
 // VAH / KAZ CALIBRATION on the integrated unit with simulated units (DemoMode, register 1 = 1),
 // the page after INPUTS in the VAH group: "PITCH / ROLL OFFSET" with its checklist ticked by ENT
 // and CALIBRATE pressed; 2 s later the simulated unit is ready and the three statements show;
@@ -561,7 +627,8 @@ TEST(CfgTrainer, AttitudeCalibrationOfTheSimulatedUnitRunsThePitchAndRollCheck) 
   ASSERT_EQ(host_test::power_up_in_configuration_mode(w, START_MS), "");
   if (HasFatalFailure()) return;
   QTest::qWait(PAGE_READY_MS);
-  for (int g = 0; g < 2; ++g) ASSERT_TRUE(turn_group(w)) << "the outer knob did not move to the VAH group";
+  // Past the display units' and the PXO group.
+  for (int g = 0; g < 3; ++g) ASSERT_TRUE(turn_group(w)) << "the outer knob did not move to the VAH group";
   QTest::qWait(PAGE_READY_MS);
   ASSERT_TRUE(host_test::turn_pages(w, 1)) << "a turn did not move from INPUTS";
   QTest::qWait(BOX_GONE_MS);

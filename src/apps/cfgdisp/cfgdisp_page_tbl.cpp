@@ -13,6 +13,7 @@
 #include "cfgdisp_moq.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_popup.h"
+#include "cfgdisp_pxo.h"
 #include "cfgdisp_qun.h"
 #include "cfgdisp_serl.h"
 #include "cfgdisp_unit.h"
@@ -142,6 +143,9 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 13: return cdp_pg_cnfg_serl_dsp_hndlr;
     case 21: return cdp_pg_cnfg_serl_pxo_hndlr;
     case 34: return cdp_pg_cnfg_serl_xpdr_hndlr;
+    // Integrated unit pages.
+    case 22: return cdp_pg_cnfg_pxo_rs485_hndlr;
+    case 25: return cdp_pg_cnfg_pxo_sts_hndlr;
     case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;
     case CFG_ROW_LIST_A: return cdp_cnfg_list_a_pg;
     case CFG_ROW_LIST_B: return cdp_cnfg_list_b_pg;

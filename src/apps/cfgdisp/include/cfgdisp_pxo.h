@@ -1,0 +1,110 @@
+// The integrated avionics units' configuration pages: PXO STATUS PAGE, the built-in test results
+// of one unit's main board, GPS, COM, VLOC and glideslope receivers and its identification
+// discretes, with three analog readings and the fuel type.
+#pragma once
+#include <cstdint>
+
+#include "cdp_fld_struct.h"
+#include "cdp_main.h"
+#include "iop_prod_info.h"
+
+enum : uint32_t {
+  CFG_PXO_UNITS = 2,
+  CFG_PXO_STAT_LAMPS = 39,
+  CFG_PXO_STAT_READINGS = 3,      // aircraft power A, B, temperature
+  CFG_PXO_FUELS = 4,
+  CFG_PXO_GPS_LAMPS = 4,
+};
+constexpr float CFG_PXO_INVALID = 1e25f;
+
+// The lamps in the page's order (the status table's rows), for tests and drawing.
+enum : uint8_t {
+  CFG_PXO_L_MAIN_ROM = 0,         // the "MAIN STATUS" frame: 19 lamps
+  CFG_PXO_L_ANALOG_CAL = 1,
+  CFG_PXO_L_BKUP_CAPS = 18,
+  CFG_PXO_L_GPS = 19,             // four, by label set
+  CFG_PXO_L_COM_ROM = 23,         // the "COM STATUS" frame: ROM, EEPROM, RX, TX, SYN LOCK, OVER TEMP, LOW PWR
+  CFG_PXO_L_COM_RX = 25,
+  CFG_PXO_L_COM_TX = 26,
+  CFG_PXO_L_VLOC = 30,            // four
+  CFG_PXO_L_GS = 34,              // three
+  CFG_PXO_L_SYS_ID_1 = 37,
+  CFG_PXO_L_SYS_ID_2 = 38,
+};
+
+// What the page shows of a unit.
+struct cfg_pxo_stat {
+  uint16_t lamp[CFG_PXO_STAT_LAMPS];
+  float reading[CFG_PXO_STAT_READINGS];   // CFG_PXO_INVALID until read
+};
+
+struct cfg_pxo_stat_data {
+  uint16_t unit;                  // the unit choice's item
+  uint16_t fuel;                  // the fuel choice's item
+  uint8_t gps_set;                // 0 "ROM" .. "RCVR", 1 "RTC BATTERY" .. "EEPROM"
+  cfg_pxo_stat stat;
+  alignas(8) uint8_t fields[2 * 40 + 8];
+};
+
+// ---- PXO RS-485 CONFIGURATION ----
+enum : uint32_t {
+  CFG_PXO_RS485_PORTS = 5,
+  CFG_PXO_RS485_FRMTS = 14,       // codes 0..13; 14 "UNKNOWN"
+  CFG_PXO_CLKD_CODES = 3,         // "OFF", "DME KN63 1", "DME KN63 2"; 3 "UNKNOWN"
+  CFG_PXO_ITEM_RS485 = 1,         // read: byte 0 input, byte 1 output format
+  CFG_PXO_ITEM_RS485_WR = 13,     // write: direction and format
+  CFG_PXO_ITEM_CLKD = 19,
+  CFG_PXO_RS485_FLD_UNIT = 0,
+  CFG_PXO_RS485_FLD_TABLE = 1,
+  CFG_PXO_RS485_FLD_CLKD = 2,
+};
+enum : uint8_t { CFG_PXO_Q_ACTV = 0, CFG_PXO_Q_COPY = 1 };
+// A port's row: the SET selections (format codes, 14 "UNKNOWN"), the ACTIVE texts and the lamp.
+struct cfg_pxo_rs485_row {
+  uint8_t sel[2];
+  const char* actv[2];
+  uint16_t lamp;
+};
+struct cfg_pxo_rs485_data {
+  uint16_t unit;
+  uint16_t clkd;                  // the clocked-data choice's item
+  const char* clkd_actv;
+  uint8_t busy, pop_open, on_table;
+  uint8_t cell;                   // 0 input, 1 output
+  cdp_fld_list_state list;
+  cfg_pxo_rs485_row rows[CFG_PXO_RS485_PORTS];
+  uint16_t pop_sel;
+  const char* pop_txt[CFG_PXO_RS485_FRMTS + 1];
+  alignas(8) uint8_t pop_desc[24];
+  char crsr_name[16];
+  alignas(8) uint8_t fields[3 * 40 + 8];
+};
+
+extern "C" {
+void cdp_pg_cnfg_pxo_rs485_hndlr(cdp_ctx* ctx);
+// The text of an RS-485 format code; "UNKNOWN" above 13.
+const char* cfg_pxo_rs485_frmt_txt(uint32_t code);
+// Whether format code can be chosen for port's input (dir 0) or output (dir 1): the external
+// DME and ADF formats (5, 6, 8..11) only as input of port 2 ("CHNL 3") and output of port 4
+// ("CHNL 5"); "UNKNOWN" and codes past the list never.
+bool cfg_pxo_rs485_choosable(uint32_t port, uint32_t dir, uint32_t code);
+// Refreshes every port row of a unit: SET selections ("UNKNOWN" when unreadable), ACTIVE texts
+// ("UNKNOWN" when unreadable) and lamps.
+void cfg_pxo_rs485_ports(uint32_t unit, cfg_pxo_rs485_row rows[CFG_PXO_RS485_PORTS]);
+// The clocked-data-interface byte of a unit's stored (copy 1) or reported (copy 0) record.
+bool iop_pxo_cnfg_get_clkd(uint32_t unit, uint8_t copy, uint8_t* out);
+void cdp_pg_cnfg_pxo_sts_hndlr(cdp_ctx* ctx);
+// The GPS label set of unit u from its production data: 1 when bit 1 of the word at offset 112
+// is set and the word at 108 is 3 or more, else 0; cur when the record cannot be read.
+uint8_t cdp_pg_cnfg_pxo_sts_mode(uint32_t unit, uint8_t cur);
+// The label set that a production-data record chooses, as above.
+uint8_t cfg_pxo_gps_set_of(const iop_prod_info* info);
+// Every lamp and reading of unit u from its sources with the GPS label set given: a source that
+// cannot be read leaves its lamps at their defaults (black; red for "RX", "TX" and both "SYS ID
+// PROG") and the readings invalid.
+void cfg_pxo_stat_fill(uint32_t unit, uint8_t gps_set, cfg_pxo_stat* out);
+// The fuel choice's item of unit u's reported configuration: 0..3, else 0 ("AV gas").
+uint16_t cfg_pxo_fuel_item(uint32_t unit);
+// The label of lamp i in label set gps_set.
+const char* cfg_pxo_lamp_label(uint32_t i, uint8_t gps_set);
+}
