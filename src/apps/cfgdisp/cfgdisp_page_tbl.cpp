@@ -146,6 +146,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     // Integrated unit pages.
     case 22: return cdp_pg_cnfg_pxo_rs485_hndlr;
     case 25: return cdp_pg_cnfg_pxo_sts_hndlr;
+    case 26: return cdp_pg_cnfg_pxo_can_hndlr;
     case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;
     case CFG_ROW_LIST_A: return cdp_cnfg_list_a_pg;
     case CFG_ROW_LIST_B: return cdp_cnfg_list_b_pg;

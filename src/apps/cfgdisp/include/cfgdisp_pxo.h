@@ -80,7 +80,43 @@ struct cfg_pxo_rs485_data {
   alignas(8) uint8_t fields[3 * 40 + 8];
 };
 
+// ---- PXO CAN CONFIGURATION ----
+enum : uint32_t {
+  CFG_PXO_CAN_FUELS = 12,
+  CFG_PXO_CAN_FRMTS = 4,          // codes 0..3; 4 "UNKNOWN"
+  CFG_PXO_CAN_REC = 16,
+  CFG_PXO_CAN_ITEM = 9,
+  CFG_PXO_CAN_FLDS = 5 + CFG_PXO_CAN_FUELS,
+  CFG_PXO_CAN_FLD_UNIT = 0,
+  CFG_PXO_CAN_FLD_CHNL = 1,
+  CFG_PXO_CAN_FLD_IN = 2,
+  CFG_PXO_CAN_FLD_OUT = 3,
+  CFG_PXO_CAN_FLD_SPEED = 4,
+  CFG_PXO_CAN_FLD_FUEL = 5,       // the first of the twelve
+};
+struct cfg_pxo_can_data {
+  uint16_t unit, chnl;
+  uint16_t in, out;               // list items; 4 "UNKNOWN"
+  uint32_t speed;
+  uint16_t fuel[CFG_PXO_CAN_FUELS];   // 0 "OFF", 1 "ON"
+  uint8_t rec[CFG_PXO_CAN_REC];   // the SET record as last read
+  uint8_t set_ok;
+  uint8_t actv_ok, actv_speed_shown;
+  const char* actv_in;
+  const char* actv_out;
+  uint32_t actv_speed;
+  const char* actv_fuel[CFG_PXO_CAN_FUELS];
+  uint16_t lamp;
+  alignas(8) uint8_t fields[CFG_PXO_CAN_FLDS * 36 + 8];
+};
+
 extern "C" {
+void cdp_pg_cnfg_pxo_can_hndlr(cdp_ctx* ctx);
+// The mask of fuel choice i (screen order) in the record's word at offset 2.
+uint16_t cfg_pxo_can_fuel_mask(uint32_t i);
+// The record the page writes from its choices: the codes, the fuel mask, the speed, and bytes 4 to
+// 11 as last read.
+void cfg_pxo_can_record(const cfg_pxo_can_data* d, uint8_t out[CFG_PXO_CAN_REC]);
 void cdp_pg_cnfg_pxo_rs485_hndlr(cdp_ctx* ctx);
 // The text of an RS-485 format code; "UNKNOWN" above 13.
 const char* cfg_pxo_rs485_frmt_txt(uint32_t code);
