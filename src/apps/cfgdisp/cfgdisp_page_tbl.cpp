@@ -145,6 +145,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 34: return cdp_pg_cnfg_serl_xpdr_hndlr;
     // Integrated unit pages.
     case 22: return cdp_pg_cnfg_pxo_rs485_hndlr;
+    case 24: return cdp_pg_cnfg_pxo_hndlr;
     case 25: return cdp_pg_cnfg_pxo_sts_hndlr;
     case 26: return cdp_pg_cnfg_pxo_can_hndlr;
     case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;

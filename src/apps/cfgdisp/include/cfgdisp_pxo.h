@@ -110,7 +110,40 @@ struct cfg_pxo_can_data {
   alignas(8) uint8_t fields[CFG_PXO_CAN_FLDS * 36 + 8];
 };
 
+// ---- COM SETUP ----
+enum : uint32_t {
+  CFG_PXO_COM_NONE = 0xFFFF,      // no frequency
+  CFG_PXO_COM_CALS = 4,           // "SQ 250", "SQ 833", "SIDETONE", "MIC GAIN"
+  CFG_PXO_COM_FLDS = 8,
+  CFG_PXO_COM_FLD_UNIT = 0,
+  CFG_PXO_COM_FLD_MHZ = 1,
+  CFG_PXO_COM_FLD_KHZ = 2,
+  CFG_PXO_COM_FLD_SPCNG = 3,
+  CFG_PXO_COM_FLD_CAL = 4,        // the first of the four
+  CFG_PXO_COM_SPC_833 = 0,
+  CFG_PXO_COM_SPC_25 = 1,
+};
+struct cfg_pxo_com_data {
+  uint16_t unit;
+  uint16_t spacing;               // the choice's item; 2 "UNKNOWN"
+  uint32_t freq;                  // kHz as the COM reports it, or CFG_PXO_COM_NONE
+  uint32_t last_tuned;            // kHz, or CFG_PXO_COM_NONE
+  int32_t cal[CFG_PXO_COM_CALS];  // CDP_INT_INVALID until read
+  uint8_t rqst_pending, changed;
+  char mhz_txt[4], khz_txt[4];
+  alignas(8) uint8_t fields[CFG_PXO_COM_FLDS * 40 + 8];
+};
+
 extern "C" {
+void cdp_pg_cnfg_pxo_hndlr(cdp_ctx* ctx);
+// The frequency one step of the MHz part (118..136, wrapping) or of the kHz part (25 kHz channels,
+// or at 8.33 kHz spacing the channels named .000, .005, .010, .015 of each 25 kHz block, wrapping
+// within the MHz) away, steps signed.
+uint32_t cfg_pxo_com_step_mhz(uint32_t khz, int32_t steps);
+uint32_t cfg_pxo_com_step_khz(uint32_t khz, int32_t steps, uint32_t spacing);
+// Whether STORE may be offered at a reported frequency: 118000, 118005, 127000, 127005, 136975,
+// 136980 kHz.
+bool cfg_pxo_com_store_freq(uint32_t khz);
 void cdp_pg_cnfg_pxo_can_hndlr(cdp_ctx* ctx);
 // The mask of fuel choice i (screen order) in the record's word at offset 2.
 uint16_t cfg_pxo_can_fuel_mask(uint32_t i);
