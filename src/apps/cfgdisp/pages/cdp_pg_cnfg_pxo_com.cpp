@@ -88,12 +88,12 @@ uint8_t* put_pick(uint8_t* at, const char* const* items, int16_t cnt, int16_t w,
   f.pos = pos_word(x, y);
   return put(at, f);
 }
-uint8_t* put_txt(uint8_t* at, int32_t x, int32_t y) {
+uint8_t* put_txt(uint8_t* at, int32_t x, int32_t y, int16_t w) {
   cdp_fld_txt_desc t;
   memset(&t, 0, sizeof t);
   t.type = 0x54;
   t.style = FLD_STYLE;
-  t.box_w = 36;
+  t.box_w = w;
   t.max_len = 3;
   txt_fld f;
   memcpy(f.d, &t, sizeof f.d);
@@ -103,8 +103,8 @@ uint8_t* put_txt(uint8_t* at, int32_t x, int32_t y) {
 
 void build_fields(cfg_pxo_com_data* d) {
   uint8_t* at = put_pick(d->fields, UNIT_TXT, int16_t(CFG_PXO_UNITS), 228, 27, 64);
-  at = put_txt(at, 202, 155);
-  at = put_txt(at, 238, 155);
+  at = put_txt(at, 202, 155, 30);   // clear of the point at 233
+  at = put_txt(at, 238, 155, 36);
   at = put_pick(at, SPCNG_TXT, 3, 80, 202, 191);
   for (uint32_t i = 0; i < CFG_PXO_COM_CALS; ++i) {
     int_fld f;
@@ -184,7 +184,6 @@ void draw_static(cdp_ctx* ctx) {
   cfg_pg_draw_box(ctx, 19, 32, 238, 50, "SELECT PXO UNIT");
   cfg_pg_draw_box(ctx, 19, 106, 986, 301, "CALIBRATION");
   cfg_pg_draw_text(ctx, 38, 155, LBL_STYLE, "FREQUENCY", 0);
-  cfg_pg_draw_text(ctx, 233, 155, FLD_STYLE, ".", 0);
   cfg_pg_draw_text(ctx, 38, 191, LBL_STYLE, "SPACING", 0);
   for (uint32_t i = 0; i < CFG_PXO_COM_CALS; ++i)
     cfg_pg_draw_text(ctx, 530, int16_t(155 + 36 * i), LBL_STYLE, CAL_LBL[i], 0);
@@ -260,6 +259,7 @@ void update(cdp_ctx* ctx, cfg_pxo_com_data* d) {
   m.op = CDP_OP_UPDATE;
   m.page = cdp_main_page_ref(p);
   cdp_fld_draw_list(ctx, &m, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
+  cfg_pg_draw_text(ctx, 233, 155, FLD_STYLE, ".", 0);
   ctx->cnvs.dirty = 1;
 }
 
