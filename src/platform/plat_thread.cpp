@@ -256,13 +256,35 @@ static void take_preemption(plat_thread* t, bool safe) {
   }
 }
 
+// Whether the address that the handler's context gives is where the thread is while the handler
+// runs. Under ThreadSanitizer it is not: the sanitizer holds a signal back that comes while the
+// thread runs the project's code and hands it to the handler later, at its own next point (an
+// atomic operation, or the end of a call it watches, such as a mutex lock inside a library),
+// with the context of the signal's arrival. The address then names the project's code while the
+// thread is inside that call, perhaps holding the lock it has just taken; a switch there parks
+// the thread with the lock, and an end there never gives it back. So under that sanitizer the
+// handler switches only inside plat_sleep_ms; any other request is remembered, and the kernel
+// takes it at its next lock release or tick.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool HANDLER_PC_IS_CURRENT = false;
+#else
+constexpr bool HANDLER_PC_IS_CURRENT = true;
+#endif
+
+// The thread was interrupted where it may be switched out or ended: not inside the platform's
+// own switch code, and inside a sleep that declared itself safe or in the project's own code.
+static bool at_safe_point(const plat_thread* t, uintptr_t pc) {
+  if (t->no_preempt != 0) return false;
+  return t->safe_call || (HANDLER_PC_IS_CURRENT && plat_is_own_code(pc));
+}
+
 static void on_preempt_signal(int, siginfo_t*, void* ctx) {
   plat_thread* t = tls_self;
   if (!t) return;
   int saved_errno = errno;
   auto* uc = static_cast<ucontext_t*>(ctx);
   uintptr_t pc = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
-  take_preemption(t, t->no_preempt == 0 && (t->safe_call || plat_is_own_code(pc)));
+  take_preemption(t, at_safe_point(t, pc));
   errno = saved_errno;
 }
 

@@ -7,7 +7,8 @@
 // own switch code, must have been interrupted in the project's own code (or inside a sleep that
 // declared itself safe), and the kernel's predicate must agree (the thread does not hold the
 // interrupt lock). Otherwise the request is remembered and the kernel takes it at its next lock
-// release or tick. A thread waiting in plat_sleep_ms gets the request without a signal: the
+// release or tick. Under ThreadSanitizer, whose handler calls do not say where the thread is,
+// only the sleep is such a point. A thread waiting in plat_sleep_ms gets the request without a signal: the
 // sleep wakes and acts on it itself.
 #pragma once
 #include <cstdint>

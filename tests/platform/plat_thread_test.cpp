@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <pthread.h>
 
 #include "plat_thread.h"
 
@@ -121,6 +122,68 @@ TEST(PlatThread, PreemptionAtSafePointOnly) {
   g_allow = true;
   g_stop = true;
   EXPECT_TRUE(plat_thread_terminate(t));
+}
+
+// A spinner that works in registers alone (no access the thread sanitizer watches) until it is
+// let go, then takes and gives back a mutex inside the C library. `g_in_library` is set around
+// that call by plain stores the sanitizer does not see either, so that nothing between the
+// request and the call is a point where the sanitizer hands a signal on.
+int g_in_library;
+int g_let_go;
+std::atomic<int> g_round{0};
+std::atomic<int> g_switches_in_library{0};
+pthread_mutex_t g_lib_mutex = PTHREAD_MUTEX_INITIALIZER;
+
+void set_plain(int* at, int v) { asm volatile("movl %1, %0" : "=m"(*at) : "r"(v) : "memory"); }
+int get_plain(const int* at) {
+  int v;
+  asm volatile("movl %1, %0" : "=r"(v) : "m"(*at) : "memory");
+  return v;
+}
+
+void count_a_switch_in_library() {
+  g_switches++;
+  if (get_plain(&g_in_library)) g_switches_in_library++;
+}
+
+void spin_then_lock(void*) {
+  for (int round = 1; round <= 5; ++round) {
+    g_round = round;
+    uint64_t x = 1;
+    while (get_plain(&g_let_go) != round) asm volatile("imul $3, %0, %0" : "+r"(x));
+    set_plain(&g_in_library, 1);
+    pthread_mutex_lock(&g_lib_mutex);
+    pthread_mutex_unlock(&g_lib_mutex);
+    set_plain(&g_in_library, 0);
+  }
+  g_round = 6;
+}
+
+// A request that comes while the thread runs its own code is taken there, or kept for the
+// kernel, but never taken later inside a call into a library (under ThreadSanitizer the handler
+// is called at the end of such a call, its context still naming the project's code).
+TEST(PlatThread, APreemptionRequestIsNeverTakenInsideALibraryCall) {
+  plat_own_code_add(reinterpret_cast<const void*>(&spin_then_lock));
+  plat_preempt_install(may_switch, count_a_switch_in_library);
+  g_allow = true;
+  g_switches = 0;
+  g_switches_in_library = 0;
+  set_plain(&g_let_go, 0);
+  plat_thread* t = plat_thread_create("locker", spin_then_lock, nullptr);
+  ASSERT_NE(t, nullptr);
+  plat_thread_resume(t);
+  for (int round = 1; round <= 5; ++round) {
+    ASSERT_TRUE(eventually([] { return g_round.load() == get_plain(&g_let_go) + 1; })) << "round " << round;
+    struct timespec ts{0, 5000000};
+    nanosleep(&ts, nullptr);   // the spinner is in its loop
+    plat_thread_preempt(t);
+    nanosleep(&ts, nullptr);
+    set_plain(&g_let_go, round);
+  }
+  ASSERT_TRUE(eventually([] { return g_round.load() == 6; }));
+  EXPECT_EQ(g_switches_in_library.load(), 0) << g_switches.load() << " switches in all";
+  EXPECT_TRUE(plat_thread_terminate(t));
+  plat_preempt_install(may_switch, do_switch);
 }
 
 void sleep_forever(void*) {
