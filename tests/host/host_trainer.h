@@ -268,11 +268,12 @@ inline std::string task_name(const tsk_tcb_type* t) {
 }
 
 // The kernel's state for the message of a boot that stalled, read under the kernel's lock: the
-// status of every process that was loaded, the task dispatched last (the one whose thread holds
-// the processor), and each task that is neither dormant nor plainly ready, with its state bits
-// and, for a semaphore wait, the semaphore and its holder; and how many task threads an earlier
-// end (a power-down, a killed process) gave up on are still running. A dispatched task that stays
-// the same while the others pile up ready says that its thread is held outside the kernel.
+// status of every process that was loaded, the task dispatched last (the ready list's head) and
+// the task whose thread holds the processor (the two differ while a switch waits to be taken),
+// and each task that is neither dormant nor plainly ready, with its state bits and, for a
+// semaphore wait, the semaphore and its holder; and how many task threads an earlier end (a
+// power-down, a killed process) gave up on are still running. A holder of the processor that
+// stays the same while the others pile up ready says that its thread is held outside the kernel.
 inline std::string boot_state() {
   std::string s = "process states";
   for (uint32_t p = 1; p < TSK_PROC_CNT; ++p)
@@ -280,7 +281,8 @@ inline std::string boot_state() {
   s += "; task threads given up on at an end and still running: " + std::to_string(plat_thread_given_up_running());
   if (!tsk_tcb) return s;
   const uint32_t saved = tsk_lock();
-  s += "; dispatched: " + task_name(tsk_rdy_head) + "; the tasks' waits:";
+  s += "; dispatched: " + task_name(tsk_rdy_head) + "; processor held by: " + task_name(tsk_win_processor_holder()) +
+       "; the tasks' waits:";
   for (uint32_t id = 0; id < TSK_TSK_CNT; ++id) {
     if (!tsk_desc_used[id]) continue;
     const tsk_tcb_type& t = tsk_tcb[id];

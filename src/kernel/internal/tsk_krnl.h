@@ -187,6 +187,10 @@ extern "C" KRNL_BOUND uint32_t TSK_pvg_get_crit(void);
 // thread (before the scheduler, and on the host's threads, the caller is alone).
 inline bool tsk_caller_is_sched_task() { return TSK_sch_running != 0 && tsk_caller_is_task(); }
 void tsk_win_reset();
+// The task whose thread holds the processor (the last switch taken), null before the first
+// dispatch: it differs from the ready list's head while a switch that a tick or a host thread
+// decided waits for that thread to take it.
+tsk_tcb_type* tsk_win_processor_holder();
 // Starts the timer thread; tsk_reset calls it once the tables are cleared.
 void tsk_win_start_timer();
 void tsk_win_start_port();

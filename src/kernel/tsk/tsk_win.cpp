@@ -205,6 +205,8 @@ bool tsk_caller_is_task() {
 
 tsk_tcb_type* tsk_thread_tcb() { return tls_rec ? tls_rec->tcb : nullptr; }
 
+tsk_tcb_type* tsk_win_processor_holder() { return g_phys.load(std::memory_order_acquire); }
+
 // ---- preemption by signal ----
 
 static bool may_switch_now() {
