@@ -53,6 +53,12 @@ TEST(EauDataTbl, ItemsReadByNumberAreCarriedByThePacketsOfTheirNames) {
       {307, "EAU_FUEL_QNTY_R_FAIL"}, {155, nullptr},                {6, nullptr},
       {169, "EAU_ENG_1_NP"},         {170, "EAU_ENG_1_NG"},         {171, "EAU_ENG_1_TORQUE"},
       {172, "EAU_ENG_2_NP"},         {173, "EAU_ENG_2_NG"},         {174, "EAU_ENG_2_TORQUE"},
+      {25, "EAU_ENG_1_N1"},          {51, "EAU_ENG_2_N2"},          {87, "EAU_ENG_1_TN1"},
+      {118, "ENG_1_N1_HI_WARN"},     {126, "ENG_1_OIL_PRES_LO_WARN"}, {134, "ENG_1_OIL_TEMP_LO_CAUT"},
+      {139, "ENG_2_ITT_HI_CAUT"},    {143, "ENG_2_TLA"},            {148, "ENG_1_RAT_CHNL_A"},
+      {151, "ENG_2_RAT_CHNL_B"},     {182, "ENG_2_N1_CRUISE"},      {194, "EAU_CABIN_ALT"},
+      {195, "EAU_CABIN_ALT_RATE"},   {196, "EAU_CABIN_DIFF_PRESS"}, {197, "EAU_TARGET_CABIN_ALT"},
+      {293, "EAU_FUEL_TANK_TEMP"},
   };
   for (const auto& c : rows) {
     SCOPED_TRACE("item " + std::to_string(c.item));

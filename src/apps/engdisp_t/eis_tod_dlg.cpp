@@ -214,6 +214,19 @@ extern "C" void eis_tod_confirm_step(eis_tod* t, float eng_temp) {
   if (!t->panel && cdp_pt6a_valid(eng_temp)) t->temp = std::round(eng_temp);
 }
 
+extern "C" void eis_tod_ground(eis_tod* t, bool on_ground) {
+  if (!t) return;
+  if (!on_ground) {
+    t->ground_ms = 0;
+    return;
+  }
+  if (t->ground_ms != 0) return;
+  t->ground_ms = now();
+  send_pkt(EIS_TOD_PKT_943, 1);
+  t->anti_ice = 0;
+  send_pkt(EIS_TOD_PKT_ANTI_ICE, 0);
+}
+
 extern "C" void eis_tod_release_step(eis_tod* t) {
   if (!t || !passed(t->release_ms, EIS_TOD_RELEASE_MS)) return;
   t->captured = 0;

@@ -1,6 +1,8 @@
 // The Cessna Mustang page's rules: target fan speed and thrust mode, the "SYNC" and flap texts,
 // the forced fuel unit, the high-altitude hysteresis, the trims, the oil pressure caution timing, the
-// demonstration gate, and the event marker's trend line read back by Python's struct.
+// demonstration gate, and the event marker's trend line read back by Python's struct; and the page
+// on the kernel test double: targets and texts from the engine units' packets, the forced fuel
+// unit, the demonstration values, the oil pressure band's timing and the event marker's lines.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -17,6 +19,7 @@
 #include "krnl_fake.h"
 #include "sys_usr.h"
 #include "outside_tool.h"
+#include "jet_page_fixture.h"
 #include "../engdisp_p/eis_page_fixture.h"
 
 namespace {
@@ -243,6 +246,160 @@ TEST_F(MustangTrend, EventMarkerAppendsOneLineUntilItGoesOff) {
   EXPECT_EQ(out[2], 1234);
   EXPECT_DOUBLE_EQ(out[3], 47.1) << "N1 x 100 with one decimal";
   EXPECT_NEAR(out[4], 0.05 * ectm_get_fuel_factor(), 0.5) << "fuel flow in pounds per hour";
+}
+
+// ---- the page ----
+
+enum : uint32_t {
+  IN_N1_1 = 25, IN_ITT_1 = 23, IN_OP_1 = 28, IN_TLA_1 = 142, IN_N1_CLB_1 = 179, IN_OP_HI_WARN = 120,
+  IN_OP_HI_CAUT = 122, IN_OP_LO_CAUT = 124, IN_OP_LO_WARN = 126, DI_EVENT_1 = 180, TAG_FUEL_UNITS = 3003,
+  TAG_DEMO = 2116,
+};
+constexpr float PSI = 6894.759f;
+
+class MustangPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eis_fixture::reset_kernel();
+    jet_fixture::build_stores();
+    kf::reg_set(jet_fixture::TAG_GAUGE0 + 0, jet_fixture::rec(0, 1.1f, {0.9f, 1.1f}));
+    kf::reg_set(jet_fixture::TAG_GAUGE0 + 1, jet_fixture::rec(0, 300 * PSI, {300 * PSI}));
+    kf::reg_set(jet_fixture::TAG_GAUGE0 + 10, jet_fixture::rec(0, 1000, {700, 900, 1000}));
+  }
+  void TearDown() override { kf::reset(); }
+  static mustang_data* data() { return cdp_pg_eis_mustang_data(cdp_main_ctx()->top); }
+  static void start() { jet_fixture::start(EIS_T_CESSNA_MUSTANG); }
+  static void update() { jet_fixture::update_at(kf::ms() + 125); }
+};
+
+// The engine units' status words valid with the take-off bit clear and the levers at 45 degrees:
+// each engine's climb target, the smaller shown, "CLB"; "SYNC" needs bit 3 of both engines' mode
+// words; an unreadable status word hides its engine's text.
+TEST_F(MustangPage, TargetsThrustModesAndSyncFromTheEngineUnits) {
+  start();
+  ASSERT_NE(data(), nullptr);
+  for (uint32_t e = 0; e < 2; ++e) {
+    jet_fixture::input(IN_TLA_1 + e, 45);
+    jet_fixture::input(IN_N1_CLB_1 + e, e == 0 ? 0.9f : 0.88f);
+    jet_fixture::word(373 + e, 8);
+  }
+  jet_fixture::word(606, 0);
+  jet_fixture::word(609, 0);
+  jet_fixture::byte(375, 2);   // engine 1 reports the climb detent
+  update();
+  EXPECT_NEAR(data()->slot[MUSTANG_S_TGT].shown, 0.88f, 1e-6f);
+  EXPECT_STREQ(data()->thrust[0], "CLB");
+  EXPECT_STREQ(data()->thrust[1], "CLB");
+  EXPECT_EQ(data()->thrust_hl[0], 1);
+  EXPECT_EQ(data()->thrust_hl[1], 0);
+  EXPECT_STREQ(data()->sync, "SYNC");
+  jet_fixture::word(374, 1);
+  jet_fixture::word(606, 1u << 11);
+  kf::iop_store_pkt(kf::IOP_STORE_C, 609, {}, 0);
+  update();
+  EXPECT_STREQ(data()->sync, "") << "one engine only";
+  EXPECT_STREQ(data()->thrust[0], "T/O") << "the take-off bit";
+  EXPECT_STREQ(data()->thrust[1], "") << "no status word";
+  EXPECT_FLOAT_EQ(data()->slot[MUSTANG_S_TGT].raw, INVALID) << "no take-off target sent, none from engine 2";
+}
+
+// A fuel unit setting of 30 is written back as 24 (pounds) and the page shows "LBS" and "PPH";
+// kilograms stay and show "KGS" and "KGH".
+TEST_F(MustangPage, FuelUnitIsForcedToPoundsUnlessKilograms) {
+  const struct {
+    uint8_t set, stored;
+    const char *fuel, *ff;
+  } cases[] = {{30, 24, "LBS", "PPH"}, {19, 19, "KGS", "KGH"}, {24, 24, "LBS", "PPH"}};
+  for (const auto& c : cases) {
+    SetUp();
+    kf::reg_set(TAG_FUEL_UNITS, {c.set});
+    start();
+    update();
+    ASSERT_NE(data(), nullptr);
+    EXPECT_EQ(kf::reg_get(TAG_FUEL_UNITS), kf::bytes{c.stored}) << int{c.set};
+    EXPECT_STREQ(data()->fuel_txt, c.fuel);
+    EXPECT_STREQ(data()->ff_txt, c.ff);
+    EXPECT_EQ(data()->kg, c.set == 19 ? 1 : 0);
+  }
+}
+
+// System mode 4 with byte 16 and byte 0 of item 2116 shows N1 47.1 % and ITT 550 with every
+// input missing; without byte 16 the inputs stand (invalid).
+TEST_F(MustangPage, DemonstrationValuesNeedTheirSetting) {
+  for (uint8_t on : {1, 0}) {
+    SetUp();
+    kf::bytes demo(60, 0);
+    demo[16] = on, demo[0] = 1;
+    kf::reg_set(TAG_DEMO, demo);
+    jet_fixture::var8(jet_fixture::VAR_MODE, 4);
+    start();
+    update();
+    ASSERT_NE(data(), nullptr);
+    if (on) {
+      EXPECT_NEAR(data()->slot[MUSTANG_S_N1].shown, 0.471f, 1e-6f);
+      EXPECT_NEAR(data()->slot[MUSTANG_S_N1 + 1].shown, 0.471f, 1e-6f);
+      EXPECT_FLOAT_EQ(data()->slot[MUSTANG_S_ITT].shown, 550);
+      EXPECT_STREQ(data()->flaps_txt, "UP");
+    } else {
+      EXPECT_FLOAT_EQ(data()->slot[MUSTANG_S_N1].shown, INVALID);
+      EXPECT_FLOAT_EQ(data()->slot[MUSTANG_S_ITT].shown, INVALID);
+    }
+  }
+}
+
+// Engine 1's oil pressure in the band between its units' high caution and high warning: the
+// band's code 2 turns to 8 after 440000 ms and to 11 after 500000 ms; leaving it starts again.
+TEST_F(MustangPage, OilPressureHighCautionBandEscalatesWithTime) {
+  start();
+  const float lim[4] = {20 * PSI, 40 * PSI, 210 * PSI, 230 * PSI};
+  const uint32_t in[4] = {IN_OP_LO_WARN, IN_OP_LO_CAUT, IN_OP_HI_CAUT, IN_OP_HI_WARN};
+  for (uint32_t i = 0; i < 4; ++i) jet_fixture::input(in[i], lim[i]);
+  jet_fixture::input(IN_OP_1, 220 * PSI);
+  const uint32_t t0 = kf::ms() + 125;
+  jet_fixture::update_at(t0);
+  ASSERT_NE(data(), nullptr);
+  EXPECT_FLOAT_EQ(data()->op[0].rngs[2].lim, lim[2]);
+  EXPECT_EQ(data()->op[0].rngs[3].zone, 2);
+  jet_fixture::update_at(t0 + 440000);
+  EXPECT_EQ(data()->op[0].rngs[3].zone, 2);
+  jet_fixture::update_at(t0 + 440125);
+  EXPECT_EQ(data()->op[0].rngs[3].zone, 8);
+  jet_fixture::update_at(t0 + 500125);
+  EXPECT_EQ(data()->op[0].rngs[3].zone, 11);
+  jet_fixture::input(IN_OP_1, 100 * PSI);
+  jet_fixture::update_at(t0 + 500250);
+  jet_fixture::input(IN_OP_1, 220 * PSI);
+  jet_fixture::update_at(t0 + 500375);
+  EXPECT_EQ(data()->op[0].rngs[3].zone, 2) << "the time starts again";
+  EXPECT_FLOAT_EQ(data()->op[1].rngs[0].lim, 300 * PSI) << "engine 2 has no limits: its record as configured";
+  EXPECT_EQ(data()->op[1].rngs[0].zone, 1);
+}
+
+// On a multi-function display the event marker of engine 1 appends one trend line while it
+// stays on, and the next when it comes on again; the line carries the engine's raw N1.
+TEST_F(MustangPage, EventMarkerAppendsOneTrendLinePerPress) {
+  for (const char* dir : {"/mnt", "/mnt/card0", ECTM_DIR_PATH})
+    ASSERT_TRUE(mkdir(kf::host_path(dir).c_str(), 0755) == 0 || errno == EEXIST) << dir;
+  kf::reg_set(6012, {1});
+  iop_arfrm_cnfg_load_cache();
+  start();
+  jet_fixture::input(IN_N1_1, 0.5f);
+  jet_fixture::dscrt(DI_EVENT_1, true);
+  for (int i = 0; i < 4; ++i) update();
+  auto size = [] {
+    std::ifstream f(kf::host_path(ECTM_FILE_PATH), std::ios::binary | std::ios::ate);
+    return f ? static_cast<long>(f.tellg()) : -1L;
+  };
+  EXPECT_EQ(size(), 69);
+  jet_fixture::dscrt(DI_EVENT_1, false);
+  update();
+  jet_fixture::dscrt(DI_EVENT_1, true);
+  update();
+  EXPECT_EQ(size(), 2 * 69);
+  std::ifstream f(kf::host_path(ECTM_FILE_PATH), std::ios::binary);
+  std::string line(69, '\0');
+  f.read(line.data(), 69);
+  EXPECT_NE(line.find(" 50.0"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 // The Embraer jet page's rules: thrust rating codes and texts, the fuel-flow label, the battery
 // colours' hysteresis, the landing gear table, the flap indicator, and the flap alert and
-// registry item it publishes, written only on a change.
+// registry item it publishes, written only on a change; and the page on the kernel test double:
+// the rating from the engine units' words, the labels and battery colours, the flap state it
+// publishes, and the take-off data dialogue driven through the page's messages.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cdp_pg_eis_embraer_vlj_page.h"
 #include "krnl_fake.h"
+#include "jet_page_fixture.h"
+#include "sys_usr_alrt.h"
 #include "../engdisp_p/eis_page_fixture.h"
 
 namespace {
@@ -128,6 +134,144 @@ TEST(EvljFlaps, PublishesTheAlertAndItem9123OnChange) {
   cdp_pg_eis_evlj_flaps_publish(0, 5, last);
   EXPECT_EQ(kf::reg_get(9123), (kf::bytes{0, 5, 0, 0})) << "tried again";
   kf::reset();
+}
+
+// ---- the page ----
+
+enum : uint32_t { IN_BATT_1 = 4, IN_FLAPS = 105, TAG_FF_UNITS = 3002, IOP_TASK = 27, DI_GND_L = 117, DI_GND_R = 118, DI_GND_R2 = 281, DI_GND_L2 = 282 };
+
+class EvljPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eis_fixture::reset_kernel();
+    jet_fixture::build_stores();
+    kf::reg_set(jet_fixture::TAG_GAUGE0 + 0, jet_fixture::rec(0, 1.1f, {0.9f, 1.1f}));
+    kf::reg_set(jet_fixture::TAG_GAUGE0 + 17, jet_fixture::rec(0, 40, {40}));
+    // The two packets the dialogue sends, as the engine units last reported them.
+    for (uint16_t id : {942, 943}) jet_fixture::word(id, 0);
+  }
+  void TearDown() override { kf::reset(); }
+  static evlj_data* data() { return cdp_pg_eis_evlj_data(cdp_main_ctx()->top); }
+  static void start() { jet_fixture::start(EIS_T_EMBRAER_VLJ); }
+  static void update() { jet_fixture::update_at(kf::ms() + 125); }
+  static void on_ground(bool on) {
+    for (uint32_t in : {DI_GND_L, DI_GND_R, DI_GND_R2, DI_GND_L2}) jet_fixture::dscrt(in, on);
+  }
+  static void item(uint8_t n) {
+    kf::set_ms(kf::ms() + 10);
+    eis_fixture::send_msg(EIS_TOD_OP_ITEM, n);
+  }
+  // The packets sent to I/O process C: {id, first data word}.
+  static std::vector<std::pair<uint16_t, uint32_t>> pkts_sent() {
+    std::vector<std::pair<uint16_t, uint32_t>> out;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == IOP_TASK && s.op() == 0x8000)
+        out.push_back({static_cast<uint16_t>(s.data.at(10) | s.data.at(11) << 8), s.u32(16)});
+    return out;
+  }
+};
+
+// Rating mode 4 with bit 21 of engine 2's flag word: code 4; bit 20 alone: code 3 with "ATR" in
+// green; a fuel-flow unit of 25 labels the flows "FF PPH"; the booted page reports nothing.
+TEST_F(EvljPage, RatingFromTheEngineUnitsAndTheFuelFlowLabel) {
+  kf::reg_set(TAG_FF_UNITS, {25});
+  start();
+  ASSERT_NE(data(), nullptr);
+  jet_fixture::word(373, rating_word(8));
+  jet_fixture::word(374, rating_word(2));
+  jet_fixture::word(902, 1u << 21);
+  update();
+  EXPECT_EQ(data()->rating_code, 4);
+  EXPECT_STREQ(cdp_pg_eis_evlj_rating_text(data()->rating_code), "TO-RSV");
+  jet_fixture::word(902, 1u << 20);
+  update();
+  EXPECT_EQ(data()->rating_code, 3);
+  EXPECT_EQ(cdp_pg_eis_evlj_atr_colour(data()->rating_code), GREEN);
+  EXPECT_STREQ(data()->ff.titles[0].text, "FF PPH");
+  EXPECT_EQ(eis_fixture::logs_from("cdp_"), 0u);
+  EXPECT_EQ(eis_fixture::logs_from("iop_"), 0u);
+}
+
+// Battery 1 turns green above 17.95 V, stays so down to 10.05 V and turns white below.
+TEST_F(EvljPage, BatteryColourFollowsItsHysteresis) {
+  start();
+  const struct {
+    float v;
+    uint32_t clr;
+  } steps[] = {{12, WHITE}, {18, GREEN}, {12, GREEN}, {10, WHITE}, {12, WHITE}};
+  for (const auto& st : steps) {
+    jet_fixture::input(IN_BATT_1, st.v);
+    update();
+    EXPECT_EQ(data()->batt_clr[0], st.clr) << st.v;
+    EXPECT_EQ(data()->batt[0].rdouts[0].txt_clr, st.clr);
+  }
+}
+
+// The flap packets and the angle: flaps 1 selected at 10 degrees give code 1, raise alert 1300 and
+// write {1, 1, 0, 0} to item 9123; flaps up selected at 0 give code 0 and clear the alert.
+TEST_F(EvljPage, FlapStateGoesToTheAlertAndItem9123) {
+  start();
+  jet_fixture::byte(737, 0);
+  jet_fixture::byte(739, 0);
+  jet_fixture::byte(738, 2);
+  jet_fixture::input(IN_FLAPS, 10);
+  update();
+  EXPECT_EQ(data()->flap.flap_code, 1);
+  EXPECT_EQ(kf::reg_get(9123), (kf::bytes{1, 1, 0, 0}));
+  EXPECT_TRUE(sys_usr_alrt_is_set_text("_eis flap > 0"));
+  jet_fixture::byte(738, 1);
+  jet_fixture::input(IN_FLAPS, 0);
+  update();
+  EXPECT_EQ(data()->flap.flap_code, 0);
+  EXPECT_EQ(kf::reg_get(9123), (kf::bytes{0, 5, 0, 0})) << "no target while the flaps are at zero";
+  EXPECT_FALSE(sys_usr_alrt_is_set_text("_eis flap > 0"));
+}
+
+// On the ground: items 21, 33, 33, 37 through the page store {1, 2} in item 9124 and send packet
+// 942 with the anti-ice choice; without the engine units' acceptance the panel reads "DATA NOT
+// ACCEPTED" 5000 ms later.
+TEST_F(EvljPage, TakeOffDataThroughThePageMessages) {
+  on_ground(true);
+  start();
+  update();
+  ASSERT_NE(data(), nullptr);
+  ASSERT_NE(data()->tod.ground_ms, 0u);
+  for (uint8_t n : {21, 33, 33, 37}) item(n);
+  const uint32_t confirmed = kf::ms();
+  update();
+  EXPECT_EQ(data()->tod.panel, 1);
+  kf::bytes want{1, 0, 0, 0};
+  const kf::bytes t = kf::f32_bytes(2);
+  want.insert(want.end(), t.begin(), t.end());
+  EXPECT_EQ(kf::reg_get(EIS_TOD_TAG), want);
+  const auto sent = pkts_sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), (std::pair<uint16_t, uint32_t>{942, 1}));
+  jet_fixture::update_at(confirmed + 5000);
+  EXPECT_EQ(data()->tod.prompt, EIS_TOD_PROMPT_BLANK);
+  jet_fixture::update_at(confirmed + 5125);
+  EXPECT_EQ(data()->tod.prompt, EIS_TOD_PROMPT_NOT_ACCEPTED);
+  EXPECT_EQ(data()->tod.confirm_ms, 0u);
+}
+
+// In the air the ground timer stops and the panel is hidden; coming to the ground starts it again
+// with packet 943 = 1, anti-ice OFF and packet 942 = 0.
+TEST_F(EvljPage, ComingToTheGroundRestartsTheGroundTimer) {
+  on_ground(false);
+  start();
+  update();
+  EXPECT_EQ(data()->tod.ground_ms, 0u);
+  const size_t before = pkts_sent().size();
+  on_ground(true);
+  update();
+  EXPECT_NE(data()->tod.ground_ms, 0u);
+  EXPECT_EQ(data()->tod.anti_ice, 0);
+  const auto sent = pkts_sent();
+  ASSERT_EQ(sent.size(), before + 2);
+  EXPECT_EQ(sent[before], (std::pair<uint16_t, uint32_t>{943, 1}));
+  EXPECT_EQ(sent[before + 1], (std::pair<uint16_t, uint32_t>{942, 0}));
+  update();
+  EXPECT_EQ(pkts_sent().size(), before + 2) << "once";
 }
 
 }  // namespace

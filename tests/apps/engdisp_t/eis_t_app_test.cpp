@@ -81,8 +81,8 @@ TEST_F(EisTApp, EachAirframeIdDispatchesToItsPage) {
     uint32_t id;
     cdp_page_hndlr want;
   } cases[] = {
-      {0x16, cdp_pg_eis_fallback_hndlr}, {0x1A, cdp_pg_eis_quest_kodiak100_hndlr}, {0x1C, cdp_pg_eis_raytheon_c90_hndlr},
-      {0x1F, cdp_pg_eis_fallback_hndlr}, {0x1B, cdp_pg_eis_fallback_hndlr}, {0x00, cdp_pg_eis_fallback_hndlr},
+      {0x16, cdp_pg_eis_cessna_mustang_hndlr}, {0x1A, cdp_pg_eis_quest_kodiak100_hndlr},
+      {0x1C, cdp_pg_eis_raytheon_c90_hndlr}, {0x1F, cdp_pg_eis_embraer_vlj_hndlr}, {0x1B, cdp_pg_eis_fallback_hndlr}, {0x00, cdp_pg_eis_fallback_hndlr},
       {0x0D, cdp_pg_eis_fallback_hndlr}, {38, cdp_pg_eis_fallback_hndlr},   {0x22, cdp_pg_eis_cessna_208},
       {0x20, cdp_pg_eis_piper_pa46_hndlr}, {0x21, cdp_pg_eis_piper_pa46_hndlr},
       {0x1D, cdp_pg_eis_socata_tbm850_hndlr},

@@ -2,12 +2,19 @@
 // tests share: the target fan speed and thrust-mode text from the thrust lever and the engine
 // units' status, the synchronisation text, the flap text, the fuel unit, the high-altitude flag
 // with its hysteresis, the trims, the oil pressure and temperature bands from the engine units'
-// limits with their timed behaviours, the demonstration gate and the engine event marker's trend record.
+// limits with their timed behaviours, the demonstration gate and the engine event marker's trend
+// record; and the page itself, whose data opens to the page's tests.
 #pragma once
 #include <cstdint>
 
+#include "cdp_engn_list.h"
+#include "cdp_gauge_box.h"
+#include "cdp_gauge_dial.h"
 #include "cdp_gauge_lin.h"
+#include "cdp_main.h"
+#include "cdp_pg_engn.h"
 #include "ectm_wrtr.h"
+#include "utl_iir2.h"
 
 enum : uint32_t {
   MUSTANG_STATUS_TO_BIT = 1u << 11,   // the engine unit's take-off (reserve) bit of its status word
@@ -42,7 +49,81 @@ struct mustang_trend {
   ectm_rec rec;
 };
 
+enum : uint32_t {
+  MUSTANG_SLOTS = 37,
+  MUSTANG_LIMS = 22,
+  MUSTANG_MARK = 0x16C510,
+  MUSTANG_ENGINES = 2,
+  MUSTANG_LIST = 24,
+};
+
+// The value slots.
+enum : uint32_t {
+  MUSTANG_S_TGT = 0, MUSTANG_S_TGT_MARK = 1, MUSTANG_S_N1 = 3, MUSTANG_S_OP = 5, MUSTANG_S_OT = 7,
+  MUSTANG_S_FUEL_ALT = 9, MUSTANG_S_FQ = 11, MUSTANG_S_FUEL_ALT_TOT = 13, MUSTANG_S_FQ_TOT = 14,
+  MUSTANG_S_FF_LB = 15, MUSTANG_S_FF_KG = 17, MUSTANG_S_FUEL_TEMP = 19, MUSTANG_S_ITT = 20, MUSTANG_S_N2 = 22,
+  MUSTANG_S_GEN_V = 24, MUSTANG_S_GEN_A = 26, MUSTANG_S_BATT_V = 28, MUSTANG_S_BATT_A = 29,
+  MUSTANG_S_CAB_ALT = 30, MUSTANG_S_CAB_RATE = 31, MUSTANG_S_LFE = 32, MUSTANG_S_DIFF = 33, MUSTANG_S_AIL = 34,
+  MUSTANG_S_RUD = 35, MUSTANG_S_FLAPS = 36,
+};
+
+// The engine units' limits in the page's order: N1 high warning of both engines, the four oil
+// pressure limits (low warning, low caution, high caution, high warning) of engine 1 then 2, the
+// four oil temperature limits of engine 1 then 2, and the ITT high caution and warning of engine
+// 1 then 2.
+enum : uint32_t { MUSTANG_L_N1 = 0, MUSTANG_L_OP = 2, MUSTANG_L_OT = 10, MUSTANG_L_ITT = 18 };
+
+struct mustang_data {
+  uint32_t mark;            // MUSTANG_MARK: the data of this page
+  uint8_t rev;              // the reversionary layout is laid out
+  uint8_t want_rev;         // the layout the last update asks for
+  uint8_t maint;            // maintenance mode (item 9100)
+  uint8_t kg;               // fuel in kilograms, else pounds
+  uint8_t high_alt;
+  uint8_t demo;             // the demonstration values apply
+  uint8_t latch[MUSTANG_ENGINES];   // engine event markers
+  uint8_t scroll;           // the message list's scroll index
+  uint32_t scroll_ms;
+  cdp_engn_item slot[MUSTANG_SLOTS];
+  float lim[MUSTANG_LIMS];  // 9.9e24 invalid
+  float cab_target;         // item 2103
+  utl_iir2_coef rate_k;
+  utl_iir2_state rate_st;
+  // Texts of the readouts.
+  const char* chnl[MUSTANG_ENGINES];
+  const char* thrust[MUSTANG_ENGINES];
+  uint8_t thrust_hl[MUSTANG_ENGINES];   // the engine's reported detent is its thrust mode
+  const char* sync;
+  const char *fuel_txt, *ff_txt;
+  const char* ign[MUSTANG_ENGINES];
+  const char* flaps_txt;
+  uint8_t n1_state[MUSTANG_ENGINES], itt_state[MUSTANG_ENGINES], n2_state[MUSTANG_ENGINES];
+  // When each engine's value entered its timed band (0: not in it).
+  uint32_t op_low_ms[MUSTANG_ENGINES], op_high_ms[MUSTANG_ENGINES], ot_high_ms[MUSTANG_ENGINES];
+  uint32_t amps_ms[MUSTANG_ENGINES];
+  // The normal layout's gauges.
+  cdp_gauge_tri tgt;
+  cdp_gauge_lin n1[MUSTANG_ENGINES], itt[MUSTANG_ENGINES];
+  cdp_gauge_lin op[MUSTANG_ENGINES], ot;
+  cdp_gauge_lin fuel;
+  cdp_gauge_tri fuel_tot, ff, fuel_temp;
+  cdp_gauge_tri n2[MUSTANG_ENGINES];
+  cdp_gauge_lin gen_v, gen_a;
+  cdp_gauge_tri batt_v, batt_a, lfe;
+  cdp_gauge_lin cab_alt, cab_rate, diff, trim;
+  cdp_gauge_dial flaps;
+  // The reversionary layout's readouts.
+  cdp_gauge_tri r_op, r_ot, r_fuel, r_ff, r_gen_v, r_gen_a, r_batt_v, r_cab_alt, r_diff, r_flaps;
+  cdp_gauge_scale lfe_rec;
+  cdp_engn_list normal, reversionary;
+  uint8_t vis_normal[MUSTANG_LIST], vis_rev[MUSTANG_LIST];
+};
+
 extern "C" {
+// The page handler of airframe 0x16.
+void cdp_pg_eis_cessna_mustang_hndlr(cdp_ctx* ctx);
+// The page's data; null for a page of another handler.
+mustang_data* cdp_pg_eis_mustang_data(const cdp_page_inst* page);
 // The thrust mode of one engine and its target fan speed (*target, 9.9e24 none): none without a
 // readable status; take-off with the status's take-off bit; else by the thrust lever: cruise up
 // to 42.5 degrees, climb up to 50.5, take-off up to 65.5, none above or for an unknown angle.

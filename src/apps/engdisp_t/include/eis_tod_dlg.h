@@ -56,6 +56,9 @@ void eis_tod_item(eis_tod* t, uint8_t item, float shown_elev);
 // 10000 ms after an accepted one, and the temperature following the engine units' while the
 // panel is hidden (eng_temp, degrees C, 9.9e24 unknown).
 void eis_tod_confirm_step(eis_tod* t, float eng_temp);
+// The ground timer: cleared in the air; started again at now when the aircraft comes to the
+// ground, which sends packet 943 = 1, sets the anti-ice choice to OFF and sends packet 942 = 0.
+void eis_tod_ground(eis_tod* t, bool on_ground);
 // The capture's release 500 ms after the store.
 void eis_tod_release_step(eis_tod* t);
 // The acceptance test: words 969, 975, 981, 987 readable with bit 25 clear, and words 973, 979,
