@@ -14,8 +14,10 @@
 
 #include <QTest>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CSimulatorWnd.h"
 #include "host_files.h"
@@ -23,6 +25,13 @@
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
+#if defined(DEMO_VARIANT_PACKETS)
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "task_fixture.h"
+#endif
 
 // The airframe configuration cache of the system services (byte 0: the aircraft type).
 extern "C" const uint8_t* iop_arfrm_cnfg;
@@ -181,7 +190,24 @@ void check_first_page(CSimulatorWnd& w, capture& c, const unit_run& u) {
 
 // A unit whose engine display draws an engine strip of its own: powered up, the turbine engine
 // display's process runs and its strip, every reading invalid, equals the reference.
-[[maybe_unused]] void run_strip_unit(const char* strip_ref, const char* tab_ref = nullptr) {
+// A packet of store C as an engine unit would send it: its id and its 4-byte value.
+struct unit_pkt {
+  uint16_t id;
+  uint32_t word;
+};
+[[maybe_unused]] unit_pkt f32_pkt(uint16_t id, float v) {
+  unit_pkt p{id, 0};
+  memcpy(&p.word, &v, sizeof v);
+  return p;
+}
+
+// A unit whose engine display draws an engine strip of its own: powered up, the turbine engine
+// display's process runs and its strip, every reading invalid, equals the reference (and the tab
+// its reference). With packets, these are then stored in store C at every look and the strip
+// and the tab compared with their second references.
+[[maybe_unused]] void run_strip_unit(const char* strip_ref, const char* tab_ref = nullptr,
+                                     const std::vector<unit_pkt>& pkts = {}, const char* pkt_strip_ref = nullptr,
+                                     const char* pkt_tab_ref = nullptr) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_VARIANT_DIR)) << DEMO_VARIANT_DIR;
   ASSERT_EQ(host_test::copy_unit(DEMO_VARIANT_DIR), "");
@@ -209,6 +235,31 @@ void check_first_page(CSimulatorWnd& w, capture& c, const unit_run& u) {
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, tab_ref, ENGN_TAB, &cmp); }, DRAW_MS))
         << cmp;
   }
+#if defined(DEMO_VARIANT_PACKETS)
+  // The packets are stored again every 50 ms, as the engine units send them, while the screen is
+  // compared.
+  std::atomic<bool> stop{false}, stored{true};
+  std::thread sender([&] {
+    for (int n = 0; !stop.load() && n < 20 * 600; ++n) {
+      for (const unit_pkt& p : pkts)
+        if (!fixture_store_c_pkt(p.id, &p.word, sizeof p.word)) stored.store(false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  if (pkt_strip_ref) {
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, pkt_strip_ref, STRIP, &cmp); }, DRAW_MS))
+        << cmp;
+  }
+  if (pkt_tab_ref) {
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, pkt_tab_ref, ENGN_TAB, &cmp); }, DRAW_MS))
+        << cmp;
+  }
+  stop.store(true);
+  sender.join();
+  EXPECT_TRUE(stored.load()) << "a packet could not be stored";
+#else
+  EXPECT_TRUE(pkts.empty() && !pkt_strip_ref && !pkt_tab_ref) << "packets need the task fixture";
+#endif
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
@@ -243,11 +294,41 @@ TEST(EngineStripTrainer, AnAirframe26UnitDrawsTheKodiak100Strip) { run_strip_uni
 // Airframe 28: the King Air C90 page's left column of dials in the strip, its right column in the
 // tab, every reading invalid.
 TEST(EngineStripTrainer, AnAirframe28UnitDrawsTheKingAirC90Page) { run_strip_unit("eis_c90_strip", "eis_c90_tab"); }
+#elif DEMO_VARIANT_AIRFRAME == 22
+// Airframe 22: the Cessna Mustang page's left column (N1, oil, fuel) in the strip and its right
+// column (ITT, electrical, cabin) in the tab, every reading invalid.
+// Then the engine units' packets: N1 85 and 87 %, ITT 610 and 620, N2 90 %, oil 80 psi and 75
+// degrees C, fuel flow, volts and amps of both generators, the battery and the take-off targets.
+TEST(EngineStripTrainer, AnAirframe22UnitDrawsTheMustangPage) {
+  const std::vector<unit_pkt> pkts = {
+      f32_pkt(85, 0.85f),       f32_pkt(110, 0.87f),      f32_pkt(83, 610),        f32_pkt(108, 620),
+      f32_pkt(86, 0.9f),        f32_pkt(111, 0.9f),       f32_pkt(88, 551580.7f),  f32_pkt(113, 551580.7f),
+      f32_pkt(89, 75),          f32_pkt(114, 75),         f32_pkt(80, 0.05f),      f32_pkt(105, 0.05f),
+      f32_pkt(452, 28.2f),      f32_pkt(453, 28.1f),      f32_pkt(60, 120),        f32_pkt(61, 118),
+      f32_pkt(65, 27.5f),       f32_pkt(64, 12),          f32_pkt(582, 0.95f),     f32_pkt(583, 0.95f),
+      unit_pkt{606, 1u << 11},  unit_pkt{609, 1u << 11}};
+  run_strip_unit("eis_mustang_strip", "eis_mustang_tab", pkts, "eis_mustang_pkt_strip", "eis_mustang_pkt_tab");
+}
+#elif DEMO_VARIANT_AIRFRAME == 31 && defined(DEMO_VARIANT_ENGINE_PAGE)
+// Airframe 31, its engine page: the Embraer jet page's N1 and ITT dials, readouts, landing gear
+// and trims in the strip and the flap indicator and cabin readouts in the tab, every reading
+// invalid.
+// Then the engine units' packets: N1 80 and 82 %, ITT 650 and 660, N2 88 %, oil, fuel flow, both
+// batteries, the take-off rating (mode 4, bit 20: "TO" with "ATR") and the flaps 1 selection.
+TEST(EngineStripTrainer, AnAirframe31UnitDrawsTheEmbraerJetPage) {
+  const std::vector<unit_pkt> pkts = {
+      f32_pkt(85, 0.8f),        f32_pkt(110, 0.82f),      f32_pkt(83, 650),        f32_pkt(108, 660),
+      f32_pkt(86, 0.88f),       f32_pkt(111, 0.88f),      f32_pkt(88, 413685.5f),  f32_pkt(113, 413685.5f),
+      f32_pkt(89, 80),          f32_pkt(114, 80),         f32_pkt(80, 0.04f),      f32_pkt(105, 0.04f),
+      f32_pkt(65, 27.9f),       f32_pkt(66, 27.7f),       unit_pkt{373, 8u << 10}, unit_pkt{374, 8u << 10},
+      unit_pkt{859, 1u << 20},  unit_pkt{902, 0}};
+  run_strip_unit("eis_evlj_strip", "eis_evlj_tab", pkts, "eis_evlj_pkt_strip", "eis_evlj_pkt_tab");
+}
 #elif DEMO_VARIANT_AIRFRAME == 31
 // Airframe 31: STATUS beside the popup, its bar ENG SET, LFE, STATUS selected, ECS, ELEC, FUEL,
 // DEICE, ENG MNT, BACK, CHKLIST.
 TEST(SynopticTrainer, AnAirframe31UnitStartsQuietlyWithTheTurbineEngineDisplayAndItsSystemSoftkey) {
-  run_unit(systems_run("syn31_status_page", "syn31_status_skeys", "eis_fallback_strip"));
+  run_unit(systems_run("syn31_status_page", "syn31_status_skeys", "eis_evlj_strip"));
 }
 #elif DEMO_VARIANT_AIRFRAME == 29
 // Airframe 29: its ELECTRICAL page beside the popup; the strip is the TBM 850 page without the

@@ -225,21 +225,24 @@ bool fixture_posn_fix(double lat, double lon) { return write_solution(lat, lon, 
 namespace {
 void* g_pkt_b;
 const mem_usr_share_desc PKT_B_DESC = {IOHUB_B_PKT_PATH, MEM_USR_SHARE_READER, IOHUB_B_PKT_SIZE, 0, &g_pkt_b};
+void* g_pkt_c;
+const mem_usr_share_desc PKT_C_DESC = {IOHUB_C_PKT_PATH, MEM_USR_SHARE_READER, IOHUB_C_PKT_SIZE, 0, &g_pkt_c};
 constexpr uint16_t PKT_HDG = 96;
-}  // namespace
 
-bool fixture_ahrs_hdg(int32_t hdg_scir) {
-  if (!mem_usr_share_attach(&PKT_B_DESC) || !is_mapping(g_pkt_b)) return false;
-  uint8_t* d = static_cast<uint8_t*>(g_pkt_b);
-  constexpr iohub_pkt_layout L = IOHUB_B_PKT_LAYOUT;
+// A packet of a store, of exactly its slot's size, stored valid at the kernel's present time under
+// the store's semaphore, as its I/O process stores a packet received from a unit.
+bool store_pkt(const mem_usr_share_desc& share, void*& region, const iohub_pkt_layout& L, uint32_t max_id,
+               uint32_t smphr, uint16_t id, const void* data, uint32_t size) {
+  if (id > max_id || !data || !mem_usr_share_attach(&share) || !is_mapping(region)) return false;
+  uint8_t* d = static_cast<uint8_t*>(region);
   uint16_t slot;
-  memcpy(&slot, d + L.slot_of_id + 2 * PKT_HDG, sizeof slot);
+  memcpy(&slot, d + L.slot_of_id + 2 * id, sizeof slot);
   if (slot >= L.slots) return false;
   iohub_pkt_desc desc;
   memcpy(&desc, d + L.desc + IOHUB_PKT_DESC_SIZE * slot, sizeof desc);
-  if (desc.size != sizeof hdg_scir || desc.data_ofst + desc.size > L.desc - L.data) return false;
-  if (tsk_usr_reserve_smphr(IOHUB_B_PKT_SMPHR, -1) != 0) return false;
-  memcpy(d + L.data + desc.data_ofst, &hdg_scir, sizeof hdg_scir);
+  if (desc.size != size || desc.data_ofst + desc.size > L.desc - L.data) return false;
+  if (tsk_usr_reserve_smphr(smphr, -1) != 0) return false;
+  memcpy(d + L.data + desc.data_ofst, data, size);
   iohub_pkt_slot_sts st;
   uint8_t* sp = d + L.status + IOHUB_PKT_STS_SIZE * slot;
   memcpy(&st, sp, sizeof st);
@@ -249,8 +252,18 @@ bool fixture_ahrs_hdg(int32_t hdg_scir) {
   st.cur_size = desc.size;
   st.store_ms = tsk_usr_get_timer();
   memcpy(sp, &st, sizeof st);
-  tsk_usr_release_smphr(IOHUB_B_PKT_SMPHR);
+  tsk_usr_release_smphr(smphr);
   return true;
+}
+}  // namespace
+
+bool fixture_ahrs_hdg(int32_t hdg_scir) {
+  return store_pkt(PKT_B_DESC, g_pkt_b, IOHUB_B_PKT_LAYOUT, IOHUB_B_PKT_MAX_ID, IOHUB_B_PKT_SMPHR, PKT_HDG, &hdg_scir,
+                   sizeof hdg_scir);
+}
+
+bool fixture_store_c_pkt(uint16_t id, const void* data, uint32_t size) {
+  return store_pkt(PKT_C_DESC, g_pkt_c, IOHUB_C_PKT_LAYOUT, IOHUB_C_PKT_MAX_ID, IOHUB_C_PKT_SMPHR, id, data, size);
 }
 
 bool fixture_posn_fix_3d(double lat, double lon, float alt_m, float trk, float gs) {

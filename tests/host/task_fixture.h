@@ -55,6 +55,9 @@ __attribute__((visibility("default"))) bool fixture_posn_fix(double lat, double 
 // packet received from the attitude unit (the unit has none). False while the store is not
 // there or has no slot of the packet's size.
 __attribute__((visibility("default"))) bool fixture_ahrs_hdg(int32_t hdg_scir);
+// A packet of store C (I/O process C's) stored likewise: size bytes, exactly its slot's size.
+// False while the store is not there, for an id without a slot or a size not its slot's.
+__attribute__((visibility("default"))) bool fixture_store_c_pkt(uint16_t id, const void* data, uint32_t size);
 // A configuration tag written with its backup, as the configuration loaders store one (a tag
 // that the start restores from its backup keeps the value only so).
 __attribute__((visibility("default"))) int32_t fixture_tag_write_bkup(uint32_t tag, const void* data, uint32_t size);
