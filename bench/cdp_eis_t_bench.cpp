@@ -4,8 +4,10 @@
 // on the kernel test double, its drawing calls going to the kernel's drawing services and the
 // host's software device, against replaying the drawing calls that update made into the same
 // device plus the same packet reads: the page's own share over the calls it submits and the
-// reads it cannot do without (./bench/cdp_eis_t_bench). The two pictures must be equal; the
-// device shows the page's indexes in the colours the test double's palette handed out.
+// reads it cannot do without (./bench/cdp_eis_t_bench). Likewise one periodic update of the
+// Embraer jet page in its wide layout with the engine units' words stored. The two pictures must
+// be equal; the device shows the page's indexes in the colours the test double's palette handed
+// out.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "gdi_usr.h"
 #include "hwm_pvg.h"
 #include "iop_eau_data_tbl.h"
+#include "iohub_pkt_intf.h"
 #include "iop_eis_intf.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
@@ -183,7 +186,133 @@ void BM_tbm850_update(benchmark::State& st) {
   krnl_draw::close();
   kf::reset();
 }
+// ---- the Embraer jet page ----
+
+// The analog inputs and the engine units' words the Embraer page reads at every update.
+constexpr uint32_t EVLJ_IN_LIST[] = {25, 50, 28, 53, 29, 54, 20, 45, 23, 48, 26, 51, 4, 5, 118, 119, 136, 137,
+                                     152, 153, 60, 65, 293, 194, 195, 196, 105, 87, 88, 197, 117, 142, 143};
+constexpr uint16_t EVLJ_WORDS[] = {853, 858, 875, 876, 896, 901, 918, 919, 373, 374, 859, 902, 595, 596, 598,
+                                   599, 973, 979, 985, 991, 743, 857, 900, 856, 899, 849, 850, 969, 975, 981,
+                                   987, 937, 938, 737, 738, 739};
+
+void build_evlj_store() {
+  std::vector<kf::iop_pkt> pkts;
+  uint8_t store = 0;
+  uint16_t id = 0;
+  for (uint32_t in = 1; in < IOP_ZOK_INPUTS; ++in)
+    if (iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C && id != NO_PKT &&
+        std::none_of(pkts.begin(), pkts.end(), [id](const kf::iop_pkt& k) { return k.id == id; }))
+      pkts.push_back({id, 4});
+  for (uint16_t w : EVLJ_WORDS)
+    if (std::none_of(pkts.begin(), pkts.end(), [w](const kf::iop_pkt& k) { return k.id == w; }))
+      pkts.push_back({w, static_cast<uint16_t>(w >= 737 && w <= 739 ? 1 : 4)});
+  for (uint16_t w : {942, 943}) pkts.push_back({w, 4});
+  kf::iop_build_store(kf::IOP_STORE_C, pkts);
+  kf::iop_build_store(kf::IOP_STORE_B, {{90, 52}, {91, 52}, {117, 4}, {118, 4}});
+}
+
+void word(uint16_t id, uint32_t v) {
+  kf::bytes b(4);
+  memcpy(b.data(), &v, 4);
+  kf::iop_store_pkt(kf::IOP_STORE_C, id, b, 1);
+}
+
+void evlj_records() {
+  const float psi = 6894.7593f;
+  kf::reg_set(6170 + 0, rec(0, 1.1f, {0.9f, 1.0f, 1.1f}));
+  kf::reg_set(6170 + 1, rec(0, 200 * psi, {25 * psi, 180 * psi, 200 * psi}));
+  kf::reg_set(6170 + 2, rec(-40, 160, {0, 140, 160}));
+  kf::reg_set(6170 + 3, rec(0, 1500, {150, 1500}));
+  kf::reg_set(6170 + 5, rec(0, 700, {70, 700}));
+  kf::reg_set(6170 + 7, rec(0, 0.06f, {0.06f}));
+  kf::reg_set(6170 + 9, rec(0, 1000, {750, 800, 1000}));
+  kf::reg_set(6170 + 10, rec(0, 32, {22, 30, 32}));
+  kf::reg_set(6170 + 14, rec(-2 * psi, 10 * psi, {9 * psi, 10 * psi}));
+  kf::reg_set(6170 + 15, rec(-10, 10, {10}));
+  kf::reg_set(6170 + 16, rec(-10, 10, {-2, 4, 10}));
+  kf::reg_set(6170 + 17, rec(0, 40, {40}));
+}
+
+// A climb: both engines running in the take-off rating, the flaps up.
+void evlj_readings() {
+  const float psi = 6894.76f;
+  for (uint32_t e = 0; e < 2; ++e) {
+    input(25 + 25 * e, 0.9f);
+    input(28 + 25 * e, 70 * psi);
+    input(29 + 25 * e, 90);
+    input(20 + 25 * e, 0.04f);
+    input(23 + 25 * e, 700);
+    input(26 + 25 * e, 0.95f);
+    input(4 + e, 28);
+    input(118 + e, 1.05f);
+    input(136 + e, 800);
+    input(87 + e, 0.92f);
+  }
+  input(152, 500), input(153, 500), input(60, 400), input(65, 400), input(117, 80000), input(105, 0);
+  word(373, 8u << 10), word(374, 8u << 10), word(859, 1u << 20), word(858, 1u << 26), word(901, 1u << 26);
+  for (uint16_t w : {853, 875, 876, 896, 918, 919, 743, 857, 900, 856, 899, 849, 850}) word(w, 0);
+  kf::iop_store_pkt(kf::IOP_STORE_C, 737, {0}, 1);
+  kf::iop_store_pkt(kf::IOP_STORE_C, 738, {1}, 1);
+  kf::iop_store_pkt(kf::IOP_STORE_C, 739, {0}, 1);
+}
+
+void evlj_reads() {
+  uint32_t w = 0;
+  for (uint32_t in : EVLJ_IN_LIST) benchmark::DoNotOptimize(iop_zok_get_anlg_in_or_inv(in));
+  for (uint16_t id : EVLJ_WORDS) benchmark::DoNotOptimize(iohub_c_pkt_get_part(id, 0, 4, &w));
+}
+
+void BM_evlj_update(benchmark::State& st) {
+  kf::reset();
+  if (!krnl_draw::open(UPLOAD_W, PAGE_H, GDI_COLOR_INDEX)) {
+    bench_floor::fail(st, "the kernel's drawing device: " + krnl_draw::why());
+    return;
+  }
+  kf::set_caller(EIS_TASK);
+  kf::set_proc_status(1, 5);
+  kf::set_ms(10000);
+  build_evlj_store();
+  kf::reg_set(6011, {EIS_T_EMBRAER_VLJ});
+  uint8_t size = 2;
+  kf::var_set(12, &size, sizeof size);
+  evlj_records();
+  kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis C");
+  kf::post(EIS_TASK, 0x10);
+  evlj_readings();
+  for (int i = 0; i < 40; ++i) {
+    kf::set_ms(kf::ms() + 125);
+    send(CDP_OP_UPDATE);
+  }
+  krnl_draw::load_palette(test_double_palette());
+  kf::clear_gdi_calls();
+  krnl_draw::recording ops;
+  const bool ok = krnl_draw::settle(st, [] { send(CDP_OP_UPDATE); }, 50) &&
+                  krnl_draw::record_checked(st, [] { send(CDP_OP_UPDATE); }, &ops);
+  kf::clear_gdi_calls();
+  for (auto _ : st) {
+    if (!ok) break;
+    auto p = bench_floor::time_paired(
+        [&] {
+          send(CDP_OP_UPDATE);
+          kf::clear_gdi_calls();
+        },
+        [&] {
+          krnl_draw::replay(ops);
+          evlj_reads();
+          kf::clear_gdi_calls();
+        },
+        21, 100);
+    bench_floor::report(st, p, "Embraer jet page 0x8064 in its wide layout / replaying its " +
+                                   std::to_string(ops.calls.size()) + " drawing calls and its packet reads", 8);
+  }
+  if (ok) krnl_draw::draws_same(st, [] { send(CDP_OP_UPDATE); }, ops);
+  kf::clear_gdi_calls();
+  krnl_draw::close();
+  kf::reset();
+}
+
 BENCHMARK(BM_tbm850_update)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_evlj_update)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
