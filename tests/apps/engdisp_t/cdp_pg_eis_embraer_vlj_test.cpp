@@ -19,7 +19,7 @@ namespace {
 
 constexpr float INVALID = 9.9e24f;
 constexpr uint32_t WHITE = 0xFFFFFFFFu, GREEN = 0xFF00FF00u, RED = 0xFFFF0000u, YELLOW = 0xFFFFFF00u,
-                   BLACK = 0xFF000000u, DARK = 0xFF202020u;
+                   BLACK = 0xFF000000u, DARK = 0xFF202020u, CYAN_CLR = 0xFF00FFFFu;
 
 uint32_t rating_word(uint32_t one_hot) { return one_hot << 10; }
 
@@ -272,6 +272,34 @@ TEST_F(EvljPage, ComingToTheGroundRestartsTheGroundTimer) {
   EXPECT_EQ(sent[before + 1], (std::pair<uint16_t, uint32_t>{942, 0}));
   update();
   EXPECT_EQ(pkts_sent().size(), before + 2) << "once";
+}
+
+// Items 22, 39, 43 through the page: the landing field elevation shows the engine units' target
+// cabin altitude + 500 ft until 500 ms after the store, then the target cabin altitude again;
+// item 2102 keeps the stored value.
+TEST_F(EvljPage, LandingFieldElevationCapturedSteppedAndStored) {
+  constexpr uint32_t IN_TARGET_CABIN_ALT = 197;
+  constexpr float ELEV = 304.80371f;   // 1000 ft, a whole step of the readout
+  start();
+  jet_fixture::input(IN_TARGET_CABIN_ALT, ELEV);
+  update();
+  EXPECT_NEAR(data()->slot[EVLJ_S_LFE].shown, ELEV, 0.01f);
+  for (uint8_t n : {22, 39}) item(n);
+  update();
+  EXPECT_EQ(data()->tod.captured, 1);
+  EXPECT_NEAR(data()->slot[EVLJ_S_LFE].shown, ELEV + 152.40186f, 0.01f);
+  EXPECT_EQ(data()->lfe.rdouts[0].txt_clr, CYAN_CLR) << "cyan while captured";
+  item(43);
+  const uint32_t stored = kf::ms();
+  EXPECT_NEAR(kf::reg_get_f32(EIS_TOD_TAG_ELEV), ELEV + 152.40186f, 0.01f);
+  jet_fixture::update_at(stored + 500);
+  EXPECT_NEAR(data()->slot[EVLJ_S_LFE].shown, ELEV + 152.40186f, 0.01f) << "until 500 ms after the store";
+  jet_fixture::update_at(stored + 625);
+  EXPECT_EQ(data()->tod.captured, 0) << "released after the slot was read";
+  jet_fixture::update_at(stored + 750);
+  EXPECT_NEAR(data()->slot[EVLJ_S_LFE].shown, ELEV, 0.01f);
+  EXPECT_EQ(data()->lfe.rdouts[0].txt_clr, GREEN);
+  EXPECT_NEAR(kf::reg_get_f32(EIS_TOD_TAG_ELEV), ELEV + 152.40186f, 0.01f) << "the item keeps the value";
 }
 
 }  // namespace
