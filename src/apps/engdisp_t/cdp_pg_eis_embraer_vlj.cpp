@@ -215,7 +215,7 @@ enum : uint32_t {
   W_RATING_1 = 373, W_FLAGS_1 = 859, W_FLAGS_2 = 902, W_EXCEED_1 = 857, W_EXCEED_2 = 900, W_OIL_1 = 856,
   W_OIL_2 = 899, W_FUEL_L = 849, W_FUEL_R = 850, W_CABIN = 743, W_TEMP_1 = 937, W_TEMP_2 = 938,
   W_FLAP_STATUS = 737, W_FLAP_SEL = 738, W_FLAP_739 = 739,
-  PKT_TRIM_1 = 90, PKT_TRIM_2 = 91, TRIM_PKT_SIZE = 52,
+  PKT_TRIM_1 = 90, PKT_TRIM_2 = 91, TRIM_PKT_SIZE = 52, PIC_FLAPS_ZERO = 44, PIC_FLAPS_DOWN = 45,
   REC_N1 = 0, REC_OP = 1, REC_OT = 2, REC_FQ_LB = 3, REC_FQ_TOT = 4, REC_FQ_KG = 5, REC_FF = 7, REC_FUEL_TEMP = 8,
   REC_ITT = 9, REC_BATT = 10, REC_OXY = 11, REC_CAB_ALT = 12, REC_CAB_RATE = 13, REC_DIFF = 14, REC_TRIM = 15,
   REC_PITCH = 16, REC_FLAPS = 17,
@@ -909,6 +909,14 @@ void gears(const evlj_data* d) {
   }
 }
 
+// The wing picture of the display's texture table over the flap dial (wide layout): picture 44
+// with the flaps at zero, 45 otherwise.
+void flap_picture(const evlj_data* d) {
+  if (d->narrow) return;
+  gdi_usr_color_u32(WHITE);
+  gdi_draw_tex_orient(d->flap.at_zero ? PIC_FLAPS_ZERO : PIC_FLAPS_DOWN, 143, 536, 118, 16, 0);
+}
+
 void flap_box(const evlj_data* d) {
   const float x = d->narrow ? 86 : 179, y = d->narrow ? 581 : 577;
   gdi_fill_rect_clr(x - 18, y - 9, x + 18, y + 11, d->flap.box_clr);
@@ -949,6 +957,7 @@ void draw(cdp_ctx* ctx, evlj_data* d) {
   engine_texts(d);
   gears(d);
   flap_state(d);
+  flap_picture(d);
   flap_box(d);
   pitch_box(d);
   tod_panel(d);
