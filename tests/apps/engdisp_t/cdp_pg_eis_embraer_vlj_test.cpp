@@ -302,4 +302,31 @@ TEST_F(EvljPage, LandingFieldElevationCapturedSteppedAndStored) {
   EXPECT_NEAR(kf::reg_get_f32(EIS_TOD_TAG_ELEV), ELEV + 152.40186f, 0.01f) << "the item keeps the value";
 }
 
+// The nose gear against the handle's discrete on the page (the 9-row table): down with the
+// discrete at 0 is 1 at any time; the discrete turned to 1 with the gear still down is in transit
+// (2) for 20000 ms after the change, then 4; without the handle's discrete every gear is
+// unknown (5), and so is a gear whose discretes are not readable.
+TEST_F(EvljPage, GearStatesFollowTheHandleAndItsTwentySeconds) {
+  enum : uint32_t { DI_HANDLE = 147, DI_NS_UP = 253, DI_GEAR_N = 27 };
+  start();
+  update();
+  EXPECT_EQ(data()->gear[0], EVLJ_GEAR_UNKNOWN) << "no handle";
+  jet_fixture::dscrt(DI_NS_UP, false);
+  jet_fixture::dscrt(DI_GEAR_N, true);
+  jet_fixture::dscrt(DI_HANDLE, false);
+  update();
+  EXPECT_EQ(data()->gear[0], 1);
+  EXPECT_EQ(data()->gear[1], EVLJ_GEAR_UNKNOWN) << "the left gear's discretes are not readable";
+  jet_fixture::update_at(kf::ms() + 30000);
+  EXPECT_EQ(data()->gear[0], 1);
+  jet_fixture::dscrt(DI_HANDLE, true);
+  update();
+  const uint32_t moved = kf::ms();
+  EXPECT_EQ(data()->gear[0], 2);
+  jet_fixture::update_at(moved + 20000);
+  EXPECT_EQ(data()->gear[0], 2) << "20000 ms after the change";
+  jet_fixture::update_at(moved + 20125);
+  EXPECT_EQ(data()->gear[0], 4);
+}
+
 }  // namespace
