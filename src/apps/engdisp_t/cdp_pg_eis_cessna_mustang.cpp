@@ -830,8 +830,26 @@ void cabin_bands(mustang_data* d) {
   if (s.count) cdp_gauge_lin_calc_posns(&s, 0.4f, 0, &d->cab_alt);
 }
 
+// A pointer beyond its scale: at `out` pointing by `below` or `above`, else at `in` by `inside`
+// (an unknown value counts as inside).
+void out_of_range_ptr(cdp_gauge_lin& g, float v, float out, int32_t below, int32_t above, float in, int32_t inside) {
+  cdp_gauge_ptr& p = g.ptrs[0];
+  const bool low = cdp_pt6a_valid(v) && v < g.min, high = cdp_pt6a_valid(v) && v > g.max;
+  p.at = low || high ? out : in;
+  p.dir_code = low ? below : high ? above : inside;
+}
+
+void pointers(mustang_data* d) {
+  if (d->rev) return;
+  const cdp_engn_item* s = d->slot;
+  out_of_range_ptr(d->cab_alt, s[MUSTANG_S_CAB_ALT].shown, 170, 1, 0, 180, 3);
+  out_of_range_ptr(d->cab_rate, s[MUSTANG_S_CAB_RATE].shown, 233, 1, 0, 243, 3);
+  out_of_range_ptr(d->diff, s[MUSTANG_S_DIFF].shown, 579, 2, 3, 567, 0);
+}
+
 void bands(mustang_data* d) {
   if (d->demo) demo_values(d);
+  pointers(d);
   n1_marks(d);
   itt_bands(d);
   oil_bands(d);

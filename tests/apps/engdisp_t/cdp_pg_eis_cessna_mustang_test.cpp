@@ -402,4 +402,24 @@ TEST_F(MustangPage, EventMarkerAppendsOneTrendLinePerPress) {
   EXPECT_NE(line.find(" 50.0"), std::string::npos) << line;
 }
 
+// The cabin altitude pointer stands beside its gauge, pointing down below the scale and up
+// above it, and at its place pointing at the scale inside it or for an unknown altitude.
+TEST_F(MustangPage, CabinAltitudePointerOutsideItsScale) {
+  constexpr uint32_t IN_CABIN_PRESS = 117;
+  kf::reg_set(jet_fixture::TAG_GAUGE0 + 15, jet_fixture::rec(0, 3000, {2400, 3000}));
+  start();
+  const struct {
+    float pa;   // cabin pressure
+    float at;
+    int32_t dir;
+  } cases[] = {{101325, 180, 3}, {130000, 170, 1}, {60000, 170, 0}, {-1, 180, 3}};
+  for (const auto& c : cases) {
+    jet_fixture::input(IN_CABIN_PRESS, c.pa);
+    update();
+    ASSERT_NE(data(), nullptr);
+    EXPECT_FLOAT_EQ(data()->cab_alt.ptrs[0].at, c.at) << c.pa;
+    EXPECT_EQ(data()->cab_alt.ptrs[0].dir_code, c.dir) << c.pa;
+  }
+}
+
 }  // namespace
