@@ -500,69 +500,23 @@ TEST_F(ZipTree, AFullEntryCountTakesNoEntryAndDeletesNone) {
   EXPECT_EQ(listing("two_after.zip"), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
-// The FIL TEST page's zip-archive suite on the kernel, over an input set made by zip, 7z (AES
-// with the configuration and the loader passwords of the kernel's settings), zip's bzip2 and
-// Python's zipfile with byte patches for the damaged archives; what it writes is checked by
-// unzip and 7z, and nothing is written outside its output directory.
+// The FIL TEST page's zip-archive suite on the kernel, over the input set that the demo data card
+// carries, made by its generator (zip, 7z with AES and the configuration and loader passwords of
+// the kernel's settings, zip's bzip2, Python's zipfile with byte patches for the damaged
+// archives); what it writes is checked by unzip and 7z, and nothing is written outside its output
+// directory.
 class ZipSuite : public ZipTree {
  protected:
   static constexpr const char* IN = "/zip_test/input";
   static constexpr const char* OUT = "/zip_test/output";
+  static constexpr size_t NAME_LEN_MAX = 39;   // the longest name the unit's file systems take
   void make_inputs() {
-    const std::string cfg = krnl_setting("cfg_arch_password_1"), ldr = krnl_setting("ldr_password_1");
-    ASSERT_FALSE(cfg.empty());
-    ASSERT_FALSE(ldr.empty());
-    host_write(dir_ + "/mk.py",
-               "import zipfile, struct, sys, os\n"
-               "def data(n, seed):\n"
-               "  out = bytearray()\n"
-               "  for i in range(n):\n"
-               "    seed = (seed * 1103515245 + 12345) & 0xffffffff\n"
-               "    out.append((seed >> 24) if (i // 64) % 2 else 97 + i % 26)\n"
-               "  return bytes(out)\n"
-               "os.makedirs('in/nametolongggggggg_dir', exist_ok=True)\n"
-               "os.makedirs('f', exist_ok=True)\n"
-               "for n, b in [('readme.txt', b'zip test archive\\n' * 40), ('table.bin', data(9000, 3)),\n"
-               "             ('one.txt', b'1'), ('empty.dat', b'')]:\n"
-               "  open('f/' + n, 'wb').write(b)\n"
-               "open('in/nametolongggggggg_dir/kept.txt', 'wb').write(b'kept')\n"
-               "def mk(name, entries):\n"
-               "  with zipfile.ZipFile(name, 'w') as z:\n"
-               "    for n, b, m in entries:\n"
-               "      z.writestr(zipfile.ZipInfo(n, (2020, 5, 6, 7, 8, 10)), b, m)\n"
-               "D, S = zipfile.ZIP_DEFLATED, zipfile.ZIP_STORED\n"
-               "mk('in/zip_test.zip', [('readme.txt', b'zip test archive\\n' * 40, D), ('table.bin', data(9000, 3), D),\n"
-               "                       ('one.txt', b'1', S), ('stored.bin', data(700, 9), S), ('empty.dat', b'', S),\n"
-               "                       ('docs/notes.txt', b'notes\\n' * 300, D)])\n"
-               "def patch(src, dst, at, b):\n"
-               "  d = bytearray(open(src, 'rb').read())\n"
-               "  d[at(d):at(d) + len(b)] = b\n"
-               "  open(dst, 'wb').write(bytes(d))\n"
-               "mk('plain.zip', [('a.txt', b'plain a\\n' * 50, D), ('b.txt', b'plain b\\n' * 50, S)])\n"
-               "cd = lambda d: d.rfind(b'PK\\x01\\x02', 0, d.find(b'PK\\x05\\x06'))\n"
-               "open('in/bad_zip_no_cd.zip', 'wb').write(open('plain.zip', 'rb').read()[:open('plain.zip', 'rb').read().find(b'PK\\x01\\x02')])\n"
-               "patch('plain.zip', 'in/bad_zip_invalid_cd_end_sig.zip', lambda d: d.find(b'PK\\x05\\x06'), b'PK\\x05\\x07')\n"
-               "patch('plain.zip', 'in/bad_zip_invalid_cd_sig.zip', lambda d: d.find(b'PK\\x01\\x02'), b'PK\\x01\\x03')\n"
-               "patch('plain.zip', 'in/bad_zip_invalid_file_hdr_sig.zip', lambda d: 0, b'PK\\x03\\x05')\n"
-               "mk('in/bad_zip_invalid_name.zip', [('../escape.txt', b'out', S)])\n"
-               "mk('in/bad_zip_test.zip', [('unzip_bad_test/a.txt', b'bad test a\\n', D),\n"
-               "                           ('unzip_bad_test/sub/b.txt', b'bad test b\\n', S),\n"
-               "                           ('unzip_bad_test/' + 'l' * 160 + '.txt', b'no', S)])\n"
-               "mk('corr.zip', [('c.txt', b'corrupted deflate ' * 200, D)])\n"
-               "patch('corr.zip', 'in/bad_zip_corrupted_file.zip', lambda d: 30 + 5 + 20, b'\\xff\\x00\\xff')\n"
-               "mk('corr0.zip', [('c.txt', b'corrupted stored ' * 20, S)])\n"
-               "patch('corr0.zip', 'in/bad_zip_corrupted_file_nocompr.zip', lambda d: 30 + 5 + 10, b'#')\n");
-    ASSERT_EQ(sh("/usr/bin/python3 mk.py"), 0);
-    ASSERT_EQ(sh("cd f && zip -q -Z bzip2 ../in/bad_zip_unsupported_bzip_compr.zip readme.txt table.bin"), 0);
-    ASSERT_EQ(sh("cd f && 7z a -tzip -mem=AES256 -p" + sh_quote(cfg) +
-                 " ../in/zip_test_enc_aes256_cfg_pwd.zip readme.txt table.bin one.txt >/dev/null"), 0);
-    ASSERT_EQ(sh("cd f && zip -q -P " + sh_quote(cfg) + " ../in/zip_test_enc_orig_cfg_pwd.zip readme.txt table.bin"), 0);
-    ASSERT_EQ(sh("cd f && 7z a -tzip -mem=AES256 -p" + sh_quote(ldr) +
-                 " ../in/zip_test_enc_mult_sys_pwd.zip readme.txt table.bin one.txt empty.dat >/dev/null"), 0);
+    ASSERT_EQ(sh("/usr/bin/python3 " + sh_quote(ZIP_TEST_INPUT_GEN) + " " + sh_quote(KRNL_SETTINGS_INI) + " ."), 0);
+    ASSERT_EQ(sh("mv zip_test/input in && mkdir f && cd in && unzip -q zip_test.zip -d ../f readme.txt table.bin"), 0);
     ASSERT_EQ(sh("zip -T -q in/zip_test.zip && ! unzip -tq in/bad_zip_corrupted_file.zip >/dev/null 2>&1"), 0);
     for (const char* d : {"/zip_test", IN, "/zip_test/input/nametolongggggggg_dir"}) sim_mkdir(d);
-    // The directory that cannot be zipped: beside its file, a link, which is neither a file nor a
-    // directory to the walk.
+    // The directory that cannot be zipped: the RAM file system cannot hold the card's entry with
+    // the over-long name; in its place a link, which is neither a file nor a directory to the walk.
     ASSERT_EQ(run([] { return FIL_vfs_symlink("kept.txt", "/zip_test/input/nametolongggggggg_dir/link"); }), 0);
     // The devices' directory holds no plain files to the walk either.
     sim_mkdir("/dev");
@@ -573,7 +527,7 @@ class ZipSuite : public ZipTree {
       if (nl == std::string::npos) nl = names.size();
       const std::string rel = names.substr(at + 3, nl - at - 3);   // past "in/"
       at = nl + 1;
-      if (!rel.empty()) to_sim("in/" + rel, std::string(IN) + "/" + rel);
+      if (!rel.empty() && rel.size() - rel.rfind('/') - 1 <= NAME_LEN_MAX) to_sim("in/" + rel, std::string(IN) + "/" + rel);
     }
   }
 };

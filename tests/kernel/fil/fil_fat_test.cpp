@@ -3,6 +3,9 @@
 // for fsck.fat and shows the same names and bytes in mdir and mtype; a damaged card is refused.
 #include "fat_card_fixture.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 using namespace fatcard;
@@ -488,6 +491,45 @@ TEST_F(CardTest, DemoDataCardMountsAtBootWithItsContent) {
   EXPECT_EQ(FIL_vfs_ioctl(h, 102, reinterpret_cast<uintptr_t>(vol), sizeof vol), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(vol + 34)), "DATACARD");
   FIL_vfs_close(h);
+}
+
+// The card's zip-suite input set equals a new run of its generator: the same names, the plain
+// and damaged archives byte for byte through the kernel's FAT calls, the encrypted ones with the
+// same entries (their salts are drawn anew); the over-long name is listed but cannot be opened.
+TEST_F(CardTest, DemoDataCardCarriesTheZipSuiteInputSet) {
+  const std::string gen = dir_ + "/gen";
+  ASSERT_EQ(sh("mkdir " + gen + " && /usr/bin/python3 " + std::string(ZIP_TEST_INPUT_GEN) + " " + KRNL_SETTINGS_INI + " " + gen), 0);
+  const std::string in = gen + "/zip_test/input";
+  ASSERT_EQ(sh(std::string("cp ") + DEMO_DATACARD + " " + img_), 0);
+  const std::string long_name = std::string(60, 'l') + ".txt";
+  EXPECT_NE(mdir("/zip_test/input/nametolongggggggg_dir").find("/" + long_name + "\n"), std::string::npos);
+  EXPECT_EQ(out("ls " + in + "/nametolongggggggg_dir"), "kept.txt\n" + long_name + "\n");
+  boot();
+  const std::string names = out("cd " + in + " && ls -1 | sort");
+  std::string listed = list("/mnt/card0/zip_test/input");
+  std::vector<std::string> got;
+  for (size_t at = 0; at < listed.size(); at = listed.find('\n', at) + 1) got.push_back(listed.substr(at, listed.find('\n', at) - at));
+  std::sort(got.begin(), got.end());
+  std::string sorted;
+  for (const std::string& n : got) sorted += n + "\n";
+  EXPECT_EQ(sorted, names);
+  ASSERT_GE(got.size(), 14u);
+  for (const std::string& n : got) {
+    SCOPED_TRACE(n);
+    if (n == "nametolongggggggg_dir") continue;
+    const std::string card = get("/mnt/card0/zip_test/input/" + n);
+    std::ifstream f(in + "/" + n, std::ios::binary);
+    const std::string want((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (n.find("_enc_") == std::string::npos) {
+      EXPECT_TRUE(card == want) << card.size() << " bytes, " << want.size() << " regenerated";
+    } else {
+      write_host_file(dir_ + "/enc.zip", card);
+      EXPECT_EQ(out("zipinfo -1 " + dir_ + "/enc.zip"), out("zipinfo -1 " + in + "/" + n));
+    }
+  }
+  EXPECT_EQ(get("/mnt/card0/zip_test/input/nametolongggggggg_dir/kept.txt"), "kept");
+  EXPECT_NE(list("/mnt/card0/zip_test/input/nametolongggggggg_dir").find(long_name + "\n"), std::string::npos);
+  EXPECT_EQ(get("/mnt/card0/zip_test/input/nametolongggggggg_dir/" + long_name), "<" + std::to_string(ERR_NAMETOOLONG) + ">");
 }
 #endif
 
