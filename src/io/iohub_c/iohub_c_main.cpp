@@ -9,6 +9,7 @@
 #include "iop_arfrm_cnfg.h"
 #include "iop_sensor_select.h"
 #include "iop_xpdr_intf.h"
+#include "iop_zok_intf.h"
 #include "reg_usr.h"
 #include "fil_usr_stubs.h"
 #include "sys_usr.h"
@@ -48,7 +49,12 @@ void dispatch(const uint8_t* m) {
     case MSG_XFIL_ITEM: iohub_c_xfil_send_item(utl_get_le32(m + 4), utl_get_le32(m + 8)); break;
     case MSG_PKT: iop_hsdb_put_msg(c, m); break;
     case MSG_SEND_NOW: iop_hsdb_send_now(c, utl_get_le32(m + 4), utl_get_le32(m + 8)); break;
-    case MSG_PKT_CNFG: iohub_c_pkt_cnfg_chgd(); break;
+    // A configuration change: the store's active packets and the configured engine inputs (which
+    // the fuel totaliser adds up) follow the new configuration.
+    case MSG_PKT_CNFG:
+      iohub_c_pkt_cnfg_chgd();
+      iop_zok_cnfg_init();
+      break;
     // The flag is read as a whole word, as I/O process B reads it.
     case MSG_SIM_ADDR: iop_hsdb_sim_addr(c, m[4], SYS_get_mode(), SYS_get_this_lru()); break;   // a one-byte flag
     case MSG_ZOK_INVAL: iop_zok_inval_cnfg(m[4]); break;
@@ -79,7 +85,7 @@ extern "C" void iohub_c_init(void) {
   iohub_c_lbl_pkt_choose();
   iohub_b_pkt_reset_mapping();
   iohub_c_xfil_init();
-  iop_zok_cnfg_tbl_init();
+  iop_zok_cnfg_init();   // the engine inputs this installation configures
   iop_xpdr_intf_init();
   iop_user_db_reset_mapping();
   iop_arfrm_cnfg_load_cache();

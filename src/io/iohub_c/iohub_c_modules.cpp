@@ -4,7 +4,6 @@
 
 extern "C" {
 void iohub_c_forget_client_maps(void) {}
-void iop_zok_cnfg_tbl_init(void) {}
 void iop_user_db_reset_mapping(void) {}
 void iohub_c_wait_db_hdr(void) {}
 void iohub_c_intf_clients_init(void) {}

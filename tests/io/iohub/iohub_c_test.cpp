@@ -2,6 +2,7 @@
 // and accessors, the receive time-out of an expected packet, the simulated addresses, the
 // weather-alert period and the notification of the frequency bar.
 #include "iohub_c_modules.h"
+#include "iop_eis_intf.h"
 #include "iohub_fixture.h"
 #include "iohub_pkt_intf.h"
 #include "iop_ap_intf.h"
@@ -21,6 +22,71 @@ class iohub_c_fx : public iohub_fx {
     ASSERT_TRUE(kf::post(IOHUB_C_TASK, TSK_EVNT_MSG));
   }
 };
+
+bytes f32(float v) {
+  bytes b(4);
+  memcpy(b.data(), &v, 4);
+  return b;
+}
+
+// An installation whose engine/airframe unit 1 is on integrated unit 0's first RS-485 port (its
+// input and output format 1) when wired, with its channels carrying fuel flow (channel 4, input
+// 20) and the tachometer (channel 23, input 30); engine 1's flow coefficient 1 with no clamp.
+class fuel_total_fx : public iohub_c_fx {
+ protected:
+  enum : uint32_t { PXO_REC = 2428, RS485_ROWS = 760, ZOK_WORDS = 1232, IN_FFLOW = 20, IN_TACH = 30, IN_OIL_T = 29 };
+  static bytes pxo_record(bool wired) {
+    bytes rec(PXO_REC, 0);
+    if (!wired) return rec;
+    rec[RS485_ROWS] = rec[RS485_ROWS + 1] = 1;
+    rec[ZOK_WORDS + 2 * 4] = IN_FFLOW;
+    rec[ZOK_WORDS + 2 * 23] = IN_TACH;
+    return rec;
+  }
+  static void install(bool wired) {
+    kf::reg_set(6118, pxo_record(wired));
+    bytes coeff = f32(1);
+    coeff.resize(16, 0);
+    kf::reg_set(IOP_EIS_TAG_FFLOW_COEFF, coeff);
+    kf::reg_set(IOP_EIS_TAG_FFLOW_CLAMP, f32(0));
+    kf::reg_set(10002, f32(0));
+    kf::reg_set(10003, f32(0));
+    kf::reg_set(10006, {0});
+  }
+  // 20 s of kernel time with engine 1's flow packet at 0.01 l/s every 100 ms: the fuel used.
+  static float used_after_20s() {
+    for (int i = 0; i <= 200; ++i) {
+      deliver(pkt_msg(80, f32(0.01f), 1), 26);
+      kf::set_ms(kf::ms() + 100);
+    }
+    return kf::reg_get_f32(10002);
+  }
+};
+
+// The running process builds its table of configured engine inputs from the installation at its
+// start, so that its fuel totaliser adds up the flow of the wired fuel-flow input; after a
+// configuration change that takes the unit off its port, the inputs are no longer configured.
+TEST_F(fuel_total_fx, TheTotaliserAddsTheFlowOfTheWiredFuelFlowInput) {
+  install(true);
+  hsdb_ctx* c = run_c();
+  enable(c, {80});
+  EXPECT_EQ(1, iop_zok_cnfg_is_cnfgd(IN_FFLOW));
+  EXPECT_EQ(1, iop_zok_cnfg_is_cnfgd(IN_TACH));
+  EXPECT_EQ(0, iop_zok_cnfg_is_cnfgd(IN_OIL_T)) << "no channel carries it";
+  EXPECT_NEAR(0.2f, used_after_20s(), 1e-4f) << "20 s at 0.01 l/s";
+  kf::reg_set(6118, pxo_record(false));
+  deliver(msg(0x800B), 26);
+  EXPECT_EQ(0, iop_zok_cnfg_is_cnfgd(IN_FFLOW));
+  EXPECT_EQ(0, iop_zok_cnfg_is_cnfgd(IN_TACH));
+}
+
+TEST_F(fuel_total_fx, AnUnwiredFuelFlowInputAddsNothing) {
+  install(false);
+  hsdb_ctx* c = run_c();
+  enable(c, {80});
+  EXPECT_EQ(0, iop_zok_cnfg_is_cnfgd(IN_FFLOW));
+  EXPECT_EQ(0.0f, used_after_20s());
+}
 
 TEST(iohub_c_hdr, ProcessElevenWithTask27EightMsAfterB) {
   const tsk_hdr_type& h = tsk_iohub_c_hdr;

@@ -132,7 +132,6 @@ __attribute__((weak)) void iohub_b_cnfg_id_rx_hndlr(uint16_t id, hsdb_ctx*) { re
 __attribute__((weak)) void iohub_b_qun_sts_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("qun_sts_rx", id); }
 
 void iohub_c_forget_client_maps(void) { rec("c_forget_maps"); }
-void iop_zok_cnfg_tbl_init(void) { rec("zok_cnfg_tbl_init"); }
 void iop_user_db_reset_mapping(void) { rec("user_db_reset"); }
 void iohub_c_wait_db_hdr(void) { rec("wait_db_hdr"); }
 void iohub_c_intf_clients_init(void) { rec("intf_clients_init"); }
