@@ -53,7 +53,7 @@ uint32_t g_pair[2];
 // What the operator read (command 5).
 struct reads {
   uint8_t alt_state, mhdg_state, pitch1_state, pitch2_state, gps_state, dt_state, tach_state, fflow_state, nav_state, com_state;
-  float alt, tach, fflow;
+  float alt, tach, fflow, fuel_used;
   uint16_t nav_sts, com_sts;
   uint32_t nav_khz, com_khz;
   uint8_t gps[GPS_ST_SIZE];
@@ -112,6 +112,17 @@ void read_packets() {
   g_reads.com_sts = utl_get_le16(b);
   g_reads.com_khz = utl_get_le32(b + 4);
   g_reads.online = HWM_pvg_hsdb_get_lrus_online();
+  g_reads.fuel_used = -1;
+  REG_read(10002, &g_reads.fuel_used, sizeof g_reads.fuel_used);   // the fuel totaliser's fuel used
+}
+
+// PXO1's stored configuration with the engine/airframe unit ZOK 1 on its first RS-485 port, whose
+// channel 4 carries engine 1's fuel flow (input 20), as an installation wires it.
+void wire_fuel_flow_input() {
+  static uint8_t rec[2428] = {};
+  rec[760] = rec[761] = 1;
+  rec[1232 + 2 * 4] = 20;
+  REG_write(6118, rec, sizeof rec);
 }
 
 // The operator task: creates the processes, writes the settings, reads the stores.
@@ -140,6 +151,7 @@ void operator_main() {
           const float coeff[4] = {1, 0, 1, 0};
           REG_write(6117, coeff, sizeof coeff);
         }
+        wire_fuel_flow_input();
         return 0;
     }
     return 0;
@@ -265,6 +277,16 @@ TEST_F(IosimOnKernel, UnitsReachTheStoresAndThePositionTask) {
   });
   EXPECT_EQ(0, memcmp(last, g_reads.gps, GPS_ST_SIZE));
   EXPECT_NEAR(39.0, f64_at(g_reads.gps, GPS_ST_POSN) * 180 / PI, 1e-6);
+}
+
+// I/O process C's fuel totaliser adds up the simulated flow of the wired fuel-flow input: after
+// 20 s of the kernel's clock its fuel used holds the flow of the trimmed engine over its saves.
+TEST_F(IosimOnKernel, TheFuelTotaliserGrowsWithTheSimulatedFlow) {
+  constexpr float FLOW = 0.007747f;   // l/s, the trimmed engine's
+  step(21000);
+  ASSERT_EQ(run(5), 0);
+  EXPECT_GT(g_reads.fuel_used, FLOW * 10);
+  EXPECT_LT(g_reads.fuel_used, FLOW * 22);
 }
 
 TEST_F(IosimOnKernel, FailureNoticeStopsTheUnitsPacketsAtOnce) {
