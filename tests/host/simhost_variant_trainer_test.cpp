@@ -7,8 +7,10 @@
 // On a piston airframe of each engine page family (3, 23, 1, 27, 15 and 8, with the engine page
 // tests' fixture gauge records) ENGINE opens the family's full engine page instead of the
 // invalid-configuration page of a unit fresh from the factory, and on airframe 23 ASSIST glides
-// it onto its temperature panel. Without sensor inputs the readouts show invalid; each page is
-// compared with its reviewed reference pictures. One program per unit (each built with its
+// it onto its temperature panel; on the demo unit itself (airframe 3 with its own airframe's gauge
+// records, DEMO_VARIANT_OWN_RECORDS) ENGINE opens the same family's page drawn with them. Without
+// sensor inputs the readouts show invalid; each page is compared with its reviewed reference
+// pictures. One program per unit (each built with its
 // unit's directory and type), so that each process boots one unit.
 #include <gtest/gtest.h>
 
@@ -60,8 +62,10 @@ const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
 constexpr uint32_t EIS_PROC = 4, RUNNING = 5;
-// Where the airframe configuration holds its first gauge record.
+// Where the airframe configuration holds its first gauge record, and the band count of the first
+// of the fixture gauge records and of the demo airframe's own.
 constexpr size_t GAUGE0_AT = 3820;
+constexpr uint8_t FIXTURE_GAUGE0_BANDS = 4, OWN_GAUGE0_BANDS = 2;
 // Softkeys 1 (ENGINE or SYSTEM) and 6 (ASSIST on the airframe-23 page).
 constexpr uint32_t SKEY_1_BIT = 0, SKEY_6_BIT = 9, NO_KEY = ~0u;
 constexpr int START_MS = 60000, HOLD_MS = 300;
@@ -84,7 +88,7 @@ struct unit_run {
   const char* skeys_ref;
   scrn_rect page_area;
   bool turbine;                // the turbine engine display: SYSTEM, and its strip
-  bool gauge_records;          // the unit carries the fixture gauge records
+  uint8_t gauge0_bands;        // the band count of the unit's first gauge record (0: none checked)
   uint32_t assist_bit;         // the page's lean-assist key, and its zoomed picture
   const char* assist_ref;
   const char* strip_ref;       // the turbine engine display's strip
@@ -92,11 +96,11 @@ struct unit_run {
 
 // The systems unit's first page and bar, and the piston unit's (each program uses one of them).
 [[maybe_unused]] unit_run systems_run(const char* page_ref, const char* skeys_ref, const char* strip_ref) {
-  return {page_ref, skeys_ref, MFD_AREA, true, false, NO_KEY, nullptr, strip_ref};
+  return {page_ref, skeys_ref, MFD_AREA, true, 0, NO_KEY, nullptr, strip_ref};
 }
 [[maybe_unused]] unit_run engine_run(const char* page_ref, const char* skeys_ref, uint32_t assist_bit = NO_KEY,
                     const char* assist_ref = nullptr) {
-  return {page_ref, skeys_ref, ENGN_WND, false, true, assist_bit, assist_ref, nullptr};
+  return {page_ref, skeys_ref, ENGN_WND, false, FIXTURE_GAUGE0_BANDS, assist_bit, assist_ref, nullptr};
 }
 
 // The first softkey opens the unit's page, compared with its references; then, given a
@@ -159,8 +163,8 @@ void check_first_page(CSimulatorWnd& w, capture& c, const unit_run& u) {
   // (the first one's band count).
   ASSERT_NE(iop_arfrm_cnfg, nullptr);
   EXPECT_EQ(iop_arfrm_cnfg[0], DEMO_VARIANT_AIRFRAME);
-  if (u.gauge_records) {
-    EXPECT_EQ(iop_arfrm_cnfg[GAUGE0_AT], 4);
+  if (u.gauge0_bands) {
+    EXPECT_EQ(iop_arfrm_cnfg[GAUGE0_AT], u.gauge0_bands);
   }
   // The engine display's process: the turbine one, with the airframe's strip.
   if (u.turbine) {
@@ -335,6 +339,12 @@ TEST(SynopticTrainer, AnAirframe31UnitStartsQuietlyWithTheTurbineEngineDisplayAn
 // airframe's gauge records, whose right-hand column shows in the engine display's tab.
 TEST(SynopticTrainer, AnAirframe29UnitsSystemSoftkeyOpensItsElectricalPage) {
   run_unit(systems_run("syn29_elec_page", "syn29_elec_skeys", "eis_tbm850_norec_strip"));
+}
+#elif DEMO_VARIANT_AIRFRAME == 3 && defined(DEMO_VARIANT_OWN_RECORDS)
+TEST(EngineTrainer, TheDemoUnitsEngineKeyOpensItsFamilysEnginePageWithItsOwnGauges) {
+  unit_run u = engine_run("engn_demo_page", "engn_afrm3_skeys");
+  u.gauge0_bands = OWN_GAUGE0_BANDS;
+  run_unit(u);
 }
 #elif DEMO_VARIANT_AIRFRAME == 3
 TEST(EngineTrainer, AnAirframe3UnitsEngineKeyOpensTheFamilysEnginePage) {
