@@ -6,8 +6,10 @@
 // fix. The host hands the simulation the flight controls: without a mapping file the keys fly the
 // aircraft, Ctrl-J held sets its key bit (the bezel ignores it) and letting go clears it, and the
 // record carries the host's clock. The engine strip beside the map shows the simulated engine's
-// readings (no red cross over the engine speed) and its speed follows the throttle key. The unit
-// stays quiet meanwhile: no fault line, no record for the error log.
+// readings (no red cross over the engine speed) and its speed follows the throttle key. The demo
+// airframe's engine/airframe unit is wired as an installation wires it, so the strip's fuel flow
+// is read too and follows the throttle, and ENGINE's full page shows the fuel used and remaining
+// of the totaliser. The unit stays quiet meanwhile: no fault line, no record for the error log.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -56,6 +58,13 @@ constexpr int STS_BOX_X = 264;
 // computed) and the manifold pressure's readout: each crossed out in red while its reading is invalid.
 constexpr scrn_rect STRIP = {0, 56, 151, 686}, RPM_CELL = {95, 119, 55, 18}, RPM_DIGITS = {135, 119, 16, 18},
                     MAP_CELL = {111, 143, 40, 18};
+// The fuel flow's bar in the strip (crossed out while its reading is invalid) and its readout's
+// digits above the bar's right end.
+constexpr scrn_rect FFLOW_BAR = {7, 231, 136, 21}, FFLOW_DIGITS = {70, 211, 50, 20};
+// ENGINE's full page: the digits of its fuel boxes' readouts on the screen, in rows 26 pixels
+// apart: the fuel at the destination (its underscores, as no route is active), used and remaining.
+constexpr scrn_rect FUEL_DEST = {880, 495, 50, 22}, FUEL_USED = {880, 521, 50, 22}, FUEL_REM = {880, 547, 50, 22};
+constexpr uint32_t SKEY_1_BIT = 0;
 constexpr uint32_t RED = 0xFF0000, WHITE = 0xFFFFFF;
 // A few red pixels of an anti-aliased edge nearby are no cross.
 constexpr size_t CROSS_MIN = 10;
@@ -94,6 +103,17 @@ bool engine_shown(const capture& c) {
   const std::vector<uint32_t> digits = c.area(in_strip(RPM_DIGITS));
   return pixels_of(digits, RED) < CROSS_MIN && pixels_of(digits, WHITE) > 20 &&
          pixels_of(c.area(in_strip(MAP_CELL)), RED) < CROSS_MIN;
+}
+
+// The fuel flow shown: no cross over its bar, its readout's digits in white.
+bool fuel_flow_shown(const capture& c) {
+  return pixels_of(c.area(in_strip(FFLOW_BAR)), RED) < CROSS_MIN &&
+         pixels_of(c.area(in_strip(FFLOW_DIGITS)), WHITE) > 20;
+}
+
+// A fuel box's readout shows a value: digits, not the destination box's underscores.
+bool fuel_value_shown(const capture& c, const scrn_rect& r) {
+  return pixels_of(c.area(r), WHITE) > 20 && c.area(r) != c.area(FUEL_DEST);
 }
 
 // How many of the reference's yellow pixels of the band are yellow in the capture too.
@@ -172,6 +192,36 @@ TEST(DemoTrainer, TheEngineStripShowsTheSimulatedEngineAndItsSpeedFollowsTheThro
       return take_capture(&c) && engine_shown(c) && c.area(in_strip(RPM_CELL)) != before;
     }, PAGE_WAIT_MS * 2)) << "the engine speed did not follow the throttle";
     host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "demo_engine_open.bmp", c.bytes);
+  }, true);
+}
+
+TEST(DemoTrainer, TheStripsFuelFlowFollowsTheThrottleKeyAndTheEnginePageShowsTheFuelUsedAndLeft) {
+  run_on_demo_unit([](CSimulatorWnd& w) {
+    // The reviewed strip of the unit without engine data: the fuel flow's bar crossed out.
+    ASSERT_GT(pixels_of(ref_pixels("eis_demo_strip", FFLOW_BAR), RED), 50u);
+    capture c;
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && engine_shown(c) && fuel_flow_shown(c); }, FIX_WAIT_MS))
+        << "the fuel flow is still crossed out: " << pixels_of(c.area(in_strip(FFLOW_BAR)), RED);
+    const std::vector<uint32_t> before = c.area(in_strip(FFLOW_DIGITS));
+    host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "demo_fuel_trim.bmp", c.bytes);
+    // Ctrl-Up held for some seconds of the kernel's clock opens the throttle: the flow changes.
+    QTest::keyPress(&w, Qt::Key_Up, Qt::ControlModifier);
+    const uint32_t from = tsk_ms_counter;
+    EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - from >= THR_HOLD_MS; }, PAGE_WAIT_MS * 4));
+    w.release_all();
+    EXPECT_TRUE(poll_until([&] {
+      return take_capture(&c) && fuel_flow_shown(c) && c.area(in_strip(FFLOW_DIGITS)) != before;
+    }, PAGE_WAIT_MS * 2)) << "the fuel flow did not follow the throttle";
+    // ENGINE opens the full page, whose fuel used and remaining come from the totaliser.
+    const std::vector<uint32_t> strip = c.area(STRIP);
+    EXPECT_TRUE(host_test::press_until(w, SKEY_1_BIT, [&] { return take_capture(&c) && c.area(STRIP) != strip; }, 3,
+                                       PAGE_WAIT_MS * 2))
+        << "ENGINE did not open the engine page";
+    EXPECT_TRUE(poll_until([&] {
+      return take_capture(&c) && pixels_of(c.area(FUEL_DEST), WHITE) > 20 && fuel_value_shown(c, FUEL_USED) &&
+             fuel_value_shown(c, FUEL_REM);
+    }, PAGE_WAIT_MS * 2)) << "the fuel used and remaining are not shown";
+    host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "demo_fuel_page.bmp", c.bytes);
   }, true);
 }
 
