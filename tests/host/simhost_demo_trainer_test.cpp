@@ -9,7 +9,8 @@
 // readings (no red cross over the engine speed) and its speed follows the throttle key. The demo
 // airframe's engine/airframe unit is wired as an installation wires it, so the strip's fuel flow
 // is read too and follows the throttle, and ENGINE's full page shows the fuel used and remaining
-// of the totaliser. The unit stays quiet meanwhile: no fault line, no record for the error log.
+// of the totaliser and the range in nautical miles. The unit stays quiet meanwhile: no fault line,
+// no record for the error log.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -64,6 +65,9 @@ constexpr scrn_rect FFLOW_BAR = {7, 231, 136, 21}, FFLOW_DIGITS = {70, 211, 50, 
 // ENGINE's full page: the digits of its fuel boxes' readouts on the screen, in rows 26 pixels
 // apart: the fuel at the destination (its underscores, as no route is active), used and remaining.
 constexpr scrn_rect FUEL_DEST = {880, 495, 50, 22}, FUEL_USED = {880, 521, 50, 22}, FUEL_REM = {880, 547, 50, 22};
+// Its range two rows below: the digits before "NM", and left of them where a figure of five digits
+// or more would reach (the demo airframe's range in nautical miles has at most four).
+constexpr scrn_rect RANGE_DIGITS = {880, 599, 50, 22}, RANGE_WIDE = {840, 599, 34, 22};
 constexpr uint32_t SKEY_1_BIT = 0;
 constexpr uint32_t RED = 0xFF0000, WHITE = 0xFFFFFF;
 // A few red pixels of an anti-aliased edge nearby are no cross.
@@ -222,6 +226,10 @@ TEST(DemoTrainer, TheStripsFuelFlowFollowsTheThrottleKeyAndTheEnginePageShowsThe
              fuel_value_shown(c, FUEL_REM);
     }, PAGE_WAIT_MS * 2)) << "the fuel used and remaining are not shown";
     host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "demo_fuel_page.bmp", c.bytes);
+    // The range follows from the fuel remaining, in nautical miles as its box says.
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && fuel_value_shown(c, RANGE_DIGITS); }, PAGE_WAIT_MS * 2))
+        << "the range is not shown";
+    EXPECT_EQ(0u, pixels_of(c.area(RANGE_WIDE), WHITE)) << "the range has more digits than nautical miles would";
   }, true);
 }
 
