@@ -17,6 +17,7 @@
 #include "cfgdisp_pxo.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_unit.h"
+#include "cfgdisp_unit_tbl.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "sys_usr.h"
 #include "utl_rpt.h"
@@ -38,8 +39,6 @@ enum : uint32_t {
   FLAG_SHOWN = 2,
   FLAG_EDIT = 3,
   PORT_KIND_CAN = 9,
-  PORT_RED = 1,
-  PORT_GREEN = 2,
   SET_X = 208,
   ACTV_X = 508,
   FUEL_ACTV_X = 308,
@@ -70,10 +69,6 @@ constexpr uint16_t FUEL_MASK[CFG_PXO_CAN_FUELS] = {0x001, 0x004, 0x010, 0x040, 0
                                                    0x800, 0x002, 0x008, 0x020, 0x080, 0x200};
 
 #pragma pack(push, 1)
-struct list_fld {
-  cdp_fld_pick_list_desc d;
-  uint32_t pos;
-};
 struct int_fld {
   cdp_fld_int_desc d;
   uint32_t pos;
@@ -100,28 +95,21 @@ uint8_t* put(uint8_t* at, const T& f) {
   memcpy(at, &f, sizeof f);
   return at + sizeof f;
 }
-uint8_t* put_pick(uint8_t* at, const char* const* items, int16_t cnt, int16_t w, int32_t x, int32_t y) {
-  list_fld f;
-  memset(&f, 0, sizeof f);
-  f.d = {0x42, FLD_STYLE, 0, 0, w, cnt, 0, items, 0};
-  f.pos = pos_word(x, y);
-  return put(at, f);
-}
 
 void build_fields(cfg_pxo_can_data* d) {
-  uint8_t* at = put_pick(d->fields, UNIT_TXT, int16_t(CFG_PXO_UNITS), FUEL_W, SET_X, 88);
-  at = put_pick(at, CHNL_TXT, 2, FUEL_W, SET_X, 118);
-  at = put_pick(at, FRMT_TXT, int16_t(CFG_PXO_CAN_FRMTS + 1), ACTV_W, SET_X, ROW_Y[0]);
-  at = put_pick(at, FRMT_TXT, int16_t(CFG_PXO_CAN_FRMTS + 1), ACTV_W, SET_X, ROW_Y[1]);
+  uint8_t* at = cfg_put_pick_fld(d->fields, UNIT_TXT, int16_t(CFG_PXO_UNITS), FUEL_W, SET_X, 88);
+  at = cfg_put_pick_fld(at, CHNL_TXT, 2, FUEL_W, SET_X, 118);
+  at = cfg_put_pick_fld(at, FRMT_TXT, int16_t(CFG_PXO_CAN_FRMTS + 1), ACTV_W, SET_X, ROW_Y[0]);
+  at = cfg_put_pick_fld(at, FRMT_TXT, int16_t(CFG_PXO_CAN_FRMTS + 1), ACTV_W, SET_X, ROW_Y[1]);
   int_fld sp;
   memset(&sp, 0, sizeof sp);
   sp.d = {0x47, FLD_STYLE, uint16_t(uint32_t(NUM_KIND) | CDP_INT_NO_UNIT), uint8_t(SPEED_WIDTH), 0, 120, {}};
   sp.pos = pos_word(SET_X, ROW_Y[2]);
   at = put(at, sp);
-  for (uint32_t i = 0; i < CFG_PXO_CAN_FUELS; ++i) at = put_pick(at, ONOFF_TXT, 2, FUEL_W, SET_X, FUEL_Y0 + FUEL_DY * int32_t(i));
+  for (uint32_t i = 0; i < CFG_PXO_CAN_FUELS; ++i) at = cfg_put_pick_fld(at, ONOFF_TXT, 2, FUEL_W, SET_X, FUEL_Y0 + FUEL_DY * int32_t(i));
   const uint32_t end = CDP_FLD_LIST_END;
   memcpy(at, &end, 4);
-  static_assert(4 * sizeof(list_fld) + sizeof(int_fld) + CFG_PXO_CAN_FUELS * sizeof(list_fld) + 4 <=
+  static_assert(4 * sizeof(cfg_pick_fld) + sizeof(int_fld) + CFG_PXO_CAN_FUELS * sizeof(cfg_pick_fld) + 4 <=
                 sizeof(cfg_pxo_can_data::fields));
 }
 
@@ -164,13 +152,6 @@ void read_active(cfg_pxo_can_data* d) {
   d->actv_speed_shown = rec[0] != 0 || rec[1] != 0;
   d->actv_speed = u32_at(rec + REC_SPEED);
   for (uint32_t i = 0; i < CFG_PXO_CAN_FUELS; ++i) d->actv_fuel[i] = ONOFF_TXT[fuel_on(u16_at(rec + REC_FUEL), i) ? 1 : 0];
-}
-
-uint16_t lamp_of(const cfg_pxo_can_data* d) {
-  const uint8_t key = chnl_of(d);
-  uint8_t sts = 0;
-  if (!cdp_cnfg_get_port_live(product_of(d), PORT_KIND_CAN, &key, &sts)) return CFG_IND_OFF;
-  return sts == PORT_RED ? CFG_IND_FAIL : sts == PORT_GREEN ? CFG_IND_ON : CFG_IND_OFF;
 }
 
 void write_rec(cdp_ctx* ctx, cfg_pxo_can_data* d) {
@@ -247,7 +228,7 @@ void update(cdp_ctx* ctx, cfg_pxo_can_data* d) {
   cdp_page_inst* p = ctx->cur;
   ctx->dspch_state = CDP_DSPCH_HANDLED;
   if (ctx->top != p) return;
-  d->lamp = lamp_of(d);
+  d->lamp = cfg_port_lamp(product_of(d), PORT_KIND_CAN, chnl_of(d));
   read_set(p, d);
   read_active(d);
   if (p->full_fill) {

@@ -19,6 +19,7 @@
 #include "cfgdisp_pages.h"
 #include "cfgdisp_pxo.h"
 #include "cfgdisp_shell.h"
+#include "cfgdisp_unit_tbl.h"
 #include "cfgdisp_variants.h"
 #include "iohub_com_intf.h"
 #include "sys_usr.h"
@@ -53,10 +54,6 @@ const char* const SPCNG_TXT[3] = {"8.33 kHz", "25.0 kHz", "UNKNOWN"};
 const char* const CAL_LBL[CFG_PXO_COM_CALS] = {"SQ 250", "SQ 833", "SIDETONE", "MIC GAIN"};
 
 #pragma pack(push, 1)
-struct list_fld {
-  cdp_fld_pick_list_desc d;
-  uint32_t pos;
-};
 struct txt_fld {
   uint8_t d[12];
   uint32_t pos;
@@ -81,13 +78,6 @@ uint8_t* put(uint8_t* at, const T& f) {
   memcpy(at, &f, sizeof f);
   return at + sizeof f;
 }
-uint8_t* put_pick(uint8_t* at, const char* const* items, int16_t cnt, int16_t w, int32_t x, int32_t y) {
-  list_fld f;
-  memset(&f, 0, sizeof f);
-  f.d = {0x42, FLD_STYLE, 0, 0, w, cnt, 0, items, 0};
-  f.pos = pos_word(x, y);
-  return put(at, f);
-}
 uint8_t* put_txt(uint8_t* at, int32_t x, int32_t y, int16_t w) {
   cdp_fld_txt_desc t;
   memset(&t, 0, sizeof t);
@@ -102,10 +92,10 @@ uint8_t* put_txt(uint8_t* at, int32_t x, int32_t y, int16_t w) {
 }
 
 void build_fields(cfg_pxo_com_data* d) {
-  uint8_t* at = put_pick(d->fields, UNIT_TXT, int16_t(CFG_PXO_UNITS), 228, 27, 64);
+  uint8_t* at = cfg_put_pick_fld(d->fields, UNIT_TXT, int16_t(CFG_PXO_UNITS), 228, 27, 64);
   at = put_txt(at, 202, 155, 30);   // clear of the point at 233
   at = put_txt(at, 238, 155, 36);
-  at = put_pick(at, SPCNG_TXT, 3, 80, 202, 191);
+  at = cfg_put_pick_fld(at, SPCNG_TXT, 3, 80, 202, 191);
   for (uint32_t i = 0; i < CFG_PXO_COM_CALS; ++i) {
     int_fld f;
     memset(&f, 0, sizeof f);
@@ -118,7 +108,7 @@ void build_fields(cfg_pxo_com_data* d) {
   }
   const uint32_t end = CDP_FLD_LIST_END;
   memcpy(at, &end, 4);
-  static_assert(2 * sizeof(list_fld) + 2 * sizeof(txt_fld) + CFG_PXO_COM_CALS * sizeof(int_fld) + 4 <=
+  static_assert(2 * sizeof(cfg_pick_fld) + 2 * sizeof(txt_fld) + CFG_PXO_COM_CALS * sizeof(int_fld) + 4 <=
                 sizeof(cfg_pxo_com_data::fields));
 }
 

@@ -20,6 +20,7 @@
 #include "cfgdisp_qun.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_unit.h"
+#include "cfgdisp_unit_tbl.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iop_pxo_cnfg_intf.h"
 #include "sys_usr.h"
@@ -32,7 +33,6 @@ const char SRC[] = "cdp_pg_cnfg_pxo_rs485";
 enum : uint32_t {
   TITLE_STYLE = 0x918F,
   LBL_STYLE = 0x082F,
-  FLD_STYLE = 0x1026,
   NAME_STYLE = 0x0826,
   VAL_STYLE = 0x201026,
   PRGRS_CNFG = 1,
@@ -44,8 +44,6 @@ enum : uint32_t {
   SKEYS = 2,
   FLAG_EDIT = 3,
   PORT_KIND_RS485 = 1,
-  PORT_RED = 1,
-  PORT_GREEN = 2,
   TBL_X = 38,
   TBL_Y = 195,
   ROW_H = 27,
@@ -75,10 +73,6 @@ const char* const CLKD_TXT[CFG_PXO_CLKD_CODES + 1] = {"OFF", "DME KN63 1", "DME 
 const char* const PORT_NAME[CFG_PXO_RS485_PORTS] = {"CHNL 1", "CHNL 2", "CHNL 3", "CHNL 4", "CHNL 5"};
 
 #pragma pack(push, 1)
-struct list_fld {
-  cdp_fld_pick_list_desc d;
-  uint32_t pos;
-};
 struct item_tmplt {
   uint32_t type, style;
   int16_t box_w, max_len;
@@ -98,13 +92,6 @@ bool locked() { return cdp_cnfg_is_in_air_lockout(); }
 
 // The external DME and ADF formats, which only one port in each direction takes.
 bool is_external(uint32_t code) { return code == 5 || code == 6 || (code >= 8 && code <= 11); }
-
-uint16_t port_lamp(uint32_t unit, uint32_t port) {
-  const uint8_t key = uint8_t(port);
-  uint8_t sts = 0;
-  if (!cdp_cnfg_get_port_live(product_of(unit), PORT_KIND_RS485, &key, &sts)) return CFG_IND_OFF;
-  return sts == PORT_RED ? CFG_IND_FAIL : sts == PORT_GREEN ? CFG_IND_ON : CFG_IND_OFF;
-}
 
 void clkd_refresh(cfg_pxo_rs485_data* d) {
   uint8_t b = 0;
@@ -127,17 +114,8 @@ uint8_t name_row(cdp_ctx* ctx, void* item, int32_t index) {
   return 1;
 }
 
-uint8_t* put_pick(uint8_t* at, const char* const* items, int16_t cnt, int16_t w, int32_t x, int32_t y) {
-  list_fld u;
-  memset(&u, 0, sizeof u);
-  u.d = {0x42, FLD_STYLE, 0, 0, w, cnt, 0, items, 0};
-  u.pos = pos_word(x, y);
-  memcpy(at, &u, sizeof u);
-  return at + sizeof u;
-}
-
 void build_fields(cfg_pxo_rs485_data* d) {
-  uint8_t* at = put_pick(d->fields, UNIT_TXT, int16_t(CFG_PXO_UNITS), 228, 27, 64);
+  uint8_t* at = cfg_put_pick_fld(d->fields, UNIT_TXT, int16_t(CFG_PXO_UNITS), 228, 27, 64);
   cdp_fld_list_desc l;
   memset(&l, 0, sizeof l);
   l.type = 0x64;
@@ -152,10 +130,10 @@ void build_fields(cfg_pxo_rs485_data* d) {
   const uint32_t pos = pos_word(TBL_X, TBL_Y);
   memcpy(at, &pos, 4);
   at += 4;
-  at = put_pick(at, CLKD_TXT, int16_t(CFG_PXO_CLKD_CODES + 1), CELL_W, 118, CLKD_Y);
+  at = cfg_put_pick_fld(at, CLKD_TXT, int16_t(CFG_PXO_CLKD_CODES + 1), CELL_W, 118, CLKD_Y);
   const uint32_t end = CDP_FLD_LIST_END;
   memcpy(at, &end, 4);
-  static_assert(2 * sizeof(list_fld) + sizeof(cdp_fld_list_desc) + 8 <= sizeof(cfg_pxo_rs485_data::fields));
+  static_assert(2 * sizeof(cfg_pick_fld) + sizeof(cdp_fld_list_desc) + 8 <= sizeof(cfg_pxo_rs485_data::fields));
 }
 
 // ---- drawing ----
@@ -429,7 +407,7 @@ void cfg_pxo_rs485_ports(uint32_t unit, cfg_pxo_rs485_row rows[CFG_PXO_RS485_POR
     for (uint32_t k = 0; k < 2; ++k) r.sel[k] = set && rec[k] < CFG_PXO_RS485_FRMTS ? rec[k] : uint8_t(CFG_PXO_RS485_FRMTS);
     const bool actv = iohub_cnfg_mngr_call_prod_hndlr(product, COPY_ACTIVE, CFG_PXO_ITEM_RS485, key, rec, sizeof rec);
     for (uint32_t k = 0; k < 2; ++k) r.actv[k] = cfg_pxo_rs485_frmt_txt(actv ? uint32_t(rec[k]) : uint32_t(CFG_PXO_RS485_FRMTS));
-    r.lamp = port_lamp(unit, i);
+    r.lamp = cfg_port_lamp(product_of(unit), PORT_KIND_RS485, i);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "cfgdisp_pages.h"
 #include "cfgdisp_pxo.h"
 #include "cfgdisp_shell.h"
+#include "cfgdisp_unit_tbl.h"
 #include "iohub_com_intf.h"
 #include "iop_gps_intf.h"
 #include "iop_gs_intf.h"
@@ -26,7 +27,6 @@ namespace {
 enum : uint32_t {
   TITLE_STYLE = 0x918F,
   LBL_STYLE = 0x082F,
-  FLD_STYLE = 0x1026,
   VAL_STYLE = 0x201026,
   FLAG_SHOWN = 2,
   FLAG_EDIT = 3,
@@ -113,14 +113,6 @@ const char* const READING_LBL[CFG_PXO_STAT_READINGS] = {"AIRCRFT PWR A", "AIRCRF
 constexpr int16_t READING_X[CFG_PXO_STAT_READINGS] = {38, 284, 530};
 constexpr int16_t READING_Y = 518;
 
-#pragma pack(push, 1)
-struct list_fld {
-  cdp_fld_pick_list_desc d;
-  uint32_t pos;
-};
-#pragma pack(pop)
-
-uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
 cfg_pxo_stat_data* data_of(cdp_ctx* ctx) {
   return ctx->cur ? static_cast<cfg_pxo_stat_data*>(ctx->cur->data) : nullptr;
 }
@@ -148,15 +140,6 @@ void set_lamps(cfg_pxo_stat* out, src from, const uint8_t* sts, uint32_t word) {
     const bool set = from == S_STS ? sts[l.what] != 0 : (word & l.what) != 0;
     out->lamp[i] = colour(l.how, set);
   }
-}
-
-uint8_t* put_pick(uint8_t* at, int16_t x, int16_t y, int16_t w, int16_t cnt, const char* const* items) {
-  list_fld f;
-  memset(&f, 0, sizeof f);
-  f.d = {0x42, FLD_STYLE, 0, 0, w, cnt, 0, items, 0};
-  f.pos = pos_word(x, y);
-  memcpy(at, &f, sizeof f);
-  return at + sizeof f;
 }
 
 void draw_static(cdp_ctx* ctx, uint8_t gps_set) {
@@ -203,8 +186,8 @@ void open(cdp_ctx* ctx) {
   if (!d) return;
   memset(d, 0, sizeof *d);
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
-  uint8_t* at = put_pick(d->fields, 27, 64, 228, int16_t(CFG_PXO_UNITS), UNIT_TXT);
-  at = put_pick(at, 171, 682, 150, int16_t(CFG_PXO_FUELS), FUEL_TXT);
+  uint8_t* at = cfg_put_pick_fld(d->fields, UNIT_TXT, int16_t(CFG_PXO_UNITS), 228, 27, 64);
+  at = cfg_put_pick_fld(at, FUEL_TXT, int16_t(CFG_PXO_FUELS), 150, 171, 682);
   const uint32_t end = CDP_FLD_LIST_END;
   memcpy(at, &end, sizeof end);
   cdp_fld_utl_reg_flds(p, d->fields);

@@ -19,6 +19,7 @@
 #include "cfgdisp_qun.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_unit.h"
+#include "cfgdisp_unit_tbl.h"
 #include "cfgdisp_variants.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "sys_usr.h"
@@ -32,7 +33,6 @@ const char SRC[] = "cdp_pg_cnfg_qun_a429";
 enum : uint32_t {
   TITLE_STYLE = 0x918F,
   LBL_STYLE = 0x082F,
-  FLD_STYLE = 0x1026,
   NAME_STYLE = 0x0826,      // the channel names: the fields' colour in the smaller labels' size
   VAL_STYLE = 0x201026,
   PRGRS_CNFG = 1,
@@ -57,8 +57,6 @@ enum : uint32_t {
   RULE_CLR = 15,
   LAMP_SIZE = 12,
   SPEEDS = 2,
-  PORT_RED = 1,
-  PORT_GREEN = 2,
 };
 constexpr int16_t LAMP_DY = -10;
 enum : uint16_t { OP_CHOICE = 0x8047, OP_LIST_LEFT = 0x8044, TXT_SET_ACTV = 1428, TXT_ACTV_SET = 1429, TXT_CLR_NV = 4823 };
@@ -91,10 +89,6 @@ const char* const A429_NAME[CFG_QUN_A429_ROWS] = {
 };
 
 #pragma pack(push, 1)
-struct list_fld {
-  cdp_fld_pick_list_desc d;
-  uint32_t pos;
-};
 struct item_tmplt {
   uint32_t type, style;
   int16_t box_w, max_len;
@@ -124,12 +118,6 @@ void put_list(cfg_qun_frmt_list* l, bool input) {
 }
 
 // The lamp of a channel from the unit's port status: 1 red, 2 green, anything else black.
-uint16_t port_lamp(uint32_t unit, uint32_t chnl) {
-  const uint8_t port = uint8_t(chnl);
-  uint8_t sts = 0;
-  if (!cdp_cnfg_get_port_live(cfg_qun_product(unit), PORT_KIND_A429, &port, &sts)) return CFG_IND_OFF;
-  return sts == PORT_RED ? CFG_IND_FAIL : sts == PORT_GREEN ? CFG_IND_ON : CFG_IND_OFF;
-}
 
 // ---- fields ----
 
@@ -143,13 +131,7 @@ uint8_t list_row(cdp_ctx* ctx, void* item, int32_t index) {
 }
 
 void build_fields(cfg_qun_a429_data* d) {
-  uint8_t* at = d->fields;
-  list_fld u;
-  memset(&u, 0, sizeof u);
-  u.d = {0x42, FLD_STYLE, 0, 0, 150, int16_t(CFG_QUN_UNITS), 0, cfg_qun_unit_txt, 0};
-  u.pos = pos_word(27, 64);
-  memcpy(at, &u, sizeof u);
-  at += sizeof u;
+  uint8_t* at = cfg_put_pick_fld(d->fields, cfg_qun_unit_txt, int16_t(CFG_QUN_UNITS), 150, 27, 64);
   cdp_fld_list_desc l;
   memset(&l, 0, sizeof l);
   l.type = 0x64;
@@ -165,7 +147,7 @@ void build_fields(cfg_qun_a429_data* d) {
   const uint32_t pos = pos_word(TBL_X, TBL_Y), end = CDP_FLD_LIST_END;
   memcpy(at, &pos, 4);
   memcpy(at + 4, &end, 4);
-  static_assert(sizeof(list_fld) + sizeof(cdp_fld_list_desc) + 8 <= sizeof(cfg_qun_a429_data::fields));
+  static_assert(sizeof(cfg_pick_fld) + sizeof(cdp_fld_list_desc) + 8 <= sizeof(cfg_qun_a429_data::fields));
 }
 
 // ---- drawing ----
@@ -555,7 +537,7 @@ bool cfg_qun_a429_fill(const cfg_qun_a429_data* d, uint32_t unit, int32_t row, c
     out->actv_speed = SPEED_TXT[rec[0] == 1 ? 1 : 0];
     out->actv_frmt = l.ent[cfg_qun_frmt_index(&l, rec[1])].txt;
   }
-  if (out->input) out->lamp = port_lamp(unit, chnl);
+  if (out->input) out->lamp = cfg_port_lamp(cfg_qun_product(unit), PORT_KIND_A429, chnl);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "cfgdisp_qun.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_unit.h"
+#include "cfgdisp_unit_tbl.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "sys_usr.h"
 #include "utl_rpt.h"
@@ -30,7 +31,6 @@ const char SRC[] = "cdp_pg_cnfg_qun_rs485";
 enum : uint32_t {
   TITLE_STYLE = 0x918F,
   LBL_STYLE = 0x082F,
-  FLD_STYLE = 0x1026,
   NAME_STYLE = 0x0826,      // the channel names: the fields' colour in the smaller labels' size
   VAL_STYLE = 0x201026,
   PRGRS_CNFG = 1,
@@ -42,8 +42,6 @@ enum : uint32_t {
   SKEYS = 2,
   FLAG_EDIT = 3,
   PORT_KIND_RS485 = 1,
-  PORT_RED = 1,
-  PORT_GREEN = 2,
   TBL_X = 35,
   TBL_Y = 191,
   TBL_W = 954,
@@ -67,10 +65,6 @@ const char* const CHNL_NAME[CFG_QUN_RS485_ROWS] = {"CHNL 1",  "CHNL 2",  "CHNL 3
                                                    "CHNL 13", "CHNL 14", "CHNL 15", "CHNL 16"};
 
 #pragma pack(push, 1)
-struct list_fld {
-  cdp_fld_pick_list_desc d;
-  uint32_t pos;
-};
 struct item_tmplt {
   uint32_t type, style;
   int16_t box_w, max_len;
@@ -87,13 +81,6 @@ uint16_t key_code(const cdp_msg* m) { return uint16_t(m->data[2] | m->data[3] <<
 uint32_t unit_of(const cfg_qun_rs485_data* d) { return d->unit < CFG_QUN_UNITS ? d->unit : 0; }
 uint8_t sel_of(uint8_t code) { return code < CFG_QUN_RS485_FRMTS ? code : uint8_t(CFG_QUN_RS485_UNKNOWN); }
 
-uint16_t port_lamp(uint32_t unit, uint32_t chnl) {
-  const uint8_t port = uint8_t(chnl);
-  uint8_t sts = 0;
-  if (!cdp_cnfg_get_port_live(cfg_qun_product(unit), PORT_KIND_RS485, &port, &sts)) return CFG_IND_OFF;
-  return sts == PORT_RED ? CFG_IND_FAIL : sts == PORT_GREEN ? CFG_IND_ON : CFG_IND_OFF;
-}
-
 // ---- fields ----
 
 uint8_t list_row(cdp_ctx* ctx, void* item, int32_t index) {
@@ -106,13 +93,7 @@ uint8_t list_row(cdp_ctx* ctx, void* item, int32_t index) {
 }
 
 void build_fields(cfg_qun_rs485_data* d) {
-  uint8_t* at = d->fields;
-  list_fld u;
-  memset(&u, 0, sizeof u);
-  u.d = {0x42, FLD_STYLE, 0, 0, 150, int16_t(CFG_QUN_UNITS), 0, cfg_qun_unit_txt, 0};
-  u.pos = pos_word(27, 64);
-  memcpy(at, &u, sizeof u);
-  at += sizeof u;
+  uint8_t* at = cfg_put_pick_fld(d->fields, cfg_qun_unit_txt, int16_t(CFG_QUN_UNITS), 150, 27, 64);
   cdp_fld_list_desc l;
   memset(&l, 0, sizeof l);
   l.type = 0x64;
@@ -128,7 +109,7 @@ void build_fields(cfg_qun_rs485_data* d) {
   const uint32_t pos = pos_word(TBL_X, TBL_Y), end = CDP_FLD_LIST_END;
   memcpy(at, &pos, 4);
   memcpy(at + 4, &end, 4);
-  static_assert(sizeof(list_fld) + sizeof(cdp_fld_list_desc) + 8 <= sizeof(cfg_qun_rs485_data::fields));
+  static_assert(sizeof(cfg_pick_fld) + sizeof(cdp_fld_list_desc) + 8 <= sizeof(cfg_qun_rs485_data::fields));
 }
 
 // ---- drawing ----
@@ -383,7 +364,7 @@ void cfg_qun_rs485_read(uint32_t unit, cfg_qun_rs485_row rows[CFG_QUN_RS485_ROWS
     }
     if (!r.actv_in) r.actv_in = "";
     if (!r.actv_out) r.actv_out = "";
-    r.lamp = port_lamp(unit, c);
+    r.lamp = cfg_port_lamp(cfg_qun_product(unit), PORT_KIND_RS485, c);
   }
 }
 

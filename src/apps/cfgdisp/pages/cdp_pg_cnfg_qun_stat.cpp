@@ -13,6 +13,7 @@
 #include "cfgdisp_pages.h"
 #include "cfgdisp_qun.h"
 #include "cfgdisp_shell.h"
+#include "cfgdisp_unit_tbl.h"
 #include "cfgdisp_variants.h"
 #include "iop_qun_cnfg_intf.h"
 
@@ -21,7 +22,6 @@ namespace {
 enum : uint32_t {
   TITLE_STYLE = 0x918F,
   LBL_STYLE = 0x082F,
-  FLD_STYLE = 0x1026,
   VAL_STYLE = 0x201026,
   FLAG_SHOWN = 2,
   FLAG_EDIT = 3,
@@ -71,14 +71,6 @@ const value VALUES[CFG_QUN_STAT_VALUES] = {
 enum : uint32_t { VAL_PWRUP = 2 };
 constexpr int16_t VALUE_DX = 153;
 
-#pragma pack(push, 1)
-struct list_fld {
-  cdp_fld_pick_list_desc d;
-  uint32_t pos;
-};
-#pragma pack(pop)
-
-uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
 cfg_qun_stat_data* data_of(cdp_ctx* ctx) {
   return ctx->cur ? static_cast<cfg_qun_stat_data*>(ctx->cur->data) : nullptr;
 }
@@ -88,15 +80,6 @@ float f32_at(const uint8_t* rec, uint32_t ofs) {
   float v;
   memcpy(&v, rec + ofs, sizeof v);
   return v;
-}
-
-uint8_t* put_pick(uint8_t* at, int16_t x, int16_t y, int16_t cnt, const char* const* items) {
-  list_fld f;
-  memset(&f, 0, sizeof f);
-  f.d = {0x42, FLD_STYLE, 0, 0, 150, cnt, 0, items, 0};
-  f.pos = pos_word(x, y);
-  memcpy(at, &f, sizeof f);
-  return at + sizeof f;
 }
 
 void read_fuel(cfg_qun_stat_data* d) {
@@ -148,8 +131,8 @@ void open(cdp_ctx* ctx) {
   if (!d) return;
   memset(d, 0, sizeof *d);
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
-  uint8_t* at = put_pick(d->fields, 27, 64, int16_t(CFG_QUN_UNITS), cfg_qun_unit_txt);
-  at = put_pick(at, 191, 682, int16_t(CFG_QUN_FUELS), FUEL_TXT);
+  uint8_t* at = cfg_put_pick_fld(d->fields, cfg_qun_unit_txt, int16_t(CFG_QUN_UNITS), 150, 27, 64);
+  at = cfg_put_pick_fld(at, FUEL_TXT, int16_t(CFG_QUN_FUELS), 150, 191, 682);
   const uint32_t end = CDP_FLD_LIST_END;
   memcpy(at, &end, sizeof end);
   cdp_fld_utl_reg_flds(p, d->fields);

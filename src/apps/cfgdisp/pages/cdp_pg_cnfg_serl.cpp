@@ -22,6 +22,7 @@
 #include "cfgdisp_shell.h"
 #include "cfgdisp_tbls.h"
 #include "cfgdisp_unit.h"
+#include "cfgdisp_unit_tbl.h"
 #include "cfgdisp_variants.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iop_unit_cnfg_intf.h"
@@ -36,7 +37,6 @@ const char SRC[] = "cdp_pg_cnfg_serl";
 enum : uint32_t {
   TITLE_STYLE = 0x918F,
   LBL_STYLE = 0x082F,
-  FLD_STYLE = 0x1026,
   NAME_STYLE = 0x0826,
   VAL_STYLE = 0x201026,
   PRGRS_CNFG = 1,
@@ -49,8 +49,6 @@ enum : uint32_t {
   FLAG_HIDDEN = 0,
   PORT_KIND_RS232 = 0,
   PORT_KIND_A429 = 2,
-  PORT_RED = 1,
-  PORT_GREEN = 2,
   TBL_X = 38,
   RS232_Y = 188,
   A429_Y = 459,
@@ -82,10 +80,6 @@ static_assert(sizeof CLR_TXT <= CFG_QUN_PRGRS_TEXT);
 const cfg_serl_inst* g_inst = &cfg_serl_dsp;
 
 #pragma pack(push, 1)
-struct list_fld {
-  cdp_fld_pick_list_desc d;
-  uint32_t pos;
-};
 struct item_tmplt {
   uint32_t type, style;
   int16_t box_w, max_len;
@@ -144,13 +138,6 @@ void build_list(const cfg_serl_inst* inst, bool a429, uint32_t dir, cfg_serl_lis
 
 // ---- rows ----
 
-uint16_t port_lamp(uint8_t product, uint32_t kind, uint32_t port) {
-  const uint8_t key = uint8_t(port);
-  uint8_t sts = 0;
-  if (!cdp_cnfg_get_port_live(product, kind, &key, &sts)) return CFG_IND_OFF;
-  return sts == PORT_RED ? CFG_IND_FAIL : sts == PORT_GREEN ? CFG_IND_ON : CFG_IND_OFF;
-}
-
 bool keeps_set(const cfg_serl_data* d) { return d->busy || d->pop_open; }
 
 void blank_row(cfg_serl_row* row, uint8_t unknown1, uint8_t unknown2) {
@@ -182,15 +169,6 @@ uint8_t a429_name_row(cdp_ctx* ctx, void* item, int32_t index) {
   return 1;
 }
 
-uint8_t* put_pick(uint8_t* at, const char* const* items, int16_t cnt, int16_t w, int32_t x, int32_t y) {
-  list_fld u;
-  memset(&u, 0, sizeof u);
-  u.d = {0x42, FLD_STYLE, 0, 0, w, cnt, 0, items, 0};
-  u.pos = pos_word(x, y);
-  memcpy(at, &u, sizeof u);
-  return at + sizeof u;
-}
-
 uint8_t* put_table(uint8_t* at, cdp_fld_list_item_fn fill, uint16_t rows, int32_t y) {
   cdp_fld_list_desc l;
   memset(&l, 0, sizeof l);
@@ -210,13 +188,13 @@ uint8_t* put_table(uint8_t* at, cdp_fld_list_item_fn fill, uint16_t rows, int32_
 
 void build_fields(cfg_serl_data* d, const char* const* unit_txt) {
   uint8_t* at = d->fields;
-  at = put_pick(at, unit_txt, int16_t(d->inst->unit_cnt), 228, 27, 64);
+  at = cfg_put_pick_fld(at, unit_txt, int16_t(d->inst->unit_cnt), 228, 27, 64);
   at = put_table(at, rs232_name_row, RS232_VIS, RS232_Y);
   at = put_table(at, a429_name_row, A429_VIS, A429_Y);
-  at = put_pick(at, SDI_TXT, int16_t(CFG_SERL_SDI_CODES + 1), CELL_W, TBL_X + CELL1_DX, 714);
+  at = cfg_put_pick_fld(at, SDI_TXT, int16_t(CFG_SERL_SDI_CODES + 1), CELL_W, TBL_X + CELL1_DX, 714);
   const uint32_t end = CDP_FLD_LIST_END;
   memcpy(at, &end, 4);
-  static_assert(2 * (sizeof(list_fld) + sizeof(cdp_fld_list_desc) + 4) + 4 <= sizeof(cfg_serl_data::fields));
+  static_assert(2 * (sizeof(cfg_pick_fld) + sizeof(cdp_fld_list_desc) + 4) + 4 <= sizeof(cfg_serl_data::fields));
 }
 
 // ---- drawing ----
@@ -701,7 +679,7 @@ bool serl_rs232_row(cfg_serl_data* d, int32_t i, cfg_serl_row* row) {
   const uint8_t key[3] = {uint8_t(i), 0, 0};
   row->actv[0] = row->actv[1] = "";
   row->has_lamp = !is_xpdr(d);
-  row->lamp = row->has_lamp ? port_lamp(product, PORT_KIND_RS232, uint32_t(i)) : uint16_t(CFG_IND_OFF);
+  row->lamp = row->has_lamp ? cfg_port_lamp(product, PORT_KIND_RS232, uint32_t(i)) : uint16_t(CFG_IND_OFF);
   row->full = 1;
   uint8_t rec[4] = {};
   if (!keeps_set(d)) {
@@ -728,7 +706,7 @@ bool serl_a429_row(cfg_serl_data* d, int32_t i, cfg_serl_row* row) {
   const uint8_t key[3] = {uint8_t(i), 0, 0};
   row->actv[0] = row->actv[1] = "";
   row->has_lamp = in && !is_xpdr(d);
-  row->lamp = row->has_lamp ? port_lamp(product, PORT_KIND_A429, uint32_t(i)) : uint16_t(CFG_IND_OFF);
+  row->lamp = row->has_lamp ? cfg_port_lamp(product, PORT_KIND_A429, uint32_t(i)) : uint16_t(CFG_IND_OFF);
   uint8_t rec[4] = {};
   if (!keeps_set(d)) {
     const bool ok = iohub_cnfg_mngr_call_prod_hndlr(product, COPY_SET, CFG_SERL_ITEM_A429, key, rec, sizeof rec);

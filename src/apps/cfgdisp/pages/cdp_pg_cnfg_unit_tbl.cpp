@@ -1,0 +1,35 @@
+// The port status lamps and pick-list field records of the unit configuration table pages.
+#include "cfgdisp_unit_tbl.h"
+
+#include <cstring>
+
+#include "cfgdisp_pages.h"
+#include "cfgdisp_shell.h"
+
+namespace {
+
+enum : uint32_t { FLD_STYLE = 0x1026, PICK_TYPE = 0x42, PORT_RED = 1, PORT_GREEN = 2 };
+
+uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
+
+}  // namespace
+
+extern "C" {
+
+uint16_t cfg_port_lamp(uint8_t product, uint32_t kind, uint32_t port) {
+  const uint8_t key = uint8_t(port);
+  uint8_t sts = 0;
+  if (!cdp_cnfg_get_port_live(product, kind, &key, &sts)) return CFG_IND_OFF;
+  return sts == PORT_RED ? CFG_IND_FAIL : sts == PORT_GREEN ? CFG_IND_ON : CFG_IND_OFF;
+}
+
+uint8_t* cfg_put_pick_fld(uint8_t* at, const char* const* items, int16_t cnt, int16_t w, int32_t x, int32_t y) {
+  cfg_pick_fld f;
+  memset(&f, 0, sizeof f);
+  f.d = {PICK_TYPE, FLD_STYLE, 0, 0, w, cnt, 0, items, 0};
+  f.pos = pos_word(x, y);
+  memcpy(at, &f, sizeof f);
+  return at + sizeof f;
+}
+
+}  // extern "C"
