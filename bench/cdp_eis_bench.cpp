@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "bench_floor.h"
+#include "bench_update_replay.h"
 #include "cdp_gauge_lin.h"
 #include "engdisp_p.h"
 #include "gdi_krnl_draw.h"
 #include "gdi_usr.h"
-#include "hwm_pvg.h"
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
@@ -54,6 +54,8 @@ void send(uint16_t op, uint8_t byte8 = 0) {
   kf::push_msg(EIS_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
   kf::post(EIS_TASK, 0x2);
 }
+// One periodic update of the page.
+void update() { send(CDP_OP_UPDATE); }
 
 // The engine's analog inputs packets in the I/O store, each of its own.
 void build_input_store() {
@@ -85,17 +87,6 @@ void cruise_readings() {
     input(IN_CHT0 + n, 150 + 5.0f * n);
     input(IN_EGT0 + n, 650 + 10.0f * n);
   }
-}
-
-// The colours the test double's palette handed out, by index (black where it handed out none).
-std::vector<uint32_t> test_double_palette() {
-  std::vector<uint32_t> rgb(255, 0);
-  for (uint32_t i = 0; i < rgb.size(); ++i) {
-    uint8_t r = 0, g = 0, b = 0;
-    HWM_pvg_get_rgb(i, &r, &g, &b);
-    rgb[i] = uint32_t{r} << 16 | uint32_t{g} << 8 | b;
-  }
-  return rgb;
 }
 
 // A gauge record of the airframe cache: four bands over the range, the last one alerting.
@@ -168,31 +159,7 @@ void lean_update(benchmark::State& st, uint8_t afrm, void (*setup)(), void (*rea
   send(OP_ASSIST);
   send(CDP_OP_UPDATE);
   // The page took its colours from the test double's palette while it started.
-  krnl_draw::load_palette(test_double_palette());
-  kf::clear_gdi_calls();
-  krnl_draw::recording ops;
-  const bool ok = krnl_draw::settle(st, [] { send(CDP_OP_UPDATE); }, 50) &&
-                  krnl_draw::record_checked(st, [] { send(CDP_OP_UPDATE); }, &ops);
-  kf::clear_gdi_calls();
-  for (auto _ : st) {
-    if (!ok) break;
-    auto p = bench_floor::time_paired(
-        [&] {
-          send(CDP_OP_UPDATE);
-          kf::clear_gdi_calls();
-        },
-        [&] {
-          krnl_draw::replay(ops);
-          kf::clear_gdi_calls();
-        },
-        21, 100);
-    bench_floor::report(st, p, std::string(what) + " / replaying its " + std::to_string(ops.calls.size()) +
-                                   " drawing calls", 8);
-  }
-  if (ok) krnl_draw::draws_same(st, [] { send(CDP_OP_UPDATE); }, ops);
-  kf::clear_gdi_calls();
-  krnl_draw::close();
-  kf::reset();
+  bench_update::time_against_replay(st, update, nullptr, what);
 }
 
 void c172s_setup() {

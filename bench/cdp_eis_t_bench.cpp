@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "bench_floor.h"
+#include "bench_update_replay.h"
 #include "engdisp_t.h"
 #include "gdi_krnl_draw.h"
 #include "gdi_usr.h"
-#include "hwm_pvg.h"
 #include "iop_eau_data_tbl.h"
 #include "iohub_pkt_intf.h"
 #include "iop_eis_intf.h"
@@ -45,6 +45,8 @@ void send(uint16_t op, uint8_t byte8 = 0) {
   kf::push_msg(EIS_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
   kf::post(EIS_TASK, 0x2);
 }
+// One periodic update of the page.
+void update() { send(CDP_OP_UPDATE); }
 
 void build_input_store() {
   std::vector<kf::iop_pkt> pkts;
@@ -126,18 +128,11 @@ void reads() {
   benchmark::DoNotOptimize(iop_eis_get_eng1_fflow(&v));
 }
 
-// The colours the test double's palette handed out, by index (black where it handed out none).
-std::vector<uint32_t> test_double_palette() {
-  std::vector<uint32_t> rgb(255, 0);
-  for (uint32_t i = 0; i < rgb.size(); ++i) {
-    uint8_t r = 0, g = 0, b = 0;
-    HWM_pvg_get_rgb(i, &r, &g, &b);
-    rgb[i] = uint32_t{r} << 16 | uint32_t{g} << 8 | b;
-  }
-  return rgb;
-}
-
-void BM_tbm850_update(benchmark::State& st) {
+// The page of the airframe started with its packet store, records and readings, its engine model
+// run through five seconds of updates: one update timed against replaying its drawing calls and
+// its packet reads.
+void page_update(benchmark::State& st, uint8_t afrm, void (*store)(), void (*setup)(), void (*readings)(),
+                 void (*page_reads)(), const char* what) {
   kf::reset();
   if (!krnl_draw::open(UPLOAD_W, PAGE_H, GDI_COLOR_INDEX)) {
     bench_floor::fail(st, "the kernel's drawing device: " + krnl_draw::why());
@@ -146,45 +141,25 @@ void BM_tbm850_update(benchmark::State& st) {
   kf::set_caller(EIS_TASK);
   kf::set_proc_status(1, 5);
   kf::set_ms(10000);
-  build_input_store();
-  kf::reg_set(6011, {EIS_T_SOCATA_TBM850});
+  store();
+  kf::reg_set(6011, {afrm});
   uint8_t size = 2;
   kf::var_set(12, &size, sizeof size);
-  records();
+  setup();
   kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis C");
   kf::post(EIS_TASK, 0x10);
-  cruise_readings();
+  readings();
   // The engine model sees the engine start and settle.
   for (int i = 0; i < 40; ++i) {
     kf::set_ms(kf::ms() + 125);
     send(CDP_OP_UPDATE);
   }
-  krnl_draw::load_palette(test_double_palette());
-  kf::clear_gdi_calls();
-  krnl_draw::recording ops;
-  const bool ok = krnl_draw::settle(st, [] { send(CDP_OP_UPDATE); }, 50) &&
-                  krnl_draw::record_checked(st, [] { send(CDP_OP_UPDATE); }, &ops);
-  kf::clear_gdi_calls();
-  for (auto _ : st) {
-    if (!ok) break;
-    auto p = bench_floor::time_paired(
-        [&] {
-          send(CDP_OP_UPDATE);
-          kf::clear_gdi_calls();
-        },
-        [&] {
-          krnl_draw::replay(ops);
-          reads();
-          kf::clear_gdi_calls();
-        },
-        21, 100);
-    bench_floor::report(st, p, "TBM 850 page 0x8064 in its full layout / replaying its " +
-                                   std::to_string(ops.calls.size()) + " drawing calls and its packet reads", 8);
-  }
-  if (ok) krnl_draw::draws_same(st, [] { send(CDP_OP_UPDATE); }, ops);
-  kf::clear_gdi_calls();
-  krnl_draw::close();
-  kf::reset();
+  bench_update::time_against_replay(st, update, page_reads, what);
+}
+
+void BM_tbm850_update(benchmark::State& st) {
+  page_update(st, EIS_T_SOCATA_TBM850, build_input_store, records, cruise_readings, reads,
+              "TBM 850 page 0x8064 in its full layout");
 }
 // ---- the Embraer jet page ----
 
@@ -263,52 +238,8 @@ void evlj_reads() {
 }
 
 void BM_evlj_update(benchmark::State& st) {
-  kf::reset();
-  if (!krnl_draw::open(UPLOAD_W, PAGE_H, GDI_COLOR_INDEX)) {
-    bench_floor::fail(st, "the kernel's drawing device: " + krnl_draw::why());
-    return;
-  }
-  kf::set_caller(EIS_TASK);
-  kf::set_proc_status(1, 5);
-  kf::set_ms(10000);
-  build_evlj_store();
-  kf::reg_set(6011, {EIS_T_EMBRAER_VLJ});
-  uint8_t size = 2;
-  kf::var_set(12, &size, sizeof size);
-  evlj_records();
-  kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis C");
-  kf::post(EIS_TASK, 0x10);
-  evlj_readings();
-  for (int i = 0; i < 40; ++i) {
-    kf::set_ms(kf::ms() + 125);
-    send(CDP_OP_UPDATE);
-  }
-  krnl_draw::load_palette(test_double_palette());
-  kf::clear_gdi_calls();
-  krnl_draw::recording ops;
-  const bool ok = krnl_draw::settle(st, [] { send(CDP_OP_UPDATE); }, 50) &&
-                  krnl_draw::record_checked(st, [] { send(CDP_OP_UPDATE); }, &ops);
-  kf::clear_gdi_calls();
-  for (auto _ : st) {
-    if (!ok) break;
-    auto p = bench_floor::time_paired(
-        [&] {
-          send(CDP_OP_UPDATE);
-          kf::clear_gdi_calls();
-        },
-        [&] {
-          krnl_draw::replay(ops);
-          evlj_reads();
-          kf::clear_gdi_calls();
-        },
-        21, 100);
-    bench_floor::report(st, p, "Embraer jet page 0x8064 in its wide layout / replaying its " +
-                                   std::to_string(ops.calls.size()) + " drawing calls and its packet reads", 8);
-  }
-  if (ok) krnl_draw::draws_same(st, [] { send(CDP_OP_UPDATE); }, ops);
-  kf::clear_gdi_calls();
-  krnl_draw::close();
-  kf::reset();
+  page_update(st, EIS_T_EMBRAER_VLJ, build_evlj_store, evlj_records, evlj_readings, evlj_reads,
+              "Embraer jet page 0x8064 in its wide layout");
 }
 
 BENCHMARK(BM_tbm850_update)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
