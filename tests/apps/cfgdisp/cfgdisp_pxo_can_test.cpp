@@ -60,12 +60,6 @@ class CfgPxoCan : public CfgUnitPage {
     kf::push_msg(CFG_TASK, msg_bytes(m));
     run();
   }
-  std::vector<iohub_cnfg_mngr_rqst> rqsts_of(uint8_t action) {
-    std::vector<iohub_cnfg_mngr_rqst> out;
-    for (const iohub_cnfg_mngr_rqst& r : rqsts())
-      if (r.action == action) out.push_back(r);
-    return out;
-  }
   kf::bytes set;
 };
 

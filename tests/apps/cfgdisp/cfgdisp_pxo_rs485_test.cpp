@@ -60,31 +60,13 @@ class CfgPxoRs485 : public CfgUnitPage {
     d()->pop_open = 1;
     choose(item);
   }
-  void choose(uint16_t item) {
-    cdp_msg m{};
-    m.op = 0x8047;
-    m.page = cdp_main_page_ref(page);
-    m.data[2] = uint8_t(item);
-    kf::push_msg(CFG_TASK, msg_bytes(m));
-    run();
-  }
   void back_to_page() {
     if (ctx()->top != page) back();
     d()->busy = 0;
     update();
   }
-  std::vector<iohub_cnfg_mngr_rqst> writes() {
-    std::vector<iohub_cnfg_mngr_rqst> out;
-    for (const iohub_cnfg_mngr_rqst& r : rqsts())
-      if (r.action == 4) out.push_back(r);
-    return out;
-  }
-  static size_t page_reports() {
-    size_t n = 0;
-    for (const HWM_err_rprt_type& r : kf::logs())
-      if (std::string(r.file_name, strnlen(r.file_name, 21)).rfind("cdp_pg_cnfg_pxo_rs48", 0) == 0) ++n;
-    return n;
-  }
+  static std::vector<iohub_cnfg_mngr_rqst> writes() { return rqsts_of(4); }
+  static size_t page_reports() { return reports_from("cdp_pg_cnfg_pxo_rs48"); }
   kf::bytes set;
 };
 

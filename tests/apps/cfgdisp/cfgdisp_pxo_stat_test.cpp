@@ -59,12 +59,7 @@ class CfgPxoStat : public CfgUnitPage {
   }
   void choose_unit(uint16_t u) {
     page->fld_sel = 0;
-    cdp_msg m{};
-    m.op = 0x8047;
-    m.page = cdp_main_page_ref(page);
-    m.data[2] = uint8_t(u);
-    kf::push_msg(CFG_TASK, msg_bytes(m));
-    run();
+    choose(u);
   }
 };
 

@@ -112,12 +112,7 @@ class CfgQunA429 : public CfgUnitPage {
     d()->row = row_of(r);
     d()->col = col;
     d()->list_open = 1;
-    cdp_msg m{};
-    m.op = 0x8047;
-    m.page = cdp_main_page_ref(page);
-    m.data[2] = uint8_t(item);
-    kf::push_msg(CFG_TASK, msg_bytes(m));
-    run();
+    choose(item);
   }
   static void update_top() {
     cdp_msg m{};
@@ -126,19 +121,9 @@ class CfgQunA429 : public CfgUnitPage {
     kf::push_msg(CFG_TASK, msg_bytes(m));
     run();
   }
-  std::vector<iohub_cnfg_mngr_rqst> writes() {
-    std::vector<iohub_cnfg_mngr_rqst> out;
-    for (const iohub_cnfg_mngr_rqst& r : rqsts())
-      if (r.action == 4) out.push_back(r);
-    return out;
-  }
+  static std::vector<iohub_cnfg_mngr_rqst> writes() { return rqsts_of(4); }
   // The reports of this page, and every fatal one.
-  static size_t page_reports() {
-    size_t n = 0;
-    for (const HWM_err_rprt_type& r : kf::logs())
-      if (std::string(r.file_name, strnlen(r.file_name, 21)).rfind("cdp_pg_cnfg_qun", 0) == 0) ++n;
-    return n;
-  }
+  static size_t page_reports() { return reports_from("cdp_pg_cnfg_qun"); }
   kf::bytes set_rec;
 };
 
@@ -365,12 +350,7 @@ class CfgQunRs485 : public CfgQunA429 {
     d485()->list.crsr = c;
     d485()->col = col;
     d485()->list_open = 1;
-    cdp_msg m{};
-    m.op = 0x8047;
-    m.page = cdp_main_page_ref(page);
-    m.data[2] = uint8_t(item);
-    kf::push_msg(CFG_TASK, msg_bytes(m));
-    run();
+    choose(item);
   }
 };
 

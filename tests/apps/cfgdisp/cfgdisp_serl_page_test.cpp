@@ -139,25 +139,11 @@ class CfgSerl : public CfgUnitPage {
     d()->pop_open = 1;
     choose(item);
   }
-  void choose(uint16_t item) {
-    cdp_msg m{};
-    m.op = 0x8047;
-    m.page = cdp_main_page_ref(page);
-    m.data[2] = uint8_t(item);
-    kf::push_msg(CFG_TASK, msg_bytes(m));
-    run();
-  }
   // Back on the page with the busy flag cleared, as after the PROGRESS page.
   void back_to_page() {
     if (ctx()->top != page) back();
     d()->busy = 0;
     update();
-  }
-  std::vector<iohub_cnfg_mngr_rqst> rqsts_of(uint8_t action) {
-    std::vector<iohub_cnfg_mngr_rqst> out;
-    for (const iohub_cnfg_mngr_rqst& r : rqsts())
-      if (r.action == action) out.push_back(r);
-    return out;
   }
   static size_t page_reports() {
     size_t n = 0;

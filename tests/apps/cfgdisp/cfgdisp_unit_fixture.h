@@ -107,6 +107,30 @@ class CfgUnitPage : public ::testing::Test {
       }
     return out;
   }
+  // The configuration manager's requests of one action (4: a record written, 5: a copy set into
+  // or taken from the unit).
+  static std::vector<iohub_cnfg_mngr_rqst> rqsts_of(uint8_t action) {
+    std::vector<iohub_cnfg_mngr_rqst> out;
+    for (const iohub_cnfg_mngr_rqst& r : rqsts())
+      if (r.action == action) out.push_back(r);
+    return out;
+  }
+  // How many reports came from a source whose name starts with src.
+  static size_t reports_from(const char* src) {
+    size_t n = 0;
+    for (const HWM_err_rprt_type& r : kf::logs())
+      if (std::string(r.file_name, strnlen(r.file_name, 21)).rfind(src, 0) == 0) ++n;
+    return n;
+  }
+  // The pop-up list's choice of item (0x8047) to the page.
+  void choose(uint16_t item) {
+    cdp_msg m{};
+    m.op = 0x8047;
+    m.page = cdp_main_page_ref(page);
+    m.data[2] = uint8_t(item);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
   template <typename T>
   T* data() const {
     return static_cast<T*>(page->data);
