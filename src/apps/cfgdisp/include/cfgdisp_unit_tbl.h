@@ -1,14 +1,22 @@
-// What the unit configuration table pages build alike: the status lamp of a unit's port and the
-// pick-list field records of their selectors and table cells.
+// What the unit configuration table pages build alike: the status lamp of a unit's port, the
+// pick-list field records of their selectors and table cells, and the list field of a table's
+// name column.
 #pragma once
 #include <cstdint>
 
 #include "cdp_fld_sel.h"
+#include "cdp_fld_struct.h"
 
 // A pick-list field record: its descriptor, then its position on the page.
 #pragma pack(push, 1)
 struct cfg_pick_fld {
   cdp_fld_pick_list_desc d;
+  uint32_t pos;
+};
+// The read-only text record that draws one name of a table's name column.
+struct cfg_name_item {
+  uint32_t type, style;
+  int16_t box_w, max_len;
   uint32_t pos;
 };
 #pragma pack(pop)
@@ -20,4 +28,10 @@ uint16_t cfg_port_lamp(uint8_t product, uint32_t kind, uint32_t port);
 // Puts a pick-list field of cnt items, w wide, at (x, y) of the page into its field records at
 // `at`; returns where the next record goes.
 uint8_t* cfg_put_pick_fld(uint8_t* at, const char* const* items, int16_t cnt, int16_t w, int32_t x, int32_t y);
+// Puts the list field of a table's name column at (x, y): rows visible, row_h apart, each a
+// 16-byte name made by fill and drawn by *item (kept by the caller for the page's life), with
+// the CDP_LIST_* options opts and the scroll bar at bar_x (0: beside the item); returns where
+// the next record goes.
+uint8_t* cfg_put_name_list(uint8_t* at, const cfg_name_item* item, cdp_fld_list_item_fn fill, uint16_t opts,
+                           uint16_t rows, uint16_t row_h, int16_t bar_x, int32_t x, int32_t y);
 }

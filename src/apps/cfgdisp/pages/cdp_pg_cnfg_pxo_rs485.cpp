@@ -72,16 +72,8 @@ const char* const FRMT_TXT[CFG_PXO_RS485_FRMTS + 1] = {
 const char* const CLKD_TXT[CFG_PXO_CLKD_CODES + 1] = {"OFF", "DME KN63 1", "DME KN63 2", "UNKNOWN"};
 const char* const PORT_NAME[CFG_PXO_RS485_PORTS] = {"CHNL 1", "CHNL 2", "CHNL 3", "CHNL 4", "CHNL 5"};
 
-#pragma pack(push, 1)
-struct item_tmplt {
-  uint32_t type, style;
-  int16_t box_w, max_len;
-  uint32_t pos;
-};
-#pragma pack(pop)
-const item_tmplt NAME_ITEM = {0x54, uint32_t(NAME_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), int16_t(LAMP_DX - 4), 15, 0};
+const cfg_name_item NAME_ITEM = {0x54, uint32_t(NAME_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), int16_t(LAMP_DX - 4), 15, 0};
 
-uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
 cfg_pxo_rs485_data* data_of(cdp_ctx* ctx) {
   return ctx->cur ? static_cast<cfg_pxo_rs485_data*>(ctx->cur->data) : nullptr;
 }
@@ -116,20 +108,8 @@ uint8_t name_row(cdp_ctx* ctx, void* item, int32_t index) {
 
 void build_fields(cfg_pxo_rs485_data* d) {
   uint8_t* at = cfg_put_pick_fld(d->fields, UNIT_TXT, int16_t(CFG_PXO_UNITS), 228, 27, 64);
-  cdp_fld_list_desc l;
-  memset(&l, 0, sizeof l);
-  l.type = 0x64;
-  l.opts = uint16_t(uint32_t(CDP_LIST_ROWS_ALL) | PAGE_CLR);
-  l.item_size = 16;
-  l.item = &NAME_ITEM;
-  l.fill = name_row;
-  l.rows = VIS_ROWS;
-  l.row_h = ROW_H;
-  memcpy(at, &l, sizeof l);
-  at += sizeof l;
-  const uint32_t pos = pos_word(TBL_X, TBL_Y);
-  memcpy(at, &pos, 4);
-  at += 4;
+  at = cfg_put_name_list(at, &NAME_ITEM, name_row, uint16_t(uint32_t(CDP_LIST_ROWS_ALL) | PAGE_CLR), VIS_ROWS, ROW_H, 0,
+                         TBL_X, TBL_Y);
   at = cfg_put_pick_fld(at, CLKD_TXT, int16_t(CFG_PXO_CLKD_CODES + 1), CELL_W, 118, CLKD_Y);
   const uint32_t end = CDP_FLD_LIST_END;
   memcpy(at, &end, 4);

@@ -64,16 +64,8 @@ const char* const CHNL_NAME[CFG_QUN_RS485_ROWS] = {"CHNL 1",  "CHNL 2",  "CHNL 3
                                                    "CHNL 7",  "CHNL 8",  "CHNL 9",  "CHNL 10", "CHNL 11", "CHNL 12",
                                                    "CHNL 13", "CHNL 14", "CHNL 15", "CHNL 16"};
 
-#pragma pack(push, 1)
-struct item_tmplt {
-  uint32_t type, style;
-  int16_t box_w, max_len;
-  uint32_t pos;
-};
-#pragma pack(pop)
-const item_tmplt NAME_ITEM = {0x54, uint32_t(NAME_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), int16_t(LAMP_DX - 4), 15, 0};
+const cfg_name_item NAME_ITEM = {0x54, uint32_t(NAME_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), int16_t(LAMP_DX - 4), 15, 0};
 
-uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
 cfg_qun_rs485_data* data_of(cdp_ctx* ctx) {
   return ctx->cur ? static_cast<cfg_qun_rs485_data*>(ctx->cur->data) : nullptr;
 }
@@ -94,21 +86,10 @@ uint8_t list_row(cdp_ctx* ctx, void* item, int32_t index) {
 
 void build_fields(cfg_qun_rs485_data* d) {
   uint8_t* at = cfg_put_pick_fld(d->fields, cfg_qun_unit_txt, int16_t(CFG_QUN_UNITS), 150, 27, 64);
-  cdp_fld_list_desc l;
-  memset(&l, 0, sizeof l);
-  l.type = 0x64;
-  l.opts = CDP_LIST_ROWS_ALL | 1;   // rows cleared to the page colour
-  l.item_size = 16;
-  l.item = &NAME_ITEM;
-  l.fill = list_row;
-  l.rows = CFG_QUN_RS485_VIS_ROWS;
-  l.row_h = ROW_H;
-  l.bar_x = int16_t(TBL_W + 4);
-  memcpy(at, &l, sizeof l);
-  at += sizeof l;
-  const uint32_t pos = pos_word(TBL_X, TBL_Y), end = CDP_FLD_LIST_END;
-  memcpy(at, &pos, 4);
-  memcpy(at + 4, &end, 4);
+  const uint16_t opts = uint16_t(CDP_LIST_ROWS_ALL | 1);   // rows cleared to the page colour
+  at = cfg_put_name_list(at, &NAME_ITEM, list_row, opts, CFG_QUN_RS485_VIS_ROWS, ROW_H, int16_t(TBL_W + 4), TBL_X, TBL_Y);
+  const uint32_t end = CDP_FLD_LIST_END;
+  memcpy(at, &end, 4);
   static_assert(sizeof(cfg_pick_fld) + sizeof(cdp_fld_list_desc) + 8 <= sizeof(cfg_qun_rs485_data::fields));
 }
 

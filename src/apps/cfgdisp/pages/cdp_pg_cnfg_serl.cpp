@@ -79,16 +79,8 @@ static_assert(sizeof CLR_TXT <= CFG_QUN_PRGRS_TEXT);
 // The instance whose handler runs: set again at every call before anything else.
 const cfg_serl_inst* g_inst = &cfg_serl_dsp;
 
-#pragma pack(push, 1)
-struct item_tmplt {
-  uint32_t type, style;
-  int16_t box_w, max_len;
-  uint32_t pos;
-};
-#pragma pack(pop)
-const item_tmplt NAME_ITEM = {0x54, uint32_t(NAME_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), int16_t(NAME_W), 15, 0};
+const cfg_name_item NAME_ITEM = {0x54, uint32_t(NAME_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), int16_t(NAME_W), 15, 0};
 
-uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
 cfg_serl_data* data_of(cdp_ctx* ctx) { return ctx->cur ? static_cast<cfg_serl_data*>(ctx->cur->data) : nullptr; }
 uint16_t key_code(const cdp_msg* m) { return uint16_t(m->data[2] | m->data[3] << 8); }
 const cfg_serl_unit& unit_of(const cfg_serl_data* d) {
@@ -170,20 +162,7 @@ uint8_t a429_name_row(cdp_ctx* ctx, void* item, int32_t index) {
 }
 
 uint8_t* put_table(uint8_t* at, cdp_fld_list_item_fn fill, uint16_t rows, int32_t y) {
-  cdp_fld_list_desc l;
-  memset(&l, 0, sizeof l);
-  l.type = 0x64;
-  l.opts = uint16_t(uint32_t(CDP_LIST_ROWS_ALL) | PAGE_CLR);
-  l.item_size = 16;
-  l.item = &NAME_ITEM;
-  l.fill = fill;
-  l.rows = rows;
-  l.row_h = ROW_H;
-  memcpy(at, &l, sizeof l);
-  at += sizeof l;
-  const uint32_t pos = pos_word(TBL_X, y);
-  memcpy(at, &pos, 4);
-  return at + 4;
+  return cfg_put_name_list(at, &NAME_ITEM, fill, uint16_t(uint32_t(CDP_LIST_ROWS_ALL) | PAGE_CLR), rows, ROW_H, 0, TBL_X, y);
 }
 
 void build_fields(cfg_serl_data* d, const char* const* unit_txt) {

@@ -1,4 +1,5 @@
-// The port status lamps and pick-list field records of the unit configuration table pages.
+// The port status lamps, pick-list field records and name-column lists of the unit configuration
+// table pages.
 #include "cfgdisp_unit_tbl.h"
 
 #include <cstring>
@@ -8,7 +9,7 @@
 
 namespace {
 
-enum : uint32_t { FLD_STYLE = 0x1026, PICK_TYPE = 0x42, PORT_RED = 1, PORT_GREEN = 2 };
+enum : uint32_t { FLD_STYLE = 0x1026, PICK_TYPE = 0x42, LIST_TYPE = 0x64, NAME_BYTES = 16, PORT_RED = 1, PORT_GREEN = 2 };
 
 uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
 
@@ -30,6 +31,25 @@ uint8_t* cfg_put_pick_fld(uint8_t* at, const char* const* items, int16_t cnt, in
   f.pos = pos_word(x, y);
   memcpy(at, &f, sizeof f);
   return at + sizeof f;
+}
+
+uint8_t* cfg_put_name_list(uint8_t* at, const cfg_name_item* item, cdp_fld_list_item_fn fill, uint16_t opts,
+                           uint16_t rows, uint16_t row_h, int16_t bar_x, int32_t x, int32_t y) {
+  cdp_fld_list_desc l;
+  memset(&l, 0, sizeof l);
+  l.type = LIST_TYPE;
+  l.opts = opts;
+  l.item_size = NAME_BYTES;
+  l.item = item;
+  l.fill = fill;
+  l.rows = rows;
+  l.row_h = row_h;
+  l.bar_x = bar_x;
+  memcpy(at, &l, sizeof l);
+  at += sizeof l;
+  const uint32_t pos = pos_word(x, y);
+  memcpy(at, &pos, sizeof pos);
+  return at + sizeof pos;
 }
 
 }  // extern "C"
