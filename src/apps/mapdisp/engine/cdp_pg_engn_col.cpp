@@ -81,7 +81,10 @@ const cdp_skey_row OWN_SKEYS[5] = {
 cdp_col_data* data_of(const cdp_page_inst* p) { return p ? static_cast<cdp_col_data*>(p->data) : nullptr; }
 
 bool valid(float v) { return std::isfinite(v) && v != INVALID; }
-float got(bool ok, float v) { return ok && valid(v) ? v : INVALID; }
+// A reading kept only where valid.
+float checked(float v) { return valid(v) ? v : INVALID; }
+// A getter's value, read through its pointer only once the getter has written it.
+float got(bool ok, const float* v) { return ok ? checked(*v) : INVALID; }
 float to_f(float c) { return c * 1.8f + 32.0f; }
 
 void round_item(cdp_engn_item& it) {
@@ -158,16 +161,16 @@ void upd_data(cdp_col_data* d) {
   for (uint32_t i = 0; i < CDP_COL_ITEMS; ++i) it[i].raw = INVALID;
   for (const input_row& r : INPUTS) it[r.item].raw = iop_zok_get_anlg_in_or_inv(r.input);
   float v = 0;
-  it[CDP_COL_I_FF].raw = got(iop_eis_get_eng1_fflow(&v), v);
-  it[CDP_COL_I_LQTY].raw = got(iop_eis_get_left_fuel_qty(&v), v);
-  it[CDP_COL_I_RQTY].raw = got(iop_eis_get_right_fuel_qty(&v), v);
-  it[CDP_COL_I_REM].raw = got(true, fuel_get_rmng());
-  it[CDP_COL_I_USED].raw = got(true, iop_eis_get_fuel_used_fwd());
+  it[CDP_COL_I_FF].raw = got(iop_eis_get_eng1_fflow(&v), &v);
+  it[CDP_COL_I_LQTY].raw = got(iop_eis_get_left_fuel_qty(&v), &v);
+  it[CDP_COL_I_RQTY].raw = got(iop_eis_get_right_fuel_qty(&v), &v);
+  it[CDP_COL_I_REM].raw = checked(fuel_get_rmng());
+  it[CDP_COL_I_USED].raw = checked(iop_eis_get_fuel_used_fwd());
   const float range = fuel_calc_range();
   it[CDP_COL_I_RANGE].raw = valid(range) && range >= 0 ? range : -1.0f;
-  it[CDP_COL_I_AIL].raw = got(iop_zok_get_cal_anlg_in(IN_AIL_TRIM, &v), v);
-  it[CDP_COL_I_ELEV].raw = got(iop_zok_get_cal_anlg_in(IN_ELEV_TRIM, &v), v);
-  it[CDP_COL_I_CO].raw = got(iop_zok_get_anlg_in(IN_CO_LEVEL, &v), v);
+  it[CDP_COL_I_AIL].raw = got(iop_zok_get_cal_anlg_in(IN_AIL_TRIM, &v), &v);
+  it[CDP_COL_I_ELEV].raw = got(iop_zok_get_cal_anlg_in(IN_ELEV_TRIM, &v), &v);
+  it[CDP_COL_I_CO].raw = got(iop_zok_get_anlg_in(IN_CO_LEVEL, &v), &v);
   uint8_t co = 0;
   d->flags[CDP_COL_F_CO] = iohub_dscrt_data_get_in(CDP_COL_DSCRT_CO, &co) && co ? 3 : 0;
   upd_selector(d);

@@ -63,7 +63,10 @@ const cdp_skey_row OWN_SKEYS[4] = {
 cdp_da40_data* data_of(const cdp_page_inst* p) { return p ? static_cast<cdp_da40_data*>(p->data) : nullptr; }
 
 bool valid(float v) { return std::isfinite(v) && v != INVALID; }
-float got(bool ok, float v) { return ok && valid(v) ? v : INVALID; }
+// A reading kept only where valid.
+float checked(float v) { return valid(v) ? v : INVALID; }
+// A getter's value, read through its pointer only once the getter has written it.
+float got(bool ok, const float* v) { return ok ? checked(*v) : INVALID; }
 float clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 void round_item(cdp_engn_item& it) {
@@ -104,8 +107,8 @@ void upd_tanks(cdp_da40_data* d) {
   cdp_engn_item* it = d->items;
   float v = 0;
   if (!d->dual_sender) {
-    it[CDP_DA40_I_LQTY].raw = got(iop_eis_get_left_fuel_qty(&v), v);
-    it[CDP_DA40_I_RQTY].raw = got(iop_eis_get_right_fuel_qty(&v), v);
+    it[CDP_DA40_I_LQTY].raw = got(iop_eis_get_left_fuel_qty(&v), &v);
+    it[CDP_DA40_I_RQTY].raw = got(iop_eis_get_right_fuel_qty(&v), &v);
     return;
   }
   for (uint32_t j = 0; j < 2; ++j) {
@@ -163,14 +166,14 @@ void upd_data(cdp_da40_data* d) {
   for (uint32_t c = d->num_cyl; c < CDP_DA40_CYLS; ++c) it[CDP_DA40_I_CHT1 + c].raw = it[CDP_DA40_I_EGT1 + c].raw = INVALID;
   it[CDP_DA40_I_AMPS].raw = smooth(&d->f_amps, it[CDP_DA40_I_AMPS].raw, 100);
   upd_tanks(d);
-  it[CDP_DA40_I_REM].raw = got(true, fuel_get_rmng());
-  it[CDP_DA40_I_USED].raw = got(true, iop_eis_get_fuel_used_fwd());
+  it[CDP_DA40_I_REM].raw = checked(fuel_get_rmng());
+  it[CDP_DA40_I_USED].raw = checked(iop_eis_get_fuel_used_fwd());
   const int32_t e = fuel_calc_endurance();
   if (e >= 0 && e != INT_MAX)
     d->endurance = static_cast<int32_t>(cdp_pg_engn_mov_avg(d->endur_hist, CDP_DA40_ENDUR_N, static_cast<uint32_t>(e)));
   const float range = fuel_calc_range();
   it[CDP_DA40_I_RANGE].raw = valid(range) ? smooth(&d->f_range, range, 100) : -1.0f;
-  it[CDP_DA40_I_HOURS].raw = got(true, fuel_get_cnfg_rate());
+  it[CDP_DA40_I_HOURS].raw = checked(fuel_get_cnfg_rate());
   uint8_t co = 0;
   d->co_code = iohub_dscrt_data_get_in(CDP_DA40_DSCRT_CO, &co) && co ? CDP_DA40_CO_WARNING : CDP_DA40_CO_NORMAL;
   for (cdp_gauge_tri* g : {&d->co, &d->y_box[6]}) {
@@ -178,7 +181,7 @@ void upd_data(cdp_da40_data* d) {
     g->zones[0].zone = d->co_code;
   }
   float ff = 0;
-  it[CDP_DA40_I_FF].raw = got(iop_eis_get_eng1_fflow(&ff), ff);
+  it[CDP_DA40_I_FF].raw = got(iop_eis_get_eng1_fflow(&ff), &ff);
   upd_lean(d);
   it[CDP_DA40_I_FF].raw = smooth(&d->f_ff, it[CDP_DA40_I_FF].raw, 100000);
   for (cdp_engn_item& i : d->items) round_item(i);

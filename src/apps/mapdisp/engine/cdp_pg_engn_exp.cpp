@@ -72,7 +72,10 @@ const cdp_skey_row OWN_SKEYS[5] = {
 
 cdp_exp_data* data_of(const cdp_page_inst* p) { return p ? static_cast<cdp_exp_data*>(p->data) : nullptr; }
 bool valid(float v) { return std::isfinite(v) && v != INVALID; }
-float got(bool ok, float v) { return ok && valid(v) ? v : INVALID; }
+// A reading kept only where valid.
+float checked(float v) { return valid(v) ? v : INVALID; }
+// A getter's value, read through its pointer only once the getter has written it.
+float got(bool ok, const float* v) { return ok ? checked(*v) : INVALID; }
 
 void round_item(cdp_engn_item& it) {
   if (!valid(it.raw)) {
@@ -161,8 +164,8 @@ void upd_selector(cdp_exp_data* d) {
 
 void upd_fuel(cdp_exp_data* d, bool demo) {
   cdp_engn_item* it = d->items;
-  it[CDP_EXP_I_REM].raw = got(true, fuel_get_rmng());
-  it[CDP_EXP_I_USED].raw = got(true, iop_eis_get_fuel_used_fwd());
+  it[CDP_EXP_I_REM].raw = checked(fuel_get_rmng());
+  it[CDP_EXP_I_USED].raw = checked(iop_eis_get_fuel_used_fwd());
   const float ff = it[CDP_EXP_I_FF].raw;
   int32_t e = INT_MAX;
   float range = INVALID, econ = -1;
@@ -197,13 +200,13 @@ void upd_data(cdp_exp_data* d) {
     for (uint32_t i = 0; i < CDP_EXP_ITEMS; ++i) it[i].raw = INVALID;
     for (const input_row& r : INPUTS) it[r.item].raw = iop_zok_get_anlg_in_or_inv(r.input);
     float v = 0;
-    it[CDP_EXP_I_FF].raw = got(iop_eis_get_eng1_fflow(&v), v);
+    it[CDP_EXP_I_FF].raw = got(iop_eis_get_eng1_fflow(&v), &v);
     upd_inhibit(d);
     upd_peaks(d);
-    it[CDP_EXP_I_LQTY].raw = got(iop_eis_get_left_fuel_qty(&v), v);
-    it[CDP_EXP_I_RQTY].raw = got(iop_eis_get_right_fuel_qty(&v), v);
+    it[CDP_EXP_I_LQTY].raw = got(iop_eis_get_left_fuel_qty(&v), &v);
+    it[CDP_EXP_I_RQTY].raw = got(iop_eis_get_right_fuel_qty(&v), &v);
     const uint16_t trims[4] = {IN_AIL_TRIM, IN_RUDDER_TRIM, IN_ELEV_TRIM, IN_FLAPS};
-    for (uint32_t i = 0; i < 4; ++i) it[CDP_EXP_I_AIL + i].raw = got(iop_zok_get_cal_anlg_in(trims[i], &v), v);
+    for (uint32_t i = 0; i < 4; ++i) it[CDP_EXP_I_AIL + i].raw = got(iop_zok_get_cal_anlg_in(trims[i], &v), &v);
   }
   d->hours = fuel_get_cnfg_rate();
   upd_selector(d);

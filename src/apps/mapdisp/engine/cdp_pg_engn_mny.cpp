@@ -60,7 +60,10 @@ const cdp_skey_row OWN_SKEYS[4] = {
 
 cdp_mny_data* data_of(const cdp_page_inst* p) { return p ? static_cast<cdp_mny_data*>(p->data) : nullptr; }
 bool valid(float v) { return std::isfinite(v) && v != INVALID; }
-float got(bool ok, float v) { return ok && valid(v) ? v : INVALID; }
+// A reading kept only where valid.
+float checked(float v) { return valid(v) ? v : INVALID; }
+// A getter's value, read through its pointer only once the getter has written it.
+float got(bool ok, const float* v) { return ok ? checked(*v) : INVALID; }
 
 void round_item(cdp_engn_item& it) {
   if (!valid(it.raw)) {
@@ -136,10 +139,10 @@ void upd_data(cdp_mny_data* d) {
   for (const input_row& r : INPUTS) it[r.item].raw = iop_zok_get_anlg_in_or_inv(r.input);
   it[CDP_MNY_I_AMPS].raw = smooth(&d->f_amps, it[CDP_MNY_I_AMPS].raw, 100);
   float v = 0;
-  it[CDP_MNY_I_LQTY].raw = got(iop_eis_get_left_fuel_qty(&v), v);
-  it[CDP_MNY_I_RQTY].raw = got(iop_eis_get_right_fuel_qty(&v), v);
-  it[CDP_MNY_I_REM].raw = got(true, fuel_get_rmng());
-  it[CDP_MNY_I_USED].raw = got(true, iop_eis_get_fuel_used_fwd());
+  it[CDP_MNY_I_LQTY].raw = got(iop_eis_get_left_fuel_qty(&v), &v);
+  it[CDP_MNY_I_RQTY].raw = got(iop_eis_get_right_fuel_qty(&v), &v);
+  it[CDP_MNY_I_REM].raw = checked(fuel_get_rmng());
+  it[CDP_MNY_I_USED].raw = checked(iop_eis_get_fuel_used_fwd());
   const int32_t e = fuel_calc_endurance();
   if (e >= 0 && e != INT_MAX)
     d->endurance = static_cast<int32_t>(cdp_pg_engn_mov_avg(d->endur_hist, CDP_MNY_ENDUR_N, static_cast<uint32_t>(e)));
@@ -147,12 +150,12 @@ void upd_data(cdp_mny_data* d) {
   const float range = fuel_calc_range();
   it[CDP_MNY_I_RANGE].raw = valid(range) ? smooth(&d->f_range, range, 100) : -1.0f;
   d->hours = fuel_get_cnfg_rate();
-  it[CDP_MNY_I_RUDDER].raw = got(iop_zok_get_cal_anlg_in(IN_RUDDER_TRIM, &v), v);
-  it[CDP_MNY_I_ELEV].raw = got(iop_zok_get_cal_anlg_in(IN_ELEV_TRIM, &v), v);
-  d->flaps = got(iop_zok_get_cal_anlg_in(IN_FLAPS, &v), v);
+  it[CDP_MNY_I_RUDDER].raw = got(iop_zok_get_cal_anlg_in(IN_RUDDER_TRIM, &v), &v);
+  it[CDP_MNY_I_ELEV].raw = got(iop_zok_get_cal_anlg_in(IN_ELEV_TRIM, &v), &v);
+  d->flaps = got(iop_zok_get_cal_anlg_in(IN_FLAPS, &v), &v);
   d->flap.value = d->s_flap.value = d->flaps;
   titles(d);
-  it[CDP_MNY_I_FF].raw = got(iop_eis_get_eng1_fflow(&v), v);
+  it[CDP_MNY_I_FF].raw = got(iop_eis_get_eng1_fflow(&v), &v);
   upd_peaks(d);
   it[CDP_MNY_I_FF].raw = smooth(&d->f_ff, it[CDP_MNY_I_FF].raw, 100000);
   for (cdp_engn_item& i : d->items) round_item(i);

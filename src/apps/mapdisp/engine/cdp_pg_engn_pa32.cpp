@@ -60,7 +60,10 @@ const cdp_skey_row OWN_SKEYS[4] = {
 
 cdp_pa32_data* data_of(const cdp_page_inst* p) { return p ? static_cast<cdp_pa32_data*>(p->data) : nullptr; }
 bool valid(float v) { return std::isfinite(v) && v != INVALID; }
-float got(bool ok, float v) { return ok && valid(v) ? v : INVALID; }
+// A reading kept only where valid.
+float checked(float v) { return valid(v) ? v : INVALID; }
+// A getter's value, read through its pointer only once the getter has written it.
+float got(bool ok, const float* v) { return ok ? checked(*v) : INVALID; }
 
 void round_item(cdp_engn_item& it) {
   if (!valid(it.raw)) {
@@ -124,11 +127,11 @@ void upd_data(cdp_pa32_data* d) {
   for (const input_row& r : INPUTS) it[r.item].raw = iop_zok_get_anlg_in_or_inv(r.input);
   cdp_gauge_lin_bind_hottest(src(d, CDP_PA32_I_CHT1), CDP_GAUGE_CYLS, &d->s_cht);
   float v = 0;
-  it[CDP_PA32_I_LQTY].raw = got(iop_eis_get_left_fuel_qty(&v), v);
-  it[CDP_PA32_I_RQTY].raw = got(iop_eis_get_right_fuel_qty(&v), v);
-  it[CDP_PA32_I_FF].raw = got(iop_eis_get_eng1_fflow(&v), v);
-  it[CDP_PA32_I_REM].raw = got(true, fuel_get_rmng());
-  it[CDP_PA32_I_USED].raw = got(true, iop_eis_get_fuel_used_fwd());
+  it[CDP_PA32_I_LQTY].raw = got(iop_eis_get_left_fuel_qty(&v), &v);
+  it[CDP_PA32_I_RQTY].raw = got(iop_eis_get_right_fuel_qty(&v), &v);
+  it[CDP_PA32_I_FF].raw = got(iop_eis_get_eng1_fflow(&v), &v);
+  it[CDP_PA32_I_REM].raw = checked(fuel_get_rmng());
+  it[CDP_PA32_I_USED].raw = checked(iop_eis_get_fuel_used_fwd());
   const int32_t e = fuel_calc_endurance();
   if (e >= 0 && e != INT_MAX)
     d->endurance = static_cast<int32_t>(cdp_pg_engn_mov_avg(d->endur_hist, CDP_PA32_ENDUR_N, static_cast<uint32_t>(e)));

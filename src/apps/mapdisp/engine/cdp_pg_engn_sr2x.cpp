@@ -105,21 +105,24 @@ void preview(cdp_sr2x_data* d) {
   for (uint32_t i = 0; i < CDP_SR2X_ITEMS; ++i) d->items[i].raw = d->items[i].shown = cdp_engn_gauge_mid(PREVIEW_REC[i]);
 }
 
-float got(bool ok, float v) { return ok && valid(v) ? v : INVALID; }
+// A reading kept only where valid.
+float checked(float v) { return valid(v) ? v : INVALID; }
+// A getter's value, read through its pointer only once the getter has written it.
+float got(bool ok, const float* v) { return ok ? checked(*v) : INVALID; }
 
 float pct_power(cdp_sr2x_data* d) {
   cdp_sr2x_pwr_in in{};
   float v = 0;
-  in.ff = got(iop_eis_get_eng1_fflow(&v), v);
+  in.ff = got(iop_eis_get_eng1_fflow(&v), &v);
   in.map = d->items[CDP_SR2X_I_MAP].raw;
   in.rpm = d->items[CDP_SR2X_I_RPM].raw;
   // The turbocharged model takes the induction air temperature, which the engine/airframe unit
   // sends as a packet of its own.
   if (d->is_sr22t)
-    in.temp = got(iohub_c_pkt_get_part(PKT_MAT, 0, sizeof v, &v) == 1 && std::fabs(v) < MAX_READING, v);
+    in.temp = got(iohub_c_pkt_get_part(PKT_MAT, 0, sizeof v, &v) == 1 && std::fabs(v) < MAX_READING, &v);
   else
-    in.temp = got(iop_air_get_temp_a(&v), v);
-  in.alt = got(iop_air_get_baro_alt(&v), v);
+    in.temp = got(iop_air_get_temp_a(&v), &v);
+  in.alt = got(iop_air_get_baro_alt(&v), &v);
   return cdp_pg_engn_sr2x_pct_pwr(d->arfrm, &in, &d->target);
 }
 
@@ -167,11 +170,11 @@ void upd_fuel_and_air(cdp_sr2x_data* d) {
   const int32_t e = fuel_calc_endurance();
   d->endurance = e >= 0 ? static_cast<uint32_t>(e) : 0xFFFFFFFFu;
   float v = 0;
-  it[CDP_SR2X_I_DA].raw = got(iop_air_get_prs_alt(&v), v);
-  const float oat = got(iop_air_get_temp_a(&v), v);
+  it[CDP_SR2X_I_DA].raw = got(iop_air_get_prs_alt(&v), &v);
+  const float oat = got(iop_air_get_temp_a(&v), &v);
   it[CDP_SR2X_I_OAT].raw = it[CDP_SR2X_I_OAT + 1].raw = oat;
   d->temps[0].valid = d->temps[1].valid = valid(oat);
-  const float isa = got(iop_air_get_isa_dev(&v), v);
+  const float isa = got(iop_air_get_isa_dev(&v), &v);
   it[CDP_SR2X_I_ISA].raw = isa;
   d->temps[2].valid = valid(isa);
   d->eng_hours = fuel_get_cnfg_rate();

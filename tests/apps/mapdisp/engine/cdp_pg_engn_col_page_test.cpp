@@ -194,8 +194,8 @@ TEST_F(ColPage, ATitFallingTwentyDegreesFromItsPeakShowsMinus20AndLeanOnceTheFlo
   start(CDP_ENGN_MFD_TASK, COL400);
   send(CDP_OP_SKEY_PRESS, CDP_COL_ROW_ASSIST);
   ASSERT_EQ(d()->tit.sides[0].marker, &d()->tit_peak[0]);
-  // The fuel flow of the marked input reads 0 on the double: the flow at each peak is taken as it
-  // was read, and the test lowers the current flow below it by raising the flow at the peak.
+  // The flow at each peak is taken as it was read; the test puts the current flow below it by
+  // raising the flow at the peak.
   iop_zok_cnfg_set_cnfgd(20);
   const struct {
     float tit;
@@ -209,11 +209,12 @@ TEST_F(ColPage, ATitFallingTwentyDegreesFromItsPeakShowsMinus20AndLeanOnceTheFlo
     input(31, s.tit);
     input(56, s.tit);
     input(20, 0.004f);
-    if (s.leaner) d()->fflow_at_tit_peak[0] = d()->fflow_at_tit_peak[1] = 1e-3f;
+    if (s.leaner) d()->fflow_at_tit_peak[0] = d()->fflow_at_tit_peak[1] = 0.01f;
     draw();
     const float ff = d()->items[CDP_COL_I_FF].raw;
+    EXPECT_NEAR(ff, 0.004f, 1e-6) << "the flow as its input reads it";
     if (s.leaner) {
-      ASSERT_LT(ff, 1e-3f);
+      ASSERT_LT(ff, 0.01f);
     }
     EXPECT_NEAR(d()->items[CDP_COL_I_PEAK1].raw, s.peak, 1e-3);
     EXPECT_NEAR(d()->items[CDP_COL_I_PEAK1 + 1].raw, s.peak, 1e-3);

@@ -284,6 +284,28 @@ TEST_F(Sr2xPage, AnUpdateReadsTheInputsRoundsThemAndFallsBackWhereNothingCanBeCo
   for (const auto& l : kf::logs()) ADD_FAILURE() << l.file_name << ":" << l.line_nmbr << " " << rec_msg(l);
 }
 
+// Each air-data value is the one its own getter read: the density altitude, the outside air
+// temperature in both slots and the deviation from the standard atmosphere never take the value
+// of the getter read before them.
+TEST_F(Sr2xPage, TheAirDataBoxShowsEachValueOfItsOwnGetter) {
+  constexpr float ALT_M = 914.4f, SAT_C = 9.06f;   // 3000 ft in the standard atmosphere
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{62, 4}, {70, 4}, {72, 4}}), nullptr);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 62, kf::f32_bytes(ALT_M), 1);   // density altitude
+  kf::iop_store_pkt(kf::IOP_STORE_B, 70, kf::f32_bytes(ALT_M), 1);   // pressure altitude
+  kf::iop_store_pkt(kf::IOP_STORE_B, 72, kf::f32_bytes(SAT_C), 1);   // static air temperature
+  start(CDP_ENGN_MFD_TASK, SR22);
+  draw();
+  const cdp_engn_item* it = d()->items;
+  EXPECT_NEAR(it[CDP_SR2X_I_DA].raw, ALT_M, 1e-3);
+  for (uint32_t slot = 0; slot < 2; ++slot) {
+    EXPECT_NEAR(it[CDP_SR2X_I_OAT + slot].raw, SAT_C, 1e-3) << "OAT slot " << slot;
+    EXPECT_TRUE(d()->temps[slot].valid) << slot;
+  }
+  EXPECT_NEAR(it[CDP_SR2X_I_ISA].raw, 0.0f, 0.1f) << "the standard atmosphere at 3000 ft";
+  EXPECT_NEAR(d()->temps[1].value, SAT_C, 1.0f) << "the degrees C slot shows the temperature";
+  for (const auto& l : kf::logs()) ADD_FAILURE() << l.file_name << ":" << l.line_nmbr << " " << rec_msg(l);
+}
+
 TEST_F(Sr2xPage, ThePreviewShowsEveryItemAtTheMiddleOfItsRecordOnlyInTheConfigurationMode) {
   const uint8_t rec_of[CDP_SR2X_ITEMS] = {0, 1, 2, 3, 4, 5, 6, 6, 6, 6, 6, 6, 8, 8, 8, 8, 8, 8, 7, 7,
                                           7, 9, 10, 10, 11, 18, 12, 12, 17, 13, 19, 14, 14, 15, 16, 14, 14, 14, 14};
