@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -68,6 +69,10 @@ constexpr scrn_rect FUEL_DEST = {880, 495, 50, 22}, FUEL_USED = {880, 521, 50, 2
 // Its range two rows below: the digits before "NM", and left of them where a figure of five digits
 // or more would reach (the demo airframe's range in nautical miles has at most four).
 constexpr scrn_rect RANGE_DIGITS = {880, 599, 50, 22}, RANGE_WIDE = {840, 599, 34, 22};
+// Its air data box's outside air temperature in degrees F, where a reading beyond the slot's
+// limit shows the empty fail box instead of its figure.
+constexpr scrn_rect OAT_F = {768, 703, 44, 24};
+constexpr size_t FAIL_BOX_W = 25;
 constexpr uint32_t SKEY_1_BIT = 0;
 constexpr uint32_t RED = 0xFF0000, WHITE = 0xFFFFFF;
 // A few red pixels of an anti-aliased edge nearby are no cross.
@@ -118,6 +123,21 @@ bool fuel_flow_shown(const capture& c) {
 // A fuel box's readout shows a value: digits, not the destination box's underscores.
 bool fuel_value_shown(const capture& c, const scrn_rect& r) {
   return pixels_of(c.area(r), WHITE) > 20 && c.area(r) != c.area(FUEL_DEST);
+}
+
+// A readout's figure in white: glyphs, whose strokes are short, not the fail box's outline that
+// spans the box's width.
+bool figure_shown(const capture& c, const scrn_rect& r) {
+  const std::vector<uint32_t> px = c.area(r);
+  size_t longest = 0;
+  for (size_t y = 0; y < size_t(r.h); ++y) {
+    size_t run = 0;
+    for (size_t x = 0; x < size_t(r.w); ++x) {
+      run = px[y * r.w + x] == WHITE ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  }
+  return pixels_of(px, WHITE) > 20 && longest < FAIL_BOX_W - 5;
 }
 
 // How many of the reference's yellow pixels of the band are yellow in the capture too.
@@ -230,6 +250,9 @@ TEST(DemoTrainer, TheStripsFuelFlowFollowsTheThrottleKeyAndTheEnginePageShowsThe
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && fuel_value_shown(c, RANGE_DIGITS); }, PAGE_WAIT_MS * 2))
         << "the range is not shown";
     EXPECT_EQ(0u, pixels_of(c.area(RANGE_WIDE), WHITE)) << "the range has more digits than nautical miles would";
+    // The outside air temperature of the standard atmosphere at 3000 ft, about 48 degrees F, is
+    // within the slot's limit: its figure is shown.
+    EXPECT_TRUE(figure_shown(c, OAT_F)) << "the outside air temperature is not shown in degrees F";
   }, true);
 }
 
