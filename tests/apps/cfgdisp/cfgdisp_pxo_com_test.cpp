@@ -43,11 +43,11 @@ class CfgPxoCom : public CfgUnitPage {
  protected:
   void SetUp() override {
     CfgUnitPage::SetUp();
-    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{PKT_CAL, 13}, {PKT_CAL_TX, 13}, {PKT_CMND, 4}, {PKT_DATA, 8},
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{PKT_CAL, 13}, {PKT_CAL_TX, 13}, {PKT_CMND, 1}, {PKT_DATA, 8},
                                                     {PKT_TUNE, 4}, {PKT_TUNE_STS, 1}, {542, 13}, {546, 8}, {548, 1}}),
               nullptr);
     // The packets that go out at their stored size, as I/O process C has them.
-    for (const auto& p : {std::pair<uint16_t, size_t>{PKT_CAL_TX, 13}, {PKT_CMND, 4}, {PKT_TUNE, 4}, {PKT_TUNE_STS, 1}, {548, 1}})
+    for (const auto& p : {std::pair<uint16_t, size_t>{PKT_CAL_TX, 13}, {PKT_CMND, 1}, {PKT_TUNE, 4}, {PKT_TUNE_STS, 1}, {548, 1}})
       kf::iop_store_pkt(kf::IOP_STORE_C, p.first, kf::bytes(p.second, 0));
     kf::reg_set(TAG_SPACING, kf::bytes{0});   // 8.33 kHz
     report(127005);
@@ -168,11 +168,11 @@ TEST_F(CfgPxoCom, ACalibrationChangeEnablesStoreOnlyOnAStoreFrequency) {
 TEST_F(CfgPxoCom, InTheAirNothingIsTunedWrittenOrStored) {
   open(ROW_COM);
   d()->changed = 1;
-  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{PKT_CAL, 13}, {PKT_CAL_TX, 13}, {PKT_CMND, 4}, {PKT_DATA, 8},
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{PKT_CAL, 13}, {PKT_CAL_TX, 13}, {PKT_CMND, 1}, {PKT_DATA, 8},
                                                   {PKT_TUNE, 4}, {PKT_TUNE_STS, 1}, {394, 1}, {395, 1}, {675, 1}, {676, 1}}),
             nullptr);
   for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes{0});
-  for (const auto& p : {std::pair<uint16_t, size_t>{PKT_CAL_TX, 13}, {PKT_CMND, 4}, {PKT_TUNE, 4}, {PKT_TUNE_STS, 1}})
+  for (const auto& p : {std::pair<uint16_t, size_t>{PKT_CAL_TX, 13}, {PKT_CMND, 1}, {PKT_TUNE, 4}, {PKT_TUNE_STS, 1}})
     kf::iop_store_pkt(kf::IOP_STORE_C, p.first, kf::bytes(p.second, 0));
   report(127005);
   cal(10, 20, 30, 40);

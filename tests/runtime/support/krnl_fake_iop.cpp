@@ -131,7 +131,7 @@ void iop_store_pkt(iop_store s, uint16_t id, const bytes& data, uint8_t state, i
     ADD_FAILURE() << "packet " << id << " has no slot in store " << s;
     return;
   }
-  memcpy(data_of(s) + DEFS[s].lay.data + d->data_ofst, data.data(), std::min<size_t>(data.size(), d->size));
+  if (!data.empty()) memcpy(data_of(s) + DEFS[s].lay.data + d->data_ofst, data.data(), std::min<size_t>(data.size(), d->size));
   st->blocked = 0;
   st->state = state;
   st->stored = 1;
