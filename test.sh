@@ -175,7 +175,11 @@ ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
 # reach its power-up page.
 # Under ThreadSanitizer a signal reaches its handler only at the sanitizer's own points, never
 # inside the project's code: preemption at a safe point cannot be seen there, and its test runs
-# in the other two builds. The whole start sequence of the host program takes minutes there and
+# in the other two builds. As the handler then sees the context of the signal's arrival, not the
+# library call it is handed on in, a task thread there is switched out only in its sleep, at the
+# kernel's lock release or on the tick, so that a task spinning in its own code is not preempted
+# within a tick: the scheduler's two tests of a spinning task preempted (and of the budget lent
+# while it spins) run in the other two builds. The whole start sequence of the host program takes minutes there and
 # runs into the registry's lock time-outs: its tests (the start twice, and the demo unit made by
 # one start and booted by another, and the demo unit's repeated starts and power-key holds) run in
 # the other two builds, and the boot test (the same
@@ -199,7 +203,7 @@ ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
 tsan_options="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp:log_path=$PWD/build-tsan/sanitizer-reports/tsan"
 # The FAT data-card run's 1000 files and the task self-test's hold limit (processor time counted
 # in wall time) run in the other two builds.
-tsan_exclude='FatRunKindTest\.|TskSelfTest\.HoldLimit|IosimOnKernel\.EachKernelSecondCoversTheAirspeedsDistance|PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.|ChartPageTrainer\.ShwChrtOnTheNavigationMap'
+tsan_exclude='FatRunKindTest\.|TskSelfTest\.HoldLimit|IosimOnKernel\.EachKernelSecondCoversTheAirspeedsDistance|PlatThread\.PreemptionAtSafePointOnly|SchedTest\.HighPeriodicTaskPreemptsSpinningLowTaskWithinOneTick|SchedTest\.InheritanceAndBudgetLendingShowInMonitorWords|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.|ChartPageTrainer\.ShwChrtOnTheNavigationMap'
 # A unit slowed by this sanitizer on a busy machine has missed a bound of time now and then (a
 # second power-up that did not come up within its bound of the kernel's clock) where the same
 # test passed at its next run: a trainer test that fails here runs once more.
