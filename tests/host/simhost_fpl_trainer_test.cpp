@@ -206,20 +206,27 @@ const tsk_hdr_type tsk_iohub_d_hdr = {TSK_HDR_MAGIC, IOHUB_D_PROC, 1, IOHUB_D_TA
                                       "8.20au", "TEST", "ROUTE FIXTURE"};
 }
 
+namespace {
+// The copied unit as multi-function display 1, out of test mode, with the demo data card in the
+// first slot as run.sh gives it and none in the second; what the card's copy reported.
+std::error_code mfd1_with_the_demo_card() {
+  host_test::set_mfd1();
+  set_setting("TestMode", 0);
+  std::error_code card_ec;
+  fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, card_ec);
+  set_setting("DatacardIn", 1);
+  set_setting("DatacardIn2", 0);
+  return card_ec;
+}
+}  // namespace
+
 TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
   if (!have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
   ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
-  // The unit is multi-function display 1.
-  host_test::set_mfd1();
-  set_setting("TestMode", 0);
-  // The demo data card in the first slot, as run.sh gives it: the map of the page shows the
-  // route over the card's basemap.
-  std::error_code card_ec;
-  fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, card_ec);
+  // The map of the page shows the route over the card's basemap.
+  const std::error_code card_ec = mfd1_with_the_demo_card();
   ASSERT_FALSE(card_ec) << card_ec.message();
-  set_setting("DatacardIn", 1);
-  set_setting("DatacardIn2", 0);
 
   // A stand-in prediction tool in the working directory, so that the window offers its command.
   const fs::path tool = fs::current_path() / "satplan";
@@ -323,13 +330,8 @@ TEST(FplTrainer, TheStatusBoxShowsTheActiveLegFromAFixAtItsStart) {
   if (!have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
   ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
-  host_test::set_mfd1();
-  set_setting("TestMode", 0);
-  std::error_code card_ec;
-  fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, card_ec);
+  const std::error_code card_ec = mfd1_with_the_demo_card();
   ASSERT_FALSE(card_ec) << card_ec.message();
-  set_setting("DatacardIn", 1);
-  set_setting("DatacardIn2", 0);
   g_route_written.store(0);
   g_steps_done.store(false);
   g_gps.store(false);
