@@ -22,7 +22,7 @@
 #include "nav_intf_tst.h"
 #include "nav_cdi.h"
 #include "nav_ext_intf.h"
-#include "nav_hold.h"
+#include "nav_hold_leg.h"
 #include "nav_pt.h"
 #include "nav_geo.h"
 #include "nav_rte.h"
@@ -1911,8 +1911,8 @@ uint16_t hold_time_s() {
 
 // A hold to a manual termination at B, inbound 045 and right turns, after A to B (final course
 // 224.88 degrees): the advisory gives the teardrop entry with the inbound course from 10 s before
-// B, the hold begins over B (no turn anticipated) and counts its time, flying the inbound course
-// through B, and it waits for the pilot however long it lasts.
+// B, the hold begins over B (no turn anticipated) and counts its time, flying the teardrop's
+// outbound leg from B, and it waits for the pilot however long it lasts.
 TEST_F(nav_rte_fx, HoldToAManualTerminationIsEnteredByItsSectorAndWaits) {
   route({WPT_A, WPT_B, WPT_B});
   make_hold(x, 2, 13, 45, true, 60);
@@ -1938,9 +1938,13 @@ TEST_F(nav_rte_fx, HoldToAManualTerminationIsEnteredByItsSectorAndWaits) {
   EXPECT_EQ(1, n[818]) << "waits for the pilot";
   const uint32_t start = utl_get_le32(n + 240);
   EXPECT_EQ(kf::ms(), start);
-  EXPECT_NEAR(45.0, deg_of(f32_at(n, NAV_OFS_DTK)), 0.2) << "the inbound course (abeam, 200 m from B)";
-  EXPECT_NEAR(200.0f, f32_at(n, NAV_OFS_ATK), 1.0f);
-  EXPECT_NEAR(0.0f, f32_at(n, NAV_OFS_XTK), 1.0f);
+  // The teardrop's leg: outbound from B 30 degrees off the reciprocal on the holding side (195
+  // degrees) for a minute at 80 m/s; the aircraft 200 m past B on 224.88 lies 29.88 degrees right
+  // of it.
+  const double off = (az_ba + 180 - 195) * D2R;
+  EXPECT_NEAR(195.0, deg_of(f32_at(n, NAV_OFS_DTK)), 0.2) << "the teardrop's leg";
+  EXPECT_NEAR(4800 - 200 * std::cos(off), f32_at(n, NAV_OFS_ATK), 2.0f);
+  EXPECT_NEAR(200 * std::sin(off), f32_at(n, NAV_OFS_XTK), 2.0f);
   EXPECT_EQ(0u, hold_time_s());
   kf::set_ms(kf::ms() + 61000);
   EXPECT_EQ(61u, hold_time_s());
@@ -1976,6 +1980,175 @@ TEST_F(nav_rte_fx, HoldToAFixIsLeftAtTheFixAfterOneCircuit) {
   at(past_lat, past_lon, 45);
   EXPECT_EQ(3, n[NAV_OFS_ACTV_LEG]) << "B to C";
   EXPECT_EQ(0u, utl_get_le32(n + 240));
+}
+
+namespace {
+
+// A position (radians) of the map's pattern element k of block blk at byte at (start 52, end 60,
+// centre 72), in degrees.
+std::array<double, 2> elem_pt(const uint8_t* d, uint32_t blk, uint32_t k, uint32_t at) {
+  const uint8_t* e = d + blk + 84 * k;
+  return {f32_at(e, at) / D2R, f32_at(e, at + 4) / D2R};
+}
+
+// The point e metres east and n metres north of p (degrees) in the holding geometry's flat frame.
+std::array<double, 2> flat_ofst(const std::array<double, 2>& p, double e, double n) {
+  const double c = std::fmax(std::fabs(std::cos(p[0] * D2R)), 0.017);
+  return {p[0] + n / 6378137.0 / D2R, p[1] + e / (6378137.0 * c) / D2R};
+}
+
+struct hold_pt {
+  const char* what;
+  uint32_t seg_from;           // element of block 1740 the point is placed from
+  uint32_t at;                 // its start (52), end (60) or centre (72)
+  double azi, dist;            // the aircraft from that point (GeodSolve)
+  double trk;
+  double dtk, to_go, xtk;      // expected
+};
+
+}  // namespace
+
+// A hold to a manual termination at B, inbound 045 and right turns, joined from the south-west
+// (a direct entry), flown as its racetrack at 80 m/s with one-minute legs: turn 1 of 1527.887 m
+// about a centre abeam B to the right, the 4800 m outbound leg, turn 2, the inbound leg back to B,
+// and turn 1 again. The pattern is the holding geometry's in its flat frame around B; the map
+// reads it as two arcs and two lines at 1740, with the outbound length at 1392.
+TEST_F(nav_rte_fx, HoldIsFlownAsItsRacetrackOfTurnsAndLegs) {
+  double lat = 0, lon = 0;
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 225, 20000, &lat, &lon)) << "GeodSolve is not installed";
+  const std::array<double, 2> sw{lat, lon};
+  route({sw, WPT_B, WPT_B});
+  make_hold(x, 2, 13, 45, true, 60);
+  at(sw[0], sw[1], 45);
+  before(sw, WPT_B, 3000, 45);
+  ASSERT_EQ(1, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_NE(0xFF, n[1740]) << "the hold ahead is drawn from its pattern";
+  EXPECT_EQ(0, n[807]) << "a direct entry has no entry leg";
+  EXPECT_NEAR(3000.0f, f32_at(n, 164), 2.0f) << "the distance to the hold's fix";
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 45, 20, &lat, &lon));
+  at(lat, lon, 45);
+  ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]) << "the hold, over B";
+  EXPECT_EQ(NAV_HOLD_DIRECT, n[801]);
+
+  // The pattern against the flat frame: centre 1 and the end of turn 1 abeam B on 135, the
+  // inbound leg's start 4800 m back on 225, the end of the outbound leg abeam it.
+  const double r = 1527.887, len = 4800, q = std::sqrt(0.5);
+  const auto c1 = flat_ofst(WPT_B, r * q, -r * q), e1 = flat_ofst(WPT_B, 2 * r * q, -2 * r * q);
+  const auto in0 = flat_ofst(WPT_B, -len * q, -len * q);
+  const auto out1 = flat_ofst(in0, 2 * r * q, -2 * r * q);
+  const struct {
+    uint32_t k, at;
+    std::array<double, 2> want;
+  } pts[] = {{0, 52, WPT_B}, {0, 72, c1}, {0, 60, e1}, {1, 60, out1}, {2, 60, in0}, {3, 60, WPT_B}};
+  for (const auto& c : pts) {
+    const auto got = elem_pt(n, 1740, c.k, c.at);
+    EXPECT_LT(apart_m(got[0] * D2R, got[1] * D2R, c.want[0] * D2R, c.want[1] * D2R), 0.5) << c.k << "@" << c.at;
+  }
+  const uint8_t kinds[] = {16, 17, 16, 17};
+  for (uint32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(kinds[k], n[1740 + 84 * k + 25]) << k;
+    EXPECT_EQ(2, n[1740 + 84 * k + 27]) << "right turns";
+  }
+  EXPECT_NEAR(r, f32_at(n, 1740 + 68), 0.5);
+  EXPECT_NEAR(len, f32_at(n, 1392), 0.5);
+
+  // Along the pattern, each point placed with GeodSolve from the pattern's own points. The flat
+  // frame's radius of 6378137 m in both directions turns its courses by up to 0.26 degrees and
+  // shortens its legs by up to 4 m on the ellipsoid at 39 N.
+  const hold_pt legs[] = {
+      {"turn 1, a quarter in", 0, 72, 45, r, 135, 135, r * M_PI / 2, 0},
+      {"turn 1, 100 m inside", 0, 72, 45, r - 100, 135, 135, r * M_PI / 2, 100},
+      {"turn 1 passed: the outbound leg", 0, 60, 225, 10, 225, 225, len - 10, 0},
+      {"the outbound leg, 200 m inside the pattern (right)", 1, 60, 315, 200, 225, 225, 0, 200},
+      {"outbound passed: turn 2", 1, 60, 225, 10, 225, 225, r * M_PI - 10, 0},
+      {"turn 2, a half in", 2, 72, 225, r, 315, 315, r * M_PI / 2, 0},
+      {"turn 2 passed: the inbound leg", 2, 60, 45, 10, 45, 45, len - 10, 0},
+      {"inbound passed: turn 1 again", 3, 60, 45, 10, 45, 45, r * M_PI - 10, 0},
+  };
+  for (const hold_pt& c : legs) {
+    const auto from = elem_pt(n, 1740, c.seg_from, c.at);
+    ASSERT_TRUE(geo_tool("GeodSolve", from[0], from[1], c.azi, c.dist, &lat, &lon));
+    at(lat, lon, c.trk);
+    EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]) << c.what;
+    EXPECT_NEAR(c.dtk, std::remainder(deg_of(f32_at(n, NAV_OFS_DTK)), 360.0) + (c.dtk > 180 ? 360 : 0), 0.3) << c.what;
+    if (c.to_go > 0) {
+      EXPECT_NEAR(c.to_go, f32_at(n, NAV_OFS_ATK), 5.0) << c.what;
+    }
+    EXPECT_NEAR(c.xtk, f32_at(n, NAV_OFS_XTK), 2.0) << c.what;
+  }
+  EXPECT_EQ(1, n[818]) << "still waiting for the pilot";
+}
+
+// The pattern takes the wind (region 32812, with a true airspeed at 380): 20 m/s from the inbound
+// course at 80 m/s of airspeed gives 60 m/s inbound, 100 m/s outbound and in both turns, so
+// bank-limited turns of 2186.789 m and one-minute legs of 3600 m; a parallel entry's leg, flown
+// outbound along the inbound course, is drawn at 1404 while it is ahead.
+TEST_F(nav_rte_fx, HoldPatternTakesTheWindAndShowsItsEntry) {
+  double lat = 0, lon = 0;
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 90, 20000, &lat, &lon)) << "GeodSolve is not installed";
+  const std::array<double, 2> east{lat, lon};
+  route({east, WPT_B, WPT_B});
+  make_hold(x, 2, 12, 45, true, 60);   // right turns: arriving on 270, 135 degrees left of the
+  at(east[0], east[1], 270);           // inbound course, is a parallel entry
+  n[369] = 1;
+  put_f32_at(n, 380, 80.0f);
+  n[32812] = 1;
+  put_f32_at(n, 32816, float(45 * D2R));
+  put_f32_at(n, 32820, 20.0f);
+  kf::set_caller(NAVAPP_NAV_TASK);
+  utl_put_le32(n + NAV_OFS_UPDT, kf::ms());   // fresh, as the client reads it
+  kf::set_caller(NAVAPP_PVT_TASK);
+  before(east, WPT_B, 3000, 270);
+  EXPECT_NEAR(2186.789, f32_at(n, 1740 + 68), 0.5) << "turn 1";
+  EXPECT_NEAR(2186.789, f32_at(n, 1740 + 2 * 84 + 68), 0.5) << "turn 2";
+  EXPECT_NEAR(3600.0, f32_at(n, 1392), 0.5);
+  EXPECT_EQ(NAV_HOLD_PARALLEL, n[801]);
+  EXPECT_EQ(1, n[807]);
+  EXPECT_EQ(17, n[1404 + 25]) << "the entry's leg";
+  EXPECT_EQ(0xFF, n[1404 + 84 + 1]) << "and no more";
+  const auto e0 = elem_pt(n, 1404, 0, 60), in0 = elem_pt(n, 1740, 2, 60);
+  EXPECT_LT(apart_m(e0[0] * D2R, e0[1] * D2R, in0[0] * D2R, in0[1] * D2R), 0.5) << "to the inbound leg's start";
+
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 270, 10, &lat, &lon));
+  at(lat, lon, 270);
+  ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_NEAR(225.0, deg_of(f32_at(n, NAV_OFS_DTK)) + 360.0 * (deg_of(f32_at(n, NAV_OFS_DTK)) < 0), 0.2)
+      << "outbound along the inbound course";
+  EXPECT_NEAR(3600.0f, f32_at(n, NAV_OFS_ATK), 12.0f);
+}
+
+// A hold to an altitude (HA, 1000 m) climbs in the pattern and is left over its fix once the
+// aircraft is at the altitude, however short of a circuit; below it, it goes on holding.
+TEST_F(nav_rte_fx, HoldToAnAltitudeIsLeftAtTheFixOnceAtTheAltitude) {
+  route({WPT_A, WPT_B, WPT_B, WPT_C});
+  make_hold(x, 2, 11, 45, true, 60);
+  x[NAV_EXT_DONE] = 0;
+  put_f32_at(x + NAV_EXT_LEGS + NAV_EXT_LEG_SIZE * 2, NAV_EXT_L_ALT, 1000.0f);
+  x[NAV_EXT_DONE] = 1;
+  at(39, -95, 225);
+  double az_ba = 0, m = 0, lat = 0, lon = 0;
+  ASSERT_TRUE(geod_inverse(WPT_B[0], WPT_B[1], WPT_A[0], WPT_A[1], &az_ba, &m)) << "GeodSolve is not installed";
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], az_ba + 180, 200, &lat, &lon));
+  at(lat, lon, 225);
+  ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  const uint32_t start = kf::ms();
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 45, 100, &lat, &lon));   // past B inbound
+  auto over_b = [&](float alt) {
+    state_args a;
+    a.lat = lat * D2R;
+    a.lon = lon * D2R;
+    a.alt = alt;
+    a.trk = float(45 * D2R);
+    a.vel[0] = float(80 * std::sin(a.trk));
+    a.vel[1] = float(80 * std::cos(a.trk));
+    state_then_updt(a);
+  };
+  kf::set_ms(start + 600000);
+  over_b(990);
+  EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]) << "below the altitude, after two circuits' time";
+  kf::set_ms(start + 700000);
+  over_b(1000);
+  EXPECT_EQ(3, n[NAV_OFS_ACTV_LEG]) << "at it: B to C";
 }
 
 // ACTIVATE LEG on a hold flies a direct-to its fix from where the aircraft is (the go-from), and

@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "mth.h"
-#include "nav_hold.h"
+#include "nav_hold_leg.h"
 #include "nav_intf.h"
 #include "nav_intf_rqst.h"
 #include "nav_path.h"

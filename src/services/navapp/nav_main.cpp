@@ -12,7 +12,7 @@
 
 #include "mth.h"
 #include "nav_alrt.h"
-#include "nav_hold.h"
+#include "nav_hold_leg.h"
 #include "nav_intf_rqst.h"
 #include "nav_intf_tst.h"
 #include "nav_path.h"
@@ -56,6 +56,8 @@ enum : uint32_t {
   REF_FIX = 14924,       // no reference fix
   HAS_FIX = 676,         // 1 while the position task has a position
   DEAD_RECKONED = 817,   // 1 while that position is dead-reckoned
+  PAT_BLKS = 1404,       // the procedure-turn or hold entry's and the hold's pattern for the map
+  PAT_BLKS_SIZE = 672,
 };
 
 void* g_rgn;
@@ -97,6 +99,7 @@ void fill_no_nav(uint8_t* d) {
   d[NAV_OFS_SETUP] = 0;
   d[NAV_OFS_SCL_SEL] = SETUP_DFLT_SCL;
   d[STS_CODE] = STS_NONE;
+  memset(d + PAT_BLKS, 0xFF, PAT_BLKS_SIZE);   // no procedure-turn or holding pattern
   nav_intf_put_no_route(d + NAV_OFS_RTE_HDR, d + NAV_OFS_RTE_SYNC);
 }
 
@@ -332,10 +335,12 @@ void renew_mag_var(uint8_t* d, const double* p, uint32_t now) {
 // the next leg's once the active leg advanced.
 bool is_dead_reckoned(uint8_t fix) { return fix == PVT_DR_GPS || fix == PVT_DR_WAAS; }
 
-// The active route leg as the path: a hold's inbound course through its fix, a procedure turn's
-// segment, another leg's geodesic; false (no path) for a leg without two ends.
-bool leg_path(const uint8_t* d, float gs) {
+// The active route leg as the path: a hold's segment (its inbound course through its fix when it
+// has no pattern), a procedure turn's segment, another leg's geodesic; false (no path) for a leg
+// without two ends.
+bool leg_path(const uint8_t* d, float gs, float trk) {
   float a[2], b[2], inbound;
+  if (nav_hold_leg_path(d, trk)) return true;
   if (nav_hold_leg(d, d[NAV_OFS_ACTV_LEG], b, &inbound)) {
     nav_path_thru(b, inbound);
     return true;
@@ -349,10 +354,16 @@ bool leg_path(const uint8_t* d, float gs) {
   return true;
 }
 
+// The GPS altitude (m), not a number without one.
+float gps_alt() {
+  float alt = 0.0f;
+  return pvt_intf_get_gps_alt(&alt) ? alt : NAN;
+}
+
 // The along-track distance to go of the path flown (not a number without one).
 float fly_path(uint8_t* d, const double* p, float gs, float trk, uint32_t now) {
   nav_path_obs(d[NAV_OFS_MODE] == MODE_OBS, get_f32(d + OFS_OBS_TRUE));
-  if (d[NAV_OFS_RTE_STATE] == 1 && !leg_path(d, gs)) {
+  if (d[NAV_OFS_RTE_STATE] == 1 && !leg_path(d, gs, trk)) {
     nav_path_reset();
     return NAN;
   }
@@ -364,14 +375,16 @@ float fly_path(uint8_t* d, const double* p, float gs, float trk, uint32_t now) {
     nav_alrt_turn_begun(now);
   } else if (nav_path_own_crs(&dto_crs) && nav_rte_dto_seq(d, to_go, gs, dto_crs)) {
     nav_path_reset();   // the direct-to is done: the route's leg is the path
-  } else if (nav_hold_done(d, to_go, gs, now) && nav_rte_leave_leg(d)) {
+  } else if (nav_hold_done(d, p, gs, gps_alt(), now) && nav_rte_leave_leg(d)) {
     // the hold is left at its fix
+  } else if (nav_hold_leg_passed(d, to_go)) {
+    // the hold's next segment
   } else {
     const uint8_t pt = nav_pt_leg_passed(d, to_go);
     if (pt == NAV_PT_STAY || (pt == NAV_PT_DONE && !nav_rte_leave_leg(d))) return to_go;
   }
   nav_hold_updt(d, now);
-  if (!leg_path(d, gs)) return NAN;
+  if (!leg_path(d, gs, trk)) return NAN;
   return nav_path_updt(d, p, gs, trk, now);
 }
 
@@ -475,6 +488,7 @@ extern "C" bool nav_main_init(void) {
   nav_alrt_reset();
   nav_wind_reset();
   nav_pt_leg_reset();
+  nav_hold_leg_reset();
   memset(&g_var, 0, sizeof g_var);
   geo_mag_var_init();
   void* p = mem_usr_share_owner_map(&RGN_DESC);
@@ -508,6 +522,7 @@ extern "C" void nav_main_posn_updt(void) {
   const bool posn = pvt_intf_get_posn(0, p);
   const uint32_t now = tsk_usr_get_timer();
   const bool legs = nav_rte_read();
+  nav_hold_leg_prep(d, spd ? gs : 0.0f);
   {
     smphr40 s;
     if (legs) nav_rte_apply(d);
@@ -524,6 +539,7 @@ extern "C" void nav_main_posn_updt(void) {
       renew_mag_var(d, p, now);
       if (!spd) gs = trk = 0.0f;
       to_go = fly_path(d, p, gs, trk, now);
+      nav_hold_leg_blk(d, to_go);
       nav_rte_susp(d);
       nav_rte_turn_blk(d, gs);
       nav_scl_updt(d, p);

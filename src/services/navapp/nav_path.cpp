@@ -32,6 +32,10 @@ struct path_state {
   float from[2];
   bool crs_set;   // a direct-to with a course: the line through the waypoint on crs
   float crs;
+  bool arc;       // an arc about centre of radius r from `from` to tgt
+  bool right;
+  float centre[2];
+  float r;
 };
 path_state g_path;
 
@@ -87,7 +91,7 @@ extern "C" void nav_path_reset(void) {
 
 extern "C" bool nav_path_dto(uint8_t* d, const float* tgt, const double* here) {
   if (!is_posn(tgt)) return false;
-  g_path = {true, here != nullptr, {tgt[0], tgt[1]}, {0, 0}, false, 0.0f};
+  g_path = {true, here != nullptr, {tgt[0], tgt[1]}, {0, 0}, false, 0.0f, false, false, {0, 0}, 0.0f};
   if (here) {
     g_path.from[0] = static_cast<float>(here[0]);
     g_path.from[1] = static_cast<float>(here[1]);
@@ -115,15 +119,29 @@ extern "C" bool nav_path_crs_through(const double* p, float* crs) {
 }
 
 extern "C" void nav_path_thru(const float* fix, float crs) {
-  g_path = {true, true, {fix[0], fix[1]}, {fix[0], fix[1]}, true, crs};
+  g_path = {true, true, {fix[0], fix[1]}, {fix[0], fix[1]}, true, crs, false, false, {0, 0}, 0.0f};
 }
 
 extern "C" void nav_path_line(const float* from, const float* to) {
-  g_path = {true, true, {to[0], to[1]}, {from[0], from[1]}, false, 0.0f};
+  g_path = {true, true, {to[0], to[1]}, {from[0], from[1]}, false, 0.0f, false, false, {0, 0}, 0.0f};
+}
+
+extern "C" void nav_path_arc(const float* centre, float r, bool right, const float* from, const float* to) {
+  g_path = {true, true, {to[0], to[1]}, {from[0], from[1]}, false, 0.0f, true, right, {centre[0], centre[1]}, r};
+}
+
+// The course of an arc at the point whose radial from the centre is radial.
+static float arc_tangent(float radial) {
+  return mth_wrap_pi_s(radial + (g_path.right ? 0.5f : -0.5f) * float(M_PI));
 }
 
 // The final course of the path's own line, before OBS replaces it.
 static float own_final_crs() {
+  if (g_path.arc) {
+    float m, first, last;
+    nav_ell_inverse(g_path.tgt, g_path.centre, &m, &first, &last);
+    return arc_tangent(last);
+  }
   float leg_m, leg_az1, leg_final;
   nav_ell_inverse(g_path.tgt, g_path.from, &leg_m, &leg_az1, &leg_final);
   if (leg_m < NEAR_M) leg_final = 0;
@@ -134,6 +152,28 @@ extern "C" bool nav_path_own_crs(float* crs) {
   if (!g_path.dto || !g_path.from_set) return false;
   *crs = own_final_crs();
   return true;
+}
+
+// The arc's values abeam the aircraft at here: cross-track (positive right), distance to go
+// along the arc, the tangent course and its rate.
+static void arc_values(const float* here, float gs, float trk, float* xtk, float* to_go, float* dtk, float* dtk_rate,
+                       float* atk_rate) {
+  // Radials as seen at the centre (for the angle left) and at the aircraft (for the tangent).
+  float dc, radial_c, radial, m, e_radial, last;
+  nav_ell_inverse(here, g_path.centre, &dc, &radial_c, &radial);
+  nav_ell_inverse(g_path.tgt, g_path.centre, &m, &e_radial, &last);
+  const float s = g_path.right ? 1.0f : -1.0f;
+  if (dc < NEAR_M) radial = radial_c = e_radial;   // at the centre: abeam the end
+  *dtk = arc_tangent(radial);
+  *xtk = s * (g_path.r - dc);
+  // The angle left to turn, in the turn's sense: from a quarter turn past the end (overshot,
+  // negative) to one and three quarters before it.
+  float left = s * mth_wrap_pi_s(e_radial - radial_c);
+  if (left < -0.5f * float(M_PI)) left += 2.0f * float(M_PI);
+  *to_go = g_path.r * left;
+  const float along = gs * std::cos(trk - *dtk);
+  *dtk_rate = dc < NEAR_M ? 0.0f : s * along / dc;
+  *atk_rate = dc < NEAR_M ? -along : -along * g_path.r / dc;
 }
 
 extern "C" float nav_path_updt(uint8_t* d, const double* p, float gs, float trk, uint32_t stamp) {
@@ -148,9 +188,14 @@ extern "C" float nav_path_updt(uint8_t* d, const double* p, float gs, float trk,
   nav_ell_inverse(g_path.tgt, here, &dist, &brg, &arr);
   if (dist < NEAR_M) arr = leg_final;
 
-  float xtk, to_go;
-  offsets_at_wpt(dist, mth_wrap_pi_s(arr - leg_final), mean_radius(g_path.tgt[0]), &xtk, &to_go);
-  const float dtk = course_abeam(g_path.tgt, leg_final, to_go);
+  float xtk, to_go, dtk, dtk_rate = 0.0f, atk_rate;
+  if (g_path.arc && !g_obs.on) {
+    arc_values(here, gs, trk, &xtk, &to_go, &dtk, &dtk_rate, &atk_rate);
+  } else {
+    offsets_at_wpt(dist, mth_wrap_pi_s(arr - leg_final), mean_radius(g_path.tgt[0]), &xtk, &to_go);
+    dtk = course_abeam(g_path.tgt, leg_final, to_go);
+    atk_rate = -gs * std::cos(trk - dtk);
+  }
 
   put_f32(d + NAV_OFS_BRG, brg);
   put_f32(d + NAV_OFS_BRG_RATE, dist < NEAR_M ? 0.0f : gs * std::sin(trk - brg) / dist);
@@ -159,10 +204,10 @@ extern "C" float nav_path_updt(uint8_t* d, const double* p, float gs, float trk,
   put_f32(d + NAV_OFS_WPT_DST, dist);
   put_f32(d + NAV_OFS_WPT_DST_RATE, -gs * std::cos(brg - trk));
   put_f32(d + NAV_OFS_ATK, to_go);
-  put_f32(d + NAV_OFS_ATK_RATE, -gs * std::cos(trk - dtk));
+  put_f32(d + NAV_OFS_ATK_RATE, atk_rate);
   put_f32(d + NAV_OFS_DTK, dtk);
   put_f32(d + NAV_OFS_DTK_NOW, dtk);
-  put_f32(d + NAV_OFS_DTK_RATE, 0.0f);
+  put_f32(d + NAV_OFS_DTK_RATE, dtk_rate);
   put_f32(d + NAV_OFS_XTK, xtk);
   put_f32(d + NAV_OFS_XTK_RATE, gs * std::sin(trk - dtk));
   put_f32(d + NAV_OFS_LAT_ACC, LAT_ACC);

@@ -19,6 +19,10 @@ void nav_path_line(const float* from, const float* to);
 // The line through fix (radians) on the course crs (true, radians) as the path: a hold's
 // inbound course.
 void nav_path_thru(const float* fix, float crs);
+// The arc about centre (radians) of radius r (m) from `from` to `to`, turning right or left, as
+// the path: a turn of a holding pattern. Its values: the desired track the tangent abeam, the
+// cross-track the distance off the circle (positive right), the distance to go along the arc.
+void nav_path_arc(const float* centre, float r, bool right, const float* from, const float* to);
 // In OBS (on) the path is the line through its waypoint on the course crs (true, radians): the
 // waypoint stays, the course replaces the path's own; off, the path is its own again.
 void nav_path_obs(bool on, float crs);

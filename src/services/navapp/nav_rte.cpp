@@ -13,7 +13,7 @@
 #include "mth.h"
 #include "nav_ext_intf.h"
 #include "nav_geo.h"
-#include "nav_hold.h"
+#include "nav_hold_leg.h"
 #include "nav_pt_leg.h"
 #include "nav_intf.h"
 #include "nav_intf_rqst.h"
