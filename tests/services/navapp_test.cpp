@@ -1761,7 +1761,7 @@ TEST_F(nav_rte_fx, ObsCourseOffTheLegAsksToSetTheCourse) {
 
 // An enabled parallel track that cannot be flown on the active leg raises "PTK FAIL" once for
 // the leg and reason: a leg that does not end at a fix, a leg past the limit leg, an offset inside
-// the turn longer than the leg.
+// the turn longer than the leg; and it is switched off (2076 = 0) before any leg is flown offset.
 TEST_F(nav_rte_fx, ParallelTrackThatCannotBeFlownIsAlertedOnce) {
   route({WPT_A, WPT_B, WPT_C});
   at(39, -95, 225);
@@ -1770,22 +1770,91 @@ TEST_F(nav_rte_fx, ParallelTrackThatCannotBeFlownIsAlertedOnce) {
   at(39, -95, 225);
   ASSERT_EQ(1u, alerts_with(SYS_ALRT_PTK_INV_LEG)) << "legs of type 0 do not end at a fix";
   EXPECT_EQ("Parallel track unavailable: Invalid leg type.", desc_of(SYS_ALRT_PTK_INV_LEG));
+  EXPECT_EQ(0, n[NAV_OFS_PTK_ENBL]) << "and the parallel track switched off";
   clear_alert(SYS_ALRT_PTK_INV_LEG);
   at(39, -95, 225);
   EXPECT_EQ(0u, alerts_with(SYS_ALRT_PTK_INV_LEG)) << "once";
 
   for (uint32_t i = 0; i < 3; ++i) n[NAV_OFS_LEGS + NAV_LEG_SIZE * i + NAV_LEG_OFS_TYPE] = 17;   // TF
   n[14903] = 0;   // offsets end at the first leg
+  n[NAV_OFS_PTK_ENBL] = 1;
   at(39, -95, 225);
   EXPECT_EQ(1u, alerts_with(SYS_ALRT_PTK_PAST_IAF));
+  EXPECT_EQ(0, n[NAV_OFS_PTK_ENBL]);
+  EXPECT_EQ(0, n[NAV_OFS_LEGS + uint32_t{NAV_LEG_SIZE} + 22]) << "no leg was flown offset";
   n[14903] = 99;
   put_f32_at(n, NAV_OFS_PTK_OFST, -30000.0f);   // inside the left turn, beyond the 22.8 km leg
+  n[NAV_OFS_PTK_ENBL] = 1;
   at(39, -95, 225);
   EXPECT_EQ(1u, alerts_with(SYS_ALRT_PTK_BAD_GMTRY));
+  EXPECT_EQ(0, n[NAV_OFS_PTK_ENBL]);
+  EXPECT_EQ(0, n[NAV_OFS_LEGS + uint32_t{NAV_LEG_SIZE} + 22]) << "no leg was flown offset";
   put_f32_at(n, NAV_OFS_PTK_OFST, -1000.0f);
+  n[NAV_OFS_PTK_ENBL] = 1;
   const size_t k = kf::alerts().size();
   at(39, -95, 225);
   EXPECT_EQ(k, kf::alerts().size()) << "a feasible offset raises nothing";
+  EXPECT_EQ(1, n[NAV_OFS_PTK_ENBL]);
+}
+
+// A parallel track 1000 m right of A to B to C (legs ending at fixes, no approach) is flown on the
+// offset legs: A to B's end moved onto the bisector of the 89.88-degree left turn at B, where the
+// two offset tracks meet (1000 / cos(44.94) m on 269.94 from B), B to C's end square to its
+// course at C. On the last offset leg "PTK terminating" counts down to the point the offset's
+// distance short of its end, where the parallel track ends, switched off without an alert, and
+// the legs have their own ends again.
+TEST_F(nav_rte_fx, ParallelTrackIsFlownOnTheOffsetLegsAndEndsBeforeTheLast) {
+  route({WPT_A, WPT_B, WPT_C});
+  x[NAV_EXT_DONE] = 0;
+  for (uint32_t i = 0; i < 3; ++i) x[NAV_EXT_LEGS + NAV_EXT_LEG_SIZE * i + NAV_EXT_L_TYPE] = 17;   // TF
+  x[NAV_EXT_APPR_LEG] = 255;
+  x[NAV_EXT_DONE] = 1;
+  at(39, -95, 225);
+  ASSERT_EQ(1, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(2, n[14903]) << "offsets up to the last leg";
+  n[NAV_OFS_PTK_ENBL] = 1;
+  put_f32_at(n, NAV_OFS_PTK_OFST, 1000.0f);
+  at(39, -95, 225);   // checked
+  double az_ab = 0, m_ab = 0, az_ba = 0, lat = 0, lon = 0, mid_lat = 0, mid_lon = 0;
+  ASSERT_TRUE(geod_inverse(WPT_A[0], WPT_A[1], WPT_B[0], WPT_B[1], &az_ab, &m_ab)) << "GeodSolve is not installed";
+  ASSERT_TRUE(geod_inverse(WPT_B[0], WPT_B[1], WPT_A[0], WPT_A[1], &az_ba, &m_ab));
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_A[0], WPT_A[1], az_ab, m_ab / 2, &mid_lat, &mid_lon));
+  double az_mb = 0, m = 0;
+  ASSERT_TRUE(geod_inverse(mid_lat, mid_lon, WPT_B[0], WPT_B[1], &az_mb, &m));
+  ASSERT_TRUE(geo_tool("GeodSolve", mid_lat, mid_lon, az_mb + 90, 1000, &lat, &lon));
+  at(lat, lon, 225);
+  EXPECT_EQ(1, n[NAV_OFS_LEGS + uint32_t{NAV_LEG_SIZE} + 22]) << "A to B flown offset";
+  EXPECT_EQ(1, n[NAV_OFS_LEGS + 2u * NAV_LEG_SIZE + 22]) << "B to C flown offset";
+  EXPECT_NEAR(0.0f, f32_at(n, NAV_OFS_XTK), 3.0f) << "on the offset track";
+  EXPECT_NEAR(0.0, std::remainder(deg_of(f32_at(n, NAV_OFS_DTK)) - 224.9414, 360.0), 0.02) << "as abeam on A to B";
+  const double fin_b = az_ba + 180, turn = std::remainder(135.0 - fin_b, 360.0);
+  ASSERT_NEAR(-89.883, turn, 0.001);
+  double want_lat = 0, want_lon = 0;
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 135 + (180 - turn) / 2, 1000 / std::cos(turn / 2 * D2R),
+                       &want_lat, &want_lon));
+  const uint8_t* l1 = n + NAV_OFS_LEGS + NAV_LEG_SIZE;
+  EXPECT_LT(apart_m(f32_at(l1, 56), f32_at(l1, 60), want_lat * D2R, want_lon * D2R), 2.0) << "the offset turn";
+  EXPECT_LT(apart_m(f32_at(l1, 56), f32_at(l1, 60), f32_at(l1, NAV_LEG_SIZE + 48), f32_at(l1, NAV_LEG_SIZE + 52)), 0.01)
+      << "B to C starts there";
+
+  double az_cb = 0, m_bc = 0, end_lat = 0, end_lon = 0;
+  ASSERT_TRUE(geod_inverse(WPT_C[0], WPT_C[1], WPT_B[0], WPT_B[1], &az_cb, &m_bc));
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_C[0], WPT_C[1], az_cb + 180 + 90, 1000, &end_lat, &end_lon));
+  ASSERT_TRUE(geo_tool("GeodSolve", end_lat, end_lon, az_cb, 1400, &lat, &lon));
+  at(lat, lon, az_cb + 180);
+  ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_NEAR(1400.0f, f32_at(n, NAV_OFS_ATK), 3.0f);
+  EXPECT_EQ(5, n[508]) << "\"PTK terminating\"";
+  EXPECT_NEAR(5.0f, f32_at(n, 500), 0.05f) << "(1400 - 1000) m at 80 m/s";
+  ASSERT_TRUE(geo_tool("GeodSolve", end_lat, end_lon, az_cb, 990, &lat, &lon));
+  at(lat, lon, az_cb + 180);
+  EXPECT_EQ(0, n[NAV_OFS_PTK_ENBL]) << "ended";
+  for (uint16_t id : {SYS_ALRT_PTK_BAD_GMTRY, SYS_ALRT_PTK_INV_LEG, SYS_ALRT_PTK_PAST_IAF}) EXPECT_EQ(0u, alerts_with(id));
+  at(lat, lon, az_cb + 180);
+  const uint8_t* l2 = n + NAV_OFS_LEGS + 2u * NAV_LEG_SIZE;
+  EXPECT_EQ(0, l2[22]);
+  EXPECT_LT(apart_m(f32_at(l2, 56), f32_at(l2, 60), WPT_C[0] * D2R, WPT_C[1] * D2R), 0.5) << "C again";
+  EXPECT_NEAR(1000.0f, f32_at(n, NAV_OFS_XTK), 3.0f) << "1000 m right of B to C";
 }
 
 // A leg that ends where the pilot says (VM here) suspends the sequencing when it becomes active

@@ -38,7 +38,9 @@ enum : uint32_t {
   OFS_OBS_TRUE = 660,
   STS_ARRIVING = 0,
   STS_NONE = 4,
+  STS_PTK_END = 5,
   STS_TURN_NOW = 7,
+  LEG_OFS_PTK = 22,
   STS_TURN_AHEAD = 8,
   SUB_NEXT_DTK = 0,
   SUB_LEFT = 1,
@@ -74,6 +76,7 @@ struct alert_want {
   bool ptk_check;          // an enabled parallel track on the active leg
   uint8_t ptk_leg;
   float ptk_ofst;
+  bool ptk_end;            // the parallel track has ended
 };
 
 // What was told to the alert service.
@@ -86,6 +89,7 @@ struct alert_told {
   bool ptk;
   uint8_t ptk_leg;
   uint8_t ptk_result;
+  bool ptk_ok;             // found feasible since it was enabled
 };
 
 turn_state g_turn;
@@ -160,7 +164,7 @@ void want_set_crs(const uint8_t* d, float var) {
 }
 
 void want_ptk(const uint8_t* d) {
-  if (!d[NAV_OFS_PTK_ENBL] || d[NAV_OFS_RTE_STATE] != RTE_ACTV) return;
+  if (!d[NAV_OFS_PTK_ENBL] || d[NAV_OFS_RTE_STATE] != RTE_ACTV || g_want.ptk_end) return;
   g_want.ptk_check = true;
   g_want.ptk_leg = d[NAV_OFS_ACTV_LEG];
   g_want.ptk_ofst = get_f32(d + NAV_OFS_PTK_OFST);
@@ -188,18 +192,40 @@ uint16_t ptk_alert(uint8_t result) {
   }
 }
 
-void post_ptk() {
+// The parallel track checked on the active leg: true when it cannot be flown (told once).
+bool post_ptk() {
   if (!g_want.ptk_check) {
     g_told.ptk = false;
-    return;
+    g_told.ptk_ok = false;
+    return false;
   }
   nav_intf_is_attached();   // the check reads the region through the client's mapping
   const uint8_t r = nav_ptk_chk(g_want.ptk_leg, g_want.ptk_ofst);
-  if (r == NAV_PTK_OK || (g_told.ptk && g_told.ptk_leg == g_want.ptk_leg && g_told.ptk_result == r)) return;
+  if (r == NAV_PTK_OK) {
+    g_told.ptk_ok = true;
+    return false;
+  }
+  g_told.ptk_ok = false;
+  if (g_told.ptk && g_told.ptk_leg == g_want.ptk_leg && g_told.ptk_result == r) return true;
   g_told.ptk = true;
   g_told.ptk_leg = g_want.ptk_leg;
   g_told.ptk_result = r;
   raise(ptk_alert(r), nullptr);
+  return true;
+}
+
+// On the last offset leg of a parallel track (its flag set, the next leg's not): the seconds
+// until the aircraft is the offset's distance short of its end, where the track ends.
+bool ptk_ending(const uint8_t* d, float to_go, float gs, float* secs) {
+  const uint32_t a = d[NAV_OFS_ACTV_LEG];
+  const uint8_t cnt = d[NAV_OFS_LEG_CNT];
+  if (!d[NAV_OFS_PTK_ENBL] || d[NAV_OFS_RTE_STATE] != RTE_ACTV || a >= cnt || a >= NAV_LEG_MAX) return false;
+  const uint8_t* l = d + NAV_OFS_LEGS + NAV_LEG_SIZE * a;
+  if (!l[LEG_OFS_PTK] || (a + 1 < cnt && a + 1 < NAV_LEG_MAX && l[uint32_t{NAV_LEG_SIZE} + LEG_OFS_PTK])) return false;
+  const float left = to_go - std::fabs(get_f32(d + NAV_OFS_PTK_OFST));
+  *secs = gs >= MIN_GS ? left / gs : NAV_INVALID_F;
+  if (left <= 0.0f) g_want.ptk_end = true;
+  return true;
 }
 
 }  // namespace
@@ -229,8 +255,14 @@ extern "C" void nav_alrt_sts(uint8_t* d, float to_go, float gs, float var, uint3
   }
   want_arrival(d);
   want_set_crs(d, var);
+  float ptk_secs;
+  const bool ptk_last = ptk_ending(d, to_go, gs, &ptk_secs);
   want_ptk(d);
 
+  if (ptk_last && !g_want.ptk_end && ptk_secs <= AHEAD_S) {
+    put_sts(d, STS_PTK_END, NAV_INVALID_F, std::fmax(ptk_secs, 0.0f), 0);
+    return;
+  }
   if (g_turn.begun && now - g_turn.begun_ms < TURN_NOW_MS) {
     put_sts(d, STS_TURN_NOW, mth_wrap_pi_s(g_turn.crs - var), 0.0f, g_turn.sub);
     return;
@@ -263,7 +295,9 @@ extern "C" void nav_alrt_sts(uint8_t* d, float to_go, float gs, float var, uint3
   put_sts(d, STS_NONE, NAV_INVALID_F, NAV_INVALID_F, 0);
 }
 
-extern "C" void nav_alrt_post(void) {
+extern "C" bool nav_alrt_ptk_ok(void) { return g_told.ptk_ok; }
+
+extern "C" bool nav_alrt_post(void) {
   if (g_want.arrival) {
     g_want.arrival = false;
     SYS_pvg_alrt_clr(SYS_ALRT_ARRVL_WPT);   // an earlier waypoint's, not viewed
@@ -285,5 +319,9 @@ extern "C" void nav_alrt_post(void) {
     g_told.set_crs = true;
     g_told.set_crs_deg = g_want.set_crs_deg;
   }
-  post_ptk();
+  if (g_want.ptk_end) {   // ended as planned: no check, no alert
+    g_told.ptk_ok = false;
+    return true;
+  }
+  return post_ptk();
 }

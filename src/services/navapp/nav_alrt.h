@@ -15,6 +15,10 @@ void nav_alrt_turn_begun(uint32_t now);
 // a number without a path), gs the ground speed (m/s), var the east variation that turns true
 // courses into the pilot's; and which alerts the cycle wants. The caller holds semaphore 40.
 void nav_alrt_sts(uint8_t* d, float to_go, float gs, float var, uint32_t now);
-// Raises and clears the alerts that the last advisory asked for; semaphore 40 not held.
-void nav_alrt_post(void);
+// Raises and clears the alerts that the last advisory asked for; semaphore 40 not held. True
+// when the parallel track is to be switched off: it cannot be flown (PTK FAIL), or it has ended
+// where the offset legs end.
+bool nav_alrt_post(void);
+// True once the enabled parallel track has been found feasible (its offsets may be flown).
+bool nav_alrt_ptk_ok(void);
 }

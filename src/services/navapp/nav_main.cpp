@@ -5,7 +5,8 @@
 // synchronisation record of tag 9004, follows the position task's solution (ground speed and
 // track, magnetic variation, the local east and north factors), flies the direct-to, the active
 // flight plan with its holds or the OBS course, publishes the advisory and raises the alerts of
-// the flight, fills the ground-speed sectors from its ground speed and track, and has the map
+// the flight, flies a parallel track and switches it off where it cannot be flown or ends, fills
+// the ground-speed sectors from its ground speed and track, and has the map
 // task draw its views again when the route it flies changes.
 #include <cmath>
 #include <cstring>
@@ -396,22 +397,23 @@ enum : uint32_t {
 };
 
 // What the route layer of a map shows of the navigation: the route state, the active leg, the
-// leg count, the direct-to waypoint and the mode.
+// leg count, the direct-to waypoint, the mode and the parallel track.
 struct route_shown {
-  uint8_t state, leg, cnt, mode;
+  uint8_t state, leg, cnt, mode, ptk;
   uint32_t dto;
 };
 route_shown g_shown;
 
 route_shown shown_of(const uint8_t* d) {
-  return {d[NAV_OFS_RTE_STATE], d[NAV_OFS_ACTV_LEG], d[NAV_OFS_LEG_CNT], d[NAV_OFS_MODE],
+  return {d[NAV_OFS_RTE_STATE], d[NAV_OFS_ACTV_LEG], d[NAV_OFS_LEG_CNT], d[NAV_OFS_MODE], d[NAV_OFS_PTK_ENBL],
           utl_get_le32(d + NAV_OFS_DTO_WPT)};
 }
 
 // A change of what the maps show of the route has them drawn again: a map drawn before the plan
 // became active (or before its leg advanced) would show it as it was until something else moved.
 bool same_shown(const route_shown& a, const route_shown& b) {
-  return a.state == b.state && a.leg == b.leg && a.cnt == b.cnt && a.mode == b.mode && a.dto == b.dto;
+  return a.state == b.state && a.leg == b.leg && a.cnt == b.cnt && a.mode == b.mode && a.ptk == b.ptk &&
+         a.dto == b.dto;
 }
 
 void tell_map(const uint8_t* d) {
@@ -538,6 +540,7 @@ extern "C" void nav_main_posn_updt(void) {
       renew_factors(d, p[0]);
       renew_mag_var(d, p, now);
       if (!spd) gs = trk = 0.0f;
+      nav_rte_ptk(d, nav_alrt_ptk_ok());
       to_go = fly_path(d, p, gs, trk, now);
       nav_hold_leg_blk(d, to_go);
       nav_rte_susp(d);
@@ -550,7 +553,10 @@ extern "C" void nav_main_posn_updt(void) {
     nav_alrt_sts(d, to_go, gs, pilot_var(d), now);
     tell_map(d);
   }
-  nav_alrt_post();
+  if (nav_alrt_post()) {   // the parallel track is off: the next cycle flies the legs' own ends
+    smphr40 s;
+    d[NAV_OFS_PTK_ENBL] = 0;
+  }
 }
 
 extern "C" void nav_main_tick(void) {

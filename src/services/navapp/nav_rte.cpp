@@ -4,9 +4,11 @@
 // course correction), its count and its missed-approach leg. A plan that appears while nothing
 // is flown becomes the active route with its second waypoint ahead; the active leg advances one
 // leg a cycle when the turn into the next leg begins (anticipation r tan(|turn| / 2), turns of
-// more than 120 degrees flown over), never past the last leg, in OBS or while suspended.
+// more than 120 degrees flown over), never past the last leg, in OBS or while suspended. With a
+// parallel track the legs it is flown on carry their offset ends; the digest keeps their own.
 #include "nav_rte.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -55,6 +57,11 @@ enum : uint32_t {
   TURN_RIGHT = 2,
   NAV_LEG_OFS_IDENT = 8,   // the waypoint's ident text
   NAV_IDENT_LEN = 12,
+  OFS_PTK_LMT = 14903,     // the last leg a parallel track may be flown on
+  LEG_OFS_PTK = 22,        // the leg is flown offset
+  LEG_DF = 6,
+  LEG_IF = 14,
+  LEG_TF = 17,
 };
 constexpr float FLY_OVER = 120.0f * float(M_PI) / 180.0f;
 
@@ -185,6 +192,8 @@ extern "C" void nav_rte_apply(uint8_t* d) {
   d[NAV_OFS_LEG_CNT] = cnt;
   d[OFS_MAP_LEG] = g_dgst.map_leg;
   d[OFS_FAF_LEG] = g_dgst.map_leg != NO_APPR && g_dgst.map_leg > 0 ? uint8_t(g_dgst.map_leg - 1) : uint8_t{NO_APPR};
+  // A parallel track ends at the approach's first fix, else at the plan's last.
+  d[OFS_PTK_LMT] = g_dgst.appr_leg < cnt ? g_dgst.appr_leg : uint8_t(cnt ? cnt - 1 : 0);
   utl_put_le32(d + OFS_RNWY_ELEV, g_dgst.rnwy_elev);
   utl_put_le32(d + NAV_OFS_DEST_ID, g_dgst.dest);
   d[NAV_OFS_CHG] = static_cast<uint8_t>(d[NAV_OFS_CHG] + 1);
@@ -353,6 +362,68 @@ extern "C" bool nav_rte_leave_leg(uint8_t* d) {
   if (d[NAV_OFS_RTE_STATE] != RTE_ACTV || n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return false;
   set_actv(d, static_cast<uint8_t>(n + 1));
   return true;
+}
+
+namespace {
+
+bool fix_term(uint8_t type) { return type == LEG_DF || type == LEG_IF || type == LEG_TF; }
+
+// Position p moved o metres square to the course crs (right for o > 0).
+void move_square(float* p, float crs, float o) {
+  float out[2];
+  nav_ell_direct(out, p, std::fabs(o), mth_wrap_pi_s(crs + (o > 0 ? 0.5f : -0.5f) * float(M_PI)));
+  memcpy(p, out, sizeof out);
+}
+
+// The vertex v of the turn from a leg of final course fin into one of initial course next moved
+// to where the two tracks offset by o meet: on the turn's bisector, o / cos(turn / 2) away.
+void move_to_offset_turn(float* v, float fin, float next, float o) {
+  const float turn = mth_wrap_pi_s(next - fin), c = std::cos(turn * 0.5f);
+  if (c < 0.5f) {   // beyond 120 degrees the check refuses the offset: square to the leg
+    move_square(v, fin, o);
+    return;
+  }
+  float crs = next + (float(M_PI) - turn) * 0.5f;
+  if (o < 0) crs += float(M_PI);
+  float out[2];
+  nav_ell_direct(out, v, std::fabs(o) / c, mth_wrap_pi_s(crs));
+  memcpy(v, out, sizeof out);
+}
+
+}  // namespace
+
+extern "C" void nav_rte_ptk(uint8_t* d, bool ok) {
+  const uint8_t cnt = std::min<uint8_t>(d[NAV_OFS_LEG_CNT], g_dgst.have ? g_dgst.cnt : 0);
+  for (uint32_t i = 0; i < cnt; ++i) {   // every leg its own ends
+    uint8_t* l = leg_at(d, i);
+    memcpy(l + NAV_LEG_OFS_START, g_dgst.legs + NAV_EXT_LEG_SIZE * i + NAV_LEG_OFS_START, 16);
+    l[LEG_OFS_PTK] = 0;
+  }
+  const float o = f32(d + NAV_OFS_PTK_OFST);
+  const uint32_t a = d[NAV_OFS_ACTV_LEG];
+  if (!ok || !d[NAV_OFS_PTK_ENBL] || d[NAV_OFS_RTE_STATE] != RTE_ACTV || d[NAV_OFS_MODE] == MODE_OBS || a >= cnt ||
+      !std::isfinite(o) || o == 0.0f)
+    return;
+  uint32_t end = a;
+  while (end < cnt && end <= d[OFS_PTK_LMT] && fix_term(leg_at(d, end)[NAV_LEG_OFS_TYPE])) ++end;
+  for (uint32_t i = a; i < end; ++i) {
+    uint8_t* l = leg_at(d, i);
+    const uint8_t* own = g_dgst.legs + NAV_EXT_LEG_SIZE * i;
+    float first, last, start[2], stop[2];
+    if (!leg_courses(own, &first, &last)) return;
+    leg_ends(own, start, stop);
+    float prev_first, prev_last, next_first, next_last;
+    const bool prev = i > 0 && fix_term(leg_at(d, i - 1)[NAV_LEG_OFS_TYPE]) &&
+                      leg_courses(g_dgst.legs + NAV_EXT_LEG_SIZE * (i - 1), &prev_first, &prev_last);
+    const bool next = i + 1 < end && leg_courses(g_dgst.legs + NAV_EXT_LEG_SIZE * (i + 1), &next_first, &next_last);
+    if (prev) move_to_offset_turn(start, prev_last, first, o);
+    else move_square(start, first, o);
+    if (next) move_to_offset_turn(stop, last, next_first, o);
+    else move_square(stop, last, o);
+    memcpy(l + NAV_LEG_OFS_START, start, 8);
+    memcpy(l + NAV_LEG_OFS_END, stop, 8);
+    l[LEG_OFS_PTK] = 1;
+  }
 }
 
 extern "C" uint8_t nav_rte_appr_leg(void) { return g_dgst.have ? g_dgst.appr_leg : uint8_t{NO_APPR}; }

@@ -55,6 +55,12 @@ bool nav_rte_wpt_ident(const uint8_t* d, uint8_t n, char* out13);
 // anticipation distance (20), the radius (44), the inbound course's sine and cosine (80, 84),
 // the turn's centre (112) and its vertex, the leg's end (120); not valid without such a turn.
 void nav_rte_turn_blk(uint8_t* d, float gs);
+// The parallel track: with it on (2076) and checked (ok), on the route and not in OBS, the
+// legs from the active one on that end at a fix, up to the limit leg (14903), are flown offset by
+// 2080 metres (positive right): each end moved to where the offset tracks of the leg and the next
+// meet, the first start and the last end moved square to their courses, and their parallel-track
+// flag (+22) set. Otherwise every leg has its own ends again.
+void nav_rte_ptk(uint8_t* d, bool ok);
 // The digest's first leg of the approach part (255 without a digest).
 uint8_t nav_rte_appr_leg(void);
 // The digest's origin and destination positions (radians; not positions when there are none):
