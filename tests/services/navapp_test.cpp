@@ -2114,10 +2114,9 @@ TEST_F(nav_rte_fx, HoldIsFlownAsItsRacetrackOfTurnsAndLegs) {
     EXPECT_LT(apart_m(got[0] * D2R, got[1] * D2R, c.want[0] * D2R, c.want[1] * D2R), 0.5) << c.k << "@" << c.at;
   }
   const uint8_t kinds[] = {16, 17, 16, 17};
-  for (uint32_t k = 0; k < 4; ++k) {
-    EXPECT_EQ(kinds[k], n[1740 + 84 * k + 25]) << k;
-    EXPECT_EQ(2, n[1740 + 84 * k + 27]) << "right turns";
-  }
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(kinds[k], n[1740 + 84 * k + 25]) << k;
+  EXPECT_EQ(2, n[1740 + 27]) << "turn 1 right";
+  EXPECT_EQ(2, n[1740 + 2 * 84 + 27]) << "turn 2 right";
   EXPECT_NEAR(r, f32_at(n, 1740 + 68), 0.5);
   EXPECT_NEAR(len, f32_at(n, 1392), 0.5);
 
@@ -2392,8 +2391,9 @@ TEST_F(nav_rte_fx, GoAroundActivatesTheLegAfterTheMissedApproachPoint) {
 }
 
 // A procedure turn at B (course 045, right) after A to B is entered over B and flown segment by
-// segment through the points of its geometry at 80 m/s (B, P1, P3, P5, P2), each left over its
-// end; past P2 the next leg (B to C) is active.
+// segment through the points of its geometry at 80 m/s (B, P1, P3, P5, P2), the turn from P3 to
+// P5 as its arc about P4, each left over its end; past P2 the next leg (B to C) is active. The map
+// reads the pattern at 1404 while the turn is next or flown.
 TEST_F(nav_rte_fx, ProcedureTurnIsFlownThroughItsPointsThenTheNextLeg) {
   route({WPT_A, WPT_B, WPT_B, WPT_C});
   x[NAV_EXT_DONE] = 0;
@@ -2412,13 +2412,23 @@ TEST_F(nav_rte_fx, ProcedureTurnIsFlownThroughItsPointsThenTheNextLeg) {
   nav_pt_calc_geom(80, n + NAV_OFS_LEGS + NAV_LEG_SIZE * 2, 0x102, 0x102, nullptr, &g);
   kf::set_caller(NAVAPP_PVT_TASK);
   const float* pts[] = {g.fix, g.p1, g.p3, g.p5, g.p2};
-  // 50 m past the end of segment k on its own course.
+  // 50 m past the end of segment k on its own course (the turn's: square to P4's radial).
   auto past = [&](uint32_t k) {
     float dist, az1, az2, out[2];
-    nav_ell_inverse(pts[k + 1], pts[k], &dist, &az1, &az2);
+    if (k == 2) {
+      nav_ell_inverse(pts[3], g.p4, &dist, &az1, &az2);
+      az2 += float(M_PI / 2);
+    } else {
+      nav_ell_inverse(pts[k + 1], pts[k], &dist, &az1, &az2);
+    }
     nav_ell_direct(out, pts[k + 1], 50.0f, az2);
     at(out[0] / D2R, out[1] / D2R, az2 / D2R);
   };
+  EXPECT_EQ(17, n[1404 + 25]) << "the turn ahead drawn from the navigation's pattern";
+  EXPECT_EQ(16, n[1404 + 2 * 84 + 25]);
+  EXPECT_EQ(2, n[1404 + 2 * 84 + 27]);
+  EXPECT_NEAR(g.radius, f32_at(n, 1404 + 2 * 84 + 68), 0.01);
+  EXPECT_EQ(0, n[801]);
   double az_ba = 0, m = 0, lat = 0, lon = 0;
   ASSERT_TRUE(geod_inverse(WPT_B[0], WPT_B[1], WPT_A[0], WPT_A[1], &az_ba, &m)) << "GeodSolve is not installed";
   ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], az_ba + 180, 200, &lat, &lon));
@@ -2432,6 +2442,17 @@ TEST_F(nav_rte_fx, ProcedureTurnIsFlownThroughItsPointsThenTheNextLeg) {
     ASSERT_GT(len, 300.0f) << "segment " << k;
     EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]) << "before the end of segment " << k;
     EXPECT_NEAR(len, f32_at(n, NAV_OFS_WPT_DST), k == 0 ? 201.0f : 51.0f) << "segment " << k;
+    EXPECT_EQ(1, n[801]) << "flown";
+    if (k == 2) {
+      // Half-way round: on the circle about P4, the course square to c (045 + 90).
+      float dist, az1, az2, half[2];
+      nav_ell_inverse(pts[2], g.p4, &dist, &az1, &az2);
+      nav_ell_direct(half, g.p4, g.radius, az1 + float(M_PI / 2));
+      at(half[0] / D2R, half[1] / D2R, 135);
+      EXPECT_NEAR(0.0, std::remainder(deg_of(f32_at(n, NAV_OFS_DTK)) - 135.0, 360.0), 0.3);
+      EXPECT_NEAR(0.0f, f32_at(n, NAV_OFS_XTK), 2.0f);
+      EXPECT_NEAR(g.radius * M_PI / 2, f32_at(n, NAV_OFS_ATK), 5.0f);
+    }
     past(k);
   }
   EXPECT_EQ(3, n[NAV_OFS_ACTV_LEG]) << "past P2: B to C";

@@ -19,6 +19,7 @@
 #include "mth.h"
 #include "nav_geo.h"
 #include "nav_hold.h"
+#include "nav_pat_elem.h"
 #include "nav_path.h"
 #include "nav_intf.h"
 #include "nav_intf_rqst.h"
@@ -40,22 +41,6 @@ enum : uint32_t {
   RTE_ACTV = 1,
   LEG_HF = 12,
   LEG_ALT = 40,        // f32: the altitude an HA leg climbs to (m)
-  // The pattern for the map: 84-byte elements, the entry's from 1404, the racetrack's from 1740.
-  OFS_ENTRY_BLK = 1404,
-  OFS_HOLD_BLK = 1740,
-  ELEM_SIZE = 84,
-  ENTRY_BLK_SIZE = 4 * ELEM_SIZE,
-  HOLD_BLK_SIZE = 4 * ELEM_SIZE,
-  ELEM_USED = 1,       // 0xFF: no element
-  ELEM_KIND = 25,      // 16 an arc, else a line
-  ELEM_DIR = 27,       // 2 right, 1 left
-  ELEM_START = 52,
-  ELEM_END = 60,
-  ELEM_RADIUS = 68,
-  ELEM_CENTRE = 72,
-  ELEM_ARC = 16,
-  ELEM_LINE = 17,
-  BLK_EMPTY = 0xFF,
   OFS_ENTRY_MODE = 801,
   OFS_ENTRY_ON = 807,
   OFS_DIST_TO_FIX = 164,
@@ -187,14 +172,8 @@ uint8_t first_seg(uint8_t entry) { return entry == NAV_HOLD_DIRECT ? uint8_t{SEG
 
 // An element of the map's pattern from a segment.
 void put_elem(uint8_t* e, const hold_seg& s, bool right) {
-  memset(e, 0, ELEM_SIZE);
-  e[ELEM_KIND] = s.arc ? ELEM_ARC : ELEM_LINE;
-  e[ELEM_DIR] = right ? TURN_RIGHT : TURN_LEFT;
-  memcpy(e + ELEM_START, s.from, 8);
-  memcpy(e + ELEM_END, s.to, 8);
-  if (!s.arc) return;
-  put_f32(e + ELEM_RADIUS, s.r);
-  memcpy(e + ELEM_CENTRE, s.centre, 8);
+  if (s.arc) nav_pat_arc(e, s.centre, s.r, right, s.from, s.to);
+  else nav_pat_line(e, s.from, s.to);
 }
 
 // Where p (radians) lies from the fix on the inbound course: the distance past the fix and off
@@ -335,19 +314,18 @@ extern "C" bool nav_hold_leg_passed(const uint8_t* d, float to_go) {
 }
 
 extern "C" void nav_hold_leg_blk(uint8_t* d, float to_go) {
+  nav_pat_empty(d, NAV_PAT_ENTRY_BLK);
   if (g_hold.leg == NO_HOLD) {
-    memset(d + OFS_HOLD_BLK, BLK_EMPTY, HOLD_BLK_SIZE);
-    memset(d + OFS_ENTRY_BLK, BLK_EMPTY, ENTRY_BLK_SIZE);
+    nav_pat_empty(d, NAV_PAT_HOLD_BLK);
     d[OFS_ENTRY_ON] = 0;
     return;
   }
-  for (uint32_t i = 0; i < 4; ++i) put_elem(d + OFS_HOLD_BLK + ELEM_SIZE * i, g_hold.seg[i], g_hold.right);
-  memset(d + OFS_ENTRY_BLK, BLK_EMPTY, ENTRY_BLK_SIZE);
+  for (uint32_t i = 0; i < 4; ++i) put_elem(d + NAV_PAT_HOLD_BLK + NAV_PAT_ELEM_SIZE * i, g_hold.seg[i], g_hold.right);
   // The entry is shown while it is still to be flown: a parallel or teardrop entry ahead, or its
   // leg flown.
   const bool ahead = !g_hold.flying && g_hold.entry > NAV_HOLD_DIRECT;
   const bool flown = g_hold.flying && g_hold.at == SEG_ENTRY;
-  if (ahead || flown) put_elem(d + OFS_ENTRY_BLK, g_hold.seg[SEG_ENTRY], g_hold.right);
+  if (ahead || flown) put_elem(d + NAV_PAT_ENTRY_BLK, g_hold.seg[SEG_ENTRY], g_hold.right);
   d[OFS_ENTRY_ON] = ahead || flown ? 1 : 0;
   if (g_hold.entry != 0) d[OFS_ENTRY_MODE] = g_hold.entry;
   put_f32(d + OFS_OUTBOUND, g_hold.geo.leg_len);

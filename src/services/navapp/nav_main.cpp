@@ -346,10 +346,7 @@ bool leg_path(const uint8_t* d, float gs, float trk) {
     nav_path_thru(b, inbound);
     return true;
   }
-  if (nav_pt_leg_seg(d, gs, a, b)) {
-    nav_path_line(a, b);
-    return true;
-  }
+  if (nav_pt_leg_path(d, gs)) return true;
   if (!nav_rte_actv_ends(d, a, b)) return false;
   nav_path_line(a, b);
   return true;
@@ -543,6 +540,7 @@ extern "C" void nav_main_posn_updt(void) {
       nav_rte_ptk(d, nav_alrt_ptk_ok());
       to_go = fly_path(d, p, gs, trk, now);
       nav_hold_leg_blk(d, to_go);
+      nav_pt_leg_blk(d, gs);
       nav_rte_susp(d);
       nav_rte_turn_blk(d, gs);
       nav_scl_updt(d, p);
