@@ -1220,11 +1220,12 @@ class nav_rte_fx : public nav_posn_fx {
     x[NAV_EXT_APPR_IDX] = 255;
     x[NAV_EXT_DONE] = 1;
   }
-  // The aircraft at a position (degrees) on the given true track at gs m/s.
-  void at(double lat, double lon, double trk_deg, float gs = 80) {
+  // The aircraft at a position (degrees) on the given true track at gs m/s and altitude alt (m).
+  void at(double lat, double lon, double trk_deg, float gs = 80, float alt = 320) {
     state_args a;
     a.lat = lat * D2R;
     a.lon = lon * D2R;
+    a.alt = alt;
     a.gs = gs;
     a.trk = float(trk_deg * D2R);
     a.vel[0] = float(gs * std::sin(a.trk));
@@ -1233,11 +1234,11 @@ class nav_rte_fx : public nav_posn_fx {
   }
   // The aircraft to_go metres before waypoint to (degrees) on the geodesic from `from`.
   void before(const std::array<double, 2>& from, const std::array<double, 2>& to, double to_go, double trk_deg,
-              float gs = 80) {
+              float gs = 80, float alt = 320) {
     double az = 0, m = 0, lat = 0, lon = 0;
     ASSERT_TRUE(geod_inverse(to[0], to[1], from[0], from[1], &az, &m)) << "GeodSolve is not installed";
     ASSERT_TRUE(geo_tool("GeodSolve", to[0], to[1], az, to_go, &lat, &lon));
-    at(lat, lon, trk_deg, gs);
+    at(lat, lon, trk_deg, gs, alt);
   }
   uint8_t* x = nullptr;
 };
@@ -1857,6 +1858,69 @@ TEST_F(nav_rte_fx, ParallelTrackIsFlownOnTheOffsetLegsAndEndsBeforeTheLast) {
   EXPECT_NEAR(1000.0f, f32_at(n, NAV_OFS_XTK), 3.0f) << "1000 m right of B to C";
 }
 
+// An RF leg from B to C, a quarter of the 5000 m circle about X (5000 m from B on 135) turning left,
+// tangent at B to A to B: flown about X, its desired track the tangent abeam, the cross-track the
+// distance off the circle (outside is right of a left turn), the distance to go the arc left,
+// the track's rate that of the turn; while it is active its radius is the holding geometry's
+// (1388, kind 5 at 1321).
+TEST_F(nav_rte_fx, ArcLegIsFlownAboutItsCentre) {
+  double xl = 0, xo = 0, az_xb = 0, m = 0, cl = 0, co = 0;
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 135, 5000, &xl, &xo)) << "GeodSolve is not installed";
+  ASSERT_TRUE(geod_inverse(xl, xo, WPT_B[0], WPT_B[1], &az_xb, &m));
+  ASSERT_TRUE(geo_tool("GeodSolve", xl, xo, az_xb - 90, 5000, &cl, &co));
+  route({WPT_A, WPT_B, {cl, co}});
+  x[NAV_EXT_DONE] = 0;
+  uint8_t* rf = x + NAV_EXT_LEGS + NAV_EXT_LEG_SIZE * 2;
+  rf[NAV_EXT_L_TYPE] = 16;
+  rf[NAV_EXT_L_TURN] = 1;
+  put_f32_at(rf, NAV_EXT_L_G64, 5000.0f);
+  put_f32_at(rf, NAV_EXT_L_G68, float(xl * D2R));
+  put_f32_at(rf, NAV_EXT_L_G68 + 4, float(xo * D2R));
+  x[NAV_EXT_DONE] = 1;
+  at(39, -95, 225);
+  EXPECT_EQ(0, n[1321]);
+  before(WPT_A, WPT_B, 10, 225);
+  EXPECT_EQ(1, n[NAV_OFS_ACTV_LEG]) << "tangent at B within 0.12 degrees: 1.6 m of anticipation";
+  before(WPT_A, WPT_B, -5, 225);
+  ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(5, n[1321]);
+  EXPECT_NEAR(5000.0f, f32_at(n, 1388), 0.01f);
+  const struct {
+    double radial_off, dist, xtk, to_go;
+  } cases[] = {{-45, 5000, 0, 5000 * M_PI / 4}, {-45, 5300, 300, 5000 * M_PI / 4}, {-80, 4900, -100, 5000 * M_PI / 18}};
+  for (const auto& c : cases) {
+    double lat = 0, lon = 0, az = 0;
+    ASSERT_TRUE(geo_tool("GeodSolve", xl, xo, az_xb + c.radial_off, c.dist, &lat, &lon));
+    double az_back = 0;
+    ASSERT_TRUE(geod_inverse(xl, xo, lat, lon, &az, &m));
+    ASSERT_TRUE(geod_inverse(lat, lon, xl, xo, &az_back, &m));
+    const double tangent = az_back + 180 - 90;   // the radial at the aircraft, a quarter turn left
+    at(lat, lon, tangent);
+    EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]);
+    EXPECT_NEAR(0.0, std::remainder(deg_of(f32_at(n, NAV_OFS_DTK)) - tangent, 360.0), 0.01) << c.radial_off;
+    EXPECT_NEAR(c.xtk, f32_at(n, NAV_OFS_XTK), 1.0) << c.radial_off;
+    EXPECT_NEAR(c.to_go, f32_at(n, NAV_OFS_ATK), 2.0) << c.radial_off;
+    EXPECT_NEAR(-80.0 / c.dist, f32_at(n, 288), 1e-5) << "the turn's rate, left";
+  }
+}
+
+// A leg that ends at an altitude (FA, 1000 m) is left once the aircraft is there, short of its
+// estimated end or past it; below it, it is flown on past its end.
+TEST_F(nav_rte_fx, AltitudeLegEndsAtItsAltitude) {
+  route({WPT_A, WPT_B, WPT_C});
+  x[NAV_EXT_DONE] = 0;
+  uint8_t* fa = x + NAV_EXT_LEGS + NAV_EXT_LEG_SIZE;
+  fa[NAV_EXT_L_TYPE] = 7;
+  put_f32_at(fa, NAV_EXT_L_G72, 1000.0f);
+  x[NAV_EXT_DONE] = 1;
+  at(39, -95, 225, 80, 500);
+  ASSERT_EQ(1, n[NAV_OFS_ACTV_LEG]);
+  before(WPT_A, WPT_B, -300, 225, 80, 990);
+  EXPECT_EQ(1, n[NAV_OFS_ACTV_LEG]) << "300 m past its estimated end, below the altitude";
+  before(WPT_A, WPT_B, 10000, 225, 80, 1000);
+  EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]) << "at the altitude, 10 km short of it";
+}
+
 // A leg that ends where the pilot says (VM here) suspends the sequencing when it becomes active
 // (818 = 1): it stays active past its end, with no turn advisory, until the pilot activates
 // another leg, which resumes it (818 = 2).
@@ -2201,21 +2265,11 @@ TEST_F(nav_rte_fx, HoldToAnAltitudeIsLeftAtTheFixOnceAtTheAltitude) {
   ASSERT_EQ(2, n[NAV_OFS_ACTV_LEG]);
   const uint32_t start = kf::ms();
   ASSERT_TRUE(geo_tool("GeodSolve", WPT_B[0], WPT_B[1], 45, 100, &lat, &lon));   // past B inbound
-  auto over_b = [&](float alt) {
-    state_args a;
-    a.lat = lat * D2R;
-    a.lon = lon * D2R;
-    a.alt = alt;
-    a.trk = float(45 * D2R);
-    a.vel[0] = float(80 * std::sin(a.trk));
-    a.vel[1] = float(80 * std::cos(a.trk));
-    state_then_updt(a);
-  };
   kf::set_ms(start + 600000);
-  over_b(990);
+  at(lat, lon, 45, 80, 990);
   EXPECT_EQ(2, n[NAV_OFS_ACTV_LEG]) << "below the altitude, after two circuits' time";
   kf::set_ms(start + 700000);
-  over_b(1000);
+  at(lat, lon, 45, 80, 1000);
   EXPECT_EQ(3, n[NAV_OFS_ACTV_LEG]) << "at it: B to C";
 }
 

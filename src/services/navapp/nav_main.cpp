@@ -337,8 +337,8 @@ void renew_mag_var(uint8_t* d, const double* p, uint32_t now) {
 bool is_dead_reckoned(uint8_t fix) { return fix == PVT_DR_GPS || fix == PVT_DR_WAAS; }
 
 // The active route leg as the path: a hold's segment (its inbound course through its fix when it
-// has no pattern), a procedure turn's segment, another leg's geodesic; false (no path) for a leg
-// without two ends.
+// has no pattern), a procedure turn's segment, an arc leg's arc, another leg's geodesic; false
+// (no path) for a leg without two ends.
 bool leg_path(const uint8_t* d, float gs, float trk) {
   float a[2], b[2], inbound;
   if (nav_hold_leg_path(d, trk)) return true;
@@ -348,7 +348,10 @@ bool leg_path(const uint8_t* d, float gs, float trk) {
   }
   if (nav_pt_leg_path(d, gs)) return true;
   if (!nav_rte_actv_ends(d, a, b)) return false;
-  nav_path_line(a, b);
+  float centre[2], r;
+  bool right;
+  if (nav_rte_leg_arc(d, d[NAV_OFS_ACTV_LEG], centre, &r, &right)) nav_path_arc(centre, r, right, a, b);
+  else nav_path_line(a, b);
   return true;
 }
 
@@ -369,7 +372,7 @@ float fly_path(uint8_t* d, const double* p, float gs, float trk, uint32_t now) {
   if (!std::isfinite(to_go)) return to_go;
   nav_hold_updt(d, now);
   float dto_crs = 0.0f;
-  if (nav_rte_seq(d, to_go, gs)) {
+  if (nav_rte_seq(d, to_go, gs, gps_alt())) {
     nav_alrt_turn_begun(now);
   } else if (nav_path_own_crs(&dto_crs) && nav_rte_dto_seq(d, to_go, gs, dto_crs)) {
     nav_path_reset();   // the direct-to is done: the route's leg is the path
@@ -541,6 +544,7 @@ extern "C" void nav_main_posn_updt(void) {
       to_go = fly_path(d, p, gs, trk, now);
       nav_hold_leg_blk(d, to_go);
       nav_pt_leg_blk(d, gs);
+      nav_rte_rf_radius(d);
       nav_rte_susp(d);
       nav_rte_turn_blk(d, gs);
       nav_scl_updt(d, p);

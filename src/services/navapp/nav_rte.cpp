@@ -62,7 +62,21 @@ enum : uint32_t {
   LEG_DF = 6,
   LEG_IF = 14,
   LEG_TF = 17,
+  LEG_AF = 0,
+  LEG_RF = 16,
+  LEG_CA = 1,
+  LEG_FA = 7,
+  LEG_VA = 18,
+  LEG_ARC_R = 64,       // f32: an arc's radius (m)
+  LEG_ARC_CENTRE = 68,  // two f32: its centre (radians)
+  LEG_TO_ALT = 72,      // f32: the altitude an altitude leg ends at (m)
+  LEG_TURN = 23,        // 2 right
+  OFS_LEG_KIND = 1321,  // 5 while an RF leg is active
+  OFS_RF_RADIUS = 1388,
+  KIND_RF = 5,
 };
+constexpr float NO_ALT = 1e24f;        // beyond this an altitude is none
+constexpr float ARC_TOL = 0.1f;        // an arc's ends lie within a tenth of its radius of the circle
 constexpr float FLY_OVER = 120.0f * float(M_PI) / 180.0f;
 
 struct digest_copy {
@@ -104,34 +118,71 @@ bool flown_by_itself(uint8_t type) { return nav_hold_is_leg(type) || nav_pt_leg_
 // several times (sequencing, turn block, advisory).
 struct crs_memo {
   bool used;
-  uint8_t ends[16];
+  uint8_t type;
+  uint8_t ends[28];   // the ends and an arc's radius and centre
   bool ok;
   float first, last;
 };
 crs_memo g_memo[4];
 uint32_t g_memo_next;
 
-// The courses at the start and at the end of leg l's geodesic; false when it has no two ends.
+// The arc of leg l: its centre, radius and turn, when it is an arc leg whose ends lie on its
+// circle.
+bool arc_of(const uint8_t* l, float* centre, float* r, bool* right) {
+  const uint8_t type = l[NAV_LEG_OFS_TYPE];
+  if (type != LEG_AF && type != LEG_RF) return false;
+  *r = f32(l + LEG_ARC_R);
+  centre[0] = f32(l + LEG_ARC_CENTRE);
+  centre[1] = f32(l + LEG_ARC_CENTRE + 4);
+  *right = l[LEG_TURN] == TURN_RIGHT;
+  float a[2], b[2];
+  leg_ends(l, a, b);
+  if (!(*r >= 1.0f) || !std::isfinite(*r) || !is_posn(centre) || !is_posn(a) || !is_posn(b)) return false;
+  float da, db, az1, az2;
+  nav_ell_inverse(a, centre, &da, &az1, &az2);
+  nav_ell_inverse(b, centre, &db, &az1, &az2);
+  return std::fabs(da - *r) <= ARC_TOL * *r && std::fabs(db - *r) <= ARC_TOL * *r;
+}
+
+// The course of an arc about centre at p: square to p's radial, in the turn's sense.
+float arc_tangent_at(const float* centre, const float* p, bool right) {
+  float dist, az1, radial;
+  nav_ell_inverse(p, centre, &dist, &az1, &radial);
+  return mth_wrap_pi_s(radial + (right ? 0.5f : -0.5f) * float(M_PI));
+}
+
+// The courses at the start and at the end of leg l (an arc's tangents, else its geodesic's);
+// false when it has no two ends.
 bool leg_courses(const uint8_t* l, float* first, float* last) {
   const uint8_t* ends = l + NAV_LEG_OFS_START;
+  const uint8_t type = l[NAV_LEG_OFS_TYPE];
   for (const crs_memo& m : g_memo)
-    if (m.used && memcmp(m.ends, ends, sizeof m.ends) == 0) {
+    if (m.used && m.type == type && memcmp(m.ends, ends, sizeof m.ends) == 0) {
       *first = m.first;
       *last = m.last;
       return m.ok;
     }
-  float a[2], b[2], dist = 0.0f;
+  float a[2], b[2], dist = 0.0f, centre[2], r;
+  bool right;
   leg_ends(l, a, b);
   const bool posn = is_posn(a) && is_posn(b);
   if (posn) nav_ell_inverse(b, a, &dist, first, last);
+  const bool arc = posn && arc_of(l, centre, &r, &right);
+  if (arc) {
+    *first = arc_tangent_at(centre, a, right);
+    *last = arc_tangent_at(centre, b, right);
+  }
   crs_memo& m = g_memo[g_memo_next++ % 4];
   m.used = true;
+  m.type = type;
   memcpy(m.ends, ends, sizeof m.ends);
   m.ok = posn && dist >= 1.0f;
   m.first = posn ? *first : 0.0f;
   m.last = posn ? *last : 0.0f;
   return m.ok;
 }
+
+bool alt_leg(uint8_t type) { return type == LEG_CA || type == LEG_FA || type == LEG_VA; }
 
 void set_actv(uint8_t* d, uint8_t n) {
   d[NAV_OFS_ACTV_LEG] = n;
@@ -317,12 +368,35 @@ extern "C" void nav_rte_turn_blk(uint8_t* d, float gs) {
   memcpy(b + TURN_VERTEX, vertex, 8);
 }
 
-extern "C" bool nav_rte_seq(uint8_t* d, float to_go, float gs) {
+extern "C" bool nav_rte_leg_arc(const uint8_t* d, uint8_t n, float* centre, float* r, bool* right) {
+  if (n >= d[NAV_OFS_LEG_CNT] || n >= NAV_LEG_MAX) return false;
+  return arc_of(leg_at(d, n), centre, r, right);
+}
+
+extern "C" void nav_rte_rf_radius(uint8_t* d) {
+  float centre[2], r = NAV_INVALID_F;
+  const float none = NAV_INVALID_F;
+  bool right;
+  const bool rf = d[NAV_OFS_RTE_STATE] == RTE_ACTV && d[NAV_OFS_ACTV_LEG] < d[NAV_OFS_LEG_CNT] &&
+                  leg_at(d, d[NAV_OFS_ACTV_LEG])[NAV_LEG_OFS_TYPE] == LEG_RF &&
+                  nav_rte_leg_arc(d, d[NAV_OFS_ACTV_LEG], centre, &r, &right);
+  d[OFS_LEG_KIND] = rf ? uint8_t{KIND_RF} : uint8_t{0};
+  memcpy(d + OFS_RF_RADIUS, rf ? &r : &none, 4);
+}
+
+extern "C" bool nav_rte_seq(uint8_t* d, float to_go, float gs, float alt) {
   const uint32_t n = d[NAV_OFS_ACTV_LEG];
   if (d[NAV_OFS_RTE_STATE] != RTE_ACTV || d[NAV_OFS_MODE] == MODE_OBS || d[OFS_SUSP] == 1) return false;
   if (n + 1 >= d[NAV_OFS_LEG_CNT] || n + 1 >= NAV_LEG_MAX) return false;
-  if (flown_by_itself(leg_at(d, n)[NAV_LEG_OFS_TYPE])) return false;   // left by nav_rte_leave_leg
-  if (!(to_go < 0.0f || to_go <= nav_rte_turn_dist(d, gs))) return false;
+  const uint8_t* l = leg_at(d, n);
+  if (flown_by_itself(l[NAV_LEG_OFS_TYPE])) return false;   // left by nav_rte_leave_leg
+  const float to_alt = f32(l + LEG_TO_ALT);
+  if (alt_leg(l[NAV_LEG_OFS_TYPE]) && std::isfinite(to_alt) && std::fabs(to_alt) < NO_ALT) {
+    // Its end is where the altitude is reached, however far along or past its estimated end.
+    if (!(std::isfinite(alt) && alt >= to_alt)) return false;
+  } else if (!(to_go < 0.0f || to_go <= nav_rte_turn_dist(d, gs))) {
+    return false;
+  }
   set_actv(d, static_cast<uint8_t>(n + 1));
   return true;
 }

@@ -29,9 +29,17 @@ void nav_rte_susp(uint8_t* d);
 bool nav_rte_wpt_posn(const uint8_t* d, uint8_t n, uint32_t id, float* out);
 // The active leg's ends (radians, latitude first): false without an active route leg.
 bool nav_rte_actv_ends(const uint8_t* d, float* from, float* to);
+// The arc of an arc leg (types 0 AF, 16 RF) n: its centre (radians, +68), radius (m, +64) and
+// turn (+23: 2 right); false for other legs and for an arc whose ends are not on its circle.
+bool nav_rte_leg_arc(const uint8_t* d, uint8_t n, float* centre, float* r, bool* right);
 // Advances the active leg by one when the along-track distance to go, to_go (m), is within the
-// turn's anticipation at ground speed gs (m/s) or past the waypoint: true when it advanced.
-bool nav_rte_seq(uint8_t* d, float to_go, float gs);
+// turn's anticipation at ground speed gs (m/s) or past the waypoint; a leg that ends at an
+// altitude (types 1 CA, 7 FA, 18 VA, the altitude at +72) once the altitude alt (m, not a number
+// when unknown) reaches it, whatever its distance to go: true when it advanced.
+bool nav_rte_seq(uint8_t* d, float to_go, float gs, float alt);
+// While an RF leg is active, its radius for the holding geometry (1388, with kind byte 1321 =
+// 5); otherwise none.
+void nav_rte_rf_radius(uint8_t* d);
 // A direct-to a route waypoint (state 2) joins the route at the leg after it when the turn from
 // the direct-to's final course (true) into that leg begins (flown over into a hold or beyond 120
 // degrees), or past the waypoint: true when the route became the path.
