@@ -1,12 +1,14 @@
 // The navigation task's guidance outputs as the display's published packets read them: the
 // approach annunciation, the roll-steering values, the cross-track and desired-track bytes, the
 // scaled cross-track deviation, the track error and the vertical deviation; whether an approach
-// can be flown; and the NAV receivers' mode. The navigation task publishes no guidance yet, so
-// each getter answers its no-data form.
+// can be flown; and the NAV receivers' mode. The roll-steering values are the navigation task's
+// (its bank command, desired track and the value beside them); the other getters answer their
+// no-data form.
 #include "nav_guid_intf.h"
 
 #include <cstring>
 
+#include "nav_intf_tst.h"
 #include "rte_intf.h"
 
 namespace {
@@ -17,8 +19,11 @@ constexpr uint8_t APPR_OF_ACTV_RTE = 1;
 extern "C" uint8_t nav_get_appr_annun(void) { return 0; }
 
 extern "C" bool nav_get_roll_steer(float* out) {
-  if (out) memset(out, 0, 3 * sizeof *out);
-  return false;
+  float v[3] = {0, 0, 0};
+  const bool ok = NAV_get_rs_data(&v[0], nullptr, &v[1], &v[2]) == 1;
+  if (!ok) v[0] = v[1] = v[2] = 0.0f;
+  if (out) memcpy(out, v, sizeof v);
+  return ok;
 }
 
 extern "C" uint8_t nav_get_xtk_flag(void) { return 0; }

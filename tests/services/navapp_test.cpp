@@ -25,6 +25,7 @@
 #include "nav_hold_leg.h"
 #include "nav_pt.h"
 #include "nav_geo.h"
+#include "nav_guid_intf.h"
 #include "nav_rte.h"
 #include "nav_sctr.h"
 #include "nav_svc_intf.h"
@@ -1901,7 +1902,57 @@ TEST_F(nav_rte_fx, ArcLegIsFlownAboutItsCentre) {
     EXPECT_NEAR(c.xtk, f32_at(n, NAV_OFS_XTK), 1.0) << c.radial_off;
     EXPECT_NEAR(c.to_go, f32_at(n, NAV_OFS_ATK), 2.0) << c.radial_off;
     EXPECT_NEAR(-80.0 / c.dist, f32_at(n, 288), 1e-5) << "the turn's rate, left";
+    if (c.xtk == 0) {
+      EXPECT_NEAR(-std::atan(80.0 * 80.0 / 5000 / 9.80665) / D2R, f32_at(n, 780) / D2R, 0.05) << "the turn's bank";
+    }
   }
+}
+
+// Roll steering on A to B at 80 m/s (turn radius 1527.887 m, bank limit 25 degrees): the track
+// wanted is the desired track turned towards the leg by atan(XTK / r), at most 45 degrees, and the
+// bank one degree for each degree of track error, within the limit; the autopilot's record reads
+// it with the desired track. On the RF leg of ArcLegIsFlownAboutItsCentre the turn's own bank is
+// atan(80 * 80 / 5000 / 9.80665) = 7.44 degrees left.
+TEST_F(nav_rte_fx, RollSteeringBanksTowardsThePath) {
+  route({WPT_A, WPT_B, WPT_C});
+  at(39, -95, 225);
+  double az_ab = 0, m = 0, mid_lat = 0, mid_lon = 0, az_mb = 0;
+  ASSERT_TRUE(geod_inverse(WPT_A[0], WPT_A[1], WPT_B[0], WPT_B[1], &az_ab, &m)) << "GeodSolve is not installed";
+  ASSERT_TRUE(geo_tool("GeodSolve", WPT_A[0], WPT_A[1], az_ab, m / 2, &mid_lat, &mid_lon));
+  ASSERT_TRUE(geod_inverse(mid_lat, mid_lon, WPT_B[0], WPT_B[1], &az_mb, &m));
+  const double r = 1527.887;
+  const struct {
+    double xtk;       // m, right of the leg
+    double tae;       // track less the desired track (degrees)
+    double bank;      // degrees, right positive
+  } cases[] = {
+      {0, 0, 0},
+      {0, 10, -10},
+      {100, -std::atan(100 / r) / D2R, 0},
+      {-100, 0, std::atan(100 / r) / D2R},
+      {r, 0, -25},
+      {-3 * r, 45, 0},
+      {-3 * r, -40, 25},
+  };
+  for (const auto& c : cases) {
+    double lat = mid_lat, lon = mid_lon;
+    if (c.xtk != 0) {
+      ASSERT_TRUE(geo_tool("GeodSolve", mid_lat, mid_lon, az_mb + (c.xtk > 0 ? 90 : -90), std::fabs(c.xtk), &lat, &lon));
+    }
+    at(lat, lon, az_mb + c.tae);
+    kf::set_caller(NAVAPP_NAV_TASK);
+    float v = 0, rate = 0, a = 0, b = 0, rec[3];
+    const uint8_t ok = NAV_get_rs_data(&v, &rate, &a, &b);
+    const bool got = nav_get_roll_steer(rec);
+    kf::set_caller(NAVAPP_PVT_TASK);
+    EXPECT_EQ(1, ok) << c.xtk << " " << c.tae;
+    EXPECT_NEAR(c.bank, v / D2R, 0.05) << c.xtk << " " << c.tae;
+    EXPECT_TRUE(got);
+    EXPECT_EQ(v, rec[0]);
+    EXPECT_EQ(f32_at(n, NAV_OFS_DTK_NOW), rec[1]) << "with the desired track";
+  }
+  at(mid_lat, mid_lon, 225, 0.5f);
+  EXPECT_EQ(0, n[773]) << "no steering below 1 m/s";
 }
 
 // A leg that ends at an altitude (FA, 1000 m) is left once the aircraft is there, short of its

@@ -4,10 +4,11 @@
 // record of 0x8004 kept in registry tag 3022, the setup bytes in tag 3023), adopts the
 // synchronisation record of tag 9004, follows the position task's solution (ground speed and
 // track, magnetic variation, the local east and north factors), flies the direct-to, the active
-// flight plan with its holds or the OBS course, publishes the advisory and raises the alerts of
-// the flight, flies a parallel track and switches it off where it cannot be flown or ends, fills
-// the ground-speed sectors from its ground speed and track, and has the map
-// task draw its views again when the route it flies changes.
+// flight plan with its holds, arcs and parallel track or the OBS course, publishes the advisory,
+// the bank that holds the path (roll steering) and raises the alerts of the flight, switches the
+// parallel track off where it cannot be flown or ends, fills the ground-speed sectors from its
+// ground speed and track, and has the map task draw its views again when the route it flies
+// changes.
 #include <cmath>
 #include <cstring>
 
@@ -21,6 +22,7 @@
 #include "nav_rte.h"
 #include "nav_scl.h"
 #include "nav_sctr.h"
+#include "nav_steer.h"
 #include "nav_wind.h"
 #include "navapp.h"
 #include "pvt_intf.h"
@@ -545,11 +547,13 @@ extern "C" void nav_main_posn_updt(void) {
       nav_hold_leg_blk(d, to_go);
       nav_pt_leg_blk(d, gs);
       nav_rte_rf_radius(d);
+      nav_steer_updt(d, to_go, gs, trk, now);
       nav_rte_susp(d);
       nav_rte_turn_blk(d, gs);
       nav_scl_updt(d, p);
     } else {
       d[TURN_VALID] = 0;
+      nav_steer_updt(d, NAN, 0.0f, 0.0f, now);
     }
     nav_wind_updt(d, posn && spd, gs, trk, now);
     nav_alrt_sts(d, to_go, gs, pilot_var(d), now);
