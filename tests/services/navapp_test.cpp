@@ -104,6 +104,12 @@ TEST_F(nav_fx, NoNavigationAsTheClientsReadIt) {
   uint8_t sts_sub = 9;
   EXPECT_EQ(4, NAV_get_sts_alert(&sts_crs, &sts_secs, &sts_sub));
   EXPECT_EQ(NAV_INVALID_F, sts_crs);
+  // No pattern blocks: the map computes a hold or procedure turn itself (a block of zeros would
+  // read as a pattern at latitude 0, longitude 0).
+  EXPECT_EQ(0xFF, d[1404]) << "procedure turn or hold entry";
+  EXPECT_EQ(0xFF, d[1404 + 84 + 1]);
+  EXPECT_EQ(0xFF, d[1740]) << "hold";
+  EXPECT_EQ(0, d[773]) << "no roll steering";
   uint8_t setup[2];
   ASSERT_TRUE(NAV_get_setup(setup));
   EXPECT_EQ(0, setup[0]);
