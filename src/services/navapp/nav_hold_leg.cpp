@@ -37,7 +37,6 @@ enum : uint32_t {
   HOLD_LEN = 68,
   HOLD_TIMED = 72,    // the length is a time (s)
   TURN_RIGHT = 2,
-  TURN_LEFT = 1,
   RTE_ACTV = 1,
   LEG_HF = 12,
   LEG_ALT = 40,        // f32: the altitude an HA leg climbs to (m)
@@ -74,7 +73,7 @@ struct hold_seg {
 // The pattern of the hold at or next to the active leg, and where it is flown.
 struct hold_state {
   uint8_t leg;               // NO_HOLD without a pattern
-  uint8_t rec[80];           // the leg's record the pattern was taken from
+  uint8_t rec[NAV_LEG_SIZE];  // the leg's record the pattern was taken from
   bool right;
   bool fresh;                // taken again at the next passage of the fix
   nav_hold_rec geo;
