@@ -9,6 +9,7 @@
 #include "cfgdisp_alrt_cnfg.h"
 #include "cfgdisp_arfrm.h"
 #include "cfgdisp_cal.h"
+#include "cfgdisp_io.h"
 #include "cfgdisp_mnt.h"
 #include "cfgdisp_moq.h"
 #include "cfgdisp_pages.h"
@@ -138,6 +139,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     // Data concentrator pages.
     case 27: return cdp_pg_cnfg_qun_a429_hndlr;
     case 28: return cdp_pg_cnfg_qun_rs485_hndlr;
+    case 29: return cdp_pg_cnfg_qun_io_hndlr;
     case 30: return cdp_pg_cnfg_qun_stat_hndlr;
     // Serial pages of the display units, the integrated units and the transponders.
     case 13: return cdp_pg_cnfg_serl_dsp_hndlr;
@@ -145,6 +147,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 34: return cdp_pg_cnfg_serl_xpdr_hndlr;
     // Integrated unit pages.
     case 22: return cdp_pg_cnfg_pxo_rs485_hndlr;
+    case 23: return cdp_pg_cnfg_pxo_io_hndlr;
     case 24: return cdp_pg_cnfg_pxo_hndlr;
     case 25: return cdp_pg_cnfg_pxo_sts_hndlr;
     case 26: return cdp_pg_cnfg_pxo_can_hndlr;

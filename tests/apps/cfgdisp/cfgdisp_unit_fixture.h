@@ -128,6 +128,7 @@ class CfgUnitPage : public ::testing::Test {
     m.op = 0x8047;
     m.page = cdp_main_page_ref(page);
     m.data[2] = uint8_t(item);
+    m.data[3] = uint8_t(item >> 8);
     kf::push_msg(CFG_TASK, msg_bytes(m));
     run();
   }
