@@ -610,6 +610,39 @@ TEST(CfgTrainer, PxoStatusWithoutPacketsShowsTheDefaultLamps) {
   EXPECT_EQ(host_test::fault_lines(err), "") << err;
 }
 
+// PXO I/O CONFIGURATION, two inner-knob turns after SERIAL CONFIGURATION in the PXO group of the
+// demo unit wired with its integrated units: the discrete inputs of PXO1 with their SET data types,
+// polarities and debounce times from the stored record; no integrated unit is on the bus, so the
+// ACTIVE columns stay blank and every assigned input's lamp is red (a reference picture).
+TEST(CfgTrainer, PxoIoConfigurationShowsTheStoredDiscreteInputs) {
+  if (!have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  set_up_integ_unit();
+  if (HasFatalFailure()) return;
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_EQ(host_test::power_up_in_configuration_mode(w, START_MS), "");
+  QTest::qWait(PAGE_READY_MS);
+  for (int g = 0; g < 2; ++g) ASSERT_TRUE(turn_group(w)) << "the outer knob did not reach the PXO group";
+  QTest::qWait(PAGE_READY_MS);
+  ASSERT_TRUE(host_test::turn_pages(w, 2)) << "a turn did not move the page";
+  const scrn_rect screen = {0, 0, 1024, 768};
+  capture c;
+  const auto is_ref = [&] {
+    return take_capture(&c) && picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_integ_pxo_io",
+                                                    screen.w, screen.h, c.rgba(screen));
+  };
+  poll_until(is_ref, BOX_GONE_MS + 20000);
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_integ_pxo_io", screen.w, screen.h,
+                           c.rgba(screen));
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (::testing::Test::HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
+  EXPECT_EQ(host_test::fault_lines(err), "") << err;
+}
+
 // VAH / KAZ CALIBRATION on the integrated unit with simulated units (DemoMode, register 1 = 1),
 // the page after INPUTS in the VAH group: "PITCH / ROLL OFFSET" with its checklist ticked by ENT
 // and CALIBRATE pressed; 2 s later the simulated unit is ready and the three statements show;

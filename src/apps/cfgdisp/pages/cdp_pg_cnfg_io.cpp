@@ -39,6 +39,7 @@ const char SRC[] = "cdp_pg_cnfg_io";
 enum : uint32_t {
   TITLE_STYLE = 0x918F,
   LBL_STYLE = 0x082F,
+  SMALL_LBL_STYLE = 0x042F,   // the debounce headings, which are wider than their columns in the labels' size
   NAME_STYLE = 0x0826,
   FLD_STYLE = 0x1026,
   VAL_STYLE = 0x201026,
@@ -262,11 +263,11 @@ void draw_headings(cdp_ctx* ctx, uint32_t cat) {
     t(615, 187, "ACTIVE");
   }
   if (cat == CFG_IO_IN) {
-    t(705, 162, "ACTV DEBNCE (ms)");
+    cfg_pg_draw_text(ctx, 705, 162, SMALL_LBL_STYLE, "ACTV DEBNCE (ms)", 0);
     rule(705, 130);
     t(705, 187, "SET");
     t(775, 187, "ACTIVE");
-    t(845, 162, "INACTV DEBNCE (ms)");
+    cfg_pg_draw_text(ctx, 845, 162, SMALL_LBL_STYLE, "INACTV DEBNCE (ms)", 0);
     rule(845, 130);
     t(845, 187, "SET");
     t(915, 187, "ACTIVE");
