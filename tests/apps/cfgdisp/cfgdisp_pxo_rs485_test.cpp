@@ -11,6 +11,7 @@
 #include "cfgdisp_shell.h"
 #include "cfgdisp_unit.h"
 #include "cfgdisp_unit_fixture.h"
+#include "res_bank.h"
 
 namespace {
 
@@ -137,6 +138,17 @@ TEST_F(CfgPxoRs485, ExternalFormatsElsewhereUnknownAndTheAirWriteNothing) {
   choose(CFG_PXO_CLKD_CODES);
   EXPECT_TRUE(writes().empty());
   EXPECT_EQ(ctx()->top, page);
+  // CHNL 1's input list greys them.
+  page->fld_sel = CFG_PXO_RS485_FLD_TABLE;
+  d()->on_table = 1;
+  d()->list.crsr = 0;
+  d()->cell = 0;
+  key(CDP_KEY_FMS_VAL);
+  ASSERT_EQ(ctx()->top->handler, cfg_page_tbl[CFG_ROW_LIST_A].handler);
+  EXPECT_EQ(std::vector<uint8_t>(d()->pop_ok, d()->pop_ok + CFG_PXO_RS485_FRMTS + 1),
+            (std::vector<uint8_t>{1, 1, 1, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0}));
+  back();
+  to_page(0x8044);
 
   ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{394, 1}, {395, 1}, {675, 1}, {676, 1}}), nullptr);
   for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes{0});
@@ -185,8 +197,13 @@ TEST_F(CfgPxoRs485, TheKnobsWalkThePortsToTheClockedData) {
   EXPECT_EQ(d()->list.crsr, 4);
   EXPECT_EQ(d()->cell, 1);
   key(CDP_KEY_FMS_VAL);
-  ASSERT_EQ(ctx()->top->handler, cfg_page_tbl[CFG_ROW_LIST_B].handler);
+  ASSERT_EQ(ctx()->top->handler, cfg_page_tbl[CFG_ROW_LIST_A].handler);
   EXPECT_TRUE(d()->pop_open);
+  // CHNL 5's output list: every format, "UNKNOWN" greyed; each item the page's own text.
+  for (uint32_t k = 0; k <= CFG_PXO_RS485_FRMTS; ++k) {
+    EXPECT_EQ(d()->pop_ok[k], k < CFG_PXO_RS485_FRMTS) << k;
+    EXPECT_STREQ(TXT_get_string(uint16_t(d()->pop_ids[k])), cfg_pxo_rs485_frmt_txt(k)) << k;
+  }
   back();
   to_page(0x8044);
   EXPECT_FALSE(d()->pop_open);

@@ -8,6 +8,7 @@
 #include "cdp_fld_struct.h"
 #include "cdp_main.h"
 #include "cfgdisp_popup.h"
+#include "cfgdisp_unit_tbl.h"
 
 enum : uint32_t {
   CFG_IO_IN = 0,                  // the categories: "DISCRETE IN", "DISCRETE OUT", "ANALOG IN", "ANALOG OUT"
@@ -74,8 +75,7 @@ struct cfg_io_data {
   uint32_t out_ids[CFG_IO_OUT_TYPES + 1];
   uint32_t opt_ids[CFG_IO_OPTS + 1];
   uint8_t pop_ok[CFG_IO_IN_TYPES + 1];     // the open list's choosable items
-  uint8_t pop_tmplt[CFG_LIST_ITEM_TMPLT];
-  cfg_list_a_state pop_list;
+  cfg_id_list pop_list;
   uint16_t pop_sel;
   alignas(8) uint8_t pop_desc[24];
   alignas(8) uint8_t int_desc[24];         // the debounce entry's field record

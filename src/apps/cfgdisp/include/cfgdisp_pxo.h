@@ -6,6 +6,7 @@
 
 #include "cdp_fld_struct.h"
 #include "cdp_main.h"
+#include "cfgdisp_unit_tbl.h"
 #include "iop_prod_info.h"
 
 enum : uint32_t {
@@ -73,9 +74,9 @@ struct cfg_pxo_rs485_data {
   uint8_t cell;                   // 0 input, 1 output
   cdp_fld_list_state list;
   cfg_pxo_rs485_row rows[CFG_PXO_RS485_PORTS];
-  uint16_t pop_sel;
-  const char* pop_txt[CFG_PXO_RS485_FRMTS + 1];
-  alignas(8) uint8_t pop_desc[24];
+  uint32_t pop_ids[CFG_PXO_RS485_FRMTS + 1];   // the open list's texts and choosable items
+  uint8_t pop_ok[CFG_PXO_RS485_FRMTS + 1];
+  cfg_id_list pop_list;
   char crsr_name[16];
   alignas(8) uint8_t fields[3 * 40 + 8];
 };

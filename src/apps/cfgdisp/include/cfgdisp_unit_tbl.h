@@ -1,11 +1,13 @@
 // What the unit configuration table pages build alike: the status lamp of a unit's port, the
-// pick-list field records of their selectors and table cells, and the list field of a table's
-// name column.
+// pick-list field records of their selectors and table cells, the list field of a table's name
+// column, and the pop-up list of a table cell whose refused items are greyed.
 #pragma once
 #include <cstdint>
 
 #include "cdp_fld_sel.h"
 #include "cdp_fld_struct.h"
+#include "cdp_main.h"
+#include "cfgdisp_popup.h"
 
 // A pick-list field record: its descriptor, then its position on the page.
 #pragma pack(push, 1)
@@ -21,6 +23,13 @@ struct cfg_name_item {
 };
 #pragma pack(pop)
 
+// A cell's pop-up list of text ids: the list's state and its one item template, kept in the
+// page's data while the list is open.
+struct cfg_id_list {
+  cfg_list_a_state st;
+  uint8_t tmplt[CFG_LIST_ITEM_TMPLT];
+};
+
 extern "C" {
 // The status lamp of a unit's port of a kind (1 RS-485, ...) from the port's live state:
 // CFG_IND_FAIL for red, CFG_IND_ON for green, CFG_IND_OFF otherwise or when it cannot be read.
@@ -32,6 +41,11 @@ uint8_t* cfg_put_pick_fld(uint8_t* at, const char* const* items, int16_t cnt, in
 // 16-byte name made by fill and drawn by *item (kept by the caller for the page's life), with
 // the CDP_LIST_* options opts and the scroll bar at bar_x (0: beside the item); returns where
 // the next record goes.
+// Opens the pop-up list of a table cell at (x, y) of the current page, w wide: cnt items, the text
+// ids ids, those whose ok byte is 0 greyed and refused, cur the item shown first. The list answers
+// the page with the choice (0x8047) or without one (0x8044); ids and ok stay the caller's.
+void cfg_open_id_list(cdp_ctx* ctx, cfg_id_list* l, const uint32_t* ids, const uint8_t* ok, uint16_t cnt, uint16_t cur,
+                      int16_t x, int16_t y, int16_t w);
 uint8_t* cfg_put_name_list(uint8_t* at, const cfg_name_item* item, cdp_fld_list_item_fn fill, uint16_t opts,
                            uint16_t rows, uint16_t row_h, int16_t bar_x, int32_t x, int32_t y);
 }

@@ -62,7 +62,6 @@ enum : uint32_t {
   DEB_DIGITS = 5,
   INT_KIND = 8,
   TXT_UNKNOWN = 457,
-  LIST_ITEM_TYPE = 0x56,
 };
 constexpr int16_t LAMP_DY = -10;
 // The x of each SET cell and its ACTIVE text, from the table's left edge.
@@ -220,9 +219,6 @@ void build_lists(cfg_io_data* d) {
   d->out_ids[CFG_IO_OUT_TYPES] = TXT_UNKNOWN;
   for (uint32_t o = 0; o < CFG_IO_OPTS; ++o) d->opt_ids[o] = iop_anlg_txt_adf(o);
   d->opt_ids[CFG_IO_OPTS] = TXT_UNKNOWN;
-  const uint32_t hdr[2] = {LIST_ITEM_TYPE, FLD_STYLE};
-  memset(d->pop_tmplt, 0, sizeof d->pop_tmplt);
-  memcpy(d->pop_tmplt, hdr, sizeof hdr);
 }
 
 // The debounce entry's field record at the cursor cell.
@@ -464,21 +460,8 @@ void open_pop(cdp_ctx* ctx, cfg_io_data* d) {
     cnt = uint16_t(CFG_IO_OPTS + 1);
     ids = d->opt_ids;
   }
-  d->pop_sel = r.sel;
-  d->pop_list = {cnt, d->pop_sel, d->pop_tmplt, ids, d->pop_ok};
-  static const cfg_list_a_desc DESC = {CFG_LIST_CODE_A, CFG_LIST_A_SHARED, 0};
-  cfg_list_rqst m;
-  memset(&m, 0, sizeof m);
-  m.op = CFG_OP_LIST_A;
-  m.desc = &DESC;
-  m.state = &d->pop_list;
-  m.kind = CFG_LIST_CODE_A;
-  m.hndlr = cdp_main_hndlr_ref(ctx->cur->handler);
-  const int16_t rect[4] = {x, int16_t(y - 18), int16_t(x + (cell == CFG_IO_C_TYPE ? 165 : 90)), int16_t(y + 4)};
-  memcpy(m.rect, rect, sizeof m.rect);
-  cdp_main_send_msg_first(ctx, &m, sizeof m);
+  cfg_open_id_list(ctx, &d->pop_list, ids, d->pop_ok, cnt, r.sel, x, y, cell == CFG_IO_C_TYPE ? 165 : 90);
   d->pop_open = 1;
-  cdp_main_goto_page(ctx, 0, cfg_page_tbl[CFG_ROW_LIST_A].handler, 0);
 }
 
 // ---- the writes ----

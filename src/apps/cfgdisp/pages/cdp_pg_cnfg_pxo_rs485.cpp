@@ -19,6 +19,7 @@
 #include "cfgdisp_pxo.h"
 #include "cfgdisp_qun.h"
 #include "cfgdisp_shell.h"
+#include "cfgdisp_tbls.h"
 #include "cfgdisp_unit.h"
 #include "cfgdisp_unit_tbl.h"
 #include "iohub_cnfg_mngr_intf.h"
@@ -212,14 +213,17 @@ void step_cell(cdp_ctx* ctx, cfg_pxo_rs485_data* d, int8_t steps) {
   }
 }
 
+// The format list of the cursor cell: the formats kept for another port and "UNKNOWN" greyed.
 void open_pop(cdp_ctx* ctx, cfg_pxo_rs485_data* d) {
   const int32_t i = d->list.crsr;
   if (i < 0 || i >= int32_t(CFG_PXO_RS485_PORTS)) return;
-  for (uint32_t k = 0; k <= CFG_PXO_RS485_FRMTS; ++k) d->pop_txt[k] = FRMT_TXT[k];
-  d->pop_sel = d->rows[i].sel[d->cell];
+  for (uint32_t k = 0; k <= CFG_PXO_RS485_FRMTS; ++k) {
+    d->pop_ids[k] = iop_frmt_txt_6(uint8_t(k));
+    d->pop_ok[k] = cfg_pxo_rs485_choosable(uint32_t(i), d->cell, k) ? 1 : 0;
+  }
   const int16_t x = int16_t(TBL_X + (d->cell ? OUT_DX : IN_DX));
-  cfg_qun_open_list(ctx, d->pop_desc, d->pop_txt, uint16_t(CFG_PXO_RS485_FRMTS + 1), &d->pop_sel, x,
-                    int16_t(TBL_Y + ROW_H * i), CELL_W);
+  cfg_open_id_list(ctx, &d->pop_list, d->pop_ids, d->pop_ok, uint16_t(CFG_PXO_RS485_FRMTS + 1), d->rows[i].sel[d->cell],
+                   x, int16_t(TBL_Y + ROW_H * i), CELL_W);
   d->pop_open = 1;
 }
 

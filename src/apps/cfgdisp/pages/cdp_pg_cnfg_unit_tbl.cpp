@@ -1,15 +1,27 @@
-// The port status lamps, pick-list field records and name-column lists of the unit configuration
-// table pages.
+// The port status lamps, pick-list field records, name-column lists and cell pop-up lists of the
+// unit configuration table pages.
 #include "cfgdisp_unit_tbl.h"
 
 #include <cstring>
 
+#include "cdp_fld_sel.h"
+#include "cfgdisp.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
 
 namespace {
 
-enum : uint32_t { FLD_STYLE = 0x1026, PICK_TYPE = 0x42, LIST_TYPE = 0x64, NAME_BYTES = 16, PORT_RED = 1, PORT_GREEN = 2 };
+enum : uint32_t {
+  FLD_STYLE = 0x1026,
+  PICK_TYPE = 0x42,
+  LIST_TYPE = 0x64,
+  TEXT_ID_TYPE = 0x56,
+  NAME_BYTES = 16,
+  PORT_RED = 1,
+  PORT_GREEN = 2,
+  ROW_TOP = 18,          // a cell's extent above and below its text's base line
+  ROW_BELOW = 4,
+};
 
 uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
 
@@ -31,6 +43,28 @@ uint8_t* cfg_put_pick_fld(uint8_t* at, const char* const* items, int16_t cnt, in
   f.pos = pos_word(x, y);
   memcpy(at, &f, sizeof f);
   return at + sizeof f;
+}
+
+void cfg_open_id_list(cdp_ctx* ctx, cfg_id_list* l, const uint32_t* ids, const uint8_t* ok, uint16_t cnt, uint16_t cur,
+                      int16_t x, int16_t y, int16_t w) {
+  if (!ctx || !ctx->cur || !l || !ids || cnt == 0) return;
+  const uint32_t hdr[2] = {TEXT_ID_TYPE, FLD_STYLE};
+  memset(l->tmplt, 0, sizeof l->tmplt);
+  memcpy(l->tmplt, hdr, sizeof hdr);
+  l->st = {cnt, cur < cnt ? cur : uint16_t(0), l->tmplt, ids, ok};
+  static const cfg_list_a_desc DESC = {CFG_LIST_CODE_A, CFG_LIST_A_SHARED, 0};
+  cfg_list_rqst m;
+  memset(&m, 0, sizeof m);
+  m.op = CFG_OP_LIST_A;
+  m.desc = &DESC;
+  m.state = &l->st;
+  m.kind = CFG_LIST_CODE_A;
+  m.hndlr = cdp_main_hndlr_ref(ctx->cur->handler);
+  const int16_t rect[4] = {int16_t(x + ctx->cur->x), int16_t(y - ROW_TOP + ctx->cur->y), int16_t(x + w + ctx->cur->x),
+                           int16_t(y + ROW_BELOW + ctx->cur->y)};
+  memcpy(m.rect, rect, sizeof m.rect);
+  cdp_main_send_msg_first(ctx, &m, sizeof m);
+  cdp_main_goto_page(ctx, 0, cfg_page_tbl[CFG_ROW_LIST_A].handler, 0);
 }
 
 uint8_t* cfg_put_name_list(uint8_t* at, const cfg_name_item* item, cdp_fld_list_item_fn fill, uint16_t opts,
