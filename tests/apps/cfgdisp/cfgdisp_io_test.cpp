@@ -210,6 +210,14 @@ TEST_F(CfgPxoIo, ATypeIsKeptToOneInputUntilItsInputChanges) {
   ASSERT_EQ(ctx()->top->handler, cfg_page_tbl[CFG_ROW_LIST_A].handler);
   EXPECT_FALSE(d()->pop_ok[TYPE_A]);
   EXPECT_TRUE(d()->pop_ok[1]);
+  const auto style_of = [&](uint32_t item) {
+    uint32_t style = 0;
+    memcpy(&style, static_cast<const uint8_t*>(d()->pop_tmplts[item]) + 4, 4);
+    return style;
+  };
+  EXPECT_EQ(style_of(TYPE_A), 0x1020u) << "dark grey";
+  EXPECT_EQ(style_of(CFG_IO_IN_TYPES), 0x1020u);
+  EXPECT_EQ(style_of(1), 0x1026u);
   back();
   to_page(0x8044);
   on_cell(0, 0);
@@ -264,6 +272,7 @@ TEST_F(CfgPxoIo, TheDebounceIsEnteredInItsCellAndWrittenAsItsMagnitude) {
   EXPECT_TRUE(writes().empty());
   key_chr('-');           // a typed entry starts from nothing
   EXPECT_TRUE(d()->editing);
+  EXPECT_EQ(cdp_fld_edit_pos(ctx()), CDP_FLD_NOT_EDITING) << "the selected name column does not show the entry";
   key_chr('5');
   key_chr('0');
   key(CDP_KEY_ENT);

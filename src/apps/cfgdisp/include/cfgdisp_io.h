@@ -66,6 +66,7 @@ struct cfg_io_data {
   uint8_t busy, pop_open, on_table;
   uint8_t col;                    // the cursor row's cell, counted from the first reachable
   uint8_t editing;                // a debounce entry is open in the cursor cell
+  int8_t edit_pos;                // its edit position while it is open
   int32_t entry;                  // the debounce entry's value
   cdp_fld_list_state list;
   cfg_io_row rows[CFG_IO_ROWS_MAX];
@@ -75,6 +76,7 @@ struct cfg_io_data {
   uint32_t out_ids[CFG_IO_OUT_TYPES + 1];
   uint32_t opt_ids[CFG_IO_OPTS + 1];
   uint8_t pop_ok[CFG_IO_IN_TYPES + 1];     // the open list's choosable items
+  const void* pop_tmplts[CFG_IO_IN_TYPES + 1];
   cfg_id_list pop_list;
   uint16_t pop_sel;
   alignas(8) uint8_t pop_desc[24];

@@ -76,6 +76,7 @@ struct cfg_pxo_rs485_data {
   cfg_pxo_rs485_row rows[CFG_PXO_RS485_PORTS];
   uint32_t pop_ids[CFG_PXO_RS485_FRMTS + 1];   // the open list's texts and choosable items
   uint8_t pop_ok[CFG_PXO_RS485_FRMTS + 1];
+  const void* pop_tmplts[CFG_PXO_RS485_FRMTS + 1];
   cfg_id_list pop_list;
   char crsr_name[16];
   alignas(8) uint8_t fields[3 * 40 + 8];

@@ -23,11 +23,11 @@ struct cfg_name_item {
 };
 #pragma pack(pop)
 
-// A cell's pop-up list of text ids: the list's state and its one item template, kept in the
-// page's data while the list is open.
+// A cell's pop-up list of text ids: the list's state and the item templates of a choosable and
+// of a greyed item, kept in the page's data while the list is open.
 struct cfg_id_list {
   cfg_list_a_state st;
-  uint8_t tmplt[CFG_LIST_ITEM_TMPLT];
+  uint8_t tmplt[2][CFG_LIST_ITEM_TMPLT];
 };
 
 extern "C" {
@@ -42,10 +42,11 @@ uint8_t* cfg_put_pick_fld(uint8_t* at, const char* const* items, int16_t cnt, in
 // the CDP_LIST_* options opts and the scroll bar at bar_x (0: beside the item); returns where
 // the next record goes.
 // Opens the pop-up list of a table cell at (x, y) of the current page, w wide: cnt items, the text
-// ids ids, those whose ok byte is 0 greyed and refused, cur the item shown first. The list answers
-// the page with the choice (0x8047) or without one (0x8044); ids and ok stay the caller's.
-void cfg_open_id_list(cdp_ctx* ctx, cfg_id_list* l, const uint32_t* ids, const uint8_t* ok, uint16_t cnt, uint16_t cur,
-                      int16_t x, int16_t y, int16_t w);
+// ids ids, those whose ok byte is 0 drawn dark grey and refused, cur the item shown first; tmplts
+// holds cnt entries that the routine points at each item's template. The list answers the page
+// with the choice (0x8047) or without one (0x8044); ids, ok and tmplts stay the caller's.
+void cfg_open_id_list(cdp_ctx* ctx, cfg_id_list* l, const uint32_t* ids, const uint8_t* ok, const void** tmplts,
+                      uint16_t cnt, uint16_t cur, int16_t x, int16_t y, int16_t w);
 uint8_t* cfg_put_name_list(uint8_t* at, const cfg_name_item* item, cdp_fld_list_item_fn fill, uint16_t opts,
                            uint16_t rows, uint16_t row_h, int16_t bar_x, int32_t x, int32_t y);
 }

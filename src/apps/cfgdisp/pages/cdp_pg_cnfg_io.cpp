@@ -231,6 +231,21 @@ int_fld* entry_fld(cfg_io_data* d, uint32_t k) {
   return f;
 }
 
+// The debounce entry is the cursor cell's, not the selected field's: the page's edit position is
+// set only while the entry's field takes a key or draws, so that the table's name column never
+// shows the entry. Whether the entry is still open afterwards.
+bool entry_call(cdp_ctx* ctx, cfg_io_data* d, int_fld* f, const cdp_msg* m, uint32_t* result = nullptr) {
+  cdp_fld_set_edit_pos(ctx, d->editing ? d->edit_pos : int8_t(CDP_FLD_NOT_EDITING));
+  const uint8_t actv = ctx->fld_actv;
+  ctx->fld_actv = 1;
+  const uint32_t r = cdp_fld_int_evnt(ctx, &f->d, &f->pos, &d->entry, m);
+  ctx->fld_actv = actv;
+  if (result) *result = r;
+  d->edit_pos = cdp_fld_edit_pos(ctx);
+  cdp_fld_set_edit_pos(ctx, CDP_FLD_NOT_EDITING);
+  return d->edit_pos != CDP_FLD_NOT_EDITING;
+}
+
 // ---- drawing ----
 
 void draw_headings(cdp_ctx* ctx, uint32_t cat) {
@@ -355,7 +370,7 @@ void draw_rows(cdp_ctx* ctx, cfg_io_data* d, bool table_sel) {
     int_fld* f = reinterpret_cast<int_fld*>(d->int_desc);
     cdp_msg m{};
     m.op = CDP_FLD_EV_DRAW;
-    cdp_fld_int_evnt(ctx, &f->d, &f->pos, &d->entry, &m);
+    entry_call(ctx, d, f, &m);
   }
 }
 
@@ -376,19 +391,19 @@ void draw(cdp_ctx* ctx, cfg_io_data* d) {
 
 // ---- the cursor ----
 
-void stop_entry(cdp_ctx* ctx, cfg_io_data* d) {
-  if (d->editing) cdp_fld_set_edit_pos(ctx, CDP_FLD_NOT_EDITING);
+void stop_entry(cfg_io_data* d) {
   d->editing = 0;
+  d->edit_pos = CDP_FLD_NOT_EDITING;
 }
 
-void enter_table(cdp_ctx* ctx, cfg_io_data* d, const cdp_page_inst* p) {
+void enter_table(cfg_io_data* d, const cdp_page_inst* p) {
   const bool on = p->fld_sel == CFG_IO_FLD_TABLE;
   if (on && !d->on_table) {
     d->list.crsr = 0;
     d->list.first = 0;
     d->col = 0;
   }
-  if (!on) stop_entry(ctx, d);
+  if (!on) stop_entry(d);
   d->on_table = on;
 }
 
@@ -460,7 +475,7 @@ void open_pop(cdp_ctx* ctx, cfg_io_data* d) {
     cnt = uint16_t(CFG_IO_OPTS + 1);
     ids = d->opt_ids;
   }
-  cfg_open_id_list(ctx, &d->pop_list, ids, d->pop_ok, cnt, r.sel, x, y, cell == CFG_IO_C_TYPE ? 165 : 90);
+  cfg_open_id_list(ctx, &d->pop_list, ids, d->pop_ok, d->pop_tmplts, cnt, r.sel, x, y, cell == CFG_IO_C_TYPE ? 165 : 90);
   d->pop_open = 1;
 }
 
@@ -583,7 +598,7 @@ void update(cdp_ctx* ctx, cfg_io_data* d) {
   cdp_page_inst* p = ctx->cur;
   ctx->dspch_state = CDP_DSPCH_HANDLED;
   if (ctx->top == p) {
-    enter_table(ctx, d, p);
+    enter_table(d, p);
     d->list.count = uint16_t(rows_of(d->inst, cat_of(d)));
     refresh(d);
     draw(ctx, d);
@@ -591,22 +606,16 @@ void update(cdp_ctx* ctx, cfg_io_data* d) {
     d->busy = 0;
   }
   const bool lock = locked();
-  if (lock) stop_entry(ctx, d);
+  if (lock) stop_entry(d);
   for (uint8_t r = 0; r < SKEYS; ++r) cdp_skey_set_state(ctx, r, lock ? uint8_t(SK_LOCKED) : uint8_t(SK_USABLE));
 }
 
 // A key to the open debounce entry; ENT writes what it holds, CLR drops it.
 void entry_key(cdp_ctx* ctx, cfg_io_data* d, uint32_t k) {
   int_fld* f = entry_fld(d, k);
-  const uint32_t r = cdp_fld_int_evnt(ctx, &f->d, &f->pos, &d->entry, ctx->msg);
-  if (r == CDP_FLD_ENTERED) {
-    d->editing = 0;
-    write_debounce(ctx, d, k);
-  } else if (r == CDP_FLD_CANCELLED) {
-    d->editing = 0;
-  } else if (r == CDP_FLD_ENTRY || r == CDP_FLD_TAKEN) {
-    d->editing = 1;
-  }
+  uint32_t r = CDP_FLD_NOT_TAKEN;
+  d->editing = entry_call(ctx, d, f, ctx->msg, &r);
+  if (r == CDP_FLD_ENTERED) write_debounce(ctx, d, k);
   ctx->cnvs.dirty = 1;
 }
 
@@ -614,14 +623,14 @@ void key(cdp_ctx* ctx, cfg_io_data* d) {
   cdp_page_inst* p = ctx->cur;
   uint16_t k = key_code(ctx->msg);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
-  enter_table(ctx, d, p);
+  enter_table(d, p);
   if (p->fld_sel != CFG_IO_FLD_TABLE) {
     cdp_pg_fld_key_hndlr(ctx);
     return;
   }
   const bool lock = locked();
   if (lock) {
-    stop_entry(ctx, d);
+    stop_entry(d);
     if (k == CDP_KEY_FMS_VAL) k = CDP_KEY_FMS_CRSR;   // the cursor moves, nothing opens
   }
   const uint8_t cell = crsr_cell(d);

@@ -222,7 +222,7 @@ void open_pop(cdp_ctx* ctx, cfg_pxo_rs485_data* d) {
     d->pop_ok[k] = cfg_pxo_rs485_choosable(uint32_t(i), d->cell, k) ? 1 : 0;
   }
   const int16_t x = int16_t(TBL_X + (d->cell ? OUT_DX : IN_DX));
-  cfg_open_id_list(ctx, &d->pop_list, d->pop_ids, d->pop_ok, uint16_t(CFG_PXO_RS485_FRMTS + 1), d->rows[i].sel[d->cell],
+  cfg_open_id_list(ctx, &d->pop_list, d->pop_ids, d->pop_ok, d->pop_tmplts, uint16_t(CFG_PXO_RS485_FRMTS + 1), d->rows[i].sel[d->cell],
                    x, int16_t(TBL_Y + ROW_H * i), CELL_W);
   d->pop_open = 1;
 }

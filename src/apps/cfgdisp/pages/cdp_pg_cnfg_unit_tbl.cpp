@@ -13,6 +13,7 @@ namespace {
 
 enum : uint32_t {
   FLD_STYLE = 0x1026,
+  GREY_STYLE = 0x1020,   // an item that cannot be chosen: dark grey in place of cyan
   PICK_TYPE = 0x42,
   LIST_TYPE = 0x64,
   TEXT_ID_TYPE = 0x56,
@@ -45,14 +46,18 @@ uint8_t* cfg_put_pick_fld(uint8_t* at, const char* const* items, int16_t cnt, in
   return at + sizeof f;
 }
 
-void cfg_open_id_list(cdp_ctx* ctx, cfg_id_list* l, const uint32_t* ids, const uint8_t* ok, uint16_t cnt, uint16_t cur,
-                      int16_t x, int16_t y, int16_t w) {
-  if (!ctx || !ctx->cur || !l || !ids || cnt == 0) return;
-  const uint32_t hdr[2] = {TEXT_ID_TYPE, FLD_STYLE};
-  memset(l->tmplt, 0, sizeof l->tmplt);
-  memcpy(l->tmplt, hdr, sizeof hdr);
-  l->st = {cnt, cur < cnt ? cur : uint16_t(0), l->tmplt, ids, ok};
-  static const cfg_list_a_desc DESC = {CFG_LIST_CODE_A, CFG_LIST_A_SHARED, 0};
+void cfg_open_id_list(cdp_ctx* ctx, cfg_id_list* l, const uint32_t* ids, const uint8_t* ok, const void** tmplts,
+                      uint16_t cnt, uint16_t cur, int16_t x, int16_t y, int16_t w) {
+  if (!ctx || !ctx->cur || !l || !ids || !tmplts || cnt == 0) return;
+  const uint32_t styles[2] = {FLD_STYLE, GREY_STYLE};
+  for (uint32_t k = 0; k < 2; ++k) {
+    const uint32_t hdr[2] = {TEXT_ID_TYPE, styles[k]};
+    memset(l->tmplt[k], 0, sizeof l->tmplt[k]);
+    memcpy(l->tmplt[k], hdr, sizeof hdr);
+  }
+  for (uint32_t i = 0; i < cnt; ++i) tmplts[i] = l->tmplt[ok && !ok[i] ? 1 : 0];
+  l->st = {cnt, cur < cnt ? cur : uint16_t(0), tmplts, ids, ok};
+  static const cfg_list_a_desc DESC = {CFG_LIST_CODE_A, 0, 0};   // one template per item
   cfg_list_rqst m;
   memset(&m, 0, sizeof m);
   m.op = CFG_OP_LIST_A;
