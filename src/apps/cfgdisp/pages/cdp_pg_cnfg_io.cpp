@@ -415,6 +415,7 @@ uint32_t cells_of(uint32_t cat, bool full) {
 // The FMS outer knob on the table: across the cursor row's cells, then to the next rows.
 void step_cell(cdp_ctx* ctx, cfg_io_data* d, int8_t steps) {
   const uint32_t cat = cat_of(d), n = rows_of(d->inst, cat);
+  if (d->list.crsr < 0 || uint32_t(d->list.crsr) >= n) d->list.crsr = 0;
   for (int32_t s = 0; s < (steps < 0 ? -steps : steps); ++s) {
     const uint32_t cells = cells_of(cat, d->rows[d->list.crsr].full);
     if (steps > 0) {
