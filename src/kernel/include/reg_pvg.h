@@ -10,6 +10,9 @@ enum : uint32_t {
   REG_OPT_WRITE_DFLT = 0x40000,   // such a delivered default is also written to the tag
 };
 
+// Process flags of a cross-fill request: the I/O process it goes to.
+enum : uint32_t { REG_XFIL_IOP_B = 0x2, REG_XFIL_IOP_C = 0x4, REG_XFIL_IOP_D = 0x8 };
+
 // Registry state.
 enum : uint8_t { REG_STATE_NONE = 0, REG_STATE_INIT = 1, REG_STATE_READY = 2 };
 
@@ -49,6 +52,14 @@ int32_t reg_get_tag_hdr(reg_xfil_tag_info* out, uint32_t first, uint32_t last);
 int32_t reg_get_xfil_tag_data(reg_xfil_tag_info* out, uint32_t max);
 // ERR_OK or the last read error; ERR_INVAL count outside 0..64 or a tag beyond the store; ERR_BUSY.
 int32_t reg_xfil_tags(uint32_t first, int32_t count);
+// ---- tag messages (reg_xfil_msg) ----
+// Sends the 12-byte tag message {code, tag at 4, size at 8 (16 bits)} to task `to` within `wait`
+// milliseconds, appended to its queue: the kernel's result of the send.
+uint32_t reg_send_tag_msg(uint32_t to, uint16_t code, uint32_t tag, uint32_t size, int32_t wait);
+// Cross-fills one registry item: the message {code 2, item, value} within 30 ms to the I/O process
+// of the highest of the flags REG_XFIL_IOP_D, _C, _B; no flag sends nothing. A failed send is
+// reported (severity 0, "notactive").
+void iop_xfil_reg_data(uint32_t item, uint32_t value, uint32_t flags);
 // A notification that cannot be sent (within 25 ms) is dropped without a report.
 void reg_notify_reg_tag_updt(uint32_t tag, uint32_t size);
 // The state set.

@@ -394,13 +394,9 @@ extern "C" uint32_t reg_data_lost_cnt(void) { return g_dl_raise_cnt; }
 
 // ---- messages ----
 
+// The senders ignore the result: a task that cannot take the message misses it.
 static void send_tag_msg(uint32_t to, uint16_t code, uint32_t tag, uint32_t size, int32_t wait) {
-  uint8_t m[12] = {};
-  utl_put_le16(m, code);
-  utl_put_le32(m + 4, tag);
-  utl_put_le16(m + 8, size);
-  tsk_rqst_type blk{m, sizeof m, nullptr, wait, TSK_MODE_APPEND};
-  TSK_pvg_send_msg_ex(to, &blk);   // the sender ignores the result
+  (void)reg_send_tag_msg(to, code, tag, size, wait);
 }
 
 // The cross-fill message goes to the I/O process of the tag's highest write level.
