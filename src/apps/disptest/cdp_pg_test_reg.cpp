@@ -21,6 +21,7 @@
 #include "reg_pvg.h"
 #include "reg_usr.h"
 #include "sys_ftr_pvg.h"
+#include "tst_file_swap.h"
 #include "tst_usr_stubs.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
@@ -118,42 +119,19 @@ const char* const XFIL_TAGS_NAMES[] = {"xfil_invalid_tag_cnt", "xfil_lock_fail",
 
 void path_with(char* out, size_t size, const char* path, const char* tail) { snprintf(out, size, "%s%s", path, tail); }
 
-// Copies src over dst through a temporary file beside dst and a rename, so that dst is never
-// left half written.
-void copy_into_place(const char* dst, const char* src) {
-  char tmp[TST_REG_PATH_SIZE];
-  path_with(tmp, sizeof tmp, dst, ".tmp");
-  if (fil_usr_copy_file(tmp, src) != 0) {
-    fil_usr_delete(tmp);
-    return;
-  }
-  fil_usr_delete(dst);
-  fil_usr_rename(tmp, dst);
-}
+void copy_into_place(const char* dst, const char* src) { (void)tst_swap_copy_into_place(dst, src); }
 
-void save(const char* f) {
-  char bak[TST_REG_PATH_SIZE];
-  path_with(bak, sizeof bak, f, ".bak");
-  fil_usr_copy_file(bak, f);
-}
+void save(const char* f) { tst_swap_save(f); }
 
-void restore(const char* f) {
-  char bak[TST_REG_PATH_SIZE];
-  path_with(bak, sizeof bak, f, ".bak");
-  if (!fil_usr_exists(bak)) return;
-  copy_into_place(f, bak);
-  fil_usr_delete(bak);
-}
+void restore(const char* f) { (void)tst_swap_restore(f); }
 
 void swap_in(const char* f, const char* x) {
   save(f);
   copy_into_place(f, x);
 }
 
-void take_away(const char* f) {
-  save(f);
-  fil_usr_delete(f);
-}
+// The file goes aside only when its copy is in place (never over a ".bak" that is there already).
+void take_away(const char* f) { (void)tst_swap_move_aside(f); }
 
 // ---- the lock ----
 

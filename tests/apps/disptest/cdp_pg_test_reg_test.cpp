@@ -163,6 +163,16 @@ TEST_F(RegTestPage, OpeningPutsBackAStoreFileThatAnInterruptedSwapLeft) {
   EXPECT_EQ(file("/mnt/sys_nand0/reg_lvl_d.reg.bak"), "<missing>");
 }
 
+// A put-back whose copy cannot be made (here its temporary file cannot be created) keeps the
+// ".bak", so that the store's only copy is not deleted with it.
+TEST_F(RegTestPage, PutBackThatCannotCopyKeepsTheBak) {
+  put_file("/mnt/sys_nand0/reg_lvl_d.reg.bak", "the level-D store");
+  put_file("/mnt/sys_nand0/reg_lvl_d.reg.tmp/blocker", "");
+  open_page();
+  EXPECT_EQ(file("/mnt/sys_nand0/reg_lvl_d.reg.bak"), "the level-D store");
+  EXPECT_EQ(file(LVL_D), "<missing>");
+}
+
 TEST_F(RegTestPage, AssertCasesEndInTheFaultPath) {
   for (uint32_t screen : {6u, 12u, 14u}) {
     SCOPED_TRACE(screen);
