@@ -89,6 +89,7 @@ struct state {
   int32_t holder[TSK_SMPHR_CNT];
   std::vector<smphr_rsv> smphr_rsvs;
   void (*on_release)(uint32_t n) = nullptr;
+  void (*on_suspend)(uint32_t ms) = nullptr;
   std::map<uint32_t, bytes> reg, reg_dflt;
   std::map<uint32_t, std::pair<int32_t, int>> reg_rd_inj, reg_wr_inj;
   std::map<uint32_t, uint16_t> reg_ver;
@@ -397,6 +398,7 @@ int32_t smphr_holder(uint32_t n) { return st().holder[n]; }
 void smphr_hold(uint32_t n, int32_t holder) { st().holder[n] = holder; }
 const std::vector<smphr_rsv>& smphr_reserves() { return st().smphr_rsvs; }
 void smphr_on_release(void (*fn)(uint32_t n)) { st().on_release = fn; }
+void on_suspend(void (*fn)(uint32_t ms)) { st().on_suspend = fn; }
 
 void reg_set(uint32_t tag, const bytes& v) {
   st().reg[tag] = v;
@@ -685,6 +687,7 @@ uint32_t TSK_pvg_suspend(uint32_t ms_) {
   bracketed();
   st().clock += ms_;
   ++st().suspends;
+  if (st().on_suspend) st().on_suspend(ms_);
   return TSK_OK;
 }
 

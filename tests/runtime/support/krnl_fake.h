@@ -107,6 +107,8 @@ void on_log(void (*fn)(const HWM_err_rprt_type&));
 // Kernel entries made outside SYS_enter_krnl / SYS_exit_krnl by services that must be bracketed.
 uint32_t unbracketed();
 uint32_t suspends();
+// Called at every suspend with its milliseconds, after the clock moved on (null: none).
+void on_suspend(void (*fn)(uint32_t ms));
 
 // ---- semaphores ----
 int32_t smphr_holder(uint32_t n);   // -1 free

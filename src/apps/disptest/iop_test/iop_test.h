@@ -168,6 +168,9 @@ void iop_test_scrn_upld(GFX_ctx* c, const uint8_t* font);
 void iop_test_key_upld(uint16_t key);
 void iop_test_scrn_vah(GFX_ctx* c, const uint8_t* font, const iop_test_pg_state* st);
 void iop_test_key_vah(uint16_t key, iop_test_pg_state* st);
+// The crossfill screen and its key action.
+void iop_test_scrn_xfil(GFX_ctx* c, const uint8_t* font, const iop_test_pg_state* st);
+void iop_test_key_xfil(uint16_t key, iop_test_pg_state* st);
 // The audio message and audio panel screens.
 void iop_test_scrn_aud_msg(GFX_ctx* c, const uint8_t* font);
 void iop_test_scrn_aud_pnl(GFX_ctx* c, const uint8_t* font);
@@ -176,6 +179,26 @@ void iop_test_scrn_aud_pnl(GFX_ctx* c, const uint8_t* font);
 const char* iop_test_scrn_name(int32_t idx);
 }
 
+// The packet-store coverage sequence: its results, one byte a read (66 a set), for set 0, 1 or 2
+// at IOP_TEST_COVER_AREA + 100 * set of the main-interface area; the number of results stored.
+enum : uint32_t { IOP_TEST_COVER_AREA = 1976, IOP_TEST_COVER_SET_SIZE = 100, IOP_TEST_COVER_SETS = 3,
+                  IOP_TEST_COVER_CNT = 66 };
+uint32_t iop_test_pkt_cover(iop_test_pg_state* st, uint32_t set);
+
+// The system files that runs move aside, and the unit configuration file of the load requests.
+#define IOP_TEST_REG_LVL_B "/mnt/sys_nand0/reg_lvl_b.reg"
+#define IOP_TEST_REG_LVL_C "/mnt/sys_nand0/reg_lvl_c.reg"
+#define IOP_TEST_REG_LVL_D "/mnt/sys_nand0/reg_lvl_d.reg"
+#define IOP_TEST_REG_RAM "/shr_mem/reg_ram.reg"
+#define IOP_TEST_REG_SYS "/mnt/sys_nand0/reg_sys_cnfg.reg"
+#define IOP_TEST_CNFG_MNGR_RGN "/shr_mem/iop_cnfg_mngr_intf.shr"
+#define IOP_TEST_CNFG_RGN "/shr_mem/iop_cnfg_intf.shr"
+#define IOP_TEST_UNIT_CNFG "/mnt/card0/cfg/Orlenta.ini"
+// Moves the file aside (never over a ".bak" that is there already), suspends the display task
+// for ms and puts the file back: true when it was moved.
+bool iop_test_file_away_for(const char* path, uint32_t ms);
+// Puts back every moved file whose ".bak" a run left (the page's opening).
+void iop_test_files_put_back();
 // A one-byte command to the test runner, given up after 100 ms rather than waiting on a full
 // queue.
 void iop_test_runner_cmd(uint8_t cmd);

@@ -1,5 +1,7 @@
-// The configuration test screen: its softkey list, the step code of the last run, the
-// configuration-manager runs of SKEY2 and SKEY3 (requests with out-of-range products, units and
+// The configuration test screen: its softkey list, the step code of the last run, the load
+// requests of SKEY1, SKEY6 and SKEY12 while the registry's system configuration file is moved
+// aside, the engine/airframe unit conversions of SKEY6, the configuration-manager runs of SKEY2
+// and SKEY3 (requests with out-of-range products, units and
 // items, a pause after most of them) and the general interface run of SKEY11, which checks the
 // unit, index and bit conversions of the display units and integrated units against their known
 // values and leaves 199 on a mismatch.
@@ -9,12 +11,18 @@
 #include "iohub_cnfg_mngr_intf.h"
 #include "iop_pxo_cnfg_intf.h"
 #include "iop_test.h"
+#include "iop_zok_cnfg_utl.h"
+#include "iop_zok_intf.h"
+#include "tst_file_swap.h"
 #include "tsk_usr.h"
 
 uint8_t cnfg_test_step = 0;
 
 namespace {
 
+enum : uint8_t { STEP_LOAD_ZOK_HUX = 1, STEP_ZOK_FNS = 6, STEP_LOAD_HUX = 12 };
+enum : uint8_t { PROD_ARFRM = 0, PROD_ZOK = 12, PROD_HUX = 8 };
+enum : uint32_t { SYS_CNFG_AWAY_MS = 2000 };
 enum : uint8_t { STEP_PXO_RQST = 2, STEP_ZOK_RQST = 3, STEP_GENERAL = 11, STEP_TXT_FAILED = 99, STEP_GENERAL_FAILED = 199 };
 enum : uint32_t { PAUSE_MS = 1000, LONG_NAME = 2000 };
 
@@ -51,6 +59,27 @@ void send_action4_each(const mngr_step* steps, uint32_t n) {
 void call_prod(uint32_t product, uint8_t kind, uint8_t param) {
   uint8_t out[IOHUB_CNFG_MNGR_DATA_MAX];
   (void)iohub_cnfg_mngr_call_prod_hndlr(product, 0, kind, &param, out, 0);
+}
+
+// SKEY1, SKEY6 and SKEY12: the unit configuration file's load request for the product while the
+// registry's system configuration file is away.
+void load_without_sys_cnfg(uint8_t product) {
+  const bool moved = tst_swap_move_aside(IOP_TEST_REG_SYS);
+  iohub_cnfg_mngr_load_file(product, IOP_TEST_UNIT_CNFG);
+  (void)tsk_usr_suspend(SYS_CNFG_AWAY_MS);
+  if (moved) (void)tst_swap_restore(IOP_TEST_REG_SYS);
+}
+
+// SKEY6's engine/airframe unit calls with inputs, products, units and kinds one past the last.
+void zok_fns() {
+  (void)iop_zok_cnfg_is_cnfgd(308);
+  (void)iop_zok_cnfg_is_cnfgd(0);
+  (void)iop_zok_cnfg_is_cnfgd(2);
+  (void)iop_zok_cnfg_unit_to_idx(30);          // the product's unit
+  (void)iop_zok_cnfg_unit_pkt(3);
+  char name[IOP_ZOK_UNIT_NAME_SIZE];
+  iop_zok_cnfg_frmt_unit_name(3, 0, name);
+  (void)iop_zok_cnfg_input_kind_txt(8);        // the label of a kind past the table
 }
 
 // SKEY2: requests for the integrated unit's product 6 and for products and units past the last.
@@ -160,7 +189,17 @@ extern "C" void iop_test_scrn_cnfg(GFX_ctx* c, const uint8_t* font) {
 
 extern "C" void iop_test_key_cnfg(uint16_t key) {
   const int skey = key - IOP_KEY_SKEY1 + 1;
-  if (skey == int{STEP_PXO_RQST}) {
+  if (skey == int{STEP_LOAD_ZOK_HUX}) {
+    load_without_sys_cnfg(PROD_ARFRM);
+    cnfg_test_step = STEP_LOAD_ZOK_HUX;
+  } else if (skey == int{STEP_ZOK_FNS}) {
+    load_without_sys_cnfg(PROD_ZOK);
+    zok_fns();
+    cnfg_test_step = STEP_ZOK_FNS;
+  } else if (skey == int{STEP_LOAD_HUX}) {
+    load_without_sys_cnfg(PROD_HUX);
+    cnfg_test_step = STEP_LOAD_HUX;
+  } else if (skey == int{STEP_PXO_RQST}) {
     pxo_rqsts();
     cnfg_test_step = STEP_PXO_RQST;
   } else if (skey == int{STEP_ZOK_RQST}) {

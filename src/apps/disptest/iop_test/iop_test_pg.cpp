@@ -84,6 +84,9 @@ void screen_key(cdp_ctx* ctx, iop_test_pg_state* st, uint16_t key) {
     case 8:
       iop_test_key_tcas(&st->tcas, key - IOP_KEY_SKEY1);
       break;
+    case 17:
+      iop_test_key_xfil(key, st);
+      break;
     case 18:
       iop_test_key_xpdr(key);
       break;
@@ -184,6 +187,9 @@ void draw_screen(GFX_ctx* c, const uint8_t* font, iop_test_pg_state* st) {
     case 16:
       iop_test_scrn_strm(c, font);
       break;
+    case 17:
+      iop_test_scrn_xfil(c, font, st);
+      break;
     case 18:
       iop_test_scrn_xpdr(c, font);
       break;
@@ -249,6 +255,7 @@ void iop_test_pg_open(cdp_ctx* ctx) {
   cnvt_test_latch = 0;
   cnfg_test_step = 0;
   iop_test_rgn_fresh_all();
+  iop_test_files_put_back();
   auto* st = static_cast<iop_test_pg_state*>(cdp_main_alloc_page_data(ctx, p, sizeof(iop_test_pg_state), 0));
   if (st) {
     memset(st, 0, sizeof *st);
