@@ -1,13 +1,17 @@
 // The configuration test screen: its softkey list, the step code of the last run, the load
 // requests of SKEY1, SKEY6 and SKEY12 while the registry's system configuration file is moved
-// aside, the engine/airframe unit conversions of SKEY6, the configuration-manager runs of SKEY2
+// aside, the integrated units' configuration calls of SKEY4 (unit index 2 is one past the last, so
+// the first of them ends the process with its fatal report), the engine/airframe unit conversions
+// of SKEY6, the display units' configuration reads of SKEY7, the configuration-manager runs of SKEY2
 // and SKEY3 (requests with out-of-range products, units and
 // items, a pause after most of them) and the general interface run of SKEY11, which checks the
 // unit, index and bit conversions of the display units and integrated units against their known
 // values and leaves 199 on a mismatch.
 #include <cstring>
 
+#include "iohub_cdu_cnfg_intf.h"
 #include "iohub_cdu_unit_intf.h"
+#include "iohub_cnfg_file_intf.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iop_pxo_cnfg_intf.h"
 #include "iop_test.h"
@@ -20,7 +24,7 @@ uint8_t cnfg_test_step = 0;
 
 namespace {
 
-enum : uint8_t { STEP_LOAD_ZOK_HUX = 1, STEP_ZOK_FNS = 6, STEP_LOAD_HUX = 12 };
+enum : uint8_t { STEP_LOAD_ZOK_HUX = 1, STEP_PXO_FNS = 4, STEP_ZOK_FNS = 6, STEP_CDU_FNS = 7, STEP_LOAD_HUX = 12 };
 enum : uint8_t { PROD_ARFRM = 0, PROD_ZOK = 12, PROD_HUX = 8 };
 enum : uint32_t { SYS_CNFG_AWAY_MS = 2000 };
 enum : uint8_t { STEP_PXO_RQST = 2, STEP_ZOK_RQST = 3, STEP_GENERAL = 11, STEP_TXT_FAILED = 99, STEP_GENERAL_FAILED = 199 };
@@ -80,6 +84,39 @@ void zok_fns() {
   char name[IOP_ZOK_UNIT_NAME_SIZE];
   iop_zok_cnfg_frmt_unit_name(3, 0, name);
   (void)iop_zok_cnfg_input_kind_txt(8);        // the label of a kind past the table
+}
+
+// SKEY4: the integrated units' configuration calls with unit index 2, then the item reads of
+// products past the last and with an item kind past the last. The packet 5 send of index 2 is a
+// fatal report, so on the unit the run ends at its first call.
+void pxo_fns() {
+  iop_pxo_cnfg_ping(2);
+  iop_pxo_cnfg_rqst_1(2);
+  iop_pxo_cnfg_rqst_0(2);
+  uint8_t byte = 0;
+  (void)iop_pxo_cnfg_get_byte21(2, &byte);
+  (void)iop_pxo_cnfg_get_fc_rec(2, nullptr);
+  static uint8_t out[IOP_PXO_CNFG_SIZE];
+  (void)iop_pxo_cnfg_get_sts_pkt(2, out);
+  const uint8_t item = 0;
+  (void)iop_pxo_cnfg_hndlr(30, IOHUB_CNFG_SRC_STORED, 8, &item, nullptr, 0);
+  (void)iop_pxo_cnfg_hndlr(7, IOHUB_CNFG_SRC_STORED, 8, &item, out, sizeof out);
+  (void)iop_pxo_cnfg_hndlr(7, IOHUB_CNFG_SRC_STORED, 24, &item, out, sizeof out);
+  (void)iop_pxo_cnfg_get_pkt(2, out);
+}
+
+// SKEY7: the display units' configuration reads with entries, units and item kinds past the
+// last, and item reads without room for their answer.
+void cdu_fns() {
+  uint8_t out[IOHUB_KVR_LRU_SIZE];
+  (void)iohub_cdu_cnfg_get_sel(0, 2, out);       // two bytes of an entry
+  (void)iohub_cdu_cnfg_get_dscrt(0, 1, out);     // the word of entry 0
+  (void)iohub_cnfg_file_get_pair(0, 2, out);
+  (void)iohub_cnfg_file_get_pair(0, 255, out);
+  (void)iohub_cdu_cnfg_get_lru_rec(3, 0, out);   // the 48-byte block
+  const uint8_t kinds[] = {0, 2, 3, 7, 15, 24};
+  const uint8_t entry = 0;
+  for (uint8_t k : kinds) (void)iohub_cdu_cnfg_hndlr(3, IOHUB_CNFG_SRC_STORED, k, &entry, out, 0);
 }
 
 // SKEY2: requests for the integrated unit's product 6 and for products and units past the last.
@@ -192,6 +229,12 @@ extern "C" void iop_test_key_cnfg(uint16_t key) {
   if (skey == int{STEP_LOAD_ZOK_HUX}) {
     load_without_sys_cnfg(PROD_ARFRM);
     cnfg_test_step = STEP_LOAD_ZOK_HUX;
+  } else if (skey == int{STEP_PXO_FNS}) {
+    pxo_fns();
+    cnfg_test_step = STEP_PXO_FNS;
+  } else if (skey == int{STEP_CDU_FNS}) {
+    cdu_fns();
+    cnfg_test_step = STEP_CDU_FNS;
   } else if (skey == int{STEP_ZOK_FNS}) {
     load_without_sys_cnfg(PROD_ZOK);
     zok_fns();

@@ -60,3 +60,35 @@ TEST_F(IopTestPage, ConfigurationManagerRunsSendTheirRequestsWithTheirPauses) {
 }
 
 }  // namespace
+
+namespace {
+
+// SKEY7's reads past their entries, units and kinds are refused; the block of display 3 (there
+// are three, 0 to 2), each item read without room for its answer and the kind past the last are
+// reported, none of them fatally.
+TEST_F(IopTestPage, ConfigurationScreenDisplayUnitReadsAreRefusedAndEndWithStep7) {
+  open_page();
+  show(6);
+  const size_t logged = kf::logs().size();
+  key(IOP_KEY_SKEY1 + 6);
+  EXPECT_EQ(kf::logs().size() - logged, 7u);
+  EXPECT_TRUE(kf::kills().empty());
+  EXPECT_EQ(cnfg_test_step, 7);
+  EXPECT_EQ(drawn().back().text, "SKEY7 Test returned.");
+}
+
+// SKEY4's first call sends packet 5 for unit index 2, one past the last: its fatal report ends
+// the process, to be started again, before anything is sent.
+TEST_F(IopTestPage, ConfigurationScreenIntegratedUnitRunEndsInTheFatalReportOfItsFirstCall) {
+  open_page();
+  show(6);
+  kf::clear_sends();
+  key(IOP_KEY_SKEY1 + 3);
+  ASSERT_FALSE(kf::kills().empty());
+  EXPECT_NE(kf::kills()[0].flags, 0u) << "restarted";
+  bool pkt5 = false;
+  for (const kf::sent& s : kf::sends()) pkt5 = pkt5 || (s.to == IOP_TSK_B && s.op() == IOP_MSG_PKT);
+  EXPECT_FALSE(pkt5) << "nothing goes to I/O process B for index 2";
+}
+
+}  // namespace
