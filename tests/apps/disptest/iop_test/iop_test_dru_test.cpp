@@ -1,6 +1,6 @@
 // The weather radar screen on the kernel test double: the softkey lines, SKEY4's acknowledgement
 // put to I/O process C (in test mode) with its mark, whatever size the store records for the
-// packet, and the packet-list softkeys changing nothing.
+// packet, and the packet-list softkeys' results beside their expectations.
 #include <gtest/gtest.h>
 
 #include "iohub_pkt_intf.h"
@@ -29,8 +29,6 @@ TEST_F(IopTestPage, RadarSkey4PutsTheUploadAcknowledgementAndShowsItsMark) {
   ASSERT_EQ(drawn().size(), 5u);
   EXPECT_EQ(drawn()[4].text, "SKEY 4 - Test iop_proc_upld_ack()");
   EXPECT_EQ(drawn()[4].y, 180);
-  for (uint16_t k = 0; k < 3; ++k) key(static_cast<uint16_t>(IOP_KEY_SKEY1 + k));
-  EXPECT_EQ(drawn().size(), 5u) << "no packet-list reader: nothing runs";
   // The built store keeps the acknowledgement at 8 bytes; one that records more sends the record
   // and zeros, never bytes from behind it.
   for (uint16_t size : {8, 20}) {
@@ -47,6 +45,24 @@ TEST_F(IopTestPage, RadarSkey4PutsTheUploadAcknowledgementAndShowsItsMark) {
     want[0] = 1;
     EXPECT_EQ(acks(), std::vector<kf::bytes>{want});
   }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// Kind 0's list is the empty list of store B, whose first value is its end mark 233; the kinds
+// past the last (4 and 255) give none. Each result line follows the ones before it.
+TEST_F(IopTestPage, RadarPacketListKeysShowTheirResultsBesideTheExpectedOnes) {
+  open_page();
+  show(27);
+  const char* const want[] = {"1 iop_get_dru_pkt_lst() Expected result: 233, actual result: 233",
+                              "2 iop_get_dru_pkt_lst() Expected result: 0, actual result: 0",
+                              "3 iop_get_dru_pkt_lst() Expected result: 0, actual result: 0"};
+  for (uint16_t k = 0; k < 3; ++k) {
+    key(static_cast<uint16_t>(IOP_KEY_SKEY1 + k));
+    ASSERT_EQ(drawn().size(), 6u + k);
+    EXPECT_EQ(drawn().back().text, want[k]);
+    EXPECT_EQ(drawn().back().y, 200 + 20 * k);
+  }
+  EXPECT_EQ(state()->dru.done[3], 0) << "only the keys pressed ran";
   EXPECT_TRUE(kf::kills().empty());
 }
 
