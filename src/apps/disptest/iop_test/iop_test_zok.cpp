@@ -226,15 +226,26 @@ void forward_state(uint8_t state) {
   iohub_b_pkt_send(PKT_DSCRT_FWD, &state, 0, 0, STATE_STORED);
 }
 
-// The unit interface with a valid and an out-of-range unit; the results are not shown.
+// The unit interface with a valid and an out-of-range unit; the results are not shown. The
+// handler of product 3 (not an engine/airframe unit) is reported; the unit's two words, its
+// product information, its status, and the four commands to I/O process C (the configuration
+// record as read, status present, no configuration, cleared record) follow for unit 0 and unit 3.
 void exercise_zok() {
   iop_zok_reset_mapping();
+  uint8_t value = 0;
+  (void)iop_zok_cnfg_handler(3, 0, 0, nullptr, &value, 0);
   uint8_t cnfg[48] = {};
   uint32_t words[2] = {};
   const uint32_t units[] = {ZOK_VALID, ZOK_PAST_LAST};
+  for (uint32_t unit : units) (void)iop_zok_get_unit_rec(unit, words);
   for (uint32_t unit : units) (void)iop_zok_get_input_cnfg(unit, cnfg);
-  for (uint32_t unit = 0; unit <= ZOK_PAST_LAST; ++unit) (void)iop_zok_get_unit_rec(unit, words);
+  iop_prod_info info;
+  for (uint32_t unit = 0; unit <= ZOK_PAST_LAST; ++unit) (void)iop_zok_get_unit_info(unit, &info);
   for (uint32_t unit : units) (void)iop_zok_get_unit_status(unit, words);
+  for (uint32_t unit : units) iop_zok_set_input_cnfg(unit, cnfg);
+  for (uint32_t unit : units) iop_zok_set_unit_sts(unit);
+  for (uint32_t unit : units) iop_zok_clr_input_cnfg(unit);
+  for (uint32_t unit : units) iop_zok_clr_unit_rec(unit);
   derived_rows(nullptr, nullptr);
 }
 

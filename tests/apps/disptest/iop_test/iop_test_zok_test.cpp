@@ -70,6 +70,27 @@ TEST_F(IopTestPage, ZokScreenForwardsStatesOnlyAsOneBytePackets) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+// Each refresh of the second screen commands engine/airframe unit 0 through I/O process C: its
+// configuration record, status present, no configuration, cleared record; unit 3 is refused and
+// reported, as is the handler of product 3.
+TEST_F(IopTestPage, ZokPage2SendsTheFourUnitCommandsForUnit0AtEachRefresh) {
+  open_page();
+  show(22);
+  for (int refresh = 0; refresh < 2; ++refresh) {
+    SCOPED_TRACE(refresh);
+    kf::clear_sends();
+    const size_t logged = kf::logs().size();
+    redraw();
+    std::vector<std::pair<uint16_t, uint8_t>> cmds;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == IOP_TSK_C && s.op() >= 0x8014 && s.op() <= 0x801B && s.data.size() > 4)
+        cmds.emplace_back(s.op(), s.data[4]);
+    EXPECT_EQ(cmds, (std::vector<std::pair<uint16_t, uint8_t>>{{0x801A, 0}, {0x801B, 0}, {0x8014, 0}, {0x8015, 0}}));
+    EXPECT_GE(kf::logs().size() - logged, 9u) << "unit 3 in every call and product 3";
+  }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 // The third screen's derived values, each row the shared value after its read (0 at the start of
 // a refresh): without unit data every row shows 0; aircraft power 2 shows its input.
 TEST_F(IopTestPage, ZokPage3ShowsTheDerivedValuesInOneSharedValue) {
