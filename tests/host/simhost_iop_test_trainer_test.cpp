@@ -2,7 +2,8 @@
 // the test code asked for, powered up on the offscreen host as multi-function display 1. The inner
 // FMS knob turns from PICTURE VIEWER (row 2) to row 8, "IOP TEST", each turn seen on the screen;
 // ENT steps to the port monitor screen and on to the conversion screen, whose uint8 run SKEY2
-// draws. Each screen is its reviewed reference. The unit stays quiet but for the conversion run's
+// draws, then on to the main interface screen, whose SKEY2 shows the data-bus buffer pool's
+// coverage tally of the running kernel. Each screen is its reviewed reference. The unit stays quiet but for the conversion run's
 // own reports of the texts it refuses.
 #include <gtest/gtest.h>
 
@@ -38,6 +39,11 @@ TEST(IopTestTrainer, InnerKnobReachesIopTestAndEntStepsToThePortMonitor) {
     expect_screen("iop_test_cnvt", &c);
     ASSERT_TRUE(press_until_changed([&] { host_test::press(w, SKEY2_BIT, KEY_HOLD_MS); }, &c)) << "SKEY2 drew no run";
     expect_screen("iop_test_cnvt_uint8", &c);
+    for (int i = 0; i < 3; ++i)   // to the guard, packet time-out and main interface screens
+      ASSERT_TRUE(press_until_changed([&] { host_test::press(w, ENT_BIT, KEY_HOLD_MS); }, &c)) << "ENT did not step";
+    expect_screen("iop_test_main", &c);
+    ASSERT_TRUE(press_until_changed([&] { host_test::press(w, SKEY2_BIT, KEY_HOLD_MS); }, &c)) << "SKEY2 drew no tally";
+    expect_screen("iop_test_main_tally", &c);
     EXPECT_EQ(TSK_pvg_proc_status(test_mode::TEST_CODE_PROC), host_test::PROC_RUNNING);
   }, " iohub_cnfg_ini_file_");
 }
