@@ -186,13 +186,8 @@ enum : uint32_t { IOP_TEST_COVER_AREA = 1976, IOP_TEST_COVER_SET_SIZE = 100, IOP
 uint32_t iop_test_pkt_cover(iop_test_pg_state* st, uint32_t set);
 
 // The system files that runs move aside, and the unit configuration file of the load requests.
-#define IOP_TEST_REG_LVL_B "/mnt/sys_nand0/reg_lvl_b.reg"
-#define IOP_TEST_REG_LVL_C "/mnt/sys_nand0/reg_lvl_c.reg"
-#define IOP_TEST_REG_LVL_D "/mnt/sys_nand0/reg_lvl_d.reg"
 #define IOP_TEST_REG_RAM "/shr_mem/reg_ram.reg"
 #define IOP_TEST_REG_SYS "/mnt/sys_nand0/reg_sys_cnfg.reg"
-#define IOP_TEST_CNFG_MNGR_RGN "/shr_mem/iop_cnfg_mngr_intf.shr"
-#define IOP_TEST_CNFG_RGN "/shr_mem/iop_cnfg_intf.shr"
 #define IOP_TEST_UNIT_CNFG "/mnt/card0/cfg/Orlenta.ini"
 // Moves the file aside (never over a ".bak" that is there already), suspends the display task
 // for ms and puts the file back: true when it was moved.

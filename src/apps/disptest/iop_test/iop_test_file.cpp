@@ -1,17 +1,14 @@
-// The system files that the page's runs move aside for a while (registry level and system
-// configuration files, the RAM registry and the configuration regions): each run moves its file
-// to "<path>.bak" only when no ".bak" is there, and puts it back after its pause; at the page's
-// opening every ".bak" that an interrupted run left goes back first.
+// The system files that the page's runs move aside for a while (the RAM registry and the
+// registry's system configuration file): each run moves its file to "<path>.bak" only when no
+// ".bak" is there, and puts it back after its pause; at the page's opening every ".bak" that an
+// interrupted run left goes back first.
 #include "iop_test.h"
 #include "tst_file_swap.h"
 #include "tsk_usr.h"
 
 namespace {
 
-const char* const MOVED[] = {
-    IOP_TEST_REG_LVL_B, IOP_TEST_REG_LVL_C,    IOP_TEST_REG_LVL_D,  IOP_TEST_REG_RAM,
-    IOP_TEST_REG_SYS,   IOP_TEST_CNFG_MNGR_RGN, IOP_TEST_CNFG_RGN,
-};
+const char* const MOVED[] = {IOP_TEST_REG_RAM, IOP_TEST_REG_SYS};
 
 }  // namespace
 

@@ -156,8 +156,7 @@ TEST_F(IopTestFiles, FileStaysWhereItIsWhenABakIsThereAlready) {
 // A run cut off in its pause (a fatal report) leaves the ".bak" and no file: the next opening
 // puts every such file back.
 TEST_F(IopTestFiles, OpeningPutsBackEveryFileARunLeftAside) {
-  const char* const moved[] = {IOP_TEST_REG_LVL_B, IOP_TEST_REG_LVL_C,     IOP_TEST_REG_LVL_D, IOP_TEST_REG_RAM,
-                               IOP_TEST_REG_SYS,   IOP_TEST_CNFG_MNGR_RGN, IOP_TEST_CNFG_RGN};
+  const char* const moved[] = {IOP_TEST_REG_RAM, IOP_TEST_REG_SYS};
   for (const char* f : moved) host_write(std::string(f) + ".bak", std::string("saved ") + f);
   host_write(IOP_TEST_REG_SYS, "half-made");   // a file that came back meanwhile is replaced
   open_page();
