@@ -17,8 +17,10 @@ enum : uint16_t { ID_NONE = 0xFFFF, PART_LEN = 4, SMALL_SEND = 4, HUGE_SEND = 20
 enum : uint8_t { VAR_SIZE = 1, STATE_VALID = 1, MODE_NORMAL = 1 };
 enum : uint32_t { BUF_SIZE = 4096 };
 
-// The calls of one store; null where the store has no such call.
+// The calls of one store; null where the store has no such call (the part and whole reads come
+// together: whole_reads tells whether the store has them).
 struct store_calls {
+  bool whole_reads;
   uint8_t (*part)(uint16_t id, uint16_t ofst, uint16_t len, void* buf);
   uint8_t (*get)(uint16_t id, void* buf);
   uint8_t (*get_var)(uint16_t id, void* buf, uint16_t* len);
@@ -32,19 +34,19 @@ struct store_calls {
 };
 
 constexpr store_calls STORES[] = {
-    {iohub_b_pkt_read_part, iohub_b_pkt_get, iohub_b_pkt_get_var, iohub_b_pkt_get_info, iohub_b_pkt_get_name,
+    {true, iohub_b_pkt_read_part, iohub_b_pkt_get, iohub_b_pkt_get_var, iohub_b_pkt_get_info, iohub_b_pkt_get_name,
      iohub_b_pkt_send, iop_put_b_pkt_data_sim_proc, iohub_b_pkt_rqst, {98, 114}, 327},
-    {iohub_c_pkt_get_part, iohub_c_pkt_get, iohub_c_pkt_get_var, iohub_c_pkt_get_info, iohub_c_pkt_get_name,
+    {true, iohub_c_pkt_get_part, iohub_c_pkt_get, iohub_c_pkt_get_var, iohub_c_pkt_get_info, iohub_c_pkt_get_name,
      iohub_c_pkt_send, iop_put_c_pkt_data_sim_proc, iohub_c_pkt_rqst, {64, 197}, 519},
-    {iohub_d_pkt_get_part, iohub_d_pkt_get, iohub_d_pkt_get_var, iohub_d_pkt_get_info, iohub_d_pkt_get_name,
+    {true, iohub_d_pkt_get_part, iohub_d_pkt_get, iohub_d_pkt_get_var, iohub_d_pkt_get_info, iohub_d_pkt_get_name,
      iohub_d_pkt_send, iop_put_d_pkt_data_sim_proc, iohub_d_pkt_rqst, {0, 1}, 515},
-    {nullptr, nullptr, iohub_d_dbg_pkt_get_var, iohub_d_dbg_pkt_get_info, iohub_d_dbg_pkt_get_name,
+    {false, nullptr, nullptr, iohub_d_dbg_pkt_get_var, iohub_d_dbg_pkt_get_info, iohub_d_dbg_pkt_get_name,
      iohub_d_dbg_pkt_send, nullptr, iohub_d_dbg_pkt_rqst, {12, 10}, 99},
 };
 
 // The reads of one store: per packet the part and whole reads where the store has them, the two
 // variable-size reads, the information and the name.
-constexpr uint32_t reads_of(const store_calls& s) { return 3 * ((s.part ? 1 : 0) + (s.get ? 1 : 0) + 4); }
+constexpr uint32_t reads_of(const store_calls& s) { return 3 * ((s.whole_reads ? 2 : 0) + 4); }
 constexpr uint32_t all_reads() {
   uint32_t n = 0;
   for (const store_calls& s : STORES) n += reads_of(s);
@@ -65,8 +67,10 @@ void cover_store(const store_calls& s, results& r) {
   const uint16_t ids[] = {s.ids[0], s.ids[1], ID_NONE};
   for (uint16_t id : ids) {
     uint16_t len = 0;
-    if (s.part) r.put(s.part(id, 0, PART_LEN, g_buf) == 1);
-    if (s.get) r.put(s.get(id, g_buf) == 1);
+    if (s.whole_reads) {
+      r.put(s.part(id, 0, PART_LEN, g_buf) == 1);
+      r.put(s.get(id, g_buf) == 1);
+    }
     r.put(s.get_var(id, g_buf, &len) == 1);
     s.send(id, g_buf, VAR_SIZE, s.var_len, STATE_VALID);
     r.put(s.get_var(id, g_buf, &len) == 1);
