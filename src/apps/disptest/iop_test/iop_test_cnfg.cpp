@@ -1,12 +1,11 @@
-// The configuration test screen: its softkey list, the step code of the last run, the load
-// requests of SKEY1, SKEY6 and SKEY12 while the registry's system configuration file is moved
-// aside, the integrated units' configuration calls of SKEY4 (unit index 2 is one past the last, so
-// the first of them ends the process with its fatal report), the engine/airframe unit conversions
-// of SKEY6, the display units' configuration reads of SKEY7, the configuration-manager runs of SKEY2
-// and SKEY3 (requests with out-of-range products, units and
-// items, a pause after most of them) and the general interface run of SKEY11, which checks the
-// unit, index and bit conversions of the display units and integrated units against their known
-// values and leaves 199 on a mismatch.
+// The configuration test screen: its softkey list, the step code of the last run, and the runs:
+// the load requests of SKEY1, SKEY6 and SKEY12 while the registry's system configuration file is
+// moved aside; the configuration-manager requests of SKEY2 and SKEY3 with out-of-range products,
+// units and items, a pause after most of them; the integrated units' calls of SKEY4 (unit index 2
+// is one past the last, so the first of them ends the process with its fatal report); the
+// engine/airframe unit conversions of SKEY6; the display units' configuration reads of SKEY7; and
+// the general interface run of SKEY11, which checks the unit, index and bit conversions of the
+// display units and integrated units against their known values and leaves 199 on a mismatch.
 #include <cstring>
 
 #include "iohub_cdu_cnfg_intf.h"
