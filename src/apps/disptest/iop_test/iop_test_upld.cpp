@@ -1,8 +1,9 @@
 // The code upload and calibration send screens. The code upload screen shows the upload manager's
 // state and starts uploads of the manager's own region file to every item but the five it must
 // not reach, or an upload without a file to one item past the last, and marks the manager's
-// region stale and fresh again; the calibration send screen
-// sends malformed calibration commands to I/O process B and shows the fault report they cause.
+// region stale and fresh again; the calibration send screen sends I/O process B calibration
+// messages for a unit past the last, an unknown item, an item without data, and two good ones, and
+// shows the fault report that B logs for them (the item without data).
 #include "iop_test.h"
 #include "iop_upld_mngr_intf.h"
 #include "iop_vah_intf.h"
@@ -10,7 +11,7 @@
 namespace {
 
 enum : int16_t { TITLE_X = 100, TITLE_Y = 100, LINE_X = 120 };
-enum : uint32_t { UPLD_ITEMS = 82 };
+enum : uint32_t { UPLD_ITEMS = 82, CAL_REC_SIZE = 44 };
 
 // The upload items that the first softkey leaves out.
 bool upld_item_skipped(uint32_t item) { return item == 2 || item == 8 || item == 12 || item == 13 || item == 14; }
@@ -29,10 +30,9 @@ typedef void (*upld_action)();
 const upld_action UPLD_ACTIONS[10] = {upld_every_item, upld_rgn_stale, upld_rgn_fresh, nullptr, nullptr,
                                       nullptr,         nullptr, nullptr, nullptr, upld_past_last};
 
-// One calibration command to a unit: the command byte, its mark only when flagged, no data.
-void send_cal(uint32_t unit, uint8_t cmd, const uint8_t* rec, bool marked) {
-  const iop_vah_cmd_hdr hdr = {marked ? static_cast<uint8_t>(IOP_VAH_CMD_MARK) : uint8_t{0}, cmd, 0};
-  (void)iop_vah_send_cal_cmd(unit, &hdr, rec);
+// One calibration message to I/O process B (0x8008): unit, item, the 44-byte record, its flag.
+void send_cal(uint32_t unit, uint8_t item, const uint8_t* rec, uint8_t flag) {
+  (void)iop_vah_set_rgn_item(unit, item, rec, flag);
 }
 
 }  // namespace
@@ -58,18 +58,18 @@ extern "C" void iop_test_scrn_vah(GFX_ctx* c, const uint8_t* font, const iop_tes
   iop_test_begin(c);
   iop_test_text(c, font, TITLE_X, TITLE_Y, iop_test_scrn_name(12));
   iop_test_text(c, font, LINE_X, 120, "SKEY 1 - Send Bad Calibration Messages");
-  // The report as I/O process B logs it: its module's stem and line.
+  // The report as I/O process B logs it for an item without data: its module's stem and line.
   if (st->vah_cal_done)
-    iop_test_text(c, font, LINE_X, 160, "UTL_continue: task = IOHUB_b_main, file = iop_vah_frmt, line = 541.");
+    iop_test_text(c, font, LINE_X, 160, "UTL_continue: task = IOHUB_b_main, file = iop_vah_frmt, line = 604.");
 }
 
 extern "C" void iop_test_key_vah(uint16_t key, iop_test_pg_state* st) {
   if (key != IOP_KEY_SKEY1) return;
-  const uint8_t rec[IOP_VAH_CMD_DATA_MAX] = {};
-  send_cal(2, 0, rec, true);
-  send_cal(0, 23, rec, true);
-  send_cal(0, 5, rec, true);
-  send_cal(0, 6, rec, true);
-  send_cal(0, 0, rec, false);
+  const uint8_t rec[CAL_REC_SIZE] = {};
+  send_cal(2, 0, rec, 1);
+  send_cal(0, 23, rec, 1);
+  send_cal(0, 5, rec, 1);
+  send_cal(0, 6, rec, 1);
+  send_cal(0, 0, rec, 0);
   st->vah_cal_done = 1;
 }

@@ -55,7 +55,7 @@ TEST_F(IopTestPage, CalibrationScreenShowsTheExpectedReportAfterItsSoftkey) {
   EXPECT_EQ(drawn().size(), 2u) << "SKEY2 does nothing";
   key(IOP_KEY_SKEY1);
   ASSERT_EQ(drawn().size(), 3u);
-  EXPECT_EQ(drawn()[2].text, "UTL_continue: task = IOHUB_b_main, file = iop_vah_frmt, line = 541.");
+  EXPECT_EQ(drawn()[2].text, "UTL_continue: task = IOHUB_b_main, file = iop_vah_frmt, line = 604.");
   EXPECT_EQ(drawn()[2].y, 160);
   EXPECT_TRUE(kf::kills().empty());
 }
