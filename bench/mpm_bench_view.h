@@ -2,7 +2,10 @@
 // view pointed at 39 N 95 W, opened by the control task and drawn once by the main task.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "krnl_fake.h"
 #include "mpm.h"
@@ -43,6 +46,30 @@ mpm_view* open_view(uint32_t config, uint8_t range_idx, Prepare prepare) {
   kf::set_caller(MPM_TSK_MAIN);
   mpm_draw_views();
   return v->drawn ? v : nullptr;
+}
+
+// The view's pixels as its bitmap holds them, w x h bytes.
+inline std::vector<uint8_t> view_pixels(const mpm_view* v) {
+  const GFX_bm& bm = mpm_slots[v->slot].bm;
+  std::vector<uint8_t> out(static_cast<size_t>(v->prj_w) * v->prj_h);
+  for (int y = 0; y < v->prj_h; ++y) memcpy(&out[static_cast<size_t>(y) * v->prj_w], bm.pixels + y * bm.stride, v->prj_w);
+  return out;
+}
+
+// The pixels of picture `a` whose colour is nowhere within `r` pixels of the same place in `b`
+// (both w x h). Two drawings of the same cells whose edges fall a pixel or two apart match.
+inline size_t unmatched_px(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int h, int r) {
+  size_t n = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t c = a[static_cast<size_t>(y) * w + x];
+      bool found = false;
+      for (int yy = std::max(0, y - r); yy <= std::min(h - 1, y + r) && !found; ++yy)
+        for (int xx = std::max(0, x - r); xx <= std::min(w - 1, x + r) && !found; ++xx)
+          found = b[static_cast<size_t>(yy) * w + xx] == c;
+      n += !found;
+    }
+  return n;
 }
 
 }  // namespace mpm_bench

@@ -1,7 +1,9 @@
 // The data-link precipitation mosaic against its floor, on the kernel test double: a NEXRAD
 // product of the weather-region producer (4 km cells, storm bands of changing codes around
-// 39 N 95 W) drawn over a 1024 x 686 weather page view at range index 20, against expanding the
-// same run-length rows with memset into a bitmap of the same cells. Run by hand
+// 39 N 95 W) drawn over a 1024 x 686 weather page view at range index 20, against the plainest
+// loop that makes the same view pixels: the run-length rows expanded with memset into a bitmap
+// of the cells, then every view pixel's position found, its cell looked up and coloured. The two
+// pictures must agree (every pixel's colour within 2 px in the other). Run by hand
 // (./bench/mpm_xm_wx_bench).
 #include <benchmark/benchmark.h>
 
@@ -54,10 +56,12 @@ mpm_view* weather_view() {
   return v;
 }
 
-// The floor: every row's runs expanded with memset into a bitmap of the grid's cells.
+// The floor: every row's runs expanded with memset into a bitmap of the grid's cells, then each
+// view pixel coloured from the cell under it.
 std::vector<uint8_t> g_cells(size_t{COLS} * ROWS);
 wxp::bytes g_runs;
 std::vector<uint32_t> g_row_at;
+std::vector<uint8_t> g_view;
 
 void expand_rows() {
   for (uint32_t r = 0; r < ROWS; ++r) {
@@ -68,6 +72,41 @@ void expand_rows() {
       memset(out + used, p[2], n);
       used += n;
     }
+  }
+}
+
+// The mosaic's colours of precipitation codes 0 to 7 in a product of type flag 0.
+constexpr uint8_t CODE_COLOUR[8] = {0, 57, 58, 14, 59, 60, 61, 62};
+
+// The view is north up, so a pixel's latitude follows its row and its longitude its column: the
+// cell row of each view row and the cell column of each view column are found once.
+std::vector<int32_t> g_cell_row, g_cell_col;
+
+void colour_view(const mpm_view* v, const mpm_wx_grid& g) {
+  g_cell_row.resize(v->prj_h);
+  g_cell_col.resize(v->prj_w);
+  for (int16_t y = 0; y < v->prj_h; ++y) {
+    const mpm_scrn s{0, y};
+    mpm_posn p{};
+    mpm_utl_pix_to_posn(v, &s, &p);
+    const int64_t row = ((int64_t{g.north} - p.lat) << 16) / g.h;
+    g_cell_row[y] = p.lat <= g.north && row < ROWS ? static_cast<int32_t>(row) : -1;
+  }
+  for (int16_t x = 0; x < v->prj_w; ++x) {
+    const mpm_scrn s{x, 0};
+    mpm_posn p{};
+    mpm_utl_pix_to_posn(v, &s, &p);
+    const int64_t col = ((int64_t{p.lon} - g.west) << 16) / g.w;
+    g_cell_col[x] = p.lon >= g.west && col < COLS ? static_cast<int32_t>(col) : -1;
+  }
+  for (int y = 0; y < v->prj_h; ++y) {
+    uint8_t* out = g_view.data() + static_cast<size_t>(y) * v->prj_w;
+    if (g_cell_row[y] < 0) {
+      memset(out, 0, v->prj_w);
+      continue;
+    }
+    const uint8_t* cells = g_cells.data() + size_t{COLS} * g_cell_row[y];
+    for (int x = 0; x < v->prj_w; ++x) out[x] = g_cell_col[x] < 0 ? 0 : CODE_COLOUR[cells[g_cell_col[x]] & 7];
   }
 }
 
@@ -98,17 +137,29 @@ void BM_nexrad(benchmark::State& st) {
     return;
   }
   st.counters["painted_px"] = static_cast<double>(painted);
+  if (!bench_floor::check(st, v->prj.rot_sin == 0, "the weather view is not north up")) return;
+  mpm_wx_grid geom{};
+  mpm_xm_wx_grid_geom(g.lat, g.lon, g.ref_lat, g.cols, g.rows, g.cell_m, &geom);
+  g_view.assign(static_cast<size_t>(v->prj_w) * v->prj_h, 0);
+  expand_rows();
+  colour_view(v, geom);
+  const std::vector<uint8_t> drawn = mpm_bench::view_pixels(v);
+  const size_t off = mpm_bench::unmatched_px(drawn, g_view, v->prj_w, v->prj_h, 2) +
+                     mpm_bench::unmatched_px(g_view, drawn, v->prj_w, v->prj_h, 2);
+  st.counters["unmatched_px"] = static_cast<double>(off);
+  if (!bench_floor::check(st, off == 0, "the mosaic and the floor's view pixels differ")) return;
   auto work = [&] {
     mpm_xm_wx_draw_nexrad(v, ctx, WX_NEXRAD);
     benchmark::ClobberMemory();
   };
   auto floor = [&] {
     expand_rows();
+    colour_view(v, geom);
     benchmark::ClobberMemory();
   };
   for (auto _ : st) {
     bench_floor::paired r = bench_floor::time_paired(work, floor, 7, 5);
-    bench_floor::report(st, r, "NEXRAD 1024 x 686 range 20 / run-length rows expanded with memset", 16);
+    bench_floor::report(st, r, "NEXRAD 1024 x 686 range 20 / cells expanded, each view pixel looked up", 2);
   }
   kf::reset();
 }
