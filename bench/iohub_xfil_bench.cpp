@@ -4,10 +4,16 @@
 // for), answers PFD 1's requests for its own items and takes PFD 1's item records (CRC, size and
 // version checked, written without cross-filling), all through its store and the bus stand-in.
 // PFD 1's side is the frames its process B puts on the bus in such a cycle, made once. The
-// floor: memcpy of the same tag table and item bytes, both ways (./bench/iohub_xfil_bench).
-// The benchmark fails when the cycle asks for or takes fewer items than the table holds.
+// floor does the same protocol work on the same frames in a plain loop over flat arrays: each
+// slice of the table announced, PFD 1's entries compared with its own and the newer ones asked
+// for, PFD 1's requests answered with records of the stored values, PFD 1's records checked
+// (CRC, size, version) and stored (./bench/iohub_xfil_bench). The benchmark fails when the cycle
+// asks for or takes fewer items than the table holds, or when the packets it puts on the bus or
+// the values it stores differ from the floor's.
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "bench_floor.h"
@@ -42,8 +48,18 @@ struct session {
   std::vector<reg_xfil_tag_info> tbl;
   // PFD 1's frames of each slice: its table slice, its requests, its item records.
   std::vector<bytes> peer_tbl, peer_rqst, peer_items;
-  bytes floor_tbl, floor_items, floor_out;
   uint32_t asked = 0, taken = 0;
+  // The packets the cycle put on the bus (identifier and payload), kept when `capture` is set.
+  bool capture = false;
+  std::vector<std::pair<uint16_t, bytes>> work_pkts;
+  // The floor's side: its table, stored values and versions, and the packets it makes.
+  std::vector<reg_xfil_tag_info> plain_tbl;
+  std::vector<uint32_t> plain_val;
+  std::vector<uint16_t> plain_ver;
+  std::vector<std::pair<uint16_t, bytes>> plain_pkts;
+  uint32_t plain_asked = 0, plain_taken = 0;
+  uint8_t announce[ENTRIES * sizeof(reg_xfil_tag_info)] = {};
+  std::vector<uint32_t> slot_of = std::vector<uint32_t>(65536, ENTRIES);   // table index by tag
 
   session() {
     kf::reset();
@@ -96,9 +112,10 @@ struct session {
       peer_rqst.push_back(q);
       peer_items.push_back(it);
     }
-    floor_tbl.assign(ENTRIES * sizeof(reg_xfil_tag_info), 0);
-    floor_items.assign(ENTRIES * (12 + ITEM), 0);
-    floor_out.assign(floor_tbl.size() + 2 * floor_items.size(), 0);
+    plain_tbl = tbl;
+    for (uint32_t i = 0; i < ENTRIES; ++i) slot_of[tbl[i].tag] = i;
+    for (uint32_t i = 0; i < ENTRIES; ++i) plain_val.push_back(i);
+    plain_ver.assign(ENTRIES, 0);
   }
 
   static void deliver(const bytes& f) {
@@ -119,22 +136,84 @@ struct session {
           asked += utl_get_le16(&f.data[at]) == XFIL_PKT_RQST;
       deliver(peer_rqst[k]);
       deliver(peer_items[k]);
+      if (capture)
+        for (const kf::hsdb_frame& f : kf::hsdb_puts())
+          for_each_pkt(f.data, [&](uint16_t id, const uint8_t* d, size_t n) { work_pkts.push_back({id, bytes(d, d + n)}); });
     }
     taken = kf::reg_no_xfil_writes() - writes;
     kf::hsdb_clear_puts();
   }
 
-  void floor() {
-    memcpy(floor_tbl.data(), tbl.data(), floor_tbl.size());
-    size_t at = 0;
-    for (const bytes& f : peer_items) {
-      memcpy(floor_items.data() + at, f.data(), std::min(f.size(), floor_items.size() - at));
-      at += std::min(f.size(), floor_items.size() - at);
+  // Calls fn(identifier, payload, size) for each packet of a frame.
+  template <typename F>
+  static void for_each_pkt(const bytes& f, F fn) {
+    for (size_t at = 0; at + 8 <= f.size();) {
+      const size_t n = utl_get_le16(&f[at + 2]);
+      if (at + 8 + n > f.size()) return;
+      fn(utl_get_le16(&f[at]), &f[at + 8], n);
+      at += 8 + n;
     }
-    memcpy(floor_out.data(), floor_tbl.data(), floor_tbl.size());
-    memcpy(floor_out.data() + floor_tbl.size(), floor_items.data(), floor_items.size());
-    memcpy(floor_out.data() + floor_tbl.size() + floor_items.size(), floor_items.data(), floor_items.size());
-    benchmark::DoNotOptimize(floor_out.data());
+  }
+
+  void plain_put(uint16_t id, const uint8_t* d, size_t n) {
+    if (capture) plain_pkts.push_back({id, bytes(d, d + n)});
+    benchmark::DoNotOptimize(d);
+  }
+
+  void floor() {
+    plain_asked = plain_taken = 0;
+    const uint32_t len = (ENTRIES + SLICES - 1) / SLICES;
+    for (uint32_t k = 0; k < SLICES; ++k) {
+      const uint32_t lo = k * len, hi = std::min<uint32_t>(ENTRIES, (k + 1) * len);
+      // The announced slice goes into the store's row of the table packet, as the cycle's does.
+      memcpy(announce, &plain_tbl[lo], (hi - lo) * sizeof(reg_xfil_tag_info));
+      benchmark::DoNotOptimize(announce);
+      for_each_pkt(peer_tbl[k], [&](uint16_t, const uint8_t* d, size_t n) {
+        for (size_t at = 0; at + sizeof(reg_xfil_tag_info) <= n; at += sizeof(reg_xfil_tag_info)) {
+          reg_xfil_tag_info e;
+          memcpy(&e, d + at, sizeof e);
+          const uint32_t i = slot_of[e.tag];
+          if (i >= ENTRIES || static_cast<uint16_t>(plain_ver[i] - e.write_cnt) <= 0x7FFF) continue;
+          uint8_t r[12] = {};
+          utl_put_le32(r, e.tag);
+          utl_put_le32(r + 4, BIT_MFD1);
+          utl_put_le16(r + 8, e.size);
+          plain_put(XFIL_PKT_RQST, r, sizeof r);
+          ++plain_asked;
+        }
+      });
+      for_each_pkt(peer_rqst[k], [&](uint16_t, const uint8_t* d, size_t) {
+        const uint32_t tag = utl_get_le32(d), i = tag <= 0xFFFF ? slot_of[tag] : ENTRIES;
+        if (i >= ENTRIES || utl_get_le16(d + 8) != ITEM) return;
+        uint8_t rec[12 + ITEM] = {};
+        utl_put_le16(rec + 4, ITEM);
+        utl_put_le16(rec + 6, plain_ver[i]);
+        utl_put_le32(rec + 8, tag);
+        utl_put_le32(rec + 12, plain_val[i]);
+        utl_put_le32(rec, utl_crc32_calc(rec + 4, 8 + ITEM, 0xFFFFFFFF));
+        plain_put(XFIL_PKT_DATA_MFD1, rec, sizeof rec);
+      });
+      for_each_pkt(peer_items[k], [&](uint16_t, const uint8_t* d, size_t n) {
+        if (n != 12 + ITEM || utl_get_le16(d + 4) != ITEM) return;
+        if (utl_crc32_calc(d + 4, 8 + ITEM, 0xFFFFFFFF) != utl_get_le32(d)) return;
+        const uint32_t tag = utl_get_le32(d + 8), i = tag <= 0xFFFF ? slot_of[tag] : ENTRIES;
+        const uint16_t ver = utl_get_le16(d + 6);
+        if (i >= ENTRIES || static_cast<uint16_t>(ver - plain_ver[i]) > 0x7FFF) return;
+        plain_val[i] = utl_get_le32(d + 12);
+        ++plain_taken;
+      });
+    }
+  }
+
+  // The values the cycle stored, as the floor's store holds them; empty when a tag lacks one.
+  std::vector<uint32_t> stored_values() const {
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; i < ENTRIES; ++i) {
+      const bytes b = kf::reg_get(tbl[i].tag);
+      if (b.size() < ITEM) return {};
+      out.push_back(utl_get_le32(b.data()));
+    }
+    return out;
   }
 };
 
@@ -147,16 +226,28 @@ void BM_xfil_cycle(benchmark::State& st) {
     g_failed = 1;
     return;
   }
+  s.capture = true;
   s.cycle();
+  s.floor();
+  s.capture = false;
   if (s.asked < ENTRIES || s.taken < ENTRIES) {
     fprintf(stderr, "FAILED: the cycle asked for %u and took %u of %u items\n", s.asked, s.taken, ENTRIES);
     st.SkipWithError("the cycle did not ask for and take every item");
     g_failed = 1;
     return;
   }
+  if (s.plain_asked != s.asked || s.plain_taken != s.taken || s.work_pkts != s.plain_pkts ||
+      s.stored_values() != s.plain_val) {
+    fprintf(stderr, "FAILED: cycle and floor differ: asked %u/%u, took %u/%u, %zu/%zu packets%s\n", s.asked,
+            s.plain_asked, s.taken, s.plain_taken, s.work_pkts.size(), s.plain_pkts.size(),
+            s.stored_values() == s.plain_val ? "" : ", stored values differ");
+    st.SkipWithError("the cycle's packets or stored values differ from the floor's");
+    g_failed = 1;
+    return;
+  }
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.cycle(); }, [&] { s.floor(); }, 7, 2);
-    bench_floor::report(st, p, "one sharing cycle of 3,356 entries / memcpy of the table and item bytes", 2400);
+    bench_floor::report(st, p, "one sharing cycle of 3,356 entries / the same protocol work in a plain loop", 100);
   }
   st.counters["entries"] = ENTRIES;
   st.counters["asked"] = s.asked;
@@ -167,7 +258,7 @@ BENCHMARK(BM_xfil_cycle)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseM
 }  // namespace
 
 int main(int argc, char** argv) {
-  printf("floor: memcpy of the 3,356-entry tag table and the item records, in and out\n");
+  printf("floor: the same announce, request, answer and take of the 3,356 entries in a plain loop over flat arrays\n");
   int rc = bench_floor::main(argc, argv);
   return g_failed ? 1 : rc;
 }
