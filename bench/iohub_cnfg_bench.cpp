@@ -1,13 +1,17 @@
 // The airframe configuration file's load (product 0: every group of the complete file, all 1,893
 // group-0 keys with values, converted and stored) on the kernel test double, against a floor that
-// makes one pass over the same bytes and splits them into sections and key = value pairs. The
-// loader reads the file once and finds each section once for its keys, so the ratio stays small
-// (./bench/iohub_cnfg_bench).
+// makes one pass over the same bytes, splits them into sections and key = value pairs, finds each
+// pair's field in a hash table and converts its value by the field's kind with the C library
+// into a record of the same layout; the fields the load stored must equal the floor's. The
+// integrated unit's file load is timed against the split alone (./bench/iohub_cnfg_bench).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "bench_floor.h"
 #include "iohub_b.h"
@@ -15,6 +19,7 @@
 #include "iohub_cnfg_mngr.h"
 #include "iop_airframe_cnfg_ini_file_intf.h"
 #include "iop_airframe_cnfg_tbl.h"
+#include "iop_arfrm_cnfg.h"
 #include "iop_pxo_cnfg.h"
 #include "iop_pxo_cnfg_ini_file_intf.h"
 #include "krnl_fake.h"
@@ -72,6 +77,124 @@ split_count split(const std::string& t) {
   return n;
 }
 
+// The airframe floor: the same split, each pair's field found by section and key, its value
+// converted by the field's kind with the C library into a record of the cache's layout.
+struct plain_loader {
+  std::unordered_map<std::string, const arfrm_ini_fld*> fld_of;   // "section\nkey"
+  std::vector<uint8_t> base, rec;
+  std::string name;
+  uint32_t converted = 0;
+
+  explicit plain_loader(const std::vector<uint8_t>& stored) : base(stored), rec(stored.size()) {
+    const arfrm_ini_grp& g0 = arfrm_ini_grp_tbl()[0];
+    for (uint32_t i = 0; i < g0.fld_cnt; ++i) {
+      const arfrm_ini_fld& f = g0.flds[i];
+      fld_of[std::string(f.section) + "\n" + f.key] = &f;
+      // The record the floor starts from holds none of the file's values.
+      if (f.kind != INI_KIND_BITS32 && f.offset >= 0 && f.offset + f.size <= base.size()) memset(&base[f.offset], 0xA5, f.size);
+    }
+  }
+
+  static void put(uint8_t* at, uint32_t v, uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+
+  static bool convert(const arfrm_ini_fld& f, const char* v, uint8_t* at) {
+    char* end = nullptr;
+    switch (f.kind) {
+      case INI_KIND_U8: case INI_KIND_U16: case INI_KIND_U32: case INI_KIND_BITS32: {
+        const unsigned long u = strtoul(v, &end, 10);
+        const uint32_t n = f.kind == INI_KIND_U8 ? 1 : f.kind == INI_KIND_U16 ? 2 : 4;
+        if (end == v || f.size < n) return false;
+        put(at, f.kind == INI_KIND_BITS32 && u ? (at[0] | at[1] << 8 | at[2] << 16 | uint32_t{at[3]} << 24) | static_cast<uint32_t>(u)
+                                               : static_cast<uint32_t>(u), n);
+        return true;
+      }
+      case INI_KIND_S8: case INI_KIND_S16: case INI_KIND_S32: {
+        const long d = strtol(v, &end, 10);
+        const uint32_t n = f.kind == INI_KIND_S8 ? 1 : f.kind == INI_KIND_S16 ? 2 : 4;
+        if (end == v || f.size < n) return false;
+        put(at, static_cast<uint32_t>(d), n);
+        return true;
+      }
+      case INI_KIND_F32: {
+        const float x = strtof(v, &end);
+        if (end == v || f.size < 4) return false;
+        memcpy(at, &x, 4);
+        return true;
+      }
+      case INI_KIND_HEX32: {
+        const unsigned long u = strtoul(v, &end, 16);
+        if (end == v || f.size < 4) return false;
+        put(at, static_cast<uint32_t>(u), 4);
+        return true;
+      }
+      case INI_KIND_TEXT: {
+        const size_t n = strlen(v);
+        if (n >= f.size) return false;
+        memcpy(at, v, n + 1);
+        return true;
+      }
+      default: return false;
+    }
+  }
+
+  void load(const std::string& t) {
+    memcpy(rec.data(), base.data(), rec.size());
+    converted = 0;
+    const char* p = t.data();
+    const char* end = p + t.size();
+    const char* sect = p;
+    size_t sect_len = 0;
+    char val[ARFRM_VAL_BUF];
+    while (p < end) {
+      const char* eol = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+      if (!eol) eol = end;
+      const char* line_end = eol > p && eol[-1] == '\r' ? eol - 1 : eol;
+      const char* eq = static_cast<const char*>(memchr(p, '=', static_cast<size_t>(line_end - p)));
+      if (*p == '[') {
+        sect = p + 1;
+        sect_len = static_cast<size_t>(line_end - p - 2);
+      } else if (eq && static_cast<size_t>(line_end - eq - 1) < sizeof val) {
+        name.assign(sect, sect_len);
+        name += '\n';
+        name.append(p, eq);
+        const auto it = fld_of.find(name);
+        memcpy(val, eq + 1, static_cast<size_t>(line_end - eq - 1));
+        val[line_end - eq - 1] = 0;
+        if (it != fld_of.end() && convert(*it->second, val, &rec[it->second->offset])) ++converted;
+      }
+      p = eol + 1;
+    }
+  }
+
+  // The first field of group 0 held by a cached registry item whose stored bytes differ from the
+  // floor's; null when none. `unheld` counts the fields that lie outside every cached item.
+  const arfrm_ini_fld* differs(const uint8_t* stored, uint32_t* unheld) const {
+    std::vector<uint8_t> held(IOP_ARFRM_CNFG_SIZE, 0);
+    for (uint32_t tag = 6011; tag <= 6359; ++tag) {
+      uint32_t w = 0;
+      const uint8_t* at = sys_arfrm_cnfg_field(tag, &w);
+      if (at && at >= stored && at + w <= stored + IOP_ARFRM_CNFG_SIZE) memset(&held[at - stored], 1, w);
+    }
+    *unheld = 0;
+    const arfrm_ini_grp& g0 = arfrm_ini_grp_tbl()[0];
+    for (uint32_t i = 0; i < g0.fld_cnt; ++i) {
+      const arfrm_ini_fld& f = g0.flds[i];
+      if (memchr(&held[f.offset], 0, f.size)) {
+        ++*unheld;
+        continue;
+      }
+      const uint8_t* a = stored + f.offset;
+      const uint8_t* b = &rec[f.offset];
+      const bool same = f.kind == INI_KIND_TEXT ? strncmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), f.size) == 0
+                                                : memcmp(a, b, f.size) == 0;
+      if (!same) return &f;
+    }
+    return nullptr;
+  }
+};
+
 void BM_airframe_load(benchmark::State& st) {
   kf::reset();
   kf::set_caller(IOHUB_B_TASK);
@@ -93,11 +216,29 @@ void BM_airframe_load(benchmark::State& st) {
     iop_airframe_cnfg_load(0, PATH);
     if (cnfg_mngr_rgn_get()->state != CNFG_ST_DONE) g_failed = 1;
   };
-  volatile uint32_t sink = 0;
-  auto floor = [&] { sink = sink + split(text).pairs; };
+  load();
+  iop_arfrm_cnfg_load_cache();
+  if (!iop_arfrm_cnfg || g_failed) {
+    g_failed = 1;
+    st.SkipWithError("the load did not end DONE");
+    return;
+  }
+  plain_loader plain(std::vector<uint8_t>(iop_arfrm_cnfg, iop_arfrm_cnfg + IOP_ARFRM_CNFG_SIZE));
+  plain.load(text);
+  uint32_t unheld = 0;
+  const arfrm_ini_fld* off = plain.differs(iop_arfrm_cnfg, &unheld);
+  st.counters["fields_not_cached"] = unheld;
+  if (plain.converted != want.pairs || off) {
+    fprintf(stderr, "FAILED: the floor converted %u of %u pairs; stored and floor differ at %s %s\n", plain.converted,
+            want.pairs, off ? off->section : "-", off ? off->key : "-");
+    g_failed = 1;
+    st.SkipWithError("the stored fields and the floor's differ");
+    return;
+  }
+  auto floor = [&] { plain.load(text); };
   for (auto _ : st) {
     auto p = bench_floor::time_paired(load, floor, 11, 5);
-    bench_floor::report(st, p, "airframe file load (1,893 keys) / one split of its bytes", 61);
+    bench_floor::report(st, p, "airframe file load (1,893 keys) / a plain split, look-up and conversion", 8);
   }
   if (g_failed) st.SkipWithError("the load did not end DONE");
   st.counters["bytes"] = double(text.size());
@@ -182,7 +323,8 @@ BENCHMARK(BM_pxo_load)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseMan
 }  // namespace
 
 int main(int argc, char** argv) {
-  printf("floor: one pass over the file's bytes splitting them into sections and key = value pairs\n");
+  printf("floors: the airframe file split, its keys looked up and their values converted plainly; the integrated\n"
+         "unit's file split into sections and key = value pairs\n");
   int rc = bench_floor::main(argc, argv);
   return g_failed ? 1 : rc;
 }
