@@ -1,12 +1,15 @@
 // Frames per second through the kernel's Ethernet device and the host's port over UDP on
 // loopback (the kernel queues a bus frame, the controller hands it to the port, the port's
 // transmit thread sends it through the loopback, its receive thread stores it in the receive
-// ring, where the kernel takes it), next to a floor that crosses the same threads with the same
-// bytes: the benchmark's thread hands the frame to a sending thread through a signalled event,
-// a receiving thread takes the datagram and hands it back through a slot that the benchmark's
-// thread polls. Neither waits by sleeping. The ratio printed is the device's rate over the
-// floor's; a frame changed on either path, or more than one in a thousand lost, fails the
-// benchmark.
+// ring, where the kernel takes it), next to two floors with the same bytes: a plain copy loop
+// that moves each frame the way the device path does (into a transmit ring entry, onto a wire
+// buffer, into a receive ring entry, out to the reader) and compares it with the sent one; and
+// one that crosses the same threads: the benchmark's thread hands the frame to a sending thread
+// through a signalled event, a receiving thread takes the datagram and hands it back through a
+// slot that the benchmark's thread polls. Neither waits by sleeping. The ratios printed are the
+// device's time per frame over the copy loop's (the floor of the work) and the device's rate
+// over the two threads' (for comparison); a frame changed on any path, or more than one in a
+// thousand lost, fails the benchmark.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -38,6 +41,9 @@ constexpr uint32_t kHdr = 14;
 // A frame not back by then is lost: a round trip on loopback takes well under a millisecond,
 // the device's transmit window 4 ms.
 constexpr auto kFrameLimit = std::chrono::milliseconds(100);
+// The device's time per frame over the copy loop's: at most this (the port's wake-ups and the
+// loopback's system calls make most of it). And its rate over the two threads' at least this.
+constexpr double kCopyTarget = 400, kThreadsTarget = 1;
 int g_failed = 0;    // the floor did not run
 int g_changed = 0;   // a frame came back with other bytes than were sent
 
@@ -246,6 +252,32 @@ void BM_FloorThreadsUdp(benchmark::State& st) {
   st.SetItemsProcessed(st.iterations());
 }
 
+// The floor of the work: each frame, its sequence number in its first four data bytes, copied
+// into a transmit ring entry with its header, onto a wire buffer, into a receive ring entry and
+// out to the reader, and compared with the frame sent.
+void BM_FloorCopyFrames(benchmark::State& st) {
+  constexpr uint32_t kRing = 64;
+  static uint8_t tx_ring[kRing][kHdr + kLen], rx_ring[kRing][kHdr + kLen], wire[kHdr + kLen];
+  uint8_t data[kLen], hdr[kHdr], got[kLen];
+  test_frame(data, hdr);
+  uint32_t seq = 0;
+  for (auto _ : st) {
+    ++seq;
+    memcpy(data, &seq, 4);
+    uint8_t* t = tx_ring[seq % kRing];
+    memcpy(t, hdr, kHdr);
+    memcpy(t + kHdr, data, kLen);
+    memcpy(wire, t, sizeof wire);
+    uint8_t* r = rx_ring[seq % kRing];
+    memcpy(r, wire, sizeof wire);
+    memcpy(got, r + kHdr, kLen);
+    benchmark::ClobberMemory();
+    if (memcmp(got, data, kLen) != 0) g_changed = 1;
+  }
+  st.counters["frames/s"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
+  st.SetItemsProcessed(st.iterations());
+}
+
 void BM_EthrDeviceAndHostPort(benchmark::State& st) {
   setup_kernel();
   uint8_t data[kLen], hdr[kHdr];
@@ -263,6 +295,7 @@ void BM_EthrDeviceAndHostPort(benchmark::State& st) {
 
 }  // namespace
 
+BENCHMARK(BM_FloorCopyFrames)->UseRealTime();
 BENCHMARK(BM_FloorThreadsUdp)->UseRealTime();
 BENCHMARK(BM_EthrDeviceAndHostPort)->UseRealTime();
 
@@ -271,20 +304,29 @@ BENCHMARK(BM_EthrDeviceAndHostPort)->UseRealTime();
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   struct ratio_reporter : benchmark::ConsoleReporter {
-    double floor = 0, dev = 0;
+    double floor = 0, dev = 0, copy_ns = 0, dev_ns = 0;
     void ReportRuns(const std::vector<Run>& runs) override {
       for (const Run& r : runs) {
-        double rate = 1e9 / r.GetAdjustedRealTime();   // nanoseconds per frame
-        if (r.benchmark_name().find("FloorThreads") != std::string::npos) floor = rate;
-        if (r.benchmark_name().find("EthrDevice") != std::string::npos) dev = rate;
+        const double ns = r.GetAdjustedRealTime();   // nanoseconds per frame
+        if (r.benchmark_name().find("FloorCopy") != std::string::npos) copy_ns = ns;
+        if (r.benchmark_name().find("FloorThreads") != std::string::npos) floor = 1e9 / ns;
+        if (r.benchmark_name().find("EthrDevice") != std::string::npos) dev = 1e9 / ns, dev_ns = ns;
       }
       ConsoleReporter::ReportRuns(runs);
     }
   } rep;
-  printf("floor: the frame handed to a sending thread, sent over UDP on loopback, handed back by a receiving thread\n");
+  printf("floors: the same frames copied through a transmit ring, a wire buffer and a receive ring; and the frame\n"
+         "handed to a sending thread, sent over UDP on loopback, handed back by a receiving thread\n");
   bench_print_load("at the start", bench_load_now());
   benchmark::RunSpecifiedBenchmarks(&rep);
-  if (rep.floor > 0) printf("device and port / two threads and sockets: %.4f  (no target)\n", rep.dev / rep.floor);
+  if (rep.copy_ns > 0 && rep.dev_ns > 0) {
+    const double r = rep.dev_ns / rep.copy_ns;
+    printf("device and port time per frame / plain copy loop of the frame: %.1f  target <= %.0f  %s\n", r, kCopyTarget,
+           r <= kCopyTarget ? "met" : "NOT MET");
+  }
+  if (rep.floor > 0)
+    printf("device and port rate / two threads and sockets' rate: %.2f  target >= %.0f  %s\n", rep.dev / rep.floor,
+           kThreadsTarget, rep.dev / rep.floor >= kThreadsTarget ? "met" : "NOT MET");
   bench_print_load("at the end", bench_load_now());
   sim_ethr_close_all();
   printf("frames lost: %lld of %lld (of them came in late: %lld)\n", static_cast<long long>(g_lost),
