@@ -67,7 +67,7 @@ void BM_check_full_set(benchmark::State& st) {
     bench_floor::paired p = bench_floor::time_paired(check, floor, kRounds, 20);
     if (!bench_floor::check(st, ok, std::string("the set is refused: ") + msg)) return;
     if (!bench_floor::check(st, sum != 0, "the floor summed nothing")) return;
-    bench_floor::report(st, p, "check of 1000 + 1000 records / one pass summing the 160 KB", 0);
+    bench_floor::report(st, p, "check of 1000 + 1000 records / one pass summing the 160 KB", 0.8);
   }
 }
 
@@ -100,7 +100,7 @@ void BM_load_set(benchmark::State& st) {
     const bool same = memcmp(cdp_alrt_trgr_tbl, buf.data(), sizeof cdp_alrt_trgr_tbl) == 0 &&
                       memcmp(cdp_alrt_tbl, buf.data() + sizeof cdp_alrt_trgr_tbl, sizeof cdp_alrt_tbl) == 0;
     if (!bench_floor::check(st, same, "the loaded tables differ from the tags")) return;
-    bench_floor::report(st, p, "set load of 2000 tags / 2000 registry reads of them", 0);
+    bench_floor::report(st, p, "set load of 2000 tags / 2000 registry reads of them", 1.5);
   }
 }
 

@@ -70,7 +70,7 @@ void BM_brv_push_back_4000(benchmark::State& st) {
     if (!bench_floor::check(st, mal_get_user_bytes(brv_pool_num()) == empty_bytes && kf::logs().empty(),
                             "an allocation failed or a block was not given back"))
       break;
-    bench_floor::report(st, p, "BRV vector push_back x4000 / std::vector on the MAL pool", 0);
+    bench_floor::report(st, p, "BRV vector push_back x4000 / std::vector on the MAL pool", 1.5);
   }
   brv_pool_bind(-1, nullptr, 0);
 }

@@ -130,7 +130,7 @@ void BM_update_with_box(benchmark::State& st) {
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 21, 10);
     bench_floor::report(st, p, "0x8064 of a page with the box / its raster calls and memcpy of the canvas", 110);
-    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
+    bench_floor::targets().push_back({"  page with the box: its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
     if (!cdp_cnfg_nav_box_shown()) st.SkipWithError("the box went away while measured");
   }
 }
@@ -148,7 +148,7 @@ void BM_sys_status_all_units(benchmark::State& st) {
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 21, 10);
     bench_floor::report(st, p, "0x8064 of SYSTEM STATUS, 81 units / its raster calls and memcpy of the canvas", 130);
-    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
+    bench_floor::targets().push_back({"  SYSTEM STATUS: its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
   }
 }
 BENCHMARK(BM_sys_status_all_units)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -189,7 +189,7 @@ void BM_lighting_graphs(benchmark::State& st) {
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 21, 10);
     bench_floor::report(st, p, "0x8064 of LIGHTING CONFIGURATION, both graphs / its raster calls and memcpy of the canvas", 120);
-    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
+    bench_floor::targets().push_back({"  LIGHTING CONFIGURATION: its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
   }
 }
 BENCHMARK(BM_lighting_graphs)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -260,7 +260,7 @@ void BM_hux_options_view(benchmark::State& st) {
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.work(); }, floor, 21, 10);
     bench_floor::report(st, p, "0x8064 of HUX options, 74 lamps, 38 fields / the same drawing and two copies", 16);
-    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0});
+    bench_floor::targets().push_back({"  HUX options: its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
   }
 }
 BENCHMARK(BM_hux_options_view)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -362,7 +362,7 @@ void BM_vah_runup_update(benchmark::State& st) {
   for (auto _ : st) {
     auto p = bench_floor::time_paired(work, floor, 21, 10);
     bench_floor::report(st, p, "0x8064 of VAH / KAZ CALIBRATION, engine run-up verdict / the same fields drawn and reads", 16);
-    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0});
+    bench_floor::targets().push_back({"  VAH / KAZ CALIBRATION: its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
   }
 }
 BENCHMARK(BM_vah_runup_update)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -425,8 +425,8 @@ BENCHMARK(BM_save_log_100)->Iterations(1)->Repetitions(bench_floor::reps(3))->Us
 // One small-knob step of COOLANT TEMP's SAFE MAX on variant C (airframe 4), up and down in turn:
 // the limit moved, the 13 gauges written to their 22 records with their backups, one cache reload
 // and the page drawn. Its floor makes the same 22 writes of the same records and one reload. The
-// ratio has no target: the page's drawing and the one copy of the screen it asks for take most of
-// the step (on the double, about 0.9 ms against 3 us of writes and reload).
+// ratio's target is loose: the page's drawing and the one copy of the screen it asks for take
+// most of the step (on the double, about 0.9 ms against 3 us of writes and reload).
 void BM_arfrm_limit_change(benchmark::State& st) {
   scene s;
   if (!s.ok) {
@@ -496,7 +496,7 @@ void BM_arfrm_limit_change(benchmark::State& st) {
     return;
   for (auto _ : st) {
     auto p = bench_floor::time_paired(change, plain, 21, 10);
-    bench_floor::report(st, p, "one limit change of variant C, 22 records and a reload / the same writes and reload", 0);
+    bench_floor::report(st, p, "one limit change of variant C, 22 records and a reload / the same writes and reload", 450);
   }
 }
 BENCHMARK(BM_arfrm_limit_change)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -572,7 +572,7 @@ void BM_qun_a429_table(benchmark::State& st) {
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.work(); }, floor, 21, 10);
     bench_floor::report(st, p, "0x8064 of QUN ARINC, 44 reads, 22 statuses / the same reads plainly and prepared rows drawn", 16);
-    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0});
+    bench_floor::targets().push_back({"  QUN ARINC: its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
   }
 }
 BENCHMARK(BM_qun_a429_table)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -89,7 +89,7 @@ struct page {
   }
 };
 
-void run_pair(benchmark::State& st, test_fn test, const char* what) {
+void run_pair(benchmark::State& st, test_fn test, const char* what, double limit) {
   page p;
   const int logged = p.update(test, false), quiet = p.update(test, true);
   if (logged < 10 || logged != quiet) {
@@ -100,14 +100,14 @@ void run_pair(benchmark::State& st, test_fn test, const char* what) {
   }
   for (auto _ : st) {
     auto t = bench_floor::time_paired([&] { p.update(test, false); }, [&] { p.update(test, true); }, 15, 20);
-    bench_floor::report(st, t, std::string(what) + " logged / its layer calls alone", 0);
+    bench_floor::report(st, t, std::string(what) + " logged / its layer calls alone", limit);
   }
   st.counters["lines"] = logged;
 }
 
-void BM_clip_rgn_logged(benchmark::State& st) { run_pair(st, cht_mf_test_clip_rgn, "clipping regions test"); }
+void BM_clip_rgn_logged(benchmark::State& st) { run_pair(st, cht_mf_test_clip_rgn, "clipping regions test", 2.5); }
 void BM_combine_rgn_logged(benchmark::State& st) {
-  run_pair(st, cht_mf_test_combine_rgn, "region combination test");
+  run_pair(st, cht_mf_test_combine_rgn, "region combination test", 8);
 }
 BENCHMARK(BM_clip_rgn_logged)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_combine_rgn_logged)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -196,7 +196,7 @@ void BM_table_page_of_40_by_30(benchmark::State& st) {
   }
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 11, 5);
-    bench_floor::report(st, p, "40 x 30 table page laid out and drawn / its raster calls made again", 0);
+    bench_floor::report(st, p, "40 x 30 table page laid out and drawn / its raster calls made again", 2);
   }
   st.counters["raster_calls"] = static_cast<double>(g_calls.size());
 }

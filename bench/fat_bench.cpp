@@ -214,7 +214,7 @@ void BM_fat_run_many_files(benchmark::State& st) {
     int32_t h = FIL_vfs_open("/mnt/card0/MANYMANYFILES0.TXT", FIL_O_READ, 0);
     if (h > 0) FIL_vfs_close(h);
     if (!bench_floor::check(st, h < 0, "the run left its files on the card")) return;
-    bench_floor::report(st, p, "FAT run's 1000 names / mcopy + mdel of them", 0);
+    bench_floor::report(st, p, "FAT run's 1000 names / mcopy + mdel of them", 1);
   }
 }
 

@@ -156,7 +156,7 @@ void BM_polygon_region_vs_fill(benchmark::State& st) {
     benchmark::DoNotOptimize(q.px.data());
   };
   for (auto _ : st)
-    bench_floor::report(st, bench_floor::time_paired(work, floor, 15, 10), "300-vertex polygon region fill / GFX_fill_polygon", 0);
+    bench_floor::report(st, bench_floor::time_paired(work, floor, 15, 10), "300-vertex polygon region fill / GFX_fill_polygon", 1.5);
 }
 BENCHMARK(BM_polygon_region_vs_fill)->Iterations(1)->Repetitions(5)->UseManualTime();
 
@@ -196,7 +196,7 @@ void BM_region_union_vs_pixman(benchmark::State& st) {
            pb32[i].y2 == out->boxes[i].y2;
   if (!same) work_failed("the region union differs from pixman's");
   for (auto _ : st)
-    bench_floor::report(st, bench_floor::time_paired(work, floor, 15, 20), "union of two 200-rectangle regions / pixman", 0);
+    bench_floor::report(st, bench_floor::time_paired(work, floor, 15, 20), "union of two 200-rectangle regions / pixman", 2.5);
   pixman_region32_fini(&pa);
   pixman_region32_fini(&pb);
   pixman_region32_fini(&pout);

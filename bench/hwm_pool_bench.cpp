@@ -96,7 +96,7 @@ void BM_pool_count(benchmark::State& st) {
     TSK_win_shutdown();
     if (!bench_floor::check(st, ok, "the pool run did not finish")) return;
     if (!bench_floor::check(st, g_out.counted_ok, "the pool count was not 12 on an empty pool")) return;
-    bench_floor::report(st, g_out.pair, "bus pool count (selector 34) / 20000 malloc(16) and free", 0);
+    bench_floor::report(st, g_out.pair, "bus pool count (selector 34) / 20000 malloc(16) and free", 700);
   }
 }
 BENCHMARK(BM_pool_count)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);

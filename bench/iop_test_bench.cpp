@@ -82,7 +82,7 @@ void BM_zok_screen_of_72_rows(benchmark::State& st) {
   }
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.draw(); }, [&] { s.floor(); }, 21, 50);
-    bench_floor::report(st, p, "ZOK screen of 72 rows through the page / its texts by GFX_text", 0);
+    bench_floor::report(st, p, "ZOK screen of 72 rows through the page / its texts by GFX_text", 2);
   }
   st.counters["text_calls"] = static_cast<double>(g_calls.size());
 }

@@ -141,7 +141,7 @@ void BM_compose_1024x686(benchmark::State& st) {
   };
   for (auto _ : st) {
     bench_floor::paired r = bench_floor::time_paired(work, floor, kRounds, 20);
-    bench_floor::report(st, r, "channel 0 composing 1024 x 686 / memcpy of its rows", 0.0);
+    bench_floor::report(st, r, "channel 0 composing 1024 x 686 / memcpy of its rows", 3.0);
   }
   benchmark::DoNotOptimize(composed);
   kf::reset();

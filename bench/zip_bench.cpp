@@ -286,7 +286,7 @@ void BM_zlib_self_test_text(benchmark::State& st) {
       st.SkipWithError("a record's round trip gave another outcome");
       break;
     }
-    bench_floor::report(st, p, "zlib self-test, 35-byte text through 62 records / straight zlib", 0);
+    bench_floor::report(st, p, "zlib self-test, 35-byte text through 62 records / straight zlib", 3.5);
   }
 }
 
