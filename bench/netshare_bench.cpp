@@ -9,7 +9,10 @@
 // installed (and the programme runs as root: smbd cannot run in a user namespace), it serves the
 // same 10 MB and 100 MB files from the same machine, on the namespace's loopback, and smbclient's
 // reads of them from the unit are set beside its reads from smbd, both by smbclient's own clock
-// in the same repetition: target at least 0.8. The machine's load is printed with the results.
+// in the same repetition: target at least 0.8. The unit's card share is a FAT card image (made
+// with mkfs.fat) in its card slot, as on the unit, so that it holds the 100 MB file; without
+// mkfs.fat it is a directory of the RAM file system and the 100 MB file is left out. The
+// machine's load is printed with the results.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +26,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "CEthrPort.h"
 #include "fil_krnl.h"
@@ -53,6 +57,47 @@ constexpr const char* PW = "bench pass";
 uint32_t g_t0 = 100000;
 std::chrono::steady_clock::time_point g_start;
 std::string g_dir;
+
+// The host's answers of a unit without a window, but with the card image in slot 0: a card in
+// slot 0 and its path, and nothing else.
+class card_window : public sim_wnd_if {
+ public:
+  explicit card_window(std::string img) : img_(std::move(img)) {}
+  intptr_t send(uint32_t, uintptr_t, intptr_t) override { return 0; }
+  void post(uint32_t, uintptr_t, intptr_t) override {}
+  void get_rqst_item(uint32_t rqst, uint32_t item, void* out) override {
+    switch (rqst) {
+      case SIM_WND_KEYS: memset(out, 0, 12); break;
+      case SIM_WND_KNOBS: memset(out, 0, 8); break;
+      case SIM_WND_DEVICE:
+      case SIM_WND_MUTEX: *static_cast<void**>(out) = nullptr; break;
+      case SIM_WND_TEXT: {
+        auto* t = static_cast<sim_text_out*>(out);
+        if (t->cap) snprintf(t->buf, t->cap, "%s", item == 2 ? img_.c_str() : "");
+        break;
+      }
+      case SIM_WND_NUM: *static_cast<int32_t*>(out) = item == 1 ? 1 : 0; break;   // item 1: a card in slot 0
+      default: break;
+    }
+  }
+
+ private:
+  std::string img_;
+};
+
+// A 256 MB FAT card image in the directory, in slot 0 once the file system starts: false
+// without mkfs.fat.
+bool card_image(const std::string& dir, card_window** wnd) {
+  const std::string img = dir + "/card.img";
+  if (system(("PATH=/usr/sbin:/sbin:$PATH mkfs.fat -C -F 16 -n UNITCARD " + img + " 262144 >/dev/null 2>&1").c_str()) != 0)
+    return false;
+  *wnd = new card_window(img);
+  sim_set_wnd(*wnd);
+  hwm_dev_reset();
+  hwm_card_det_init();
+  hwm_simdev_register();
+  return true;
+}
 
 void pump() {
   for (int i = 0; i < 64; ++i) {
@@ -247,7 +292,15 @@ int main(int, char** argv) {
     return 1;
   }
   sim_set_timescale(0);
-  if (mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE) != 0 || fil_vfs_init() != 0) return 1;
+  if (mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE) != 0) return 1;
+  card_window* wnd = nullptr;
+  const bool have_image = card_image(g_dir, &wnd);
+  if (fil_vfs_init() != 0) return 1;
+  const bool on_card = have_image && hwm_card_mounted(0);
+  if (have_image && !on_card) {
+    fprintf(stderr, "netshare_bench: the card image did not mount\n");
+    return 1;
+  }
   tsk_reset();
   sys_var_init();
   uint32_t own = 0x4;
@@ -269,8 +322,10 @@ int main(int, char** argv) {
   iop_sk_act_as(NETSHARE_SVR_TASK);
 
   // The share's directory, the account and the 10 MB file on both ends.
-  FIL_vfs_mkdir("/mnt", 0777);
-  FIL_vfs_mkdir("/mnt/card0", 0777);
+  if (!on_card) {
+    FIL_vfs_mkdir("/mnt", 0777);
+    FIL_vfs_mkdir("/mnt/card0", 0777);
+  }
   write_pattern(g_dir + "/big.bin", BYTES);
   write_pattern(g_dir + "/big100.bin", BIG_BYTES);
   const std::string peer_dir = g_dir + "/peer";
@@ -301,10 +356,10 @@ int main(int, char** argv) {
   const pid_t smbd = peer_files ? start_smbd(peer_dir) : 0;
   printf("machine load (1, 5, 15 min): %s\n", load_text().c_str());
   // A smoke run (ORL_BENCH_SMOKE) checks the 10 MB file's round trips and its peer comparison;
-  // the 100 MB file's only a full run. Here the card share is a directory of the RAM file system,
-  // whose pages come from the unit's 128 MB of memory: the 100 MB put ends disk full, and the
-  // full run reports that round trip as failed.
-  const bool smoke_run = getenv("ORL_BENCH_SMOKE") != nullptr;
+  // the 100 MB file's only a full run on the card image. A share in the RAM file system, whose
+  // pages come from the unit's 128 MB of memory, cannot hold the 100 MB file.
+  const bool smoke_run = getenv("ORL_BENCH_SMOKE") != nullptr || !on_card;
+  printf("the unit's share: %s\n", on_card ? "a 256 MB FAT card image in slot 0" : "a directory of the RAM file system (no mkfs.fat)");
   if (!smbd) printf("smbd is not installed or did not start: no peer comparison\n");
 
   double put_tcp[REPS], get_tcp[REPS], peer10[REPS], peer100[REPS];
@@ -356,7 +411,7 @@ int main(int, char** argv) {
   if (smbd) {
     for (auto [what, v] : {std::pair{"10 MB", peer10}, std::pair{"100 MB", peer100}}) {
       if (smoke_run && v == peer100) {
-        printf("smbclient get 100 MB: left out of the smoke run\n");
+        printf("smbclient get 100 MB: left out (%s)\n", on_card ? "smoke run" : "no card image");
         continue;
       }
       const double m = median(v);
@@ -369,6 +424,10 @@ int main(int, char** argv) {
   printf("machine load (1, 5, 15 min): %s\n", load_text().c_str());
   iop_net_set_link(nullptr);
   sim_ethr_close_all();
+  if (wnd) {
+    sim_set_wnd(nullptr);
+    delete wnd;
+  }
   int rm = system(("rm -rf " + g_dir).c_str());
   if (!worked) fprintf(stderr, "netshare_bench: FAILED: a transfer did not complete\n");
   return same && worked && rm == 0 ? 0 : 1;
