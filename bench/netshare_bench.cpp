@@ -299,6 +299,7 @@ int main(int, char** argv) {
   const bool on_card = have_image && hwm_card_mounted(0);
   if (have_image && !on_card) {
     fprintf(stderr, "netshare_bench: the card image did not mount\n");
+    if (system(("rm -rf " + g_dir).c_str()) != 0) fprintf(stderr, "netshare_bench: %s is left\n", g_dir.c_str());
     return 1;
   }
   tsk_reset();
