@@ -100,18 +100,21 @@ bool decode_quadrants(const mpm_view* v) {
   const int32_t n = tdb_semi_to_tdb(v->prj.north), s = tdb_semi_to_tdb(v->prj.south);
   const int32_t e = tdb_semi_to_tdb(v->prj.east), w = tdb_semi_to_tdb(v->prj.west);
   std::fill(g_grid.elev.begin(), g_grid.elev.end(), static_cast<int16_t>(TDB_ELEV_INVALID));
-  for (int64_t band_s = s; band_s <= n;) {
+  int64_t band_s = s;
+  for (uint32_t bands = 0; band_s <= n && bands < 400; ++bands) {
     tdb_tile_hdr b{};
     const uint32_t r = tdb_find_tile(layer, static_cast<int32_t>(band_s), w, &b);
     if (r != 0 || b.north <= band_s || b.blk_h == 0 || b.blk_w == 0) return false;
     if (b.spc_lat != g_grid.spc_lat || b.spc_lon != g_grid.spc_lon) return false;
     const int32_t top = n < b.north - 1 ? n : b.north - 1;
-    for (int64_t lat = std::max<int64_t>(tdb_snap(static_cast<int32_t>(band_s), b.blk_h), b.south); lat <= top; lat += b.blk_h)
-      for (int32_t lon = std::max(tdb_snap(w, b.blk_w), b.west); tdb_lon_diff(lon, e) <= 0; lon = tdb_lon_add(lon, static_cast<int32_t>(b.blk_w))) {
+    for (int64_t lat = std::max<int64_t>(tdb_snap(static_cast<int32_t>(band_s), b.blk_h), b.south); lat <= top; lat += b.blk_h) {
+      int32_t lon = std::max(tdb_snap(w, b.blk_w), b.west);
+      for (uint32_t k = 0; tdb_lon_diff(lon, e) <= 0 && k < 4096; ++k, lon = tdb_lon_add(lon, static_cast<int32_t>(b.blk_w))) {
         g_blk_lat = static_cast<int32_t>(lat), g_blk_lon = lon, g_rows_done = 0;
         tdb_elev_pt res{};
         if (tdb_read_quadrant(layer, g_blk_lat, lon, g_buf, 3600, store_rows, 0, &res) != 0) return false;
       }
+    }
     band_s = b.north;
   }
   return true;
