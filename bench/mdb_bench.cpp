@@ -1,11 +1,10 @@
 // The map database's feature walk over the demo basemap: every area, line and point of every
 // level of its tile with their points decoded, through the container reader's block cache on the
-// kernel test double, next to pread(2) of the same subfile bytes (the tile's TRE, RGN and LBL
-// sectors, followed through their directory entries' clusters) from the image file in 512-byte
-// pieces (./bench/mdb_bench). The ratio is the walk's time over the reads' time.
-#include <fcntl.h>
-#include <unistd.h>
-
+// kernel test double, next to a plain decoder of the same features: the tile's TRE and RGN
+// sectors copied out of the image (followed through their directory entries' clusters), then
+// each subdivision record, its region pointers, the standard records and their bit streams read
+// in plain loops (./bench/mdb_bench). Both must give the same features, points and sum of the
+// points' coordinates. The ratio is the walk's time over the plain decoder's.
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -33,28 +32,203 @@ uint32_t le(const uint8_t* p, int n) {
   return v;
 }
 
-// The image offsets of the sectors of the files of one name, from the directory's part entries.
-std::vector<uint64_t> file_sectors(const std::vector<uint8_t>& img, const std::string& name) {
+// The image bytes of one subfile (name and extension), its sectors followed through the
+// directory entries' clusters, copied into one buffer.
+struct subfile {
+  std::vector<uint64_t> at;   // image offset of each sector, in file order
+  uint32_t size = 0;
+};
+
+subfile find_subfile(const std::vector<uint8_t>& img, const std::string& name, const char* ext) {
   const uint32_t dir = img[0x40] ? img[0x40] : 256, ce = img[0x62];
-  std::vector<uint64_t> out;
+  subfile f;
   for (uint64_t at = uint64_t{dir} * SCTR; at + SCTR <= img.size() && img[at] == 1; at += SCTR) {
     const std::string n(reinterpret_cast<const char*>(&img[at + 1]), 8);
-    if (n.compare(0, name.size(), name) != 0 || std::string(reinterpret_cast<const char*>(&img[at + 9]), 3) == "   ")
-      continue;
-    const uint32_t size = le(&img[at + 0x0C], 4), part = img[at + 0x11];
+    if (n.compare(0, name.size(), name) != 0 || memcmp(&img[at + 9], ext, 3) != 0) continue;
+    const uint32_t part = img[at + 0x11];
+    if (part == 0) f.size = le(&img[at + 0x0C], 4);
     const uint64_t part_sctrs = 240ull << ce;
-    const uint64_t file_sctrs = (size + SCTR - 1) / SCTR;
+    const uint64_t file_sctrs = (f.size + SCTR - 1) / SCTR;
     for (uint64_t s = part * part_sctrs; s < file_sctrs && s < (part + 1) * part_sctrs; ++s) {
       const uint64_t k = (s - part * part_sctrs) >> ce;
       const uint32_t cl = le(&img[at + 0x20 + 2 * k], 2);
-      out.push_back(((uint64_t{cl} << ce) + (s & ((1u << ce) - 1))) * SCTR);
+      if (f.at.size() <= s) f.at.resize(s + 1);
+      f.at[s] = ((uint64_t{cl} << ce) + (s & ((1u << ce) - 1))) * SCTR;
     }
   }
-  return out;
+  return f;
+}
+
+void gather(const std::vector<uint8_t>& img, const subfile& f, std::vector<uint8_t>& out) {
+  out.resize(f.at.size() * SCTR);
+  for (size_t i = 0; i < f.at.size(); ++i) memcpy(&out[i * SCTR], &img[f.at[i]], SCTR);
+  out.resize(f.size);
 }
 
 struct walk_counts {
   uint64_t features = 0, points = 0;
+  uint64_t sum = 0;   // of every point's latitude and longitude
+  bool operator==(const walk_counts&) const = default;
+};
+
+// The floor: the same features decoded by a plain reader of the tile's subdivision records,
+// region data and bit streams (the tile's header fields as the open read them).
+class plain_decoder {
+ public:
+  plain_decoder(const mdb_tile_ctx& c, const std::vector<uint8_t>& tre, const std::vector<uint8_t>& rgn)
+      : c_(c), tre_(tre), rgn_(rgn) {}
+
+  // The features of the subdivisions of level d; false on a malformed record.
+  bool level(uint32_t d, walk_counts* n) {
+    for (uint32_t k = 0; k < 3; ++k) kind_done_[k] = false;
+    // Areas, then lines, then points, as the walk takes them.
+    for (uint32_t kind : {3u, 2u, 0u})
+      for (uint32_t s = c_.lvl_first[d]; s < uint32_t{c_.lvl_first[d]} + c_.lvl_cnt[d] && !done(kind); ++s)
+        if (!subdiv(d, s, kind, n)) return false;
+    return true;
+  }
+
+ private:
+  static uint32_t u16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+  static uint32_t u32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24); }
+  bool& done(uint32_t kind) { return kind_done_[kind == 3 ? 0 : kind == 2 ? 1 : 2]; }
+
+  struct bits {
+    const uint8_t* p;
+    uint32_t left;   // bytes
+    uint64_t buf = 0;
+    uint32_t n = 0;
+    bool take(uint32_t w, uint32_t* v) {
+      while (n < w) {
+        if (left == 0) return false;
+        buf |= uint64_t{*p++} << n;
+        n += 8;
+        --left;
+      }
+      *v = static_cast<uint32_t>(buf & ((1ull << w) - 1));
+      buf >>= w;
+      n -= w;
+      return true;
+    }
+  };
+
+  static bool sign_mode(bits& b, uint32_t w, uint32_t* width, int* sign) {
+    uint32_t one = 0, neg = 0;
+    if (!b.take(1, &one)) return false;
+    if (one && !b.take(1, &neg)) return false;
+    *width = one ? w : w + 1;
+    *sign = one ? (neg ? -1 : 1) : 0;
+    return true;
+  }
+
+  static bool delta(bits& b, uint32_t w, int sign, int64_t* out) {
+    uint32_t raw = 0;
+    if (sign) {
+      if (!b.take(w, &raw)) return false;
+      *out = sign * int64_t{raw};
+      return true;
+    }
+    int64_t acc = 0;
+    for (;;) {
+      if (!b.take(w, &raw)) return false;
+      const int64_t v = (raw >> (w - 1)) & 1 ? int64_t{raw} - (int64_t{1} << w) : int64_t{raw};
+      if (v != -(int64_t{1} << (w - 1))) {
+        *out = v >= 0 ? v + acc : v - acc;
+        return true;
+      }
+      acc += (int64_t{1} << (w - 1)) - 1;
+    }
+  }
+
+  // A line or area: its stream's points counted and summed; false when it is a single point
+  // (the walk ends there).
+  bool stream(const uint8_t* p, uint32_t len, uint32_t shift, bool extra, uint32_t lat, uint32_t lon, walk_counts* n) {
+    static constexpr uint8_t WIDTHS[16] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 21, 23};
+    bits b{p, len};
+    uint32_t widths = 0, wlon = 0, wlat = 0, x = 0;
+    int slon = 0, slat = 0;
+    if (!b.take(8, &widths) || !sign_mode(b, WIDTHS[widths & 0xF], &wlon, &slon) ||
+        !sign_mode(b, WIDTHS[widths >> 4], &wlat, &slat) || (extra && !b.take(1, &x)))
+      return false;
+    uint64_t cnt = 1, sum = uint64_t{lat} + lon;
+    for (;;) {
+      int64_t dlon = 0, dlat = 0;
+      if (!delta(b, wlon, slon, &dlon) || !delta(b, wlat, slat, &dlat)) break;
+      lon += static_cast<uint32_t>(static_cast<uint64_t>(dlon) << shift);
+      lat += static_cast<uint32_t>(static_cast<uint64_t>(dlat) << shift);
+      if (extra) {
+        lat &= ~0xFFu;
+        if (!b.take(1, &x)) break;
+      }
+      ++cnt;
+      sum += uint64_t{lat} + lon;
+    }
+    if (cnt == 1) return false;
+    ++n->features;
+    n->points += cnt;
+    n->sum += sum;
+    return true;
+  }
+
+  bool subdiv(uint32_t d, uint32_t s, uint32_t kind, walk_counts* n) {
+    const bool lowest = d == c_.lvl_lowest;
+    uint64_t at = c_.subdiv_ofst + (s - 1u) * 16ull;
+    if (lowest) at -= 2ull * (s - c_.lvl_first[c_.lvl_lowest]);
+    const uint32_t rec = lowest ? 14 : 16;
+    if (at + rec + 4 > tre_.size()) return false;
+    const uint8_t* r = &tre_[at];
+    const uint32_t ofst = u32(r) & 0x0FFFFFFF, next = u32(r + rec) & 0x0FFFFFFF;
+    if (next < ofst || next > c_.rgn_data_size) return false;
+    const uint32_t flags = u32(r) >> 28, size = next - ofst, res = c_.lvl_res[d], shift = res >= 32 ? 0 : 32 - res;
+    const uint32_t lon0 = (uint32_t{r[4]} << 8) | (uint32_t{r[5]} << 16) | (uint32_t{r[6]} << 24);
+    const uint32_t lat0 = (uint32_t{r[7]} << 8) | (uint32_t{r[8]} << 16) | (uint32_t{r[9]} << 24);
+    if (!flags) return true;
+    const uint8_t* data = &rgn_[c_.rgn_data_ofst + ofst];
+    // The kinds present and their sections: k - 1 pointers, then the kinds in order.
+    uint32_t present[4], k = 0, start[4] = {}, end[4] = {};
+    for (uint32_t i = 0; i < 4; ++i)
+      if (flags & (1u << i)) present[k++] = i;
+    start[0] = 2 * (k - 1);
+    for (uint32_t i = 1; i < k; ++i) start[i] = u16(data + 2 * (i - 1));
+    for (uint32_t i = 0; i < k; ++i) end[i] = i + 1 < k ? start[i + 1] : size;
+    for (uint32_t i = 0; i < k; ++i) {
+      const uint32_t kd = present[i];
+      if (start[i] > end[i] || end[i] > size) return false;
+      if (kind == 0 && (kd == 0 || kd == 1)) {
+        // Points and indexed points: 8 bytes each, a subtype byte when bit 23 of the label is set.
+        for (uint32_t o = start[i]; o + 8 <= end[i];) {
+          const uint8_t* q = data + o;
+          const uint32_t lon = lon0 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(u16(q + 4))) << shift);
+          const uint32_t lat = lat0 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(u16(q + 6))) << shift);
+          ++n->features;
+          ++n->points;
+          n->sum += uint64_t{lat} + lon;
+          o += 8 + (kd == 0 && (q[3] & 0x80) ? 1 : 0);
+        }
+      } else if (kind == kd) {
+        for (uint32_t o = start[i]; o < end[i];) {
+          const uint8_t* q = data + o;
+          const uint32_t hdr = (q[0] & 0x80) ? 10 : 9, len = hdr == 10 ? u16(q + 8) : q[8];
+          if (o + hdr + len > end[i]) return false;
+          const uint32_t lbl = q[1] | (q[2] << 8) | (q[3] << 16);
+          const bool road = kind == 2 && (lbl & (1u << 22)) && (lbl & (1u << 23));
+          const uint32_t lon = lon0 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(u16(q + 4))) << shift);
+          const uint32_t lat = lat0 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(u16(q + 6))) << shift);
+          if (!stream(q + hdr, len, shift, road, lat, lon, n)) {
+            done(kind) = true;
+            return true;
+          }
+          o += hdr + len;
+        }
+      }
+    }
+    return true;
+  }
+
+  const mdb_tile_ctx& c_;
+  const std::vector<uint8_t>& tre_;
+  const std::vector<uint8_t>& rgn_;
+  bool kind_done_[3] = {};
 };
 
 walk_counts walk_tile(mdb_tile_ctx* c, std::vector<uint8_t>& buf) {
@@ -65,16 +239,19 @@ walk_counts walk_tile(mdb_tile_ctx* c, std::vector<uint8_t>& buf) {
     for (int32_t r = mdb_area_first(c, a, MAX_PNTS); r == 0 || r == 2; r = mdb_area_next(c, a, MAX_PNTS)) {
       ++n.features;
       n.points += a->cnt;
+      for (uint16_t i = 0; i < a->cnt; ++i) n.sum += uint64_t{static_cast<uint32_t>(a->pnt[i].lat)} + static_cast<uint32_t>(a->pnt[i].lon);
     }
     auto* l = reinterpret_cast<mdb_line_rec*>(buf.data());
     for (int32_t r = mdb_line_first(c, l, MAX_PNTS); r == 0 || r == 2; r = mdb_line_next(c, l, MAX_PNTS)) {
       ++n.features;
       n.points += l->cnt;
+      for (uint16_t i = 0; i < l->cnt; ++i) n.sum += uint64_t{static_cast<uint32_t>(l->pnt[i].lat)} + static_cast<uint32_t>(l->pnt[i].lon);
     }
     mdb_pnt_rec p{};
     for (int32_t r = mdb_point_first(c, &p); r == 0; r = mdb_point_next(c, &p)) {
       ++n.features;
       ++n.points;
+      n.sum += uint64_t{static_cast<uint32_t>(p.lat)} + static_cast<uint32_t>(p.lon);
     }
   }
   return n;
@@ -102,23 +279,37 @@ void BM_BasemapWalk(benchmark::State& st) {
     return;
   }
   std::vector<uint8_t> buf(sizeof(mdb_line_rec) + sizeof(mdb_pnt) * MAX_PNTS);
-  const std::vector<uint64_t> sctrs = file_sectors(img, ctx.name + 2);
-  const int fd = open(DEMO_BASEMAP, O_RDONLY);
-  std::vector<uint8_t> piece(SCTR);
-  uint64_t sum = 0;
-  walk_counts last;
+  // The levels the walk takes, as the level choice gives them.
+  std::vector<uint32_t> levels;
+  for (uint8_t lvl = ctx.lvl_lowest; lvl < ctx.lvl_highest; ++lvl)
+    if (ctx.lvl_cnt[lvl] != 0 && mdb_level_for_res(&ctx, ctx.lvl_res[lvl]) == ctx.lvl_res[lvl]) levels.push_back(ctx.iter.lvl);
+  const subfile tre_f = find_subfile(img, ctx.name + 2, "TRE"), rgn_f = find_subfile(img, ctx.name + 2, "RGN");
+  std::vector<uint8_t> tre, rgn;
+  walk_counts last, plain;
+  bool plain_ok = true;
   auto ours = [&] { last = walk_tile(&ctx, buf); };
   auto floor = [&] {
-    for (uint64_t at : sctrs)
-      if (pread(fd, piece.data(), SCTR, static_cast<off_t>(at)) == SCTR) sum += piece[at % SCTR];
+    gather(img, tre_f, tre);
+    gather(img, rgn_f, rgn);
+    plain_decoder dec(ctx, tre, rgn);
+    plain = walk_counts{};
+    for (uint32_t d : levels) plain_ok = dec.level(d, &plain) && plain_ok;
   };
-  for (auto _ : st)
-    bench_floor::report(st, bench_floor::time_paired(ours, floor, 9, 20), "basemap walk with points / pread of its sectors", 18);
+  ours();
+  floor();
   st.counters["features"] = static_cast<double>(last.features);
   st.counters["points"] = static_cast<double>(last.points);
-  st.counters["sectors"] = static_cast<double>(sctrs.size());
-  benchmark::DoNotOptimize(sum);
-  close(fd);
+  st.counters["plain_features"] = static_cast<double>(plain.features);
+  st.counters["plain_points"] = static_cast<double>(plain.points);
+  if (!bench_floor::check(st, ctx.xsub_first == 0, "the tile has extended records, which the plain decoder does not read") ||
+      !bench_floor::check(st, plain_ok && last.features > 0 && last == plain,
+                          "the walk's features and points differ from the plain decoder's")) {
+    mdb_tile_close(&ctx);
+    return;
+  }
+  for (auto _ : st)
+    bench_floor::report(st, bench_floor::time_paired(ours, floor, 9, 20), "basemap walk with points / a plain decoder of the same features", 10);
+  bench_floor::check(st, plain_ok && last == plain, "the walk's features and points differ from the plain decoder's");
   mdb_tile_close(&ctx);
 }
 BENCHMARK(BM_BasemapWalk)->UseManualTime()->Iterations(1)->Repetitions(bench_floor::reps(5));
