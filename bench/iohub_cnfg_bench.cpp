@@ -3,7 +3,9 @@
 // makes one pass over the same bytes, splits them into sections and key = value pairs, finds each
 // pair's field in a hash table and converts its value by the field's kind with the C library
 // into a record of the same layout; the fields the load stored must equal the floor's. The
-// integrated unit's file load is timed against the split alone (./bench/iohub_cnfg_bench).
+// integrated unit's file load against the same kind of floor over its 804 keys, its record
+// compared with the one the load hands to the configuration manager (./bench/iohub_cnfg_bench).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bench_floor.h"
@@ -77,21 +80,30 @@ split_count split(const std::string& t) {
   return n;
 }
 
-// The airframe floor: the same split, each pair's field found by section and key, its value
-// converted by the field's kind with the C library into a record of the cache's layout.
+// A field of a record that a key of the file fills.
+struct plain_field {
+  std::string section, key;
+  uint8_t kind;
+  uint32_t offset, size;
+};
+
+// The floors of the two loads: the same split, each pair's field found by section and key in a
+// hash table, its value converted by the field's kind with the C library into a record of the
+// load's layout.
 struct plain_loader {
-  std::unordered_map<std::string, const arfrm_ini_fld*> fld_of;   // "section\nkey"
+  std::vector<plain_field> fields;
+  std::unordered_map<std::string, uint32_t> fld_of;   // "section\nkey" to its field
   std::vector<uint8_t> base, rec;
   std::string name;
   uint32_t converted = 0;
 
-  explicit plain_loader(const std::vector<uint8_t>& stored) : base(stored), rec(stored.size()) {
-    const arfrm_ini_grp& g0 = arfrm_ini_grp_tbl()[0];
-    for (uint32_t i = 0; i < g0.fld_cnt; ++i) {
-      const arfrm_ini_fld& f = g0.flds[i];
-      fld_of[std::string(f.section) + "\n" + f.key] = &f;
+  plain_loader(std::vector<plain_field> f, const std::vector<uint8_t>& stored)
+      : fields(std::move(f)), base(stored), rec(stored.size()) {
+    for (uint32_t i = 0; i < fields.size(); ++i) {
+      const plain_field& x = fields[i];
+      fld_of[x.section + "\n" + x.key] = i;
       // The record the floor starts from holds none of the file's values.
-      if (f.kind != INI_KIND_BITS32 && f.offset >= 0 && f.offset + f.size <= base.size()) memset(&base[f.offset], 0xA5, f.size);
+      if (x.kind != INI_KIND_BITS32 && x.offset + x.size <= base.size()) memset(&base[x.offset], 0xA5, x.size);
     }
   }
 
@@ -99,7 +111,7 @@ struct plain_loader {
     for (uint32_t i = 0; i < n; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
   }
 
-  static bool convert(const arfrm_ini_fld& f, const char* v, uint8_t* at) {
+  static bool convert(const plain_field& f, const char* v, uint8_t* at) {
     char* end = nullptr;
     switch (f.kind) {
       case INI_KIND_U8: case INI_KIND_U16: case INI_KIND_U32: case INI_KIND_BITS32: {
@@ -162,26 +174,18 @@ struct plain_loader {
         const auto it = fld_of.find(name);
         memcpy(val, eq + 1, static_cast<size_t>(line_end - eq - 1));
         val[line_end - eq - 1] = 0;
-        if (it != fld_of.end() && convert(*it->second, val, &rec[it->second->offset])) ++converted;
+        if (it != fld_of.end() && convert(fields[it->second], val, &rec[fields[it->second].offset])) ++converted;
       }
       p = eol + 1;
     }
   }
 
-  // The first field of group 0 held by a cached registry item whose stored bytes differ from the
-  // floor's; null when none. `unheld` counts the fields that lie outside every cached item.
-  const arfrm_ini_fld* differs(const uint8_t* stored, uint32_t* unheld) const {
-    std::vector<uint8_t> held(IOP_ARFRM_CNFG_SIZE, 0);
-    for (uint32_t tag = 6011; tag <= 6359; ++tag) {
-      uint32_t w = 0;
-      const uint8_t* at = sys_arfrm_cnfg_field(tag, &w);
-      if (at && at >= stored && at + w <= stored + IOP_ARFRM_CNFG_SIZE) memset(&held[at - stored], 1, w);
-    }
+  // The first field whose stored bytes differ from the floor's, of those whose bytes `held`
+  // marks all (every field when `held` is empty); null when none. `unheld` counts the others.
+  const plain_field* differs(const uint8_t* stored, const std::vector<uint8_t>& held, uint32_t* unheld) const {
     *unheld = 0;
-    const arfrm_ini_grp& g0 = arfrm_ini_grp_tbl()[0];
-    for (uint32_t i = 0; i < g0.fld_cnt; ++i) {
-      const arfrm_ini_fld& f = g0.flds[i];
-      if (memchr(&held[f.offset], 0, f.size)) {
+    for (const plain_field& f : fields) {
+      if (!held.empty() && memchr(&held[f.offset], 0, f.size)) {
         ++*unheld;
         continue;
       }
@@ -194,6 +198,45 @@ struct plain_loader {
     return nullptr;
   }
 };
+
+std::vector<plain_field> airframe_fields() {
+  std::vector<plain_field> out;
+  const arfrm_ini_grp& g0 = arfrm_ini_grp_tbl()[0];
+  for (uint32_t i = 0; i < g0.fld_cnt; ++i) {
+    const arfrm_ini_fld& f = g0.flds[i];
+    if (f.offset >= 0) out.push_back({f.section, f.key, f.kind, static_cast<uint32_t>(f.offset), f.size});
+  }
+  return out;
+}
+
+// The bytes of the airframe cache that a cached registry item holds.
+std::vector<uint8_t> cached_bytes(const uint8_t* stored) {
+  std::vector<uint8_t> held(IOP_ARFRM_CNFG_SIZE, 0);
+  for (uint32_t tag = 6011; tag <= 6359; ++tag) {
+    uint32_t w = 0;
+    const uint8_t* at = sys_arfrm_cnfg_field(tag, &w);
+    if (at && at >= stored && at + w <= stored + IOP_ARFRM_CNFG_SIZE) memset(&held[at - stored], 1, w);
+  }
+  return held;
+}
+
+// The integrated unit's fields: its own keys, the three engine/airframe units' input types and
+// the fuel type, at their offsets in the 2,428-byte record.
+std::vector<plain_field> pxo_fields() {
+  std::vector<plain_field> out;
+  const pxo_ini_key* k = iop_pxo_cnfg_ini_keys();
+  for (uint32_t i = 0; i < PXO_INI_UNIT_KEYS; ++i)
+    out.push_back({std::string("PXO_1.") + k[i].sect, k[i].key, k[i].kind, k[i].ofst, k[i].size});
+  for (uint32_t u = 0; u < 3; ++u)
+    for (uint32_t i = 1; i <= PXO_INI_ZOK_INPUTS; ++i) {
+      char s[28];
+      const char* key = nullptr;
+      iop_pxo_zok_input_key(i, s, sizeof s, &key);
+      out.push_back({"ZOK_" + std::to_string(u + 1) + "." + s, key, INI_KIND_U16, PXO_OFS_ZOK + PXO_ZOK_UNIT_BYTES * u + 2 * i, 2});
+    }
+  out.push_back({"ARFRM.FUEL", "fuel_type", INI_KIND_U8, PXO_OFS_FUEL, 1});
+  return out;
+}
 
 void BM_airframe_load(benchmark::State& st) {
   kf::reset();
@@ -223,14 +266,14 @@ void BM_airframe_load(benchmark::State& st) {
     st.SkipWithError("the load did not end DONE");
     return;
   }
-  plain_loader plain(std::vector<uint8_t>(iop_arfrm_cnfg, iop_arfrm_cnfg + IOP_ARFRM_CNFG_SIZE));
+  plain_loader plain(airframe_fields(), std::vector<uint8_t>(iop_arfrm_cnfg, iop_arfrm_cnfg + IOP_ARFRM_CNFG_SIZE));
   plain.load(text);
   uint32_t unheld = 0;
-  const arfrm_ini_fld* off = plain.differs(iop_arfrm_cnfg, &unheld);
+  const plain_field* off = plain.differs(iop_arfrm_cnfg, cached_bytes(iop_arfrm_cnfg), &unheld);
   st.counters["fields_not_cached"] = unheld;
   if (plain.converted != want.pairs || off) {
     fprintf(stderr, "FAILED: the floor converted %u of %u pairs; stored and floor differ at %s %s\n", plain.converted,
-            want.pairs, off ? off->section : "-", off ? off->key : "-");
+            want.pairs, off ? off->section.c_str() : "-", off ? off->key.c_str() : "-");
     g_failed = 1;
     st.SkipWithError("the stored fields and the floor's differ");
     return;
@@ -246,18 +289,18 @@ void BM_airframe_load(benchmark::State& st) {
 BENCHMARK(BM_airframe_load)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The integrated unit's complete file: its 368 keys, the 3 x 145 input types and the fuel type.
+// Each section once, its keys together (an input's type and its discrete type share a section),
+// the sections in the order their first key comes.
 std::string complete_pxo_file(uint32_t* keys) {
-  std::string text, sect;
+  std::vector<std::pair<std::string, std::string>> sects;   // name, its key lines
   uint32_t n = 0;
   auto put = [&](const std::string& s, const char* key, uint8_t kind) {
-    if (s != sect) {
-      sect = s;
-      text += "[" + sect + "]\r\n";
-    }
+    auto it = std::find_if(sects.begin(), sects.end(), [&](const auto& x) { return x.first == s; });
+    if (it == sects.end()) it = sects.insert(sects.end(), {s, ""});
     char v[32];
     if (kind == INI_KIND_F32) snprintf(v, sizeof v, "%u.5", n % 1000);
     else snprintf(v, sizeof v, "%u", n % 200);
-    text += std::string(key) + "=" + v + "\r\n";
+    it->second += std::string(key) + "=" + v + "\r\n";
     ++n;
   };
   const pxo_ini_key* k = iop_pxo_cnfg_ini_keys();
@@ -271,6 +314,8 @@ std::string complete_pxo_file(uint32_t* keys) {
     }
   put("ARFRM.FUEL", "fuel_type", INI_KIND_U8);
   *keys = n;
+  std::string text;
+  for (const auto& [name, lines] : sects) text += "[" + name + "]\r\n" + lines;
   return text;
 }
 
@@ -299,11 +344,28 @@ void BM_pxo_load(benchmark::State& st) {
     iop_pxo_load(6, PXO_PATH);
     if (cnfg_mngr_rgn_get()->state != CNFG_ST_APPLY) g_failed = 1;
   };
-  volatile uint32_t sink = 0;
-  auto floor = [&] { sink = sink + split(text).pairs; };
+  load();
+  const cnfg_mngr_rgn* rgn = cnfg_mngr_rgn_get();
+  if (g_failed || rgn->data_len != PXO_REC_SIZE) {
+    g_failed = 1;
+    st.SkipWithError("the load did not reach APPLY with the unit's record");
+    return;
+  }
+  plain_loader plain(pxo_fields(), std::vector<uint8_t>(rgn->data, rgn->data + PXO_REC_SIZE));
+  plain.load(text);
+  uint32_t unheld = 0;
+  const plain_field* off = plain.differs(rgn->data, {}, &unheld);
+  if (plain.converted != keys || off) {
+    fprintf(stderr, "FAILED: the floor converted %u of %u pairs; the loaded record and the floor's differ at %s %s\n",
+            plain.converted, keys, off ? off->section.c_str() : "-", off ? off->key.c_str() : "-");
+    g_failed = 1;
+    st.SkipWithError("the loaded record and the floor's differ");
+    return;
+  }
+  auto floor = [&] { plain.load(text); };
   for (auto _ : st) {
     auto p = bench_floor::time_paired(load, floor, 11, 5);
-    bench_floor::report(st, p, "integrated unit file load (804 keys into 2,428 bytes) / one split of its bytes", 70);
+    bench_floor::report(st, p, "integrated unit file load (804 keys into 2,428 bytes) / a plain split, look-up and conversion", 8);
   }
   // The whole chain on the manager's 25 ms tick, the unit's answer stood in for by register 1.
   cnfg_mngr_start_rqst(1, 6, 0, 11, sel, reinterpret_cast<const uint8_t*>(PXO_PATH), static_cast<uint32_t>(strlen(PXO_PATH)));
@@ -323,8 +385,7 @@ BENCHMARK(BM_pxo_load)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseMan
 }  // namespace
 
 int main(int argc, char** argv) {
-  printf("floors: the airframe file split, its keys looked up and their values converted plainly; the integrated\n"
-         "unit's file split into sections and key = value pairs\n");
+  printf("floors: each file split, its keys looked up and their values converted plainly into the load's record\n");
   int rc = bench_floor::main(argc, argv);
   return g_failed ? 1 : rc;
 }
