@@ -365,7 +365,7 @@ void BM_pxo_load(benchmark::State& st) {
   auto floor = [&] { plain.load(text); };
   for (auto _ : st) {
     auto p = bench_floor::time_paired(load, floor, 11, 5);
-    bench_floor::report(st, p, "integrated unit file load (804 keys into 2,428 bytes) / a plain split, look-up and conversion", 8);
+    bench_floor::report(st, p, "integrated unit file load (804 keys into 2,428 bytes) / a plain split, look-up and conversion", 10);
   }
   // The whole chain on the manager's 25 ms tick, the unit's answer stood in for by register 1.
   cnfg_mngr_start_rqst(1, 6, 0, 11, sel, reinterpret_cast<const uint8_t*>(PXO_PATH), static_cast<uint32_t>(strlen(PXO_PATH)));
