@@ -32,6 +32,9 @@ one a shop wires:
   published for this class of aircraft, in storage units (pascals, degrees Celsius, litres, litres
   per second); they are a trainer's demonstration values, not any aircraft's approved limits.
   Records the demo airframe has no gauge for keep the fixture's.
+- The vertical-speed tape range of its primary flight displays (item 6057): variant 0, "+/-2000fpm",
+  the range of a light piston single. Left unwritten, the item cannot be read and the cache holds
+  0xCC there, which no scale variant is.
 
 Usage: mk_demo_afrm_items.py <output file>
 """
@@ -66,6 +69,8 @@ WING_USABLE_GAL = 26.5
 TAG_FUEL_LIM_L, TAG_FUEL_LIM_R = 6090, 6092
 TAG_FUEL_COEFF_L, TAG_FUEL_COEFF_R, TAG_FFLOW_COEFF = 6114, 6116, 6117
 FUEL_SENSORS, ENGINES = 5, 2
+
+TAG_VS_RNG, VS_RNG_2000_FPM = 6057, 0
 
 GAUGE0, READOUT0 = 6170, 6211
 GAUGE_SIZE = 120
@@ -140,7 +145,8 @@ def main():
              "%d %s" % (TAG_FUEL_COEFF_L, unit_coeffs(FUEL_SENSORS).hex()),
              "%d %s" % (TAG_FUEL_COEFF_R, unit_coeffs(FUEL_SENSORS).hex()),
              "%d %s" % (TAG_FUEL_LIM_L, fuel_limits(28 * GAL).hex()),
-             "%d %s" % (TAG_FUEL_LIM_R, fuel_limits(28 * GAL).hex())]
+             "%d %s" % (TAG_FUEL_LIM_R, fuel_limits(28 * GAL).hex()),
+             "%d %s" % (TAG_VS_RNG, bytes((VS_RNG_2000_FPM,)).hex())]
     for n, (lo, hi, bands) in sorted(RECORDS.items()):
         lines.append("%d %s" % (GAUGE0 + n, record(lo, hi, bands).hex()))
         lines.append("%d %s" % (READOUT0 + n, struct.pack("<2f", lo, hi).hex()))
