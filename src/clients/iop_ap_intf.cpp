@@ -267,6 +267,8 @@ extern "C" uint8_t IOP_set_cdi_src(uint8_t src, uint8_t second) {
   return src;
 }
 
+extern "C" void cdp_nav_set_src(uint8_t src, uint8_t second) { (void)IOP_set_cdi_src(src, second); }
+
 extern "C" uint32_t IOP_get_crs_select(void) { return IOP_get_crs_select_src(usr_get_side_sel()); }
 
 extern "C" uint32_t IOP_get_crs_select_src(uint8_t src) {

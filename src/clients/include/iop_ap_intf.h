@@ -70,6 +70,9 @@ float IOP_get_baro(void);
 void IOP_set_baro(float pa);
 void iop_set_side_tag(uint32_t kind, uint32_t size, const void* data);
 uint8_t IOP_set_cdi_src(uint8_t src, uint8_t second);
+// The display task's name of the same: the course-deviation source 0 to 2 and its second byte for
+// the display roles, then both navigation receivers' stored levels sent again; above 2 nothing.
+void cdp_nav_set_src(uint8_t src, uint8_t second);
 uint32_t IOP_get_crs_select(void);
 // The course selection of a primary CDI source (0 GPS, 1 and 2 the navigation receivers), whichever
 // source is primary; 0 for another source.
