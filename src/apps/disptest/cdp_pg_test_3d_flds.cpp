@@ -21,6 +21,7 @@
 #include "disptest_pages.h"
 #include "gdi_usr.h"
 #include "gdi_usr_util.h"
+#include "iop_ap_intf.h"
 #include "sys_usr.h"
 #include "tst_fld_pack.h"
 #include "tst_usr_stubs.h"
@@ -41,12 +42,25 @@ enum : uint32_t {
   ROW_FLDS_2 = 47,
   ALT_RANGE_FT = 600,
   CNFG_RADAR_ITEM = 6055,
+  FLD_CUT_BOX = 0x18,
+  KEY_DEV_DIST = 63,
+  DEV_HORIZ = 1,
+  DEV_VERT = 0,
 };
 enum : int32_t { MOVE_BACK = -1 };
-enum : uint16_t { OP_MEASURE = 0x803A, OP_OTHER = 0x8003, TXT_OAT = 2991, TXT_TAT = 4029, TXT_ALRT = 346 };
+enum : uint16_t {
+  OP_MEASURE = 0x803A,
+  OP_OTHER = 0x8003,
+  TXT_OAT = 2991,
+  TXT_TAT = 4029,
+  TXT_ALRT = 346,
+  TXT_VLOC_FAIL = 4307,
+  TXT_NO_LOC = 2930,
+};
 constexpr float IAS_TOP = 1025.0f;
 constexpr float INVALID_F = 9.9e24f;
-constexpr uint32_t WHITE = 0xFFFFFFFFu, BLACK = 0xFF000000u;
+constexpr uint32_t WHITE = 0xFFFFFFFFu, BLACK = 0xFF000000u, CYAN = 0xFF00FFFFu, MAGENTA = 0xFFFF00FFu;
+constexpr uint32_t GREEN = 0xFF00FF00u, GREY_SEE_THROUGH = 0x6E404040u;
 const char TITLE[] = "CDP 3D FIELDS TEST PAGE 1";
 
 // The system's own configuration cache while the pointer is on a page's copy; null otherwise.
@@ -97,6 +111,27 @@ void set_tapes(tst_3df_page_data* d) {
   a.radar_alt = m;
 }
 
+// The two deviation bars, horizontal and vertical; both pegged at one full deflection to the
+// right with no full scale, so that the distance shows on the magenta one.
+void set_devs(tst_3df_page_data* d) {
+  d->dev[0] = {CDP_FLD_3D_DEV, DEV_HORIZ, {0, 0, 0}, 150.0f, 40.0f, 0xFF101010u, WHITE};
+  d->dev[1] = {CDP_FLD_3D_DEV, DEV_VERT, {0, 0, 0}, 40.0f, 150.0f, GREY_SEE_THROUGH, WHITE};
+  d->dev_rec[0] = {2, 0, 0, 0, CDP_DEV_TXT_NONE, MAGENTA, 0.0f, 1.0f, 0.0f};
+  d->dev_rec[1] = {2, 0, 0, 0, CDP_DEV_TXT_NONE, GREEN, 0.0f, 1.0f, 0.0f};
+}
+
+// The heading readout, the cut-corner box, the vertical speed scale and the transponder box.
+// The number field's header waits for its test.
+void set_others(tst_3df_page_data* d) {
+  d->hdg = {CDP_FLD_3D_HDG, CYAN, 4, 15.0f, 0.0f, 0.0f};
+  d->hdg_rec = {1, {0, 0, 0}, 123.0f};
+  d->box = {FLD_CUT_BOX, 2, WHITE, WHITE, 100.0f, 100.0f, 10.0f};
+  d->vsi = {CDP_FLD_3D_VSI, 61, 316, GREY_SEE_THROUGH, WHITE, 1.0f, WHITE, 15.0f, 0xFF404040u, WHITE, 15.0f, 4,
+            fbits(8000.0f)};
+  d->vsi_rec = {nullptr, 1, 1, 0, 0, 1400.0f, 3000.0f, 0.0f};
+  d->xpdr = {CDP_FLD_3D_XPDR, BLACK, GREEN, 4, 15.0f, 156.0f, 8};
+}
+
 void fill(tst_3df_page_data* d) {
   memcpy(d->title, TITLE, sizeof TITLE);
   snprintf(d->num_txt, sizeof d->num_txt, "%u", d->num);
@@ -111,6 +146,8 @@ void fill(tst_3df_page_data* d) {
   d->clock = {CDP_FLD_3D_CLOCK, 512, 384, 200.0f, 25.0f, 0.0f, 0.0f};
   d->clock_rec = {1, 0};
   set_tapes(d);
+  set_devs(d);
+  set_others(d);
   d->embed = {1, 1, 50, 50, &d->annun, &d->annun_rec};
   if (iop_arfrm_cnfg) memcpy(d->cnfg, iop_arfrm_cnfg, sizeof d->cnfg);
 }
@@ -246,12 +283,16 @@ void open_fields(cdp_ctx* ctx, tst_3df_page_data* d) {
     const void* desc;
     void* rec;
     int16_t x, y;
-  } rows[] = {{&d->ias, &d->ias_rec, 512, 100}, {&d->alt, &d->alt_rec, 512, 100}, {&d->annun, &d->annun_rec, 50, 50}};
+  } rows[] = {{&d->vsi, &d->vsi_rec, 700, 200},       {&d->dev[0], &d->dev_rec[0], 512, 228},
+              {&d->dev[1], &d->dev_rec[1], 512, 228}, {&d->ias, &d->ias_rec, 512, 100},
+              {&d->alt, &d->alt_rec, 512, 100},       {&d->xpdr, &d->xpdr_rec, 512, 100},
+              {&d->annun, &d->annun_rec, 50, 50}};
   for (const auto& r : rows) {
     const cdp_fld_type_ent* t = cdp_fld_type_get(type_of(r.desc));
     const uint32_t pos = tst_fld_pos_word(r.x, r.y);
     if (t && t->handler) t->handler(ctx, r.desc, &pos, r.rec, &m);
   }
+  d->vsi_work = d->vsi_rec.work;
 }
 
 void open(cdp_ctx* ctx, cdp_page_inst* p, int16_t h, uint8_t mode) {
@@ -269,6 +310,9 @@ void open(cdp_ctx* ctx, cdp_page_inst* p, int16_t h, uint8_t mode) {
   cdp_skey_init_page(ctx, skeys, rows, CDP_SKEY_LVL_OWN, 0);
   SYS_set_time_frmt(1);
   SYS_set_time_dspl(0);
+  // The fields read the airframe configuration and the page copies it: it is loaded here when no
+  // task of this unit has loaded it yet.
+  if (!iop_arfrm_cnfg) iop_arfrm_cnfg_load_cache();
   fill(d);
   build_list(d);
   cdp_pg_set_updt_period(ctx, p, UPDT_MS);
@@ -410,6 +454,64 @@ void run_clock(tst_3df_page_data* d, uint32_t n) {
   }
 }
 
+// The vertical speed scale shown again gets back the work record it made at open, which test 20
+// takes from its record.
+void show_vsi(tst_3df_page_data* d) {
+  show(d, &d->vsi, &d->vsi_rec, 700, 200);
+  d->vsi_rec.work = d->vsi_work;
+}
+
+void run_vsi(tst_3df_page_data* d, uint32_t n) {
+  cdp_fld_3d_vsi_state& r = d->vsi_rec;
+  switch (n) {
+    case 18: show_vsi(d); break;
+    case 19: r.vs = 9500.0f, r.sel_vs = -10000.0f; break;
+    case 20: r.work = nullptr; break;
+    case 149: show_vsi(d), r.valid = 1, r.vs = 12000.0f, r.sel_vs = -10000.0f; break;
+    case 159: case 160:
+      show_vsi(d), r.valid = 1, r.sel_set = 1, r.sel_vs = 3000.0f;
+      r.vs = n == 159 ? 20000.0f : -20000.0f;
+      break;
+    default: break;
+  }
+}
+
+// The first word of a deviation bar's record: its pointer shape and the hollow, failed and
+// valid bytes after it.
+void set_dev_word(cdp_fld_3d_dev_state& r, uint8_t shape) {
+  r.shape = shape;
+  r.hollow = r.failed = r.valid = 0;
+}
+
+void run_dev(tst_3df_page_data* d, uint32_t n) {
+  cdp_fld_3d_dev_state& a = d->dev_rec[0];
+  cdp_fld_3d_dev_state& b = d->dev_rec[1];
+  switch (n) {
+    case 39: show(d, &d->dev[0], &a, 512, 228); break;
+    case 40: case 42: set_dev_word(a, 1); break;
+    case 41: a.dist = 0.3f; break;
+    case 43: a.dist = -0.7f; break;
+    case 44: a.failed = 1; break;
+    case 45: show(d, &d->dev[1], &b, 512, 228), b.valid = 1; break;
+    case 105: case 106:
+      show(d, &d->dev[1], &b, 512, 228), b.valid = 1;
+      b.dist = n == 105 ? 100.0f : -100.0f;
+      break;
+    case 107: show(d, &d->dev[0], &a, d->embed.x, d->embed.y), a.failed = 0, a.text_id = TXT_VLOC_FAIL; break;
+    case 108: a.text_id = TXT_NO_LOC; break;
+    case 109: set_dev_word(a, 8); break;
+    case 110: a.text_id = CDP_DEV_TXT_NONE, set_dev_word(a, 2), d->dev[0].horiz = 2; break;
+    default: break;
+  }
+}
+
+void show_num_130(tst_3df_page_data* d) {
+  d->num_fld = {CDP_FLD_3D_NUM, CYAN, 4, 15.0f, 0.0f, 1.0f};
+  d->num_rec = 100.0f;
+  show(d, &d->num_fld, &d->num_rec, 50, 50);
+  d->embed.shown = d->embed.flag = 1;
+}
+
 void redraw_all(cdp_ctx* ctx, tst_3df_page_data* d) {
   for (uint16_t op : {uint16_t(OP_MEASURE), uint16_t(CDP_OP_DRAW), uint16_t(OP_OTHER)}) {
     cdp_msg m;
@@ -425,6 +527,8 @@ void run(cdp_ctx* ctx, tst_3df_page_data* d, uint32_t n) {
   if (n == 46 || n == 49 || n == 50 || (n >= 111 && n <= 121) || n == 154) return run_ias(d, n);
   if ((n >= 51 && n <= 55) || (n >= 122 && n <= 124) || n == 155 || n == 156 || n == 162) return run_alt(d, n);
   if (n >= 142 && n <= 148) return run_clock(d, n);
+  if ((n >= 18 && n <= 20) || n == 149 || n == 159 || n == 160) return run_vsi(d, n);
+  if ((n >= 39 && n <= 45) || (n >= 105 && n <= 110)) return run_dev(d, n);
   switch (n) {
     case 0: redraw_all(ctx, d); break;
     case 12: show_tas(d, 200.0f, 23); break;
@@ -433,12 +537,18 @@ void run(cdp_ctx* ctx, tst_3df_page_data* d, uint32_t n) {
     case 15: flags[TST_3DF_L_OAT] = TST_3DF_DRAWN; break;
     case 16: flags[TST_3DF_L_OAT] = flags[TST_3DF_L_TAT] = TST_3DF_SKIPPED; break;
     case 17: flags[TST_3DF_L_TAT] = TST_3DF_DRAWN; break;
+    case 22: case 26: cdp_nav_set_src(1, 0); break;
+    case 23: case 27: cdp_nav_set_src(0, 0); break;
+    case 131: case 135: cdp_nav_set_src(2, 0); break;
     case 47: use_copy(d, 0); break;
     case 48: use_copy(d, 1); break;
+    case 125: show(d, &d->box, nullptr, d->embed.x, d->embed.y); break;
     case 126: SYS_set_temp_units(10); break;
+    case 127: show(d, &d->hdg, &d->hdg_rec, 512, 100); break;
     case 128: show_annun_128(d); break;
     case 129: d->annun_rec.mode = 5; break;
-    case 150: draw_lists(ctx, d, ctx->msg); break;
+    case 130: show_num_130(d); break;
+    case 150: show(d, &d->xpdr, &d->xpdr_rec, 700, 200), draw_lists(ctx, d, ctx->msg); break;
     case 157: show_tas(d, 555.0f, 23); break;
     case 158: show_tas(d, -555.0f, 22); break;
     case 163: d->scrl.total = 10, d->scrl.visible = 11; break;
@@ -455,6 +565,15 @@ void skey_cmd(cdp_ctx* ctx, tst_3df_page_data* d, uint8_t cmd) {
   else if (cmd <= TST_NUM_CMD_CLEAR)
     cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_UPDATE);
   snprintf(d->num_txt, sizeof d->num_txt, "%u", d->num);
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+}
+
+// Key 63 moves the first deviation bar's distance by a tenth of the steps, either way of the turn.
+void key(cdp_ctx* ctx, tst_3df_page_data* d) {
+  const int32_t steps = cdp_fld_key_steps(ctx->msg);
+  if (cdp_fld_key_code(ctx->msg) != KEY_DEV_DIST) return;
+  d->dev_rec[0].dist += static_cast<float>(steps < 0 ? -steps : steps) / 10.0f;
+  cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_UPDATE);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -476,6 +595,9 @@ void handle(cdp_ctx* ctx, int16_t h, uint8_t mode) {
       break;
     case TST_OP_SKEY_CMD:
       if (d) skey_cmd(ctx, d, ctx->msg->data[0]);
+      break;
+    case CDP_OP_KEY:
+      if (d) key(ctx, d);
       break;
     case CDP_OP_CLOSE:
       close(p, d);

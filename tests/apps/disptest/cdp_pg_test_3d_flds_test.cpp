@@ -22,7 +22,8 @@ enum : uint8_t { CMD_DONE = 10 };
 
 class Flds3dPage : public TestCodeApp {
  protected:
-  void open_page(uint32_t row = ROW_3D_FLDS) {
+  void open_page(uint32_t row = ROW_3D_FLDS, uint8_t vs_range = 0) {
+    kf::reg_set(6057, {vs_range});   // the airframe's vertical speed scale
     iop_arfrm_cnfg_load_cache();
     start();
     open(row);
@@ -147,7 +148,9 @@ TEST_F(Flds3dPage, TestsShowTheirDescriptorAndTest150DrawsOnceMore) {
     const void* desc;
     int16_t x, y;
   } rows[] = {{12, &d->tas, 50, 50}, {142, &d->clock, 512, 384}, {46, &d->ias, 512, 100},
-              {51, &d->alt, 512, 100}, {128, &d->annun, 50, 50}};
+              {51, &d->alt, 512, 100}, {127, &d->hdg, 512, 100}, {125, &d->box, 512, 100},
+              {18, &d->vsi, 700, 200}, {39, &d->dev[0], 512, 228}, {130, &d->num_fld, 50, 50},
+              {128, &d->annun, 50, 50}};
   for (const auto& r : rows) {
     run_test(r.n);
     EXPECT_EQ(d->embed.desc, r.desc) << r.n;
@@ -155,15 +158,141 @@ TEST_F(Flds3dPage, TestsShowTheirDescriptorAndTest150DrawsOnceMore) {
     EXPECT_EQ(d->embed.y, r.y) << r.n;
   }
   EXPECT_STREQ(d->annun_rec.text, "ABCD");
+  EXPECT_EQ(d->hdg_rec.angle, 123.0f);
+  EXPECT_EQ(d->num_rec, 100.0f);
+  EXPECT_EQ(d->num_fld.type, 0x0Cu) << "the number field's header is set by its test";
   // A number that names no test changes nothing; 150 draws the lists once more at once.
   kf::clear_gdi_calls();
   run_test(2);
   const size_t plain = kf::gdi_calls().size();
   kf::clear_gdi_calls();
   run_test(150);
+  EXPECT_EQ(d->embed.desc, &d->xpdr);
+  EXPECT_EQ(d->embed.x, 700);
   EXPECT_GT(kf::gdi_calls().size(), plain);
   EXPECT_EQ(top_row(), static_cast<int32_t>(ROW_3D_FLDS));
   EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(Flds3dPage, VerticalSpeedTestsSetTheScaleOnTheAirframesVariant) {
+  open_page(ROW_3D_FLDS, 1);
+  tst_3df_page_data* d = data();
+  ASSERT_NE(d->vsi_rec.work, nullptr) << "the scale made its work record at open";
+  EXPECT_EQ(d->vsi_rec.work->variant, 1) << "the airframe's configured range";
+  const struct {
+    uint32_t n;
+    uint8_t valid, sel_set;
+    float vs, sel_vs;
+    bool work;
+  } rows[] = {{18, 1, 1, 1400.0f, 3000.0f, true},    {19, 1, 1, 9500.0f, -10000.0f, true},
+              {20, 1, 1, 9500.0f, -10000.0f, false}, {149, 1, 1, 12000.0f, -10000.0f, true},
+              {159, 1, 1, 20000.0f, 3000.0f, true},  {160, 1, 1, -20000.0f, 3000.0f, true}};
+  size_t drawn_with_work = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.n);
+    run_test(r.n);
+    EXPECT_EQ(d->embed.desc, &d->vsi);
+    EXPECT_EQ(d->embed.x, 700);
+    EXPECT_EQ(d->embed.y, 200);
+    EXPECT_EQ(d->vsi_rec.valid, r.valid);
+    EXPECT_EQ(d->vsi_rec.sel_set, r.sel_set);
+    EXPECT_EQ(d->vsi_rec.vs, r.vs);
+    EXPECT_EQ(d->vsi_rec.sel_vs, r.sel_vs);
+    EXPECT_EQ(d->vsi_rec.work != nullptr, r.work);
+    kf::clear_gdi_calls();
+    update();
+    const size_t calls = kf::gdi_calls().size();
+    if (r.n == 19) drawn_with_work = calls;
+    if (!r.work) {
+      EXPECT_LT(calls, drawn_with_work) << "without its work record the scale draws nothing";
+    }
+  }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(Flds3dPage, OpenLoadsTheAirframeConfigurationWhenNoTaskHasLoadedIt) {
+  kf::reg_set(6057, {2});
+  kf::reg_set(6012, {5});
+  iop_arfrm_cnfg = nullptr;
+  start();
+  open(ROW_3D_FLDS);
+  update();
+  ASSERT_EQ(top_row(), static_cast<int32_t>(ROW_3D_FLDS));
+  ASSERT_NE(iop_arfrm_cnfg, nullptr);
+  const tst_3df_page_data* d = data();
+  ASSERT_NE(d->vsi_rec.work, nullptr);
+  EXPECT_EQ(d->vsi_rec.work->variant, 2) << "the scale reads the unit's range";
+  EXPECT_EQ(d->cnfg[23], 5) << "the page's copy is of the loaded configuration";
+  EXPECT_EQ(memcmp(d->cnfg, iop_arfrm_cnfg, IOP_ARFRM_CNFG_SIZE), 0);
+  run_test(48);
+  EXPECT_EQ(iop_arfrm_cnfg, d->cnfg);
+  EXPECT_EQ(iop_arfrm_cnfg[23], 1);
+}
+
+TEST_F(Flds3dPage, DeviationBarTestsAndKnobSetTheirBars) {
+  open_page();
+  tst_3df_page_data* d = data();
+  const cdp_fld_3d_dev_state& a = d->dev_rec[0];
+  const cdp_fld_3d_dev_state& b = d->dev_rec[1];
+  EXPECT_EQ(d->dev[0].horiz, 1);
+  EXPECT_EQ(d->dev[0].bg, 0xFF101010u);
+  EXPECT_EQ(d->dev[1].horiz, 0);
+  EXPECT_EQ(d->dev[1].bg, 0x6E404040u);
+  EXPECT_EQ(a.colour, 0xFFFF00FFu);
+  EXPECT_EQ(b.colour, 0xFF00FF00u);
+  // The bar each test works on, and that bar's pointer shape, failed and valid bytes, text and
+  // distance after it.
+  const struct {
+    uint32_t n;
+    int bar;
+    uint8_t shape, failed, valid;
+    uint16_t text;
+    float dist;
+  } rows[] = {{39, 0, 2, 0, 0, 2973, 0.0f},   {40, 0, 1, 0, 0, 2973, 0.0f},    {41, 0, 1, 0, 0, 2973, 0.3f},
+              {42, 0, 1, 0, 0, 2973, 0.3f},   {43, 0, 1, 0, 0, 2973, -0.7f},   {44, 0, 1, 1, 0, 2973, -0.7f},
+              {45, 1, 2, 0, 1, 2973, 0.0f},   {105, 1, 2, 0, 1, 2973, 100.0f}, {106, 1, 2, 0, 1, 2973, -100.0f},
+              {107, 0, 1, 0, 0, 4307, -0.7f}, {108, 0, 1, 0, 0, 2930, -0.7f},  {109, 0, 8, 0, 0, 2930, -0.7f},
+              {110, 0, 2, 0, 0, 2973, -0.7f}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.n);
+    run_test(r.n);
+    const cdp_fld_3d_dev_state& s = d->dev_rec[r.bar];
+    EXPECT_EQ(d->embed.desc, &d->dev[r.bar]);
+    EXPECT_EQ(d->embed.x, 512);
+    EXPECT_EQ(d->embed.y, 228);
+    EXPECT_EQ(s.shape, r.shape);
+    EXPECT_EQ(s.failed, r.failed);
+    EXPECT_EQ(s.valid, r.valid);
+    EXPECT_EQ(s.text_id, r.text);
+    EXPECT_FLOAT_EQ(s.dist, r.dist);
+    update();
+  }
+  EXPECT_EQ(d->dev[0].horiz, 2) << "test 110 turns the first bar upright";
+  // Key 63 adds a tenth of the steps to the first bar's distance, either way; other keys nothing.
+  const struct {
+    uint16_t code;
+    int8_t steps;
+    float dist;
+  } keys[] = {{63, 5, -0.2f}, {63, -3, 0.1f}, {62, 4, 0.1f}, {66, -4, 0.1f}};
+  for (const auto& k : keys) {
+    turn(k.code, k.steps);
+    EXPECT_NEAR(a.dist, k.dist, 1e-6f) << k.code << " " << int(k.steps);
+  }
+  EXPECT_EQ(b.dist, -100.0f);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(Flds3dPage, NavigationSourceTestsSetTheCourseDeviationSource) {
+  open_page();
+  const struct {
+    uint32_t n;
+    uint8_t src;
+  } rows[] = {{22, 1}, {23, 0}, {131, 2}, {27, 0}, {26, 1}, {135, 2}};
+  for (const auto& r : rows) {
+    run_test(r.n);
+    EXPECT_EQ(kf::reg_get(9006), kf::bytes{r.src}) << r.n;
+    EXPECT_EQ(kf::reg_get(9012), kf::bytes{0}) << r.n;
+  }
 }
 
 TEST_F(Flds3dPage, EveryNumberedTestDrawsWithoutAFault) {

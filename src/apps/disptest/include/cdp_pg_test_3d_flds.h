@@ -9,7 +9,13 @@
 #include "cdp_fld_3d_alt.h"
 #include "cdp_fld_3d_annun.h"
 #include "cdp_fld_3d_clock.h"
+#include "cdp_fld_3d_dev.h"
+#include "cdp_fld_3d_hdg.h"
 #include "cdp_fld_3d_ias.h"
+#include "cdp_fld_3d_num.h"
+#include "cdp_fld_3d_vsi.h"
+#include "cdp_fld_3d_xpdr.h"
+#include "cdp_fld_vec.h"
 #include "iop_arfrm_cnfg.h"
 
 struct cdp_ctx;
@@ -67,6 +73,18 @@ struct tst_3df_page_data {
   cdp_fld_3d_ias_state ias_rec;
   cdp_fld_3d_alt_desc alt;
   cdp_fld_3d_alt_state alt_rec;
+  cdp_fld_3d_hdg_desc hdg;
+  cdp_fld_3d_hdg_state hdg_rec;
+  cdp_fld_3d_dev_desc dev[2];
+  cdp_fld_3d_dev_state dev_rec[2];
+  cdp_fld_3d_num_desc num_fld;
+  float num_rec;
+  cdp_fld_cut_box_desc box;
+  cdp_fld_3d_vsi_desc vsi;
+  cdp_fld_3d_vsi_state vsi_rec;
+  cdp_fld_3d_vsi_work* vsi_work;   // the work record the scale made at open
+  cdp_fld_3d_xpdr_desc xpdr;
+  cdp_fld_3d_xpdr_state xpdr_rec;
   uint32_t texts;   // 170 the texture-font texts, 171 the same down the screen, 0 none
   uint32_t num;
   char num_txt[TST_3DF_NUM_SIZE];
