@@ -22,6 +22,7 @@
 #include "gdi_usr.h"
 #include "gdi_usr_util.h"
 #include "iop_ap_intf.h"
+#include "res_bank.h"
 #include "sys_usr.h"
 #include "tst_fld_pack.h"
 #include "tst_usr_stubs.h"
@@ -44,6 +45,9 @@ enum : uint32_t {
   CNFG_RADAR_ITEM = 6055,
   FLD_CUT_BOX = 0x18,
   KEY_DEV_DIST = 63,
+  KEY_ROLL_A = 64,
+  KEY_ROLL_B = 65,
+  ROLL_STEP = 1000000,   // binary angle, 2^31 is 180 degrees
   DEV_HORIZ = 1,
   DEV_VERT = 0,
 };
@@ -56,6 +60,13 @@ enum : uint16_t {
   TXT_ALRT = 346,
   TXT_VLOC_FAIL = 4307,
   TXT_NO_LOC = 2930,
+  TXT_NONE = 2973,
+  TXT_GPS = 2037,
+  TXT_NAV1 = 2889,
+  TXT_NAV2 = 2890,
+  TXT_OBS = 2994,
+  TXT_INTEG = 2414,
+  TXT_SCALE = 21,   // "2.00" and the distance unit's symbol
 };
 constexpr float IAS_TOP = 1025.0f;
 constexpr float INVALID_F = 9.9e24f;
@@ -132,6 +143,42 @@ void set_others(tst_3df_page_data* d) {
   d->xpdr = {CDP_FLD_3D_XPDR, BLACK, GREEN, 4, 15.0f, 156.0f, 8};
 }
 
+void copy_scale_text(char (&out)[8]) {
+  memset(out, 0, sizeof out);
+  const char* t = TXT_get_string(TXT_SCALE);
+  if (t) memcpy(out, t, strnlen(t, sizeof out));   // the field reads at most its 8 characters
+}
+
+// The tilted compass's record as test 151 sets it anew (and the page at open, with its course
+// in view and a heading of 35 degrees). The scale text's colour is not among the page's values:
+// white, so that the scale text shows.
+void set_tilt_rec(cdp_fld_3d_hsi_tilt_rec& r, float heading) {
+  cdp_fld_3d_hsi_tilt_work* w = r.work;
+  memset(&r, 0, sizeof r);
+  r.work = w;
+  r.crs_shown = r.hdg_valid = r.crs_in_view = r.bug_in_view = r.trk_shown = 1;
+  r.txt_left = TXT_NONE, r.txt_src = TXT_GPS, r.txt_right = TXT_NONE;
+  r.clr_left = MAGENTA, r.clr_scale = WHITE;
+  r.course = 45.0f, r.turn_rate = 1.5f, r.heading = heading, r.sel_hdg = 350.0f, r.track = 0.0f;
+  copy_scale_text(r.scale_txt);
+}
+
+// The flat situation indicator: course, rose and track on, its deviation bar off, the TO arrow.
+void set_hsi(tst_3df_page_data* d) {
+  d->hsi = {CDP_FLD_3D_HSI, 146.4269f};
+  cdp_fld_3d_hsi_rec& r = d->hsi_rec;
+  r.crs_rotates = r.hdg_valid = r.trk_shown = 1;
+  r.cdi_shown = 0;
+  r.to_from = 0;
+  r.hdg_true = 1;
+  r.txt_centre = r.txt_left = TXT_NONE, r.txt_src = TXT_GPS, r.txt_right = TXT_NONE;
+  r.clr_left = MAGENTA, r.clr_scale = WHITE;
+  r.course = 45.0f, r.turn_rate = 1.5f, r.heading = 0.0f, r.sel_hdg = 75.0f, r.track = 0.5f, r.deviation = 0.0f;
+  copy_scale_text(r.scale_txt);
+  d->tilt = {CDP_FLD_3D_TILT, 214.0f, 255.0f};
+  set_tilt_rec(d->tilt_rec, 35.0f);
+}
+
 void fill(tst_3df_page_data* d) {
   memcpy(d->title, TITLE, sizeof TITLE);
   snprintf(d->num_txt, sizeof d->num_txt, "%u", d->num);
@@ -148,6 +195,8 @@ void fill(tst_3df_page_data* d) {
   set_tapes(d);
   set_devs(d);
   set_others(d);
+  set_hsi(d);
+  d->att = {CDP_FLD_3D_ATT, 1024.0f, 686.0f};
   d->embed = {1, 1, 50, 50, &d->annun, &d->annun_rec};
   if (iop_arfrm_cnfg) memcpy(d->cnfg, iop_arfrm_cnfg, sizeof d->cnfg);
 }
@@ -283,7 +332,9 @@ void open_fields(cdp_ctx* ctx, tst_3df_page_data* d) {
     const void* desc;
     void* rec;
     int16_t x, y;
-  } rows[] = {{&d->vsi, &d->vsi_rec, 700, 200},       {&d->dev[0], &d->dev_rec[0], 512, 228},
+  } rows[] = {{&d->vsi, &d->vsi_rec, 700, 200},       {&d->hsi, &d->hsi_rec, 600, 350},
+              {&d->tilt, &d->tilt_rec, 600, 350},     {&d->att, &d->att_rec, 512, 228},
+              {&d->dev[0], &d->dev_rec[0], 512, 228},
               {&d->dev[1], &d->dev_rec[1], 512, 228}, {&d->ias, &d->ias_rec, 512, 100},
               {&d->alt, &d->alt_rec, 512, 100},       {&d->xpdr, &d->xpdr_rec, 512, 100},
               {&d->annun, &d->annun_rec, 50, 50}};
@@ -505,6 +556,73 @@ void run_dev(tst_3df_page_data* d, uint32_t n) {
   }
 }
 
+// The navigation source's text and the source itself, as the source tests set both.
+void set_src(uint16_t& txt, uint16_t id, uint8_t src) {
+  txt = id;
+  cdp_nav_set_src(src, 0);
+}
+
+void run_hsi(tst_3df_page_data* d, uint32_t n) {
+  cdp_fld_3d_hsi_rec& r = d->hsi_rec;
+  switch (n) {
+    case 21: show(d, &d->hsi, &r, 600, 350); break;
+    case 22: set_src(r.txt_src, TXT_NAV1, 1); break;
+    case 23: set_src(r.txt_src, TXT_GPS, 0), r.txt_right = TXT_OBS; break;
+    case 24: r.crs_rotates = r.hdg_valid = r.trk_shown = 0, r.hdg_true = 0, r.txt_left = TXT_INTEG; break;
+    case 135: set_src(r.txt_src, TXT_NAV2, 2); break;
+    case 137: r.heading = 0.0f, r.hdg_valid = 1; break;
+    case 138: r.heading = 100.0f; break;
+    case 139: r.turn_rate = -1.0f, r.crs_rotates = 1; break;
+    case 140: r.turn_rate = -100.0f; break;
+    case 141: r.turn_rate = 100.0f; break;
+    default: break;
+  }
+}
+
+void run_tilt(tst_3df_page_data* d, uint32_t n) {
+  cdp_fld_3d_hsi_tilt_rec& r = d->tilt_rec;
+  switch (n) {
+    case 25: show(d, &d->tilt, &r, 600, 350); break;
+    case 26: set_src(r.txt_src, TXT_NAV1, 1); break;
+    case 27: set_src(r.txt_src, TXT_GPS, 0), r.txt_right = TXT_OBS; break;
+    case 30: r.crs_shown = r.hdg_valid = r.crs_in_view = 0, r.txt_left = TXT_INTEG; break;
+    case 131: set_src(r.txt_src, TXT_NAV2, 2); break;
+    case 132: r.heading = 1200.0f, r.crs_in_view = 1, r.track = 0.0f; break;
+    case 133: r.course = -100.0f; break;
+    case 134: r.heading = 0.0f, r.course = -1200.0f; break;
+    case 151: show(d, &d->tilt, &r, 600, 350), set_tilt_rec(r, 350.0f); break;
+    default: break;
+  }
+}
+
+// Binary angles: 2^32 a full turn.
+int32_t bangle(uint32_t bits) { return static_cast<int32_t>(bits); }
+
+void show_att(tst_3df_page_data* d) { show(d, &d->att, &d->att_rec, 512, 228); }
+
+// The attitude tests set the pitch, roll and slip with their valid bytes and the alignment byte.
+void run_att(tst_3df_page_data* d, uint32_t n) {
+  cdp_fld_3d_att_rec& r = d->att_rec;
+  const uint32_t pitches[4] = {0x15555555u, 0x2AAAAAAAu, 0xE71C71C8u, 0xCE38E38Fu};   // 30, 60, -40, -70 degrees
+  switch (n) {
+    case 31: show_att(d), r.pitch = r.roll = 0, r.pitch_valid = r.roll_valid = 1; break;
+    case 32: case 33: case 34: case 35: r.roll = 0, r.pitch = bangle(pitches[n - 32]); break;
+    case 36: r.roll = bangle(0x0AAAAAAAu), r.pitch = bangle(pitches[0]), r.roll_valid = 0, r.pitch_valid = 1; break;
+    case 37: r.roll_valid = 1, r.pitch_valid = 0; break;
+    case 38: r.roll_valid = r.pitch_valid = 0; break;
+    case 100: r.roll = r.pitch = 0, r.roll_valid = r.pitch_valid = 1; break;
+    case 101: r.slip_valid = 1, r.slip = 0; break;
+    case 102: r.slip = bangle(0x0AAAAAAAu), r.roll = bangle(0x31C71C71u); break;
+    case 103: r.slip = bangle(0xF5555556u), r.roll = bangle(0xCE38E38Fu); break;
+    case 104: r.roll_valid = r.pitch_valid = 0, r.ahrs_aligning = 1; break;
+    case 152: case 153:
+      show_att(d), memset(&r, 0, sizeof r);
+      r.pitch = bangle(n == 152 ? 0x471C71C7u : 0xB8E38E39u);   // 100 and -100 degrees
+      break;
+    default: break;
+  }
+}
+
 void show_num_130(tst_3df_page_data* d) {
   d->num_fld = {CDP_FLD_3D_NUM, CYAN, 4, 15.0f, 0.0f, 1.0f};
   d->num_rec = 100.0f;
@@ -529,6 +647,9 @@ void run(cdp_ctx* ctx, tst_3df_page_data* d, uint32_t n) {
   if (n >= 142 && n <= 148) return run_clock(d, n);
   if ((n >= 18 && n <= 20) || n == 149 || n == 159 || n == 160) return run_vsi(d, n);
   if ((n >= 39 && n <= 45) || (n >= 105 && n <= 110)) return run_dev(d, n);
+  if ((n >= 21 && n <= 24) || (n >= 135 && n <= 141)) return run_hsi(d, n);
+  if ((n >= 31 && n <= 38) || (n >= 100 && n <= 104) || n == 152 || n == 153) return run_att(d, n);
+  if ((n >= 25 && n <= 27) || n == 30 || (n >= 131 && n <= 134) || n == 151) return run_tilt(d, n);
   switch (n) {
     case 0: redraw_all(ctx, d); break;
     case 12: show_tas(d, 200.0f, 23); break;
@@ -537,9 +658,6 @@ void run(cdp_ctx* ctx, tst_3df_page_data* d, uint32_t n) {
     case 15: flags[TST_3DF_L_OAT] = TST_3DF_DRAWN; break;
     case 16: flags[TST_3DF_L_OAT] = flags[TST_3DF_L_TAT] = TST_3DF_SKIPPED; break;
     case 17: flags[TST_3DF_L_TAT] = TST_3DF_DRAWN; break;
-    case 22: case 26: cdp_nav_set_src(1, 0); break;
-    case 23: case 27: cdp_nav_set_src(0, 0); break;
-    case 131: case 135: cdp_nav_set_src(2, 0); break;
     case 47: use_copy(d, 0); break;
     case 48: use_copy(d, 1); break;
     case 125: show(d, &d->box, nullptr, d->embed.x, d->embed.y); break;
@@ -568,11 +686,18 @@ void skey_cmd(cdp_ctx* ctx, tst_3df_page_data* d, uint8_t cmd) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
-// Key 63 moves the first deviation bar's distance by a tenth of the steps, either way of the turn.
+// Key 63 moves the first deviation bar's distance by a tenth of the steps, keys 64 and 65 the
+// attitude's roll by a million binary units a step; either way of the turn adds.
 void key(cdp_ctx* ctx, tst_3df_page_data* d) {
   const int32_t steps = cdp_fld_key_steps(ctx->msg);
-  if (cdp_fld_key_code(ctx->msg) != KEY_DEV_DIST) return;
-  d->dev_rec[0].dist += static_cast<float>(steps < 0 ? -steps : steps) / 10.0f;
+  const uint32_t n = static_cast<uint32_t>(steps < 0 ? -steps : steps);
+  const uint16_t code = cdp_fld_key_code(ctx->msg);
+  if (code == KEY_DEV_DIST)
+    d->dev_rec[0].dist += static_cast<float>(n) / 10.0f;
+  else if (code == KEY_ROLL_A || code == KEY_ROLL_B)
+    d->att_rec.roll = bangle(static_cast<uint32_t>(d->att_rec.roll) + n * ROLL_STEP);
+  else
+    return;
   cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_UPDATE);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "cdp_pg_test_3d_flds.h"
 #include "../../display/gauge/gauge_test_util.h"
@@ -279,6 +280,112 @@ TEST_F(Flds3dPage, DeviationBarTestsAndKnobSetTheirBars) {
     EXPECT_NEAR(a.dist, k.dist, 1e-6f) << k.code << " " << int(k.steps);
   }
   EXPECT_EQ(b.dist, -100.0f);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(Flds3dPage, SituationIndicatorTestsSetTheirRecordsAndTheSource) {
+  open_page();
+  tst_3df_page_data* d = data();
+  const cdp_fld_3d_hsi_rec& h = d->hsi_rec;
+  const cdp_fld_3d_hsi_tilt_rec& t = d->tilt_rec;
+  EXPECT_NE(h.work, nullptr) << "both indicators made their work records at open";
+  EXPECT_NE(t.work, nullptr);
+  EXPECT_STREQ(std::string(h.scale_txt, strnlen(h.scale_txt, sizeof h.scale_txt)).c_str(),
+               std::string(t.scale_txt, strnlen(t.scale_txt, sizeof t.scale_txt)).c_str());
+  EXPECT_EQ(h.scale_txt[0], '2') << "the scale text of resource text 21";
+  // The indicator each test works on, then its source text, left text, heading, course, turn
+  // rate, heading-valid byte and the course-deviation source stored.
+  constexpr uint8_t NOT_SET = 0xFF;
+  const struct {
+    uint32_t n;
+    const void* desc;
+    uint16_t src, left;
+    float heading, course, rate;
+    uint8_t hdg_valid, cdi_src;
+  } rows[] = {
+      {21, &d->hsi, 2037, 2973, 0.0f, 45.0f, 1.5f, 1, NOT_SET},       {22, &d->hsi, 2889, 2973, 0.0f, 45.0f, 1.5f, 1, 1},
+      {24, &d->hsi, 2889, 2414, 0.0f, 45.0f, 1.5f, 0, 1},       {135, &d->hsi, 2890, 2414, 0.0f, 45.0f, 1.5f, 0, 2},
+      {137, &d->hsi, 2890, 2414, 0.0f, 45.0f, 1.5f, 1, 2},      {138, &d->hsi, 2890, 2414, 100.0f, 45.0f, 1.5f, 1, 2},
+      {140, &d->hsi, 2890, 2414, 100.0f, 45.0f, -100.0f, 1, 2}, {23, &d->hsi, 2037, 2414, 100.0f, 45.0f, -100.0f, 1, 0},
+      {25, &d->tilt, 2037, 2973, 35.0f, 45.0f, 1.5f, 1, 0},     {26, &d->tilt, 2889, 2973, 35.0f, 45.0f, 1.5f, 1, 1},
+      {30, &d->tilt, 2889, 2414, 35.0f, 45.0f, 1.5f, 0, 1},     {131, &d->tilt, 2890, 2414, 35.0f, 45.0f, 1.5f, 0, 2},
+      {132, &d->tilt, 2890, 2414, 1200.0f, 45.0f, 1.5f, 0, 2},  {134, &d->tilt, 2890, 2414, 0.0f, -1200.0f, 1.5f, 0, 2},
+      {151, &d->tilt, 2037, 2973, 350.0f, 45.0f, 1.5f, 1, 2},   {27, &d->tilt, 2037, 2973, 350.0f, 45.0f, 1.5f, 1, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.n);
+    run_test(r.n);
+    EXPECT_EQ(d->embed.desc, r.desc);
+    EXPECT_EQ(d->embed.x, 600);
+    EXPECT_EQ(d->embed.y, 350);
+    const bool hsi = r.desc == &d->hsi;
+    EXPECT_EQ(hsi ? h.txt_src : t.txt_src, r.src);
+    EXPECT_EQ(hsi ? h.txt_left : t.txt_left, r.left);
+    EXPECT_EQ(hsi ? h.heading : t.heading, r.heading);
+    EXPECT_EQ(hsi ? h.course : t.course, r.course);
+    EXPECT_EQ(hsi ? h.turn_rate : t.turn_rate, r.rate);
+    EXPECT_EQ(hsi ? h.hdg_valid : t.hdg_valid, r.hdg_valid);
+    if (r.cdi_src == NOT_SET)
+      EXPECT_FALSE(kf::reg_has(9006));
+    else
+      EXPECT_EQ(kf::reg_get(9006), kf::bytes{r.cdi_src});
+    update();
+  }
+  EXPECT_EQ(h.txt_right, 2994) << "test 23's OBS";
+  EXPECT_EQ(t.txt_right, 2994) << "test 151 set the compass anew, test 27 its OBS after it";
+  EXPECT_NE(t.work, nullptr) << "the compass keeps its work record when set anew";
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(Flds3dPage, AttitudeTestsAndKnobsTurnTheHorizon) {
+  open_page();
+  tst_3df_page_data* d = data();
+  const cdp_fld_3d_att_rec& a = d->att_rec;
+  constexpr int32_t DEG30 = 0x15555555, DEG15 = 0x0AAAAAAA;
+  const struct {
+    uint32_t n;
+    int32_t pitch, roll, slip;
+    uint8_t pitch_valid, roll_valid, slip_valid, aligning;
+  } rows[] = {
+      {31, 0, 0, 0, 1, 1, 0, 0},
+      {33, 0x2AAAAAAA, 0, 0, 1, 1, 0, 0},
+      {35, static_cast<int32_t>(0xCE38E38Fu), 0, 0, 1, 1, 0, 0},
+      {36, DEG30, DEG15, 0, 1, 0, 0, 0},
+      {37, DEG30, DEG15, 0, 0, 1, 0, 0},
+      {100, 0, 0, 0, 1, 1, 0, 0},
+      {101, 0, 0, 0, 1, 1, 1, 0},
+      {102, 0, 0x31C71C71, DEG15, 1, 1, 1, 0},
+      {104, 0, 0x31C71C71, DEG15, 0, 0, 1, 1},
+      {153, static_cast<int32_t>(0xB8E38E39u), 0, 0, 0, 0, 0, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.n);
+    run_test(r.n);
+    EXPECT_EQ(d->embed.desc, &d->att);
+    EXPECT_EQ(d->embed.x, 512);
+    EXPECT_EQ(d->embed.y, 228);
+    EXPECT_EQ(a.pitch, r.pitch);
+    EXPECT_EQ(a.roll, r.roll);
+    EXPECT_EQ(a.slip, r.slip);
+    EXPECT_EQ(a.pitch_valid, r.pitch_valid);
+    EXPECT_EQ(a.roll_valid, r.roll_valid);
+    EXPECT_EQ(a.slip_valid, r.slip_valid);
+    EXPECT_EQ(a.ahrs_aligning, r.aligning);
+    update();
+  }
+  // Keys 64 and 65 add a million a step to the roll, either way of the turn, and wrap round.
+  const struct {
+    uint16_t code;
+    int8_t steps;
+    int32_t roll;
+  } keys[] = {{64, 3, 3000000}, {65, -2, 5000000}, {63, 4, 5000000}, {66, 1, 5000000}};
+  for (const auto& k : keys) {
+    turn(k.code, k.steps);
+    EXPECT_EQ(a.roll, k.roll) << k.code << " " << int(k.steps);
+  }
+  d->att_rec.roll = 0x7FFFFFFF - 999999;
+  turn(64, 1);
+  EXPECT_EQ(a.roll, INT32_MIN) << "past 180 degrees is -180";
   EXPECT_TRUE(kf::kills().empty());
 }
 

@@ -8,11 +8,14 @@
 #include "cdp_fld_3d_alrt.h"
 #include "cdp_fld_3d_alt.h"
 #include "cdp_fld_3d_annun.h"
+#include "cdp_fld_3d_att.h"
 #include "cdp_fld_3d_clock.h"
 #include "cdp_fld_3d_dev.h"
 #include "cdp_fld_3d_hdg.h"
+#include "cdp_fld_3d_hsi.h"
 #include "cdp_fld_3d_ias.h"
 #include "cdp_fld_3d_num.h"
+#include "cdp_fld_3d_tilt.h"
 #include "cdp_fld_3d_vsi.h"
 #include "cdp_fld_3d_xpdr.h"
 #include "cdp_fld_vec.h"
@@ -85,6 +88,12 @@ struct tst_3df_page_data {
   cdp_fld_3d_vsi_work* vsi_work;   // the work record the scale made at open
   cdp_fld_3d_xpdr_desc xpdr;
   cdp_fld_3d_xpdr_state xpdr_rec;
+  cdp_fld_3d_att_desc att;
+  cdp_fld_3d_att_rec att_rec;
+  cdp_fld_3d_hsi_desc hsi;
+  cdp_fld_3d_hsi_rec hsi_rec;
+  cdp_fld_3d_tilt_desc tilt;
+  cdp_fld_3d_hsi_tilt_rec tilt_rec;
   uint32_t texts;   // 170 the texture-font texts, 171 the same down the screen, 0 none
   uint32_t num;
   char num_txt[TST_3DF_NUM_SIZE];
