@@ -10,17 +10,20 @@
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
 #include "cdp_fld_int.h"
+#include "cdp_fld_leg.h"
 #include "cdp_fld_struct.h"
 #include "cdp_fld_utl.h"
 #include "cdp_freq_intf.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_skey.h"
+#include "adb_srch.h"
 #include "disptest.h"
 #include "disptest_pages.h"
 #include "nav_sync.h"
 #include "sys_usr.h"
 #include "sys_usr_posn.h"
 #include "tst_fld_pack.h"
+#include "udb_rte_edit.h"
 
 namespace {
 
@@ -29,6 +32,8 @@ static_assert(sizeof(cdp_fld_flt_rng_desc) + 4 <= sizeof(tst_2df2_page_data::e6)
 static_assert(sizeof(cdp_fld_list_desc) + 4 <= sizeof(tst_2df2_page_data::e7));
 static_assert(sizeof(cdp_fld_int_desc) + 4 <= sizeof(tst_2df2_page_data::e7_row));
 static_assert(sizeof(cdp_fld_list_state) <= sizeof(tst_2df2_page_data::e7_state));
+static_assert(sizeof(cdp_fld_txt_desc) + 4 <= sizeof(tst_2df2_page_data::e4));
+static_assert(sizeof(cdp_fld_wpt_id_state) <= sizeof(tst_2df2_page_data::e4_rec));
 
 enum : uint32_t {
   ROW_FLDS_1 = 13,
@@ -45,6 +50,8 @@ enum : uint32_t { G_DIAL = 0x29, G_RAIL = 0x2C, G_LIN = 0x39, G_PAIR = 0x53, G_V
 constexpr float INVALID_F = 9.9e24f;
 const char TITLE[] = "CDP 2D FIELDS TEST PAGE 2";
 
+cdp_fld_txt_desc* e4(tst_2df2_page_data* d) { return reinterpret_cast<cdp_fld_txt_desc*>(d->e4); }
+cdp_fld_wpt_id_state* e4_rec(tst_2df2_page_data* d) { return reinterpret_cast<cdp_fld_wpt_id_state*>(d->e4_rec); }
 cdp_fld_int_rng_desc* e5(tst_2df2_page_data* d) { return reinterpret_cast<cdp_fld_int_rng_desc*>(d->e5); }
 cdp_fld_flt_rng_desc* e6(tst_2df2_page_data* d) { return reinterpret_cast<cdp_fld_flt_rng_desc*>(d->e6); }
 
@@ -74,6 +81,20 @@ void set_gauge(cdp_utl_gauge_rec* g, std::initializer_list<float> vals, std::ini
   i = 0;
   for (const char* n : names)
     if (i < CDP_GAUGE_VALS) strncpy(g->name[i++], n, CDP_GAUGE_NAME_LEN);
+}
+
+// E4: the waypoint identifier field that only test 17 calls, placed off the screen.
+void set_e4(tst_2df2_page_data* d) {
+  memset(d->e4, 0, sizeof d->e4);
+  memset(d->e4_rec, 0, sizeof d->e4_rec);
+  cdp_fld_txt_desc* e = e4(d);
+  e->type = 78;
+  e->style = 0x1026;
+  e->box_w = 0;
+  e->max_len = 10;
+  e->box_h = 1;
+  const uint32_t pos = tst_fld_pos_word(2000, 2000);
+  memcpy(d->e4 + sizeof *e, &pos, sizeof pos);
 }
 
 void set_e5(tst_2df2_page_data* d, uint16_t fmt, int16_t box_w, int32_t max, uint16_t step, uint8_t wrap) {
@@ -160,6 +181,7 @@ void fill(tst_2df2_page_data* d) {
   memcpy(d->scrl, scrl, sizeof scrl);
   const uint16_t sel_txt = 4066;
   memcpy(d->sel, &sel_txt, sizeof sel_txt);
+  set_e4(d);
   set_e5(d, 8, 100, 100, 2, 0);
   d->e5_val = 4;
   set_e6(d);
@@ -303,6 +325,86 @@ void redraw_all(cdp_ctx* ctx, tst_2df2_page_data* d) {
   }
 }
 
+// ---- test 17: the identifier field through every kind of its record ----
+
+const char ABC[] = "ABC";
+constexpr uint32_t WPT_ID = 0x3FFFF;
+constexpr uint8_t SAVED_RTE = UDB_RTE_SCRATCH;   // where the active route waits out the check
+
+// E4 and its record through its type's handler with the message op (and a key's code and steps).
+void call_e4(cdp_ctx* ctx, tst_2df2_page_data* d, uint16_t op, uint16_t key = 0, int8_t steps = 0) {
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = op;
+  m.data[0] = static_cast<uint8_t>(steps);
+  m.data[2] = static_cast<uint8_t>(key);
+  m.data[3] = static_cast<uint8_t>(key >> 8);
+  cdp_fld_utl_call_fld(ctx, &m, d->e4, d->e4_rec);
+}
+
+void set_e4_rec(tst_2df2_page_data* d, uint8_t kind, const char* second) {
+  cdp_fld_wpt_id_state* r = e4_rec(d);
+  r->kind = kind;
+  r->second = second;
+}
+
+// The check loads an approach into the active route: the route is copied aside first and put
+// back after the check, and nothing is loaded when it cannot be copied aside.
+void load_appr_aside(cdp_ctx* ctx, tst_2df2_page_data* d, bool* loaded) {
+  (void)ctx;
+  *loaded = false;
+  uint32_t apt = 0;
+  uint8_t dup = 0, count = 0;
+  adb_wpt_find_by_ident("KAAA", &apt, &dup, nullptr, &count);
+  set_e4_rec(d, CDP_WPT_ID_LEG, nullptr);
+  if (udb_intf_rte_copy(0, SAVED_RTE, 0) != 0) return;
+  *loaded = udb_intf_rte_load_appr(0, apt, 0, 255, 0, 0) == 0;
+  if (!*loaded) udb_intf_rte_clr(SAVED_RTE);
+}
+
+void put_route_back(bool loaded) {
+  if (!loaded) return;
+  udb_intf_rte_copy(SAVED_RTE, 0, 0);
+  udb_intf_rte_clr(SAVED_RTE);
+}
+
+void run_test17(cdp_ctx* ctx, tst_2df2_page_data* d) {
+  enum : uint16_t { OP_MEASURE = 0x803A, KEY_INNER = 56, KEY_DRCT_TO = 28 };
+  cdp_fld_txt_desc* e = e4(d);
+  cdp_fld_wpt_id_state* r = e4_rec(d);
+  call_e4(ctx, d, CDP_OP_DRAW);
+  e->style = 0x9026;
+  r->ref.text = ABC;
+  set_e4_rec(d, CDP_WPT_ID_TEXT, ABC);
+  call_e4(ctx, d, CDP_OP_DRAW);
+  e->style = 0x5026;
+  set_e4_rec(d, CDP_WPT_ID_TEXT, nullptr);
+  call_e4(ctx, d, CDP_OP_DRAW);
+  r->ref.id = WPT_ID;
+  set_e4_rec(d, CDP_WPT_ID_WPT, ABC);
+  call_e4(ctx, d, CDP_OP_DRAW);
+  set_e4_rec(d, CDP_WPT_ID_WPT, nullptr);
+  call_e4(ctx, d, CDP_OP_DRAW);
+  set_e4_rec(d, CDP_WPT_ID_PTK, nullptr);
+  call_e4(ctx, d, CDP_OP_DRAW);
+  bool loaded = false;
+  load_appr_aside(ctx, d, &loaded);
+  r->ref.leg = {0, 0};
+  e->style = 0xD026;
+  call_e4(ctx, d, CDP_OP_UPDATE);
+  call_e4(ctx, d, OP_MEASURE);
+  call_e4(ctx, d, TST_OP_SKEY_CMD);
+  call_e4(ctx, d, CDP_OP_KEY, KEY_INNER, 1);
+  call_e4(ctx, d, CDP_OP_KEY, KEY_DRCT_TO, 1);
+  r->ref.text = ABC;
+  set_e4_rec(d, CDP_WPT_ID_TEXT, ABC);
+  call_e4(ctx, d, CDP_OP_DRAW);
+  r->ref.id = WPT_ID;
+  set_e4_rec(d, CDP_WPT_ID_WPT, r->second);
+  call_e4(ctx, d, CDP_OP_DRAW);
+  put_route_back(loaded);
+}
+
 void go(cdp_ctx* ctx, int32_t move, uint32_t row) { cdp_main_goto_page(ctx, move, tst_page_tbl[row].handler, 0); }
 
 void run(cdp_ctx* ctx, tst_2df2_page_data* d, uint32_t n) {
@@ -327,6 +429,7 @@ void run(cdp_ctx* ctx, tst_2df2_page_data* d, uint32_t n) {
     case 14: d->sel[2] = 1; break;
     case 15: d->sel[2] = 2; break;
     case 16: d->list_flag = d->list_flag ? 0 : 1; break;
+    case 17: run_test17(ctx, d); break;
     case 19: go(ctx, MOVE_STAY, ROW_HELPER); break;
     case 20: d->gauges[15].valid[1] = 1; break;
     case 21: set_e5(d, 0x120, 0, 359, 1, 1); break;

@@ -3,15 +3,18 @@
 // the numbered tests that change values and the embedded range descriptors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "cdp_fld_int.h"
+#include "cdp_fld_leg.h"
 #include "cdp_fld_struct.h"
 #include "disptest_fixture.h"
 #include "disptest_pages.h"
 #include "nav_sync.h"
+#include "rte_mngr.h"
 #include "sys_usr.h"
 
 namespace {
@@ -122,6 +125,40 @@ TEST_F(Flds2dPage2, EveryTestDrawsWithoutAFault) {
     update();
     ASSERT_EQ(top_row(), static_cast<int32_t>(ROW_FLDS_2)) << n;
   }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// The database manager's requests of test 17 as (request code, route).
+std::vector<std::pair<uint16_t, uint8_t>> route_rqsts(const rte_mngr& db) {
+  std::vector<std::pair<uint16_t, uint8_t>> out;
+  for (const kf::bytes& rq : db.rqsts)
+    if (rq.size() > 4) out.push_back({static_cast<uint16_t>(rq[0] | rq[1] << 8), rq[4]});
+  return out;
+}
+
+TEST_F(Flds2dPage2, TestSeventeenPutsTheActiveRouteBackAfterLoadingTheApproach) {
+  rte_mngr db;
+  db.install();
+  open_page();
+  run_test(17);
+  const auto rq = route_rqsts(db);
+  ASSERT_FALSE(rq.empty());
+  EXPECT_EQ(rq.front(), (std::pair<uint16_t, uint8_t>{0x8001, 0})) << "the active route copied aside first";
+  const auto load = std::find(rq.begin(), rq.end(), std::pair<uint16_t, uint8_t>{0x800E, 0});
+  ASSERT_NE(load, rq.end()) << "the approach loaded into the active route";
+  const auto back = std::find(load, rq.end(), std::pair<uint16_t, uint8_t>{0x8001, 100});
+  ASSERT_NE(back, rq.end()) << "the route copied back after the load";
+  EXPECT_EQ(rq.back(), (std::pair<uint16_t, uint8_t>{0x8005, 100})) << "and the copy aside cleared";
+  EXPECT_EQ(top_row(), static_cast<int32_t>(ROW_FLDS_2));
+  const auto* st = reinterpret_cast<const cdp_fld_wpt_id_state*>(data()->e4_rec);
+  EXPECT_EQ(st->kind, CDP_WPT_ID_WPT);
+  EXPECT_EQ(st->ref.id, 0x3FFFFu);
+
+  // A route that cannot be copied aside is not changed at all.
+  db.rqsts.clear();
+  db.forced_status = 4;
+  run_test(17);
+  for (const auto& r : route_rqsts(db)) EXPECT_NE(r.first, 0x800E) << "no approach loaded";
   EXPECT_TRUE(kf::kills().empty());
 }
 

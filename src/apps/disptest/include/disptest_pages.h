@@ -236,6 +236,8 @@ struct tst_2df2_page_data {
   alignas(8) uint8_t e7_row[24];      // the list's row: an integer field and its position word
   alignas(8) uint8_t e7_state[32];    // the list record
   int32_t e7_item;         // the item record of the cursor row
+  alignas(8) uint8_t e4[24];          // the identifier field of test 17 and its position word
+  alignas(8) uint8_t e4_rec[24];      // its record
   uint16_t deco_txt[5];
   void* reg_data[TST_2DF2_REG];
   void* dspl_data[TST_2DF2_DSPL];
