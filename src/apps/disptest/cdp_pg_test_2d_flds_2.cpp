@@ -350,8 +350,7 @@ void set_e4_rec(tst_2df2_page_data* d, uint8_t kind, const char* second) {
 
 // The check loads an approach into the active route: the route is copied aside first and put
 // back after the check, and nothing is loaded when it cannot be copied aside.
-void load_appr_aside(cdp_ctx* ctx, tst_2df2_page_data* d, bool* loaded) {
-  (void)ctx;
+void load_appr_aside(tst_2df2_page_data* d, bool* loaded) {
   *loaded = false;
   uint32_t apt = 0;
   uint8_t dup = 0, count = 0;
@@ -388,7 +387,7 @@ void run_test17(cdp_ctx* ctx, tst_2df2_page_data* d) {
   set_e4_rec(d, CDP_WPT_ID_PTK, nullptr);
   call_e4(ctx, d, CDP_OP_DRAW);
   bool loaded = false;
-  load_appr_aside(ctx, d, &loaded);
+  load_appr_aside(d, &loaded);
   r->ref.leg = {0, 0};
   e->style = 0xD026;
   call_e4(ctx, d, CDP_OP_UPDATE);
