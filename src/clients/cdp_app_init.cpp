@@ -31,28 +31,6 @@ enum : uint32_t {
 };
 const uint32_t ZERO_ITEMS[] = {2043, 2044, 2042};
 
-// Forgets the mappings of the region clients the application uses, so that the next use maps
-// the regions of this start.
-void forget_region_clients() {
-  iohub_b_pkt_reset_mapping();
-  iohub_c_pkt_reset_mapping();
-  iohub_d_pkt_reset_mapping();
-  iop_zok_reset_mapping();
-  iop_upld_mngr_reset_mapping();
-  iop_wyk12_reset_mapping();
-  iop_tcas_reset_mapping();
-  iop_trfc_reset_map();
-  iohub_dru_reset_map();
-  nav_intf_reset_mapping();
-  prx_intf_reset_mapping();
-  prx_taws_intf_reset_mapping();
-  pvt_io_prj_reset_mapping();
-  udb_intf_reset_mapping();
-  cdp_diag_intf_detach();
-  iohub_diag_intf_reset_map();
-  iop_zok_cnfg_init();
-}
-
 // Items that cannot be read are created with 0.
 void read_or_zero(uint32_t item) {
   uint8_t v[4];
@@ -99,7 +77,7 @@ extern "C" void cdp_mfd_basic_init(void) {
 extern "C" void cdp_app_init_list(void) {
   utl_empty_hook_fwd();
   cdp_empty_hook();
-  forget_region_clients();
+  cdp_forget_region_clients();
   adb_init_hdr_cache();
   cdp_init_basic_mods();
   cdp_empty_hook_fwd();

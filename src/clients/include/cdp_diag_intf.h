@@ -75,6 +75,8 @@ void cdp_app_init_list(void);
 // Steps of the list whose owners live elsewhere in the application.
 void cdp_init_basic_mods(void);
 void cdp_empty_hook_fwd(void);
+// Forgets the mappings of the region clients a display application uses.
+void cdp_forget_region_clients(void);
 void cdp_start_app_fwd(void);
 void cdp_slashed_zero_off(void);
 void cdp_set_slashed_zero(uint8_t on);
