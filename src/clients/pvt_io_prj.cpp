@@ -215,6 +215,11 @@ extern "C" uint32_t pvt_io_prj_send_8007(void) { return pvt_io_prj_send_rqst(nul
 
 extern "C" uint32_t pvt_io_prj_send_8001(const void* rec156) { return pvt_io_prj_send_rqst(rec156, 0x8001); }
 
+extern "C" uint32_t pvt_test_set_state(const pvt_test_scnr* scnr) {
+  if (!scnr) return 0;
+  return pvt_io_prj_send_8001(scnr);
+}
+
 extern "C" uint32_t pvt_io_prj_send_8003(uint32_t v) {
   uint8_t payload[56] = {};
   memcpy(payload + 4, &v, sizeof v);

@@ -73,4 +73,7 @@ void cdp_pg_test_brv_hndlr(cdp_ctx* ctx) {
   tst_num_page_hndlr(ctx, "BRV TEST PAGE", run);
 }
 
+// The page under its shell name.
+void brv_test_pg_hndlr(cdp_ctx* ctx) __attribute__((alias("cdp_pg_test_brv_hndlr")));
+
 }  // extern "C"

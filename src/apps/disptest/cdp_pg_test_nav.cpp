@@ -70,3 +70,6 @@ extern "C" void cdp_pg_test_nav_hndlr(cdp_ctx* ctx) {
       break;
   }
 }
+
+// The page under its shell name.
+extern "C" void nav_test_pg_hndlr(cdp_ctx* ctx) __attribute__((alias("cdp_pg_test_nav_hndlr")));

@@ -1,5 +1,5 @@
-// The PVT TEST page: ENT runs the next of the six position/velocity/time steps of the navigation
-// unit tests, one per press, and after the sixth shows the start text again.
+// The PVT TEST page: ENT runs the next of the six steps of the PVT state-set test, one per press,
+// and after the sixth shows the start text again.
 #include <cstring>
 
 #include "cdp_cnvs_utl.h"
@@ -7,14 +7,14 @@
 #include "cdp_mfd_pages.h"
 #include "disptest.h"
 #include "disptest_pages.h"
-#include "nav_pvt_test.h"
+#include "pvt_test.h"
 #include "res_bank.h"
 #include "utl_bytes.h"
 
 namespace {
 
 enum : uint32_t { TICK_MS = 50, FONT = 14, CLR_GROUND = 0, CLR_TEXT = 16, FILL_SOLID = 3, FLAG_CENTRE = 1, FLAG_LEFT = 2 };
-constexpr int16_t TEXT_X = 512, TEXT_Y = 40, LINE_STEP = 16, START_X = 0, START_Y = 150;
+constexpr int16_t TEXT_X = 512, TEXT_Y = 40, START_X = 0, START_Y = 150;
 
 void text(GFX_ctx* c, const uint8_t* font, const char* t, int16_t x, int16_t y, uint32_t flags) {
   c->fg_color = CLR_TEXT;
@@ -34,7 +34,7 @@ void draw(cdp_ctx* ctx, tst_pvt_page_data* d) {
   if (!font) return;
   text(c, font, "PVT Test Page", TEXT_X, TEXT_Y, FLAG_CENTRE);
   if (d->cur >= NAV_PVT_TEST_FIRST && d->cur <= NAV_PVT_TEST_LAST) {
-    nav_pvt_test_step(c, font, d->cur, TEXT_X, static_cast<int16_t>(TEXT_Y + LINE_STEP));
+    pvt_test_step(c, font, d->cur);
     d->cur = 0;
     return;
   }
@@ -62,3 +62,6 @@ extern "C" void cdp_pg_test_pvt_hndlr(cdp_ctx* ctx) {
                                         key_page, draw_page, nullptr};
   tst_tick_page_frame(ctx, DEF);
 }
+
+// The page under its shell name.
+extern "C" void pvt_test_pg_hndlr(cdp_ctx* ctx) __attribute__((alias("cdp_pg_test_pvt_hndlr")));

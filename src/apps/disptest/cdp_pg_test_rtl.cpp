@@ -115,4 +115,7 @@ void cdp_pg_test_rtl_hndlr(cdp_ctx* ctx) {
   tst_tick_page_frame(ctx, DEF);
 }
 
+// The page under its shell name.
+void rtl_test_pg_hndlr(cdp_ctx* ctx) __attribute__((alias("cdp_pg_test_rtl_hndlr")));
+
 }  // extern "C"

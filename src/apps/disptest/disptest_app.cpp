@@ -15,10 +15,10 @@
 #include "cdp_skey.h"
 #include "cdp_utl_gauge_types.h"
 #include "disptest.h"
+#include "disptest_intf_startup.h"
 #include "mal_pool.h"
 #include "fld_stand_ins.h"
 #include "gdi_clr.h"
-#include "nav_test.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
 
@@ -179,18 +179,16 @@ void cdp_test_focus_hook(cdp_ctx* ctx) {
 
 // ---- the application ----
 
-void cdp_test_mod_init_list(void) {
+void disptest_rt_support_init(void) {
   cdp_main_mark_time();
   build_fld_types();
   clr_init();
-  nav_test_open_rgn();
-  tsk_usr_set_proc_status(TSK_PROC_RUNNING);
-  // The process's pool table, formed afresh at every start before the pages' init calls add
-  // their pools to it.
   mal_init();
-  cdp_main_start_app();
-  tst_main_start();
 }
+
+void cdp_start_app_fwd(void) { cdp_main_start_app(); }
+
+void cdp_test_mod_init_list(void) { disptest_intf_startup(); }
 
 void cdp_test_task_main(void) { cdp_main_task(); }
 

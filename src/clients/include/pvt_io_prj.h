@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "iop_gps_state.h"
 #include "pvt_intf.h"
 
 #define PVT_INTF_PATH "/shr_mem/pvt_intf.shr"
@@ -85,4 +86,15 @@ bool pvt_intf_get_vert_spd(float* a, float* b);
 uint32_t pvt_io_prj_send_8007(void);
 uint32_t pvt_io_prj_send_8001(const void* rec156);
 uint32_t pvt_io_prj_send_8003(uint32_t v);
+}
+
+// The test application's position scenario: a receiver's state record, which the position task
+// adopts as it adopts the selected receiver's (flags at 0..5, the satellite numbers at 8..19 and
+// their in-use flags at 20..31, the fix mode as the solution kind at 32, the second mode as the
+// fix type at 34, then the figures, the position and the velocity).
+typedef IOP_gps_state_data_type pvt_test_scnr;
+
+extern "C" {
+// Sends the scenario to the position task as the state to adopt (request 0x8001).
+uint32_t pvt_test_set_state(const pvt_test_scnr* scnr);
 }

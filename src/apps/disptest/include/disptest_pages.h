@@ -451,6 +451,7 @@ void cdp_pg_test_cpu_hndlr(cdp_ctx* ctx);
 // Runs test n of the CPU TEST page; its result goes to the first line.
 void cdp_pg_test_cpu_run(cdp_ctx* ctx, tst_tsk_page_data* d, uint32_t n);
 void cdp_pg_test_rtl_hndlr(cdp_ctx* ctx);
+void rtl_test_pg_hndlr(cdp_ctx* ctx);   // the same page
 void cdp_pg_test_mth_hndlr(cdp_ctx* ctx);
 // Runs MTH test n; its results go to the two lines.
 void cdp_pg_test_mth_run(cdp_ctx* ctx, tst_mth_page_data* d, uint32_t n);
@@ -496,9 +497,12 @@ void cdp_pg_test_log_step(tst_log_page_data* d);
 bool cdp_pg_test_log_filling(void);
 tst_log_page_data* cdp_pg_test_log_data(void);
 void cdp_pg_test_pvt_hndlr(cdp_ctx* ctx);
+void pvt_test_pg_hndlr(cdp_ctx* ctx);   // the same page
 void cdp_pg_test_nav_hndlr(cdp_ctx* ctx);
+void nav_test_pg_hndlr(cdp_ctx* ctx);   // the same page
 // The BRV TEST page, and its verification pool: false when the pool cannot be made.
 void cdp_pg_test_brv_hndlr(cdp_ctx* ctx);
+void brv_test_pg_hndlr(cdp_ctx* ctx);   // the same page
 bool brv_pool_init(void);
 // The TDB TEST page, whose data is a state word as the PRX TEST page's.
 void cdp_pg_test_tdb_hndlr(cdp_ctx* ctx);

@@ -11,6 +11,8 @@ using iop_test_t::IopTestPage;
 
 TEST_F(IopTestPage, GuardScreenShowsTheResultsOfTheTestsThatRanInSoftkeyOrder) {
   open_page();
+  // The application's start may report what the double lacks (no aviation database).
+  const size_t start_logs = kf::logs().size();
   show(3);
   ASSERT_EQ(drawn().size(), 5u) << "the title and four softkey lines";
   EXPECT_EQ(drawn()[0].text, "Assert Test");
@@ -37,7 +39,7 @@ TEST_F(IopTestPage, GuardScreenShowsTheResultsOfTheTestsThatRanInSoftkeyOrder) {
     EXPECT_EQ(drawn()[5 + i].text, want[i]);
     EXPECT_EQ(drawn()[5 + i].y, 200 + 20 * i);
   }
-  EXPECT_TRUE(kf::logs().empty()) << "a type past the table gives 0 without a report";
+  EXPECT_EQ(kf::logs().size(), start_logs) << "a type past the table gives 0 without a report";
   EXPECT_TRUE(kf::kills().empty());
 }
 
