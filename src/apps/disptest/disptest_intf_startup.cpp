@@ -5,15 +5,21 @@
 
 #include "adb_hdr.h"
 #include "cdp_diag_intf.h"
+#include "cht_intf.h"
 #include "disptest.h"
+#include "gps_pvt.h"
+#include "hwm_uart_pvg.h"
 #include "intf_libs.h"
+#include "iohub_d_dbg_pkt_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iop_ap_intf.h"
 #include "iop_arfrm_cnfg.h"
 #include "iop_upld_mngr_intf.h"
+#include "iop_wyk12_intf.h"
 #include "iop_xpdr_intf.h"
 #include "iop_zok_intf.h"
 #include "mdb_intf_mdb.h"
+#include "mon_log_intf.h"
 #include "mpm_intf.h"
 #include "nav_test.h"
 #include "sys_usr_ftr.h"
@@ -21,7 +27,20 @@
 
 namespace {
 
-enum : uint32_t { FTR_SLASHED_ZERO = 86 };
+enum : uint32_t { FTR_SLASHED_ZERO = 86, TEST_PORT = 0, TEST_PORT_BAUD = 8, TEST_PORT_FORMAT = 4, TEST_PORT_FLAGS = 7 };
+
+// The serial port the test pages talk on.
+void set_up_test_port() { HWM_pvg_set_uart(TEST_PORT, TEST_PORT_BAUD, TEST_PORT_FORMAT, TEST_PORT_FLAGS); }
+
+// The mappings of the clients this application uses beyond the display applications' shared
+// list: the receivers' position client, I/O process D's debug store, the maintenance log and
+// the chart client.
+void forget_own_region_clients() {
+  cht_intf_reset_map();
+  gps_pvt_reset_mapping();
+  iohub_d_dbg_reset_map();
+  mon_intf_reset_mapping();
+}
 
 void set_proc_running() { tsk_usr_set_proc_status(TSK_PROC_RUNNING); }
 
@@ -43,11 +62,14 @@ const disptest_startup_entry LIST[] = {
     {"iohub_b_pkt_reset_mapping", iohub_b_pkt_reset_mapping},
     {"other client mappings", cdp_forget_region_clients},
     {"iop_zok_cnfg_init", iop_zok_cnfg_init},
+    {"serial test port", set_up_test_port},
     {"iop_upld_mngr_reset_mapping", iop_upld_mngr_reset_mapping},
     {"iop_xpdr_intf_init", iop_xpdr_intf_init},
+    {"iop_wyk12_reset_mapping", iop_wyk12_reset_mapping},
     {"nav_test_open_rgn", nav_test_open_rgn},
     {"mdb_intf_reset", mdb_intf_reset},
     {"mpm_intf_rst_ptr", mpm_intf_rst_ptr},
+    {"further client mappings", forget_own_region_clients},
     {"process status 5", set_proc_running},
     {"adb_init_hdr_cache", adb_init_hdr_cache},
     {"intf_libs_init", intf_libs_init},

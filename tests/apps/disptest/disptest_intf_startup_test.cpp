@@ -34,15 +34,33 @@ bool zero_slashed() {
 
 TEST(DisptestIntfStartup, TheEntriesComeInTheirOrderEachOnce) {
   const std::vector<std::string> want = {
-      "empty start hook",     "synoptics hook",       "runtime support",
-      "empty hook",           "iop_ap_intf_init",     "iohub_b_pkt_reset_mapping",
-      "other client mappings", "iop_zok_cnfg_init",   "iop_upld_mngr_reset_mapping",
-      "iop_xpdr_intf_init",   "nav_test_open_rgn",    "mdb_intf_reset",
-      "mpm_intf_rst_ptr",     "process status 5",     "adb_init_hdr_cache",
-      "intf_libs_init",       "cdp_slashed_zero_off", "cdp_start_app_fwd",
-      "test-page start-ups",  "synoptics start-up",   "iop_arfrm_cnfg_load_cache",
+      "empty start hook",
+      "synoptics hook",
+      "runtime support",
+      "empty hook",
+      "iop_ap_intf_init",
+      "iohub_b_pkt_reset_mapping",
+      "other client mappings",
+      "iop_zok_cnfg_init",
+      "serial test port",
+      "iop_upld_mngr_reset_mapping",
+      "iop_xpdr_intf_init",
+      "iop_wyk12_reset_mapping",
+      "nav_test_open_rgn",
+      "mdb_intf_reset",
+      "mpm_intf_rst_ptr",
+      "further client mappings",
+      "process status 5",
+      "adb_init_hdr_cache",
+      "intf_libs_init",
+      "cdp_slashed_zero_off",
+      "cdp_start_app_fwd",
+      "test-page start-ups",
+      "synoptics start-up",
+      "iop_arfrm_cnfg_load_cache",
       "slashed zero from feature 86",
   };
+
   uint32_t n = 0;
   const disptest_startup_entry* e = disptest_intf_startup_list(&n);
   std::vector<std::string> got;
