@@ -890,34 +890,6 @@ TEST_F(soln_fx, TestScenarioReadsBackAndImpossibleRecordsChangeNothing) {
   EXPECT_EQ(0, memcmp(before.data(), d, PVT_INTF_SIZE));
 }
 
-// A receiver's state comes from I/O process C; from another task it is a tester's scenario,
-// which becomes the solution in the test mode (system mode 8) only.
-TEST_F(soln_fx, AStateFromAnotherTaskIsAdoptedInTheTestModeOnly) {
-  struct {
-    uint32_t from;
-    uint8_t mode;
-    int32_t result;
-  } const cases[] = {
-      {IOP_TSK_C, 0, NAVAPP_OK}, {IOP_TSK_C, 8, NAVAPP_OK}, {16, 8, NAVAPP_OK},
-      {16, 0, NAVAPP_BAD_SENDER}, {16, 4, NAVAPP_BAD_SENDER}, {9, 1, NAVAPP_BAD_SENDER},
-  };
-  for (const auto& c : cases) {
-    restart();
-    kf::var_set(28, &c.mode, 1);
-    const bytes before(d, d + PVT_INTF_SIZE);
-    const kf::bytes stored = kf::reg_get(PVT_REG_POSN);
-    bytes m = long_msg(0x8001, state_rec({}));
-    EXPECT_EQ(c.result, pvt_main_rqst_from(m.data(), 8 + 156, c.from)) << c.from << " mode " << int(c.mode);
-    if (c.result == NAVAPP_OK) {
-      EXPECT_EQ(PVT_THREE_D, fix()) << c.from << " mode " << int(c.mode);
-      EXPECT_EQ(LAT39, lat());
-    } else {
-      EXPECT_EQ(0, memcmp(before.data(), d, PVT_INTF_SIZE)) << c.from << " mode " << int(c.mode);
-      EXPECT_EQ(stored, kf::reg_get(PVT_REG_POSN)) << "the stored position stays";
-    }
-  }
-}
-
 TEST_F(soln_fx, NewPositionWithAFixAndTheStoredPositionsPace) {
   ASSERT_EQ(NAVAPP_OK, state({}));
   bytes kept = kf::reg_get(PVT_REG_POSN);

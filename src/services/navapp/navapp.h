@@ -28,7 +28,6 @@ enum : int32_t {
   NAVAPP_BAD_RECORD = -3,
   NAVAPP_NO_REGION = -4,
   NAVAPP_BAD_LEN = -5,
-  NAVAPP_BAD_SENDER = -6,
 };
 
 extern "C" {
@@ -58,9 +57,7 @@ void pvt_main(void);
 bool pvt_main_init(void);
 uint8_t* pvt_main_rgn(void);
 void pvt_main_tick(void);
-// One request {u16 code, u16 0, ...} of len bytes (the buffer holds NAVAPP_PVT_MSG_SIZE) from
-// task from: NAVAPP_OK or the refusal.
-int32_t pvt_main_rqst_from(const uint8_t* msg, uint32_t len, uint32_t from);
-// The same from I/O process C, the receivers' sender.
+// One request {u16 code, u16 0, ...} of len bytes (the buffer holds NAVAPP_PVT_MSG_SIZE):
+// NAVAPP_OK or the refusal.
 int32_t pvt_main_rqst(const uint8_t* msg, uint32_t len);
 }

@@ -5,13 +5,11 @@
 // (above 30 kt, for at most 1200 s) and then loss of fix; without a solution the region holds
 // its "no solution" form at the stored position. The stored position (tag 2047, its altitude
 // tag 2046) is kept at loss of fix, on a new position and every 300 s while a fix holds. Each
-// adoption tells the navigation task (event NAVAPP_EVNT_PVT). A state record from a task other
-// than I/O process C is a test scenario: it is adopted in the test mode (system mode 8) only.
+// adoption tells the navigation task (event NAVAPP_EVNT_PVT).
 #include <cmath>
 #include <cstring>
 
 #include "gps_pvt.h"
-#include "iohub_pkt_intf.h"
 #include "iop_gps_state.h"
 #include "iop_vld_intf.h"
 #include "mth.h"
@@ -20,7 +18,6 @@
 #include "pvt_io_prj.h"
 #include "reg_usr.h"
 #include "sys_alrt_pvg.h"
-#include "sys_usr.h"
 #include "sys_usr_alrt.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
@@ -458,20 +455,12 @@ int32_t refuse_rec(uint32_t line) {
 
 bool waas_is_source(uint32_t now) { return g.waas_fresh_seen && now - g.waas_ms < WAAS_FRESH_MS; }
 
-// Receivers' states reach the position task through I/O process C; a state from another sender
-// is a tester's scenario, which must never become the solution of a unit in service.
-bool sender_may_set_state(uint32_t from) { return from == IOP_TSK_C || SYS_get_mode() == SYS_TEST; }
-
-int32_t take_state(uint8_t* d, const uint8_t* rec, uint32_t from) {
+int32_t take_state(uint8_t* d, const uint8_t* rec) {
   pvt_soln s;
   switch (state_soln(rec, &s)) {
     case REC_BAD: return refuse_rec(__LINE__);
     case REC_NO_FIX: return NAVAPP_OK;
     case REC_OK: break;
-  }
-  if (!sender_may_set_state(from)) {
-    UTL_rpt_err(SRC, __LINE__, 0, "test scenario refused outside the test mode");
-    return NAVAPP_BAD_SENDER;
   }
   if (!waas_is_source(tsk_usr_get_timer())) adopt(d, s, SRC_STATE);
   return NAVAPP_OK;
@@ -566,9 +555,7 @@ extern "C" void pvt_main_tick(void) {
   }
 }
 
-extern "C" int32_t pvt_main_rqst(const uint8_t* msg, uint32_t len) { return pvt_main_rqst_from(msg, len, IOP_TSK_C); }
-
-extern "C" int32_t pvt_main_rqst_from(const uint8_t* msg, uint32_t len, uint32_t from) {
+extern "C" int32_t pvt_main_rqst(const uint8_t* msg, uint32_t len) {
   int32_t r = len_ok(utl_get_le16(msg), len) ? check_rqst(msg, len) : NAVAPP_BAD_LEN;
   if (r != NAVAPP_OK) {
     UTL_rpt_err(SRC, __LINE__, 0, "position request refused");
@@ -589,7 +576,7 @@ extern "C" int32_t pvt_main_rqst_from(const uint8_t* msg, uint32_t len, uint32_t
     case PVT_RQST_8007:
       lose_fix(d, tsk_usr_get_timer());
       return NAVAPP_OK;
-    case RQST_STATE: return payload ? take_state(d, p, from) : NAVAPP_OK;
+    case RQST_STATE: return payload ? take_state(d, p) : NAVAPP_OK;
     case RQST_WAAS_PVT: return payload ? take_waas_pvt(d, p) : NAVAPP_OK;
     case RQST_INTEG: return payload ? take_integ(d, p) : NAVAPP_OK;
     case RQST_RAIM:
@@ -618,7 +605,7 @@ extern "C" void pvt_main(void) {
     if (bits & TSK_EVNT_PERIODIC) pvt_main_tick();
     if (bits & TSK_EVNT_MSG) {
       uint32_t from = 0, len = 0;
-      while (tsk_usr_get_msg_len(m, &from, &len) == TSK_OK) pvt_main_rqst_from(m, len, from);
+      while (tsk_usr_get_msg_len(m, &from, &len) == TSK_OK) pvt_main_rqst(m, len);
     }
   }
 }

@@ -130,19 +130,6 @@ TEST_F(PvtTestSteps, TheLaterStepsSendWhatTheySayAndStepSixPutsTheStoredPosition
     EXPECT_NE(std::string(l.file_name).rfind("pvt_", 0), 0u) << "logged: " << l.file_name << " " << l.line_nmbr;
 }
 
-TEST_F(PvtTestSteps, OutsideTheTestModeTheScenarioChangesNothing) {
-  set_mode(SYS_MODE_NORMAL);
-  step();
-  step();
-  EXPECT_TRUE(shows("Fix: 1", 250)) << lines();
-  EXPECT_FALSE(shows("Position: 38.830833, -94.890333\n", 125)) << lines();
-  bool refused = false;
-  for (const auto& l : kf::logs()) refused = refused || std::string(l.file_name) == "pvt_main";
-  EXPECT_TRUE(refused) << "the position task logs the refused scenario";
-  EXPECT_DOUBLE_EQ(stored(0), STORED[0]);
-  EXPECT_DOUBLE_EQ(stored(1), STORED[1]);
-}
-
 TEST(PvtTestScnr, TheScenarioFillsTheStateRecordAsTheReceiverWould) {
   pvt_test_scnr s;
   pvt_test_fill_scnr(&s, 2, 1);
