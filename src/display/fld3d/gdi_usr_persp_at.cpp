@@ -24,11 +24,13 @@ extern "C" void gdi_usr_persp_at(float cx, float cy, float w, float h, float fov
   gdi_proj_rec r{};
   r.left = -znear * cx / d;
   r.right = znear * (w - cx) / d;
-  // Window points count from the top, as the pages lay the fields out; this drawing interface's
-  // normalised y runs upwards (+1 at the top row), so the top bound is the one above the axis.
-  // The scene's y up is then up on the screen.
-  r.top = znear * cy / d;
-  r.bottom = -znear * (h - cy) / d;
+  // Window points count from the top, as the pages lay the fields out: the pages' pixel ortho
+  // (top = height, bottom = 0) puts row 0 at normalised y -1, so the drawing interface's
+  // normalised y runs downwards (+1 at the bottom row, the device turning it over). The bound
+  // named top is therefore the one below the axis and bottom the one above: the scene's y up
+  // is up on the screen and the axis meets the window at row cy.
+  r.top = -znear * (h - cy) / d;
+  r.bottom = znear * cy / d;
   r.znear = znear;
   r.zfar = zfar;
   gdi_pvg_frustum(&r);

@@ -37,9 +37,10 @@ def main():
     def win(p):
         c = stacks[39][-1] @ stacks[40][-1] @ np.array([p[0], p[1], p[2], 1.0])
         n = c[:3] / c[3]
-        # Rows from the top, as the pages lay the fields out: the drawing interface's normalised
-        # y is +1 at the top row.
-        return ((n[0] + 1) / 2 * w, (1 - n[1]) / 2 * h)
+        # Rows from the top, as the pages lay the fields out: their pixel ortho (top = height,
+        # bottom = 0) gives row y for y, so rows run with the normalised y from -1 (the device
+        # turns the normalised y over).
+        return ((n[0] + 1) / 2 * w, (n[1] + 1) / 2 * h)
     centre = None
     for line in open(path):
         parts = line.split()

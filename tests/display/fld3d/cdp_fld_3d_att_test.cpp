@@ -63,11 +63,11 @@ TEST_F(Att3d, TheProjectionPlacesHorizonRungAndRollArcAsNumpyFindsThem) {
   draw();
   const auto fr = f3::calls("frustum");
   ASSERT_EQ(fr.size(), 1u);
-  // top, far, left, near, right, bottom: the top bound above the axis, as the drawing
-  // interface's normalised y runs upwards.
+  // top, far, left, near, right, bottom: the bound named top below the axis, as the drawing
+  // interface's normalised y runs downwards with the pages' rows.
   EXPECT_NEAR(fr[0].f[2], -0.1 * 512 / d, 1e-6);
-  EXPECT_NEAR(fr[0].f[0], 0.1 * 228 / d, 1e-6);
-  EXPECT_NEAR(fr[0].f[5], -0.1 * (686 - 228) / d, 1e-6);
+  EXPECT_NEAR(fr[0].f[0], -0.1 * (686 - 228) / d, 1e-6);
+  EXPECT_NEAR(fr[0].f[5], 0.1 * 228 / d, 1e-6);
   const std::string path = "/tmp/att3d_calls_" + std::to_string(getpid()) + ".txt";
   {
     std::ostringstream o;
