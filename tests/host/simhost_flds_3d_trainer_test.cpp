@@ -2,7 +2,10 @@
 // with the test code asked for, powered up on the offscreen host as multi-function display 1. The
 // inner FMS knob turns from PICTURE VIEWER (row 2) to row 13, "CDP 2D FLDS TEST", where test 27,
 // typed on the number-entry softkeys, opens "CDP 2D FLDS 2"; its test 8 opens "CDP 3D FLDS TEST"
-// and test 142 there shows the clock, test 18 the vertical speed scale on the demo airframe's range.
+// and test 142 there shows the clock, test 18 the vertical speed scale on the demo airframe's range,
+// test 31 the attitude indicator level and upright (sky above the horizon, roll scale at the top,
+// the aircraft symbol on the horizon at the field's point) and test 21 the tilted situation
+// indicator with the pictures of the unit's texture store.
 // Each screen of the second and third pages is its reviewed
 // reference (the first page's bars move on every update); the unit stays quiet.
 #include <gtest/gtest.h>
@@ -54,6 +57,12 @@ TEST(Flds3dTrainer, TheSecondFieldPageOpensThe3dFieldPageWhoseTestsShowTheirFiel
     type_test(w, "18", &c);
     if (::testing::Test::HasFatalFailure()) return;
     expect_screen("flds_3d_vsi", &c);
+    type_test(w, "31", &c);
+    if (::testing::Test::HasFatalFailure()) return;
+    expect_screen("flds_3d_att", &c);
+    type_test(w, "21", &c);
+    if (::testing::Test::HasFatalFailure()) return;
+    expect_screen("flds_3d_tilt", &c);
     EXPECT_EQ(TSK_pvg_proc_status(test_mode::TEST_CODE_PROC), host_test::PROC_RUNNING);
   });
 }

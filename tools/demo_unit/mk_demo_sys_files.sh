@@ -4,7 +4,8 @@
 # above, 38 the engine; the engine pages' lamps 50 the bezel and 51 the bulb; the engine pages'
 # dial backgrounds 47 with a grid and 48 without; 46 the face of the twin-engine speed
 # synchronisation indicator; the jet flap indicator's wing, 44 with the flaps at zero and 45 with
-# them out; 35 the system's emblem, which the test pages load), 32-bit uncompressed TGA pictures drawn by
+# them out; 35 the system's emblem, which the test pages load; the flight display's 3D situation
+# and attitude indicators, 11 to 26), 32-bit uncompressed TGA pictures drawn by
 # ImageMagick, in a WinZip
 # AES-256 archive made by 7z with the kernel's system-files password (the "sys_files_password"
 # setting of the kernel settings file), and the power-up page's loading picture "loading.bmp", a
@@ -72,11 +73,64 @@ convert -size 128x16 xc:none -fill '#c8ccd0' -stroke '#808890' -strokewidth 1 \
 convert -size 64x64 xc:none -fill '#3070c0' -stroke white -strokewidth 3 -draw 'circle 32,32 32,4' \
   -fill '#e0e8f0' -stroke none -draw 'rectangle 14,29 49,34' \
   -alpha on -depth 8 -compress None "tga:$work/Orlenta.tga_crc"
+# The flight display's 3D situation indicator (textures 11 to 19) and attitude indicator (20 to
+# 26), white on clear so that the fields tint them. Textures 11 to 14: the compass card, a ring
+# with a tick every 10 degrees (long every 30) and an index at north; 12 and 14 without ticks.
+card=()
+for a in $(seq 0 10 350); do
+  l=14; [ $((a % 30)) -eq 0 ] && l=26
+  card+=(-draw "$(awk -v a="$a" -v l="$l" 'BEGIN { r = 3.14159265 * a / 180; s = sin(r); c = cos(r);
+    printf "line %.1f,%.1f %.1f,%.1f", 128 + 124 * s, 128 - 124 * c, 128 + (124 - l) * s, 128 - (124 - l) * c }')")
+done
+convert -size 256x256 xc:none -fill none -stroke white -strokewidth 3 -draw 'circle 128,128 128,5' "${card[@]}" \
+  -fill white -draw 'polygon 128,30 120,46 136,46' -alpha on -depth 8 -compress None "tga:$work/std_hsi_compass.tga_crc"
+convert "tga:$work/std_hsi_compass.tga_crc" -channel A -evaluate multiply 0.6 +channel \
+  -alpha on -depth 8 -compress None "tga:$work/std_hsi_compass_dark.tga_crc"
+convert -size 256x256 xc:none -fill none -stroke white -strokewidth 3 -draw 'circle 128,128 128,5' \
+  -alpha on -depth 8 -compress None "tga:$work/std_hsi_compass_no_card.tga_crc"
+convert "tga:$work/std_hsi_compass_no_card.tga_crc" -channel A -evaluate multiply 0.6 +channel \
+  -alpha on -depth 8 -compress None "tga:$work/std_hsi_compass_no_card_dark.tga_crc"
+# Texture 15: the heading readout's tag, a box with a point at its bottom; 16: the aircraft
+# symbol, nose up; 17: a deviation dot (a ring); 18 and 19: the course pointer's arrow, hollow
+# and solid.
+convert -size 64x32 xc:none -fill none -stroke white -strokewidth 3 -draw 'polyline 3,3 60,3 60,24 36,24 32,29 28,24 3,24 3,3' \
+  -alpha on -depth 8 -compress None "tga:$work/std_hsi_hdg_tag.tga_crc"
+convert -size 64x64 xc:none -fill white -draw 'roundrectangle 29,2 35,62 3,3' -draw 'polygon 32,18 62,34 62,40 2,40 2,34' \
+  -draw 'polygon 32,50 46,58 46,62 18,62 18,58' -alpha on -depth 8 -compress None "tga:$work/std_hsi_plane.tga_crc"
+convert -size 32x32 xc:none -fill none -stroke white -strokewidth 4 -draw 'circle 16,16 16,3' \
+  -alpha on -depth 8 -compress None "tga:$work/std_hsi_ring.tga_crc"
+convert -size 32x128 xc:none -fill none -stroke white -strokewidth 3 -draw 'polygon 16,3 29,30 20,30 20,125 12,125 12,30 3,30' \
+  -alpha on -depth 8 -compress None "tga:$work/std_hsi_arrow.tga_crc"
+convert -size 32x128 xc:none -fill white -draw 'polygon 16,3 29,30 20,30 20,125 12,125 12,30 3,30' \
+  -alpha on -depth 8 -compress None "tga:$work/std_hsi_arrow_solid.tga_crc"
+# Textures 20 and 21: the aircraft symbol's centre (a wide inverted V) and its side bars; 22:
+# the pitch ladder's labels, clear (the rungs carry the picture); 23: a chevron pointing back to
+# the horizon; 24 and 25: the flight director's cue, solid and hollow; 26: the slip bar.
+convert -size 128x32 xc:none -fill white -stroke black -strokewidth 1 -draw 'polygon 64,1 126,30 100,30 64,12 28,30 2,30' \
+  -alpha on -depth 8 -compress None "tga:$work/hrzn_center.tga_crc"
+convert -size 64x16 xc:none -fill white -stroke black -strokewidth 1 -draw 'rectangle 1,2 62,13' \
+  -alpha on -depth 8 -compress None "tga:$work/hrzn_side.tga_crc"
+convert -size 64x256 xc:none -alpha on -depth 8 -compress None "tga:$work/hrzn_labels.tga_crc"
+convert -size 64x64 xc:none -fill white -draw 'polygon 32,62 62,4 48,4 32,36 16,4 2,4' \
+  -alpha on -depth 8 -compress None "tga:$work/hrzn_red_arrow.tga_crc"
+convert -size 128x32 xc:none -fill white -draw 'polygon 64,1 126,30 110,30 64,10 18,30 2,30' \
+  -alpha on -depth 8 -compress None "tga:$work/hrzn_fd_guide.tga_crc"
+convert -size 128x32 xc:none -fill none -stroke white -strokewidth 2 -draw 'polygon 64,2 125,30 110,30 64,10 18,30 3,30' \
+  -alpha on -depth 8 -compress None "tga:$work/hrzn_fd_guide_hollow.tga_crc"
+convert -size 64x16 xc:none -fill white -draw 'rectangle 1,1 62,14' \
+  -alpha on -depth 8 -compress None "tga:$work/hrzn_slip_bar.tga_crc"
+fld3d=(std_hsi_compass.tga_crc std_hsi_compass_dark.tga_crc std_hsi_compass_no_card.tga_crc
+  std_hsi_compass_no_card_dark.tga_crc std_hsi_hdg_tag.tga_crc std_hsi_plane.tga_crc std_hsi_ring.tga_crc
+  std_hsi_arrow.tga_crc std_hsi_arrow_solid.tga_crc hrzn_center.tga_crc hrzn_side.tga_crc hrzn_labels.tga_crc
+  hrzn_red_arrow.tga_crc hrzn_fd_guide.tga_crc hrzn_fd_guide_hollow.tga_crc hrzn_slip_bar.tga_crc)
+# The fields put texture v 1 at the top of each symbol, and the store gives v 0 to the top row of
+# a picture as drawn above: store them upside down.
+for f in "${fld3d[@]}"; do convert "tga:$work/$f" -flip -alpha on -depth 8 -compress None "tga:$work/$f"; done
 # The loading picture: a grey square with a white ring.
 convert -size 64x64 xc:'#202020' -fill none -stroke white -strokewidth 6 -draw 'circle 32,32 32,12' \
   -type TrueColor -compress None "BMP3:$work/loading.bmp"
 (cd "$work" && 7z a -tzip -mem=AES256 -p"$pw" -bso0 -bsp0 sys_files.tkz "$logo" triangle.tga_crc \
   ac_type_31.tga_crc engine.tga_crc lamp_bezel.tga_crc lamp_bulb.tga_crc gauge_arc_bg.tga_crc \
-  gauge_arc_bg_no_grid.tga_crc gauge_dial.tga_crc full_wing.tga_crc wing_part.tga_crc Orlenta.tga_crc)
+  gauge_arc_bg_no_grid.tga_crc gauge_dial.tga_crc full_wing.tga_crc wing_part.tga_crc Orlenta.tga_crc "${fld3d[@]}")
 (cd "$work" && 7z a -tzip -mx0 -bso0 -bsp0 sys_files.tkz loading.bmp)
 mv -f "$work/sys_files.tkz" "$arch"
