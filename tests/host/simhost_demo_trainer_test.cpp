@@ -9,13 +9,17 @@
 // readings (no red cross over the engine speed) and its speed follows the throttle key. The demo
 // airframe's engine/airframe unit is wired as an installation wires it, so the strip's fuel flow
 // is read too and follows the throttle, and ENGINE's full page shows the fuel used and remaining
-// of the totaliser and the range in nautical miles. The unit stays quiet meanwhile: no fault line,
-// no record for the error log.
+// of the totaliser and the range in nautical miles. With every reading live, each of ENGINE's
+// readouts stands clear of the others: the cylinder labels of both rows, the oil dial's two
+// readouts, the electrical bars' readouts within their frame, and the density altitude in feet
+// with one unit after it. The unit stays quiet meanwhile: no fault line, no record for the error
+// log.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -32,6 +36,7 @@ extern "C" const char* __asan_default_options() { return "detect_odr_violation=1
 
 namespace {
 
+using host_test::area_is_ref;
 using host_test::capture;
 using host_test::dir;
 using host_test::poll_until;
@@ -148,6 +153,67 @@ size_t still_yellow(const capture& c, const std::vector<uint32_t>& ref) {
   return n;
 }
 
+// ENGINE's full page on the screen (its page origin) and, within it, the cylinder gauges: each
+// bar's centre and the bands of the two rows of labels above the bars, the lower row with the
+// leader lines of the upper row's labels passing between its own.
+constexpr int ENGN_X = 0, ENGN_Y = 56;
+constexpr float CHT_BAR0 = 98.25f, EGT_BAR0 = 450.25f, BAR_PITCH = 26.25f;
+constexpr int UPPER_ROW_Y = 247, LOWER_ROW_Y = 273, ROW_H = 13;
+// The oil dial's centre line and the band of its two readouts below the centre.
+constexpr int OIL_CX = 926, OIL_RDOUT_Y = 149, OIL_RDOUT_H = 12, OIL_SIDE_W = 36;
+// The strip between the temperatures' frame and the electrical frame, and the band under the
+// electrical bars where their readouts stand.
+constexpr scrn_rect FRAMES_GAP = {680, 226, 10, 172}, ELEC_RDOUTS = {695, 373, 315, 13};
+// The density altitude's row of the air data box.
+constexpr scrn_rect DA_ROW = {745, 614, 265, 22};
+
+scrn_rect on_engn(const scrn_rect& r) { return {ENGN_X + r.x, ENGN_Y + r.y, r.w, r.h}; }
+
+// A pixel of text or of a line on the page's black or dark background.
+bool lit(uint32_t px) { return (px >> 16 & 0xFF) >= 0x80 || (px >> 8 & 0xFF) >= 0x80 || (px & 0xFF) >= 0x80; }
+
+// Whether an area of the page holds no text or line.
+bool dark(const capture& c, const scrn_rect& r) {
+  for (uint32_t px : c.area(on_engn(r)))
+    if (lit(px)) return false;
+  return true;
+}
+
+// How many texts stand side by side in a band of the page: runs of columns with lit pixels
+// apart by at least min_gap dark columns.
+int text_runs(const capture& c, const scrn_rect& r, int min_gap) {
+  const std::vector<uint32_t> px = c.area(on_engn(r));
+  int runs = 0, gap = min_gap;
+  for (int x = 0; x < r.w; ++x) {
+    bool col = false;
+    for (int y = 0; y < r.h && !col; ++y) col = lit(px[size_t(y) * r.w + x]);
+    if (col && gap >= min_gap) ++runs;
+    gap = col ? 0 : gap + 1;
+  }
+  return runs;
+}
+
+// A cylinder gauge's labels stand apart: above the bars without a label in the upper row the
+// upper row is dark, and beside each leader line passing the lower row a column is dark.
+std::string bar_labels_apart(const capture& c, float bar0) {
+  std::string bad;
+  for (int j = 0; j < 6; ++j) {
+    const int x = static_cast<int>(std::lround(bar0 + BAR_PITCH * j));
+    if (j % 2 == 0 && !dark(c, {x - 1, UPPER_ROW_Y, 3, ROW_H})) bad += " upper row over bar " + std::to_string(j + 1);
+    if (j % 2 == 1)
+      for (int side : {-4, 4})
+        if (!dark(c, {x + side, LOWER_ROW_Y, 1, ROW_H})) bad += " lower row on the line of bar " + std::to_string(j + 1);
+  }
+  return bad;
+}
+
+// The oil dial's two readouts: both shown, one on each side of the centre line, which stays dark.
+bool oil_rdouts_apart(const capture& c) {
+  const scrn_rect left = {OIL_CX - 2 - OIL_SIDE_W, OIL_RDOUT_Y, OIL_SIDE_W, OIL_RDOUT_H};
+  const scrn_rect right = {OIL_CX + 3, OIL_RDOUT_Y, OIL_SIDE_W, OIL_RDOUT_H};
+  return dark(c, {OIL_CX - 1, OIL_RDOUT_Y, 3, OIL_RDOUT_H}) && !dark(c, left) && !dark(c, right);
+}
+
 TEST(DemoTrainer, TheSimulationRunsAndTheHostHandsItTheControls) {
   run_on_demo_unit([](CSimulatorWnd& w) {
     EXPECT_EQ(RUNNING, TSK_pvg_proc_status(IOSIM_PROC));
@@ -253,6 +319,38 @@ TEST(DemoTrainer, TheStripsFuelFlowFollowsTheThrottleKeyAndTheEnginePageShowsThe
     // The outside air temperature of the standard atmosphere at 3000 ft, about 48 degrees F, is
     // within the slot's limit: its figure is shown.
     EXPECT_TRUE(figure_shown(c, OAT_F)) << "the outside air temperature is not shown in degrees F";
+  }, true);
+}
+
+TEST(DemoTrainer, EveryReadoutOfTheEnginePageStandsClearOfTheOthers) {
+  run_on_demo_unit([](CSimulatorWnd& w) {
+    capture c;
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && engine_shown(c) && fuel_flow_shown(c); }, FIX_WAIT_MS))
+        << "the engine readings are still crossed out";
+    const std::vector<uint32_t> strip = c.area(STRIP);
+    EXPECT_TRUE(host_test::press_until(w, SKEY_1_BIT, [&] { return take_capture(&c) && c.area(STRIP) != strip; }, 3,
+                                       PAGE_WAIT_MS * 2))
+        << "ENGINE did not open the engine page";
+    // Every reading shown: the cylinder labels of both rows, both oil readouts and the five
+    // electrical readouts (the second alternator is not installed: its bar is crossed out).
+    const auto all_shown = [&] {
+      return !dark(c, {65, UPPER_ROW_Y, 180, ROW_H}) && !dark(c, {417, UPPER_ROW_Y, 180, ROW_H}) &&
+             !dark(c, {OIL_CX - 40, OIL_RDOUT_Y, 80, OIL_RDOUT_H}) && !dark(c, ELEC_RDOUTS);
+    };
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && all_shown(); }, PAGE_WAIT_MS * 2))
+        << "the engine page's readings are not all shown";
+    host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "demo_engine_page.bmp", c.bytes);
+    EXPECT_EQ("", bar_labels_apart(c, CHT_BAR0)) << "the cylinder head temperatures";
+    EXPECT_EQ("", bar_labels_apart(c, EGT_BAR0)) << "the exhaust gas temperatures";
+    EXPECT_TRUE(oil_rdouts_apart(c)) << "the oil temperature and pressure readouts meet at the dial's centre";
+    EXPECT_TRUE(dark(c, FRAMES_GAP)) << "a readout reaches out of the electrical frame";
+    EXPECT_EQ(5, text_runs(c, ELEC_RDOUTS, 5)) << "the electrical readouts run into each other";
+    // The density altitude of the standard atmosphere at 3000 ft in feet, "FT" after it and no
+    // unit of its own, as reviewed.
+    std::string cmp;
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "demo_engn_density_alt", on_engn(DA_ROW), &cmp); },
+                           PAGE_WAIT_MS * 2))
+        << cmp;
   }, true);
 }
 

@@ -104,7 +104,7 @@ void draw_texts(cdp_ctx* ctx, cdp_gauge_bar* g) {
     }
     if (valid_ptr(s.rdout.value)) {
       cdp_gauge_zone_clrs_a(zone_of(s), &s.rdout.txt_clr, &s.rdout.box_clr, g->rdout_opt, s.zone.in_zone_ms);
-      cdp_gauge_draw_rdout(ctx, &s.rdout, g->rdout_fmt.kind, g->rdout_fmt.unit, g->rdout_fmt.cnvt_opt);
+      cdp_gauge_draw_rdout(ctx, &s.rdout, g->rdout_fmt.kind, cdp_gauge_fmt_unit(&g->rdout_fmt), g->rdout_fmt.cnvt_opt);
     }
   }
 }

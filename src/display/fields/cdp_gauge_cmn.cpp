@@ -13,6 +13,8 @@
 #include "gdi_usr.h"
 #include "mth.h"
 
+extern "C" const char cdp_gauge_no_unit[] = "";
+
 namespace {
 
 constexpr float INVALID = 9.9e24f;
@@ -43,7 +45,7 @@ bool rdout_state(const cdp_gauge_rdout_rec* r, uint16_t kind, const char* unit, 
   s->kind = kind;
   s->value = *r->value;
   s->txt = {r->txt_clr, r->box_clr, r->size, 0.0f, gdi_get_fnt_for_hght(r->size), r->fx, r->fy};
-  s->unit_txt = unit && unit[0] ? unit : nullptr;
+  s->unit_txt = unit == cdp_gauge_no_unit || (unit && unit[0]) ? unit : nullptr;
   s->cnvt_opt = opt;
   s->inv_width = digits_of(r->max, kind);
   if (cdp_gauge_valid(s->value) && !in_limits(s->value, r->min, r->max)) {
@@ -101,6 +103,10 @@ extern "C" void cdp_gauge_rdout_fmt_dflt(cdp_gauge_rdout_fmt* f) {
   *f = {};
   f->kind = RDOUT_KIND;
   f->cnvt_opt = RDOUT_OPT;
+}
+
+extern "C" const char* cdp_gauge_fmt_unit(const cdp_gauge_rdout_fmt* f) {
+  return f->no_unit ? cdp_gauge_no_unit : f->unit;
 }
 
 extern "C" void cdp_gauge_draw_txt(cdp_ctx* ctx, const cdp_gauge_txt* t) {

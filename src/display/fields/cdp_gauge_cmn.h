@@ -27,6 +27,11 @@ void cdp_gauge_rdout_fmt_dflt(cdp_gauge_rdout_fmt* f);
 
 // A text record snapped to whole pixels; an empty one draws nothing.
 void cdp_gauge_draw_txt(cdp_ctx* ctx, const cdp_gauge_txt* t);
+// The unit text of a readout whose page names its unit itself: the number alone, without the
+// unit's glyph (an empty unit text leaves the glyph of the kind's format).
+extern const char cdp_gauge_no_unit[];
+// The unit text a readout format gives its readouts: none at all, or its own (empty: the glyph).
+const char* cdp_gauge_fmt_unit(const cdp_gauge_rdout_fmt* f);
 // A readout through the value field: the kind's format, the unit text in place of the glyph, the
 // font from the size, as many underscores as the maximum has digits when invalid; a value outside
 // the limits (in either order) is invalid in the out-of-range colour without a box. The boxed

@@ -158,7 +158,7 @@ void draw_rdout(cdp_ctx* ctx, cdp_gauge_dial* g, uint32_t zone) {
   const uint8_t mode = rdout_mode(g);
   if (mode == 1 || !valid_ptr(g->rdout.value)) return;
   cdp_gauge_zone_clrs_a(zone, &g->rdout.txt_clr, &g->rdout.box_clr, mode, g->zone.in_zone_ms);
-  cdp_gauge_draw_rdout(ctx, &g->rdout, g->rdout_fmt.kind, g->rdout_fmt.unit, g->rdout_fmt.cnvt_opt);
+  cdp_gauge_draw_rdout(ctx, &g->rdout, g->rdout_fmt.kind, cdp_gauge_fmt_unit(&g->rdout_fmt), g->rdout_fmt.cnvt_opt);
 }
 
 void draw_lbls(cdp_ctx* ctx, cdp_gauge_dial* g, bool valid, uint32_t zone) {

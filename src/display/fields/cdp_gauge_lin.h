@@ -74,7 +74,7 @@ struct cdp_gauge_rdout_fmt {
   uint16_t kind;
   char unit[8];
   uint8_t cnvt_opt;
-  uint8_t rsvd;
+  uint8_t no_unit;   // 1: the number alone, where the gauge's title names its unit
 };
 static_assert(sizeof(cdp_gauge_rdout_fmt) == 12);
 

@@ -104,7 +104,7 @@ void draw_rdouts(cdp_ctx* ctx, cdp_gauge_lin* g) {
     cdp_gauge_zone_st z = g->zones[i];
     const uint32_t zone = cdp_gauge_get_zone(*r.value, g->rngs, CDP_GAUGE_SCALE_PTS, &z);
     cdp_gauge_zone_clrs_a(zone, &r.txt_clr, &r.box_clr, rdout_mode(g), z.in_zone_ms);
-    cdp_gauge_draw_rdout(ctx, &r, g->rdout_fmt.kind, g->rdout_fmt.unit, g->rdout_fmt.cnvt_opt);
+    cdp_gauge_draw_rdout(ctx, &r, g->rdout_fmt.kind, cdp_gauge_fmt_unit(&g->rdout_fmt), g->rdout_fmt.cnvt_opt);
   }
 }
 

@@ -115,7 +115,7 @@ void draw_sel_rdout(cdp_ctx* ctx, cdp_gauge_multi* g) {
   cdp_gauge_rdout_rec& r = g->rdouts[s];
   if (valid_ptr(r.value)) {
     cdp_gauge_zone_clrs_a(zone_of(g, s), &r.txt_clr, &r.box_clr, g->rdout_clr_mode, g->zones[s].in_zone_ms);
-    cdp_gauge_draw_rdout(ctx, &r, g->rdout_fmt.kind, g->rdout_fmt.unit, g->rdout_fmt.cnvt_opt);
+    cdp_gauge_draw_rdout(ctx, &r, g->rdout_fmt.kind, cdp_gauge_fmt_unit(&g->rdout_fmt), g->rdout_fmt.cnvt_opt);
   } else if (r.value && g->hide_bars) {
     cdp_gauge_draw_fail_box(&r);
   }

@@ -34,9 +34,9 @@ void draw_bar_lbls(cdp_ctx* ctx, cdp_gauge_scl* g, bool full) {
     const uint32_t zone = cdp_gauge_get_zone(*r.value, b.rngs, CDP_GAUGE_SCALE_PTS, &b.zones[i]);
     cdp_gauge_zone_clrs_a(zone, &r.txt_clr, &r.box_clr, g->hide_lbls, b.zones[i].in_zone_ms);
     if (i == b.sel)
-      cdp_gauge_draw_rdout_boxed(ctx, &r, b.rdout_fmt.kind, b.rdout_fmt.unit, b.rdout_fmt.cnvt_opt);
+      cdp_gauge_draw_rdout_boxed(ctx, &r, b.rdout_fmt.kind, cdp_gauge_fmt_unit(&b.rdout_fmt), b.rdout_fmt.cnvt_opt);
     else
-      cdp_gauge_draw_rdout(ctx, &r, b.rdout_fmt.kind, b.rdout_fmt.unit, b.rdout_fmt.cnvt_opt);
+      cdp_gauge_draw_rdout(ctx, &r, b.rdout_fmt.kind, cdp_gauge_fmt_unit(&b.rdout_fmt), b.rdout_fmt.cnvt_opt);
     if (full) {
       const float cx = 0.5f * (ctx->fld_extent[0] + ctx->fld_extent[2]);
       gdi_draw_line(cx, b.bars[i].y, cx, ctx->fld_extent[3], 3.0f, WHITE);

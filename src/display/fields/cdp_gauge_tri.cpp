@@ -95,7 +95,7 @@ extern "C" uint32_t cdp_fld_box_gauge_evnt(cdp_ctx* ctx, const void*, const uint
     cdp_gauge_rdout_rec& r = g->rdouts[i];
     if (valid_src(g->src[i])) {
       cdp_gauge_zone_clrs_a(zone[i], &r.txt_clr, &r.box_clr, g->rdout_clr_mode, g->zones[i].in_zone_ms);
-      cdp_gauge_draw_rdout(ctx, &r, g->rdout_fmt.kind, g->rdout_fmt.unit, g->rdout_fmt.cnvt_opt);
+      cdp_gauge_draw_rdout(ctx, &r, g->rdout_fmt.kind, cdp_gauge_fmt_unit(&g->rdout_fmt), g->rdout_fmt.cnvt_opt);
     } else if (g->rdout_clr_mode != 1) {
       cdp_gauge_draw_fail_box(&r);
     }

@@ -41,5 +41,5 @@ extern "C" void cdp_gauge_val_box_draw(cdp_ctx* ctx, const cdp_gauge_val_box* g,
   if (!ctx || !g || !msg || !cdp_gauge_draws_on(msg, false)) return;
   gdi_draw_rect_outline(g->x, g->y, g->w, g->h, FRAME_W, WHITE);
   draw_label(g);
-  cdp_gauge_draw_rdout(ctx, &shown_ndl(g), g->rdout_fmt.kind, g->rdout_fmt.unit, g->rdout_fmt.cnvt_opt);
+  cdp_gauge_draw_rdout(ctx, &shown_ndl(g), g->rdout_fmt.kind, cdp_gauge_fmt_unit(&g->rdout_fmt), g->rdout_fmt.cnvt_opt);
 }

@@ -271,7 +271,7 @@ void full_static(cdp_sr2x_data* d) {
   gdi_draw_titled_frame("Electrical", 692, 226, 320, 172);
   gdi_draw_titled_frame("Fuel Calculation", 692, 413, 320, 172);
   gdi_draw_titled_frame("Air Data", 692, 600, 320, 76);
-  text_at(d->ft_x, 632, "FT", 15, 4, 0, 1);
+  if (d->ft_shown) text_at(d->ft_x, 632, "FT", 15, 4, 0, 1);
   text_at(880, 666, "(", 15, 4, 0, 1);
   text_at(983, 666, ")", 15, 4, 0, 1);
   text_at(728, 254, "Current (A)", 15, 4, 0, 1);
@@ -484,7 +484,7 @@ void run_entry(cdp_ctx* ctx, cdp_sr2x_data* d, const cdp_sr2x_entry& e) {
   if (e.kind == CDP_SR2X_K_TEMP) run_temp(ctx, *static_cast<const cdp_sr2x_temp*>(e.gauge));
   if (e.kind == CDP_SR2X_K_VALUE) {
     const auto* v = static_cast<const cdp_sr2x_value*>(e.gauge);
-    cdp_gauge_draw_rdout(ctx, &v->rdout, v->kind, v->unit, 1);
+    cdp_gauge_draw_rdout(ctx, &v->rdout, v->kind, v->bare ? cdp_gauge_no_unit : v->unit, 1);
   }
   (void)d;
 }

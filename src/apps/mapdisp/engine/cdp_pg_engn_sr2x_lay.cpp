@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cdp_cnvt.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_engn_lay.h"
 #include "cdp_gauge_engn.h"
@@ -273,13 +274,128 @@ void clear_fuel_labels(cdp_ctx* ctx, cdp_sr2x_data* d) {
   t.tvals[0].x += move;
 }
 
+// The density altitude in feet is its number alone, the page's "FT" after it naming the unit;
+// in any other unit it shows that unit's own glyph and the "FT" is left out, so that one unit
+// text stands after the number and it is the number's own.
+void set_da_unit(cdp_sr2x_data* d) {
+  uint8_t unit = CDP_UNIT_NONE;
+  cdp_cnvt_to_dspl(0.0f, d->da.kind, 1, &unit);
+  d->ft_shown = unit == CDP_UNIT_FT;
+  d->da.bare = d->ft_shown;
+}
+
 // The density altitude right of its label, and the "FT" after it by as much.
 void clear_da_label(cdp_ctx* ctx, cdp_sr2x_data* d) {
   const cdp_sr2x_text& l = d->texts[2];
   const float label = cdp_engn_text_right(TXT_get_string(l.txt_id), l.x, l.y, l.height, 0, 1);
-  const float move = cdp_engn_clearance(label, rdout_left(ctx, d->da.rdout, d->da.kind, d->da.unit));
+  const char* unit = d->da.bare ? cdp_gauge_no_unit : d->da.unit;
+  const float move = cdp_engn_clearance(label, rdout_left(ctx, d->da.rdout, d->da.kind, unit));
   d->da.rdout.x = DA_X + move;
   d->ft_x = FT_X + move;
+}
+
+constexpr float LARGEST_TEXT = 15, SMALLEST_TEXT = 9;
+
+struct text_box {
+  float x0, y0, x1, y1;
+};
+
+bool apart(const text_box& a, const text_box& b, float gap) {
+  return a.x1 + gap <= b.x0 || b.x1 + gap <= a.x0 || a.y1 + gap <= b.y0 || b.y1 + gap <= a.y0;
+}
+
+// The box a gauge's readout takes showing its least or its largest value: the readouts of these
+// gauges are drawn only while their value is valid (an invalid one crosses out the gauge).
+text_box rdout_box(cdp_ctx* ctx, const cdp_gauge_rdout_rec& r, const cdp_gauge_rdout_fmt& f) {
+  text_box b = {r.x, r.y, r.x, r.y};
+  for (float v : {r.min, r.max}) {
+    int16_t m[4];
+    if (!cdp_gauge_measure_rdout(ctx, &r, f.kind, cdp_gauge_fmt_unit(&f), f.cnvt_opt, v, m)) continue;
+    b = {std::min(b.x0, float(m[0])), std::min(b.y0, float(m[1])), std::max(b.x1, float(m[2])),
+         std::max(b.y1, float(m[3]))};
+  }
+  return b;
+}
+
+text_box label_box(const cdp_gauge_txt& t) {
+  const gdi_text_plc plc = {t.x, t.y, gdi_get_fnt_for_hght(t.size), t.size, 0, 0, t.fx, t.fy, 0};
+  gdi_text_lay lay{};
+  gdi_text_place(t.text, &plc, &lay, true);
+  return {lay.box_x, lay.box_y, lay.box_x + lay.box_w, lay.box_y + lay.box_h};
+}
+
+// The leader lines from the bars up to their labels are 3 pixels wide; a label keeps 3 pixels'
+// gap to the next one.
+constexpr float LEADER_W = 3, LEADER_GAP = 3;
+
+// The cylinder labels stand in two rows, each centred over its bar, and the leader lines of the
+// other row's labels pass between them: the labels show their numbers alone (the title names the
+// unit) at the largest text size at which each one's widest text keeps clear of its neighbours'
+// lines.
+void fit_bar_labels(cdp_ctx* ctx, cdp_gauge_scl& g) {
+  cdp_gauge_multi& b = g.bars;
+  b.rdout_fmt.no_unit = 1;
+  const float pitch = b.nums[1].x - b.nums[0].x;
+  for (float size = LARGEST_TEXT; size >= SMALLEST_TEXT; --size) {
+    bool clear = true;
+    for (cdp_gauge_rdout_rec& r : b.rdouts) {
+      r.size = size;
+      const text_box t = rdout_box(ctx, r, b.rdout_fmt);
+      clear = clear && std::max(r.x - t.x0, t.x1 - r.x) + LEADER_W / 2 + LEADER_GAP <= pitch;
+    }
+    if (clear) return;
+  }
+}
+
+// The oil dial's two halves share one dial: the temperature's title and readout stand left of
+// its centre line and the pressure's right of it, each readout its number alone (the titles name
+// the units) at the largest size (from its own) at which it stays within the dial's circle and
+// clear of the scale labels of both halves.
+void split_oil_texts(cdp_ctx* ctx, cdp_gauge_dial& temp, cdp_gauge_dial& pres) {
+  const float cx = temp.main.cx, cy = temp.main.cy, radius = temp.main.r, half_gap = CDP_ENGN_TEXT_GAP / 2;
+  for (cdp_gauge_dial* g : {&temp, &pres}) {
+    const bool left = g == &temp;
+    const float x = left ? cx - half_gap : cx + half_gap, fx = left ? 1.0f : 0.0f;
+    for (cdp_gauge_txt& t : g->lbls) t.x = x, t.fx = fx;
+    cdp_gauge_rdout_rec& r = g->rdout;
+    g->rdout_fmt.no_unit = 1;
+    r.x = x, r.fx = fx;
+    for (float size = r.size; size >= SMALLEST_TEXT; --size) {
+      r.size = size;
+      const text_box b = rdout_box(ctx, r, g->rdout_fmt);
+      const float out = std::max(cx - b.x0, b.x1 - cx), down = b.y1 - cy;
+      bool clear = out * out + down * down <= radius * radius;
+      for (const cdp_gauge_dial* s : {&temp, &pres})
+        for (const cdp_gauge_mark& m : s->marks)
+          clear = clear && (!m.lbl.text[0] || apart(b, label_box(m.lbl), CDP_ENGN_TEXT_GAP));
+      if (clear) break;
+    }
+  }
+}
+
+// The electrical bars' readouts under their bars, centred, their numbers alone (the headings
+// name the units), at the largest text size at which neighbours keep clear of each other and all
+// stay within the Electrical frame.
+constexpr float ELEC_LEFT = 692, ELEC_RIGHT = 692 + 320;
+
+void place_bar_readouts(cdp_ctx* ctx, cdp_sr2x_data* d) {
+  for (cdp_gauge_lin& g : d->bar) {
+    cdp_gauge_rdout_rec& r = g.rdouts[0];
+    r.x = g.x + g.w / 2, r.y = g.y + g.h + 3, r.fx = 0.5f, r.fy = 0.0f;
+    g.rdout_fmt.no_unit = 1;
+  }
+  for (float size = LARGEST_TEXT; size >= SMALLEST_TEXT; --size) {
+    float prev_right = ELEC_LEFT;
+    bool clear = true;
+    for (cdp_gauge_lin& g : d->bar) {
+      cdp_gauge_rdout_rec& r = g.rdouts[0];
+      r.size = size;
+      const text_box b = rdout_box(ctx, r, g.rdout_fmt);
+      clear = clear && b.x0 >= prev_right + CDP_ENGN_TEXT_GAP;
+      prev_right = b.x1;
+    }
+    if (clear && prev_right + CDP_ENGN_TEXT_GAP <= ELEC_RIGHT) return;
+  }
 }
 
 // ---- the full page ----
@@ -292,6 +408,7 @@ void full_page(cdp_ctx* ctx, cdp_sr2x_data* d) {
   inset_dial(d, d->dial[2], "% Power", 2, CDP_SR2X_I_PCT, U_PCT, 4, 15, 188, 1);
   inset_dial(d, d->dial[3], "FFlow GPH", 3, CDP_SR2X_I_FF, U_FF, 625, 15, 188, 1);
   oil_dials(d);
+  split_oil_texts(ctx, d->dial[4].dial, d->dial[5].dial);
   for (auto& g : d->dial) add(l, CDP_SR2X_K_INSET, &g);
   d->texts[0] = {917, 50, 3010, 12, 2, 0};
   d->texts[1] = {457, 656, 1006, 15, 4, 0};
@@ -303,6 +420,7 @@ void full_page(cdp_ctx* ctx, cdp_sr2x_data* d) {
   add(l, CDP_SR2X_K_INSET, &d->oxy, CDP_SR2X_F_OXY);
   const rec cht = record(6), tit = record(7), egt = record(8);
   column(d->cht, "CHT \x91" "F", cht, src_of(d, CDP_SR2X_I_CHT1, cht), 6, U_TEMP, 65, 291, 175, 175, 0.8f, true);
+  fit_bar_labels(ctx, d->cht);
   add(l, CDP_SR2X_K_SCALE, &d->cht);
   cdp_gauge_bar_init_dual(&d->tit, "TIT \x91" "F", &tit.scale, 270, 291, 87, 175);
   d->tit.rdout_fmt.kind = U_EGT;
@@ -316,6 +434,7 @@ void full_page(cdp_ctx* ctx, cdp_sr2x_data* d) {
   }
   add(l, CDP_SR2X_K_BAR, &d->tit, CDP_SR2X_F_TIT);
   column(d->egt, "EGT \x91" "F", egt, src_of(d, CDP_SR2X_I_EGT1, egt), 6, U_EGT, 417, 291, 175, 175, 0.8f, true);
+  fit_bar_labels(ctx, d->egt);
   add(l, CDP_SR2X_K_SCALE, &d->egt);
   const rec peak = record(9);
   value_box(d->peak, "\x05 PEAK", peak, src_of(d, CDP_SR2X_I_PEAK, peak), U_EGT, "", 607, 378, 42, 20);
@@ -338,6 +457,7 @@ void full_page(cdp_ctx* ctx, cdp_sr2x_data* d) {
   lin_marks(d->bar[3], ESS_MARKS, nullptr, 4, 1, 2);
   lin_marks(d->bar[4], MAIN_MARKS, nullptr, 3, 1, 1);
   lin_marks(d->bar[5], MAIN_MARKS, nullptr, 3, 1, 1);
+  place_bar_readouts(ctx, d);
   const rec dest = record(17), used = record(13), rem = record(19), r14 = record(14);
   value_box(d->fuel[0], "Dest", dest, src_of(d, CDP_SR2X_I_DEST, dest), U_DEST, "Gal", 752, 439, 128, 20);
   value_box(d->fuel[1], "Used", used, used.valid ? &d->raw_src[0] : INVALID_SRC, U_FUEL, "Gal", 752, 465, 128, 20);
@@ -356,6 +476,7 @@ void full_page(cdp_ctx* ctx, cdp_sr2x_data* d) {
   d->da.rdout.size = 15, d->da.rdout.min = -99999, d->da.rdout.max = 99999;
   d->da.rdout.value = &d->items[CDP_SR2X_I_DA].shown;
   d->da.kind = 21;
+  set_da_unit(d);
   clear_da_label(ctx, d);
   add(l, CDP_SR2X_K_VALUE, &d->da);
   d->texts[3] = {722, 666, 2991, 15, 4, 1};

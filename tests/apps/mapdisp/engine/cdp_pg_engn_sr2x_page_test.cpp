@@ -44,6 +44,7 @@ constexpr uint32_t TEST_TICK_MS = 5;
 constexpr size_t GAUGE0_AT = 3820, READOUT0_AT = 6392, TICK0_AT = 7116;
 constexpr uint16_t NO_PKT = 1151;   // the item of no packet
 constexpr uint8_t SR22 = 3, SR22T = 35, SR22F = 36, SR20 = 37;
+constexpr uint32_t ALT_UNIT_FTR = 57;   // the airframe's altitude unit
 
 // The airframe configuration with every gauge, readout and tick record the family reads.
 struct cache_image {
@@ -397,6 +398,7 @@ TEST_F(Sr2xPage, AGaugeWhoseRecordIsMissingOrUndrawableShowsItselfInvalid) {
 
 TEST_F(Sr2xPage, NoTextOfTheFuelCalculationBoxOrTheDensityAltitudeCoversAnother) {
   et::wide_fonts();
+  kf::ftr_set(ALT_UNIT_FTR, CDP_UNIT_FT);   // altitudes in feet, as the page's "FT" names them
   for (uint8_t id : {SR22, SR22T, SR22F, SR20}) {
     SCOPED_TRACE(int(id));
     start(CDP_ENGN_MFD_TASK, id);
@@ -414,6 +416,32 @@ TEST_F(Sr2xPage, NoTextOfTheFuelCalculationBoxOrTheDensityAltitudeCoversAnother)
     for (const cdp_gauge_tri& b : d()->fuel) EXPECT_EQ(b.rdouts[0].x, right);
     EXPECT_EQ(d()->time_rem.tvals[0].x, right);
     EXPECT_EQ(d()->ft_x - d()->da.rdout.x, 927 - 917) << "\"FT\" follows the value as far as it moved";
+  }
+}
+
+// One unit text follows the density altitude, the one of its number: in feet the number alone
+// and the page's "FT"; in any other unit the number with that unit's own glyph and no "FT".
+TEST_F(Sr2xPage, TheDensityAltitudeIsFollowedByTheUnitOfItsNumberOnly) {
+  constexpr float ALT_M = 914.4f;   // 3000 ft
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{62, 4}, {70, 4}, {72, 4}}), nullptr);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 62, kf::f32_bytes(ALT_M), 1);
+  const struct {
+    uint8_t unit;
+    const char* shown;
+    bool ft;
+  } cases[] = {
+      {CDP_UNIT_FT, "3000", true},
+      {CDP_UNIT_M, "914\x87", false},
+      {0, "914\x87", false},   // left unset: metres with their glyph
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.unit));
+    kf::ftr_set(ALT_UNIT_FTR, c.unit);
+    start(CDP_ENGN_MFD_TASK, SR22);
+    draw();
+    EXPECT_TRUE(drew(c.shown));
+    EXPECT_EQ(drew("FT"), c.ft);
+    EXPECT_FALSE(drew("3000\x80")) << "feet never carry their own glyph before the page's \"FT\"";
   }
 }
 

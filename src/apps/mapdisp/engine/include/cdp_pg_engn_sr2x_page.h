@@ -53,6 +53,7 @@ struct cdp_sr2x_value {
   cdp_gauge_rdout_rec rdout;
   uint16_t kind;
   char unit[8];
+  uint8_t bare;    // the number alone: a static text of the page names its unit
 };
 struct cdp_sr2x_temp {
   float x, y, w, h;
@@ -103,6 +104,7 @@ struct cdp_sr2x_data {
   cdp_sr2x_text texts[6];          // Oil, COWL FLAP, Density Alt, OAT, ISA, Eng Hrs
   cdp_sr2x_value da, hours;
   float ft_x;                      // the static "FT" after the density altitude
+  uint8_t ft_shown;                // the density altitude is in feet: "FT" names its unit
   cdp_sr2x_temp temps[3];
   // The strip's ENGINE and SYSTEM views and its EGT groups.
   cdp_gauge_dial s_pwr, y_pwr;
