@@ -8,7 +8,8 @@ Usage: ./run.sh [simhost arguments]
 
 Installs what is missing (apt-get), builds the trainer in build-run/ (apart from the tests'
 builds) and starts simhost in build-run/demo/, on the demo unit. Its nonvolatile memory
-(build-run/demo/nonvol/) and its settings (build-run/demo/config/) are kept between runs.
+(build-run/demo/nonvol/) and its settings (build-run/demo/config/) are kept between runs; an
+airframe folder whose demo unit has changed since it was put there is replaced by the new unit.
 
 simhost arguments (all of them together are the command line that simhost reads):
   -pfd         the primary flight display's window: small, at the left of the screen, with
@@ -38,8 +39,9 @@ tools/install-deps.sh
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TESTS=OFF -DORL_BENCH=OFF >/dev/null
 # The trainer runs in its own working directory: its nonvolatile memory ("nonvol/") and its
 # settings profile live there and survive between runs. Each demo airframe's configured unit
-# goes into "nonvol/<airframe>" only when that folder is not there yet, so stored data is never
-# replaced.
+# goes into "nonvol/<airframe>" when that folder is not there yet or was made from an older
+# version of that unit (its stored data goes with it); a folder of the current unit keeps its
+# stored data, and folders of other names are never touched.
 ninja -C build-run simhost satplan demo_datacard demo_waves demo_unit
 mkdir -p build-run/demo
 cd build-run/demo

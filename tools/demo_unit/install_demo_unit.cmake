@@ -1,14 +1,31 @@
-# Puts a made demo unit (UNIT: the made directory, whose one folder holds the unit's files) into
-# the demo directory's nonvolatile base directory NONVOL as the airframe folder NAME, when
-# NONVOL holds no folder of that name yet: the stored data of a folder a trainer has run on is
-# never replaced, and the other folders there are left as they are.
+# Puts a made demo unit (UNIT: the made directory, whose one folder holds the unit's files and
+# whose file "version" names what it was made from) into the demo directory's nonvolatile base
+# directory NONVOL as the airframe folder NAME. A folder of that name made from the same version
+# keeps its stored data; one made from another version, or installed before folders carried their
+# version, is replaced by the new unit, as its configuration no longer is the one shipped. The
+# other folders there are left as they are.
 # Usage: cmake -DUNIT=<made directory> -DNONVOL=<demo directory>/nonvol -DNAME=<folder> -P install_demo_unit.cmake
 if(NOT NAME OR NOT UNIT OR NOT NONVOL)
   message(FATAL_ERROR "install_demo_unit: UNIT, NONVOL and NAME are needed")
 endif()
-if(EXISTS "${NONVOL}/${NAME}")
-  message(STATUS "Keeping the stored data in ${NONVOL}/${NAME}")
-  return()
+set(folder "${NONVOL}/${NAME}")
+# The version an installed folder was made from, kept inside it.
+set(version_file "${folder}/demo_unit.version")
+set(made_version "")
+if(EXISTS "${UNIT}/version")
+  file(READ "${UNIT}/version" made_version)
+  string(STRIP "${made_version}" made_version)
+endif()
+if(EXISTS "${folder}")
+  set(kept_version "")
+  if(EXISTS "${version_file}")
+    file(READ "${version_file}" kept_version)
+    string(STRIP "${kept_version}" kept_version)
+  endif()
+  if(kept_version STREQUAL made_version OR made_version STREQUAL "")
+    message(STATUS "Keeping the stored data in ${folder}")
+    return()
+  endif()
 endif()
 file(GLOB made LIST_DIRECTORIES true "${UNIT}/*")
 set(folders)
@@ -21,6 +38,13 @@ list(LENGTH folders count)
 if(NOT count EQUAL 1)
   message(FATAL_ERROR "install_demo_unit: ${UNIT} holds ${count} folders, not the one of a made unit")
 endif()
-file(MAKE_DIRECTORY "${NONVOL}/${NAME}")
-file(COPY "${folders}/" DESTINATION "${NONVOL}/${NAME}")
+if(EXISTS "${folder}")
+  message(STATUS "Replacing ${folder}, made from an older demo unit, and its stored data")
+  file(REMOVE_RECURSE "${folder}")
+endif()
+file(MAKE_DIRECTORY "${folder}")
+file(COPY "${folders}/" DESTINATION "${folder}")
+if(NOT made_version STREQUAL "")
+  file(WRITE "${version_file}" "${made_version}\n")
+endif()
 message(STATUS "Demo unit ${NAME} configured in ${NONVOL}")
