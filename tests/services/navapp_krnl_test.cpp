@@ -147,6 +147,21 @@ TEST_F(NavOnKernel, SetupRequestsReachTheRegionAndTheRegistry) {
   EXPECT_EQ(5u, TSK_pvg_proc_status(18));
 }
 
+// A unit whose profile has never kept the setup bytes: the profile store's default {0, 0} (the
+// heading reference of the first choice and the automatic scale) is what the region shows.
+TEST_F(NavOnKernel, UnsetSetupBytesAreTheProfilesDefault) {
+  ASSERT_EQ(run(1), 0);
+  ASSERT_TRUE(runs_within(18, 3000));
+  ASSERT_EQ(run(3), 0);
+  ASSERT_EQ(HDR + NAV_INTF_SIZE, g_rgn[0].size());
+  EXPECT_EQ(0, nav()[NAV_OFS_SETUP]);
+  EXPECT_EQ(0, nav()[NAV_OFS_SCL_SEL]);
+  g_setup[0] = g_setup[1] = 0xAA;
+  EXPECT_EQ(run(6), 0);
+  EXPECT_EQ(0, g_setup[0]);
+  EXPECT_EQ(0, g_setup[1]);
+}
+
 // ---- the position from the receivers through I/O processes B and C ----
 
 constexpr uint32_t D_PROC = 12, D_TASK = 28, IOHUB_C_TASK = 27;
