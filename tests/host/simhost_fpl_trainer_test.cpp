@@ -7,7 +7,8 @@
 // pictures). The route, waypoint and scheduled-message requests of the pages, sent through their
 // clients by that process, are each answered on the kernel. The database manager runs: the console has no idle line of its process. The
 // Integriplan Program command then writes the route file "Predict.dat" of route 0's two airports
-// beside a stand-in prediction tool.
+// beside a stand-in prediction tool. Route 0 kept in the catalog, cleared and copied back is flown
+// from its first leg within 2 s.
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
@@ -160,9 +161,58 @@ constexpr uint32_t GPS_RENEWALS = 2400, GPS_RENEW_MS = 1000;
 std::atomic<bool> g_gps{false};
 std::atomic<bool> g_gps_fixed{false};
 
-void renew_gps() {
+// The stored route's activation, once the test asks for it: route 0 kept in the catalog as route
+// 1 and cleared, until the navigation task flies no route (10 s of the kernel's clock at most);
+// then route 1 copied to route 0 through the user database's client, and the kernel's
+// milliseconds from that request until the navigation region reads route 0's first leg active
+// (looked at every 50 ms, 10 s at most). The route state, active leg, leg count and active
+// waypoint last read.
+constexpr uint8_t STORED = 1;
+constexpr uint32_t NAV_LOOK_MS = 50, NAV_LOOKS = 200;
+enum : uint32_t { COPY_STORE, COPY_CLEAR, COPY_BACK, COPY_STEPS };
+std::atomic<bool> g_copy{false};
+std::atomic<bool> g_copy_done{false};
+std::atomic<bool> g_copy_cleared{false};
+std::atomic<uint32_t> g_copy_answer[COPY_STEPS];
+std::atomic<uint32_t> g_copy_ms{UINT32_MAX};
+std::atomic<uint32_t> g_nav_seen[4];
+std::atomic<uint32_t> g_xdm2{0};
+
+// The navigation region's route looked at until it satisfies done (bounded); true when it did.
+template <class F>
+bool nav_route_becomes(F done) {
+  for (uint32_t i = 0; i < NAV_LOOKS; ++i) {
+    uint8_t state = 0xFF, leg = 0xFF, legs = 0xFF;
+    uint32_t to = 0;
+    fixture_nav_route(&state, &leg, &legs, &to);
+    g_nav_seen[0].store(state);
+    g_nav_seen[1].store(leg);
+    g_nav_seen[2].store(legs);
+    g_nav_seen[3].store(to);
+    if (done(state, leg, legs)) return true;
+    TSK_pvg_suspend(NAV_LOOK_MS);
+  }
+  return false;
+}
+
+void copy_stored_route() {
+  g_xdm2.store(fixture_apt_id("XDM2"));
+  g_copy_answer[COPY_STORE].store(fixture_rte_rqst(0x8001, 0, STORED, 0, 0x3FFFFu, 0, 0));
+  g_copy_answer[COPY_CLEAR].store(fixture_rte_rqst(0x8005, 0, 0, 0, 0x3FFFFu, 0, 0));
+  g_copy_cleared.store(nav_route_becomes([](uint8_t state, uint8_t, uint8_t) { return state == 0; }));
+  const uint32_t t0 = TSK_pvg_get_timer();
+  g_copy_answer[COPY_BACK].store(fixture_rte_rqst(0x8001, STORED, 0, 0, 0x3FFFFu, 0, 0));
+  if (nav_route_becomes([](uint8_t state, uint8_t leg, uint8_t legs) { return state == 1 && leg == 1 && legs == 2; }))
+    g_copy_ms.store(TSK_pvg_get_timer() - t0);
+  g_copy_done.store(true);
+}
+
+// The stand-ins' loop: the GPS renewed every second while asked for, the stored route's copy
+// made once when asked for.
+void serve_stand_ins() {
   for (uint32_t i = 0; i < GPS_RENEWALS; ++i) {
     if (g_gps.load() && fixture_posn_fix_3d(XDM1_LAT, XDM1_LON, GPS_ALT_M, GPS_TRK, GPS_GS_MPS)) g_gps_fixed.store(true);
+    if (g_copy.load() && !g_copy_done.load()) copy_stored_route();
     TSK_pvg_suspend(GPS_RENEW_MS);
   }
 }
@@ -188,7 +238,7 @@ void route_proc_main() {
   if (loaded) g_route_legs.store(route0_fixture_leg_cnt());
   g_route_written.store(r == 1 && loaded ? 1 : -1);
   if (loaded) run_rte_steps();
-  renew_gps();
+  serve_stand_ins();
   for (;;) {
     uint32_t bits = 0;
     TSK_pvg_wait_evnt(&bits);
@@ -362,6 +412,51 @@ TEST(FplTrainer, TheStatusBoxShowsTheActiveLegFromAFixAtItsStart) {
   ASSERT_FALSE(c.bytes.empty());
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_status_box", STATUS_BOX.w, STATUS_BOX.h,
                            c.rgba(STATUS_BOX));
+
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("route request not answered"), std::string::npos) << err;
+}
+
+// The same unit: route 0 kept in the catalog and cleared, so that the navigation task flies no
+// route, then the stored route copied back to route 0 through the user database's client (the
+// flight-plan catalog's ACTIVATE): within 2 s of the kernel's clock the navigation region reads
+// its first leg, XDM1 to XDM2, active.
+TEST(FplTrainer, AStoredRouteCopiedToRoute0HasItsFirstLegActiveWithinTwoSeconds) {
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
+  const std::error_code card_ec = mfd1_with_the_demo_card();
+  ASSERT_FALSE(card_ec) << card_ec.message();
+  g_route_written.store(0);
+  g_steps_done.store(false);
+  g_gps.store(false);
+  g_copy.store(false);
+  g_copy_done.store(false);
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
+  ASSERT_TRUE(power_up(w));
+  ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) == RUNNING; }, START_MS));
+  ASSERT_TRUE(host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; },
+                                        host_test::PWRP_END_BOUND_MS));
+  ASSERT_TRUE(poll_until([] { return g_route_written.load() != 0; }, START_MS));
+  ASSERT_EQ(g_route_written.load(), 1) << "route 0 was not written or not reloaded: " << g_reload_answer.load();
+  ASSERT_TRUE(poll_until([] { return g_steps_done.load(); }, START_MS));
+
+  g_copy.store(true);
+  // Bounded by the process's own looks (20 s of the kernel's clock at most, a second to start).
+  ASSERT_TRUE(poll_until([] { return g_copy_done.load(); }, START_MS)) << "the copy was not made";
+  const char* const steps[COPY_STEPS] = {"route 0 kept as route 1", "route 0 cleared", "route 1 copied to route 0"};
+  for (uint32_t i = 0; i < COPY_STEPS; ++i) EXPECT_EQ(g_copy_answer[i].load(), 0u) << steps[i];
+  EXPECT_TRUE(g_copy_cleared.load()) << "the cleared route 0 was still flown";
+  const uint32_t ms = g_copy_ms.load();
+  EXPECT_LE(ms, 2000u) << "route state " << g_nav_seen[0].load() << ", active leg " << g_nav_seen[1].load() << " of "
+                       << g_nav_seen[2].load() << (ms == UINT32_MAX ? " after 10 s" : "");
+  EXPECT_EQ(g_nav_seen[3].load(), g_xdm2.load()) << "the active waypoint is not XDM2";
 
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);

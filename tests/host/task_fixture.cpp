@@ -2,7 +2,8 @@
 // identifiers, built with the database manager's own route record code and written into the
 // route's registry tag, registry tags written and read, and the stand-ins of units the trainer
 // does not have: the data-link receiver's weather region and a GPS receiver's states of a fix,
-// at rest or in motion, sent to the position task. Linked as a task library links that code and the client library: its copies stay its
+// at rest or in motion, sent to the position task; the navigation region's route as its clients
+// read it. Linked as a task library links that code and the client library: its copies stay its
 // own.
 #include "task_fixture.h"
 
@@ -20,6 +21,7 @@
 #include "iop_gps_state.h"
 #include "iop_wyk12_intf.h"
 #include "mdb_intf.h"
+#include "nav_intf.h"
 #include "pvt_intf.h"
 #include "reg_usr.h"
 #include "rte_intf.h"
@@ -123,6 +125,16 @@ uint32_t fixture_rte_rqst(uint16_t code, uint8_t route, uint8_t a, uint8_t b, ui
 }
 
 uint32_t fixture_rte_leg_cnt(uint8_t r) { return udb_intf_get_rte_leg_cnt(r); }
+
+void fixture_nav_route(uint8_t* state, uint8_t* leg, uint8_t* legs, uint32_t* to_wpt) {
+  if (!state || !leg || !legs || !to_wpt) return;
+  NAV_state_type st;
+  NAV_get_state(&st);
+  *state = st.rte_state;
+  *leg = st.actv_leg;
+  *legs = st.leg_cnt;
+  *to_wpt = st.to_wpt;
+}
 
 void fixture_wpt_schd_rqsts(uint32_t* out) {
   if (!out) return;

@@ -28,6 +28,10 @@ __attribute__((visibility("default"))) uint32_t fixture_rte_rqst(uint16_t code, 
                                                                  uint32_t id, uint8_t k1, uint8_t k2);
 // Route r's leg count as the user database's clients read it.
 __attribute__((visibility("default"))) uint32_t fixture_rte_leg_cnt(uint8_t r);
+// The navigation region's route state (0 none, 1 route), active leg (255 none), leg count and
+// active waypoint as its clients read them (NAV_get_state).
+__attribute__((visibility("default"))) void fixture_nav_route(uint8_t* state, uint8_t* leg, uint8_t* legs,
+                                                              uint32_t* to_wpt);
 // The waypoint and scheduled-message requests of the pages through their clients, each answered
 // by the database manager; out[12]: creating "TRNR1" at 39 N 95 W (status), its position read
 // back within 1e-8 rad (1), creating it again (status) with no id from the client (1), a comment (status), the
