@@ -1338,6 +1338,59 @@ TEST_F(nav_rte_fx, PlanBecomesTheActiveRouteAndSequencesAtTheTurnsAnticipation) 
   EXPECT_EQ(NAV_LEG_NONE, n[NAV_OFS_ACTV_LEG]);
 }
 
+// The active-route copy that the clients take holds the plan's waypoints: their count, each
+// point's route waypoint and position, no offset distance (so no distance marker to draw), and
+// the time from here along the route (the distance to the active waypoint, then the lengths of
+// the legs after it) at the ground speed; none for a waypoint passed or below 1 m/s. Without a
+// plan, the empty copy.
+TEST_F(nav_rte_fx, ActiveRouteCopyHoldsThePlansWaypointsAndTheTimesToThem) {
+  route({WPT_A, WPT_B, WPT_C});
+  put_f32_at(x + NAV_EXT_LEGS + NAV_EXT_LEG_SIZE * 2, NAV_LEG_OFS_LEN, 20000.0f);   // B to C
+  static uint8_t rte[NAV_ACTV_RTE_SIZE];
+  const std::array<double, 2> wpts[3] = {WPT_A, WPT_B, WPT_C};
+  struct {
+    const char* where;
+    float gs;
+    uint8_t leg;
+    int32_t secs[3];
+  } const cases[] = {
+      {"at A", 80, 1, {-1, 286, 536}},              // 22853.68 m to B, 42853.68 m to C
+      {"1200 m before C", 80, 2, {-1, -1, 15}},
+      {"1200 m before C, slowly", 0.5f, 2, {-1, -1, -1}},
+  };
+  for (const auto& c : cases) {
+    if (c.leg == 1) at(WPT_A[0], WPT_A[1], 225, c.gs);
+    else before(WPT_B, WPT_C, 1200, 135, c.gs);
+    ASSERT_EQ(c.leg, n[NAV_OFS_ACTV_LEG]) << c.where;
+    nav_intf_get_actv_rte(rte);
+    const uint8_t* sync = rte + NAV_ACTV_RTE_HDR;
+    ASSERT_EQ(3, sync[8]) << c.where;
+    for (uint8_t i = 0; i < 3; ++i) {
+      const uint8_t* pt = sync + 116 + 72 * i;
+      EXPECT_EQ(i, pt[8]) << c.where << " point " << int(i);
+      EXPECT_EQ(0.0f, f32_at(pt, 60)) << c.where << " point " << int(i);
+      EXPECT_EQ(float(wpts[i][0] * D2R), f32_at(pt, 64)) << c.where << " point " << int(i);
+      EXPECT_EQ(float(wpts[i][1] * D2R), f32_at(pt, 68)) << c.where << " point " << int(i);
+      int32_t s;
+      memcpy(&s, pt + 32, 4);
+      EXPECT_EQ(c.secs[i], s) << c.where << " point " << int(i);
+    }
+    EXPECT_EQ(1, rte[4]) << "the header stays without a vertical path";
+    EXPECT_EQ(255, rte[8]);
+  }
+
+  route({WPT_A});
+  at(WPT_A[0], WPT_A[1], 225);
+  ASSERT_EQ(0, n[NAV_OFS_RTE_STATE]);
+  nav_intf_get_actv_rte(rte);
+  const uint8_t* sync = rte + NAV_ACTV_RTE_HDR;
+  EXPECT_EQ(0, sync[8]);
+  EXPECT_EQ(0.0f, f32_at(sync + 116, 64)) << "no point left from the plan";
+  int32_t s;
+  memcpy(&s, sync + 116 + 32, 4);
+  EXPECT_EQ(-1, s);
+}
+
 // The map task is told to draw its views again whenever what they show of the flown route
 // changes: the plan becoming active, its leg advancing, the plan dropped; a cycle that changes
 // none of it tells nothing. A map drawn before the plan became active would otherwise show it

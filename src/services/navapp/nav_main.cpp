@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "mth.h"
+#include "nav_actv_rte.h"
 #include "nav_alrt.h"
 #include "nav_hold_leg.h"
 #include "nav_intf_rqst.h"
@@ -557,6 +558,7 @@ extern "C" void nav_main_posn_updt(void) {
     }
     nav_wind_updt(d, posn && spd, gs, trk, now);
     nav_alrt_sts(d, to_go, gs, pilot_var(d), now);
+    nav_actv_rte_updt(d);
     tell_map(d);
   }
   if (nav_alrt_post()) {   // the parallel track is off: the next cycle flies the legs' own ends
