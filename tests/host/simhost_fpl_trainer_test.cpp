@@ -420,9 +420,8 @@ TEST(FplTrainer, TheStatusBoxShowsTheActiveLegFromAFixAtItsStart) {
 }
 
 // The same unit: route 0 kept in the catalog and cleared, so that the navigation task flies no
-// route, then the stored route copied back to route 0 through the user database's client (the
-// flight-plan catalog's ACTIVATE): within 2 s of the kernel's clock the navigation region reads
-// its first leg, XDM1 to XDM2, active.
+// route, then the stored route copied back to route 0 through the user database's client: within
+// 2 s of the kernel's clock the navigation region reads its first leg, XDM1 to XDM2, active.
 TEST(FplTrainer, AStoredRouteCopiedToRoute0HasItsFirstLegActiveWithinTwoSeconds) {
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
   ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
