@@ -4,9 +4,11 @@
 // and cylinder-head bars with two or more probes, else the one gauge, and in lean mode how far the
 // first peaked cylinder lies below its peak) and the system view with the fuel calculation. The
 // gauges of inputs the airframe does not have are left out at open and the others spread over the
-// strip's height.
+// strip's height: each entry of the lists is an indirect field over a descriptor that the open
+// copies from the entry's template into the page data with the place the layout gives it.
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -16,6 +18,7 @@
 #include "cdp_fld_num.h"
 #include "cdp_fld_struct.h"
 #include "cdp_fld_time.h"
+#include "cdp_fld_txt.h"
 #include "cdp_fld_utl.h"
 #include "cdp_pg_eis_da42_page.h"
 #include "cdp_pg_eis_da42l_page.h"
@@ -56,101 +59,135 @@ constexpr uint16_t TXT_NONE = 0x8000, TEMP_KIND = 0x100F;
 constexpr uint16_t TEXT_IDS[TIG_TXTS] = {3996, 1715, 3414, 4231, 1340, 3383, 4184, 2248};
 enum : uint32_t { T_SYSTEM, T_FUEL_CALC, T_REM, T_USED, T_ENDUR, T_RANGE, T_TTL, T_HRS };
 
-constexpr cdp_utl_gauge_desc gd(uint32_t type, uint32_t style, int16_t w, int16_t h, uint16_t fmt) {
-  return {type, style, w, h, static_cast<uint8_t>(fmt & 0xFF), static_cast<uint8_t>(fmt >> 8), 0};
+constexpr uint32_t at(int16_t x, int16_t y) {
+  return static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16 | static_cast<uint16_t>(x);
+}
+
+// A descriptor template: the field's descriptor and its default position word.
+#pragma pack(push, 1)
+template <class D>
+struct tmpl {
+  D desc;
+  uint32_t pos;
+};
+#pragma pack(pop)
+
+using gauge_tmpl = tmpl<cdp_utl_gauge_desc>;
+constexpr gauge_tmpl gd(uint32_t type, uint32_t style, int16_t w, int16_t h, uint16_t fmt, int16_t x = 10,
+                        int16_t y = 0) {
+  return {{type, style, w, h, static_cast<uint8_t>(fmt & 0xFF), static_cast<uint8_t>(fmt >> 8), 0}, at(x, y)};
 }
 constexpr uint32_t DIAL = CDP_GAUGE_DIAL, LIN = CDP_GAUGE_LIN, DGTL = CDP_GAUGE_DGTL;
 
-// Each gauge's descriptor and limits record.
+// Each gauge's descriptor template and limits record.
 struct gauge_row {
-  cdp_utl_gauge_desc desc;
+  gauge_tmpl t;
   uint32_t tag;
 };
 const gauge_row GAUGES[TIG_G_CNT] = {
-    {gd(DIAL, 0x1C48, 127, 127, 0x0106), TAG_MAP},     {gd(DIAL, 0x0C4C, 127, 127, 0x0006), TAG_TACH},
-    {gd(LIN, 0x0108, 127, 13, 0x0209), TAG_FF},        {gd(LIN, 0x0108, 127, 13, 0x0300), TAG_FP},
-    {gd(LIN, 0x0108, 127, 13, 0x0600), TAG_CHT},       {gd(LIN, 0x0108, 127, 13, 0x0700), TAG_OT},
-    {gd(LIN, 0x0108, 127, 13, 0x0800), TAG_OP},        {gd(LIN, 0x1588, 127, 13, 0x0900), TAG_ALT1_AMP},
-    {gd(LIN, 0x1188, 127, 13, 0x0C00), TAG_PBUS_VLT},  {gd(LIN, 0x1148, 127, 28, 0x0404), TAG_FQ_WING},
-    {gd(DGTL, 0x1808, 127, 13, 0x0209), TAG_FF},       {gd(DGTL, 0x1808, 127, 13, 0x0500), TAG_EGT},
-    {gd(LIN, 0x0108, 127, 13, 0x0500), TAG_EGT},       {gd(DGTL, 0x5808, 127, 8, 0x0500), TAG_EGT},
-    {gd(DGTL, 0x1808, 127, 13, 0x0600), TAG_CHT},      {gd(LIN, 0x0108, 127, 13, 0x0600), TAG_CHT},
-    {gd(DGTL, 0x1888, 127, 13, 0x0700), TAG_OT},       {gd(DGTL, 0x1888, 127, 13, 0x0800), TAG_OP},
-    {gd(DGTL, 0x1D88, 127, 13, 0x0900), TAG_ALT1_AMP}, {gd(DGTL, 0x1888, 127, 13, 0x0209), TAG_FF},
-    {gd(DGTL, 0x1888, 127, 13, 0x0300), TAG_FP},       {gd(DGTL, 0x1800, 127, 13, 0x1B00), TAG_CO},
+    {gd(DIAL, 0x1C48, 127, 127, 0x0106, 10, 7), TAG_MAP},     {gd(DIAL, 0x0C4C, 127, 127, 0x0006, 10, 132), TAG_TACH},
+    {gd(LIN, 0x0108, 127, 13, 0x0209, 10, 275), TAG_FF},      {gd(LIN, 0x0108, 127, 13, 0x0300, 10, 329), TAG_FP},
+    {gd(LIN, 0x0108, 127, 13, 0x0600, 10, 383), TAG_CHT},     {gd(LIN, 0x0108, 127, 13, 0x0700, 10, 437), TAG_OT},
+    {gd(LIN, 0x0108, 127, 13, 0x0800, 10, 491), TAG_OP},      {gd(LIN, 0x1588, 127, 13, 0x0900, 10, 545), TAG_ALT1_AMP},
+    {gd(LIN, 0x1188, 127, 13, 0x0C00, 10, 614), TAG_PBUS_VLT}, {gd(LIN, 0x1148, 127, 28, 0x0404, 10, 683), TAG_FQ_WING},
+    {gd(DGTL, 0x1808, 127, 13, 0x0209), TAG_FF},              {gd(DGTL, 0x1808, 127, 13, 0x0500), TAG_EGT},
+    {gd(LIN, 0x0108, 127, 13, 0x0500), TAG_EGT},              {gd(DGTL, 0x5808, 127, 8, 0x0500, 127), TAG_EGT},
+    {gd(DGTL, 0x1808, 127, 13, 0x0600), TAG_CHT},             {gd(LIN, 0x0108, 127, 13, 0x0600), TAG_CHT},
+    {gd(DGTL, 0x1888, 127, 13, 0x0700), TAG_OT},              {gd(DGTL, 0x1888, 127, 13, 0x0800), TAG_OP},
+    {gd(DGTL, 0x1D88, 127, 13, 0x0900), TAG_ALT1_AMP},        {gd(DGTL, 0x1888, 127, 13, 0x0209), TAG_FF},
+    {gd(DGTL, 0x1888, 127, 13, 0x0300), TAG_FP},              {gd(DGTL, 0x1800, 127, 13, 0x1B00), TAG_CO},
 };
 
-constexpr cdp_utl_gauge_cyl_desc D_EGT_COL = {CDP_GAUGE_CYL, 0x858F, 0x1A000000, 127, 6, 0x10, {5, 0, 0}};
-constexpr cdp_utl_gauge_cyl_desc D_CHT_COL = {CDP_GAUGE_CYL, 0x858F, 0x16000000, 127, 6, 0x0C, {6, 0, 0}};
+constexpr tmpl<cdp_utl_gauge_cyl_desc> D_EGT_COL = {{CDP_GAUGE_CYL, 0x858F, 0x1A000000, 127, 6, 0x10, {5, 0, 0}}, 0};
+constexpr tmpl<cdp_utl_gauge_cyl_desc> D_CHT_COL = {{CDP_GAUGE_CYL, 0x858F, 0x16000000, 127, 6, 0x0C, {6, 0, 0}}, 0};
 
-using label_desc = cdp_eis_label_desc;
 constexpr uint32_t STYLE_LEFT = 0x098F, STYLE_CTR = 0x898F;
 constexpr cdp_fld_wndw_desc D_BG = {0x32, 0x0C, {}};
 constexpr cdp_fld_box_desc D_FRAME = {0x4C, PAGE_W + 1, PAGE_H + 2, 0x098F, {}};
-constexpr cdp_fld_box_desc D_SEP = {0x4C, 127, 15, 0x1CE, {}};
-constexpr label_desc D_LEFT = {0x54, STYLE_LEFT, 0, 0};
-constexpr label_desc D_CTR = {0x54, STYLE_CTR, 0, 0};
-constexpr label_desc D_UNIT = {0x54, STYLE_LEFT, 0x1B, 3};
-constexpr label_desc D_DIST_UNIT = {0x54, STYLE_LEFT, 0x12, 2};
-constexpr cdp_fld_num_desc D_REM = {0x46, 0x518F, 0x1212, 0x05, 0x01, 0, {}};
-constexpr cdp_fld_num_desc D_RANGE = {0x46, 0x518F, 0x0202, 0x05, 0x00, 0, {}};
-constexpr cdp_fld_num_desc D_HRS = {0x46, 0x518F, 0x0305, 0x06, 0x01, 0x3C, {}};
-constexpr cdp_fld_time_desc D_ENDUR = {0x55, 0x518F, 38, 0};
+constexpr tmpl<cdp_fld_box_desc> D_SEP = {{0x4C, 127, 15, 0x1CE, {}}, 0};
+constexpr tmpl<cdp_fld_lbl_id_desc> D_TXT = {{0x56, STYLE_LEFT, 0, {}}, 0};
+constexpr tmpl<cdp_fld_lbl_id_desc> D_CTR_TXT = {{0x56, STYLE_CTR, 0, {}}, 0};
+constexpr tmpl<cdp_eis_label_desc> D_LEAN = {{0x54, STYLE_LEFT, 0, 0}, 0};
+constexpr tmpl<cdp_eis_label_desc> D_UNIT = {{0x54, STYLE_LEFT, 0x1B, 3}, 0};
+constexpr tmpl<cdp_eis_label_desc> D_DIST_UNIT = {{0x54, STYLE_LEFT, 0x12, 2}, 0};
+constexpr tmpl<cdp_fld_num_desc> D_REM = {{0x46, 0x518F, 0x1212, 0x05, 0x01, 0, {}}, 0};
+constexpr tmpl<cdp_fld_num_desc> D_RANGE = {{0x46, 0x518F, 0x0202, 0x05, 0x00, 0, {}}, 0};
+constexpr tmpl<cdp_fld_num_desc> D_HRS = {{0x46, 0x518F, 0x0305, 0x06, 0x01, 0x3C, {}}, 0};
+constexpr tmpl<cdp_fld_time_desc> D_ENDUR = {{0x55, 0x518F, 38, 0}, 0};
+// The lists' own entry: the indirect field, its descriptor the type word alone.
+constexpr uint32_t D_INDIR = 0x3B;
 
-// What a list entry draws.
-enum : uint8_t { E_GAUGE, E_EGT_COL, E_CHT_COL, E_SEP, E_TEXT, E_CTR_TEXT, E_LEAN_TEXT, E_VOL, E_DIST, E_REM,
-                 E_USED, E_ENDUR, E_RANGE, E_HRS };
 // When an entry is shown.
 enum : uint8_t { V_ALWAYS, V_FF, V_FP, V_EGT_BARS, V_EGT_ONE, V_CHT_BARS, V_CHT_ONE, V_LEAN, V_CO, V_CALC };
 
-struct entry {
-  uint8_t what;
-  uint8_t ref;     // the gauge, or the text of the view's text record
-  int16_t x;
-  int16_t gap, h;
+// A template row: the entry's descriptor template, where its value record lies in the page data,
+// its gap above, height, x and whether it takes the spare height; the rule that shows it, and
+// whether it stands on the line of the entry before (a text beside a label).
+struct tmpl_row {
+  const void* tmpl;
+  uint8_t size;    // the descriptor's bytes before its position word
+  uint32_t value;  // offset of the value record in tiger_data
+  int16_t gap, h, x;
   uint8_t stretch;
-  uint8_t line;    // 1: on the line of the entry before
   uint8_t rule;
+  uint8_t line;
 };
 
-const entry VIEW0[] = {
-    {E_GAUGE, TIG_G0_FF, 10, 16, 46, 1, 0, V_FF},     {E_GAUGE, TIG_G0_FP, 10, 0, 35, 1, 0, V_FP},
-    {E_GAUGE, TIG_G0_CHT, 10, 0, 35, 1, 0, V_ALWAYS}, {E_GAUGE, TIG_G0_OT, 10, 0, 35, 1, 0, V_ALWAYS},
-    {E_GAUGE, TIG_G0_OP, 10, 0, 35, 1, 0, V_ALWAYS},  {E_GAUGE, TIG_G0_ALT, 10, 0, 46, 1, 0, V_ALWAYS},
-    {E_GAUGE, TIG_G0_BUS, 10, 0, 35, 1, 0, V_ALWAYS}, {E_GAUGE, TIG_G0_FQ, 10, 0, 50, 1, 0, V_ALWAYS},
+template <class D>
+constexpr const void* T(const tmpl<D>& t) { return &t; }
+template <class D>
+constexpr uint8_t SZ(const tmpl<D>&) { return sizeof(D); }
+#define ROW(t, value, ...) {T(t), SZ(t), static_cast<uint32_t>(offsetof(tiger_data, value)), __VA_ARGS__}
+#define GAUGE(k, ...) ROW(GAUGES[k].t, g[k], __VA_ARGS__)
+
+// gap, height, x, stretchable, rule (, on the line before).
+const tmpl_row ALWAYS[] = {
+    GAUGE(TIG_G_MAP, 0, DIAL_H, 10, 0, V_ALWAYS, 0),
+    GAUGE(TIG_G_RPM, 0, DIAL_H, 10, 0, V_ALWAYS, 0),
 };
-const entry VIEW1[] = {
-    {E_GAUGE, TIG_G1_FF, 10, 0, 29, 0, 0, V_FF},
-    {E_EGT_COL, 0, 10, 0, 118, 1, 0, V_EGT_BARS},
-    {E_GAUGE, TIG_G1_EGT_SEL, 10, 4, 29, 0, 0, V_EGT_BARS},
-    {E_GAUGE, TIG_G1_EGT, 10, 0, 38, 1, 0, V_EGT_ONE},
-    {E_LEAN_TEXT, 0, 10, 19, 0, 0, 0, V_LEAN},
-    {E_GAUGE, TIG_G1_DELTA, 127, 0, 8, 0, 0, V_LEAN},
-    {E_CHT_COL, 0, 10, 0, 94, 1, 0, V_CHT_BARS},
-    {E_GAUGE, TIG_G1_CHT_SEL, 10, 0, 29, 0, 0, V_CHT_BARS},
-    {E_GAUGE, TIG_G1_CHT, 10, 0, 58, 1, 0, V_CHT_ONE},
+const tmpl_row VIEW0[] = {
+    GAUGE(TIG_G0_FF, 16, 46, 10, 1, V_FF, 0),      GAUGE(TIG_G0_FP, 0, 35, 10, 1, V_FP, 0),
+    GAUGE(TIG_G0_CHT, 0, 35, 10, 1, V_ALWAYS, 0),  GAUGE(TIG_G0_OT, 0, 35, 10, 1, V_ALWAYS, 0),
+    GAUGE(TIG_G0_OP, 0, 35, 10, 1, V_ALWAYS, 0),   GAUGE(TIG_G0_ALT, 0, 46, 10, 1, V_ALWAYS, 0),
+    GAUGE(TIG_G0_BUS, 0, 35, 10, 1, V_ALWAYS, 0),  GAUGE(TIG_G0_FQ, 0, 50, 10, 1, V_ALWAYS, 0),
 };
-const entry VIEW2[] = {
-    {E_SEP, 0, 10, 10, 0, 0, 0, V_ALWAYS},           {E_CTR_TEXT, T_SYSTEM, 73, 0, 0, 0, 1, V_ALWAYS},
-    {E_GAUGE, TIG_G2_OT, 10, 25, 0, 0, 0, V_ALWAYS},  {E_GAUGE, TIG_G2_OP, 10, 25, 0, 0, 0, V_ALWAYS},
-    {E_GAUGE, TIG_G2_ALT, 10, 25, 0, 0, 0, V_ALWAYS}, {E_GAUGE, TIG_G2_FF, 10, 25, 0, 0, 0, V_FF},
-    {E_GAUGE, TIG_G2_FP, 10, 25, 0, 0, 0, V_FP},      {E_GAUGE, TIG_G2_CO, 10, 25, 0, 0, 0, V_CO},
-    {E_SEP, 0, 10, 30, 0, 0, 0, V_CALC},             {E_CTR_TEXT, T_FUEL_CALC, 73, 0, 0, 0, 1, V_CALC},
-    {E_VOL, 0, 10, 25, 0, 0, 0, V_CALC},             {E_TEXT, T_REM, 42, 0, 0, 0, 1, V_CALC},
-    {E_REM, 0, 137, 0, 0, 0, 1, V_CALC},             {E_VOL, 0, 10, 25, 0, 0, 0, V_CALC},
-    {E_TEXT, T_USED, 42, 0, 0, 0, 1, V_CALC},        {E_USED, 0, 137, 0, 0, 0, 1, V_CALC},
-    {E_TEXT, T_ENDUR, 10, 25, 0, 0, 0, V_CALC},      {E_ENDUR, 0, 137, 0, 0, 0, 1, V_CALC},
-    {E_TEXT, T_RANGE, 10, 25, 0, 0, 0, V_CALC},      {E_DIST, 0, 64, 0, 0, 0, 1, V_CALC},
-    {E_RANGE, 0, 137, 0, 0, 0, 1, V_CALC},           {E_CTR_TEXT, T_TTL, 73, 30, 15, 1, 0, V_ALWAYS},
-    {E_SEP, 0, 10, 0, 0, 0, 1, V_ALWAYS},            {E_HRS, 0, 50, 25, 0, 0, 0, V_ALWAYS},
-    {E_TEXT, T_HRS, 93, 0, 0, 0, 1, V_ALWAYS},
+const tmpl_row VIEW1[] = {
+    GAUGE(TIG_G1_FF, 0, 29, 10, 0, V_FF, 0),
+    ROW(D_EGT_COL, egt_col, 0, 118, 10, 1, V_EGT_BARS, 0),
+    GAUGE(TIG_G1_EGT_SEL, 4, 29, 10, 0, V_EGT_BARS, 0),
+    GAUGE(TIG_G1_EGT, 0, 38, 10, 1, V_EGT_ONE, 0),
+    ROW(D_LEAN, lean_txt, 19, 0, 10, 0, V_LEAN, 0),
+    GAUGE(TIG_G1_DELTA, 0, 8, 127, 0, V_LEAN, 0),
+    ROW(D_CHT_COL, cht_col, 0, 94, 10, 1, V_CHT_BARS, 0),
+    GAUGE(TIG_G1_CHT_SEL, 0, 29, 10, 0, V_CHT_BARS, 0),
+    GAUGE(TIG_G1_CHT, 0, 58, 10, 1, V_CHT_ONE, 0),
 };
+const tmpl_row VIEW2[] = {
+    ROW(D_SEP, sep, 10, 0, 10, 0, V_ALWAYS, 0),          ROW(D_CTR_TXT, txt[T_SYSTEM], 0, 0, 73, 0, V_ALWAYS, 1),
+    GAUGE(TIG_G2_OT, 25, 0, 10, 0, V_ALWAYS, 0),        GAUGE(TIG_G2_OP, 25, 0, 10, 0, V_ALWAYS, 0),
+    GAUGE(TIG_G2_ALT, 25, 0, 10, 0, V_ALWAYS, 0),       GAUGE(TIG_G2_FF, 25, 0, 10, 0, V_FF, 0),
+    GAUGE(TIG_G2_FP, 25, 0, 10, 0, V_FP, 0),            GAUGE(TIG_G2_CO, 25, 0, 10, 0, V_CO, 0),
+    ROW(D_SEP, sep, 30, 0, 10, 0, V_CALC, 0),            ROW(D_CTR_TXT, txt[T_FUEL_CALC], 0, 0, 73, 0, V_CALC, 1),
+    ROW(D_UNIT, vol_unit, 25, 0, 10, 0, V_CALC, 0),      ROW(D_TXT, txt[T_REM], 0, 0, 42, 0, V_CALC, 1),
+    ROW(D_REM, rem, 0, 0, 137, 0, V_CALC, 1),            ROW(D_UNIT, vol_unit, 25, 0, 10, 0, V_CALC, 0),
+    ROW(D_TXT, txt[T_USED], 0, 0, 42, 0, V_CALC, 1),     ROW(D_REM, used, 0, 0, 137, 0, V_CALC, 1),
+    ROW(D_TXT, txt[T_ENDUR], 25, 0, 10, 0, V_CALC, 0),   ROW(D_ENDUR, endurance, 0, 0, 137, 0, V_CALC, 1),
+    ROW(D_TXT, txt[T_RANGE], 25, 0, 10, 0, V_CALC, 0),   ROW(D_DIST_UNIT, dist_unit, 0, 0, 64, 0, V_CALC, 1),
+    ROW(D_RANGE, range, 0, 0, 137, 0, V_CALC, 1),        ROW(D_CTR_TXT, txt[T_TTL], 30, 15, 73, 1, V_ALWAYS, 0),
+    ROW(D_SEP, sep, 0, 0, 10, 0, V_ALWAYS, 1),           ROW(D_HRS, hrs, 25, 0, 50, 0, V_ALWAYS, 0),
+    ROW(D_TXT, txt[T_HRS], 0, 0, 93, 0, V_ALWAYS, 1),
+};
+#undef GAUGE
+#undef ROW
+
 struct view_tbl {
-  const entry* e;
+  const tmpl_row* e;
   uint32_t n;
 };
 const view_tbl VIEWS[CDP_EIS_VIEWS] = {{VIEW0, sizeof VIEW0 / sizeof VIEW0[0]}, {VIEW1, sizeof VIEW1 / sizeof VIEW1[0]},
                                        {VIEW2, sizeof VIEW2 / sizeof VIEW2[0]}};
+static_assert(sizeof ALWAYS / sizeof ALWAYS[0] + sizeof VIEW0 / sizeof VIEW0[0] + sizeof VIEW1 / sizeof VIEW1[0] +
+                  sizeof VIEW2 / sizeof VIEW2[0] == TIG_FLDS);
 // The view-1 entries of lean mode.
 constexpr uint32_t V1_LEAN_TEXT = 4, V1_DELTA = 5;
 
@@ -182,79 +219,53 @@ bool shown(const tiger_data* d, uint8_t rule) {
   }
 }
 
-void* state_of(tiger_data* d, const entry& e) {
-  switch (e.what) {
-    case E_GAUGE: return &d->g[e.ref];
-    case E_EGT_COL: return &d->egt_col;
-    case E_CHT_COL: return &d->cht_col;
-    case E_TEXT:
-    case E_CTR_TEXT: {
-      const char* t = TXT_get_string(d->txt[e.ref]);
-      return const_cast<char*>(t ? t : "");
-    }
-    case E_LEAN_TEXT: return const_cast<char*>("LEAN");
-    case E_VOL: return d->vol_unit;
-    case E_DIST: return d->dist_unit;
-    case E_REM: return &d->rem;
-    case E_USED: return &d->used;
-    case E_ENDUR: return &d->endurance;
-    case E_RANGE: return &d->range;
-    case E_HRS: return &d->hrs;
-    default: return nullptr;
+// The entry of a template row at (its x, y) on list l: its descriptor copied from the template
+// with that position, and an indirect field over it and its value record.
+void add_entry(cdp_eis_list* l, tiger_data* d, const tmpl_row& r, int16_t y, bool vis) {
+  if (d->fld_n >= TIG_FLDS || r.size + sizeof(uint32_t) > TIG_DESC_BYTES) {
+    UTL_rpt_err(SRC, __LINE__, 0, "engine page entry does not fit");
+    return;
   }
+  tiger_fld& f = d->fld[d->fld_n++];
+  memcpy(f.desc, r.tmpl, r.size);
+  const uint32_t pos = at(r.x, y);
+  memcpy(f.desc + r.size, &pos, sizeof pos);
+  f.st = {0, 0, r.x, y, f.desc, reinterpret_cast<uint8_t*>(d) + r.value};
+  if (cdp_eis_list_add(l, &D_INDIR, sizeof D_INDIR, r.x, y, &f.st) && !vis) l->vis[l->n - 1] = CDP_EIS_VIS_OFF;
 }
 
-void add_entry(cdp_eis_list* l, tiger_data* d, const entry& e, int16_t y) {
-  void* st = state_of(d, e);
-  switch (e.what) {
-    case E_GAUGE: cdp_eis_list_add(l, &GAUGES[e.ref].desc, sizeof GAUGES[e.ref].desc, e.x, y, st); break;
-    case E_EGT_COL: cdp_eis_list_add(l, &D_EGT_COL, sizeof D_EGT_COL, e.x, y, st); break;
-    case E_CHT_COL: cdp_eis_list_add(l, &D_CHT_COL, sizeof D_CHT_COL, e.x, y, st); break;
-    case E_SEP: cdp_eis_list_add(l, &D_SEP, sizeof D_SEP, e.x, y, nullptr); break;
-    case E_CTR_TEXT: cdp_eis_list_add(l, &D_CTR, sizeof D_CTR, e.x, y, st); break;
-    case E_TEXT:
-    case E_LEAN_TEXT: cdp_eis_list_add(l, &D_LEFT, sizeof D_LEFT, e.x, y, st); break;
-    case E_VOL: cdp_eis_list_add(l, &D_UNIT, sizeof D_UNIT, e.x, y, st); break;
-    case E_DIST: cdp_eis_list_add(l, &D_DIST_UNIT, sizeof D_DIST_UNIT, e.x, y, st); break;
-    case E_REM:
-    case E_USED: cdp_eis_list_add(l, &D_REM, sizeof D_REM, e.x, y, st); break;
-    case E_RANGE: cdp_eis_list_add(l, &D_RANGE, sizeof D_RANGE, e.x, y, st); break;
-    case E_ENDUR: cdp_eis_list_add(l, &D_ENDUR, sizeof D_ENDUR, e.x, y, st); break;
-    case E_HRS: cdp_eis_list_add(l, &D_HRS, sizeof D_HRS, e.x, y, st); break;
-    default: break;
-  }
-}
-
+// The dials stacked from the top (the engine-speed dial moves up without manifold pressure), then
+// each view's entries placed downwards from under them with the spare height spread.
 void build_lists(tiger_data* d) {
+  d->fld_n = 0;
   cdp_eis_list_init(&d->bg_all);
   cdp_eis_list_add(&d->bg_all, &D_BG, sizeof D_BG, 0, 0, nullptr);
   cdp_eis_list_add(&d->bg_all, &D_FRAME, sizeof D_FRAME, -1, -1, nullptr);
-  // The dials stacked from the top: the engine-speed dial moves up without manifold pressure.
   cdp_eis_list_init(&d->big);
+  const bool dial_shown[2] = {iop_zok_cnfg_is_cnfgd(IN_MAP) != 0, true};
   int16_t y = DIAL_TOP;
-  const bool map = iop_zok_cnfg_is_cnfgd(IN_MAP);
-  cdp_eis_list_add(&d->big, &GAUGES[TIG_G_MAP].desc, sizeof(cdp_utl_gauge_desc), 10, y, &d->g[TIG_G_MAP]);
-  if (map) y = static_cast<int16_t>(y + DIAL_H);
-  else d->big.vis[0] = CDP_EIS_VIS_OFF;
-  cdp_eis_list_add(&d->big, &GAUGES[TIG_G_RPM].desc, sizeof(cdp_utl_gauge_desc), 10, y, &d->g[TIG_G_RPM]);
-  d->top = static_cast<int16_t>(y + DIAL_H);
+  for (uint32_t i = 0; i < 2; ++i) {
+    y = static_cast<int16_t>(y + (dial_shown[i] ? ALWAYS[i].gap : 0));
+    add_entry(&d->big, d, ALWAYS[i], y, dial_shown[i]);
+    if (dial_shown[i]) y = static_cast<int16_t>(y + ALWAYS[i].h);
+  }
+  d->top = y;
 
   for (uint32_t v = 0; v < CDP_EIS_VIEWS; ++v) {
     const view_tbl& t = VIEWS[v];
     tiger_row rows[CDP_EIS_LIST_FLDS] = {};
-    for (uint32_t i = 0; i < t.n && i < CDP_EIS_LIST_FLDS; ++i) {
-      const entry& e = t.e[i];
+    const uint32_t n = t.n < CDP_EIS_LIST_FLDS ? t.n : uint32_t{CDP_EIS_LIST_FLDS};
+    for (uint32_t i = 0; i < n; ++i) {
+      const tmpl_row& e = t.e[i];
       rows[i] = {e.gap, e.h, e.stretch, static_cast<uint8_t>(!e.line && shown(d, e.rule)), 0};
     }
-    d->stretch[v] = cdp_pg_eis_tiger_layout(rows, t.n, d->top);
+    d->stretch[v] = cdp_pg_eis_tiger_layout(rows, n, d->top);
     cdp_eis_list* l = &d->view_list[v];
     cdp_eis_list_init(l);
     int16_t line_y = d->top;
-    for (uint32_t i = 0; i < t.n && i < CDP_EIS_LIST_FLDS; ++i) {
-      const entry& e = t.e[i];
-      if (!e.line) line_y = rows[i].y;
-      add_entry(l, d, e, line_y);
-      if (!shown(d, e.rule)) l->vis[l->n - 1] = CDP_EIS_VIS_OFF;
+    for (uint32_t i = 0; i < n; ++i) {
+      if (!t.e[i].line) line_y = rows[i].y;
+      add_entry(l, d, t.e[i], line_y, shown(d, t.e[i].rule));
     }
   }
 }
@@ -278,7 +289,7 @@ float read_eis(bool (*fn)(float*)) {
   return fn(&v) ? v : INVALID;
 }
 
-void show(tiger_data* d, uint32_t g, uint32_t i, float v) { cdp_eis_show(&GAUGES[g].desc, &d->g[g], i, v); }
+void show(tiger_data* d, uint32_t g, uint32_t i, float v) { cdp_eis_show(&GAUGES[g].t.desc, &d->g[g], i, v); }
 
 void restart_search(tiger_data* d) {
   d->peaked_cnt = 0;
@@ -471,6 +482,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p, bool placed, uint8_t index) {
   d->co_shown = iohub_cnfg_is_unit_type_cnctd(UNIT_CO);
   d->sep = 15;
   memcpy(d->txt, TEXT_IDS, sizeof d->txt);
+  memcpy(d->lean_txt, "LEAN", 5);
   for (cdp_utl_gauge_cyl_rec* c : {&d->egt_col, &d->cht_col}) c->groups = 1, c->bars = d->num_cyl;
   d->egt_col.valid = d->egt_ok, d->egt_col.values = d->egt_vals, d->egt_col.init = d->egt;
   d->egt_col.peak = d->peak, d->egt_col.peak_valid = d->peaked, d->egt_col.selected = d->egt_sel_bar;

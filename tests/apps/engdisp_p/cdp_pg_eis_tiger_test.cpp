@@ -12,6 +12,8 @@
 #include "cdp_eis_page.h"
 #include "cdp_pg_eis_da42_page.h"
 #include "cdp_pg_eis_tiger_page.h"
+#include "cdp_fld_utl.h"
+#include "cdp_utl_gauge_types.h"
 #include "engdisp_p.h"
 #include "engdisp_p_pages.h"
 #include "iop_eau_data_tbl.h"
@@ -207,6 +209,68 @@ TEST_F(TigerPage, ViewSelectEndsLeanModeAndRefusesAViewOfThree) {
   EXPECT_EQ(usr_set_get_2022(), 1);
   EXPECT_EQ(data()->lean, 0);
   EXPECT_EQ(usr_set_get_2023(), 0);
+}
+
+// Every entry of the dials' and the views' lists is an indirect field over a descriptor of the
+// page data: the template's field type and size at the place the layout gives, drawing the
+// entry's value record. With manifold pressure, fuel flow and pressure the views start at 261
+// and view 0's eight stretchable gauges share (686 - 594) / 8 = 11 pixels each.
+TEST_F(TigerPage, EachEntryIsAnIndirectFieldOverItsPlacedDescriptorAndValue) {
+  kf::ftr_set(50, 1);
+  configure({24, 30, 20, 22});
+  tiger_data* d = data();
+  ASSERT_NE(d, nullptr);
+  cdp_eis_list* lists[] = {&d->big, &d->view_list[0], &d->view_list[1], &d->view_list[2]};
+  uint32_t entries = 0;
+  for (const cdp_eis_list* l : lists) {
+    for (uint32_t i = 0; i < l->n; ++i) {
+      uint32_t type = 0;
+      memcpy(&type, l->bytes + 8 * i, sizeof type);
+      EXPECT_EQ(type, 0x3Bu) << entries;
+      const auto* st = static_cast<const cdp_fld_indir_state*>(l->states[i]);
+      EXPECT_EQ(st, &d->fld[entries].st) << entries;
+      ++entries;
+    }
+  }
+  EXPECT_EQ(entries, static_cast<uint32_t>(TIG_FLDS));
+  const struct {
+    const cdp_eis_list* l;
+    uint32_t i;
+    uint32_t type, size;   // the descriptor's field type and, for the gauges, h << 16 | w
+    int16_t x, y;
+    const void* value;
+  } cases[] = {
+      {&d->big, 0, CDP_GAUGE_DIAL, 127u << 16 | 127, 10, 7, &d->g[TIG_G_MAP]},
+      {&d->big, 1, CDP_GAUGE_DIAL, 127u << 16 | 127, 10, 134, &d->g[TIG_G_RPM]},
+      {&d->view_list[0], 0, CDP_GAUGE_LIN, 13u << 16 | 127, 10, 277, &d->g[TIG_G0_FF]},
+      {&d->view_list[0], 1, CDP_GAUGE_LIN, 13u << 16 | 127, 10, 334, &d->g[TIG_G0_FP]},
+      {&d->view_list[0], 7, CDP_GAUGE_LIN, 28u << 16 | 127, 10, 277 + 57 + 4 * 46 + 57 + 46, &d->g[TIG_G0_FQ]},
+      {&d->view_list[1], 1, CDP_GAUGE_CYL, 0, 10, 261 + 29, &d->egt_col},   // hidden: no probes
+      {&d->view_list[2], 0, 0x4C, 0, 10, 271, &d->sep},
+      {&d->view_list[2], 1, 0x56, 0, 73, 271, &d->txt[0]},
+      {&d->view_list[2], 12, 0x46, 0, 137, 271 + 25 * 5 + 30 + 25, &d->rem},  // no CO detector
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.i);
+    const auto* st = static_cast<const cdp_fld_indir_state*>(c.l->states[c.i]);
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->own_pos, 0) << "drawn at its descriptor's own position";
+    EXPECT_EQ(st->state, c.value);
+    uint32_t type = 0, size = 0;
+    memcpy(&type, st->desc, sizeof type);
+    EXPECT_EQ(type, c.type);
+    if (c.size) {
+      memcpy(&size, static_cast<const uint8_t*>(st->desc) + 8, sizeof size);
+      EXPECT_EQ(size, c.size);
+    }
+    const uint32_t* pos = nullptr;
+    ASSERT_TRUE(cdp_fld_utl_next_desc(st->desc, &pos, nullptr));
+    EXPECT_EQ(cdp_fld_pos_x(pos), c.x);
+    EXPECT_EQ(cdp_fld_pos_y(pos), c.y);
+  }
+  uint16_t id = 0;
+  memcpy(&id, static_cast<const cdp_fld_indir_state*>(d->view_list[2].states[1])->state, sizeof id);
+  EXPECT_EQ(id, 3996) << "the heading drawn by its text identifier";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cdp_eis_page.h"
+#include "cdp_fld_struct.h"
 #include "cdp_utl_gauge.h"
 #include "cdp_utl_gauge_cyl.h"
 #include "utl.h"
@@ -24,6 +25,8 @@ enum : uint32_t {
   TIG_CYL_NONE = 4,
   TIG_STRIP_H = 686,
   TIG_TXTS = 8,
+  TIG_FLDS = 44,        // the entries of the always-drawn list and the three views
+  TIG_DESC_BYTES = 24,  // the largest descriptor of an entry with its position word
 };
 
 // A row of a stacked list: its gap above, height, whether it takes the spare height, and whether
@@ -32,6 +35,13 @@ struct tiger_row {
   int16_t gap, h;
   uint8_t stretch, shown;
   int16_t y;
+};
+
+// An entry of the page's lists: the indirect field's state and the descriptor it draws, copied at
+// open from the entry's template with the position the layout gives it.
+struct tiger_fld {
+  cdp_fld_indir_state st;
+  uint8_t desc[TIG_DESC_BYTES];
 };
 
 struct tiger_data {
@@ -52,11 +62,15 @@ struct tiger_data {
   float rem, used, range, hrs;
   int32_t endurance;
   char vol_unit[8], dist_unit[8];
+  char lean_txt[8];
   uint8_t sep;                  // the separators' byte
   uint16_t txt[TIG_TXTS];       // SYSTEM, FUEL CALC, REM, USED, ENDUR, RANGE, TTL TIME IN SVC, HRS
   int16_t top;                  // where the views start
   int16_t stretch[CDP_EIS_VIEWS];
   utl_iir_fltr_type ff_f, amps_f;
+  tiger_fld fld[TIG_FLDS];
+  uint32_t fld_n;
+  // The background, then the dials and the views: lists of indirect fields over fld.
   cdp_eis_list bg_all, big, view_list[CDP_EIS_VIEWS];
 };
 
