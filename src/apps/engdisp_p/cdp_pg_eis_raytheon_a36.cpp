@@ -640,6 +640,11 @@ extern "C" uint32_t cdp_pg_eis_a36_load_limit_ms(float max_s) {
 
 extern "C" a36_data* cdp_pg_eis_a36_data(const cdp_page_inst* page) { return data_of(page); }
 
+extern "C" const b58_ff_row* cdp_pg_eis_a36_ff_tbl(uint32_t* rows) {
+  if (rows) *rows = FF_ROWS;
+  return FF_TBL;
+}
+
 extern "C" void cdp_pg_eis_a36_hndlr(cdp_ctx* ctx) {
   if (!ctx || !ctx->msg) return;
   cdp_page_inst* p = ctx->cur;

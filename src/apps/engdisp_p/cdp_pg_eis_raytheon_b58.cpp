@@ -695,6 +695,11 @@ extern "C" bool cdp_pg_eis_b58_sync_updt(float* hist, float left, float right, f
 
 extern "C" b58_data* cdp_pg_eis_b58_data(const cdp_page_inst* page) { return data_of(page); }
 
+extern "C" const b58_ff_row* cdp_pg_eis_b58_ff_tbl(uint32_t* rows) {
+  if (rows) *rows = FF_ROWS;
+  return FF_TBL;
+}
+
 extern "C" void cdp_pg_eis_b58_hndlr(cdp_ctx* ctx) {
   if (!ctx || !ctx->msg) return;
   cdp_page_inst* p = ctx->cur;

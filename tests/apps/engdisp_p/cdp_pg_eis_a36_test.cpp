@@ -5,7 +5,9 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,96 @@ TEST(FfTargets, FullPowerFrom2510AndTheCruiseTargetAboveTheThreshold) {
   };
   for (const auto& c : cases) EXPECT_EQ(cdp_pg_eis_ff_new_target(&at, c.rpm, c.ff), c.want) << c.rpm << " " << c.ff;
   EXPECT_EQ(cdp_pg_eis_ff_new_target(nullptr, 2600, 0.03f), INVALID);
+}
+
+// A command's standard output; false when it could not run or failed.
+bool run_cmd(const std::string& cmd, std::string* out) {
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return false;
+  char buf[256];
+  out->clear();
+  while (fgets(buf, sizeof buf, p)) *out += buf;
+  return pclose(p) == 0;
+}
+
+std::vector<double> numbers(const std::string& text) {
+  std::vector<double> v;
+  std::istringstream in(text);
+  for (double x; in >> x;) v.push_back(x);
+  return v;
+}
+
+// The A36 and B58 target tables against outside tools: each stored altitude is its row's feet
+// in whole metres and each stored flow its gallons an hour in litres a second (GNU units); at
+// altitudes between rows, and on the B58 between its last two rows, the threshold and both
+// targets are the linear interpolation over the table (numpy.interp).
+TEST(FfTargetTables, StoredFiguresAndInterpolationAgreeWithOutsideTools) {
+  std::string out;
+  if (!run_cmd("units -t '1 ft' m 2>/dev/null", &out)) GTEST_SKIP() << "GNU units is needed";
+  if (!run_cmd("/usr/bin/python3 -c 'import numpy' 2>/dev/null", &out)) GTEST_SKIP() << "python3-numpy is needed";
+  struct figures {
+    int ft;
+    double full, cruise, rich;   // gal/h
+  };
+  const std::vector<figures> a36 = {{0, 25.7, 23.7, 20.35},     {2000, 25.7, 23.7, 20.65},  {4000, 25.1, 23.1, 20.65},
+                                    {6000, 24.0, 22.0, 19.85},  {8000, 22.4, 20.4, 18.35},  {10000, 20.9, 18.9, 16.95},
+                                    {12000, 19.6, 17.6, 15.75}, {14000, 18.8, 16.8, 14.95}, {16000, 17.9, 15.9, 14.05}};
+  const std::vector<figures> b58 = {{0, 26.6, 24.2, 20.5},      {2000, 25.9, 23.6, 20.55},  {4000, 24.3, 22.1, 20.15},
+                                    {6000, 22.8, 20.7, 19.1},   {8000, 21.8, 19.8, 18.05},  {10000, 20.9, 19.0, 17.15},
+                                    {12000, 20.0, 18.2, 16.25}, {14000, 19.1, 17.4, 15.35}, {16000, 18.3, 16.6, 14.45},
+                                    {17000, 18.0, 16.4, 14.07}};
+  const struct {
+    const char* page;
+    const b58_ff_row* (*tbl)(uint32_t*);
+    const std::vector<figures>* figs;
+    std::vector<float> alts;   // metres, none within a metre above a row's whole metres
+  } pages[] = {{"A36", cdp_pg_eis_a36_ff_tbl, &a36, {300, 1000, 2000, 3500, 4500}},
+               {"B58", cdp_pg_eis_b58_ff_tbl, &b58, {300, 2500, 4500, 5000}}};
+  for (const auto& pg : pages) {
+    SCOPED_TRACE(pg.page);
+    uint32_t n = 0;
+    const b58_ff_row* t = pg.tbl(&n);
+    ASSERT_EQ(n, pg.figs->size());
+    std::string conv;
+    for (const figures& f : *pg.figs) {
+      conv += std::to_string(f.ft) + " ft\nm\n";
+      for (double g : {f.full, f.cruise, f.rich}) conv += std::to_string(g) + " gal/hr\nl/s\n";
+    }
+    ASSERT_TRUE(run_cmd("printf '" + conv + "' | units -t", &out)) << out;
+    const std::vector<double> got = numbers(out);
+    ASSERT_EQ(got.size(), 4 * n) << out;
+    for (uint32_t r = 0; r < n; ++r) {
+      EXPECT_EQ(t[r].alt, static_cast<int32_t>(std::floor(got[4 * r]))) << "row " << r;
+      EXPECT_NEAR(t[r].full, got[4 * r + 1], got[4 * r + 1] * 1e-6) << "row " << r;
+      EXPECT_NEAR(t[r].cruise, got[4 * r + 2], got[4 * r + 2] * 1e-6) << "row " << r;
+      EXPECT_NEAR(t[r].rich, got[4 * r + 3], got[4 * r + 3] * 1e-6) << "row " << r;
+    }
+    // numpy's interpolation of each column over the stored table at each altitude.
+    std::string py = "import numpy as np\na=[";
+    std::string cols[3];
+    for (uint32_t r = 0; r < n; ++r) {
+      py += std::to_string(t[r].alt) + ",";
+      for (int c = 0; c < 3; ++c) {
+        char v[40];
+        snprintf(v, sizeof v, "%.9g,", c == 0 ? t[r].full : c == 1 ? t[r].cruise : t[r].rich);
+        cols[c] += v;
+      }
+    }
+    py += "]\nfor x in [";
+    for (float alt : pg.alts) py += std::to_string(alt) + ",";
+    py += "]:\n";
+    for (int c = 0; c < 3; ++c) py += "  print('%.9g' % np.interp(x, a, [" + cols[c] + "]))\n";
+    ASSERT_TRUE(run_cmd("/usr/bin/python3 -c \"" + py + "\"", &out)) << py;
+    const std::vector<double> want = numbers(out);
+    ASSERT_EQ(want.size(), 3 * pg.alts.size()) << out;
+    for (size_t i = 0; i < pg.alts.size(); ++i) {
+      b58_ff_row at{};
+      ASSERT_TRUE(cdp_pg_eis_ff_targets(t, n, pg.alts[i], &at)) << pg.alts[i];
+      EXPECT_NEAR(at.full, want[3 * i], 1e-7) << pg.alts[i];
+      EXPECT_NEAR(at.cruise, want[3 * i + 1], 1e-7) << pg.alts[i];
+      EXPECT_NEAR(at.rich, want[3 * i + 2], 1e-7) << pg.alts[i];
+    }
+  }
 }
 
 // The difference from peak shows at most 0 and at least -500; unknown while either is.

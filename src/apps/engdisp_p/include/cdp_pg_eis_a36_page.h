@@ -74,6 +74,8 @@ extern "C" {
 void cdp_pg_eis_a36_hndlr(cdp_ctx* ctx);
 // The page's data; null for a page of another handler.
 a36_data* cdp_pg_eis_a36_data(const cdp_page_inst* page);
+// The page's fuel-flow target table and its row count.
+const b58_ff_row* cdp_pg_eis_a36_ff_tbl(uint32_t* rows);
 // The load timer's limit: whole seconds of a configured maximum in milliseconds, held to 32 bits;
 // 0 for NaN or a negative maximum.
 uint32_t cdp_pg_eis_a36_load_limit_ms(float max_s);

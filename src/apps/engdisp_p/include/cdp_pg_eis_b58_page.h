@@ -69,6 +69,8 @@ extern "C" {
 void cdp_pg_eis_b58_hndlr(cdp_ctx* ctx);
 // The page's data; null for a page of another handler.
 b58_data* cdp_pg_eis_b58_data(const cdp_page_inst* page);
+// The page's fuel-flow target table and its row count.
+const b58_ff_row* cdp_pg_eis_b58_ff_tbl(uint32_t* rows);
 // The targets and threshold of the table at an altitude in metres, each interpolated between the
 // rows around the altitude's key (the altitude rounded up to a multiple of 609.6074 m): the row
 // found and the one before it; above the last row the last two, below the first row the first
