@@ -132,6 +132,10 @@ TEST_F(TigerPage, WithoutManifoldPressureTheSpeedDialMovesUp) {
   ASSERT_NE(data(), nullptr);
   EXPECT_EQ(data()->top, 134) << "the views start under the engine-speed dial at y 7";
   EXPECT_EQ(data()->big.vis[0], CDP_EIS_VIS_OFF);
+  const uint32_t* rpm_at = nullptr;
+  ASSERT_TRUE(cdp_fld_utl_next_desc(static_cast<const cdp_fld_indir_state*>(data()->big.states[1])->desc, &rpm_at,
+                                    nullptr));
+  EXPECT_EQ(cdp_fld_pos_y(rpm_at), 7) << "the engine-speed dial";
   EXPECT_GT(data()->stretch[0], 0);
   EXPECT_EQ(own_logs(), 0u);
 }
