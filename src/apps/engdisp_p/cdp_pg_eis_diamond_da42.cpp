@@ -44,7 +44,8 @@ enum : uint32_t {
   SYS_MODE_CNFG = 2,
   VIEW_MAIN = 0, VIEW_ELEC = 1, VIEW_FUEL = 2,
   SRC_NONE = 0, SRC_ANLG, SRC_CAL, SRC_FF, SRC_AMPS, SRC_FQ, SRC_BUS,
-  KIND_FUEL = 23, KIND_DIST = 2,
+  // The quantity words of the fuel values and the range the unit texts stand beside.
+  KIND_FUEL = 0x1212, KIND_DIST = 0x0202,
 };
 enum : int16_t { PAGE_W = 151, PAGE_H = 686 };
 

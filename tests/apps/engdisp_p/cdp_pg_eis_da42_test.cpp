@@ -149,4 +149,22 @@ TEST_F(Da42Page, AViewOfThreeChangesNothing) {
   EXPECT_EQ(kf::proc_status(1), 5u);
 }
 
+// The unit text beside the fuel remaining and used is the fuel unit that those values are shown
+// in (the airframe's, item 27), never the distance unit: it read "NM" beside gallons.
+TEST(Da42Fuel, TheFuelVolumeTextIsTheFuelValuesUnit) {
+  const struct {
+    uint8_t unit;
+    const char* text;
+  } cases[] = {{13, "GAL"}, {26, "LT"}, {24, "LB"}};
+  for (const auto& c : cases) {
+    kf::reset();
+    kf::ftr_set(27, c.unit);
+    char vol[8] = {}, dist[8] = {};
+    cdp_pg_eis_da42_unit_texts(vol, dist, sizeof vol);
+    EXPECT_STREQ(vol, c.text) << int(c.unit);
+    EXPECT_STRNE(vol, dist) << int(c.unit);
+  }
+  kf::reset();
+}
+
 }  // namespace

@@ -89,6 +89,7 @@ da42_data* cdp_pg_eis_da42_data(const cdp_page_inst* page);
 void cdp_pg_eis_da42_fuel_calc(float* used, float* rem, int32_t* endurance, float* range);
 // The same on the given fuel flow (9.9e24 unknown).
 void cdp_pg_eis_fuel_calc_flow(float flow, float* used, float* rem, int32_t* endurance, float* range);
-// The display unit texts of fuel volume and distance.
+// The display unit texts of fuel volume and distance, those of the fuel values and the range
+// they stand beside (quantity words 0x1212 and 0x0202).
 void cdp_pg_eis_da42_unit_texts(char* vol, char* dist, uint32_t cap);
 }
