@@ -140,7 +140,9 @@ constexpr uint8_t SZ(const tmpl<D>&) { return sizeof(D); }
 #define ROW(t, value, ...) {T(t), SZ(t), static_cast<uint32_t>(offsetof(tiger_data, value)), __VA_ARGS__}
 #define GAUGE(k, ...) ROW(GAUGES[k].t, g[k], __VA_ARGS__)
 
-// gap, height, x, stretchable, rule (, on the line before).
+// gap, height, x, stretchable, rule (, on the line before). The system view's separators stand
+// clear of the readout above them (the "FUEL CALC" one 40 below the last gauge), each drawn
+// before the heading on it, and its last line keeps its text's height inside the strip.
 const tmpl_row ALWAYS[] = {
     GAUGE(TIG_G_MAP, 0, DIAL_H, 10, 0, V_ALWAYS, 0),
     GAUGE(TIG_G_RPM, 0, DIAL_H, 10, 0, V_ALWAYS, 0),
@@ -167,14 +169,14 @@ const tmpl_row VIEW2[] = {
     GAUGE(TIG_G2_OT, 25, 0, 10, 0, V_ALWAYS, 0),        GAUGE(TIG_G2_OP, 25, 0, 10, 0, V_ALWAYS, 0),
     GAUGE(TIG_G2_ALT, 25, 0, 10, 0, V_ALWAYS, 0),       GAUGE(TIG_G2_FF, 25, 0, 10, 0, V_FF, 0),
     GAUGE(TIG_G2_FP, 25, 0, 10, 0, V_FP, 0),            GAUGE(TIG_G2_CO, 25, 0, 10, 0, V_CO, 0),
-    ROW(D_SEP, sep, 30, 0, 10, 0, V_CALC, 0),            ROW(D_CTR_TXT, txt[T_FUEL_CALC], 0, 0, 73, 0, V_CALC, 1),
+    ROW(D_SEP, sep, 40, 0, 10, 0, V_CALC, 0),            ROW(D_CTR_TXT, txt[T_FUEL_CALC], 0, 0, 73, 0, V_CALC, 1),
     ROW(D_UNIT, vol_unit, 25, 0, 10, 0, V_CALC, 0),      ROW(D_TXT, txt[T_REM], 0, 0, 42, 0, V_CALC, 1),
     ROW(D_REM, rem, 0, 0, 137, 0, V_CALC, 1),            ROW(D_UNIT, vol_unit, 25, 0, 10, 0, V_CALC, 0),
     ROW(D_TXT, txt[T_USED], 0, 0, 42, 0, V_CALC, 1),     ROW(D_REM, used, 0, 0, 137, 0, V_CALC, 1),
     ROW(D_TXT, txt[T_ENDUR], 25, 0, 10, 0, V_CALC, 0),   ROW(D_ENDUR, endurance, 0, 0, 137, 0, V_CALC, 1),
     ROW(D_TXT, txt[T_RANGE], 25, 0, 10, 0, V_CALC, 0),   ROW(D_DIST_UNIT, dist_unit, 0, 0, 64, 0, V_CALC, 1),
-    ROW(D_RANGE, range, 0, 0, 137, 0, V_CALC, 1),        ROW(D_CTR_TXT, txt[T_TTL], 30, 15, 73, 1, V_ALWAYS, 0),
-    ROW(D_SEP, sep, 0, 0, 10, 0, V_ALWAYS, 1),           ROW(D_HRS, hrs, 25, 0, 50, 0, V_ALWAYS, 0),
+    ROW(D_RANGE, range, 0, 0, 137, 0, V_CALC, 1),        ROW(D_SEP, sep, 30, 15, 10, 1, V_ALWAYS, 0),
+    ROW(D_CTR_TXT, txt[T_TTL], 0, 0, 73, 0, V_ALWAYS, 1), ROW(D_HRS, hrs, 25, 15, 50, 0, V_ALWAYS, 0),
     ROW(D_TXT, txt[T_HRS], 0, 0, 93, 0, V_ALWAYS, 1),
 };
 #undef GAUGE
