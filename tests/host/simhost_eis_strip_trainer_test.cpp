@@ -135,10 +135,42 @@ TEST(EngineStripTrainer, ADa40dUnitShowsTheDa40dStripInEachView) {
                              {SKEY_1_BIT, "eis_da40d_strip0"}};
   run_unit("eis_da40d_strip0", nullptr, views, 3);
 }
+#elif DEMO_VARIANT_AIRFRAME == 18 && defined(DEMO_VARIANT_TIT)
+// With the turbine inlet temperature probe the strip has its gauges in every view, the lower
+// gauges and the system view's headers moved down, and the fuel-flow scale to "42 ".
+TEST(EngineStripTrainer, AnA36UnitWithTheTurbineInletProbeShowsItsGaugesInEachView) {
+  const view_step views[] = {{SKEY_2_BIT, "eis_a36tit_strip1"}, {SKEY_3_BIT, "eis_a36tit_strip2"},
+                             {SKEY_1_BIT, "eis_a36tit_strip0"}};
+  run_unit("eis_a36tit_strip0", nullptr, views, 3);
+}
 #elif DEMO_VARIANT_AIRFRAME == 18
 TEST(EngineStripTrainer, AnA36UnitShowsTheA36StripInEachView) {
   const view_step views[] = {{SKEY_2_BIT, "eis_a36_strip1"}, {SKEY_3_BIT, "eis_a36_strip2"},
                              {SKEY_1_BIT, "eis_a36_strip0"}};
   run_unit("eis_a36_strip0", nullptr, views, 3);
+}
+#elif DEMO_VARIANT_AIRFRAME == 19
+TEST(EngineStripTrainer, AB58UnitShowsTheB58StripInEachView) {
+  const view_step views[] = {{SKEY_2_BIT, "eis_b58_strip1"}, {SKEY_3_BIT, "eis_b58_strip2"},
+                             {SKEY_1_BIT, "eis_b58_strip0"}};
+  run_unit("eis_b58_strip0", nullptr, views, 3);
+}
+#elif DEMO_VARIANT_AIRFRAME == 21
+TEST(EngineStripTrainer, ATigerUnitShowsTheStripLaidOutFromItsInputsInEachView) {
+  const view_step views[] = {{SKEY_2_BIT, "eis_tiger_strip1"}, {SKEY_3_BIT, "eis_tiger_strip2"},
+                             {SKEY_1_BIT, "eis_tiger_strip0"}};
+  run_unit("eis_tiger_strip0", nullptr, views, 3);
+}
+#elif DEMO_VARIANT_AIRFRAME == 4
+TEST(EngineStripTrainer, ADa42UnitShowsTheDa42StripInEachView) {
+  const view_step views[] = {{SKEY_2_BIT, "eis_da42_strip1"}, {SKEY_3_BIT, "eis_da42_strip2"},
+                             {SKEY_1_BIT, "eis_da42_strip0"}};
+  run_unit("eis_da42_strip0", nullptr, views, 3);
+}
+#elif DEMO_VARIANT_AIRFRAME == 17
+TEST(EngineStripTrainer, ADa42lUnitShowsTheDa42lStripInEachView) {
+  const view_step views[] = {{SKEY_2_BIT, "eis_da42l_strip1"}, {SKEY_3_BIT, "eis_da42l_strip2"},
+                             {SKEY_1_BIT, "eis_da42l_strip0"}};
+  run_unit("eis_da42l_strip0", nullptr, views, 3);
 }
 #endif

@@ -22,7 +22,13 @@ With --diesel the records are those of a diesel airframe: the first gauge shows 
 time-limit alert are written too: 2300 rpm for at most 20 seconds (item 6352) and 2500 rpm never
 to exceed (6353).
 
-Usage: mk_engine_items.py <output file> [--limits] [--diesel]
+With --twin the general airframe section's two engines of four cylinders (items 6013 and 6014) are
+written too, for the twins' strips that size their cylinder columns by them, and the further named
+limit records that the Diamond twins' gauges read: the alternator current to 60 A, manifold pressure
+from 10 to 30 inHg, the engine load as a fraction to 1, the coolant from -40 to 110 C (green 60 to
+101), the fuel from -40 to 70 C and the gearbox from -40 to 130 C.
+
+Usage: mk_engine_items.py <output file> [--limits] [--diesel] [--twin]
 """
 import struct
 import sys
@@ -67,13 +73,22 @@ LIMITS = {
 
 RPM_DELAYS = {6352: 2300.0, 6353: 2500.0}
 DIESEL_RANGES = {0: (0.0, 1.0)}
-OPTIONS = ("--limits", "--diesel")
+OPTIONS = ("--limits", "--diesel", "--twin")
+TWIN_COUNTS = {6013: 2, 6014: 4}
+TWIN_LIMITS = {
+    6016: (0.0, 60.0, 0.0, 0.0, 0.0, 55.0, 58.0, 60.0),
+    6032: tuple(i * INHG for i in (10, 30, 10, 10, 15, 29, 29.5, 30)),
+    6082: (-40.0, 70.0, -30.0, -30.0, -25.0, 55.0, 60.0, 70.0),
+    6084: (-40.0, 110.0, -30.0, -30.0, 60.0, 101.0, 105.0, 110.0),
+    6086: (-40.0, 130.0, -30.0, -30.0, 25.0, 115.0, 120.0, 130.0),
+    6088: (0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0),
+}
 
 
 def main():
     opts = sys.argv[2:]
     if len(sys.argv) < 2 or any(o not in OPTIONS for o in opts) or len(set(opts)) != len(opts):
-        sys.exit("usage: mk_engine_items.py <output file> [--limits] [--diesel]")
+        sys.exit("usage: mk_engine_items.py <output file> [--limits] [--diesel] [--twin]")
     ranges = {**RANGES, **DIESEL_RANGES} if "--diesel" in opts else RANGES
     lines = ["# gauge records and readout ranges of the demo airframe (tools/demo_unit/mk_engine_items.py)"]
     for n in range(GAUGES):
@@ -86,6 +101,11 @@ def main():
     if "--diesel" in opts:
         for tag, rpm in sorted(RPM_DELAYS.items()):
             lines.append("%d %s" % (tag, struct.pack("<f", rpm).hex()))
+    if "--twin" in opts:
+        for tag, n in sorted(TWIN_COUNTS.items()):
+            lines.append("%d %02x" % (tag, n))
+        for tag, ends in sorted(TWIN_LIMITS.items()):
+            lines.append("%d %s" % (tag, struct.pack("<8f", *ends).hex()))
     with open(sys.argv[1], "w") as f:
         f.write("\n".join(lines) + "\n")
 
