@@ -11,10 +11,12 @@
 
 #include "cdp_cnvs_utl.h"
 #include "cdp_cnvt.h"
+#include "cdp_fld.h"
 #include "cdp_fld_num.h"
 #include "cdp_fld_struct.h"
 #include "cdp_fld_time.h"
 #include "cdp_fld_utl.h"
+#include "cdp_main.h"
 #include "cdp_pg_eis_da40d_page.h"
 #include "cdp_pg_eis_da42_page.h"
 #include "cdp_utl_gauge_types.h"
@@ -52,6 +54,11 @@ enum : int16_t { PAGE_W = 151, PAGE_H = 686 };
 constexpr float INVALID = CDP_EIS_INVALID;
 constexpr float FF_SCALE = 100000, AMPS_SCALE = 100, FILTER_TAU = 1.0f, FILTER_DT = 0.125f;
 constexpr float ENDUR_MAX_S = 360000;   // 100 hours
+// The fuel calculation rows: the unit texts' x, the labels' after them, the distance unit's after
+// "RANGE", the values' right edge and how far right it may go inside the frame, and the blank kept
+// between a text and the one after it.
+constexpr int16_t UNIT_X = 10, LBL_X = 42, DIST_UNIT_X = 64, VALUE_X = 137, VALUE_MAX_X = 148, TEXT_GAP = 3;
+constexpr uint32_t UNIT_TEXT_BYTES = 8;
 constexpr uint16_t TXT_NONE = 0x8000;
 
 using row = cdp_eis_twin_row;
@@ -110,8 +117,10 @@ void build_lists(da42_data* d) {
   const label elec[] = {{"OIL", STYLE_CTR, 73, 554}, {"ELECTRICAL", STYLE_CTR, 73, 256}, {"ENGINE", STYLE_CTR, 73, 412}};
   cdp_eis_list_add_labels(&d->bg[VIEW_ELEC], elec, 3);
   for (int16_t y : {251, 371, 594}) cdp_pg_eis_twin_heading(&d->bg[VIEW_FUEL], y);
-  const label fuel[] = {{"FUEL", STYLE_CTR, 73, 256},   {"FUEL CALC", STYLE_CTR, 73, 376}, {"REM", STYLE_LEFT, 42, 406},
-                        {"USED", STYLE_LEFT, 42, 436},  {"ENDUR", STYLE_LEFT, 10, 466},    {"RANGE", STYLE_LEFT, 10, 496},
+  const int16_t lbl_x = cdp_pg_eis_twin_fuel_lbl_x(d->vol_unit);
+  const label fuel[] = {{"FUEL", STYLE_CTR, 73, 256},       {"FUEL CALC", STYLE_CTR, 73, 376},
+                        {"REM", STYLE_LEFT, lbl_x, 406},    {"USED", STYLE_LEFT, lbl_x, 436},
+                        {"ENDUR", STYLE_LEFT, 10, 466},     {"RANGE", STYLE_LEFT, 10, 496},
                         {"TTL TIME IN SVC", STYLE_CTR, 73, 590}, {"HRS", STYLE_LEFT, 93, 614}};
   cdp_eis_list_add_labels(&d->bg[VIEW_FUEL], fuel, sizeof fuel / sizeof fuel[0]);
 
@@ -200,7 +209,8 @@ void read_gauges(da42_data* d) {
 void fuel_calc(da42_data* d) {
   cdp_pg_eis_da42_fuel_calc(&d->used, &d->rem, &d->endurance, &d->range);
   d->hrs = fuel_get_cnfg_rate();
-  cdp_pg_eis_da42_unit_texts(d->vol_unit, d->dist_unit, sizeof d->vol_unit);
+  // The labels after the unit texts are placed for the texts shown.
+  if (cdp_pg_eis_unit_texts_changed(d->vol_unit, d->dist_unit, sizeof d->vol_unit)) build_lists(d);
 }
 
 float cnfg_f32(uint32_t tag) {
@@ -264,6 +274,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p, bool placed, uint8_t index) {
   for (cdp_utl_gauge_rec& r : d->g)
     for (uint32_t i = 0; i < CDP_GAUGE_VALS; ++i) r.ptr_val[i] = r.rdout_val[i] = INVALID;
   load_limits(d);
+  cdp_pg_eis_da42_unit_texts(d->vol_unit, d->dist_unit, sizeof d->vol_unit);
   build_lists(d);
   for (utl_iir_fltr_type* f : {&d->ff_f[0], &d->ff_f[1], &d->amps_f[0], &d->amps_f[1]})
     utl_iir_fltr_init(f, 0, FILTER_TAU, FILTER_DT);
@@ -303,16 +314,71 @@ extern "C" void cdp_pg_eis_twin_heading(cdp_eis_list* l, int16_t y) {
   if (l) cdp_eis_list_add(l, &D_HEADING, sizeof D_HEADING, 10, y, nullptr);
 }
 
+// The values keep one column, at the laid-out right edge or right of it as far as the longest
+// text before a value on its line needs.
 extern "C" void cdp_pg_eis_twin_fuel_flds(cdp_eis_list* l, const cdp_eis_twin_fuel_rows* rows,
                                           const cdp_eis_twin_fuel_vals* v) {
   if (!l || !rows || !v) return;
-  cdp_eis_list_add(l, &D_UNIT, sizeof D_UNIT, 10, rows->rem, v->vol_unit);
-  cdp_eis_list_add(l, &D_UNIT, sizeof D_UNIT, 10, rows->used, v->vol_unit);
-  cdp_eis_list_add(l, &D_REM, sizeof D_REM, 137, rows->rem, v->rem);
-  cdp_eis_list_add(l, &D_REM, sizeof D_REM, 137, rows->used, v->used);
-  cdp_eis_list_add(l, &D_ENDUR, sizeof D_ENDUR, 137, rows->endur, v->endurance);
-  cdp_eis_list_add(l, &D_RANGE, sizeof D_RANGE, 137, rows->range, v->range);
-  cdp_eis_list_add(l, &D_DIST_UNIT, sizeof D_DIST_UNIT, 64, rows->range, v->dist_unit);
+  const int16_t lbl_x = cdp_pg_eis_twin_fuel_lbl_x(v->vol_unit);
+  const int16_t dist_x = cdp_pg_eis_text_after(STYLE_LEFT, UNIT_X, "RANGE", DIST_UNIT_X);
+  const struct {
+    const void* desc;
+    void* state;
+    int16_t y;
+    int32_t text_right;
+  } after[] = {
+      {&D_REM, v->rem, rows->rem, cdp_pg_eis_text_right(STYLE_LEFT, lbl_x, "REM")},
+      {&D_REM, v->used, rows->used, cdp_pg_eis_text_right(STYLE_LEFT, lbl_x, "USED")},
+      {&D_ENDUR, v->endurance, rows->endur, cdp_pg_eis_text_right(STYLE_LEFT, UNIT_X, "ENDUR")},
+      {&D_RANGE, v->range, rows->range, cdp_pg_eis_text_right(STYLE_LEFT, dist_x, v->dist_unit)},
+  };
+  int16_t move = 0;
+  for (const auto& a : after) {
+    const int16_t m = cdp_pg_eis_value_move(a.desc, a.state, VALUE_X, a.y, a.text_right);
+    if (m > move) move = m;
+  }
+  const int16_t x = static_cast<int16_t>(VALUE_X + move);
+  cdp_eis_list_add(l, &D_UNIT, sizeof D_UNIT, UNIT_X, rows->rem, v->vol_unit);
+  cdp_eis_list_add(l, &D_UNIT, sizeof D_UNIT, UNIT_X, rows->used, v->vol_unit);
+  cdp_eis_list_add(l, &D_REM, sizeof D_REM, x, rows->rem, v->rem);
+  cdp_eis_list_add(l, &D_REM, sizeof D_REM, x, rows->used, v->used);
+  cdp_eis_list_add(l, &D_ENDUR, sizeof D_ENDUR, x, rows->endur, v->endurance);
+  cdp_eis_list_add(l, &D_RANGE, sizeof D_RANGE, x, rows->range, v->range);
+  cdp_eis_list_add(l, &D_DIST_UNIT, sizeof D_DIST_UNIT, dist_x, rows->range, v->dist_unit);
+}
+
+extern "C" int32_t cdp_pg_eis_text_right(uint32_t style, int16_t x, const char* text) {
+  return text && *text ? x + GFX_text_width(cdp_fld_get_font(style)->font2, text, 0) : x;
+}
+
+extern "C" int16_t cdp_pg_eis_value_move(const void* desc, void* state, int16_t x, int16_t y, int32_t text_right) {
+  cdp_ctx* ctx = cdp_main_ctx();
+  if (!ctx || !desc) return 0;
+  int16_t box[4];
+  cdp_fld_measure_at(ctx, desc, x, y, state, box);
+  // Never past the strip's frame.
+  const int32_t need = text_right + TEXT_GAP - box[0], room = VALUE_MAX_X - x;
+  return static_cast<int16_t>(need <= 0 ? 0 : need < room ? need : room);
+}
+
+extern "C" int16_t cdp_pg_eis_text_after(uint32_t style, int16_t before_x, const char* before, int16_t x) {
+  if (!before || !*before) return x;
+  const int32_t end = cdp_pg_eis_text_right(style, before_x, before) + TEXT_GAP;
+  return end > x ? static_cast<int16_t>(end) : x;
+}
+
+extern "C" int16_t cdp_pg_eis_twin_fuel_lbl_x(const char* vol_unit) {
+  return cdp_pg_eis_text_after(STYLE_LEFT, UNIT_X, vol_unit, LBL_X);
+}
+
+extern "C" bool cdp_pg_eis_unit_texts_changed(char* vol, char* dist, uint32_t cap) {
+  char v[UNIT_TEXT_BYTES] = {}, s[UNIT_TEXT_BYTES] = {};
+  cdp_pg_eis_da42_unit_texts(v, s, sizeof v);
+  const uint32_t n = cap < sizeof v ? cap : uint32_t{sizeof v};
+  if (!n || (!strncmp(vol, v, n) && !strncmp(dist, s, n))) return false;
+  snprintf(vol, n, "%s", v);
+  snprintf(dist, n, "%s", s);
+  return true;
 }
 
 extern "C" void cdp_pg_eis_da42_fuel_calc(float* used, float* rem, int32_t* endurance, float* range) {

@@ -115,9 +115,12 @@ void build_lists(da42l_data* d) {
   for (cdp_eis_list& l : d->bg) cdp_eis_list_init(&l);
   cdp_pg_eis_twin_fq_scale(&d->bg[VIEW_MAIN], 681);
   for (int16_t y : {272, 391, 462, 533}) cdp_pg_eis_twin_heading(&d->bg[VIEW_SYS], y);
-  const label sys[] = {{"SYSTEM", STYLE_CTR, 73, 277}, {"OIL", STYLE_CTR, 73, 396},   {"FUEL", STYLE_CTR, 73, 467},
-                       {"FUEL CALC", STYLE_CTR, 73, 538}, {"REM", STYLE_LEFT, 42, 558}, {"USED", STYLE_LEFT, 42, 582},
-                       {"ENDUR", STYLE_LEFT, 10, 606}, {"RANGE", STYLE_LEFT, 10, 630}, {"FLT HRS", STYLE_LEFT, 10, 347}};
+  const int16_t lbl_x = cdp_pg_eis_twin_fuel_lbl_x(d->vol_unit);
+  const label sys[] = {{"SYSTEM", STYLE_CTR, 73, 277},    {"OIL", STYLE_CTR, 73, 396},
+                       {"FUEL", STYLE_CTR, 73, 467},      {"FUEL CALC", STYLE_CTR, 73, 538},
+                       {"REM", STYLE_LEFT, lbl_x, 558},   {"USED", STYLE_LEFT, lbl_x, 582},
+                       {"ENDUR", STYLE_LEFT, 10, 606},    {"RANGE", STYLE_LEFT, 10, 630},
+                       {"FLT HRS", STYLE_LEFT, 10, 347}};
   cdp_eis_list_add_labels(&d->bg[VIEW_SYS], sys, sizeof sys / sizeof sys[0]);
 
   cdp_eis_list_init(&d->big);
@@ -362,6 +365,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p, bool placed, uint8_t index) {
     init_col(&d->cht_col[e], d->lean.num_cyl, d->cht_ok[e], d->cht_vals[e], d->cht[e], nullptr, nullptr, d->sel_cht[e]);
   }
   load_limits(d);
+  cdp_pg_eis_da42_unit_texts(d->vol_unit, d->dist_unit, sizeof d->vol_unit);
   build_lists(d);
   for (utl_iir_fltr_type* f : {&d->ff_f[0], &d->ff_f[1], &d->amps_f[0], &d->amps_f[1]})
     utl_iir_fltr_init(f, 0, FILTER_TAU, FILTER_DT);
@@ -414,7 +418,8 @@ extern "C" void cdp_pg_eis_da42l_page(cdp_ctx* ctx, bool placed, uint8_t index) 
       co_limits(d);
       cdp_pg_eis_da42_fuel_calc(&d->used, &d->rem, &d->endurance, &d->range);
       d->hrs = fuel_get_cnfg_rate();
-      cdp_pg_eis_da42_unit_texts(d->vol_unit, d->dist_unit, sizeof d->vol_unit);
+      // The labels after the unit texts are placed for the texts shown.
+      if (cdp_pg_eis_unit_texts_changed(d->vol_unit, d->dist_unit, sizeof d->vol_unit)) build_lists(d);
       update_cylinders(d);
       cylinders_to_gauges(d);
       if (SYS_get_mode() == SYS_MODE_CNFG && d->test) test_pattern(d);

@@ -223,17 +223,40 @@ bool shown(const tiger_data* d, uint8_t rule) {
 
 // The entry of a template row at (its x, y) on list l: its descriptor copied from the template
 // with that position, and an indirect field over it and its value record.
-void add_entry(cdp_eis_list* l, tiger_data* d, const tmpl_row& r, int16_t y, bool vis) {
+void add_entry(cdp_eis_list* l, tiger_data* d, const tmpl_row& r, int16_t x, int16_t y, bool vis) {
   if (d->fld_n >= TIG_FLDS || r.size + sizeof(uint32_t) > TIG_DESC_BYTES) {
     UTL_rpt_err(SRC, __LINE__, 0, "engine page entry does not fit");
     return;
   }
   tiger_fld& f = d->fld[d->fld_n++];
   memcpy(f.desc, r.tmpl, r.size);
-  const uint32_t pos = at(r.x, y);
+  const uint32_t pos = at(x, y);
   memcpy(f.desc + r.size, &pos, sizeof pos);
-  f.st = {0, 0, r.x, y, f.desc, reinterpret_cast<uint8_t*>(d) + r.value};
-  if (cdp_eis_list_add(l, &D_INDIR, sizeof D_INDIR, r.x, y, &f.st) && !vis) l->vis[l->n - 1] = CDP_EIS_VIS_OFF;
+  f.st = {0, 0, x, y, f.desc, reinterpret_cast<uint8_t*>(d) + r.value};
+  if (cdp_eis_list_add(l, &D_INDIR, sizeof D_INDIR, x, y, &f.st) && !vis) l->vis[l->n - 1] = CDP_EIS_VIS_OFF;
+}
+
+// The text of a left-aligned text entry (a unit or a heading by its text id); null for others.
+const char* left_text(const tiger_data* d, const tmpl_row& r) {
+  const uint8_t* v = reinterpret_cast<const uint8_t*>(d) + r.value;
+  if (r.tmpl == T(D_UNIT) || r.tmpl == T(D_DIST_UNIT)) return reinterpret_cast<const char*>(v);
+  if (r.tmpl != T(D_TXT)) return nullptr;
+  uint16_t id = 0;
+  memcpy(&id, v, sizeof id);
+  return TXT_get_string(id);
+}
+
+// A value of the fuel calculation, right-aligned in the values' column.
+bool is_fuel_value(const tmpl_row& r) {
+  return r.tmpl == T(D_REM) || r.tmpl == T(D_ENDUR) || r.tmpl == T(D_RANGE);
+}
+
+// An entry's x: a left-aligned text on the line of another text stands right of it as far as
+// that text, in the unit's font, needs; every other entry at its template's x.
+int16_t entry_x(const tiger_data* d, const tmpl_row* prev, int16_t prev_x, const tmpl_row& r) {
+  const char* before = prev && r.line ? left_text(d, *prev) : nullptr;
+  if (!before || !left_text(d, r)) return r.x;
+  return cdp_pg_eis_text_after(STYLE_LEFT, prev_x, before, r.x);
 }
 
 // The dials stacked from the top (the engine-speed dial moves up without manifold pressure), then
@@ -248,7 +271,7 @@ void build_lists(tiger_data* d) {
   int16_t y = DIAL_TOP;
   for (uint32_t i = 0; i < 2; ++i) {
     y = static_cast<int16_t>(y + (dial_shown[i] ? ALWAYS[i].gap : 0));
-    add_entry(&d->big, d, ALWAYS[i], y, dial_shown[i]);
+    add_entry(&d->big, d, ALWAYS[i], ALWAYS[i].x, y, dial_shown[i]);
     if (dial_shown[i]) y = static_cast<int16_t>(y + ALWAYS[i].h);
   }
   d->top = y;
@@ -264,11 +287,25 @@ void build_lists(tiger_data* d) {
     d->stretch[v] = cdp_pg_eis_tiger_layout(rows, n, d->top);
     cdp_eis_list* l = &d->view_list[v];
     cdp_eis_list_init(l);
-    int16_t line_y = d->top;
+    // The texts after others on their line placed first, then the values of the fuel
+    // calculation moved right together as far as the longest text before one of them needs.
+    int16_t ys[CDP_EIS_LIST_FLDS] = {}, xs[CDP_EIS_LIST_FLDS] = {}, move = 0;
+    int32_t line_right = INT_MIN;
     for (uint32_t i = 0; i < n; ++i) {
-      if (!t.e[i].line) line_y = rows[i].y;
-      add_entry(l, d, t.e[i], line_y, shown(d, t.e[i].rule));
+      const tmpl_row& e = t.e[i];
+      ys[i] = e.line && i ? ys[i - 1] : rows[i].y;
+      xs[i] = entry_x(d, i ? &t.e[i - 1] : nullptr, i ? xs[i - 1] : 0, e);
+      if (!e.line) line_right = INT_MIN;
+      if (const char* text = left_text(d, e)) line_right = cdp_pg_eis_text_right(STYLE_LEFT, xs[i], text);
+      if (is_fuel_value(e) && line_right != INT_MIN) {
+        uint8_t* value = reinterpret_cast<uint8_t*>(d) + e.value;
+        const int16_t m = cdp_pg_eis_value_move(e.tmpl, value, xs[i], ys[i], line_right);
+        if (m > move) move = m;
+      }
     }
+    for (uint32_t i = 0; i < n; ++i)
+      add_entry(l, d, t.e[i], static_cast<int16_t>(xs[i] + (is_fuel_value(t.e[i]) ? move : 0)), ys[i],
+                shown(d, t.e[i].rule));
   }
 }
 
@@ -378,7 +415,8 @@ void data_cycle(tiger_data* d) {
   const float ff = cdp_eis_filter(&d->ff_f, read_eis(iop_eis_get_eng1_fflow), FF_SCALE);
   for (uint32_t g : {uint32_t{TIG_G0_FF}, uint32_t{TIG_G1_FF}, uint32_t{TIG_G2_FF}}) show(d, g, 0, ff);
   co(d);
-  cdp_pg_eis_da42_unit_texts(d->vol_unit, d->dist_unit, sizeof d->vol_unit);
+  // The texts after the unit texts are placed for the texts shown.
+  if (cdp_pg_eis_unit_texts_changed(d->vol_unit, d->dist_unit, sizeof d->vol_unit)) build_lists(d);
   cdp_pg_eis_fuel_calc_flow(ff, &d->used, &d->rem, &d->endurance, &d->range);
   cylinders(d);
   const float ot = iop_zok_get_anlg_in_or_inv(IN_OT), op = iop_zok_get_anlg_in_or_inv(IN_OP);
@@ -493,6 +531,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p, bool placed, uint8_t index) {
   load_limits(d);
   utl_iir_fltr_init(&d->ff_f, 0, FILTER_TAU, FILTER_DT);
   utl_iir_fltr_init(&d->amps_f, 0, FILTER_TAU, FILTER_DT);
+  cdp_pg_eis_da42_unit_texts(d->vol_unit, d->dist_unit, sizeof d->vol_unit);
   build_lists(d);
   const uint8_t view = usr_set_get_2022();
   d->view = view < CDP_EIS_VIEWS ? view : CDP_EIS_VIEWS - 1;
@@ -504,7 +543,6 @@ void open(cdp_ctx* ctx, cdp_page_inst* p, bool placed, uint8_t index) {
   d->sel_egt = d->sel_cht = 0;
   d->endurance = INT_MAX;
   d->used = d->rem = d->range = d->delta = INVALID;
-  cdp_pg_eis_da42_unit_texts(d->vol_unit, d->dist_unit, sizeof d->vol_unit);
   ctx->cur = p;
   cdp_eis_list_draw(ctx, &d->big);
   for (const cdp_eis_list& l : d->view_list) cdp_eis_list_draw(ctx, &l);

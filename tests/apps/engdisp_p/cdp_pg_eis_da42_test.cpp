@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "cdp_fld_struct.h"
 #include "cdp_pg_eis_da42_page.h"
+#include "cdp_pg_eis_da42l_page.h"
+#include "cdp_pg_eis_tiger_page.h"
 #include "engdisp_p.h"
 #include "engdisp_p_pages.h"
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
+#include "eis_ink_boxes.h"
 #include "eis_page_fixture.h"
 
 namespace {
@@ -163,6 +167,72 @@ TEST(Da42Fuel, TheFuelVolumeTextIsTheFuelValuesUnit) {
     cdp_pg_eis_da42_unit_texts(vol, dist, sizeof vol);
     EXPECT_STREQ(vol, c.text) << int(c.unit);
     EXPECT_STRNE(vol, dist) << int(c.unit);
+  }
+  kf::reset();
+}
+
+// ---- the fuel calculation's texts ----
+
+// The fuel calculation rows of the DA42, DA42L and Tiger strips in the unit's own fonts: no text
+// (unit, label, value) runs into or covers another, in gallons, pounds and litres, with the fuel
+// values unknown and known, the unit changed while the page is open. "GAL" is wider than the unit
+// text's box, and the label after it stood on its last letter ("GALREM"), as the distance unit
+// stood on "RANGE".
+TEST(FuelCalcTexts, NoTextOfTheFuelCalculationRowsCoversAnother) {
+  // The Tiger's system view: its entries of the remaining fuel's unit and of the range's value.
+  enum : uint32_t { IN_FF = 20, V2_REM_UNIT = 10, V2_RANGE = 20 };
+  const struct {
+    uint8_t arfrm;
+    int y0, y1;   // the rows' heights, under the FUEL CALC heading
+  } pages[] = {{0x04, 395, 510}, {0x11, 548, 642}, {0x15, 0, 0}};
+  for (const auto& pg : pages) {
+    eis_fixture::reset_kernel();
+    eis_fixture::build_input_store();
+    kf::ftr_set(27, 26);
+    kf::reg_set(TAG_ARFRM, {pg.arfrm});
+    kf::reg_set(6013, {pg.arfrm == 0x15 ? uint8_t{1} : uint8_t{2}});
+    kf::reg_set(6014, {4});
+    kf::reg_set(2022, {2});
+    eis_fixture::start_strip();
+    if (pg.arfrm == 0x15) {
+      // The Tiger's fuel calculation is laid out where the fuel flow's input is configured.
+      iop_zok_cnfg_init();
+      iop_zok_cnfg_set_cnfgd(IN_FF);
+      cdp_ctx* x = cdp_main_ctx();
+      x->cur = x->top;
+      memset(x->msg, 0, sizeof *x->msg);
+      x->msg->op = CDP_OP_OPEN;
+      cdp_pg_eis_tiger_ag5b_page(x, false, 0);
+    }
+    for (uint8_t unit : {13, 24, 26})
+      for (bool known : {false, true}) {
+        SCOPED_TRACE(std::to_string(pg.arfrm) + " unit " + std::to_string(unit) + (known ? " known" : " unknown"));
+        kf::ftr_set(27, unit);
+        if (known) {
+          kf::reg_set(TAG_ON_BOARD, kf::f32_bytes(150));
+          kf::reg_set(TAG_FUEL_USED_ITEM, kf::f32_bytes(40.5f));
+        }
+        eis_fixture::send_msg(CDP_OP_UPDATE);
+        cdp_page_inst* top = cdp_main_ctx()->top;
+        std::vector<eis_ink::box> boxes;
+        int y0 = pg.y0, y1 = pg.y1;
+        if (const da42_data* d = cdp_pg_eis_da42_data(top)) {
+          boxes = eis_ink::ink_boxes(&d->bg_all, {&d->bg[2], &d->view_list[2]});
+        } else if (const da42l_data* d = cdp_pg_eis_da42l_data(top)) {
+          boxes = eis_ink::ink_boxes(&d->bg_all, {&d->bg[2], &d->view_list[2]});
+        } else if (const tiger_data* d = cdp_pg_eis_tiger_data(top)) {
+          // From the remaining fuel's row to the range's, as the layout placed them.
+          const cdp_eis_list& l = d->view_list[2];
+          const auto y_of = [&l](uint32_t i) { return static_cast<const cdp_fld_indir_state*>(l.states[i])->y; };
+          y0 = y_of(V2_REM_UNIT) - 12, y1 = y_of(V2_RANGE) + 8;
+          boxes = eis_ink::ink_boxes(&d->bg_all, {&d->view_list[2]});
+        } else {
+          FAIL() << "no page";
+        }
+        const std::vector<eis_ink::box> rows = eis_ink::between(boxes, y0, y1);
+        EXPECT_GE(rows.size(), 9u) << "two units, four labels, four values, the distance unit";
+        EXPECT_EQ(eis_ink::crowded(rows, 2), "");
+      }
   }
   kf::reset();
 }

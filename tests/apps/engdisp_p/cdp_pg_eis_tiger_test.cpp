@@ -252,7 +252,8 @@ TEST_F(TigerPage, EachEntryIsAnIndirectFieldOverItsPlacedDescriptorAndValue) {
       {&d->view_list[1], 1, CDP_GAUGE_CYL, 0, 10, 261 + 29, &d->egt_col},   // hidden: no probes
       {&d->view_list[2], 0, 0x4C, 0, 10, 271, &d->sep},
       {&d->view_list[2], 1, 0x56, 0, 73, 271, &d->txt[0]},
-      {&d->view_list[2], 12, 0x46, 0, 137, 271 + 25 * 5 + 40 + 25, &d->rem},  // no CO detector
+      // No CO detector; the values' column moved right of the labels before them, up to the frame.
+      {&d->view_list[2], 12, 0x46, 0, 148, 271 + 25 * 5 + 40 + 25, &d->rem},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.i);

@@ -80,6 +80,18 @@ void cdp_pg_eis_twin_heading(cdp_eis_list* l, int16_t y);
 // The fuel calculation's fields at their rows: the volume unit and value of the remaining and
 // used fuel, the endurance, and the range with its distance unit.
 void cdp_pg_eis_twin_fuel_flds(cdp_eis_list* l, const cdp_eis_twin_fuel_rows* rows, const cdp_eis_twin_fuel_vals* v);
+// Where a left-aligned text that follows another on its line starts: at its laid-out x, or right
+// of it as far as the text before (at before_x, in the style's font) needs to end 3 pixels before it.
+int16_t cdp_pg_eis_text_after(uint32_t style, int16_t before_x, const char* before, int16_t x);
+// The right end of a left-aligned text at x in the style's font.
+int32_t cdp_pg_eis_text_right(uint32_t style, int16_t x, const char* text);
+// How far a value field (its descriptor and state) at (x, y) must move right for its box to start
+// 3 pixels after text_right; 0 when it does, and never so far that its right edge passes 148.
+int16_t cdp_pg_eis_value_move(const void* desc, void* state, int16_t x, int16_t y, int32_t text_right);
+// The fuel calculation rows' label x after the volume unit text (the Part's 42 the least).
+int16_t cdp_pg_eis_twin_fuel_lbl_x(const char* vol_unit);
+// Whether the unit texts changed: the new ones kept in vol and dist (each cap bytes).
+bool cdp_pg_eis_unit_texts_changed(char* vol, char* dist, uint32_t cap);
 
 void cdp_pg_eis_da42_page(cdp_ctx* ctx, bool placed, uint8_t index);
 da42_data* cdp_pg_eis_da42_data(const cdp_page_inst* page);
