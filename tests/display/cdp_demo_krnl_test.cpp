@@ -107,6 +107,12 @@ class DemoOnKernel : public KernelTest {
     KernelTest::SetUp();
     ASSERT_EQ(gfx_device::create(1266, 902, &dev_), GFX_OK);
     gdi_dev.dev = dev_;
+    // The device as the kernel takes it from the host: its projection turns y over, so that a
+    // page's pixel ortho (top = height, bottom = 0) puts row 0 at the top of the window.
+    gfx_matrix flip;
+    gfx_matrix_identity(&flip);
+    flip.m[5] = -1.0f;
+    dev_->set_transform(GFX_TS_PROJECTION, &flip);
     // A new device without the host's hand-over: the render states it was last sent are not its.
     gdi_rs_cache_invalidate();
     wnd_ = plat_wnd_register(wnd_proc, this);

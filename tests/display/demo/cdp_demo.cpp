@@ -197,6 +197,12 @@ static void draw_fuel_scale() {
 
 static void draw_engine(cdp_ctx* ctx, cdp_page_inst* p) {
   cdp_cnvs_utl_sel_page(ctx, p);
+  // y upwards: the pages' pixel ortho with top and bottom exchanged (the device turns y over).
+  gdi_usr_matrix_mode(GDI_PROJECTION);
+  gdi_usr_load_identity();
+  gdi_usr_ortho(0, 1, 0, 0, ENG_W, ENG_H);   // top, far, left, near, right, bottom
+  gdi_usr_matrix_mode(GDI_MODELVIEW);
+  gdi_usr_load_identity();
   gdi_usr_clear_color(0, 0, 0, 1);
   gdi_usr_clear(GDI_COLOR_BUFFER_BIT);
   draw_flow_gauge();
@@ -260,10 +266,10 @@ static void set_up_gauges() {
 
 static void draw_gauges(cdp_ctx* ctx, cdp_page_inst* p) {
   cdp_cnvs_utl_sel_page(ctx, p);
-  // The gauges are laid out with y downwards.
+  // The gauges are laid out with y downwards: the pages' pixel ortho, turned over by the device.
   gdi_usr_matrix_mode(GDI_PROJECTION);
   gdi_usr_load_identity();
-  gdi_usr_ortho(0, 1, 0, -1, ENG_W, ENG_H);
+  gdi_usr_ortho(ENG_H, 1, 0, -1, ENG_W, 0);   // top, far, left, near, right, bottom
   gdi_usr_matrix_mode(GDI_MODELVIEW);
   gdi_usr_clear_color(0, 0, 0, 1);
   gdi_usr_clear(GDI_COLOR_BUFFER_BIT);

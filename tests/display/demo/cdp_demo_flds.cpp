@@ -331,11 +331,12 @@ extern "C" void demo_flds_draw_flight(cdp_ctx* ctx, uint8_t inputs) {
 
 // ---- the pages ----
 
-// The kernel window's pixels with y downwards, as the fields are laid out.
+// The kernel window's pixels with y downwards, as the fields are laid out: the pages' pixel
+// ortho (top = height, bottom = 0), which the device's projection turns over.
 static void lay_out_y_down(float w, float h) {
   gdi_usr_matrix_mode(GDI_PROJECTION);
   gdi_usr_load_identity();
-  gdi_usr_ortho(0, 1, 0, -1, w, h);   // top, far, left, near, right, bottom
+  gdi_usr_ortho(h, 1, 0, -1, w, 0);   // top, far, left, near, right, bottom
   gdi_usr_matrix_mode(GDI_MODELVIEW);
   gdi_usr_load_identity();
 }
