@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -151,10 +152,18 @@ class DemoOnKernel : public KernelTest {
     }
     return QImage();
   }
+  // The run's own directory under the temporary directory for the pictures it writes.
+  static const std::string& got_dir() {
+    static const std::string dir = [] {
+      std::string tmpl = (std::filesystem::temp_directory_path() / "demo_krnl_XXXXXX").string();
+      return mkdtemp(tmpl.data()) ? tmpl : std::filesystem::temp_directory_path().string();
+    }();
+    return dir;
+  }
   // ImageMagick's count of differing pixels between the picture and its reference; the picture is
-  // written to the temporary directory, where it stays on a mismatch.
+  // written to the run's own directory, where it stays on a mismatch.
   static std::string ae_against_ref(const QImage& img, const char* name) {
-    const std::string got = (std::filesystem::temp_directory_path() / (std::string(name) + "_got.png")).string();
+    const std::string got = got_dir() + "/" + name + "_got.png";
     if (!img.save(QString::fromStdString(got))) return "not saved";
     const std::string ref = std::string(DEMO_REF_DIR "/") + name + ".png";
     std::string out;
@@ -162,11 +171,11 @@ class DemoOnKernel : public KernelTest {
       std::filesystem::remove(got);
     return out;
   }
-  // Compares the picture with its reference; a mismatch writes the picture beside the test.
+  // Compares the picture with its reference; a mismatch writes the picture to the run's own directory.
   static bool matches(const QImage& got, const char* name) {
     QImage ref(QString(DEMO_REF_DIR "/") + name + ".png");
     bool same = !ref.isNull() && ref.convertToFormat(QImage::Format_RGB32) == got;
-    if (!same) got.save(QString(name) + "_got.png");
+    if (!same) got.save(QString::fromStdString(got_dir() + "/" + name + "_got.png"));
     return same;
   }
   // Boots the kernel with the display manager's stand-in, which creates the demo process; the
