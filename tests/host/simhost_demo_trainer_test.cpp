@@ -67,7 +67,7 @@ constexpr scrn_rect STRIP = {0, 56, 151, 686}, RPM_CELL = {95, 119, 55, 18}, RPM
                     MAP_CELL = {111, 143, 40, 18};
 // The fuel flow's bar in the strip (crossed out while its reading is invalid) and its readout's
 // digits above the bar's right end.
-constexpr scrn_rect FFLOW_BAR = {7, 231, 136, 21}, FFLOW_DIGITS = {70, 211, 50, 20};
+constexpr scrn_rect FFLOW_BAR = {7, 231, 136, 21}, FFLOW_DIGITS = {112, 218, 31, 12};
 // ENGINE's full page: the digits of its fuel boxes' readouts on the screen, in rows 26 pixels
 // apart: the fuel at the destination (its underscores, as no route is active), used and remaining.
 constexpr scrn_rect FUEL_DEST = {880, 495, 50, 22}, FUEL_USED = {880, 521, 50, 22}, FUEL_REM = {880, 547, 50, 22};
@@ -214,6 +214,15 @@ bool oil_rdouts_apart(const capture& c) {
   return dark(c, {OIL_CX - 1, OIL_RDOUT_Y, 3, OIL_RDOUT_H}) && !dark(c, left) && !dark(c, right);
 }
 
+// The engine strip's rows, in the strip's own place (the strip stands at the page's origin):
+// the power dial's readout right of its title, the RPM row's label side under the dial, the fuel
+// flow bar's title line, the part of the Gal Dest row between its label and its value, the
+// essential bus readout's place over its bar's end and the rows between it and the cylinder
+// labels.
+constexpr scrn_rect PWR_RDOUT = {100, 98, 24, 14}, RPM_LABEL_SIDE = {48, 116, 40, 14};
+constexpr scrn_rect GAL_DEST_GAP = {92, 196, 28, 20}, FFLOW_TITLE_ROW = {7, 217, 135, 12};
+constexpr scrn_rect ESS_RDOUT = {110, 414, 35, 10}, ESS_CHT_GAP = {100, 425, 45, 2};
+
 TEST(DemoTrainer, TheSimulationRunsAndTheHostHandsItTheControls) {
   run_on_demo_unit([](CSimulatorWnd& w) {
     EXPECT_EQ(RUNNING, TSK_pvg_proc_status(IOSIM_PROC));
@@ -351,6 +360,22 @@ TEST(DemoTrainer, EveryReadoutOfTheEnginePageStandsClearOfTheOthers) {
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "demo_engn_density_alt", on_engn(DA_ROW), &cmp); },
                            PAGE_WAIT_MS * 2))
         << cmp;
+  }, true);
+}
+
+TEST(DemoTrainer, EveryReadoutOfTheEngineStripStandsClearOfTheOthers) {
+  run_on_demo_unit([](CSimulatorWnd&) {
+    capture c;
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && engine_shown(c) && fuel_flow_shown(c); }, FIX_WAIT_MS))
+        << "the engine readings are still crossed out";
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && !dark(c, PWR_RDOUT); }, PAGE_WAIT_MS * 2))
+        << "the power readout is not shown right of its title";
+    host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "demo_engine_strip.bmp", c.bytes);
+    EXPECT_TRUE(dark(c, RPM_LABEL_SIDE)) << "the power readout stands over the RPM row";
+    EXPECT_TRUE(dark(c, GAL_DEST_GAP)) << "the fuel flow's readout stands over the Gal Dest row";
+    EXPECT_EQ(2, text_runs(c, FFLOW_TITLE_ROW, 4)) << "the fuel flow's title and readout run into each other";
+    EXPECT_FALSE(dark(c, ESS_RDOUT)) << "the essential bus readout is not shown over its bar's end";
+    EXPECT_TRUE(dark(c, ESS_CHT_GAP)) << "the essential bus readout runs into the cylinder labels";
   }, true);
 }
 

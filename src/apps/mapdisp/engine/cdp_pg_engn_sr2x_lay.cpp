@@ -501,7 +501,56 @@ void pct_dial(cdp_sr2x_data* d, cdp_gauge_dial& g) {
   if (r.valid) cdp_gauge_draw_ticks(r.scale.max - r.scale.min, 0, -0.2f, &g);
 }
 
-void strip_engine(cdp_sr2x_data* d) {
+// The power dial's readout follows its title on the title's line, the number alone (the title
+// names the unit), so that it reaches no lower than the title over the RPM row; the two stand
+// centred together under the hub, at the largest size from its own at which both stay within the
+// dial's circle.
+void place_pwr_rdout(cdp_ctx* ctx, cdp_gauge_dial& g) {
+  cdp_gauge_txt& t = g.lbls[0];
+  cdp_gauge_rdout_rec& r = g.rdout;
+  g.rdout_fmt.no_unit = 1;
+  r.y = t.y, r.fx = 0, r.fy = 1;
+  const float cx = g.main.cx, cy = g.main.cy, radius = g.main.r;
+  const float title_w = label_box(t).x1 - label_box(t).x0;
+  for (float size = r.size; size >= SMALLEST_TEXT; --size) {
+    r.size = size, r.x = 0;
+    const text_box at_0 = rdout_box(ctx, r, g.rdout_fmt);
+    const float left = cx - (title_w + CDP_ENGN_TEXT_GAP + at_0.x1) / 2;
+    t.x = left + title_w / 2;
+    r.x = left + title_w + CDP_ENGN_TEXT_GAP;
+    const text_box b = rdout_box(ctx, r, g.rdout_fmt), l = label_box(t);
+    const float out = std::max(cx - l.x0, b.x1 - cx);
+    const float off = std::max(cy - std::min(b.y0, l.y0), std::max(b.y1, l.y1) - cy);
+    if (out * out + off * off <= radius * radius) return;
+  }
+}
+
+// The strip's bars, top to bottom: each readout stands right-aligned over its bar's end, the
+// number alone (the titles name the units), no lower than the cylinder labels under the last bar
+// allow, at the largest size from its own at which it keeps clear of its own title and of what
+// stands above it (the Gal Dest row over the first bar, the bar above over the others).
+void place_strip_bar_rdouts(cdp_ctx* ctx, cdp_sr2x_data* d) {
+  const cdp_gauge_tri& dest = d->s_box[2];
+  float above = std::max(label_box(dest.titles[0]).y1, rdout_box(ctx, dest.rdouts[0], dest.rdout_fmt).y1);
+  float labels_top = CDP_ENGN_STRIP_H;
+  for (const cdp_gauge_rdout_rec& l : d->s_cht.bars.rdouts)
+    labels_top = std::min(labels_top, rdout_box(ctx, l, d->s_cht.bars.rdout_fmt).y0);
+  for (uint32_t i : {0u, 2u, 1u, 3u, 4u}) {
+    cdp_gauge_lin& g = d->s_bar[i];
+    cdp_gauge_rdout_rec& r = g.rdouts[0];
+    g.rdout_fmt.no_unit = 1;
+    r.y = std::min(r.y, labels_top - CDP_ENGN_TEXT_GAP);
+    const float title = label_box(g.lbls[0]).x1;
+    for (float size = r.size; size >= SMALLEST_TEXT; --size) {
+      r.size = size;
+      const text_box b = rdout_box(ctx, r, g.rdout_fmt);
+      if (b.y0 >= above + CDP_ENGN_TEXT_GAP && b.x0 >= title + CDP_ENGN_TEXT_GAP) break;
+    }
+    above = g.y + g.h;
+  }
+}
+
+void strip_engine(cdp_ctx* ctx, cdp_sr2x_data* d) {
   cdp_sr2x_list& l = d->strip;
   l.n = 0;
   pct_dial(d, d->s_pwr);
@@ -530,6 +579,8 @@ void strip_engine(cdp_sr2x_data* d) {
   const rec cht = record(6);
   column(d->s_cht, "CHT \x91" "F", cht, src_of(d, CDP_SR2X_I_CHT1, cht), 6, U_TEMP, 7, 476, 130, 60, -0.8f, false);
   add(l, CDP_SR2X_K_SCALE, &d->s_cht);
+  place_pwr_rdout(ctx, d->s_pwr);
+  place_strip_bar_rdouts(ctx, d);
 }
 
 void strip_egt(cdp_sr2x_data* d) {
@@ -614,7 +665,7 @@ extern "C" void cdp_pg_engn_sr2x_lay_all(cdp_ctx* ctx, cdp_sr2x_data* d) {
   if (!d->is_sr22f) d->flags[CDP_SR2X_F_COWL] = 0;
   d->flags[CDP_SR2X_F_PEAK] = d->lean_on ? 3 : 0;
   full_page(ctx, d);
-  strip_engine(d);
+  strip_engine(ctx, d);
   strip_system(d);
   strip_egt(d);
 }
