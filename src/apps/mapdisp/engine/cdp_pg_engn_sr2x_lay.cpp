@@ -600,10 +600,11 @@ void strip_egt(cdp_sr2x_data* d) {
   add(d->strip_egt_tit, CDP_SR2X_K_BOX, &d->s_hot, CDP_SR2X_F_S_TIT);
 }
 
-void strip_system(cdp_sr2x_data* d) {
+void strip_system(cdp_ctx* ctx, cdp_sr2x_data* d) {
   cdp_sr2x_list& l = d->sys;
   l.n = 0;
   pct_dial(d, d->y_pwr);
+  place_pwr_rdout(ctx, d->y_pwr);
   add(l, CDP_SR2X_K_DIAL, &d->y_pwr);
   const struct {
     const char* title;
@@ -666,6 +667,6 @@ extern "C" void cdp_pg_engn_sr2x_lay_all(cdp_ctx* ctx, cdp_sr2x_data* d) {
   d->flags[CDP_SR2X_F_PEAK] = d->lean_on ? 3 : 0;
   full_page(ctx, d);
   strip_engine(ctx, d);
-  strip_system(d);
+  strip_system(ctx, d);
   strip_egt(d);
 }

@@ -542,6 +542,21 @@ TEST_F(Sr2xPage, TheStripShowsItsEngineViewWithTheAirframesEgtGroupOrItsSystemVi
   }
 }
 
+// The power dial of either strip view: its readout, the number alone, on its title's line right of
+// the title, so that it reaches no lower than the title over the RPM row.
+TEST_F(Sr2xPage, BothStripViewsShowThePowerReadoutOnItsTitlesLine) {
+  for (uint8_t id : {SR22, SR20}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_STRIP_TASK, id);
+    for (const cdp_gauge_dial* g : {&d()->s_pwr, &d()->y_pwr}) {
+      EXPECT_EQ(g->rdout.fy, 1.0f);
+      EXPECT_EQ(g->rdout.y, g->lbls[0].y) << "on the title's line";
+      EXPECT_GT(g->rdout.x, g->lbls[0].x) << "right of the title";
+      EXPECT_EQ(g->rdout_fmt.no_unit, 1) << "the title names the unit";
+    }
+  }
+}
+
 // ---- softkeys and the page mode ----
 
 TEST_F(Sr2xPage, AssistTwiceRestoresTheCylinderNumbersAndHidesTheDeltaPeakBox) {
