@@ -30,6 +30,7 @@
 #include "iohub_dscrt_name_tbl.h"
 #include "res_bank.h"
 #include "sys_usr.h"
+#include "utl_bytes.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -94,12 +95,6 @@ uint8_t product_of(const cfg_io_inst* inst, uint32_t unit) { return uint8_t(inst
 uint32_t cat_of(const cfg_io_data* d) { return d->cat < d->inst->cats ? uint32_t(d->cat) : uint32_t(CFG_IO_IN); }
 uint32_t rows_of(const cfg_io_inst* inst, uint32_t cat) { return cat == CFG_IO_IN ? inst->in_rows : ROWS[cat]; }
 bool locked() { return cdp_cnfg_is_in_air_lockout(); }
-uint16_t u16_at(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t u32_at(const uint8_t* p) {
-  uint32_t v;
-  memcpy(&v, p, 4);
-  return v;
-}
 // The record size and type count of a discrete direction.
 uint32_t rec_of(const cfg_io_inst* inst, uint32_t cat) { return cat == CFG_IO_IN ? inst->in_rec : 4; }
 uint32_t types_of(uint32_t cat) { return cat == CFG_IO_IN ? CFG_IO_IN_TYPES : CFG_IO_OUT_TYPES; }
@@ -140,18 +135,18 @@ void fill_dscrt(const cfg_io_inst* inst, uint32_t unit, uint32_t cat, uint32_t i
   const uint32_t len = rec_of(inst, cat), types = types_of(cat);
   uint8_t rec[CFG_IO_REC_MAX];
   r->set_ok = read_rec(inst, unit, COPY_SET, cat, i, rec, len);
-  const uint32_t type = u16_at(rec + 2);
+  const uint32_t type = utl_get_le16(rec + 2);
   r->sel = uint16_t(r->set_ok && type < types ? type : types);
   r->inv = r->set_ok && rec[0] == 1 ? 1 : 0;
-  for (uint32_t k = 0; k < 2; ++k) r->deb[k] = r->set_ok && cat == CFG_IO_IN ? int32_t(u32_at(rec + 4 + 4 * k)) : 0;
+  for (uint32_t k = 0; k < 2; ++k) r->deb[k] = r->set_ok && cat == CFG_IO_IN ? int32_t(utl_get_le32(rec + 4 + 4 * k)) : 0;
   r->full = r->set_ok && r->sel != 0;
   const bool actv = read_rec(inst, unit, COPY_ACTIVE, cat, i, rec, len);
-  const uint32_t actv_type = u16_at(rec + 2);
+  const uint32_t actv_type = utl_get_le16(rec + 2);
   r->actv_sel = actv ? type_txt(cat, actv_type) : "";
   r->actv_inv = actv ? BOOL_TXT[rec[0] == 1 ? 1 : 0] : "";
   for (uint32_t k = 0; k < 2; ++k) {
     r->actv_deb[k][0] = 0;
-    if (actv && cat == CFG_IO_IN) snprintf(r->actv_deb[k], sizeof r->actv_deb[k], "%u", unsigned(u32_at(rec + 4 + 4 * k)));
+    if (actv && cat == CFG_IO_IN) snprintf(r->actv_deb[k], sizeof r->actv_deb[k], "%u", unsigned(utl_get_le32(rec + 4 + 4 * k)));
   }
   r->lamp = r->full ? dscrt_lamp(inst, unit, cat, actv, actv_type) : uint16_t(CFG_IND_OFF);
 }
@@ -508,7 +503,7 @@ void choose_dscrt(cdp_ctx* ctx, cfg_io_data* d, uint32_t cat, uint32_t i, uint8_
     if (!from_unknown) return;
     memset(rec, 0, sizeof rec);
   }
-  if (!from_unknown) set_free(d, cat, u16_at(rec + 2), 1);
+  if (!from_unknown) set_free(d, cat, utl_get_le16(rec + 2), 1);
   const uint16_t type = cell == CFG_IO_C_TYPE ? chosen : r.sel < types ? r.sel : uint16_t(0);
   rec[2] = uint8_t(type);
   rec[3] = uint8_t(type >> 8);
@@ -548,7 +543,7 @@ void write_debounce(cdp_ctx* ctx, cfg_io_data* d, uint32_t k) {
 void toggle_output(cfg_io_data* d) {
   uint8_t rec[4];
   if (!read_rec(d->inst, unit_of(d), COPY_SET, CFG_IO_OUT, uint32_t(d->list.crsr), rec, sizeof rec)) return;
-  const uint16_t type = u16_at(rec + 2);
+  const uint16_t type = utl_get_le16(rec + 2);
   uint8_t st = 0;
   if (type >= CFG_IO_OUT_TYPES || !iohub_dscrt_out_get_state(type, &st)) return;
   iohub_dscrt_data_set_out(type, st == 1 ? 0 : 1);
@@ -805,7 +800,7 @@ void cdp_pg_cnfg_pxo_io_used(cfg_io_data* d) {
     const uint32_t n = rows_of(d->inst, cat), len = rec_of(d->inst, cat);
     for (uint32_t i = 0; i < n; ++i) {
       uint8_t rec[CFG_IO_REC_MAX];
-      if (read_rec(d->inst, unit_of(d), COPY_SET, cat, i, rec, len)) set_free(d, cat, u16_at(rec + 2), 0);
+      if (read_rec(d->inst, unit_of(d), COPY_SET, cat, i, rec, len)) set_free(d, cat, utl_get_le16(rec + 2), 0);
     }
   }
 }
