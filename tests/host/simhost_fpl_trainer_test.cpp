@@ -268,6 +268,20 @@ std::error_code mfd1_with_the_demo_card() {
   set_setting("DatacardIn2", 0);
   return card_ec;
 }
+
+// The shown window's unit powered up, its power-up page ended with ENT, route 0 written by the
+// fixture and reloaded, and the pages' route requests answered.
+void power_up_with_the_stored_route(CSimulatorWnd& w) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
+  ASSERT_TRUE(power_up(w));
+  ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) == RUNNING; }, START_MS));
+  ASSERT_TRUE(host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; },
+                                        host_test::PWRP_END_BOUND_MS));
+  ASSERT_TRUE(poll_until([] { return g_route_written.load() != 0; }, START_MS));
+  ASSERT_EQ(g_route_written.load(), 1) << "route 0 was not written or not reloaded: " << g_reload_answer.load();
+  ASSERT_TRUE(poll_until([] { return g_steps_done.load(); }, START_MS));
+}
 }  // namespace
 
 TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
@@ -390,15 +404,7 @@ TEST(FplTrainer, TheStatusBoxShowsTheActiveLegFromAFixAtItsStart) {
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
-  ASSERT_TRUE(power_up(w));
-  ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) == RUNNING; }, START_MS));
-  ASSERT_TRUE(host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; },
-                                        host_test::PWRP_END_BOUND_MS));
-  ASSERT_TRUE(poll_until([] { return g_route_written.load() != 0; }, START_MS));
-  ASSERT_EQ(g_route_written.load(), 1) << "route 0 was not written or not reloaded: " << g_reload_answer.load();
-  ASSERT_TRUE(poll_until([] { return g_steps_done.load(); }, START_MS));
+  ASSERT_NO_FATAL_FAILURE(power_up_with_the_stored_route(w));
 
   g_gps.store(true);
   ASSERT_TRUE(poll_until([] { return g_gps_fixed.load(); }, PAGE_WAIT_MS)) << "no position fix";
@@ -436,15 +442,7 @@ TEST(FplTrainer, AStoredRouteCopiedToRoute0HasItsFirstLegActiveWithinTwoSeconds)
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
-  ASSERT_TRUE(power_up(w));
-  ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) == RUNNING; }, START_MS));
-  ASSERT_TRUE(host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; },
-                                        host_test::PWRP_END_BOUND_MS));
-  ASSERT_TRUE(poll_until([] { return g_route_written.load() != 0; }, START_MS));
-  ASSERT_EQ(g_route_written.load(), 1) << "route 0 was not written or not reloaded: " << g_reload_answer.load();
-  ASSERT_TRUE(poll_until([] { return g_steps_done.load(); }, START_MS));
+  ASSERT_NO_FATAL_FAILURE(power_up_with_the_stored_route(w));
 
   g_copy.store(true);
   // Bounded by the process's own looks (20 s of the kernel's clock at most, a second to start).
