@@ -29,9 +29,8 @@
 #include "tsk_pvg.h"
 #if defined(DEMO_VARIANT_PACKETS)
 #include <atomic>
-#include <chrono>
-#include <thread>
 
+#include "host_test_proc.h"
 #include "task_fixture.h"
 #endif
 
@@ -205,6 +204,38 @@ struct unit_pkt {
   return p;
 }
 
+#if defined(DEMO_VARIANT_PACKETS)
+// The engine units' packets are stored by this program's own I/O process D (process 12, task 28,
+// which the trainer does not carry), a task of the unit: the store is mapped into a process, and
+// a thread of the test, which belongs to none, would map it and use its file handles as whichever
+// process the kernel dispatched last.
+constexpr uint32_t IOHUB_D_PROC = 12, IOHUB_D_TASK = 28, PRIVILEGED = 2, PKT_PERIOD_MS = 50;
+std::atomic<const std::vector<unit_pkt>*> g_send_pkts{nullptr};   // stored while set
+std::atomic<uint32_t> g_pkt_rounds{0};                             // rounds stored whole
+std::atomic<bool> g_pkt_failed{false};                             // a packet could not be stored
+
+// Stores the packets again every 50 ms of the kernel's clock while the test asks for them.
+void pkt_sender_main() {
+  TSK_pvg_set_proc_status(5);
+  for (;;) {
+    if (const std::vector<unit_pkt>* pkts = g_send_pkts.load()) {
+      bool whole = true;
+      for (const unit_pkt& p : *pkts)
+        if (!fixture_store_c_pkt(p.id, &p.word, sizeof p.word)) whole = false;
+      if (whole)
+        g_pkt_rounds.fetch_add(1);
+      else
+        g_pkt_failed.store(true);
+    }
+    TSK_pvg_suspend(PKT_PERIOD_MS);
+  }
+}
+
+const int32_t PKT_SENDER_IDS[] = {IOHUB_D_TASK};
+const tsk_desc_type PKT_SENDER_DESCS[] = {
+    host_test::test_proc_desc(pkt_sender_main, "PKT SENDER", 16384, PRIVILEGED)};
+#endif
+
 // A unit whose engine display draws an engine strip of its own: powered up, the turbine engine
 // display's process runs and its strip, every reading invalid, equals the reference (and the tab
 // its reference). With packets, these are then stored in store C at every look and the strip
@@ -242,14 +273,7 @@ struct unit_pkt {
 #if defined(DEMO_VARIANT_PACKETS)
   // The packets are stored again every 50 ms, as the engine units send them, while the screen is
   // compared.
-  std::atomic<bool> stop{false}, stored{true};
-  std::thread sender([&] {
-    for (int n = 0; !stop.load() && n < 20 * 600; ++n) {
-      for (const unit_pkt& p : pkts)
-        if (!fixture_store_c_pkt(p.id, &p.word, sizeof p.word)) stored.store(false);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  });
+  g_send_pkts.store(&pkts);
   if (pkt_strip_ref) {
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, pkt_strip_ref, STRIP, &cmp); }, DRAW_MS))
         << cmp;
@@ -258,9 +282,9 @@ struct unit_pkt {
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, pkt_tab_ref, ENGN_TAB, &cmp); }, DRAW_MS))
         << cmp;
   }
-  stop.store(true);
-  sender.join();
-  EXPECT_TRUE(stored.load()) << "a packet could not be stored";
+  g_send_pkts.store(nullptr);
+  EXPECT_FALSE(g_pkt_failed.load()) << "a packet could not be stored";
+  EXPECT_GT(g_pkt_rounds.load(), 0u) << "no packet was stored";
 #else
   EXPECT_TRUE(pkts.empty() && !pkt_strip_ref && !pkt_tab_ref) << "packets need the task fixture";
 #endif
@@ -275,6 +299,14 @@ struct unit_pkt {
 }
 
 }  // namespace
+
+#if defined(DEMO_VARIANT_PACKETS)
+extern "C" {
+extern const tsk_hdr_type tsk_iohub_d_hdr;
+const tsk_hdr_type tsk_iohub_d_hdr = {TSK_HDR_MAGIC,  IOHUB_D_PROC, 1,     IOHUB_D_TASK, PKT_SENDER_IDS,
+                                      PKT_SENDER_DESCS, "8.20au",   "TEST", "PKT SENDER"};
+}
+#endif
 
 #if defined(DEMO_VARIANT_ENGINE_RECORDS) && DEMO_VARIANT_AIRFRAME == 29
 // Airframe 29 with its records and tables: the TBM 850 page's dials, oil and CAS window in the
