@@ -1,6 +1,7 @@
 // Resource bitmaps: descriptors, colour maps, info records and colour counts by bitmap id. The
 // colour maps are the only state of the library: palette indexes computed from the maps' RGB
 // entries once the kernel runs.
+#include <atomic>
 #include <mutex>
 
 #include "hwm_pvg.h"
@@ -17,7 +18,10 @@ const GFX_bm BAD_BM = {nullptr, 1, 1, 2, 3, 1};
 const uint8_t NO_INFO[3] = {0, 0, 0};
 
 uint16_t g_maps[RES_MAP_CNT][256];
-bool g_maps_filled;
+// Set once the maps are filled for the running kernel; read without the mutex, so that a thread
+// attaching after the fill never waits on the mutex (a task thread blocked there would hold the
+// processor from the task that holds the mutex).
+std::atomic<bool> g_maps_filled;
 std::mutex g_attach;
 // Whether the calling thread has attached: a thread's first call of the maps attaches it.
 thread_local bool t_attached;
@@ -38,14 +42,16 @@ __attribute__((constructor)) void attach_at_load() { res_thread_attach(); }
 
 extern "C" void res_thread_attach() {
   t_attached = true;
+  const bool running = TSK_sch_running.load();
+  if (running && g_maps_filled.load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> hold(g_attach);
-  if (!TSK_sch_running.load()) {
-    g_maps_filled = false;
+  if (!running) {
+    g_maps_filled.store(false, std::memory_order_release);
     return;
   }
-  if (g_maps_filled) return;
+  if (g_maps_filled.load(std::memory_order_relaxed)) return;
   fill_maps();
-  g_maps_filled = true;
+  g_maps_filled.store(true, std::memory_order_release);
 }
 
 extern "C" const GFX_bm* BMP_get_bm_def(uint32_t id) { return id < RES_BM_CNT ? &res_bm_tbl[id] : &BAD_BM; }
