@@ -328,6 +328,55 @@ void lines(GFX_ctx* c, const uint8_t* font, int32_t) {
 }
 
 
+// Test 15's vertex markers, each in its own fill colours, the canvas's put back after it.
+void mark_square(GFX_ctx* c, int16_t x, int16_t y) {
+  const uint16_t bg = c->fill_bg, fg = c->fill_fg;
+  c->fill_bg = c->fill_fg = 15;
+  GFX_fill_rect(c, int16_t(x - 2), int16_t(y - 2), 5, 5);
+  c->fill_bg = bg, c->fill_fg = fg;
+}
+
+void mark_disc(GFX_ctx* c, int16_t x, int16_t y) {
+  const uint16_t bg = c->fill_bg, fg = c->fill_fg;
+  c->fill_bg = c->fill_fg = 10;
+  GFX_fill_disc(c, x, y, 3);
+  c->fill_bg = bg, c->fill_fg = fg;
+}
+
+void line_to_pass(GFX_ctx* c, const int16_t* points, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) GFX_line_to(c, points[2 * i], points[2 * i + 1], 0);
+}
+
+// Test 14's lines moved right by 10, with a vertex marker for some of them; the marker is taken
+// off after each use.
+void line_fx(GFX_ctx* c, const uint8_t* font, int32_t) {
+  cht_mf_test_show_title(c, font, gfx_test_titles[15]);
+  const int16_t ox = c->org_x, oy = c->org_y;
+  c->org_x = 10, c->org_y = 100;
+  c->vertex = mark_square;
+  GFX_polyline(c, 14, LINE14, 2);
+  GFX_polyline(c, 1, LINE1, 0);
+  c->vertex = nullptr;
+  c->org_x = 310;
+  GFX_polyline(c, 20, LINE20, 2);
+  c->org_x = 610;
+  c->vertex = mark_disc;
+  GFX_polyline(c, 19, LINE19, 0);
+  c->vertex = nullptr;
+  c->org_x = 10, c->org_y = 350;
+  c->cur_x = c->cur_y = 0;
+  c->vertex = mark_disc;
+  line_to_pass(c, LINE28, 28);
+  c->vertex = nullptr;
+  c->org_x = 310;
+  line_to_pass(c, LINE20, 20);
+  c->org_x = 610;
+  c->vertex = mark_square;
+  line_to_pass(c, LINE19, 19);
+  c->vertex = nullptr;
+  c->org_x = ox, c->org_y = oy;
+}
+
 void points_and_pens(GFX_ctx* c, const uint8_t* font, int32_t) {
   cht_mf_test_show_title(c, font, gfx_test_titles[22]);
   const GFX_ctx saved = *c;
@@ -526,15 +575,6 @@ void bitblts(GFX_ctx* c, const uint8_t* font, int32_t) {
   c->cmap = cmap;
 }
 
-// Tests whose tables this build has not got: the title frame only.
-template <int I>
-void title_only(GFX_ctx* c, const uint8_t* font, int32_t) {
-  if (I >= 6)
-    cht_mf_test_show_title(c, font, gfx_test_titles[I]);
-  else
-    gfx_test_title(c, font, gfx_test_titles[I]);
-}
-
 }  // namespace
 
 extern "C" {
@@ -565,6 +605,17 @@ const char* const gfx_test_titles[GFX_TEST_CNT] = {
     "Testing GFX_xypt.c module",
 };
 
+const int16_t* gfx_test_line_pts(int32_t count) {
+  switch (count) {
+    case 1: return LINE1;
+    case 14: return LINE14;
+    case 19: return LINE19;
+    case 20: return LINE20;
+    case 28: return LINE28;
+    default: return nullptr;
+  }
+}
+
 void gfx_test_title(GFX_ctx* c, const uint8_t* font, const char* title) {
   c->fill_bg = c->fill_fg = 0;
   GFX_fill_rect(c, 0, 0, 1024, 768);
@@ -579,7 +630,7 @@ const gfx_test_fn gfx_test_ring[GFX_TEST_CNT] = {
     ellipse_arcs,   gfx_test_rgn_polygon, gfx_test_rgn_ellipse, gfx_test_rgn_segment, gfx_test_rgn_ops,
     gfx_test_rgn_req, arcs,     bitblts,        circles,              clears,
     clip_aparms,    fill_polygons,       fill_rareas,       fill_rects,           lines,
-    title_only<15>, line_limits,         rectangles,           clips,                setup,
+    line_fx,        line_limits,           rectangles,           clips,                setup,
     texts,          triangles,           points_and_pens,
 };
 

@@ -16,6 +16,9 @@ struct GFX_ctx;
 // A replaceable run step: a horizontal (or vertical) run of a signed length from (x, y) in bitmap
 // coordinates; a negative length covers x + length + 1 to x and runs right to left.
 typedef void (*GFX_run_fn)(GFX_ctx* ctx, int16_t x, int16_t y, int16_t len);
+// A vertex step: called at the vertices of a line or polyline once it is drawn, with the vertex
+// relative to the canvas origin, so that its owner can mark them. It is off while it runs.
+typedef void (*GFX_vertex_fn)(GFX_ctx* ctx, int16_t x, int16_t y);
 
 // The dash state of dashed runs: the pixels left in the current dash, and the owner's callback
 // that is called whenever that count has run out (it sets the next dash's colours and length).
@@ -50,6 +53,7 @@ struct GFX_ctx {
   GFX_run_fn hrun, vrun;     // null: the library's own steps
   uint32_t reserved;
   GFX_dash* dash;            // dash state of the dashed run steps, owned by whoever installs them
+  GFX_vertex_fn vertex;      // null: lines mark no vertex
 };
 
 constexpr uint16_t GFX_NONE = 0xFFFF;
@@ -76,7 +80,8 @@ void GFX_plot_cur(GFX_ctx* ctx);
 // Cuts a vertical run (y, len >= 1) at column x to the clip rectangle; 0 when nothing is left.
 int32_t GFX_clip_vspan(const GFX_ctx* ctx, int16_t x, int16_t* y, int16_t* len);
 
-// Lines, polygons, rectangles, circles and arcs.
+// Lines, polygons, rectangles, circles and arcs. With a vertex step installed, a line gives it
+// its start and end, a polyline of two points or more each of its points in order.
 void GFX_line_to(GFX_ctx* ctx, int16_t x, int16_t y, uint32_t flags);
 void GFX_polyline(GFX_ctx* ctx, int32_t count, const int16_t* points, uint32_t flags);
 void GFX_rectangle(GFX_ctx* ctx, int16_t x, int16_t y, int16_t w, int16_t h, uint32_t flags);

@@ -16,6 +16,20 @@ constexpr uint32_t ARC_SWAP = 1, ARC_FULL = 2;
 
 int32_t clamp_coord(int32_t v) { return v < -8192 ? -8192 : v > 8191 ? 8191 : v; }
 
+// Gives the canvas's vertex step each of n points ({x, y} pairs, relative to the origin); the
+// step is taken off while it runs, so a marker that draws lines marks nothing itself, and the
+// current point is kept for the next line.
+void mark_vertices(GFX_ctx* c, const int16_t* points, int32_t n) {
+  const GFX_vertex_fn step = c->vertex;
+  if (!step) return;
+  const int16_t cx = c->cur_x, cy = c->cur_y;
+  c->vertex = nullptr;
+  for (int32_t i = 0; i < n; ++i) step(c, points[2 * i], points[2 * i + 1]);
+  c->vertex = step;
+  c->cur_x = cx;
+  c->cur_y = cy;
+}
+
 // The lines' runs from (x0, y0) to (x1, y1) in bitmap coordinates. limit_deltas: the doubled
 // deltas are limited to 32766 (polylines).
 void draw_line(GFX_ctx* c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool with_end, bool stroke_shift,
@@ -235,6 +249,7 @@ bool end_after_start(int oct, int32_t sx, int32_t sy, int32_t ex, int32_t ey) {
 extern "C" void GFX_line_to(GFX_ctx* ctx, int16_t x, int16_t y, uint32_t flags) {
   int32_t x0 = ctx->cur_x + ctx->org_x, y0 = ctx->cur_y + ctx->org_y;
   int32_t x1 = x + ctx->org_x, y1 = y + ctx->org_y;
+  const int16_t ends[4] = {ctx->cur_x, ctx->cur_y, x, y};
   ctx->cur_x = x;
   ctx->cur_y = y;
   if (flags & LINE_CLAMP) {
@@ -244,6 +259,7 @@ extern "C" void GFX_line_to(GFX_ctx* ctx, int16_t x, int16_t y, uint32_t flags) 
     y1 = clamp_coord(y1);
   }
   draw_line(ctx, x0, y0, x1, y1, (flags & LINE_END) != 0, true, false);
+  mark_vertices(ctx, ends, 2);
 }
 
 extern "C" void GFX_polyline(GFX_ctx* ctx, int32_t count, const int16_t* points, uint32_t flags) {
@@ -269,6 +285,7 @@ extern "C" void GFX_polyline(GFX_ctx* ctx, int32_t count, const int16_t* points,
   }
   ctx->cur_x = lx;
   ctx->cur_y = ly;
+  mark_vertices(ctx, points, count);
 }
 
 extern "C" void GFX_fill_rect(GFX_ctx* ctx, int16_t x, int16_t y, int16_t w, int16_t h) {

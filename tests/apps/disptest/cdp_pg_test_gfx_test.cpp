@@ -89,6 +89,63 @@ TEST_F(GfxTests, TheRingRunsInItsOrderOnOneCanvas) {
   EXPECT_EQ(gfx_test_rgn_req_failed(), 0) << "the requirement test after the drawing tests' settings";
 }
 
+// The line effects test draws the line test's lines moved right by 10 and marks the vertices of
+// the 14-point polyline and the last line-to pass with 5 x 5 squares in colour 15, those of the
+// 19-point polyline and the first line-to pass with discs in colour 10; the star of 20 has none.
+// A line-to pass starts at the current point, which is marked too. Lines and squares drawn later
+// may cross a marker, so a marker counts as shown when most of its footprint has its colour or,
+// for the first pass's discs, the colour of the squares drawn over them.
+TEST_F(GfxTests, LineEffectsMarkTheVerticesOfTheLineTestsLines) {
+  gfx_test_ring[14](&c_, font_, -1);
+  const std::vector<uint8_t> plain = px_;
+  gfx_test_ring[15](&c_, font_, -1);
+  EXPECT_TRUE(kf::kills().empty());
+  EXPECT_EQ(c_.vertex, nullptr) << "the marker taken off";
+  auto at = [&](const std::vector<uint8_t>& p, int32_t x, int32_t y) { return p[size_t(y) * 1024 + x]; };
+  auto on = [](int32_t x, int32_t y) { return x >= 0 && x < 1024 && y >= 0 && y < 768; };
+  std::vector<uint8_t> marked(px_.size(), 0);   // the markers' footprints
+  // Pixels of the colour in the footprint of radius r around (x, y).
+  auto ink = [&](int32_t x, int32_t y, int32_t r, uint8_t colour) {
+    int32_t n = 0;
+    for (int32_t dy = -r; dy <= r; ++dy)
+      for (int32_t dx = -r; dx <= r; ++dx) n += on(x + dx, y + dy) && at(px_, x + dx, y + dy) == colour;
+    return n;
+  };
+  auto markers = [&](const int16_t* p, int32_t n, int32_t ox, int32_t oy, int32_t r, uint8_t colour,
+                     uint8_t over = 0) {
+    int32_t missing = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t x = p[2 * i] + ox, y = p[2 * i + 1] + oy;
+      for (int32_t dy = -r; dy <= r; ++dy)
+        for (int32_t dx = -r; dx <= r; ++dx)
+          if (on(x + dx, y + dy)) marked[size_t(y + dy) * 1024 + x + dx] = 1;
+      if (!on(x, y)) continue;
+      if (ink(x, y, r, colour) + (over ? ink(x, y, r, over) : 0) < 10) ++missing, ADD_FAILURE() << "no marker at " << x << "," << y;
+    }
+    return missing;
+  };
+  const int16_t* star = gfx_test_line_pts(20);
+  static const int16_t ORIGIN[2] = {0, 0};
+  EXPECT_EQ(markers(gfx_test_line_pts(14), 14, 10, 100, 2, 15), 0);
+  EXPECT_EQ(markers(gfx_test_line_pts(19), 19, 610, 100, 3, 10), 0);
+  EXPECT_EQ(markers(ORIGIN, 1, 10, 350, 3, 10), 0);
+  EXPECT_EQ(markers(gfx_test_line_pts(28), 28, 10, 350, 3, 10, 15), 0);
+  EXPECT_EQ(markers(star + 38, 1, 610, 350, 2, 15), 0) << "the pass from the star's last point";
+  EXPECT_EQ(markers(gfx_test_line_pts(19), 19, 610, 350, 2, 15), 0);
+  // The star of 20 at x 310 unmarked.
+  for (int32_t i = 0; i < 20; ++i)
+    for (int32_t oy : {100, 350}) {
+      const int32_t x = star[2 * i] + 310, y = star[2 * i + 1] + oy;
+      EXPECT_LT(ink(x, y, 2, 15) + ink(x, y, 3, 10), 5) << x << "," << y;
+    }
+  // Away from the markers, the line test's picture moved right by 10.
+  int32_t differ = 0;
+  for (int32_t y = 80; y < 768; ++y)
+    for (int32_t x = 10; x < 1024; ++x)
+      if (!marked[size_t(y) * 1024 + x]) differ += at(px_, x, y) != at(plain, x - 10, y);
+  EXPECT_EQ(differ, 0);
+}
+
 // The text test's misuse: a vector font through the raster text and a raster or an invalid font
 // through the vector text draw nothing.
 TEST_F(GfxTests, TextOfTheWrongFontKindDrawsNothing) {

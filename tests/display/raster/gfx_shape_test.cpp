@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "gfx.h"
 #include "gfx_test_canvas.h"
@@ -72,6 +73,41 @@ TEST(GfxShape, Polyline) {
   TestCanvas u(40, 40);
   GFX_polyline(&u.ctx, 1, pts, 2);
   EXPECT_TRUE(u.ink().empty());
+}
+
+// The vertex step: a line gives it both ends and a polyline its points, relative to the origin,
+// after the line is drawn; it is off while it runs (a marker drawing lines does not recurse), the
+// current point stays the line's end, and without a step nothing else changes.
+std::vector<std::pair<int, int>> g_marks;
+void record_and_draw(GFX_ctx* c, int16_t x, int16_t y) {
+  g_marks.push_back({x, y});
+  EXPECT_EQ(c->vertex, nullptr);
+  c->cur_x = 0, c->cur_y = 0;
+  GFX_line_to(c, 1, 0, 0);   // a marker that draws a line of its own
+}
+
+TEST(GfxShape, VertexStepMarksTheVerticesOfLinesAndPolylines) {
+  TestCanvas plain(40, 40), marked(40, 40);
+  for (TestCanvas* t : {&plain, &marked}) t->ctx.org_x = 5, t->ctx.org_y = 3;
+  marked.ctx.vertex = record_and_draw;
+  g_marks.clear();
+  const int16_t pts[] = {2, 2, 12, 2, 12, 8};
+  for (TestCanvas* t : {&plain, &marked}) {
+    GFX_polyline(&t->ctx, 3, pts, 0);
+    GFX_polyline(&t->ctx, 1, pts, 0);   // no line, no vertex
+    t->ctx.cur_x = 20, t->ctx.cur_y = 20;
+    GFX_line_to(&t->ctx, 25, 30, 0);
+    EXPECT_EQ(t->ctx.cur_x, 25);
+    EXPECT_EQ(t->ctx.cur_y, 30);
+  }
+  EXPECT_EQ(g_marks, (std::vector<std::pair<int, int>>{{2, 2}, {12, 2}, {12, 8}, {20, 20}, {25, 30}}));
+  EXPECT_EQ(marked.ctx.vertex, record_and_draw);
+  // The lines are the same; the markers' own lines add the pixels (5, 3) at the origin.
+  Pixels extra;
+  for (auto p : marked.ink())
+    if (!plain.ink().count(p)) extra.insert(p);
+  EXPECT_EQ(extra, (Pixels{{5, 3}}));
+  EXPECT_EQ(plain.ink().size() + 1, marked.ink().size());
 }
 
 TEST(GfxShape, Rectangles) {

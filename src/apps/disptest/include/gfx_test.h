@@ -23,6 +23,10 @@ int32_t gfx_test_pool_init(void);
 // The requirement test's checks that failed at its last run.
 int32_t gfx_test_rgn_req_failed(void);
 
+// The line tests' point tables ({x, y} pairs) by their point count: 1, 14, 19, 20 or 28; null
+// for another count.
+const int16_t* gfx_test_line_pts(int32_t count);
+
 // The common start of a test: the screen cleared to colour 0 and the centred title.
 void gfx_test_title(GFX_ctx* c, const uint8_t* font, const char* title);
 
