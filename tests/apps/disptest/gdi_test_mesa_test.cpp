@@ -1,9 +1,8 @@
 // The GDI TEST page's tests drawn by Mesa's software OpenGL through the same test functions (the
 // task-side entries carried out by OpenGL, gdi_test_gl_shim.cpp) against the kernel's drawing
 // interface on the software device (gdi_test_krnl_tests, run here to write its pictures), compared
-// by ImageMagick. Neither side has textures or texts: the pictures are the untextured drawing.
-#include <GL/gl.h>
-#include <GL/osmesa.h>
+// by ImageMagick. Neither side has the shared textures or texts: a texture is the device's unbound
+// one, opaque white, modulated or replacing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +12,8 @@
 #include <vector>
 
 #include "gdi_test.h"
+#include "gdi_test_gl_shim.h"
+#include "gdi_usr.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
 
@@ -33,11 +34,14 @@ long compare_ae(const std::string& a, const std::string& b, const char* fuzz) {
   return end == out ? -1 : long(v);
 }
 
-// A test and the pixels its pictures may differ by. Filled shapes land on the same pixels; the
-// two rasterisers' rules for lines and points of one pixel differ (the device draws a horizontal
-// line at y = 100 one row from where OpenGL draws it), as do the edges where depth and alpha are
-// compared on interpolated values; the interface takes a blend factor pair half by half where
-// OpenGL refuses it whole, and culls nothing before a face is named.
+// A test and the pixels its pictures may differ by (measured, with a little room). Filled shapes
+// land on the same pixels but for edges that pass within a sub-pixel step of a pixel centre
+// (test 1). What is left are the rules that OpenGL leaves open or that the interface defines
+// otherwise: one-pixel lines off the axes (a rounding digital line against the diamond rule, in
+// tests 2, 5 and 10), wide lines (quads across the line against OpenGL's stacked runs, test 2),
+// the lines of test 10 that lie exactly between two rows, which the device's floating-point
+// transform puts on either side, the 8-bit alpha reference and the 16-bit depth buffer where
+// interpolated values meet them (test 8's alpha and depth rows).
 struct mesa_case {
   int32_t test;
   long max_ae;
@@ -66,36 +70,35 @@ bool GdiTestMesa::failed_ = false;
 
 TEST_P(GdiTestMesa, MesaDrawsWhatTheDeviceDraws) {
   const int32_t t = GetParam().test;
-  std::vector<uint8_t> buf(size_t(W) * H * 4);
-  OSMesaContext ctx = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
-  ASSERT_TRUE(ctx && OSMesaMakeCurrent(ctx, buf.data(), GL_UNSIGNED_BYTE, W, H));
-  glDisable(GL_DITHER);
-  glShadeModel(GL_SMOOTH);
-  glFrontFace(GL_CW);   // the interface's counter-clockwise front, turned over with y
-  glViewport(0, 0, W, H);
+  ASSERT_NE(gdi_gl_shim_open(W, H), nullptr);
   // As the page runs it: the start screen's projection, then the test entered and drawn twice.
   gdi_test_ring[0](0, GDI_TEST_UPDATE);
   gdi_test_ring[t](0, GDI_TEST_ENTER);
+  gdi_usr_make_window_current(0);
   gdi_test_ring[t](0, GDI_TEST_UPDATE);
   gdi_test_ring[t](0, GDI_TEST_UPDATE);
-  glFinish();
+  gdi_usr_make_window_current(0);
+  const uint8_t* page = gdi_gl_shim_page();
+  ASSERT_NE(page, nullptr);
   // OpenGL's first row is the bottom, the device's the top of its y-down window: the same rows.
   const std::string raw = dir_ + "/mesa.rgba", png = dir_ + "/mesa_" + std::to_string(t) + ".png";
-  std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(buf.data()), std::streamsize(buf.size()));
+  std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(page), std::streamsize(size_t(W) * H * 4));
   const std::string cmd = "convert -size 1024x768 -depth 8 rgba:'" + raw + "' -alpha off '" + png + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
-  OSMesaDestroyContext(ctx);
+  gdi_test_ring[t](0, GDI_TEST_LEAVE);
+  gdi_gl_shim_close();
   const long ae = compare_ae(dir_ + "/gdi_test_" + std::to_string(t) + ".png", png, "2%");
   ASSERT_GE(ae, 0);
   printf("test %d: %ld of %d pixels differ beyond 2%%\n", t, ae, W * H);
   EXPECT_LE(ae, GetParam().max_ae) << dir_;
 }
 
-// The array test's four strips alike; the grids of one-pixel line strips; the state test's cells;
-// the primitive samples, six of them filled.
+// The copy of a small window; the rendering states; the array test's four strips; the grids of
+// one-pixel line strips; the state test's cells; the texture bands copied from their window; the
+// primitive samples.
 INSTANTIATE_TEST_SUITE_P(Tests, GdiTestMesa,
-                         ::testing::Values(mesa_case{3, 0}, mesa_case{5, 9500}, mesa_case{8, 6000}, mesa_case{10, 3000}),
+                         ::testing::Values(mesa_case{1, 40}, mesa_case{2, 600}, mesa_case{3, 0}, mesa_case{5, 300}, mesa_case{8, 800},
+                                           mesa_case{9, 0}, mesa_case{10, 3000}),
                          [](const ::testing::TestParamInfo<mesa_case>& i) { return "Test" + std::to_string(i.param.test); });
 
 }  // namespace
