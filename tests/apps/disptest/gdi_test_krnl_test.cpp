@@ -15,7 +15,11 @@
 #include "gdi_picture_test.h"
 #include "gdi_test.h"
 
-extern "C" uint32_t __wrap_tsk_usr_get_timer(void) { return 12345; }
+namespace {
+constexpr uint32_t TIMER_MS = 12345;
+uint32_t g_timer_ms = TIMER_MS;   // the clock the tests read, fixed unless a test moves it
+}  // namespace
+extern "C" uint32_t __wrap_tsk_usr_get_timer(void) { return g_timer_ms; }
 
 namespace {
 
@@ -24,6 +28,7 @@ constexpr int32_t PAGE_W = 1024, PAGE_H = 768, PAGE_WND = 0;
 class GdiTestKrnl : public gdi_picture_test {
  protected:
   void SetUp() override {
+    g_timer_ms = TIMER_MS;
     open(PAGE_W, PAGE_H);
     std::string t = ::testing::TempDir() + "gdi_test_XXXXXX";
     ASSERT_NE(mkdtemp(t.data()), nullptr);
@@ -132,6 +137,34 @@ TEST_F(GdiTestKrnl, BitbltTestCopiesTheWholeSmallWindowOnly) {
     EXPECT_TRUE(is(x, y, 255, 77, 77)) << x << "," << y;
   for (auto [x, y] : {std::pair{x0 + 110, y0 + 10}, {x0 + 10, y0 + 110}, {x0 + 140, y0 + 140}})
     EXPECT_TRUE(is(x, y, 77, 77, 255)) << x << "," << y;
+}
+
+// The copy turns at 40 degrees a second, the large triangle at 20: 9 s on, the copy is as it was
+// and the large triangle half a turn on; 18 s on, both are as they were.
+TEST_F(GdiTestKrnl, BitbltTestSpinsTheCopyTwiceAsFastAsTheLargeTriangle) {
+  auto picture_at = [&](uint32_t ms) {
+    g_timer_ms = ms;
+    run(1);
+    return px_;
+  };
+  const std::vector<uint8_t> t0 = picture_at(1000), t4 = picture_at(5500), t9 = picture_at(10000),
+                             t18 = picture_at(19000);
+  auto in_copy = [](int32_t x, int32_t y) { return x >= 100 && x < 200 && y >= 400 && y < 500; };
+  // Pixels that differ by more than 2 in a channel, inside the copy or outside it.
+  auto differ = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, bool copy) {
+    int32_t n = 0;
+    for (int32_t y = 0; y < PAGE_H; ++y)
+      for (int32_t x = 0; x < PAGE_W; ++x) {
+        if (in_copy(x, y) != copy) continue;
+        const size_t i = (size_t(y) * PAGE_W + x) * 4;
+        n += std::abs(a[i] - b[i]) > 2 || std::abs(a[i + 1] - b[i + 1]) > 2 || std::abs(a[i + 2] - b[i + 2]) > 2;
+      }
+    return n;
+  };
+  EXPECT_GT(differ(t0, t4, true), 1000) << "the copy half a turn on";
+  EXPECT_LT(differ(t0, t9, true), 20) << "the copy a whole turn on";
+  EXPECT_GT(differ(t0, t9, false), 10000) << "the large triangle half a turn on";
+  EXPECT_LT(differ(t0, t18, false), 50) << "the large triangle a whole turn on";
 }
 
 // The nine squares at the edges are clipped, the transfers from outside change nothing. The
