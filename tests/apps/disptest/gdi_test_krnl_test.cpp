@@ -4,6 +4,7 @@
 // the display manager's texture store, which this device has not got: texts draw nothing here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,11 +88,24 @@ TEST_F(GdiTestKrnl, EveryTestRunsAndLeavesThePageWindowUsable) {
   if (std::getenv("ORL_GDI_TEST_PNG")) printf("pictures in %s\n", dir_.c_str()), dir_.clear();
 }
 
+// The small wire cube is scissored to the window's first 384 rows: cut at row 384, where the
+// large one, not scissored, goes on.
 TEST_F(GdiTestKrnl, RenderingTestReportsTheDepthTestTurnedOnAndSetsItBack) {
   run(2);
   const gdi_test_values* v = gdi_test_printed();
   EXPECT_STREQ(v->lines[0], "depth test enabled: before=0 after=1");
   EXPECT_EQ(gdi_pvg_is_enabled(GDI_DEPTH_TEST), 0);
+  int32_t top = PAGE_H, bottom = -1, green_top = PAGE_H, green_bottom = -1;
+  for (int32_t y = 0; y < PAGE_H; ++y)
+    for (int32_t x = 0; x < PAGE_W; ++x) {
+      const uint8_t* p = at(x, y);
+      if (p[0] > 200 && p[1] > 200 && p[2] < 60) top = std::min(top, y), bottom = std::max(bottom, y);
+      if (p[0] < 60 && p[1] > 200 && p[2] < 60) green_top = std::min(green_top, y), green_bottom = std::max(green_bottom, y);
+    }
+  EXPECT_LT(top, 383) << "the small cube";
+  EXPECT_EQ(bottom, 383) << "cut at row 384";
+  EXPECT_LT(green_top, 384);
+  EXPECT_GT(green_bottom, 384);
 }
 
 TEST_F(GdiTestKrnl, StateTestReadsEveryEnableStateOnThenOff) {
