@@ -5,13 +5,17 @@
 // no airframe (with the rest of its window in the strip's tab), or the engine strip of a piston
 // airframe. Each is compared with its reviewed reference picture; the process is this trainer's
 // own, so the log has no idle line for it. On a unit whose engine keys choose the strip's view,
-// each view is compared too. One program per unit, so that each process boots one unit.
+// each view is compared too, and on a view of value boxes no two texts may run into each other.
+// One program per unit, so that each process boots one unit.
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "CSimulatorWnd.h"
 #include "host_files.h"
@@ -58,11 +62,57 @@ constexpr scrn_rect STRIP = {0, 56, 151, 686}, TAB = {151, 524, 58, 218};
 constexpr uint32_t SKEY_1_BIT = 0, SKEY_2_BIT = 8, SKEY_3_BIT = 16;
 constexpr scrn_rect BAR_AREA = {0, host_test::SCR_H - 26, host_test::SCR_W, 26};
 
-// The views after the first that the engine keys choose: the key and the strip's reference.
+// The views after the first that the engine keys choose: the key and the strip's reference, and
+// for a view of value boxes the rows of the strip (from its top) whose texts must stand apart.
 struct view_step {
   uint32_t key;
   const char* ref;
+  int texts_y0 = 0, texts_y1 = 0;
 };
+
+// The tallest thing a view of value boxes draws alone: a readout's invalid box, 17 rows.
+constexpr int TALLEST_TEXT = 17;
+
+// The ink of the strip's rows y0..y1 (the strip's frame left out) in 8-connected pieces: any piece
+// taller than TALLEST_TEXT is two texts of different lines run into each other. "" when none is,
+// else where the tallest lies.
+std::string texts_apart(const capture& c, int y0, int y1) {
+  const scrn_rect r = {STRIP.x + 2, STRIP.y + y0, STRIP.w - 4, y1 - y0};
+  const std::vector<uint32_t> px = c.area(r);
+  std::map<uint32_t, size_t> count;
+  for (uint32_t p : px) ++count[p];
+  const uint32_t bg = std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) {
+                        return a.second < b.second;
+                      })->first;
+  std::vector<uint8_t> seen(px.size());
+  std::string out;
+  int tallest = TALLEST_TEXT;
+  for (size_t start = 0; start < px.size(); ++start) {
+    if (px[start] == bg || seen[start]) continue;
+    std::vector<size_t> todo = {start};
+    seen[start] = 1;
+    int top = r.h, bottom = -1, left = r.w, right = -1;
+    while (!todo.empty()) {
+      const size_t at = todo.back();
+      todo.pop_back();
+      const int x = static_cast<int>(at % r.w), y = static_cast<int>(at / r.w);
+      top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= r.w || ny >= r.h) continue;
+          const size_t n = static_cast<size_t>(ny) * r.w + nx;
+          if (!seen[n] && px[n] != bg) seen[n] = 1, todo.push_back(n);
+        }
+    }
+    if (bottom - top + 1 > tallest) {
+      tallest = bottom - top + 1;
+      out = std::to_string(tallest) + " rows of ink run together at x " + std::to_string(left + 2) + ".." +
+            std::to_string(right + 2) + ", y " + std::to_string(top + y0) + ".." + std::to_string(bottom + y0);
+    }
+  }
+  return out;
+}
 
 // The unit powered up; the strip (and, given a name, its tab) compared with the references, then
 // the strip in each further view that the engine keys choose.
@@ -101,11 +151,15 @@ void run_unit(const char* strip_ref, const char* tab_ref, const view_step* views
     EXPECT_TRUE(host_test::press_until(
         w, SKEY_1_BIT, [&] { return take_capture(&c) && c.area(BAR_AREA) != bar; }, 3, DRAW_MS, HOLD_MS))
         << "ENGINE did not bring the engine keys";
-    for (size_t i = 0; i < view_cnt && !::testing::Test::HasFailure(); ++i)
+    for (size_t i = 0; i < view_cnt && !::testing::Test::HasFailure(); ++i) {
       EXPECT_TRUE(host_test::press_until(
           w, views[i].key, [&] { return take_capture(&c) && area_is_ref(c, views[i].ref, STRIP, &cmp); }, 3, DRAW_MS,
           HOLD_MS))
           << views[i].ref << ": " << cmp;
+      if (views[i].texts_y1 > views[i].texts_y0) {
+        EXPECT_EQ(texts_apart(c, views[i].texts_y0, views[i].texts_y1), "") << views[i].ref;
+      }
+    }
   }
 
   w.close();
@@ -131,7 +185,7 @@ TEST(EngineStripTrainer, AnAirframe3UnitShowsTheSr2xFamilysStrip) { run_unit("ei
 TEST(EngineStripTrainer, ACessna172sUnitShowsThe172Strip) { run_unit("eis_c172s_strip", nullptr); }
 #elif DEMO_VARIANT_AIRFRAME == 12
 TEST(EngineStripTrainer, ADa40dUnitShowsTheDa40dStripInEachView) {
-  const view_step views[] = {{SKEY_2_BIT, "eis_da40d_strip1"}, {SKEY_3_BIT, "eis_da40d_strip2"},
+  const view_step views[] = {{SKEY_2_BIT, "eis_da40d_strip1"}, {SKEY_3_BIT, "eis_da40d_strip2", 330, 684},
                              {SKEY_1_BIT, "eis_da40d_strip0"}};
   run_unit("eis_da40d_strip0", nullptr, views, 3);
 }
@@ -139,13 +193,14 @@ TEST(EngineStripTrainer, ADa40dUnitShowsTheDa40dStripInEachView) {
 // With the turbine inlet temperature probe the strip has its gauges in every view, the lower
 // gauges and the system view's headers moved down, and the fuel-flow scale to "42 ".
 TEST(EngineStripTrainer, AnA36UnitWithTheTurbineInletProbeShowsItsGaugesInEachView) {
-  const view_step views[] = {{SKEY_2_BIT, "eis_a36tit_strip1"}, {SKEY_3_BIT, "eis_a36tit_strip2"},
+  // The turbine inlet gauge at the system view's top is taller than a text: the texts under it.
+  const view_step views[] = {{SKEY_2_BIT, "eis_a36tit_strip1"}, {SKEY_3_BIT, "eis_a36tit_strip2", 310, 684},
                              {SKEY_1_BIT, "eis_a36tit_strip0"}};
   run_unit("eis_a36tit_strip0", nullptr, views, 3);
 }
 #elif DEMO_VARIANT_AIRFRAME == 18
 TEST(EngineStripTrainer, AnA36UnitShowsTheA36StripInEachView) {
-  const view_step views[] = {{SKEY_2_BIT, "eis_a36_strip1"}, {SKEY_3_BIT, "eis_a36_strip2"},
+  const view_step views[] = {{SKEY_2_BIT, "eis_a36_strip1"}, {SKEY_3_BIT, "eis_a36_strip2", 280, 684},
                              {SKEY_1_BIT, "eis_a36_strip0"}};
   run_unit("eis_a36_strip0", nullptr, views, 3);
 }

@@ -13,6 +13,7 @@
 #include "cdp_cnvs_utl.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_engn_cnvs.h"
+#include "cdp_eis_box_lay.h"
 #include "cdp_eis_page.h"
 #include "cdp_fld_utl.h"
 #include "cdp_pg_eis_da40d_page.h"
@@ -40,6 +41,8 @@ enum : uint32_t {
   VIEW_MAIN = 0, VIEW_ELEC = 1, VIEW_FUEL = 2,
 };
 enum : int16_t { PAGE_W = 151, PAGE_H = 686, PLACED_Y = 47 };
+// The first of the fuel view's boxes; the boxes before it are the main and electrical views'.
+constexpr uint32_t FUEL_VIEW_BOX = 4;
 // Quantity kinds of the readouts.
 enum : uint16_t {
   Q_RPM = 5, Q_LOAD = 7, Q_OP_BAR = 13, Q_TEMP_C = 14, Q_TEMP = 15, Q_VOLT = 17, Q_AMP = 19, Q_FUEL_SUM = 23,
@@ -220,7 +223,7 @@ void build(da40d_data* d) {
   for (uint32_t i = 5; i < 8; ++i) cdp_engn_list_add(&v1, CDP_ENGN_K_LIN, &d->lin[i], 0);
   for (uint32_t i = 1; i < 4; ++i) cdp_engn_list_add(&v1, CDP_ENGN_K_BOX, &d->box[i], 0);
   cdp_engn_list& v2 = d->views[VIEW_FUEL];
-  for (uint32_t i = 4; i < DA40D_BOXES; ++i) cdp_engn_list_add(&v2, CDP_ENGN_K_BOX, &d->box[i], 0);
+  for (uint32_t i = FUEL_VIEW_BOX; i < DA40D_BOXES; ++i) cdp_engn_list_add(&v2, CDP_ENGN_K_BOX, &d->box[i], 0);
 }
 
 // ---- the data cycle ----
@@ -334,6 +337,9 @@ void open(cdp_ctx* ctx, cdp_page_inst* p, bool placed, uint8_t index) {
   p->fld_sel = 0xFF;
   for (uint32_t i = 0; i < DA40D_SLOTS; ++i) d->slot[i] = {STEPS[i], INVALID, INVALID};
   build(d);
+  // The fuel view's boxes stand 30 pixels apart, as high as a title over a readout: each title
+  // moves right of the readout above it where the two meet.
+  for (uint32_t i = FUEL_VIEW_BOX + 1; i < DA40D_BOXES; ++i) cdp_eis_box_title_clear(ctx, &d->box[i - 1], &d->box[i]);
   int32_t first = 0;
   utl_iir_fltr_init(&d->amps_f, 0, FILTER_TAU, FILTER_DT);
   utl_iir_fltr_init(&d->ff_f, 0, FILTER_TAU, FILTER_DT);

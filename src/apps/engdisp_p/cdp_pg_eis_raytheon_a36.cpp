@@ -11,6 +11,7 @@
 
 #include "cdp_cnvs_draw.h"
 #include "cdp_cnvs_utl.h"
+#include "cdp_eis_box_lay.h"
 #include "cdp_eis_page.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_engn_cnvs.h"
@@ -512,6 +513,20 @@ void heading(float y, const char* t) {
   gdi_draw_text_in_box_pxl(&plc, t, &lay);
 }
 
+// The "ENDUR" label of the system view, left-aligned at x 7 on its line.
+gdi_text_plc endur_plc(const a36_data* d) { return {7, at(d, 474, 514), 2, 12, 0, WHITE, 0.0f, 1.0f, 0}; }
+
+// The system view's boxes stand 25 pixels apart, less than a title over a readout is high: each
+// title moves right of the readout above it, and the fuel used readout rises over "ENDUR".
+void clear_system_texts(cdp_ctx* ctx, a36_data* d) {
+  for (uint32_t i = 1; i < A36_V2_BOXES; ++i) cdp_eis_box_title_clear(ctx, &d->v2[i - 1], &d->v2[i]);
+  const gdi_text_plc plc = endur_plc(d);
+  gdi_text_lay lay{};
+  gdi_text_place("ENDUR", &plc, &lay, true);
+  const cdp_eis_text_box endur = {lay.box_x, lay.box_y, lay.box_x + lay.box_w, lay.box_y + lay.box_h};
+  cdp_eis_box_rdout_raise(ctx, &d->v2[A36_B_USED], &endur);
+}
+
 void system_headers(const a36_data* d) {
   const float y[3] = {at(d, 289, 329), at(d, 369, 409), at(d, 524, 564)};
   gdi_seg lines[3];
@@ -520,7 +535,7 @@ void system_headers(const a36_data* d) {
   heading(y[0], "SYSTEM");
   heading(y[1], "FUEL CALC");
   heading(y[2], "ELECTRICAL");
-  const gdi_text_plc l = {7, at(d, 474, 514), 2, 12, 0, WHITE, 0.0f, 1.0f, 0};
+  const gdi_text_plc l = endur_plc(d);
   gdi_draw_text_pxl(&l, "ENDUR");
 }
 
@@ -587,6 +602,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   for (uint32_t i = 0; i < A36_ITEMS; ++i) d->item[i] = {STEPS[i], 1.0f, 1.0f};
   d->target = INVALID;
   build(d);
+  clear_system_texts(ctx, d);
   watch_list(d);
   d->lean = A36_LEAN_AUTO;
   lean_reset(d);

@@ -20,6 +20,7 @@
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
 #include "usr_prof.h"
+#include "cdp_eis_box_lay.h"
 #include "eis_page_fixture.h"
 
 namespace {
@@ -141,6 +142,54 @@ TEST_F(A36Page, TheSystemViewsHeadersMoveDownWithTheProbe) {
     EXPECT_EQ(ys, c.ys) << c.probe;
     EXPECT_FLOAT_EQ(data()->endur[c.probe ? 1 : 0].y, c.probe ? 514 : 474);
     TearDown();
+  }
+}
+
+// A value box's title moves right of the widest readout of the box above it only where their
+// lines meet, and never past its box's right edge; a readout rises over the text under it only
+// where the two meet. Measured in the fonts of the test double.
+TEST_F(A36Page, StackedBoxesMoveATitleOrRaiseAReadoutOnlyWhereTheTextsMeet) {
+  start();
+  cdp_ctx* x = ctx();
+  cdp_gauge_scale s{};
+  s.min = 0, s.max = 100;
+  const struct {
+    float below_y, w;    // the lower box's place and the boxes' width
+    bool moved, capped;
+  } cases[] = {{125, 40, true, false}, {125, 28, true, true}, {160, 40, false, false}, {125, 128, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("box under at " + std::to_string(c.below_y) + ", " + std::to_string(c.w) + " wide");
+    cdp_gauge_tri above{}, below{};
+    cdp_gauge_box_init(&above, "ABOVE", &s, 7, 100, c.w, 15);
+    cdp_gauge_box_init(&below, "UNDER", &s, 7, c.below_y, c.w, 15);
+    cdp_eis_text_box rdout{};
+    ASSERT_TRUE(cdp_eis_box_rdout_span(x, &above, &rdout));
+    const cdp_eis_text_box before = cdp_eis_box_title_span(&below);
+    cdp_eis_box_title_clear(x, &above, &below);
+    const cdp_eis_text_box after = cdp_eis_box_title_span(&below);
+    EXPECT_EQ(after.x0 != before.x0, c.moved);
+    EXPECT_FLOAT_EQ(after.y0, before.y0);
+    if (c.moved && !c.capped) {
+      EXPECT_GE(after.x0, rdout.x1);
+      EXPECT_LT(after.x0, rdout.x1 + 6) << "moved further than it must";
+    }
+    EXPECT_LE(after.x1, 7 + c.w + 0.5f);
+  }
+  // A readout over a text it reaches rises until it ends above it; one clear of it stays.
+  for (float text_y : {112.0f, 140.0f}) {
+    cdp_gauge_tri g{};
+    cdp_gauge_box_init(&g, "BOX", &s, 7, 100, 128, 15);
+    cdp_eis_text_box r0{};
+    ASSERT_TRUE(cdp_eis_box_rdout_span(x, &g, &r0));
+    const cdp_eis_text_box text = {7, text_y, 60, text_y + 12};
+    cdp_eis_box_rdout_raise(x, &g, &text);
+    cdp_eis_text_box r1{};
+    ASSERT_TRUE(cdp_eis_box_rdout_span(x, &g, &r1));
+    if (text_y < r0.y1 + 2) {
+      EXPECT_LT(r1.y1, text.y0) << text_y;
+    } else {
+      EXPECT_FLOAT_EQ(r1.y0, r0.y0) << text_y;
+    }
   }
 }
 

@@ -1,0 +1,77 @@
+// Value boxes stacked in a column: each title kept clear of the readout of the box above it, a
+// readout kept clear of the text under it, measured in the build's fonts.
+#include "cdp_eis_box_lay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cdp_eis_page.h"
+#include "cdp_engn_lay.h"
+#include "cdp_gauge_cmn.h"
+#include "gdi_draw_util.h"
+
+namespace {
+
+// The least number of blank rows between a text and the text above or under it.
+constexpr float ROW_GAP = 2;
+
+// Two boxes whose rows meet, or lie closer than the least gap between lines.
+bool rows_meet(const cdp_eis_text_box& a, const cdp_eis_text_box& b) {
+  return a.y0 < b.y1 + ROW_GAP && b.y0 < a.y1 + ROW_GAP;
+}
+
+bool cols_meet(const cdp_eis_text_box& a, const cdp_eis_text_box& b) {
+  return a.x0 < b.x1 + CDP_ENGN_TEXT_GAP && b.x0 < a.x1 + CDP_ENGN_TEXT_GAP;
+}
+
+void grow(cdp_eis_text_box* b, float x0, float y0, float x1, float y1) {
+  b->x0 = std::min(b->x0, x0), b->y0 = std::min(b->y0, y0);
+  b->x1 = std::max(b->x1, x1), b->y1 = std::max(b->y1, y1);
+}
+
+}  // namespace
+
+extern "C" bool cdp_eis_box_rdout_span(cdp_ctx* ctx, const cdp_gauge_tri* g, cdp_eis_text_box* out) {
+  if (!ctx || !g || !out) return false;
+  const cdp_gauge_rdout_rec& r = g->rdouts[0];
+  // The invalid box, as the box gauge draws it for an invalid value.
+  const float w = static_cast<float>(CDP_GAUGE_FAIL_BOX_W);
+  cdp_eis_text_box b = {r.x - r.fx * w, r.y - r.fy * r.size, r.x + (1 - r.fx) * w, r.y + (1 - r.fy) * r.size};
+  for (float v : {CDP_EIS_INVALID, r.min, r.max}) {
+    int16_t m[4];
+    if (!cdp_gauge_measure_rdout(ctx, &r, g->rdout_fmt.kind, cdp_gauge_fmt_unit(&g->rdout_fmt), g->rdout_fmt.cnvt_opt,
+                                 v, m))
+      return false;
+    grow(&b, m[0], m[1], m[2], m[3]);
+  }
+  *out = b;
+  return true;
+}
+
+extern "C" cdp_eis_text_box cdp_eis_box_title_span(const cdp_gauge_tri* g) {
+  if (!g) return {};
+  const cdp_gauge_txt& t = g->titles[0];
+  const gdi_text_plc plc = {t.x, t.y, gdi_get_fnt_for_hght(t.size), t.size, 0, 0, t.fx, t.fy, 0};
+  gdi_text_lay lay{};
+  gdi_text_place(t.text, &plc, &lay, true);
+  return {lay.box_x, lay.box_y, lay.box_x + lay.box_w, lay.box_y + lay.box_h};
+}
+
+extern "C" void cdp_eis_box_title_clear(cdp_ctx* ctx, const cdp_gauge_tri* above, cdp_gauge_tri* g) {
+  if (!ctx || !above || !g || !g->titles[0].text[0]) return;
+  cdp_eis_text_box rdout;
+  if (!cdp_eis_box_rdout_span(ctx, above, &rdout)) return;
+  const cdp_eis_text_box title = cdp_eis_box_title_span(g);
+  if (!rows_meet(rdout, title) || !cols_meet(rdout, title)) return;
+  const float room = std::max(0.0f, std::floor(g->x + g->w - title.x1));
+  g->titles[0].x += std::min(cdp_engn_clearance(rdout.x1, title.x0), room);
+}
+
+extern "C" void cdp_eis_box_rdout_raise(cdp_ctx* ctx, cdp_gauge_tri* g, const cdp_eis_text_box* below) {
+  if (!ctx || !g || !below) return;
+  cdp_eis_text_box rdout;
+  if (!cdp_eis_box_rdout_span(ctx, g, &rdout)) return;
+  if (!rows_meet(rdout, *below) || !cols_meet(rdout, *below)) return;
+  const float rise = std::max(0.0f, std::ceil(rdout.y1 + ROW_GAP - below->y0));
+  for (cdp_gauge_rdout_rec& r : g->rdouts) r.y -= rise;
+}

@@ -1,0 +1,28 @@
+// Value boxes stacked in a column of an engine strip: a box's readout stands at its bottom left
+// and its title centred over it, so where the boxes stand closer than a title and a readout are
+// high, a readout runs into the title or the text under it. These measures keep them apart in
+// the build's fonts, moving a text only as far as the text beside it needs.
+#pragma once
+#include <cstdint>
+
+#include "cdp_gauge_box.h"
+#include "cdp_main.h"
+
+// The box a text takes: left, top, right and bottom edges, in pixels of the strip.
+struct cdp_eis_text_box {
+  float x0, y0, x1, y1;
+};
+
+extern "C" {
+// The widest box that a value box's first readout takes: its invalid box, its invalid form and
+// its least and largest values. False when it cannot be measured.
+bool cdp_eis_box_rdout_span(cdp_ctx* ctx, const cdp_gauge_tri* g, cdp_eis_text_box* out);
+// The box of a value box's title where it is drawn.
+cdp_eis_text_box cdp_eis_box_title_span(const cdp_gauge_tri* g);
+// Moves a value box's title right, as far as it must and never past the box's right edge, to
+// stand clear of the readout of the box above it where their lines meet.
+void cdp_eis_box_title_clear(cdp_ctx* ctx, const cdp_gauge_tri* above, cdp_gauge_tri* g);
+// Raises a value box's readouts, as far as they must, to end above the text under them where the
+// two meet.
+void cdp_eis_box_rdout_raise(cdp_ctx* ctx, cdp_gauge_tri* g, const cdp_eis_text_box* below);
+}
