@@ -206,7 +206,7 @@ TEST(EngineStripTrainer, AnA36UnitShowsTheA36StripInEachView) {
 }
 #elif DEMO_VARIANT_AIRFRAME == 19
 TEST(EngineStripTrainer, AB58UnitShowsTheB58StripInEachView) {
-  const view_step views[] = {{SKEY_2_BIT, "eis_b58_strip1"}, {SKEY_3_BIT, "eis_b58_strip2"},
+  const view_step views[] = {{SKEY_2_BIT, "eis_b58_strip1"}, {SKEY_3_BIT, "eis_b58_strip2", 280, 684},
                              {SKEY_1_BIT, "eis_b58_strip0"}};
   run_unit("eis_b58_strip0", nullptr, views, 3);
 }

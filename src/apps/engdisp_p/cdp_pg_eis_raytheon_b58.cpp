@@ -11,6 +11,7 @@
 
 #include "cdp_cnvs_draw.h"
 #include "cdp_cnvs_utl.h"
+#include "cdp_eis_box_lay.h"
 #include "cdp_eis_page.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_engn_cnvs.h"
@@ -177,6 +178,22 @@ void bar_labels(cdp_gauge_multi& g) {
   }
 }
 
+// A dial's scale label stands under its mark's end on the arc; on a half dial the scale's top end
+// lies where the arc turns down beneath it, and at the strip's top edge on the manifold-pressure
+// dials. A label of a mark above the dial's centre stands beside its end instead, on the side of
+// the face's centre, clear of the arc and its tick.
+void top_labels_beside(cdp_gauge_dial& g) {
+  constexpr float GAP = 8;
+  for (uint32_t i = 0; i < g.mark_cnt && i < CDP_GAUGE_MARKS; ++i) {
+    cdp_gauge_mark& m = g.marks[i];
+    if (!m.lbl.text[0] || m.y1 >= g.main.cy) continue;
+    const bool left = m.x1 < g.main.cx;
+    m.lbl.x = left ? m.x1 + GAP : m.x1 - GAP;
+    m.lbl.y = m.y1;
+    m.lbl.fx = left ? 0.0f : 1.0f;
+  }
+}
+
 void dial_marks(b58_data* d) {
   const cdp_gauge_mark_item man[6] = {{33863.9f, -0.05f, "10"}, {50795.8f, -0.2f, ""}, {67727.7f, -0.2f, ""},
                                       {84659.7f, -0.2f, ""},   {101592, -0.2f, ""},   {118524, -0.2f, "35"}};
@@ -184,6 +201,7 @@ void dial_marks(b58_data* d) {
                                       {2300, -0.2f, ""}, {2500, -0.2f, ""}, {2700, -0.2f, ""}, {3000, -0.2f, "3000"}};
   for (cdp_gauge_dial& g : d->man) cdp_gauge_dial_add_arcs(man, 6, 0, &g);
   for (cdp_gauge_dial& g : d->rpm) cdp_gauge_dial_add_arcs(rpm, 8, 0, &g);
+  for (cdp_gauge_dial* g : {&d->man[0], &d->man[1], &d->rpm[0], &d->rpm[1]}) top_labels_beside(*g);
 }
 
 // The fuel-flow scale: every 3 gal/h from "0" to "30 " on both sides, the end marks longer.
@@ -575,6 +593,9 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   for (uint32_t i = 0; i < B58_ITEMS; ++i) d->item[i] = {STEPS[i], 1.0f, 1.0f};
   for (float& t : d->target) t = INVALID;
   build(d);
+  // The fuel boxes stand 25 pixels apart, less than a title over a readout is high: each title
+  // moves right of the readout above it where the two meet.
+  for (uint32_t i = 1; i < B58_V2_BOXES; ++i) cdp_eis_box_title_clear(ctx, &d->v2[i - 1], &d->v2[i]);
   watch_list(d);
   d->lean = B58_LEAN_AUTO;
   lean_reset(d);

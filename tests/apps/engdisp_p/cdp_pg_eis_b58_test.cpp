@@ -13,6 +13,7 @@
 #include "cdp_pg_eis_b58_page.h"
 #include "engdisp_p.h"
 #include "engdisp_p_pages.h"
+#include "gdi_draw_util.h"
 #include "iop_air_intf.h"
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
@@ -193,6 +194,35 @@ TEST_F(B58Page, TheAirframeOpensTheStripWithItsHalfDials) {
   EXPECT_EQ(d->fq.mark_cnt, 18);
   EXPECT_STREQ(d->fq.marks[17].lbl.text, ">75  ");
   EXPECT_EQ(own_logs(), 0u);
+}
+
+// The end labels at the top of the four half dials ("35" and "3000") stand in the face's gap
+// between the two sweeps (230 to 310 degrees): beside their arc's end, clear of both arcs and
+// their ticks. Under the end, as a full dial has them, they lay across the arc.
+TEST_F(B58Page, TheTopEndLabelsOfTheHalfDialsStandClearOfTheirArcs) {
+  kf::reg_set(6170, gauge_rec(2, 33863.9f, 118524, {50795.8f, 101592}));
+  kf::reg_set(6171, gauge_rec(3, 0, 3000, {2100, 2300, 2500}));
+  start();
+  ASSERT_NE(data(), nullptr);
+  const b58_data* d = data();
+  uint32_t labels = 0;
+  for (const cdp_gauge_dial* g : {&d->man[0], &d->man[1], &d->rpm[0], &d->rpm[1]})
+    for (uint32_t i = 0; i < g->mark_cnt; ++i) {
+      const cdp_gauge_txt& t = g->marks[i].lbl;
+      if (!t.text[0] || g->marks[i].y1 >= g->main.cy) continue;
+      ++labels;
+      const gdi_text_plc plc = {t.x, t.y, gdi_get_fnt_for_hght(t.size), t.size, 0, 0, t.fx, t.fy, 0};
+      gdi_text_lay lay{};
+      gdi_text_place(t.text, &plc, &lay, true);
+      for (float x : {lay.box_x, lay.box_x + lay.box_w})
+        for (float y : {lay.box_y, lay.box_y + lay.box_h}) {
+          float a = std::atan2(y - g->main.cy, x - g->main.cx) * 180.0f / static_cast<float>(M_PI);
+          if (a < 0) a += 360;
+          EXPECT_GT(a, 230) << t.text << " at " << x << ", " << y;
+          EXPECT_LT(a, 310) << t.text << " at " << x << ", " << y;
+        }
+    }
+  EXPECT_EQ(labels, 4u);
 }
 
 // Speeds 2400 and 2450 point the indicator at 245 degrees once the history is full of them; an
