@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cdp_pg_eis_da42l_page.h"
@@ -133,6 +134,31 @@ TEST_F(Da42lPage, CylinderSelectStepsBothEnginesOnlyWithoutLeanAssist) {
   send(CDP_EIS_OP_ASSIST);
   send(CDP_EIS_OP_CYL_SLCT);
   EXPECT_EQ(data()->lean.shown_egt[0], 1) << "lean assist on: no step";
+}
+
+// Engine and cylinder counts of the cache outside 1..2 and 1..6 are held within them (they size
+// the per-engine and per-cylinder arrays); the page then runs its updates and the cylinder select
+// stays within the held count.
+TEST_F(Da42lPage, CountsOutsideTheArraysAreHeldWithinThem) {
+  const struct {
+    uint8_t eng, cyl, held_eng, held_cyl;
+  } cases[] = {{0, 0, 1, 1}, {3, 9, 2, 6}, {255, 7, 2, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.eng) + " engines, " + std::to_string(c.cyl) + " cylinders");
+    SetUp();
+    kf::reg_set(TAG_NUM_ENG, {c.eng});
+    kf::reg_set(TAG_NUM_CYL, {c.cyl});
+    start();
+    ASSERT_NE(data(), nullptr);
+    EXPECT_EQ(data()->lean.num_eng, c.held_eng);
+    EXPECT_EQ(data()->lean.num_cyl, c.held_cyl);
+    for (int i = 0; i < 8; ++i) {
+      send(CDP_EIS_OP_CYL_SLCT);
+      send(CDP_OP_UPDATE);
+      for (uint8_t e = 0; e < CDP_EIS_ENGS; ++e) EXPECT_LT(data()->lean.shown_egt[e], c.held_cyl);
+    }
+    TearDown();
+  }
 }
 
 TEST_F(Da42lPage, LeanAssistSurvivesTheStartUpCall) {
