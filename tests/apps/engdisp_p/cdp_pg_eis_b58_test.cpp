@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cdp_eis_page.h"
 #include "cdp_pg_eis_b58_page.h"
 #include "engdisp_p.h"
 #include "engdisp_p_pages.h"
+#include "gauge_test_util.h"
 #include "gdi_draw_util.h"
 #include "iop_air_intf.h"
 #include "iop_eau_data_tbl.h"
@@ -228,6 +230,8 @@ TEST_F(B58Page, TheTopEndLabelsOfTheHalfDialsStandClearOfTheirArcs) {
 // Speeds 2400 and 2450 point the indicator at 245 degrees once the history is full of them; an
 // invalid speed draws no indicator and leaves the history.
 TEST_F(B58Page, TheSynchronisationIndicatorFollowsTheMeanOfTenUpdates) {
+  constexpr int64_t SYNC_TEX_ID = 1000 + 46;   // the store's id of texture 46
+  gt::build_tex_store();
   start();
   input(IN_RPM_L, 2400);
   input(IN_RPM_R, 2450);
@@ -236,9 +240,27 @@ TEST_F(B58Page, TheSynchronisationIndicatorFollowsTheMeanOfTenUpdates) {
   ASSERT_NE(data(), nullptr);
   EXPECT_EQ(data()->sync_draws - drawn, 10u);
   EXPECT_FLOAT_EQ(270.0f - data()->sync_mean, 245.0f);
-  no_input(IN_RPM_R);
+  // Texture 46 over the 64 x 64 square at (39, 201), drawn each update with both speeds.
+  const auto sync_texture_drawn = [] {
+    const std::vector<std::pair<float, float>> square = {{39, 201}, {39, 265}, {103, 265}, {103, 201}};
+    bool bound = false;
+    std::vector<std::pair<float, float>> quad;
+    for (const kf::gdi_call& c : kf::gdi_calls()) {
+      if (c.name == "bind_texture") bound = c.args.size() > 1 && c.args[1] == SYNC_TEX_ID;
+      if (c.name == "begin") quad.clear();
+      if (c.name == "vertex3f" && bound) quad.emplace_back(c.f[0], c.f[1]);
+      if (c.name == "end" && bound && quad == square) return true;
+    }
+    return false;
+  };
+  kf::clear_gdi_calls();
   send(CDP_OP_UPDATE);
-  EXPECT_EQ(data()->sync_draws - drawn, 10u) << "no indicator with a speed invalid";
+  EXPECT_TRUE(sync_texture_drawn());
+  no_input(IN_RPM_R);
+  kf::clear_gdi_calls();
+  send(CDP_OP_UPDATE);
+  EXPECT_FALSE(sync_texture_drawn());
+  EXPECT_EQ(data()->sync_draws - drawn, 11u) << "no indicator with a speed invalid";
   EXPECT_FLOAT_EQ(data()->sync_mean, 25.0f);
 }
 
