@@ -90,6 +90,26 @@ TEST_F(Da42lPage, WithoutACarbonMonoxideDetectorThereIsNoCoGaugeNorReading) {
   EXPECT_EQ(data()->g[DA42L_G2_CO].valid[0], 0);
 }
 
+// With a carbon monoxide detector (unit type 16 on an integrated unit's connected rows) the CO
+// gauge is shown, and with discrete 188 unreadable (I/O process C carries no packet for it) its
+// alert words are the record's min_ctn and max_safe.
+TEST_F(Da42lPage, ACarbonMonoxideDetectorShowsTheCoGaugeWithTheRecordsLimits) {
+  enum : uint32_t { TAG_PXO0 = 6118, TAG_CO = 6199, UNIT_CO = 16, CNCTD_ROWS = 728 };
+  kf::bytes pxo(2428, 0xEE);
+  pxo[CNCTD_ROWS] = UNIT_CO;
+  kf::reg_set(TAG_PXO0, pxo);
+  kf::reg_set(TAG_CO, limits({0, 100, 5, 10, 15, 50, 60, 70}));
+  start();
+  ASSERT_NE(data(), nullptr);
+  EXPECT_EQ(data()->co_shown, 1);
+  EXPECT_EQ(data()->view_list[2].vis[4], CDP_EIS_VIS_ON);
+  // A -1 left by an alarm never stays once the discrete cannot be read.
+  data()->g[DA42L_G2_CO].lo_warn_end = data()->g[DA42L_G2_CO].norm_end = -1;
+  send(CDP_OP_UPDATE);
+  EXPECT_FLOAT_EQ(data()->g[DA42L_G2_CO].lo_warn_end, 10);
+  EXPECT_FLOAT_EQ(data()->g[DA42L_G2_CO].norm_end, 50);
+}
+
 TEST_F(Da42lPage, LeanAssistFindsEachEnginesFirstPeakedCylinderAndARiseRestartsTheSearch) {
   start();
   send(CDP_EIS_OP_VIEW, 1);
