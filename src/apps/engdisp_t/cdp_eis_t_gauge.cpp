@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float LBL_GAP = 4.0f, LBL_END = 1.0f, BOX_MARGIN = 3.0f, ARC_STEPS = 8.0f;
+constexpr float LBL_GAP = 4.0f, LBL_END = 1.0f, BOX_MARGIN = 3.0f, ARC_STEPS = 8.0f, TICK_LBL_SIZE = 9.0f;
 constexpr float DEG = 3.14159265358979f / 180.0f;
 
 struct extent {
@@ -17,6 +17,16 @@ struct extent {
     x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
   }
 };
+
+// The value-to-place rows of scale points placed at fractions of `span`; the row count.
+uint8_t frac_rows(const cdp_gauge_scale* s, const float* frac, float span, utl_interp_row* rows) {
+  const uint32_t n = std::min<uint32_t>(s->count, CDP_GAUGE_FRAC_PTS);
+  rows[0] = {s->min, 0.0f, 1.0f};
+  for (uint32_t k = 0; k < n; ++k) rows[k + 1] = {s->val[k], frac[k] * span, 1.0f};
+  return static_cast<uint8_t>(n + 1);
+}
+
+bool frac_args_ok(const cdp_gauge_scale* s, const float* frac) { return s && frac && s->count > 0; }
 
 void add_lin_marks(cdp_gauge_lin* g, const cdp_gauge_mark_item* items, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) {
@@ -107,4 +117,27 @@ extern "C" void cdp_gauge_dial_lay_engine(cdp_gauge_dial* g, const char* label, 
   g->rdout.fx = 1, g->rdout.fy = 0, g->rdout.size = 15;
   g->inv_x = x, g->inv_y = y, g->inv_w = side, g->inv_h = side * (narrow ? 0.6f : 0.69f);
   cdp_gauge_dial_add_end_arcs(g);
+}
+
+extern "C" void cdp_gauge_tick_lbl_set(const cdp_gauge_tick_rec* tick, uint32_t index, cdp_gauge_bar* g,
+                                       uint32_t side) {
+  if (!tick || !g || side >= CDP_GAUGE_BAR_SIDES || index >= CDP_GAUGE_MARKS) return;
+  cdp_gauge_bar_side& s = g->sides[side];
+  gdi_axis_rec axis = s.col;
+  if (side == 1) axis.x -= 1.0f;
+  cdp_gauge_set_tick(tick->value, tick->len, s.marks, index, &axis);
+  cdp_gauge_mark& m = s.marks[index];
+  cdp_gauge_set_txt(&m.lbl, s.mark_lbl_x, m.y1, 0.5f, 0.5f, TICK_LBL_SIZE);
+  cdp_gauge_copy_text(m.lbl.text, CDP_GAUGE_MARK_CHARS + 1, tick->text);
+  if (s.mark_cnt < index + 1) s.mark_cnt = static_cast<uint8_t>(index + 1);
+}
+
+extern "C" void cdp_gauge_dial_set_frac_pts(const cdp_gauge_scale* s, const float* frac, cdp_gauge_dial* g) {
+  if (!g || !frac_args_ok(s, frac)) return;
+  g->tbl_n = frac_rows(s, frac, g->end - g->start, g->tbl);
+}
+
+extern "C" void cdp_gauge_lin_set_frac_pts(const cdp_gauge_scale* s, const float* frac, cdp_gauge_lin* g) {
+  if (!g || !frac_args_ok(s, frac)) return;
+  g->geom.tbl_n = frac_rows(s, frac, g->vertical ? g->geom.h : g->geom.w, g->geom.tbl);
 }

@@ -65,6 +65,9 @@ constexpr float GAL_PER_L_AICE = 0.26417205f, AICE_HIGH_GPS = 0.004247222f, AICE
 constexpr float FUEL_MAX_L = 5640.6255f;
 constexpr uint32_t BG = 0xFF202020u, WHITE = 0xFFFFFFFFu, CYAN = 0xFF00FFFFu;
 constexpr int32_t MARKER_SHAPE = 9;   // a single marker, no second value
+// The main needles' tips as fractions of their dials' radii.
+constexpr float TRQ_NDL_TIP = 0.87f, ITT_NDL_TIP = 0.88f;
+constexpr float FQ_X = 23, FQ_Y = 464, FQ_W = 105, FQ_H = 98, FQ_TICK = 0.2f;
 
 constexpr float STEPS[C208_SLOTS] = {1.35582f, 1, 0.1f, 10, 0.0001567f, 689.476f, 1, 6894.76f, 1,
                                      1, 1, 0.1f, 14.103f, 14.103f, 0.564119f, 0.564119f, 1, 0.1f};
@@ -166,6 +169,34 @@ void lin(c208_data* d, cdp_gauge_lin& g, const char* label, uint32_t n, uint32_t
   if (mark_n) cdp_gauge_lin_add_marks(marks, mark_n, 0, &g);
 }
 
+// FUEL QTY: a column a tank, each with its own bands, ticks at litres labelled in pounds between
+// the columns (ticks and labels drawn by both columns, in the same places), the columns tagged "L" and "R" below them and the unit between the readouts.
+void fuel_qty(c208_data* d) {
+  static const cdp_gauge_tick_rec ticks[] = {{0, FQ_TICK, "0"},           {112.824f, FQ_TICK, "200"},
+                                             {225.648f, FQ_TICK, "400"},  {338.471f, FQ_TICK, "600"},
+                                             {451.295f, FQ_TICK, "800"},  {564.119f, FQ_TICK, "1000"},
+                                             {627.3f, FQ_TICK, ""}};
+  static const char* const tags[CDP_GAUGE_BAR_SIDES] = {"L", "R"};
+  const cdp_gauge_scale s = record(REC_FQ);
+  cdp_gauge_bar_init_dual(&d->fq, "FUEL QTY", &s, FQ_X, FQ_Y, FQ_W, FQ_H);
+  cdp_engn_range ro{};
+  if (cdp_engn_readout_get(REC_FQ, &ro) && ro.valid) cdp_gauge_pair_set_pt(ro.min, ro.max, &d->fq);
+  cdp_gauge_pair_bind_vals(src_of(d, C208_S_FQ_L), 2, 1, &d->fq);
+  for (uint32_t side = 0; side < CDP_GAUGE_BAR_SIDES; ++side) {
+    cdp_gauge_bar_side& col = d->fq.sides[side];
+    for (uint32_t i = 0; i < sizeof ticks / sizeof ticks[0]; ++i) {
+      cdp_gauge_tick_rec t = ticks[i];
+      if (side == 1) t.len = -t.len;   // both columns' ticks point in, towards their labels
+      cdp_gauge_tick_lbl_set(&t, i, &d->fq, side);
+    }
+    cdp_gauge_set_txt(&col.lbl, col.col.x + (side == 0 ? -0.5f : 0.5f) * col.col.col_w, FQ_Y + FQ_H + 2, 0.5f, 0.0f,
+                      12.0f);
+    cdp_gauge_copy_text(col.lbl.text, sizeof col.lbl.text, tags[side]);
+  }
+  cdp_gauge_set_txt(&d->fq.titles[1], FQ_X + FQ_W / 2, FQ_Y - 4, 0.5f, 1.0f, 9.0f);
+  cdp_gauge_copy_text(d->fq.titles[1].text, sizeof d->fq.titles[1].text, "LBS");
+}
+
 void build(c208_data* d) {
   static const char ITT_LBL[] = "ITT", OIL_T[] = "OIL \x91" "C";
   const cdp_gauge_mark_item trq_marks[] = {
@@ -180,9 +211,6 @@ void build(c208_data* d) {
   const cdp_gauge_mark_item ng_marks[] = {{0, -0.1f, ""},   {12, -0.2f, "12"}, {50, -0.2f, "50"}, {60, -0.1f, ""},
                                           {70, -0.1f, ""},  {80, -0.1f, ""},   {90, -0.1f, ""},   {100, -0.2f, "100"},
                                           {110, -0.1f, ""}};
-  const cdp_gauge_mark_item fq_marks[] = {{0, -0.2f, "0"},         {112.824f, -0.2f, "200"}, {225.648f, -0.2f, "400"},
-                                          {338.471f, -0.2f, "600"}, {451.295f, -0.2f, "800"}, {564.119f, -0.2f, "1000"},
-                                          {627.3f, -0.2f, ""}};
   d->trq_rec = record(REC_TRQ);
   d->ng_rec = record(REC_NG);
   dial(d, d->trq, "TRQ", d->trq_rec, REC_TRQ, C208_S_TRQ, 5, 6, 141, 135, 370, trq_marks, 12);
@@ -190,6 +218,8 @@ void build(c208_data* d) {
   dial(d, d->itt_start, ITT_LBL, record(REC_ITT_START), REC_ITT_START, C208_S_ITT, 10, 130, 132, 170, 335,
        start_marks, 7);
   dial(d, d->ng, "Ng", d->ng_rec, REC_NG, C208_S_NG, 10, 209, 132, 170, 335, ng_marks, 9);
+  d->trq.main.tip = TRQ_NDL_TIP;
+  d->itt_run.main.tip = d->itt_start.main.tip = ITT_NDL_TIP;
   // The maximum-torque marker: a further needle at the rim, not drawn while unknown.
   cdp_gauge_dial_set_lbl(0, MARKER_SHAPE, &d->trq_mark, &d->trq);
   d->trq.ndls[0].ndl.fill = CYAN;
@@ -202,7 +232,7 @@ void build(c208_data* d) {
                                           {ot.val[4], -0.4f, ""}};
   lin(d, d->oil_p, "OIL PSI", REC_OP, C208_S_OP, 1, 8, 351, 135, 18.5f, op_marks, 4);
   lin(d, d->oil_t, OIL_T, REC_OT, C208_S_OT, 1, 8, 398, 135, 18.5f, ot_marks, 4);
-  lin(d, d->fq, "FUEL QTY", REC_FQ, C208_S_FQ_L, 2, 23, 464, 105, 98, fq_marks, 7);
+  fuel_qty(d);
   box(d, d->box_i[0], "FFLOW PPH", REC_FF, C208_S_FF, 589);
   box(d, d->box_i[1], "BAT AMPS", REC_BAT, C208_S_BAT, 624);
   box(d, d->box_i[2], "BUS VOLTS", REC_BUS, C208_S_BUS, 646);
@@ -232,7 +262,7 @@ void build(c208_data* d) {
   memset(d->vis_k, CDP_EIS_VIS_ON, sizeof d->vis_k);
   cdp_engn_list_add(&d->i, CDP_ENGN_K_LIN, &d->oil_p, 0);
   cdp_engn_list_add(&d->i, CDP_ENGN_K_LIN, &d->oil_t, 1);
-  cdp_engn_list_add(&d->i, CDP_ENGN_K_LIN, &d->fq, 2);
+  cdp_engn_list_add(&d->i, CDP_ENGN_K_BAR, &d->fq, 2);
   cdp_engn_list_add(&d->i, CDP_ENGN_K_BOX, &d->box_i[0], 5);
   cdp_engn_list_add(&d->i, CDP_ENGN_K_BOX, &d->box_i[1], 6);
   cdp_engn_list_add(&d->i, CDP_ENGN_K_BOX, &d->box_i[2], 7);
@@ -396,6 +426,8 @@ void field_states(c208_data* d) {
   set_state(d->box_i[4].rngs, d->st_aice);
   set_state(d->box_k[10].rngs, d->st_aice);
   set_state(d->time_rem.rngs, d->st_time);
+  set_state(d->fq.sides[0].rngs, d->st_fq_l);
+  set_state(d->fq.sides[1].rngs, d->st_fq_r);
   set_state(d->box_k[0].rngs, d->st_fq_l);
   set_state(d->box_k[1].rngs, d->st_fq_r);
   set_state(d->box_i[3].rngs, d->st_prop);

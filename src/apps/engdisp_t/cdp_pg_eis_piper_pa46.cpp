@@ -110,11 +110,23 @@ void readout_range(uint32_t n, G* g) {
 
 // ---- gauges ----
 
+// Where the scale boundaries stand, as fractions of a linear gauge's length or of a dial's sweep.
+constexpr float FRAC_OIL_P[CDP_GAUGE_FRAC_PTS] = {1 / 8.0f, 2 / 8.0f, 6 / 8.0f, 7 / 8.0f, 8 / 8.0f};
+constexpr float FRAC_OIL_T_PISTON[CDP_GAUGE_FRAC_PTS] = {2 / 8.0f, 6 / 8.0f, 7 / 8.0f, 8 / 8.0f, 9 / 8.0f};
+constexpr float FRAC_OIL_T_TURBINE[CDP_GAUGE_FRAC_PTS] = {1 / 8.0f, 2 / 8.0f, 6 / 8.0f, 8 / 8.0f, 9 / 8.0f};
+constexpr float FRAC_VOLTS[CDP_GAUGE_FRAC_PTS] = {2 / 8.0f, 7 / 8.0f, 8 / 8.0f, 9 / 8.0f, 10 / 8.0f};
+constexpr float FRAC_ITT[CDP_GAUGE_FRAC_PTS] = {12 / 15.0f, 13 / 15.0f, 15 / 15.0f, 16 / 15.0f, 17 / 15.0f};
+constexpr float FRAC_TRQ[CDP_GAUGE_FRAC_PTS] = {0.9f, 1.0f, 1.1f, 1.2f, 1.3f};
+constexpr float FRAC_PROP[CDP_GAUGE_FRAC_PTS] = {3 / 12.0f, 11 / 12.0f, 12 / 12.0f, 13 / 12.0f, 14 / 12.0f};
+
+const float* oil_t_frac(const pa46_data* d) { return turboprop(d) ? FRAC_OIL_T_TURBINE : FRAC_OIL_T_PISTON; }
+
 void lin(pa46_data* d, cdp_gauge_lin& g, const char* label, const cdp_gauge_scale& s, uint32_t rec, uint32_t slot,
-         uint32_t vals, float x, float y, float w, float h, uint8_t vertical = 0) {
+         uint32_t vals, float x, float y, float w, float h, uint8_t vertical = 0, const float* frac = nullptr) {
   cdp_gauge_lin_init_ext(&g, label, &s, x, y, w, h, vertical, vals == 2 ? 1 : 0);
   readout_range<cdp_gauge_lin, cdp_gauge_lin_set_pt>(rec, &g);
   cdp_gauge_lin_bind_vals(src_of(d, slot), vals, 1, &g);
+  if (frac) cdp_gauge_lin_set_frac_pts(&s, frac, &g);
   if (s.count) cdp_gauge_lin_calc_posns(&s, 0.4f, 0, &g);
   cdp_gauge_lin_add_end_marks(&g);
   cdp_gauge_lin_set_lbl_pos(&g);
@@ -194,8 +206,9 @@ void build_k(pa46_data* d) {
 void build_full(pa46_data* d) {
   static const char OIL_T_F[] = "OIL TEMP \x91" "F", OIL_T_C[] = "OIL TEMP \x91" "C";
   const bool tp = turboprop(d);
-  lin(d, d->oil_p, "OIL PSI", d->op_rec, REC_OP, PA46_S_OP, 1, 10, 401, 125, 18.5f);
-  lin(d, d->oil_t, tp ? OIL_T_C : OIL_T_F, record(REC_OT), REC_OT, PA46_S_OT, 1, 10, 450, 125, 18.5f);
+  lin(d, d->oil_p, "OIL PSI", d->op_rec, REC_OP, PA46_S_OP, 1, 10, 401, 125, 18.5f, 0, FRAC_OIL_P);
+  lin(d, d->oil_t, tp ? OIL_T_C : OIL_T_F, record(REC_OT), REC_OT, PA46_S_OT, 1, 10, 450, 125, 18.5f, 0,
+      oil_t_frac(d));
   lin(d, d->cab_alt, "ALT FT", record(REC_CAB_ALT), REC_CAB_ALT, PA46_S_CAB_ALT, 1, 179, 50, 16, 70, 1);
   lin(d, d->cab_rate, "RATE FPM", record(REC_CAB_RATE), REC_CAB_RATE, PA46_S_CAB_RATE, 1, 241, 50, 16, 70, 1);
   lin(d, d->diff, "DIFF PSI", record(REC_DIFF), REC_DIFF, PA46_S_DIFF, 1, 168, 167, 90, 16);
@@ -207,9 +220,9 @@ void build_full(pa46_data* d) {
   box(d, d->amps_src2, "", REC_AMPS2, PA46_S_AMPS_SRC2, 134, 494, 135, 15);
   lin(d, d->amps, "AMPS", record(REC_AMPS), REC_AMPS, PA46_S_AMPS1, 2, 156, 459, 76, 37);
   if (tp)
-    lin(d, d->volts, "VOLTS", d->volt_rec, REC_VOLTS, PA46_S_VOLTS1, 1, 156, 516, 76, 18.5f);
+    lin(d, d->volts, "VOLTS", d->volt_rec, REC_VOLTS, PA46_S_VOLTS1, 1, 156, 516, 76, 18.5f, 0, FRAC_VOLTS);
   else
-    lin(d, d->volts, "VOLTS", d->volt_rec, REC_VOLTS, PA46_S_VOLTS1, 2, 156, 516, 76, 37);
+    lin(d, d->volts, "VOLTS", d->volt_rec, REC_VOLTS, PA46_S_VOLTS1, 2, 156, 516, 76, 37, 0, FRAC_VOLTS);
   lin(d, d->vac, "VACUUM IN HG", record(REC_VAC), REC_VAC, PA46_S_VAC, 1, 156, tp ? 569.0f : 589.0f, 76, 18.5f);
   const cdp_gauge_scale fl = record(REC_FLAPS);
   cdp_gauge_dial_init(&d->flaps, "", &fl, 106, 614, 140, 140);
@@ -237,8 +250,9 @@ void build_full(pa46_data* d) {
 void build_narrow(pa46_data* d) {
   static const char OIL_T_F[] = "OIL TEMP \x91" "F", OIL_T_C[] = "OIL TEMP \x91" "C";
   const bool tp = turboprop(d);
-  lin(d, d->oil_p, "OIL PSI", d->op_rec, REC_OP, PA46_S_OP, 1, 10, 356, 130, 18.5f);
-  lin(d, d->oil_t, tp ? OIL_T_C : OIL_T_F, record(REC_OT), REC_OT, PA46_S_OT, 1, 10, 405, 130, 18.5f);
+  lin(d, d->oil_p, "OIL PSI", d->op_rec, REC_OP, PA46_S_OP, 1, 10, 356, 130, 18.5f, 0, FRAC_OIL_P);
+  lin(d, d->oil_t, tp ? OIL_T_C : OIL_T_F, record(REC_OT), REC_OT, PA46_S_OT, 1, 10, 405, 130, 18.5f, 0,
+      oil_t_frac(d));
   box(d, d->box_n[0], "FUEL QTY", REC_FQ, PA46_S_FQ_L, 10, 520, 130, 15, 2);
   box(d, d->box_n[1], "ALT FT", REC_CAB_ALT, PA46_S_CAB_ALT, 10, 468, 130, 15);
   box(d, d->box_n[2], "DIFF PSI", REC_DIFF, PA46_S_DIFF, 10, 492, 130, 15);
@@ -434,9 +448,11 @@ void colours_and_alert(pa46_data* d) {
     sys_usr_alrt_clr(static_cast<uint16_t>(d->diff_alrt_rec[0] | d->diff_alrt_rec[1] << 8));
 }
 
-// Point i of a dial's scale on its own record; the marks follow.
-void relayout_dial(cdp_gauge_dial& g, const cdp_gauge_scale& s) {
-  if (s.count) cdp_gauge_dial_calc_marks(&s, &g);
+// A dial's scale points on its own record at their fractions of the sweep; the marks follow.
+void relayout_dial(cdp_gauge_dial& g, const cdp_gauge_scale& s, const float* frac) {
+  if (!s.count) return;
+  cdp_gauge_dial_set_frac_pts(&s, frac, &g);
+  cdp_gauge_dial_calc_marks(&s, &g);
 }
 
 void engine_state(pa46_data* d) {
@@ -445,9 +461,10 @@ void engine_state(pa46_data* d) {
   const bool running = st == CDP_PT6A_RUNNING;
   const uint32_t itt_rec = running ? REC_RPM_ITT : REC_ITT_START;
   dial(d, d->dial[1], "ITT", "\x91" "C", itt_rec, PA46_S_ITT, d->dial[1].y);
-  relayout_dial(d->dial[0], record(REC_MAP_TRQ));
+  relayout_dial(d->dial[1], record(itt_rec), FRAC_ITT);
+  relayout_dial(d->dial[0], record(REC_MAP_TRQ), FRAC_TRQ);
   const cdp_gauge_scale prop = record(REC_TIT_PROP);
-  relayout_dial(d->dial[2], prop);
+  relayout_dial(d->dial[2], prop, FRAC_PROP);
   d->prop_dly[0] = d->prop_dly[1] = {};
   if (running && prop.count) {
     eis_band_dly_init(&d->prop_dly[0], d->dial[2].rngs, &d->dial[2].zone, 1, 0,
@@ -489,11 +506,16 @@ void turboprop_after(pa46_data* d) {
   }
   const cdp_gauge_scale op = record(REC_OP);
   const float tq = s[PA46_S_TRQ].shown;
-  if (op.count && move_first(d->op_rec, d->op_first, cdp_pt6a_valid(tq) && tq >= trq.val[2] ? op.val[6] : op.val[0]))
+  if (op.count && move_first(d->op_rec, d->op_first, cdp_pt6a_valid(tq) && tq >= trq.val[2] ? op.val[6] : op.val[0])) {
+    cdp_gauge_lin_set_frac_pts(&d->op_rec, FRAC_OIL_P, &d->oil_p);
     cdp_gauge_lin_calc_posns(&d->op_rec, 0.4f, 0, &d->oil_p);
+  }
   const cdp_gauge_scale vr = record(REC_VOLTS);
   if (vr.count && move_first(d->volt_rec, d->volt_first, alert("V_REG_BEHAVIOR") ? vr.val[0] : vr.val[6])) {
-    if (!narrow(d)) cdp_gauge_lin_calc_posns(&d->volt_rec, 0.4f, 0, &d->volts);
+    if (!narrow(d)) {
+      cdp_gauge_lin_set_frac_pts(&d->volt_rec, FRAC_VOLTS, &d->volts);
+      cdp_gauge_lin_calc_posns(&d->volt_rec, 0.4f, 0, &d->volts);
+    }
     cdp_gauge_rng* r = d->box_n[5].rngs;
     for (uint32_t i = 0; i < CDP_GAUGE_SCALE_PTS; ++i)
       r[i] = i < d->volt_rec.count ? cdp_gauge_rng{d->volt_rec.val[i], d->volt_rec.zone[i]}

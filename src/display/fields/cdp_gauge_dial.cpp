@@ -40,7 +40,7 @@ void layout(cdp_gauge_dial* g, const char* label, const cdp_gauge_scale* scale, 
   g->tbl[0] = {scale->min, 0.0f, 1.0f};
   g->tbl[1] = {scale->max, sweep, 1.0f};
   g->tbl_n = 2;
-  g->main = {x + 0.5f * w, y + 0.5f * h, 0.5f * w, h / 8.0f, start, start, WHITE, BLACK, CDP_GAUGE_DIAL_SHAPE};
+  g->main = {x + 0.5f * w, y + 0.5f * h, 0.5f * w, h / 8.0f, start, start, WHITE, BLACK, CDP_GAUGE_DIAL_SHAPE, 0.0f};
   for (cdp_gauge_dial_ndl& n : g->ndls) n.ndl = g->main;
   g->arc_start = g->arc_end = INVALID;
   for (cdp_gauge_txt& t : g->lbls) cdp_gauge_set_txt(&t, g->main.cx, g->main.cy + 35.0f, 0.5f, 1.0f, 12.0f);
@@ -134,7 +134,7 @@ void draw_marks(cdp_ctx* ctx, const cdp_gauge_dial* g) {
 void draw_needle(const cdp_gauge_ndl& n, bool main) {
   if (main) {
     const float a = n.angle * DEG, c = std::cos(a), s = std::sin(a);
-    const float tip = n.r - 0.25f * n.len, half = std::max(2.0f, 0.25f * n.len);
+    const float tip = n.tip > 0.0f ? n.tip * n.r : n.r - 0.25f * n.len, half = std::max(2.0f, 0.25f * n.len);
     const float pts[] = {n.cx + tip * c, n.cy + tip * s, n.cx - half * s, n.cy + half * c, n.cx + half * s,
                          n.cy - half * c};
     gdi_usr_enable(GDI_CAP_BLEND);

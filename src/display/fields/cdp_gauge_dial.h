@@ -12,16 +12,19 @@ enum : uint32_t {
   CDP_GAUGE_DIAL_SHAPE = 41,
   CDP_GAUGE_DIAL_COVER_TEX = 46,
   CDP_GAUGE_DIAL_RANGE_TEX = 39,
-  CDP_GAUGE_DIAL_TBL_PTS = 4,                       // rows of a dial's value-to-sweep table
+  CDP_GAUGE_DIAL_TBL_PTS = 6,                       // rows of a dial's value-to-sweep table
   CDP_GAUGE_DIAL_RNGS = CDP_GAUGE_SCALE_PTS + 1,    // the scale's points and one entry beyond them
 };
 
 // A needle: the dial's centre and radius, its length, angle (degrees), colours and shape code.
+// The main needle's width follows its length; its tip stands a quarter of the length inside the
+// rim unless `tip` gives the tip's distance from the centre as a fraction of the radius.
 struct cdp_gauge_ndl {
   float cx, cy, r, len;
   float angle, angle2;
   uint32_t fill, outline;
   int32_t shape;
+  float tip;
 };
 
 // A further needle: its value, a second value (for shapes other than 9) and the needle.
@@ -39,7 +42,7 @@ struct cdp_gauge_dial {
   const float* reading;
   cdp_gauge_dial_ndl ndls[CDP_GAUGE_DIAL_NDLS];
   float start, end;
-  // Value to offset along the sweep: tbl_n rows (2 to 4; 0 counts as 2), ascending in value.
+  // Value to offset along the sweep: tbl_n rows (2 to 6; 0 counts as 2), ascending in value.
   utl_interp_row tbl[CDP_GAUGE_DIAL_TBL_PTS];
   uint8_t tbl_n;
   cdp_gauge_ndl main;

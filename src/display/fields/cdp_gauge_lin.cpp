@@ -52,6 +52,7 @@ void cdp_gauge_lin_layout(cdp_gauge_lin* g, const char* label, const cdp_gauge_s
   geo.h = h;
   geo.tbl[0] = {scale->min, 0.0f, 1.0f};
   geo.tbl[1] = {scale->max, v ? h : w, 1.0f};
+  geo.tbl_n = 2;
   float rx, ry;
   if (v) {
     geo.ref_x = x + w;
@@ -122,7 +123,11 @@ extern "C" void cdp_gauge_lin_init3(cdp_gauge_lin* g, const char* label, const c
 }
 
 extern "C" float cdp_gauge_lin_pos(const cdp_gauge_lin* g, float value) {
-  return utl_interp_tbl(value, g->geom.tbl, 2);
+  const uint8_t n = g->geom.tbl_n;
+  if (n <= 2 || n > CDP_GAUGE_LIN_TBL_PTS) return utl_interp_tbl(value, g->geom.tbl, 2);
+  // Points placed beyond the scale's length stay on it.
+  const float len = g->vertical ? g->geom.h : g->geom.w;
+  return std::clamp(utl_interp_tbl(value, g->geom.tbl, n), 0.0f, len);
 }
 
 extern "C" void cdp_gauge_lin_calc_posns(const cdp_gauge_scale* scale, float frac, float side, cdp_gauge_lin* g) {

@@ -116,14 +116,19 @@ struct cdp_gauge_ptr {
 };
 static_assert(sizeof(cdp_gauge_ptr) == 56 && offsetof(cdp_gauge_ptr, text) == 36);
 
+enum : uint32_t { CDP_GAUGE_LIN_TBL_PTS = 6 };   // rows of a linear gauge's value-to-place table
+
 // Geometry: the reference point (the right edge and the bottom of a vertical gauge, the left
-// edge and the bottom of a horizontal one), the box size and [min, max] to [0, length].
+// edge and the bottom of a horizontal one), the box size and the value-to-place table: tbl_n rows
+// (2 to 6; 0 counts as 2), ascending in value, [min, max] to [0, length] unless a page gives the
+// scale points their own places.
 struct cdp_gauge_lin_geom {
   float ref_x, ref_y;
   float w, h;
-  utl_interp_row tbl[2];
+  utl_interp_row tbl[CDP_GAUGE_LIN_TBL_PTS];
+  uint8_t tbl_n;
 };
-static_assert(sizeof(cdp_gauge_lin_geom) == 40 && offsetof(cdp_gauge_lin_geom, tbl) == 16);
+static_assert(offsetof(cdp_gauge_lin_geom, tbl) == 16 && offsetof(cdp_gauge_lin_geom, tbl_n) == 88);
 
 // Linear gauge record (field type 105).
 struct cdp_gauge_lin {
@@ -155,7 +160,7 @@ static_assert(offsetof(cdp_gauge_lin, ptrs) == 136 && offsetof(cdp_gauge_lin, ba
 static_assert(offsetof(cdp_gauge_lin, marks) == 712 && offsetof(cdp_gauge_lin, lbls) == 4512);
 static_assert(offsetof(cdp_gauge_lin, rdouts) == 4616 && offsetof(cdp_gauge_lin, rdout_fmt) == 4784);
 static_assert(offsetof(cdp_gauge_lin, zones) == 4796 && offsetof(cdp_gauge_lin, rngs) == 4964);
-static_assert(offsetof(cdp_gauge_lin, geom) == 5044 && sizeof(cdp_gauge_lin) == 5088);
+static_assert(offsetof(cdp_gauge_lin, geom) == 5044);
 
 // A value mark as pages list them: value, tick length as a fraction of the box across the
 // scale, and its text.

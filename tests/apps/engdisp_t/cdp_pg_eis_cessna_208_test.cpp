@@ -407,6 +407,9 @@ TEST_F(C208Page, FieldStatesFollowTheirAlerts) {
     EXPECT_EQ(d->box_k[10].rngs[3].zone, c.aice);
     EXPECT_EQ(d->time_rem.rngs[0].zone, c.time);
     EXPECT_EQ(d->box_k[1].rngs[0].zone, c.fq_r);
+    // FUEL QTY's two columns carry their own tank's code.
+    EXPECT_EQ(d->fq.sides[0].rngs[0].zone, c.fq_l);
+    EXPECT_EQ(d->fq.sides[1].rngs[2].zone, c.fq_r);
     EXPECT_EQ(d->box_i[3].rngs[0].zone, c.prop);
     for (const auto& a : c.alerts) sys_usr_alrt_clr(a.first);
   }
@@ -416,6 +419,11 @@ TEST_F(C208Page, FieldStatesFollowTheirAlerts) {
 TEST_F(C208Page, DialArcsAndTheMaximumTorqueMarker) {
   start();
   const c208_data* d = data();
+  // The torque and ITT needles end at 0.87 and 0.88 of their radii; Ng keeps the library's.
+  EXPECT_EQ(d->trq.main.tip, 0.87f);
+  EXPECT_EQ(d->itt_run.main.tip, 0.88f);
+  EXPECT_EQ(d->itt_start.main.tip, 0.88f);
+  EXPECT_EQ(d->ng.main.tip, 0.0f);
   EXPECT_EQ(d->trq.start, 135.0f);
   EXPECT_EQ(d->trq.end, 370.0f);
   EXPECT_FLOAT_EQ(cdp_gauge_dial_angle(&d->trq, 2711.63f), 370.0f);

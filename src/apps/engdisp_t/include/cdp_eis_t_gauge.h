@@ -1,9 +1,20 @@
-// The turbine build's own layout helpers for the linear and dial gauges of its pages: tick labels
-// before their ticks, end marks, a dial's drawing box around its arc and marks, and a dial's end
-// marks.
+// The turbine build's own layout helpers for the gauges of its pages: tick labels before their
+// ticks, end marks, a dial's drawing box around its arc and marks, a dial's end marks, a bar
+// side's labelled ticks, and scale points placed at fixed fractions of a scale.
 #pragma once
 #include "cdp_gauge_dial.h"
 #include "cdp_gauge_lin.h"
+#include "cdp_gauge_scale.h"
+
+enum : uint32_t { CDP_GAUGE_FRAC_PTS = 5 };   // scale boundaries a page may place by fraction
+
+// A tick as a page lists it: value, length along the side's scale and its label text.
+struct cdp_gauge_tick_rec {
+  float value;
+  float len;
+  char text[8];
+};
+static_assert(sizeof(cdp_gauge_tick_rec) == 16);
 
 extern "C" {
 // Each of the 50 tick labels 4 pixels before its tick, anchored at the label's end: along x on a
@@ -28,4 +39,13 @@ void cdp_gauge_dial_set_arc(cdp_gauge_dial* g, float start, float end);
 // the two end marks.
 void cdp_gauge_dial_lay_engine(cdp_gauge_dial* g, const char* label, const char* unit, const cdp_gauge_scale* s,
                                float x, float y, float side, bool narrow);
+// Tick `index` of side `side` of a bar gauge from a tick record: from the side's axis, `len`
+// times the column width long, its label text (7 characters) at the side's label x and the
+// tick's height, font height 9, centred; side 1's ticks start 1 pixel left of its axis.
+void cdp_gauge_tick_lbl_set(const cdp_gauge_tick_rec* tick, uint32_t index, cdp_gauge_bar* g, uint32_t side);
+// The scale points placed at fixed fractions: the scale's minimum at the start, boundary k
+// (k < the scale's count, at most 5) at frac[k] of the dial's sweep or of the linear gauge's
+// length. Bands and marks are laid out again by the caller.
+void cdp_gauge_dial_set_frac_pts(const cdp_gauge_scale* s, const float* frac, cdp_gauge_dial* g);
+void cdp_gauge_lin_set_frac_pts(const cdp_gauge_scale* s, const float* frac, cdp_gauge_lin* g);
 }

@@ -10,6 +10,7 @@
 #include "cdp_gauge_box.h"
 #include "cdp_gauge_dial.h"
 #include "cdp_gauge_lin.h"
+#include "cdp_gauge_scale.h"
 #include "cdp_main.h"
 #include "cdp_pg_engn.h"
 #include "cdp_pt6a.h"
@@ -42,7 +43,8 @@ struct c208_data {
   cdp_engn_item slot[C208_SLOTS];
   cdp_gauge_dial trq, itt_run, itt_start, ng;
   cdp_gauge_tri prop;
-  cdp_gauge_lin oil_p, oil_t, fq;
+  cdp_gauge_lin oil_p, oil_t;
+  cdp_gauge_bar fq;                    // FUEL QTY: a column a tank
   cdp_gauge_tri box_i[C208_BOXES_I];   // FFLOW, BAT AMPS, BUS VOLTS, PROP AMPS, A-ICE GAL
   cdp_gauge_tri box_k[C208_BOXES_K];   // QTY L, QTY R, FFLOW, REM, USED, GEN, ALT, BAT, BUS, PROP, A-ICE
   cdp_gauge_lbl time_rem;              // the anti-ice time remaining
