@@ -44,9 +44,12 @@ RECORDS = {
     3: (fahrenheit(1000), fahrenheit(1800), [(fahrenheit(1750), GREEN, 1), (fahrenheit(1800), RED, 4)]),
     4: (0.0, 100.0, [(100.0, GREEN, 1)]),
     5: (0.0, 30 * GAL / 3600, [(30 * GAL / 3600, GREEN, 1)]),
+    # The oil scales place their band ends at fixed fractions of the gauge: oil temperature's
+    # fourth and oil pressure's fifth end fall on the gauge's end.
     6: (fahrenheit(75), fahrenheit(245), [(fahrenheit(100), YELLOW, 3), (fahrenheit(230), GREEN, 1),
-                                          (fahrenheit(245), RED, 4)]),
-    7: (0.0, 100 * PSI, [(10 * PSI, RED, 4), (30 * PSI, YELLOW, 3), (90 * PSI, GREEN, 1), (100 * PSI, RED, 4)],
+                                          (fahrenheit(240), YELLOW, 3), (fahrenheit(245), RED, 4)]),
+    7: (0.0, 100 * PSI, [(10 * PSI, RED, 4), (30 * PSI, YELLOW, 3), (85 * PSI, GREEN, 1), (95 * PSI, YELLOW, 3),
+                         (100 * PSI, RED, 4)],
         {7: -2 * PSI, 8: 2 * PSI, 9: 0.0}),
     8: (0.0, 100.0, [(100.0, GREEN, 1)]),
     9: (20.0, 32.0, [(24.0, YELLOW, 3), (30.0, GREEN, 1), (32.0, RED, 4)], {6: 24.5}),
