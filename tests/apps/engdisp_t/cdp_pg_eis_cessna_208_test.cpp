@@ -248,6 +248,21 @@ TEST_F(C208Page, StoredTableIsLoadedOrReported) {
   EXPECT_NEAR(data()->tbl_np_max, 1799.9f, 1e-3f) << "1600 + 2 x 100 - 0.1";
 }
 
+// Page mode 1 stored by 0x8033 outlasts a re-initialisation of the display (event 0x20000): the
+// page opens again in mode 1 and item 2022 keeps it (the start's reset is EisTApp's test).
+TEST_F(C208Page, PageModeOutlastsADisplayReinitialisation) {
+  start();
+  send(CDP_EIS_OP_VIEW, 1);
+  ASSERT_EQ(kf::reg_get(TAG_PG_MODE), kf::bytes{1});
+  data()->preview = 1;   // the open clears it
+  data()->pg_mode = 0;
+  kf::post(EIS_TASK, 0x20000);
+  ASSERT_NE(data(), nullptr);
+  EXPECT_EQ(data()->preview, 0) << "the page was opened again";
+  EXPECT_EQ(data()->pg_mode, 1) << "from item 2022";
+  EXPECT_EQ(kf::reg_get(TAG_PG_MODE), kf::bytes{1});
+}
+
 // A new "STARTER ON" in page mode 1 sends one revert; still raised, none; in mode 0, none.
 TEST_F(C208Page, NewConditionOutsideTheEnginePageAsksForItOnce) {
   start();
