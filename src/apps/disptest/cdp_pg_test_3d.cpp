@@ -2,7 +2,9 @@
 // helpers, drawn straight into the display window every update. Sixteen gauges of seven kinds
 // show one test value V (with its peak P and a second value S); the bezel keys, the joystick and
 // the knobs change V, the shapes drawn beside them, the gauges' bindings, pointer styles and
-// status bytes, and ENT appends the trend-line test rows to the card's trend file.
+// status bytes, and ENT appends the trend-line test rows to the card's trend file. Five registered
+// fields take the cursor and the knob: a selector of four texts, two value bars (the second with a
+// value that is not finite, which its handler refuses) and two signed numbers.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +17,8 @@
 #include "disptest.h"
 #include "disptest_pages.h"
 #include "ectm_wrtr.h"
+#include "cdp_fld_utl.h"
+#include "tst_fld_pack.h"
 #include "gdi_pvg.h"
 #include "utl_bytes.h"
 
@@ -25,11 +29,14 @@ constexpr uint32_t WHITE = 0xFFFFFFFFu, BLACK = 0xFF000000u, CYAN = 0xFF00FFFFu;
 enum : uint32_t { UPDT_MS = 50, FLAG_SHOWN = 3, TEX_BAND_1 = 70, TEX_BAND_2 = 66, TEX_TICKS = 69 };
 enum : uint8_t { I_TITLE = 0, I_TIME = 1, I_NUM = 6, I_GAUGE = 9 };
 enum : uint16_t {
-  K_DRCT = 28, K_CLR = 32, K_ENT = 33, K_VLOC = 34, K_HDG = 35, K_COM = 37, K_CRS = 38, K_FMS = 40,
+  K_DRCT = 28, K_PROC = 31, K_CLR = 32, K_ENT = 33, K_VLOC = 34, K_HDG = 35, K_COM = 37, K_CRS = 38, K_FMS = 40,
   K_JOY_NW = 46, K_JOY_W = 53, K_WEIGHT = 54, K_THICK = 55, K_OUTER = 57, K_RADIUS = 60, K_MIN = 66, K_MAX = 67,
 };
 enum : int32_t { STYLE_ENT = 0, STYLE_CLR = 2 };
 const char TITLE[] = "CDP 3D TEST PAGE";
+enum : uint32_t { T_SELECTOR = 0x08, T_VALUE_BAR = 0x16, T_SIDE_NUM = 0x1A, FONT_FLD = 4 };
+enum : uint16_t { KIND_SIDE = 2, KIND_DIRECTION = 3 };
+const char* const ITEM_TEXTS[] = {"FIRST", "SECOND", "THIRD", "FOURTH"};
 
 // ---- the records of the tables ----
 
@@ -292,6 +299,57 @@ void set_vals(tst_3d_page_data* d, float v, float peak, float second) {
   d->vsrc.pos = d->vsrc.reading = v;
 }
 
+// ---- the registered fields ----
+
+uint32_t float_word(float f) {
+  uint32_t w;
+  memcpy(&w, &f, sizeof w);
+  return w;
+}
+
+void init_side_num(cdp_fld_side_num_state* s, uint16_t kind, const char* suffix, float y, float min_w, float step) {
+  *s = {};
+  s->kind = kind, s->suffix = suffix, s->cnvt_opt = 0, s->wrap = 1, s->magnitude = 1;
+  s->x = 800, s->y = y, s->bg = BLACK, s->fg = CYAN, s->ax = 0, s->ay = 0;
+  s->size = 15, s->min_w = min_w, s->min = -10, s->max = 10, s->step = step, s->value = 0, s->font = FONT_FLD;
+}
+
+// R0 to R4 in storage order of their states.
+void init_reg_states(tst_3d_page_data* d) {
+  cdp_fld_selector_state& r0 = d->r0;
+  r0 = {};
+  r0.count = 4, r0.index = 0, r0.font = FONT_FLD, r0.size = 15, r0.bg = BLACK, r0.fg = CYAN, r0.box_w = 60;
+  r0.x = 800, r0.y = 256, r0.ax = 0, r0.ay = 0, r0.item = cdp_pg_test_3d_item_txt;
+  static const char PERCENT[] = "%";
+  cdp_fld_val_bar_state& r1 = d->r1;
+  r1 = {};
+  r1.x = 799.5f, r1.y = 285.5f, r1.h = 20, r1.w = 80, r1.bg = BLACK, r1.bar = CYAN, r1.frame = WHITE;
+  r1.min = -28, r1.max = 12, r1.step = 0.5f, r1.value = 0, r1.marker = 0;
+  r1.decimals = 1, r1.suffix = PERCENT, r1.width = 4, r1.show_marker = 0, r1.show_text = 1;
+  d->r2 = r1;
+  d->r2.value = INFINITY;
+  init_side_num(&d->r3, KIND_DIRECTION, nullptr, 326, 75, 0.25f);
+  init_side_num(&d->r4, KIND_SIDE, " TEST", 356, 95, 1.0f);
+}
+
+void build_reg(tst_3d_page_data* d) {
+  tst_fld_packer k = {d->reg, sizeof d->reg, 0, d->reg_data, 0, TST_3D_REG};
+  tst_fld_close_list(&k);
+  const std::initializer_list<uint32_t> bar = {0xFFFF0000u, 0, float_word(15.0f), FONT_FLD};
+  tst_fld_add(&k, T_SELECTOR, {}, 800, 256, &d->r0);
+  tst_fld_add(&k, T_VALUE_BAR, bar, 800, 286, &d->r1);
+  tst_fld_add(&k, T_VALUE_BAR, bar, 800, 286, &d->r2);
+  tst_fld_add(&k, T_SIDE_NUM, {}, 800, 326, &d->r3);
+  tst_fld_add(&k, T_SIDE_NUM, {}, 800, 356, &d->r4);
+}
+
+// The registered fields with the page's field states, flags and cursor; without flags (open) all.
+void run_reg(cdp_ctx* ctx, const cdp_msg* m, bool with_flags) {
+  cdp_page_inst* p = ctx->cur;
+  if (!p || !p->fld_desc) return;
+  cdp_fld_draw_list(ctx, m, p->fld_desc, p->fld_state, with_flags ? p->fld_flags : nullptr, p->fld_sel);
+}
+
 // ---- drawing ----
 
 void text_at(float x, float y, const char* t) {
@@ -327,6 +385,19 @@ void draw_main(cdp_ctx* ctx, tst_3d_page_data* d) {
   if (!full) return;
   for (uint32_t i = 0; i < 3; ++i)
     if (d->flags[I_NUM + i] & 2) cdp_fld_val_draw_at(ctx, &d->nums[i], 930, 5.0f + 20.0f * static_cast<float>(i), op);
+}
+
+// The main list given a message of its own.
+void run_main(cdp_ctx* ctx, tst_3d_page_data* d, cdp_msg* m) {
+  cdp_msg* was = ctx->msg;
+  ctx->msg = m;
+  draw_main(ctx, d);
+  ctx->msg = was;
+}
+
+// The display context's field box as a value bar measured it: x, x + width, y, y + height.
+void draw_fld_box(const cdp_ctx* ctx) {
+  for (uint32_t i = 0; i < 4; ++i) textf(5, 5.0f + 20.0f * static_cast<float>(i), "%.1f", ctx->fld_txt_box[i]);
 }
 
 void draw_background(cdp_ctx* ctx) {
@@ -379,6 +450,7 @@ void draw_update(cdp_ctx* ctx, tst_3d_page_data* d) {
   draw_background(ctx);
   const gdi_text_plc hello = {100, 100, 2, 12, 0, WHITE, 0, 0, 200};
   gdi_draw_text_ctx(&hello, "Hello World");
+  draw_fld_box(ctx);
   draw_main(ctx, d);
   gdi_draw_label(ctx, &d->labels[0], false);
   gdi_draw_label_unit(ctx, &d->labels[1], 2);
@@ -401,6 +473,7 @@ void draw_update(cdp_ctx* ctx, tst_3d_page_data* d) {
   const cdp_arrow arrow = {d->cx + 200, d->cy - 50, d->radius, 0.65f, 0.75f, 8.0f, 270 - d->min, WHITE};
   cdp_draw_arrow(&arrow);
   gdi_draw_tex_strip(d->tick_cnt, d->tick_v, d->tick_t, WHITE, TEX_TICKS);
+  run_reg(ctx, ctx->msg, true);
   gdi_draw_dir_symbol(950, 220, 20, 10, 0, CYAN);
   gdi_draw_dir_symbol(950, 250, 20, 10, 1, CYAN);
   gdi_draw_arc_line(950, 250, 50, 0, 90, 1.0f, CYAN);
@@ -421,6 +494,22 @@ void write_trend_lines() {
   ectm_write_rec(&cleared);
 }
 
+// PROC: the focus and measure messages to the main list and to the registered fields; R3's wrap
+// and magnitude flags flipped with its kind set to direction, R1's value between 0 and invalid.
+void proc(cdp_ctx* ctx, tst_3d_page_data* d) {
+  for (uint16_t op : {uint16_t(CDP_OP_FOCUS_GAINED), uint16_t(CDP_FLD_EV_MEASURE)}) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = op;
+    run_main(ctx, d, &m);
+    run_reg(ctx, &m, true);
+  }
+  d->r3.wrap = d->r3.wrap == 0 ? 1 : 0;
+  d->r3.magnitude = d->r3.magnitude == 0 ? 1 : 0;
+  d->r3.kind = KIND_DIRECTION;
+  d->r1.value = d->r1.value == INVALID ? 0.0f : INVALID;
+}
+
 void joystick(tst_3d_page_data* d, uint16_t k, float s) {
   // NW, N, NE, E, SE, S, SW, W: the moves of x and y in steps of 2.
   const int8_t dx[8] = {-1, 0, 1, 1, 1, 0, -1, -1}, dy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
@@ -429,8 +518,9 @@ void joystick(tst_3d_page_data* d, uint16_t k, float s) {
 }
 
 // Acts on the key; false when the key leaves the dispatch state as it was.
-bool act(tst_3d_page_data* d, uint16_t k, int8_t steps) {
+bool act(cdp_ctx* ctx, tst_3d_page_data* d, uint16_t k, int8_t steps) {
   const float s = steps;
+  const bool fld_selected = ctx->cur && ctx->cur->fld_sel != CDP_FLD_NONE;
   switch (k) {
     case K_DRCT:
       if (d->v == INVALID)
@@ -438,8 +528,10 @@ bool act(tst_3d_page_data* d, uint16_t k, int8_t steps) {
       else
         set_vals(d, INVALID, INVALID, INVALID);
       return true;
+    case K_PROC: proc(ctx, d); return true;
     case K_CLR: set_ptr_style(d, STYLE_CLR); return true;
     case K_ENT:
+      d->r3.value = d->r4.value = INVALID;
       set_ptr_style(d, STYLE_ENT);
       write_trend_lines();
       return true;
@@ -456,8 +548,9 @@ bool act(tst_3d_page_data* d, uint16_t k, int8_t steps) {
     case K_FMS: bind_all(d, d->arc.pos == nullptr); return false;
     case K_WEIGHT: d->weight += s / 10; return true;
     case K_THICK: d->thick += s; return true;
-    // Without fields of its own to step, the page keeps the outer knob to itself.
-    case K_OUTER: set_vals(d, d->v + s, std::max(d->peak, d->v + s), d->second); return true;
+    // With a field under the cursor the knob also steps the cursor; without one the page keeps it,
+    // so that a turn does not leave the bench for another page group.
+    case K_OUTER: set_vals(d, d->v + s, std::max(d->peak, d->v + s), d->second); return !fld_selected;
     case K_RADIUS: d->radius += s; return true;
     case K_MIN: d->min += s; return true;
     case K_MAX: d->max += s; return true;
@@ -475,20 +568,25 @@ bool act(tst_3d_page_data* d, uint16_t k, int8_t steps) {
 tst_3d_page_data* data_of(const cdp_page_inst* p) { return p ? static_cast<tst_3d_page_data*>(p->data) : nullptr; }
 
 void open(cdp_ctx* ctx, cdp_page_inst* p) {
-  auto* d = static_cast<tst_3d_page_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(tst_3d_page_data), 0));
+  auto* d = static_cast<tst_3d_page_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(tst_3d_page_data), TST_3D_REG));
   p->fld_sel = CDP_FLD_NONE;
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, TST_PAGE_W, TST_PAGE_H, CDP_WND_CMP);
   if (d) {
     memset(d, 0, sizeof *d);
     memcpy(d->title, TITLE, sizeof TITLE);
     memset(d->flags, FLAG_SHOWN, sizeof d->flags);
+    build_reg(d);
+    cdp_fld_utl_reg_flds(p, d->reg);
     init_fields(d);
+    init_reg_states(d);
+    for (uint32_t i = 0; i < TST_3D_REG && i < p->fld_cnt && p->fld_state; ++i) p->fld_state[i] = d->reg_data[i];
     set_vals(d, START_V, START_V, START_V);
     d->rdout_val = START_V;
     d->min = 0, d->max = 360, d->radius = 50, d->thick = 1, d->weight = 3, d->cx = 512, d->cy = 384;
     init_gauges(d);
     build_list(d);
     calc_ticks(d);
+    run_reg(ctx, ctx->msg, false);
   }
   cdp_pg_set_updt_period(ctx, p, UPDT_MS);
   cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
@@ -496,12 +594,19 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
 }
 
 void key(cdp_ctx* ctx, tst_3d_page_data* d) {
+  if (ctx->dspch_state != CDP_DSPCH_HANDLED) ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, ctx->cur, ctx->msg);
   const uint16_t k = utl_get_le16(ctx->msg->data + (CDP_MSG_KEY_CODE - 8));
-  if (act(d, k, static_cast<int8_t>(ctx->msg->data[0]))) ctx->dspch_state = CDP_DSPCH_HANDLED;
+  if (act(ctx, d, k, static_cast<int8_t>(ctx->msg->data[0]))) ctx->dspch_state = CDP_DSPCH_HANDLED;
   calc_ticks(d);
 }
 
 }  // namespace
+
+extern "C" void cdp_pg_test_3d_item_txt(cdp_ctx*, int32_t index, char* out) {
+  if (!out) return;
+  const int32_t n = sizeof ITEM_TEXTS / sizeof ITEM_TEXTS[0];
+  snprintf(out, CDP_FLD_SEL_TXT_SIZE, "%s", index >= 0 && index < n ? ITEM_TEXTS[index] : "");
+}
 
 extern "C" void cdp_pg_test_3d_hndlr(cdp_ctx* ctx) {
   if (!ctx || !ctx->msg) return;

@@ -78,6 +78,9 @@ extern "C" uint32_t cdp_fld_val_bar_evnt(cdp_ctx* ctx, const void* desc, const u
       ctx->fld_extent[1] = static_cast<int16_t>(std::floor(s->y));
       ctx->fld_extent[2] = static_cast<int16_t>(std::ceil(s->x + s->w));
       ctx->fld_extent[3] = static_cast<int16_t>(std::ceil(s->y + s->h));
+      ctx->fld_txt_box[0] = s->x, ctx->fld_txt_box[1] = s->x + s->w;
+      ctx->fld_txt_box[2] = s->y, ctx->fld_txt_box[3] = s->y + s->h;
+      ctx->fld_txt_org[0] = s->x, ctx->fld_txt_org[1] = s->y;
       return CDP_FLD_TAKEN;
     case CDP_FLD_EV_KEY:
       if (cdp_fld_key_code(msg) != CDP_FLD_KNOB_KEY) return CDP_FLD_NOT_TAKEN;

@@ -195,6 +195,10 @@ struct cdp_ctx {
   // cursor field of the page directly below the top page is drawn (fld_actv is the focus flag).
   int16_t fld_extent[4];
   uint8_t fld_covered_focus;
+  // Written by a value bar on the measure message: its box as floats (x, x + width, y, y + height)
+  // and its text origin (x, y).
+  float fld_txt_box[4];
+  float fld_txt_org[2];
 };
 
 // Build constants of a display application. The task's context, message buffer, screen bitmap

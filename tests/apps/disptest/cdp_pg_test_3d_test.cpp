@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "disptest_fixture.h"
 #include "gdi_call_record.h"
 #include "disptest_pages.h"
+#include "cdp_fld_utl.h"
 #include "ectm_wrtr.h"
 
 namespace {
@@ -23,8 +25,8 @@ using disptest_test::TestCodeApp;
 
 enum : uint32_t { ROW_3D = 4 };
 enum : uint16_t {
-  K_DRCT = 28, K_CLR = 32, K_ENT = 33, K_VLOC = 34, K_HDG = 35, K_COM = 37, K_CRS = 38, K_FMS = 40, K_JOY_NE = 48,
-  K_OUTER = 57, K_MIN = 66, K_MAX = 67,
+  K_DRCT = 28, K_PROC = 31, K_CLR = 32, K_ENT = 33, K_VLOC = 34, K_HDG = 35, K_COM = 37, K_CRS = 38, K_FMS = 40, K_JOY_NE = 48,
+  K_INNER = 56, K_OUTER = 57, K_MIN = 66, K_MAX = 67,
 };
 constexpr float INVALID = 9.9e24f;
 
@@ -194,6 +196,121 @@ TEST_F(Test3dPage, EntAppendsFiveTrendLines) {
     copy << text;
     ASSERT_TRUE(copy.good());
   }
+}
+
+TEST_F(Test3dPage, RegistersItsFiveFieldsWithTheirStates) {
+  open_page();
+  tst_3d_page_data* d = data();
+  cdp_page_inst* p = ctx()->top;
+  ASSERT_EQ(p->fld_cnt, 5);
+  const struct {
+    uint32_t type;
+    int16_t x, y;
+    const void* state;
+  } want[] = {{0x08, 800, 256, &d->r0}, {0x16, 800, 286, &d->r1}, {0x16, 800, 286, &d->r2},
+              {0x1A, 800, 326, &d->r3}, {0x1A, 800, 356, &d->r4}};
+  for (uint32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    uint32_t type = 0;
+    memcpy(&type, p->fld_desc[i], sizeof type);
+    EXPECT_EQ(type, want[i].type);
+    const uint32_t* pos = nullptr;
+    ASSERT_TRUE(cdp_fld_utl_next_desc(p->fld_desc[i], &pos, nullptr));
+    EXPECT_EQ(cdp_fld_pos_x(pos), want[i].x);
+    EXPECT_EQ(cdp_fld_pos_y(pos), want[i].y);
+    EXPECT_EQ(p->fld_state[i], want[i].state);
+  }
+  EXPECT_FALSE(cdp_fld_utl_next_desc(p->fld_desc[5], nullptr, nullptr)) << "the list ends after R4";
+  EXPECT_EQ(p->fld_sel, CDP_FLD_NONE);
+  // R1's header: text colour red, box colour 0, size 15, font 4.
+  cdp_fld_val_bar_desc bar;
+  memcpy(&bar, p->fld_desc[1], sizeof bar);
+  EXPECT_EQ(bar.fg, 0xFFFF0000u);
+  EXPECT_EQ(bar.size, 15.0f);
+  EXPECT_EQ(bar.font, 4u);
+  char text[CDP_FLD_SEL_TXT_SIZE];
+  const char* names[] = {"FIRST", "SECOND", "THIRD", "FOURTH", ""};
+  for (int32_t i = 0; i < 5; ++i) {
+    d->r0.item(ctx(), i, text);
+    EXPECT_STREQ(text, names[i]);
+  }
+  EXPECT_EQ(d->r0.count, 4);
+  EXPECT_EQ(d->r1.min, -28.0f);
+  EXPECT_EQ(d->r1.max, 12.0f);
+  EXPECT_STREQ(d->r1.suffix, "%");
+  EXPECT_TRUE(std::isinf(d->r2.value));
+  EXPECT_EQ(d->r3.kind, 3);
+  EXPECT_EQ(d->r4.kind, 2);
+  EXPECT_STREQ(d->r4.suffix, " TEST");
+  // The value bar whose value is not finite is refused and draws nothing; the others draw.
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_OP_UPDATE;
+  cdp_page_inst* was = ctx()->cur;
+  ctx()->cur = p;
+  for (uint32_t i = 0; i < 5; ++i) {
+    const uint32_t* pos = nullptr;
+    ASSERT_TRUE(cdp_fld_utl_next_desc(p->fld_desc[i], &pos, nullptr));
+    uint32_t type = 0;
+    memcpy(&type, p->fld_desc[i], sizeof type);
+    kf::clear_gdi_calls();
+    const uint32_t r = cdp_fld_type_get(type)->handler(ctx(), p->fld_desc[i], pos, p->fld_state[i], &m);
+    EXPECT_EQ(kf::gdi_calls().empty(), i == 2) << i;
+    EXPECT_EQ(r == 0, i == 2) << i;
+  }
+  ctx()->cur = was;
+}
+
+TEST_F(Test3dPage, TheCursorTakesTheFieldsAndTheInnerKnobChangesThem) {
+  open_page();
+  tst_3d_page_data* d = data();
+  cdp_page_inst* p = ctx()->top;
+  key(K_FMS);   // clears the bindings, and puts the cursor on the first field
+  ASSERT_EQ(p->fld_sel, 0);
+  key(K_INNER, 2);
+  EXPECT_EQ(d->r0.index, 2);
+  key(K_INNER, 5);
+  EXPECT_EQ(d->r0.index, 3) << "the selector stops at its last item";
+  // The outer knob changes V and, with a field under the cursor, also steps the cursor.
+  key(K_OUTER, 1);
+  EXPECT_EQ(d->v, 51.0f);
+  EXPECT_EQ(d->peak, 51.0f);
+  ASSERT_EQ(p->fld_sel, 1);
+  key(K_INNER, 3);
+  EXPECT_EQ(d->r1.value, 1.5f);
+  key(K_INNER, 127);
+  EXPECT_EQ(d->r1.value, 12.0f) << "the bar stops at its maximum";
+  key(K_OUTER, 2);
+  ASSERT_EQ(p->fld_sel, 3);
+  key(K_INNER, 1);
+  EXPECT_EQ(d->r3.value, 0.25f);
+  EXPECT_EQ(top_row(), static_cast<int32_t>(ROW_3D));
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(Test3dPage, ProcFlipsR3AndR1AndEntInvalidatesTheNumbers) {
+  open_page();
+  tst_3d_page_data* d = data();
+  key(K_PROC);
+  EXPECT_EQ(d->r3.wrap, 0);
+  EXPECT_EQ(d->r3.magnitude, 0);
+  EXPECT_EQ(d->r3.kind, 3);
+  EXPECT_EQ(d->r1.value, INVALID);
+  // The measure message left R1's box in the context (R2, not finite, is refused before it).
+  const float* box = ctx()->fld_txt_box;
+  EXPECT_EQ(box[0], 799.5f);
+  EXPECT_EQ(box[1], 879.5f);
+  EXPECT_EQ(box[2], 285.5f);
+  EXPECT_EQ(box[3], 305.5f);
+  key(K_PROC);
+  EXPECT_EQ(d->r3.wrap, 1);
+  EXPECT_EQ(d->r3.magnitude, 1);
+  EXPECT_EQ(d->r1.value, 0.0f);
+  key(K_ENT);
+  EXPECT_EQ(d->r3.value, INVALID);
+  EXPECT_EQ(d->r4.value, INVALID);
+  EXPECT_EQ(d->r1.value, 0.0f);
+  EXPECT_TRUE(kf::kills().empty());
 }
 
 // One update's drawing calls after open, written to ORL_TST_CALLS_DIR/test_3d.calls when that is

@@ -173,10 +173,16 @@ TEST_F(KnobField, ValueBarMarkerTextAndKnob) {
   EXPECT_EQ(s.value, 50);
   EXPECT_EQ(turn(22, &s, -100), CDP_FLD_ENTERED);
   EXPECT_EQ(s.value, -50);
-  // Measure: the box itself.
+  // Measure: the box itself, in whole pixels and as floats (x, x + width, y, y + height), with
+  // the text origin at its corner.
+  s.x = 10.5f;
   EXPECT_EQ(send(22, &s, ev(CDP_FLD_EV_MEASURE)), CDP_FLD_TAKEN);
   EXPECT_EQ(ctx->fld_extent[0], 10);
   EXPECT_EQ(ctx->fld_extent[3], 30);
+  const float box[4] = {10.5f, 116.5f, 20, 30};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ctx->fld_txt_box[i], box[i]) << i;
+  EXPECT_EQ(ctx->fld_txt_org[0], 10.5f);
+  EXPECT_EQ(ctx->fld_txt_org[1], 20.0f);
 }
 
 TEST_F(KnobField, ValueBarWithNonFiniteGeometryOrValuesIsRefused) {

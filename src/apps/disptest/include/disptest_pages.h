@@ -253,13 +253,17 @@ enum : uint32_t {
   TST_3D_TICK_FLOATS = 2 * 3 * GDI_ARC_TICK_MAX,
   TST_3D_TEX_FLOATS = 2 * 2 * GDI_ARC_TICK_MAX,
   TST_3D_TITLE_SIZE = 32,
+  TST_3D_REG = 5,           // the registered fields R0 to R4
+  TST_3D_REG_BYTES = 96,    // their packed list with its end
 };
 
 // The 3D TEST page's data: the flag bytes of the main list's items, the test value V with its
 // peak P and the second value S (and the value source that hands V to the boxed gauges), the
 // shape variables that the knobs and the joystick move, the tick ring, the time and value
 // fields, the title labels, the limited readout and the sixteen gauges, with the list that runs
-// the gauges and time fields through their field handlers.
+// the gauges and time fields through their field handlers; the registered fields that take the
+// cursor and the knob (R0 a selector, R1 and R2 value bars, R3 and R4 signed numbers), their
+// packed list and their states.
 struct tst_3d_page_data {
   uint8_t flags[TST_3D_ITEMS];
   char title[TST_3D_TITLE_SIZE];
@@ -281,6 +285,11 @@ struct tst_3d_page_data {
   cdp_gauge_multi graph;
   cdp_gauge_scl xgraph;
   cdp_engn_list list;
+  uint8_t reg[TST_3D_REG_BYTES];
+  void* reg_data[TST_3D_REG];
+  cdp_fld_selector_state r0;
+  cdp_fld_val_bar_state r1, r2;
+  cdp_fld_side_num_state r3, r4;
 };
 
 enum : uint32_t { TST_ADB_STATUS_SIZE = 300, TST_ADB_DETAIL_SIZE = 201, TST_ADB_TITLE_SIZE = 20 };
@@ -464,6 +473,9 @@ void cdp_pg_test_ttf_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_gauge_3d_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_gauge_2d_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_3d_hndlr(cdp_ctx* ctx);
+// The item texts of the 3D TEST page's selector: "FIRST", "SECOND", "THIRD" and "FOURTH" for items
+// 0 to 3, an empty text for any other.
+void cdp_pg_test_3d_item_txt(cdp_ctx* ctx, int32_t index, char* out);
 // The first 2D data-field test page "CDP 2D FLDS TEST" and the item texts of its spinner
 // fields: "ITEM n" into buf (size bytes), true.
 void cdp_pg_test_cdp_2d_flds_hndlr(cdp_ctx* ctx);
