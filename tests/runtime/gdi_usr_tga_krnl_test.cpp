@@ -3,6 +3,10 @@
 // image fills exactly its pixels; 16-bit and colour-mapped pictures (made by ImageMagick) are
 // refused; the damaged and good files of the TGA test page; the demo archive's emblem. The
 // archives are made by 7z with AES-256 and the system archive's password.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "cdp_mngr_krnl_fixture.h"
 #include "tga_test_files.h"
 
@@ -128,5 +132,41 @@ TEST_F(MngrOnKernel, DemoArchiveCarriesTheEmblem) {
   const gdi_tex_slot* t = texture(store, 35);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->width, 64);
+}
+
+// The demo archive's pitch labels (texture 22): the attitude indicator samples the label of
+// 10 (k + 1) degrees between v 1 - 29 k / 256 and 1 - 29 (k + 1) / 256, the store's row r at v
+// r / 256. Each of the eight bands holds a number unlike the others; the rows below them are clear.
+TEST_F(MngrOnKernel, DemoArchiveCarriesThePitchLabels) {
+  NEED_TOOLS();
+  put_file("/mnt/sys_nand0/sys_files.tkz", host_read(DEMO_SYS_FILES));
+  std::string store = start_mngr();
+  ASSERT_EQ(store.size(), STORE_BYTES);
+  ASSERT_EQ(loaded(store, 22), 1);
+  const gdi_tex_slot* t = texture(store, 22);
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->has_pixels);
+  ASSERT_EQ(t->width, 64);
+  ASSERT_EQ(t->height, 256);
+  constexpr int ROWS = 29, LABELS = 8;
+  auto opaque = [&](int row) {
+    std::string bits;
+    for (int col = 0; col < t->width; ++col) bits += t->pixels[(row * t->width + col) * 4 + 3] > 127 ? '#' : '.';
+    return bits;
+  };
+  std::vector<std::string> bands;
+  for (int k = 0; k < LABELS; ++k) {
+    std::string band;
+    int lit = 0;
+    for (int r = 256 - ROWS * (k + 1); r < 256 - ROWS * k; ++r) {
+      const std::string row = opaque(r);
+      lit += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+      band += row + "\n";
+    }
+    EXPECT_GT(lit, 100) << "label " << 10 * (k + 1) << " is blank";
+    for (const std::string& b : bands) EXPECT_NE(b, band) << "label " << 10 * (k + 1) << " repeats another";
+    bands.push_back(band);
+  }
+  for (int r = 0; r < 256 - ROWS * LABELS; ++r) EXPECT_EQ(opaque(r), std::string(64, '.')) << r;
 }
 #endif

@@ -104,13 +104,41 @@ convert -size 32x128 xc:none -fill none -stroke white -strokewidth 3 -draw 'poly
 convert -size 32x128 xc:none -fill white -draw 'polygon 16,3 29,30 20,30 20,125 12,125 12,30 3,30' \
   -alpha on -depth 8 -compress None "tga:$work/std_hsi_arrow_solid.tga_crc"
 # Textures 20 and 21: the aircraft symbol's centre (a wide inverted V) and its side bars; 22:
-# the pitch ladder's labels, clear (the rungs carry the picture); 23: a chevron pointing back to
-# the horizon; 24 and 25: the flight director's cue, solid and hollow; 26: the slip bar.
+# the pitch ladder's labels (below); 23: a chevron pointing back to the horizon; 24 and 25: the
+# flight director's cue, solid and hollow; 26: the slip bar.
 convert -size 128x32 xc:none -fill white -stroke black -strokewidth 1 -draw 'polygon 64,1 126,30 100,30 64,12 28,30 2,30' \
   -alpha on -depth 8 -compress None "tga:$work/hrzn_center.tga_crc"
 convert -size 64x16 xc:none -fill white -stroke black -strokewidth 1 -draw 'rectangle 1,2 62,13' \
   -alpha on -depth 8 -compress None "tga:$work/hrzn_side.tga_crc"
-convert -size 64x256 xc:none -alpha on -depth 8 -compress None "tga:$work/hrzn_labels.tga_crc"
+# Texture 22: the pitch numbers 10 to 80, one in each row of 29 of its 256 rows from the top, in
+# seven-segment digits drawn as bars, so that no font of the machine is needed. The ladder draws
+# each row 0.4 wide and 0.5 high, squeezing the 64 columns more than the 29 rows, so the upright
+# bars are drawn wider than the level ones.
+labels=()
+digit_bars() {  # digit, x and y of its 30 x 21 cell: the bars of its segments
+  local x=$2 y=$3 segs s
+  case $1 in
+    0) segs="a b c d e f" ;; 1) segs="b c" ;; 2) segs="a b g e d" ;; 3) segs="a b g c d" ;;
+    4) segs="f g b c" ;; 5) segs="a f g c d" ;; 6) segs="a f g e d c" ;; 7) segs="a b c" ;; *) segs="a b c d e f g" ;;
+  esac
+  for s in $segs; do
+    case $s in
+      a) labels+=(-draw "rectangle $x,$y $((x + 29)),$((y + 2))") ;;
+      g) labels+=(-draw "rectangle $x,$((y + 9)) $((x + 29)),$((y + 11))") ;;
+      d) labels+=(-draw "rectangle $x,$((y + 18)) $((x + 29)),$((y + 20))") ;;
+      f) labels+=(-draw "rectangle $x,$y $((x + 9)),$((y + 11))") ;;
+      b) labels+=(-draw "rectangle $((x + 20)),$y $((x + 29)),$((y + 11))") ;;
+      e) labels+=(-draw "rectangle $x,$((y + 9)) $((x + 9)),$((y + 20))") ;;
+      c) labels+=(-draw "rectangle $((x + 20)),$((y + 9)) $((x + 29)),$((y + 20))") ;;
+    esac
+  done
+}
+for k in 1 2 3 4 5 6 7 8; do
+  digit_bars "$k" 1 $((29 * (k - 1) + 4))
+  digit_bars 0 33 $((29 * (k - 1) + 4))
+done
+convert -size 64x256 xc:none -fill white -stroke none "${labels[@]}" \
+  -alpha on -depth 8 -compress None "tga:$work/hrzn_labels.tga_crc"
 convert -size 64x64 xc:none -fill white -draw 'polygon 32,62 62,4 48,4 32,36 16,4 2,4' \
   -alpha on -depth 8 -compress None "tga:$work/hrzn_red_arrow.tga_crc"
 convert -size 128x32 xc:none -fill white -draw 'polygon 64,1 126,30 110,30 64,10 18,30 2,30' \
