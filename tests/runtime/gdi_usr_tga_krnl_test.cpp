@@ -169,4 +169,28 @@ TEST_F(MngrOnKernel, DemoArchiveCarriesThePitchLabels) {
   }
   for (int r = 0; r < 256 - ROWS * LABELS; ++r) EXPECT_EQ(opaque(r), std::string(64, '.')) << r;
 }
+
+// The demo archive's triangle (texture 6) has its tip at v 1 and its base at v 0: the attitude
+// indicator draws its roll pointers with v 1 on the arc, so they point at it, and the textured
+// symbols put v 1 at their top, so that the scroll bar's upper arrow still points up.
+TEST_F(MngrOnKernel, DemoArchivesTriangleHasItsTipAtTheTopOfItsTexture) {
+  NEED_TOOLS();
+  put_file("/mnt/sys_nand0/sys_files.tkz", host_read(DEMO_SYS_FILES));
+  std::string store = start_mngr();
+  ASSERT_EQ(store.size(), STORE_BYTES);
+  ASSERT_EQ(loaded(store, 6), 1);
+  const gdi_tex_slot* t = texture(store, 6);
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->has_pixels);
+  ASSERT_EQ(t->width, 32);
+  ASSERT_EQ(t->height, 32);
+  auto width_at = [&](int row) {
+    int n = 0;
+    for (int col = 0; col < t->width; ++col) n += t->pixels[(row * t->width + col) * 4 + 3] > 127 ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(width_at(4), 20) << "the base, near v 0";
+  EXPECT_LT(width_at(27), 6) << "the tip, near v 1";
+  EXPECT_GT(width_at(27), 0);
+}
 #endif

@@ -26,8 +26,10 @@ convert -size 400x120 gradient:'#3070c0'-'#102040' \
   -fill '#e0e8f0' -draw 'rectangle 40,50 359,69' \
   -fill none -stroke white -strokewidth 4 -draw 'rectangle 4,4 395,115' \
   -alpha on -depth 8 -compress None "tga:$work/$logo"
-# Texture 6: a white triangle pointing up.
-convert -size 32x32 xc:none -fill white -draw 'polygon 16,2 30,29 2,29' \
+# Texture 6: a white triangle pointing up, stored upside down as the 3D fields' pictures below
+# are (their quads put v 1 at the symbol's top, and so do the textured symbols), so that its tip
+# lies at v 1: the attitude indicator's roll pointers point at the arc.
+convert -size 32x32 xc:none -fill white -draw 'polygon 16,2 30,29 2,29' -flip \
   -alpha on -depth 8 -compress None "tga:$work/triangle.tga_crc"
 # Texture 37: the aircraft from above, nose up: fuselage, wings and tailplane in light grey.
 convert -size 256x256 xc:none -fill '#c8ccd0' -stroke '#808890' -strokewidth 2 \

@@ -19,8 +19,8 @@ struct tex_rec {
 };
 static_assert(sizeof(tex_rec) == 24);
 
-// Which texture corner (0: u0 / v0, 1: u1 / v1) goes to the quad's corners (x, y), (x + w, y),
-// (x + w, y + h), (x, y + h), by quarter turns.
+// Which texture corner (0: u0 / the top v1, 1: u1 / the bottom v0) goes to the quad's corners (x, y),
+// (x + w, y), (x + w, y + h), (x, y + h), by quarter turns.
 constexpr uint8_t SYM_CORNERS[SYM_ORIENTS][4][2] = {
     {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
     {{0, 1}, {0, 0}, {1, 0}, {1, 1}},
@@ -56,7 +56,9 @@ extern "C" void gdi_draw_tex_sym(uint32_t texture, const cdp_fld_3d_sym_rec* sym
   const float x = sym->x - sym->fx * sym->w, y = sym->y - sym->fy * sym->h;
   const float cx[4] = {x, x + sym->w, x + sym->w, x};
   const float cy[4] = {y, y, y + sym->h, y + sym->h};
-  const float us[2] = {t.u0, t.u1}, vs[2] = {t.v0, t.v1};
+  // The store's pictures lie as the 3D fields sample them, v 1 at the top of a symbol: the
+  // symbol's top edge (y, in the pages' rows) takes v1.
+  const float us[2] = {t.u0, t.u1}, vs[2] = {t.v1, t.v0};
   bind(t.id);
   gdi_usr_begin(GDI_PRIM_QUADS);
   for (int i = 0; i < 4; ++i) {

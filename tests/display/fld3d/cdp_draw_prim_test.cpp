@@ -160,11 +160,12 @@ TEST_F(Prim3d, GlowBoxIsABlackCutPolygonWithAFadingRim) {
 TEST_F(Prim3d, TexturedSymbolTurnsTheRecordsCornersByQuarterTurns) {
   const float uv[4] = {0.25f, 0.5f, 0.75f, 1.0f};  // u0, v0, u1, v1 of texture 6
   memcpy(store + 24 * 6 + 4, uv, sizeof uv);
+  // The symbol's top edge takes v1: the store's pictures lie with v 1 at a symbol's top.
   const float want[4][4][2] = {
-      {{0.25f, 0.5f}, {0.75f, 0.5f}, {0.75f, 1}, {0.25f, 1}},
-      {{0.25f, 1}, {0.25f, 0.5f}, {0.75f, 0.5f}, {0.75f, 1}},
-      {{0.75f, 1}, {0.25f, 1}, {0.25f, 0.5f}, {0.75f, 0.5f}},
-      {{0.75f, 0.5f}, {0.75f, 1}, {0.25f, 1}, {0.25f, 0.5f}},
+      {{0.25f, 1}, {0.75f, 1}, {0.75f, 0.5f}, {0.25f, 0.5f}},
+      {{0.25f, 0.5f}, {0.25f, 1}, {0.75f, 1}, {0.75f, 0.5f}},
+      {{0.75f, 0.5f}, {0.25f, 0.5f}, {0.25f, 1}, {0.75f, 1}},
+      {{0.75f, 1}, {0.75f, 0.5f}, {0.25f, 0.5f}, {0.25f, 1}},
   };
   for (uint8_t o = 0; o < 4; ++o) {
     kf::clear_gdi_calls();
