@@ -1,5 +1,5 @@
 // The first 2D data-field test page "CDP 2D FLDS TEST": most two-dimensional field types of the
-// display framework on one screen with valid, boundary and invalid values. Thirty-one fields are
+// display framework on one screen with valid, boundary and invalid values. Thirty-two fields are
 // registered (selectable), the others are drawn only; a decoration list is drawn when the page is
 // cleared. Numbered tests (typed with the number-entry softkeys, run by DONE) change unit
 // settings, field values and the header words of three embedded number descriptors.
@@ -13,10 +13,12 @@
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
 #include "cdp_fld_scale.h"
+#include "cdp_fld_freq.h"
 #include "cdp_fld_sel.h"
 #include "cdp_fld_struct.h"
 #include "cdp_fld_txt.h"
 #include "cdp_fld_utl.h"
+#include "cdp_fld_value.h"
 #include "cdp_freq_intf.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_skey.h"
@@ -78,6 +80,23 @@ void add_spinner(tst_fld_packer* k, uint32_t code, int16_t box_w, int16_t max_le
   s.txt = spinner_txt;
   tst_fld_add_raw(k, &s, sizeof s, x, y, data);
 }
+
+// One row's item record of the list R31, in this tree's form of a group's state: the group
+// record (its selection, its constant position and member tables, and its state table), the
+// state table itself (three pointers to the row's altitude-entry state, three to its
+// time-remaining state) and those two states.
+struct list_item {
+  cdp_fld_grp_state grp;
+  void* states[6];
+  cdp_fld_alt_entry_state alt;
+  cdp_fld_qty_time_state qty;
+};
+static_assert(sizeof(list_item) <= TST_2DF_LIST_ITEM);
+static_assert(sizeof(cdp_fld_list_desc) + 4 <= 48);
+static_assert(sizeof(cdp_fld_grp_desc) + 2 * 4 <= sizeof(tst_2df_page_data::r31_tmpl));
+static_assert(3 * (sizeof(cdp_fld_alt_entry_desc) + 4) + 3 * (sizeof(cdp_fld_qty_time_desc) + 4) + 4 <=
+              sizeof(tst_2df_page_data::r31_row));
+static_assert(sizeof(cdp_fld_list_state) <= sizeof(tst_2df_page_data::r31_state));
 
 // ---- the data ----
 
@@ -194,6 +213,57 @@ void fill_items(tst_2df_page_data* d) {
   d->embed[4] = {0, 0, 0, 0, nullptr, nullptr};
 }
 
+// R31's row: three altitude entries (display codes 0x1026, 0x9026, 0x5026) over three
+// times remaining in the same codes, 150 pixels apart; the row template is a group of them.
+void build_list_row(tst_2df_page_data* d) {
+  const uint32_t codes[3] = {0x1026, 0x9026, 0x5026};
+  uint8_t* at = d->r31_row;
+  auto put = [&at](const void* desc, uint32_t size, int16_t x, int16_t y) {
+    const uint32_t pos = tst_fld_pos_word(x, y);
+    memcpy(at, desc, size);
+    memcpy(at + size, &pos, sizeof pos);
+    at += size + sizeof pos;
+  };
+  for (uint32_t i = 0; i < 3; ++i) {
+    const cdp_fld_alt_entry_desc e = {0x5A, {codes[i], codes[i], 0, 0}};
+    put(&e, sizeof e, static_cast<int16_t>(150 * i), 14);
+  }
+  for (uint32_t i = 0; i < 3; ++i) {
+    const cdp_fld_qty_time_desc q = {0x3F, codes[i]};
+    put(&q, sizeof q, static_cast<int16_t>(150 * i), 35);
+  }
+  const uint32_t end = CDP_FLD_LIST_END;
+  memcpy(at, &end, sizeof end);
+  cdp_fld_grp_desc g{};
+  g.type = 0x57;
+  g.list = d->r31_row;
+  const uint32_t pos = tst_fld_pos_word(0, 0);
+  memcpy(d->r31_tmpl, &g, sizeof g);
+  memcpy(d->r31_tmpl + sizeof g, &pos, sizeof pos);
+  memcpy(d->r31_tmpl + sizeof g + sizeof pos, &end, sizeof end);
+}
+
+// R31: four rows of 52 pixels (options 0x121, scroll bar at 254), its record {no run-time record
+// yet, 4 items, the cursor row's item record, cursor 0, first 0}.
+void add_list(tst_fld_packer* k, tst_2df_page_data* d) {
+  build_list_row(d);
+  cdp_fld_list_desc l{};
+  l.type = 0x64;
+  l.opts = 0x121;
+  l.item_size = sizeof(list_item);
+  l.item = d->r31_tmpl;
+  l.fill = cdp_pg_test_list_init;
+  l.rows = 4;
+  l.row_h = 0x34;
+  l.bar_x = 0xFE;
+  auto* st = reinterpret_cast<cdp_fld_list_state*>(d->r31_state);
+  st->count = 4;
+  st->crsr_item = d->r31_item;
+  st->crsr = 0;
+  st->first = 0;
+  tst_fld_add_raw(k, &l, sizeof l, 567, 140, d->r31_state);
+}
+
 // ---- the three lists ----
 
 void build_reg(tst_2df_page_data* d) {
@@ -230,6 +300,7 @@ void build_reg(tst_2df_page_data* d) {
   tst_fld_add(&k, 0x51, {0x1026, 0x00040045, 0, 0xC2C80000, 0x42C80000, 0x3F800000, 0}, 527, 724, item(d, I_FR28));
   tst_fld_add(&k, 0x3B, {}, 512, 384, &d->embed[0]);
   tst_fld_add(&k, 0x5F, {0x1026, 0x0006003C, 0x13}, 959, 714, item(d, I_WPT30));
+  add_list(&k, d);
   d->reg_cnt = k.cnt;
 }
 
@@ -365,6 +436,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   fix_units();
   fill_items(d);
   build_reg(d);
+  cdp_pg_test_list_init(ctx, d->r31_item, 0);
   build_dspl(d);
   build_deco(d);
   cdp_fld_utl_reg_flds(p, d->reg);
@@ -658,6 +730,30 @@ extern "C" bool cdp_pg_test_item_txt(uint16_t item_no, char* buf, uint32_t size)
   if (!buf || size == 0) return false;
   snprintf(buf, size, "ITEM %d", static_cast<int>(item_no));
   return true;
+}
+
+extern "C" uint8_t cdp_pg_test_list_init(cdp_ctx* ctx, void* item, int32_t index) {
+  enum : uint8_t { CRSR_ON = 0x80, ALT_MODE = 6, AN_ITEM = 1 };
+  static const int8_t POSITIONS[6] = {0, 1, 2, -1, -1, -1};  // the entries are the row's stops
+  static const uint8_t MEMBERS[6] = {0, 1, 2, 0, 0, 0};
+  (void)index;
+  if (!item) return AN_ITEM;
+  auto* r = static_cast<list_item*>(item);
+  memset(r, 0, sizeof *r);
+  r->grp.pos = POSITIONS;
+  r->grp.member = MEMBERS;
+  r->grp.states = r->states;
+  for (uint32_t i = 0; i < 3; ++i) {
+    r->states[i] = &r->alt;
+    r->states[3 + i] = &r->qty;
+  }
+  r->alt.mode = ALT_MODE;
+  r->qty.elapsed = 1000;
+  r->qty.quantity = 9.9e24f;
+  r->qty.rate = 9.9e24f;
+  const cdp_page_inst* p = ctx ? ctx->cur : nullptr;
+  if (p && p->crsr == CRSR_ON) r->alt.ref_choice = 1;
+  return AN_ITEM;
 }
 
 extern "C" void cdp_pg_test_cdp_2d_flds_hndlr(cdp_ctx* ctx) {

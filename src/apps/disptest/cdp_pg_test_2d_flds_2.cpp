@@ -11,6 +11,7 @@
 #include "cdp_fld.h"
 #include "cdp_fld_int.h"
 #include "cdp_fld_leg.h"
+#include "cdp_fld_sel.h"
 #include "cdp_fld_struct.h"
 #include "cdp_fld_utl.h"
 #include "cdp_freq_intf.h"
@@ -34,6 +35,9 @@ static_assert(sizeof(cdp_fld_int_desc) + 4 <= sizeof(tst_2df2_page_data::e7_row)
 static_assert(sizeof(cdp_fld_list_state) <= sizeof(tst_2df2_page_data::e7_state));
 static_assert(sizeof(cdp_fld_txt_desc) + 4 <= sizeof(tst_2df2_page_data::e4));
 static_assert(sizeof(cdp_fld_wpt_id_state) <= sizeof(tst_2df2_page_data::e4_rec));
+static_assert(sizeof(cdp_fld_grp_desc) + 4 <= sizeof(tst_2df2_page_data::grp));
+static_assert(2 * (sizeof(cdp_fld_int_desc) + 4) + 4 <= sizeof(tst_2df2_page_data::grp_rows));
+static_assert(sizeof(cdp_fld_grp_state) <= sizeof(tst_2df2_page_data::grp_state));
 
 enum : uint32_t {
   ROW_FLDS_1 = 13,
@@ -154,6 +158,67 @@ void set_e7(tst_2df2_page_data* d) {
   st->first = 0;
 }
 
+// D27, the multi-bar graph: nine groups of one bar, all valid, from 0 to 100 with caution at
+// 70 and warning at 90; its bars start at 10, 20, ... and its peaks lie at 20, 30, ...; the last
+// byte names the group whose bar is highlighted.
+void set_graph(tst_2df2_page_data* d) {
+  enum : uint8_t { GROUPS = 9, BARS = 1 };
+  cdp_utl_gauge_cyl_rec* g = &d->graph;
+  g->groups = GROUPS;
+  g->bars = BARS;
+  for (uint32_t i = 0; i < TST_2DF2_GRAPH_PTS; ++i) {
+    d->graph_valid[i] = 1;
+    d->graph_peak_valid[i] = 1;
+    d->graph_init[i] = 10.0f * float(i + 1);
+    d->graph_peak[i] = 10.0f * float(i + 2);
+  }
+  d->graph_sel = 1;
+  g->valid = d->graph_valid;
+  g->min = 0.0f;
+  g->max = 100.0f;
+  g->caut = 70.0f;
+  g->warn = 90.0f;
+  g->init = d->graph_init;
+  g->peak = d->graph_peak;
+  g->peak_valid = d->graph_peak_valid;
+  g->selected = &d->graph_sel;
+}
+
+// Test 0's group: two number fields at (3, 13) as one cursor stop. Its record names a position
+// table, the bytes of the word -1 as its member table (no position has a member), and a state
+// table whose entries both name the value 1.
+void set_grp(tst_2df2_page_data* d) {
+  static const int8_t POSITIONS[2] = {0, 1};
+  static const int32_t NO_MEMBERS = -1;
+  cdp_fld_int_desc row{};
+  row.type = 0x47;
+  row.style = 0x1026;
+  row.fmt = 8;
+  row.width = 3;
+  uint8_t* at = d->grp_rows;
+  for (uint32_t i = 0; i < 2; ++i) {
+    const uint32_t pos = tst_fld_pos_word(3, 13);
+    memcpy(at, &row, sizeof row);
+    memcpy(at + sizeof row, &pos, sizeof pos);
+    at += sizeof row + sizeof pos;
+  }
+  const uint32_t end = CDP_FLD_LIST_END;
+  memcpy(at, &end, sizeof end);
+  cdp_fld_grp_desc g{};
+  g.type = 0x57;
+  g.list = d->grp_rows;
+  const uint32_t pos = tst_fld_pos_word(0, 0);
+  memcpy(d->grp, &g, sizeof g);
+  memcpy(d->grp + sizeof g, &pos, sizeof pos);
+  d->grp_val = 1;
+  d->grp_states[0] = d->grp_states[1] = &d->grp_val;
+  auto* st = reinterpret_cast<cdp_fld_grp_state*>(d->grp_state);
+  st->sel = 0;
+  st->pos = POSITIONS;
+  st->member = reinterpret_cast<const uint8_t*>(&NO_MEMBERS);
+  st->states = d->grp_states;
+}
+
 void fill(tst_2df2_page_data* d) {
   memcpy(d->title, TITLE, sizeof TITLE);
   const float angles[5] = {0.1f, 0.2f, 0.3f, 0.4f, 0.15f};
@@ -190,6 +255,8 @@ void fill(tst_2df2_page_data* d) {
   d->embed[1] = {0, 0, 0, 0, d->e6, &d->e6_val};
   set_e7(d);
   d->embed[2] = {0, 0, 0, 0, d->e7, d->e7_state};
+  set_graph(d);
+  set_grp(d);
   const uint16_t labels[5] = {674, 1220, 2189, 4178, 4115};
   memcpy(d->deco_txt, labels, sizeof labels);
 }
@@ -236,8 +303,18 @@ void build_dspl(tst_2df2_page_data* d) {
   const uint32_t vbar_codes[4] = {0x1C40, 0x1D48, 0x1C50, 0x1C40};
   for (uint32_t i = 0; i < 4; ++i)
     add_gauge(&k, G_VBAR, vbar_codes[i], 0x003F007F, 0x160F, 619, static_cast<int16_t>(50 + 138 * i), &g[16 + i]);
+  tst_fld_add(&k, CDP_GAUGE_CYL, {0x858F, 0x1E000000, 0x000600C8, 0x10}, 779, 50, &d->graph);
   tst_fld_add(&k, 0x4F, {0x00C80005}, 1014, 50, d->scrl);
   tst_fld_add(&k, 0x2E, {0x106B, 0}, 214, 626, d->sel);
+  // D30, a pick list without items, runs off the page.
+  cdp_fld_pick_list_desc pick{};
+  pick.type = 0x42;
+  pick.style = 0x1026;
+  pick.flags = 1;
+  pick.box_w = 0x7D;
+  tst_fld_add_raw(&k, &pick, sizeof pick, 1500, 1500, &d->pick);
+  // D31's type has no handler here; the packer leaves it out.
+  tst_fld_add(&k, 0x44, {0x1026, 0}, 1500, 1500, nullptr);
   d->dspl_cnt = k.cnt;
 }
 
@@ -315,6 +392,8 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
 
 // ---- tests ----
 
+// Test 0: measure, draw and the plain event to all three lists in turn, then the entry position
+// 1 to the group of two number fields.
 void redraw_all(cdp_ctx* ctx, tst_2df2_page_data* d) {
   for (uint16_t op : {uint16_t(CDP_FLD_EV_MEASURE), uint16_t(CDP_FLD_EV_DRAW), uint16_t(0x8003)}) {
     cdp_msg m;
@@ -323,6 +402,11 @@ void redraw_all(cdp_ctx* ctx, tst_2df2_page_data* d) {
     draw_deco(ctx, d, &m);
     draw_lists(ctx, d, &m);
   }
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_FLD_EV_ENTRY_POS;
+  m.data[0] = 1;
+  cdp_fld_utl_call_fld(ctx, &m, d->grp, d->grp_state);
 }
 
 // ---- test 17: the identifier field through every kind of its record ----
@@ -416,6 +500,8 @@ void run(cdp_ctx* ctx, tst_2df2_page_data* d, uint32_t n) {
       break;
     case 4: d->angles[4] = -0.15f; break;
     case 5: d->angles[4] = INVALID_F; break;
+    case 6: d->graph_sel = 7; break;
+    case 7: d->graph_sel = 8; break;
     case 8: go(ctx, MOVE_BACK, ROW_3D_FLDS); break;
     case 9: d->scrl[2] = 988; break;
     case 10:

@@ -52,8 +52,9 @@ TEST_F(Flds2dPage2, OpensWithItsListsAndGaugeRecords) {
   EXPECT_EQ(d->reg_cnt, 8u) << "the angle fields, the two range entry fields and the list";
   EXPECT_EQ(ctx()->top->fld_state[0], &d->angles[0]);
   EXPECT_EQ(d->angles[4], 0.15f);
-  // Title, number, five angles, twenty gauges, the scroll bar and the selector label.
-  EXPECT_EQ(d->dspl_cnt, 29u);
+  // Title, number, five angles, twenty gauges, the graph, the scroll bar, the selector label
+  // and the pick list (D31's type has no handler).
+  EXPECT_EQ(d->dspl_cnt, 31u);
   for (const cdp_utl_gauge_rec& g : d->gauges) {
     EXPECT_EQ(g.min, 0.0f);
     EXPECT_EQ(g.lo_warn_end, 1.5f);
@@ -114,6 +115,40 @@ TEST_F(Flds2dPage2, TheListHasItemsOnlyWhileTestSixteenHasTurnedItOn) {
   EXPECT_EQ(items(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   run_test(16);
   EXPECT_TRUE(items().empty());
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// D27: nine bars of one group each from 0 to 100, the field's own copy of the values made at
+// open; tests 6 and 7 move the highlight to the bars of groups 7 and 8.
+TEST_F(Flds2dPage2, TheGraphOpensWithItsBarsAndTestsSixAndSevenMoveItsHighlight) {
+  open_page();
+  update();
+  const cdp_utl_gauge_cyl_rec& g = data()->graph;
+  EXPECT_EQ(g.groups, 9);
+  EXPECT_EQ(g.bars, 1);
+  EXPECT_EQ(g.max, 100.0f);
+  ASSERT_NE(g.values, nullptr) << "the open message reached the graph";
+  EXPECT_NE(g.values, data()->graph_init);
+  for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(g.values[i], 10.0f * float(i + 1)) << i;
+  EXPECT_EQ(g.peak[8], 100.0f);
+  EXPECT_EQ(*g.selected, 1);
+  run_test(6);
+  EXPECT_EQ(*g.selected, 7);
+  run_test(7);
+  EXPECT_EQ(*g.selected, 8);
+  update();
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// Test 0 ends with the entry-position message 1 to a group of two number fields: the group's
+// record then selects its second position.
+TEST_F(Flds2dPage2, TestZeroGivesTheGroupItsEntryPosition) {
+  open_page();
+  const auto* st = reinterpret_cast<const cdp_fld_grp_state*>(data()->grp_state);
+  EXPECT_EQ(st->sel, 0);
+  run_test(0);
+  EXPECT_EQ(st->sel, 1);
+  EXPECT_EQ(data()->grp_val, 1);
   EXPECT_TRUE(kf::kills().empty());
 }
 

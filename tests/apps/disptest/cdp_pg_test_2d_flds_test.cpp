@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "cdp_fld.h"
+#include "cdp_fld_freq.h"
 #include "cdp_fld_scale.h"
+#include "cdp_fld_struct.h"
 #include "cdp_fld_txt.h"
 #include "cdp_fld_utl.h"
+#include "cdp_fld_value.h"
 #include "cdp_freq_intf.h"
 #include "disptest_fixture.h"
 #include "disptest_pages.h"
@@ -72,8 +75,8 @@ TEST_F(Flds2dPage, OpenFixesTheUnitsAndFillsTheLists) {
   for (const auto& u : units) EXPECT_EQ(u.get(), u.want) << u.name;
   tst_2df_page_data* d = data();
   EXPECT_STREQ(d->title, "CDP 2D FIELDS TEST PAGE 1");
-  // Every selectable field but the item list is registered; every display field is listed.
-  EXPECT_EQ(d->reg_cnt, 31u);
+  // Every selectable field is registered; every display field is listed.
+  EXPECT_EQ(d->reg_cnt, 32u);
   EXPECT_EQ(ctx()->top->fld_cnt, TST_2DF_REG);
   EXPECT_EQ(d->dspl_cnt, TST_2DF_DSPL);
   EXPECT_EQ(ctx()->top->fld_state[R_BARO], d->reg_data[R_BARO]);
@@ -86,6 +89,51 @@ TEST_F(Flds2dPage, OpenFixesTheUnitsAndFillsTheLists) {
   char buf[16];
   EXPECT_TRUE(cdp_pg_test_item_txt(7, buf, sizeof buf));
   EXPECT_STREQ(buf, "ITEM 7");
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// R31, the list of four rows: opened through its record, and each row's item record is a group
+// of three altitude entries over three times remaining whose states lie in the record itself.
+TEST_F(Flds2dPage, TheListRowsAreGroupsWhoseStatesTheInitialiserFills) {
+  open_page();
+  update();
+  tst_2df_page_data* d = data();
+  const auto* st = static_cast<const cdp_fld_list_state*>(d->reg_data[31]);
+  ASSERT_EQ(st, reinterpret_cast<const cdp_fld_list_state*>(d->r31_state));
+  EXPECT_NE(st->rt, nullptr) << "the list took the open message";
+  EXPECT_EQ(st->count, 4);
+
+  struct rec {
+    cdp_fld_grp_state grp;
+    void* states[6];
+    cdp_fld_alt_entry_state alt;
+    cdp_fld_qty_time_state qty;
+  };
+  alignas(8) uint8_t buf[TST_2DF_LIST_ITEM];
+  memset(buf, 0xCC, sizeof buf);
+  cdp_page_inst* was = ctx()->cur;
+  ctx()->cur = ctx()->top;
+  for (uint8_t crsr : {uint8_t(0), uint8_t(0x80)}) {
+    SCOPED_TRACE(crsr);
+    ctx()->top->crsr = crsr;
+    EXPECT_EQ(cdp_pg_test_list_init(ctx(), buf, 2), 1);
+    const auto* r = reinterpret_cast<const rec*>(buf);
+    EXPECT_EQ(r->grp.sel, 0);
+    EXPECT_EQ(r->grp.states, r->states);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(r->states[i], &r->alt) << i;
+      EXPECT_EQ(r->states[3 + i], &r->qty) << i;
+      EXPECT_EQ(r->grp.pos[i], i) << "each entry is a stop of the row";
+      EXPECT_LT(r->grp.pos[3 + i], 0) << "a time remaining is not";
+    }
+    EXPECT_EQ(r->alt.mode, 6);
+    EXPECT_EQ(r->alt.ref_choice, crsr == 0x80 ? 1 : 0);
+    EXPECT_EQ(r->qty.elapsed, 1000u);
+    EXPECT_EQ(r->qty.quantity, 9.9e24f);
+    EXPECT_EQ(r->qty.rate, 9.9e24f);
+    EXPECT_EQ(r->qty.time_left, 0);
+  }
+  ctx()->cur = was;
   EXPECT_TRUE(kf::kills().empty());
 }
 

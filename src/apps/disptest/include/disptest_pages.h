@@ -156,6 +156,7 @@ enum : uint32_t {
   TST_2DF_ITEMS = 80,
   TST_2DF_LIST_BYTES = 2048,
   TST_2DF_TITLE_SIZE = 32,
+  TST_2DF_LIST_ITEM = 128,  // bytes of one row's item record of the list field R31
 };
 
 // One data item of the 2D field page: a value or value record of one field type.
@@ -198,6 +199,12 @@ struct tst_2df_page_data {
   float e1_val, e3_val;
   int32_t e2_val;
   alignas(4) uint8_t bare_bmp[8];
+  // R31, the list of rows: its row template, the row's six fields, its record and the item
+  // record of the cursor row.
+  alignas(8) uint8_t r31_tmpl[24];
+  alignas(8) uint8_t r31_row[128];
+  alignas(8) uint8_t r31_state[32];
+  alignas(8) uint8_t r31_item[TST_2DF_LIST_ITEM];
   void* reg_data[TST_2DF_REG];
   void* dspl_data[TST_2DF_DSPL];
   uint32_t reg_cnt, dspl_cnt, deco_cnt;
@@ -212,6 +219,7 @@ enum : uint32_t {
   TST_2DF2_DSPL = 32,
   TST_2DF2_GAUGES = 20,     // D7 to D26
   TST_2DF2_LIST_BYTES = 1024,
+  TST_2DF2_GRAPH_PTS = 10,
 };
 
 // The second 2D data-field page's data: the typed test number, the title, the angle values, the
@@ -239,6 +247,20 @@ struct tst_2df2_page_data {
   alignas(8) uint8_t e4[24];          // the identifier field of test 17 and its position word
   alignas(8) uint8_t e4_rec[24];      // its record
   uint16_t deco_txt[5];
+  // D27, the multi-bar graph: its record and the arrays the record names.
+  cdp_utl_gauge_cyl_rec graph;
+  uint8_t graph_valid[TST_2DF2_GRAPH_PTS];
+  uint8_t graph_peak_valid[TST_2DF2_GRAPH_PTS];
+  uint8_t graph_sel;
+  float graph_init[TST_2DF2_GRAPH_PTS];
+  float graph_peak[TST_2DF2_GRAPH_PTS];
+  uint16_t pick;  // D30's chosen item
+  // Test 0's entry-position check: a group of two number fields and its record.
+  alignas(8) uint8_t grp[16];      // the group descriptor and its position word
+  alignas(8) uint8_t grp_rows[48]; // its two members and the list end
+  alignas(8) uint8_t grp_state[32];
+  void* grp_states[2];
+  int32_t grp_val;
   void* reg_data[TST_2DF2_REG];
   void* dspl_data[TST_2DF2_DSPL];
   void* deco_data[8];
@@ -485,6 +507,9 @@ void cdp_pg_test_cdp_2d_flds_2_hndlr(cdp_ctx* ctx);
 // The item initialiser of the second page's list: item index's number (index + 1) into its
 // record; the page's list flag, so the list has items only while the flag is set.
 uint8_t cdp_pg_test_list2_init(cdp_ctx* ctx, void* item, int32_t index);
+// The item initialiser of the first 2D data-field page's list R31: fills one row's item record
+// and answers 1 (an item).
+uint8_t cdp_pg_test_list_init(cdp_ctx* ctx, void* item, int32_t index);
 // The 32-byte gauge definitions that the 2D GAUGES page takes in their stored order: items 6016
 // to 6043, then 6190 to 6192; the item of definition n, 0 past the last.
 uint32_t cdp_pg_test_gauge_2d_def_tag(uint32_t n);
