@@ -44,6 +44,7 @@ enum : uint32_t {
   ALT_RANGE_FT = 600,
   CNFG_RADAR_ITEM = 6055,
   FLD_CUT_BOX = 0x18,
+  FLD_AIR_TEMP = 0x1E,
   KEY_DEV_DIST = 63,
   KEY_ROLL_A = 64,
   KEY_ROLL_B = 65,
@@ -137,6 +138,10 @@ void set_others(tst_3df_page_data* d) {
   d->hdg = {CDP_FLD_3D_HDG, CYAN, 4, 15.0f, 0.0f, 0.0f};
   d->hdg_rec = {1, {0, 0, 0}, 123.0f};
   d->box = {FLD_CUT_BOX, 2, WHITE, WHITE, 100.0f, 100.0f, 10.0f};
+  // The air temperature: its failure box at (300, 300), 80 x 24, the text placed from its
+  // point, the unit setting's degrees; a valid OAT of 20 degrees Celsius.
+  d->air = {FLD_AIR_TEMP, 300, 300, 80.0f, 24.0f, 0.0f, 0.0f, 0, {0, 0, 0}};
+  d->air_rec = {1, 0, 20.0f};
   d->vsi = {CDP_FLD_3D_VSI, 61, 316, GREY_SEE_THROUGH, WHITE, 1.0f, WHITE, 15.0f, 0xFF404040u, WHITE, 15.0f, 4,
             fbits(8000.0f)};
   d->vsi_rec = {nullptr, 1, 1, 0, 0, 1400.0f, 3000.0f, 0.0f};
@@ -427,6 +432,40 @@ void run_annun(tst_3df_page_data* d, uint32_t n) {
   }
 }
 
+// Tests 15, 17, 28 and 29: the air temperature shown valid, of the kind, at (350, y).
+void show_air(tst_3df_page_data* d, int16_t y, uint8_t kind) {
+  show(d, &d->air, &d->air_rec, 350, y);
+  d->air_rec.valid = 1;
+  d->air_rec.kind = kind;
+}
+
+void run_air(tst_3df_page_data* d, uint32_t n) {
+  enum : uint8_t { KIND_OAT = 0, KIND_TAT = 1, KIND_ISA = 3, IN_FAHRENHEIT = 1 };
+  uint8_t* flags = d->list_flags;
+  switch (n) {
+    case 15:
+      show_air(d, 300, KIND_OAT);
+      flags[TST_3DF_L_OAT] = TST_3DF_DRAWN;
+      break;
+    case 16:
+      flags[TST_3DF_L_OAT] = flags[TST_3DF_L_TAT] = TST_3DF_SKIPPED;
+      d->air_rec.valid = 0;
+      break;
+    case 17:
+      show_air(d, 324, KIND_TAT);
+      flags[TST_3DF_L_TAT] = TST_3DF_DRAWN;
+      break;
+    case 29:
+      d->air.unit_mode = IN_FAHRENHEIT;
+      [[fallthrough]];
+    case 28:
+      show_air(d, 300, KIND_ISA);
+      d->air_rec.celsius = 50.0f;
+      break;
+    default: break;
+  }
+}
+
 void show_annun_128(tst_3df_page_data* d) {
   show(d, &d->annun, &d->annun_rec, 50, 50);
   d->embed.shown = d->embed.flag = 1;
@@ -640,7 +679,6 @@ void redraw_all(cdp_ctx* ctx, tst_3df_page_data* d) {
 }
 
 void run(cdp_ctx* ctx, tst_3df_page_data* d, uint32_t n) {
-  uint8_t* flags = d->list_flags;
   if (n >= 3 && n <= 11) return run_annun(d, n);
   if (n == 46 || n == 49 || n == 50 || (n >= 111 && n <= 121) || n == 154) return run_ias(d, n);
   if ((n >= 51 && n <= 55) || (n >= 122 && n <= 124) || n == 155 || n == 156 || n == 162) return run_alt(d, n);
@@ -650,14 +688,12 @@ void run(cdp_ctx* ctx, tst_3df_page_data* d, uint32_t n) {
   if ((n >= 21 && n <= 24) || (n >= 135 && n <= 141)) return run_hsi(d, n);
   if ((n >= 31 && n <= 38) || (n >= 100 && n <= 104) || n == 152 || n == 153) return run_att(d, n);
   if ((n >= 25 && n <= 27) || n == 30 || (n >= 131 && n <= 134) || n == 151) return run_tilt(d, n);
+  if ((n >= 15 && n <= 17) || n == 28 || n == 29) return run_air(d, n);
   switch (n) {
     case 0: redraw_all(ctx, d); break;
     case 12: show_tas(d, 200.0f, 23); break;
     case 13: d->tas_rec.unit = 22; break;
     case 14: d->tas_rec.valid = 0; break;
-    case 15: flags[TST_3DF_L_OAT] = TST_3DF_DRAWN; break;
-    case 16: flags[TST_3DF_L_OAT] = flags[TST_3DF_L_TAT] = TST_3DF_SKIPPED; break;
-    case 17: flags[TST_3DF_L_TAT] = TST_3DF_DRAWN; break;
     case 47: use_copy(d, 0); break;
     case 48: use_copy(d, 1); break;
     case 125: show(d, &d->box, nullptr, d->embed.x, d->embed.y); break;

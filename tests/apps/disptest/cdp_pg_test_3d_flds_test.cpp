@@ -99,6 +99,44 @@ TEST_F(Flds3dPage, TemperatureTestsTurnTheFirstTwoListFields) {
   }
 }
 
+// The air temperature (0x1E): the Part's 25-byte header fills this tree's 28-byte descriptor
+// member by member (failure box x, y, width, height, text point, unit mode); tests 15 and 17
+// show it valid as OAT and TAT, 16 makes it invalid, 28 an ISA deviation of 50 and 29 the same
+// in Fahrenheit.
+TEST_F(Flds3dPage, AirTemperatureTestsShowTheFieldOfTheirKind) {
+  open_page();
+  tst_3df_page_data* d = data();
+  EXPECT_EQ(d->air.type, 0x1Eu);
+  EXPECT_EQ(d->air.box_x, 300);
+  EXPECT_EQ(d->air.box_y, 300);
+  EXPECT_EQ(d->air.box_w, 80.0f);
+  EXPECT_EQ(d->air.box_h, 24.0f);
+  EXPECT_EQ(d->air_rec.celsius, 20.0f);
+  const struct {
+    uint32_t n;
+    int16_t y;
+    uint8_t valid, kind, unit_mode;
+    float celsius;
+  } rows[] = {{15, 300, 1, 0, 0, 20.0f}, {16, 300, 0, 0, 0, 20.0f}, {17, 324, 1, 1, 0, 20.0f},
+              {28, 300, 1, 3, 0, 50.0f}, {29, 300, 1, 3, 1, 50.0f}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.n);
+    run_test(r.n);
+    EXPECT_EQ(d->embed.desc, &d->air);
+    EXPECT_EQ(d->embed.rec, &d->air_rec);
+    EXPECT_EQ(d->embed.x, 350);
+    EXPECT_EQ(d->embed.y, r.y);
+    EXPECT_EQ(d->air_rec.valid, r.valid);
+    EXPECT_EQ(d->air_rec.kind, r.kind);
+    EXPECT_EQ(d->air_rec.celsius, r.celsius);
+    EXPECT_EQ(d->air.unit_mode, r.unit_mode);
+    kf::clear_gdi_calls();
+    update();
+    EXPECT_GT(kf::gdi_calls().size(), 0u);
+  }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 TEST_F(Flds3dPage, AirspeedClimbsByItsStepAndStopsAtTheTop) {
   open_page();
   tst_3df_page_data* d = data();

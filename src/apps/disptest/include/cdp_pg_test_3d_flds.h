@@ -83,6 +83,8 @@ struct tst_3df_page_data {
   cdp_fld_3d_num_desc num_fld;
   float num_rec;
   cdp_fld_cut_box_desc box;
+  cdp_fld_air_temp_desc air;
+  cdp_fld_air_temp_state air_rec;
   cdp_fld_3d_vsi_desc vsi;
   cdp_fld_3d_vsi_state vsi_rec;
   cdp_fld_3d_vsi_work* vsi_work;   // the work record the scale made at open
