@@ -61,6 +61,12 @@ cdp_fld_flt_rng_desc* e6(tst_2df2_page_data* d) { return reinterpret_cast<cdp_fl
 
 // ---- the data ----
 
+// The embedded fields R5 to R7 take their descriptors' own positions: the registered fields'.
+void put_pos(uint8_t* after_desc, int16_t x, int16_t y) {
+  const uint32_t pos = tst_fld_pos_word(x, y);
+  memcpy(after_desc, &pos, sizeof pos);
+}
+
 // One gauge record: the standard bands, the valid flags and the values (pointer and readout).
 void set_gauge(cdp_utl_gauge_rec* g, std::initializer_list<float> vals, std::initializer_list<uint8_t> valid,
                std::initializer_list<const char*> names = {}) {
@@ -113,6 +119,7 @@ void set_e5(tst_2df2_page_data* d, uint16_t fmt, int16_t box_w, int32_t max, uin
   e->max = max;
   e->step = step;
   e->wrap = wrap;
+  put_pos(d->e5 + sizeof *e, 214, 578);
 }
 
 void set_e6(tst_2df2_page_data* d) {
@@ -127,6 +134,7 @@ void set_e6(tst_2df2_page_data* d) {
   e->min = 3.0f;
   e->max = 5.0f;
   e->step = 0.1f;
+  put_pos(d->e6 + sizeof *e, 214, 602);
 }
 
 // The list's item initialiser as the list field asks it: an item while the initialiser answers
@@ -151,6 +159,7 @@ void set_e7(tst_2df2_page_data* d) {
   e->rows = 5;
   e->row_h = 24;
   e->bar_x = 50;
+  put_pos(d->e7 + sizeof *e, 964, 394);
   auto* st = reinterpret_cast<cdp_fld_list_state*>(d->e7_state);
   st->count = 10;
   st->crsr_item = &d->e7_item;

@@ -152,6 +152,27 @@ TEST_F(Flds2dPage2, TestZeroGivesTheGroupItsEntryPosition) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+// The embedded fields take their descriptors' own positions, the registered fields': after test
+// 16 the list's items are drawn at (964, 394), none at the page's corner.
+TEST_F(Flds2dPage2, TheListIsDrawnAtItsRegisteredFieldsPlace) {
+  open_page();
+  run_test(16);
+  update();
+  const cdp_page_inst* p = ctx()->top;
+  ASSERT_NE(p->bitmap, nullptr);
+  const size_t stride = (size_t(p->w) + 255) & ~size_t(255);
+  const uint8_t bg = p->bitmap[size_t(740) * stride + 300];  // the blank page there
+  auto lit = [&](int x0, int y0, int x1, int y1) {
+    size_t n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += p->bitmap[size_t(y) * stride + size_t(x)] != bg;
+    return n;
+  };
+  EXPECT_EQ(lit(0, 0, 20, 20), 0u) << "nothing of the list at the corner";
+  EXPECT_GT(lit(964, 394, 1024, 520), 0u) << "the list's rows at its place";
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 TEST_F(Flds2dPage2, EveryTestDrawsWithoutAFault) {
   open_page();
   for (uint32_t n = 0; n <= 90; ++n) {
