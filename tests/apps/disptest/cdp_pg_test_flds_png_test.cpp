@@ -3,10 +3,16 @@
 // tests is recorded (the linker's wrap of the raster routines, bench/gfx_replay.cpp), replayed on
 // the page bitmap cleared again, checked to give the same pixels, and compared in the kernel test
 // double's palette with a reviewed reference picture by ImageMagick (compare -metric AE 0;
-// ORL_WRITE_REFERENCE=1 writes the references anew).
+// ORL_WRITE_REFERENCE=1 writes the references anew). Each case runs in a process of its own: the
+// resource library fills its bitmaps' colour maps once a process, from the palette that the
+// first case's test double handed out, so a later case in the same process would draw its
+// bitmaps in indexes that the reset test double's palette no longer holds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -27,6 +33,25 @@ using disptest_test::TestCodeApp;
 enum : uint32_t { ROW_2DF = 13, ROW_FLDS_2 = 47 };
 enum : uint8_t { CMD_DONE = 10 };
 constexpr int32_t W = 1024, H = 768;
+
+constexpr char ALONE[] = "ORL_FLDS_PNG_ALONE";
+
+// Runs the current test again in a new process of this program (ALONE set there); its output
+// shows when it fails.
+void run_alone() {
+  char self[PATH_MAX] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string cmd = std::string(ALONE) + "=1 '" + self + "' --gtest_filter='" + t->test_suite_name() + "." +
+                          t->name() + "' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  EXPECT_EQ(pclose(p), 0) << out;
+}
 
 struct picture_case {
   const char* name;
@@ -66,6 +91,10 @@ class FldsPng : public TestCodeApp, public ::testing::WithParamInterface<picture
 };
 
 TEST_P(FldsPng, TheReplayedPageEqualsItsReference) {
+  if (!std::getenv(ALONE)) {
+    run_alone();
+    return;
+  }
   const picture_case& c = GetParam();
   start();
   gfx_replay::start();
