@@ -15,6 +15,7 @@
 #include "cdp_eis_t_gauge.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_engn_cnvs.h"
+#include "cdp_fld_3d.h"
 #include "cdp_fld_utl.h"
 #include "cdp_gauge_cmn.h"
 #include "cdp_pg_eis_embraer_vlj_page.h"
@@ -143,6 +144,29 @@ extern "C" uint32_t cdp_pg_eis_evlj_batt_colour(float volts, uint32_t was) {
   return volts < BATT_WHITE_V ? WHITE : was;
 }
 
+extern "C" bool cdp_pg_eis_evlj_rate_arrow(float rate, bool warn, float x, float y, cdp_arrow* out) {
+  if (!out || !cdp_pt6a_valid(rate) || rate == 0) return false;
+  const bool up = rate > 0;
+  *out = {x + 29, up ? y + 1 : y - 12, 13, 0.55f, 0.55f, 9, up ? 270.0f : 90.0f, warn ? RED : GREEN};
+  return true;
+}
+
+extern "C" uint32_t cdp_pg_eis_evlj_status_arrows(const uint8_t bytes[EVLJ_ENGINES][2], bool narrow, cdp_arrow* out) {
+  if (!bytes || !out) return 0;
+  // The label points of the roll trim dial and of the yaw trim gauge.
+  static const float WIDE[2][2] = {{68, 620}, {68, 669}}, NARROW[2][2] = {{44, 619}, {43, 668}};
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < 2; ++i) {
+    const float* p = narrow ? NARROW[i] : WIDE[i];
+    for (uint8_t dir : {1, 2}) {
+      if (bytes[0][i] != dir && bytes[1][i] != dir) continue;
+      const bool left = dir == 1;
+      out[n++] = {left ? p[0] - 18 : p[0] + 18, p[1] - 4, 12, 0.5f, 0.5f, 11, left ? 180.0f : 0.0f, YELLOW};
+    }
+  }
+  return n;
+}
+
 extern "C" uint8_t cdp_pg_eis_evlj_gear_state(bool up, bool down, bool handle_down, bool recent) {
   if (up && down) return EVLJ_GEAR_UNKNOWN;
   if (!up && !down) return recent ? uint8_t{2} : uint8_t{EVLJ_GEAR_UNKNOWN};
@@ -214,7 +238,7 @@ enum : uint32_t {
   W_STATUS_1 = 853, W_STATUS_2 = 896, W_VALID_1 = 858, W_VALID_2 = 901, W_TGT_1 = 875, W_TGT_2 = 918,
   W_RATING_1 = 373, W_FLAGS_1 = 859, W_FLAGS_2 = 902, W_EXCEED_1 = 857, W_EXCEED_2 = 900, W_OIL_1 = 856,
   W_OIL_2 = 899, W_FUEL_L = 849, W_FUEL_R = 850, W_CABIN = 743, W_TEMP_1 = 937, W_TEMP_2 = 938,
-  W_FLAP_STATUS = 737, W_FLAP_SEL = 738, W_FLAP_739 = 739,
+  W_FLAP_STATUS = 737, W_FLAP_SEL = 738, W_FLAP_739 = 739, W_STATUS_REC_1 = 1104,
   PKT_TRIM_1 = 90, PKT_TRIM_2 = 91, TRIM_PKT_SIZE = 52, PIC_FLAPS_ZERO = 44, PIC_FLAPS_DOWN = 45,
   REC_N1 = 0, REC_OP = 1, REC_OT = 2, REC_FQ_LB = 3, REC_FQ_TOT = 4, REC_FQ_KG = 5, REC_FF = 7, REC_FUEL_TEMP = 8,
   REC_ITT = 9, REC_BATT = 10, REC_OXY = 11, REC_CAB_ALT = 12, REC_CAB_RATE = 13, REC_DIFF = 14, REC_TRIM = 15,
@@ -460,7 +484,7 @@ void fadec(evlj_data* d) {
     const bool atr = fl_ok[e] && (fl[e] >> 21 & 1);
     const uint16_t shown = atr ? (e == 0 ? 870 : 913) : MODE_TGT[m][e];
     d->target[e] = ok && shown != 1151 ? word_float(shown) : INVALID;
-    d->target_clr[e] = st >> 27 & 1 ? DARK : CYAN;
+    d->target_clr[e] = st >> 27 & 1 ? (cdp_main_focus() ? YELLOW : DARK) : CYAN;
     d->fadec_off[e] = word(status, &st) && (st >> 16 & 1) ? 1 : 0;
     const uint16_t f0 = e == 0 ? 595 : 598;
     d->fadec_fail[e] = wbit(f0, 11) || wbit(static_cast<uint16_t>(f0 + 1), 11) ? 1 : 0;
@@ -763,11 +787,33 @@ void flap_state(evlj_data* d) {
   cdp_pg_eis_evlj_flaps_publish(d->flap.flap_code, d->flap.sel_code, d->flap_last);
 }
 
+// The engine units' status records: bytes 3 and 4 of packets 1104 and 1105, 0 where unreadable.
+void status_bytes(uint8_t out[EVLJ_ENGINES][2]) {
+  for (uint32_t e = 0; e < EVLJ_ENGINES; ++e)
+    for (uint32_t i = 0; i < 2; ++i)
+      if (!iohub_c_pkt_get_part(static_cast<uint16_t>(W_STATUS_REC_1 + e), static_cast<uint16_t>(3 + i), 1,
+                                &out[e][i]))
+        out[e][i] = 0;
+}
+
+// The cabin rate arrow beside its readout and the status arrows at the trim gauges.
+void arrows(evlj_data* d) {
+  d->arrow_cnt = 0;
+  const cdp_gauge_rdout_rec& r = d->cab_rate.rdouts[0];
+  if (cdp_pg_eis_evlj_rate_arrow(d->slot[EVLJ_S_CAB_RATE].shown, d->rate_warn != 0, r.x, r.y, &d->arrow[0]))
+    d->arrow_cnt = 1;
+  uint8_t st[EVLJ_ENGINES][2] = {};
+  status_bytes(st);
+  const uint32_t n = cdp_pg_eis_evlj_status_arrows(st, d->narrow != 0, &d->arrow[d->arrow_cnt]);
+  d->arrow_cnt = static_cast<uint8_t>(d->arrow_cnt + n);
+}
+
 void states(evlj_data* d) {
   if (d->demo) demo_values(d), cdp_gauge_round_vals(d->slot, EVLJ_SLOTS);
   dial_states(d);
   cabin_states(d);
   pitch_states(d);
+  arrows(d);
 }
 
 // ---- drawing ----
@@ -959,6 +1005,7 @@ void draw(cdp_ctx* ctx, evlj_data* d) {
   flap_state(d);
   flap_picture(d);
   flap_box(d);
+  for (uint32_t i = 0; i < d->arrow_cnt; ++i) cdp_draw_arrow(&d->arrow[i]);
   pitch_box(d);
   tod_panel(d);
   draw_list(ctx, d);

@@ -422,4 +422,44 @@ TEST_F(MustangPage, CabinAltitudePointerOutsideItsScale) {
   }
 }
 
+// In system state 1 the page takes the reversionary layout: the N1 columns, the ITT columns at
+// (35, 214), the target and the digital readouts at their places (bottom-centre points), sixteen in its
+// list; back in state 0 the next update lays the normal layout out again.
+TEST_F(MustangPage, ReversionaryLayoutInSystemStateOne) {
+  jet_fixture::var8(jet_fixture::VAR_STATE, 1);
+  start();
+  update();
+  mustang_data* d = data();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->rev, 1);
+  EXPECT_EQ(d->reversionary.n, 16u);
+  const struct {
+    const cdp_gauge_lin* g;
+    float x, y;
+  } cols[] = {{&d->n1[0], 34, 26}, {&d->n1[1], 101, 26}, {&d->itt[0], 35, 214}, {&d->itt[1], 102, 214}};
+  for (const auto& c : cols) {
+    EXPECT_FLOAT_EQ(c.g->x, c.x);
+    EXPECT_FLOAT_EQ(c.g->y, c.y);
+    EXPECT_EQ(c.g->vertical, 1);
+  }
+  const struct {
+    const cdp_gauge_tri* g;
+    uint32_t i;
+    float x, y;
+  } rdouts[] = {{&d->n2[0], 0, 27, 389},    {&d->n2[0], 1, 123, 389},    {&d->r_op, 0, 27, 430},
+                {&d->r_op, 1, 123, 430},    {&d->r_ot, 0, 27, 450},      {&d->r_ot, 1, 123, 450},
+                {&d->r_gen_v, 0, 20, 557},  {&d->r_gen_v, 1, 130, 557},  {&d->r_gen_a, 0, 20, 577},
+                {&d->r_gen_a, 1, 128, 577}, {&d->r_cab_alt, 0, 107, 637}, {&d->r_diff, 0, 107, 657}};
+  for (const auto& r : rdouts) {
+    EXPECT_FLOAT_EQ(r.g->rdouts[r.i].x, r.x) << r.x << "," << r.y;
+    EXPECT_FLOAT_EQ(r.g->rdouts[r.i].y, r.y) << r.x << "," << r.y;
+    EXPECT_FLOAT_EQ(r.g->rdouts[r.i].size, 15);
+  }
+  jet_fixture::var8(jet_fixture::VAR_STATE, 0);
+  update();
+  EXPECT_EQ(data()->rev, 0);
+  EXPECT_FLOAT_EQ(data()->itt[0].x, 174);
+  EXPECT_FLOAT_EQ(data()->itt[0].y, 26);
+}
+
 }  // namespace

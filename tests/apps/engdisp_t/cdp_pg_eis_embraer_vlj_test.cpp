@@ -5,6 +5,7 @@
 // publishes, and the take-off data dialogue driven through the page's messages.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +71,62 @@ TEST(EvljGear, StatesFromTheDiscretesAndTheHandle) {
   for (const auto& c : cases)
     EXPECT_EQ(cdp_pg_eis_evlj_gear_state(c.up, c.down, c.handle, c.recent), c.want)
         << c.up << c.down << c.handle << c.recent;
+}
+
+// The cabin rate arrow: up from the readout's y + 1 for a climbing cabin, down from y - 12 for a
+// descending one, 29 pixels right of the readout; red with the rate warning; none for no rate.
+TEST(EvljArrows, CabinRateArrowFollowsTheRatesSign) {
+  const struct {
+    float rate;
+    bool warn, drawn;
+    float y, angle;
+    uint32_t fill;
+  } cases[] = {{2.5f, false, true, 462, 270, GREEN}, {-0.25f, false, true, 449, 90, GREEN},
+               {-13, true, true, 449, 90, RED},      {0, true, false, 0, 0, 0},
+               {INVALID, false, false, 0, 0, 0}};
+  for (const auto& c : cases) {
+    cdp_arrow a{};
+    ASSERT_EQ(cdp_pg_eis_evlj_rate_arrow(c.rate, c.warn, 240, 461, &a), c.drawn) << c.rate;
+    if (!c.drawn) continue;
+    EXPECT_FLOAT_EQ(a.x, 269) << c.rate;
+    EXPECT_FLOAT_EQ(a.y, c.y) << c.rate;
+    EXPECT_FLOAT_EQ(a.angle, c.angle) << c.rate;
+    EXPECT_FLOAT_EQ(a.length, 13);
+    EXPECT_FLOAT_EQ(a.head_w, 9);
+    EXPECT_EQ(a.fill, c.fill) << c.rate;
+  }
+}
+
+// Byte 3 of either engine unit's status record points an arrow at the roll trim dial's label
+// point, byte 4 at the yaw trim gauge's: 1 left, 2 right, both when the records disagree; any
+// other value draws nothing.
+TEST(EvljArrows, StatusArrowsFromEitherEngineUnitsRecord) {
+  struct arrow_at {
+    float x, y, angle;
+  };
+  const struct {
+    uint8_t bytes[2][2];
+    bool narrow;
+    std::vector<arrow_at> want;
+  } cases[] = {{{{0, 0}, {0, 0}}, false, {}},
+               {{{1, 0}, {0, 0}}, false, {{50, 616, 180}}},
+               {{{0, 0}, {2, 0}}, false, {{86, 616, 0}}},
+               {{{1, 2}, {2, 0}}, false, {{50, 616, 180}, {86, 616, 0}, {86, 665, 0}}},
+               {{{0, 1}, {0, 1}}, true, {{25, 664, 180}}},
+               {{{3, 4}, {255, 0}}, false, {}}};
+  for (const auto& c : cases) {
+    cdp_arrow out[4] = {};
+    const uint32_t n = cdp_pg_eis_evlj_status_arrows(c.bytes, c.narrow, out);
+    ASSERT_EQ(n, c.want.size());
+    for (uint32_t i = 0; i < n; ++i) {
+      EXPECT_FLOAT_EQ(out[i].x, c.want[i].x) << i;
+      EXPECT_FLOAT_EQ(out[i].y, c.want[i].y) << i;
+      EXPECT_FLOAT_EQ(out[i].angle, c.want[i].angle) << i;
+      EXPECT_EQ(out[i].fill, YELLOW);
+      EXPECT_FLOAT_EQ(out[i].length, 12);
+      EXPECT_FLOAT_EQ(out[i].head_w, 11);
+    }
+  }
 }
 
 // Colours, texts, codes and the target of the flap indicator.
@@ -327,6 +384,54 @@ TEST_F(EvljPage, GearStatesFollowTheHandleAndItsTwentySeconds) {
   EXPECT_EQ(data()->gear[0], 2) << "20000 ms after the change";
   jet_fixture::update_at(moved + 20125);
   EXPECT_EQ(data()->gear[0], 4);
+}
+
+// On the page: a climbing cabin draws the green rate arrow beside the rate readout and engine
+// unit 1's status record (packet 1104) with byte 3 = 1 a yellow arrow left of the roll trim dial.
+TEST_F(EvljPage, CabinRateAndStatusArrowsOnThePage) {
+  constexpr uint32_t IN_CABIN_ALT_RATE = 195;
+  kf::reg_set(jet_fixture::TAG_GAUGE0 + 13, jet_fixture::rec(-20, 20, {20}));
+  start();
+  jet_fixture::input(IN_CABIN_ALT_RATE, 2.54f);
+  kf::iop_store_pkt(kf::IOP_STORE_C, 1104, {0, 0, 0, 1, 0}, 1);
+  update();
+  ASSERT_NE(data(), nullptr);
+  ASSERT_EQ(data()->arrow_cnt, 2);
+  EXPECT_FLOAT_EQ(data()->arrow[0].x, data()->cab_rate.rdouts[0].x + 29);
+  EXPECT_FLOAT_EQ(data()->arrow[0].angle, 270);
+  EXPECT_EQ(data()->arrow[0].fill, GREEN);
+  EXPECT_FLOAT_EQ(data()->arrow[1].x, 50);
+  EXPECT_FLOAT_EQ(data()->arrow[1].angle, 180);
+  jet_fixture::input(IN_CABIN_ALT_RATE, 0);
+  kf::iop_store_pkt(kf::IOP_STORE_C, 1104, {}, 0);
+  update();
+  EXPECT_EQ(data()->arrow_cnt, 0) << "no rate, no status record";
+}
+
+// Engine 1's target N1 with bit 27 of its status word: dark grey, yellow while the display has
+// focus, dark grey again when it loses it; cyan without the bit.
+TEST_F(EvljPage, TargetTextTurnsYellowWithTheFocus) {
+  start();
+  jet_fixture::word(373, rating_word(1));   // cruise: the target of word 869
+  const float tgt = 0.9f;
+  uint32_t bits = 0;
+  memcpy(&bits, &tgt, 4);
+  for (uint16_t id : {869, 875, 876}) jet_fixture::word(id, bits);
+  jet_fixture::word(858, 1u << 26);
+  jet_fixture::word(853, 1u << 27);
+  update();
+  ASSERT_NE(data(), nullptr);
+  ASSERT_NEAR(data()->target[0], tgt, 1e-6f);
+  EXPECT_EQ(data()->target_clr[0], DARK);
+  eis_fixture::send_msg(0x8014);
+  update();
+  EXPECT_EQ(data()->target_clr[0], YELLOW) << "the display has focus";
+  eis_fixture::send_msg(0x8015);
+  update();
+  EXPECT_EQ(data()->target_clr[0], DARK);
+  jet_fixture::word(853, 0);
+  update();
+  EXPECT_EQ(data()->target_clr[0], CYAN_CLR);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Set-up shared by the jet engine pages' tests on the kernel test double: store C with a packet for
-// every engine/airframe input, the engine units' words the jet pages read by id and the discrete
-// inputs they read; writers of a word, a byte and a discrete; the page's start as airframe id.
+// every engine/airframe input, the engine units' words and status records the jet pages read by
+// id and the discrete inputs they read; writers of a word, a byte and a discrete; the page's start
+// as airframe id.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -56,6 +57,7 @@ inline void build_stores() {
   for (uint32_t in = 1; in < IOP_ZOK_INPUTS; ++in)
     if (iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C && id != eis_fixture::NO_INPUT_PKT) add(id, 4);
   for (uint16_t w : word_ids()) add(w, 4);
+  for (uint16_t r : {1104, 1105}) add(r, 5);   // the engine units' status records
   for (uint32_t in : discretes()) add(dscrt_pkt(in), 1);
   kf::iop_build_store(kf::IOP_STORE_C, pkts);
   kf::iop_build_store(kf::IOP_STORE_B, {{90, 52}, {91, 52}, {117, 4}, {118, 4}});

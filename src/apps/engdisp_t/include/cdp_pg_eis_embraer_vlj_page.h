@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "cdp_engn_list.h"
+#include "cdp_fld_3d.h"
 #include "cdp_gauge_box.h"
 #include "cdp_gauge_dial.h"
 #include "cdp_gauge_lin.h"
@@ -51,6 +52,7 @@ enum : uint32_t {
   EVLJ_ENGINES = 2,
   EVLJ_LIST = 24,
   EVLJ_GEARS = 3,
+  EVLJ_ARROWS = 5,     // the cabin rate arrow and up to four status arrows
 };
 
 // The value slots.
@@ -92,6 +94,8 @@ struct evlj_data {
   evlj_flap_out flap;
   uint8_t flap_last[4];               // item 9123's last written content
   eis_tod tod;
+  cdp_arrow arrow[EVLJ_ARROWS];       // the arrows of this update: cabin rate, then status
+  uint8_t arrow_cnt;
   // Gauges of the layout.
   cdp_gauge_dial n1[EVLJ_ENGINES], itt[EVLJ_ENGINES], flaps, roll;
   cdp_gauge_tri n2, op, ot, ff, fq, fq_tot, fuel_temp, batt[EVLJ_ENGINES], cab_alt, cab_rate, diff, lfe, oxy, pitch_rdout;
@@ -129,6 +133,15 @@ uint32_t cdp_pg_eis_evlj_batt_colour(float volts, uint32_t was);
 // handle last moved at most 20000 ms ago: 0 up, 1 down, 2 in transit, 3 up against the handle,
 // 4 down against the handle, 5 unknown.
 uint8_t cdp_pg_eis_evlj_gear_state(bool up, bool down, bool handle_down, bool recent);
+// The cabin rate arrow beside the rate readout at (x, y): 29 pixels right of it, pointing up from
+// y + 1 for a climbing cabin and down from y - 12 for a descending one, green, red with the rate
+// warning; false (no arrow) for an unknown rate or a rate of 0.
+bool cdp_pg_eis_evlj_rate_arrow(float rate, bool warn, float x, float y, cdp_arrow* out);
+// The status arrows of the engine units' status records (bytes 3 and 4 of each; an unreadable
+// record counts as zeros): a byte of 1 in either record points a yellow arrow left from 18 pixels
+// left of its point, 2 right from 18 pixels right of it, 4 pixels above the point; byte 3 at the
+// roll trim dial's label point, byte 4 at the yaw trim gauge's. Writes up to four; the count.
+uint32_t cdp_pg_eis_evlj_status_arrows(const uint8_t bytes[EVLJ_ENGINES][2], bool narrow, cdp_arrow* out);
 // The flap indicator.
 void cdp_pg_eis_evlj_flaps(const evlj_flap_in* in, evlj_flap_out* out);
 // Publishes the flap state: alert 1300 cleared for flap code 0 and raised for any other, and
