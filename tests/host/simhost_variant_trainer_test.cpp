@@ -362,9 +362,10 @@ TEST(EngineStripTrainer, AnAirframe31UnitDrawsTheEmbraerJetPage) {
 }
 #elif DEMO_VARIANT_AIRFRAME == 31
 // Airframe 31: STATUS beside the popup, its bar ENG SET, LFE, STATUS selected, ECS, ELEC, FUEL,
-// DEICE, ENG MNT, BACK, CHKLIST.
+// DEICE, ENG MNT, BACK, CHKLIST; the strip is the Embraer jet page without the airframe's gauge
+// records.
 TEST(SynopticTrainer, AnAirframe31UnitStartsQuietlyWithTheTurbineEngineDisplayAndItsSystemSoftkey) {
-  run_unit(systems_run("syn31_status_page", "syn31_status_skeys", "eis_evlj_strip"));
+  run_unit(systems_run("syn31_status_page", "syn31_status_skeys", "syn31_eis_strip"));
 }
 #elif DEMO_VARIANT_AIRFRAME == 29
 // Airframe 29: its ELECTRICAL page beside the popup; the strip is the TBM 850 page without the
