@@ -325,11 +325,27 @@ TEST(EngineStripTrainer, AnAirframe33UnitDrawsThePa46Page) { run_strip_unit("eis
 #elif DEMO_VARIANT_AIRFRAME == 26
 // Airframe 26: the Kodiak 100 strip, its four dials over the engine mode's gauges, every reading
 // invalid.
-TEST(EngineStripTrainer, AnAirframe26UnitDrawsTheKodiak100Strip) { run_strip_unit("eis_kodiak100_strip"); }
+// Then the engine's packets: propeller 2000 rpm, Ng 98 %, torque, ITT 720, oil 110 psi and 80
+// degrees C, fuel pressure, both currents and voltages, flaps 10.
+TEST(EngineStripTrainer, AnAirframe26UnitDrawsTheKodiak100Strip) {
+  const std::vector<unit_pkt> pkts = {
+      f32_pkt(527, 2000),  f32_pkt(528, 98),     f32_pkt(529, 2300),  f32_pkt(83, 720),   f32_pkt(88, 758423),
+      f32_pkt(89, 80),     f32_pkt(82, 206843),  f32_pkt(60, 60),     f32_pkt(61, 20),    f32_pkt(65, 28.2f),
+      f32_pkt(66, 28.0f),  f32_pkt(283, 10)};
+  run_strip_unit("eis_kodiak100_strip", nullptr, pkts, "eis_kodiak100_pkt_strip");
+}
 #elif DEMO_VARIANT_AIRFRAME == 28
 // Airframe 28: the King Air C90 page's left column of dials in the strip, its right column in the
 // tab, every reading invalid.
-TEST(EngineStripTrainer, AnAirframe28UnitDrawsTheKingAirC90Page) { run_strip_unit("eis_c90_strip", "eis_c90_tab"); }
+// Then both engines' packets: propellers 2000 and 2025 rpm, Ng 98 and 97 %, torques, ITT 700 and
+// 690, oil pressures and temperatures.
+TEST(EngineStripTrainer, AnAirframe28UnitDrawsTheKingAirC90Page) {
+  const std::vector<unit_pkt> pkts = {
+      f32_pkt(527, 2000), f32_pkt(528, 98),     f32_pkt(529, 2000), f32_pkt(530, 2025), f32_pkt(531, 97),
+      f32_pkt(532, 2100), f32_pkt(83, 700),     f32_pkt(88, 758423), f32_pkt(89, 80),   f32_pkt(108, 690),
+      f32_pkt(113, 744633), f32_pkt(114, 78)};
+  run_strip_unit("eis_c90_strip", "eis_c90_tab", pkts, "eis_c90_pkt_strip", "eis_c90_pkt_tab");
+}
 #elif DEMO_VARIANT_AIRFRAME == 22
 // Airframe 22: the Cessna Mustang page's left column (N1, oil, fuel) in the strip and its right
 // column (ITT, electrical, cabin) in the tab, every reading invalid.
