@@ -496,11 +496,48 @@ void lay_reversionary(mustang_data* d) {
     cdp_engn_list_add(&l, CDP_ENGN_K_BOX, g, n++);
 }
 
+// Readout kinds of the value fields: fan speeds in percent, pressures in psi, temperatures,
+// fuel and flows in the unit settings' units, altitudes in the altitude unit; each number alone,
+// as the page's labels name the units. Differential pressure, trims and flaps keep the plain
+// kind (their values are in their shown units already).
+enum : uint16_t { K_PCT = 8, K_PSI = 11, K_TEMP = 14, K_VOLT = 16, K_AMP = 18, K_ALT = 21, K_FUEL = 23, K_FLOW = 25 };
+
+void kind(cdp_gauge_rdout_fmt& f, uint16_t k) { f.kind = k, f.no_unit = 1; }
+
+void set_kinds(mustang_data* d) {
+  for (cdp_gauge_lin& g : d->n1) kind(g.rdout_fmt, K_PCT);
+  for (cdp_gauge_lin& g : d->itt) kind(g.rdout_fmt, K_TEMP);
+  for (cdp_gauge_tri& g : d->n2) kind(g.rdout_fmt, K_PCT);
+  kind(d->tgt.rdout_fmt, K_PCT);
+  if (d->rev) {
+    const struct {
+      cdp_gauge_tri* g;
+      uint16_t k;
+    } rev[] = {{&d->r_op, K_PSI},   {&d->r_ot, K_TEMP},   {&d->r_fuel, K_FUEL},     {&d->r_ff, K_FLOW},
+               {&d->r_gen_v, K_VOLT}, {&d->r_gen_a, K_AMP}, {&d->r_batt_v, K_VOLT}, {&d->r_cab_alt, K_ALT}};
+    for (const auto& r : rev) kind(r.g->rdout_fmt, r.k);
+    return;
+  }
+  for (cdp_gauge_lin& g : d->op) kind(g.rdout_fmt, K_PSI);
+  kind(d->ot.rdout_fmt, K_TEMP);
+  kind(d->fuel.rdout_fmt, K_FUEL);
+  kind(d->fuel_tot.rdout_fmt, K_FUEL);
+  kind(d->ff.rdout_fmt, K_FLOW);
+  kind(d->fuel_temp.rdout_fmt, K_TEMP);
+  kind(d->gen_v.rdout_fmt, K_VOLT);
+  kind(d->gen_a.rdout_fmt, K_AMP);
+  kind(d->batt_v.rdout_fmt, K_VOLT);
+  kind(d->batt_a.rdout_fmt, K_AMP);
+  kind(d->cab_alt.rdout_fmt, K_ALT);
+  kind(d->lfe.rdout_fmt, K_ALT);
+}
+
 void lay_out(mustang_data* d) {
   if (d->rev)
     lay_reversionary(d);
   else
     lay_normal(d);
+  set_kinds(d);
 }
 
 // ---- the update ----

@@ -377,6 +377,28 @@ void rdout_box(evlj_data* d, cdp_gauge_tri& g, const place& p, uint32_t rec, uin
   t.x = n == 2 ? b.x + b.w / 2 : b.x, t.y = b.y + b.h, t.fx = n == 2 ? 0.5f : 0.0f, t.fy = 1.0f, t.size = 9;
 }
 
+// Readout kinds of the value fields: fan speeds in percent, pressures in psi, temperatures,
+// fuel and flows in the unit settings' units, altitudes and the cabin rate in their units; each
+// number alone, as the page's labels name the units.
+enum : uint16_t {
+  K_PCT = 8, K_PSI = 11, K_PSI_1 = 12, K_TEMP = 14, K_VOLT_1 = 17, K_ALT = 21, K_VSPD = 22, K_FUEL = 23, K_FLOW = 25
+};
+
+void kind(cdp_gauge_rdout_fmt& f, uint16_t k) { f.kind = k, f.no_unit = 1; }
+
+void set_kinds(evlj_data* d) {
+  for (cdp_gauge_dial& g : d->n1) kind(g.rdout_fmt, K_PCT);
+  for (cdp_gauge_dial& g : d->itt) kind(g.rdout_fmt, K_TEMP);
+  const struct {
+    cdp_gauge_tri* g;
+    uint16_t k;
+  } boxes[] = {{&d->n2, K_PCT},        {&d->op, K_PSI},          {&d->ot, K_TEMP},       {&d->ff, K_FLOW},
+               {&d->fq, K_FUEL},       {&d->fq_tot, K_FUEL},     {&d->fuel_temp, K_TEMP}, {&d->batt[0], K_VOLT_1},
+               {&d->batt[1], K_VOLT_1}, {&d->cab_alt, K_ALT},    {&d->cab_rate, K_VSPD}, {&d->diff, K_PSI_1},
+               {&d->lfe, K_ALT},       {&d->oxy, K_PSI}};
+  for (const auto& b : boxes) kind(b.g->rdout_fmt, b.k);
+}
+
 void lay_out(evlj_data* d) {
   const bool n = d->narrow != 0;
   for (uint32_t e = 0; e < EVLJ_ENGINES; ++e) {
@@ -421,6 +443,7 @@ void lay_out(evlj_data* d) {
   cdp_gauge_lin_init_ext(&d->pitch, "PITCH", &ps, pi.x, pi.y, pi.w, pi.h, 1, 1);
   cdp_gauge_lin_bind_vals(src_of(d, EVLJ_S_PITCH), 2, 0, &d->pitch);
   if (ps.count) cdp_gauge_lin_calc_posns(&ps, 0.4f, 0, &d->pitch);
+  set_kinds(d);
   d->list = {};
   uint8_t k = 0;
   for (cdp_gauge_dial* g : {&d->n1[0], &d->n1[1], &d->itt[0], &d->itt[1]}) cdp_engn_list_add(&d->list, CDP_ENGN_K_DIAL, g, k++);

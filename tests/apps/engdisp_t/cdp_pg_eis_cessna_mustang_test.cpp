@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "cdp_cnvt.h"
 #include "cdp_pg_eis_cessna_mustang_page.h"
 #include "iop_arfrm_cnfg.h"
 #include "krnl_fake.h"
@@ -460,6 +461,30 @@ TEST_F(MustangPage, ReversionaryLayoutInSystemStateOne) {
   EXPECT_EQ(data()->rev, 0);
   EXPECT_FLOAT_EQ(data()->itt[0].x, 174);
   EXPECT_FLOAT_EQ(data()->itt[0].y, 26);
+}
+
+// The readouts show the crew's units, not the stored ones: N1 0.85 as 85.0 %, ITT 610 degrees C,
+// oil pressure 551580.7 Pa as 80 psi, each as the number alone.
+TEST_F(MustangPage, ReadoutsShowPercentDegreesAndPsi) {
+  start();
+  jet_fixture::input(IN_N1_1, 0.85f);
+  jet_fixture::input(IN_ITT_1, 610);
+  jet_fixture::input(IN_OP_1, 80 * PSI);
+  update();
+  mustang_data* d = data();
+  ASSERT_NE(d, nullptr);
+  const struct {
+    const cdp_gauge_rdout_fmt* fmt;
+    float shown, want;
+  } cases[] = {{&d->n1[0].rdout_fmt, d->slot[MUSTANG_S_N1].shown, 85},
+               {&d->itt[0].rdout_fmt, d->slot[MUSTANG_S_ITT].shown, 610},
+               {&d->op[0].rdout_fmt, d->slot[MUSTANG_S_OP].shown, 80}};
+  for (const auto& c : cases) {
+    uint8_t unit = 0;
+    EXPECT_NEAR(cdp_cnvt_to_dspl(c.shown, static_cast<uint8_t>(c.fmt->kind), c.fmt->cnvt_opt, &unit), c.want, 0.5f)
+        << c.want;
+    EXPECT_EQ(c.fmt->no_unit, 1) << c.want;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "cdp_cnvt.h"
 #include "cdp_pg_eis_embraer_vlj_page.h"
 #include "krnl_fake.h"
 #include "jet_page_fixture.h"
@@ -432,6 +433,31 @@ TEST_F(EvljPage, TargetTextTurnsYellowWithTheFocus) {
   jet_fixture::word(853, 0);
   update();
   EXPECT_EQ(data()->target_clr[0], CYAN_CLR);
+}
+
+// The readouts show the crew's units, not the stored ones: N1 0.8 as 80.0 %, ITT 650 degrees C,
+// oil pressure 413685.5 Pa as 60 psi, each as the number alone.
+TEST_F(EvljPage, ReadoutsShowPercentDegreesAndPsi) {
+  enum : uint32_t { IN_ITT_1 = 23, IN_N1_1 = 25, IN_OP_1 = 28 };
+  start();
+  jet_fixture::input(IN_N1_1, 0.8f);
+  jet_fixture::input(IN_ITT_1, 650);
+  jet_fixture::input(IN_OP_1, 413685.5f);
+  update();
+  evlj_data* d = data();
+  ASSERT_NE(d, nullptr);
+  const struct {
+    const cdp_gauge_rdout_fmt* fmt;
+    float shown, want;
+  } cases[] = {{&d->n1[0].rdout_fmt, d->slot[EVLJ_S_N1].shown, 80},
+               {&d->itt[0].rdout_fmt, d->slot[EVLJ_S_ITT].shown, 650},
+               {&d->op.rdout_fmt, d->slot[EVLJ_S_OP].shown, 60}};
+  for (const auto& c : cases) {
+    uint8_t unit = 0;
+    EXPECT_NEAR(cdp_cnvt_to_dspl(c.shown, static_cast<uint8_t>(c.fmt->kind), c.fmt->cnvt_opt, &unit), c.want, 0.5f)
+        << c.want;
+    EXPECT_EQ(c.fmt->no_unit, 1) << c.want;
+  }
 }
 
 }  // namespace
