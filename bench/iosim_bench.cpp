@@ -114,8 +114,8 @@ void sim_task() {
     tsk_usr_wait_evnt(&bits);
     if (bits & TSK_EVNT_MSG) {
       uint8_t m[IOSIM_MSG_SIZE];
-      uint32_t from = 0;
-      while (tsk_usr_get_msg(m, &from) == TSK_OK) iosim_msg(m);
+      uint32_t from = 0, len = 0;
+      while (tsk_usr_get_msg_len(m, &from, &len) == TSK_OK) iosim_msg(m, len);
     }
     if (bits & EV_WORK)
       for (uint32_t i = 0; i < STEPS; ++i) iosim_step(g_now += IOSIM_PERIOD_MS);

@@ -1,11 +1,13 @@
 // The simulation's I/O task (process 22, task 30 "iosim_main"), run in demo mode: the simulated
 // aircraft flown from the host's controls and the simulator settings, whose GPS receivers, air
-// data computers, attitude/heading units, magnetometers, COM, NAV, ADF and DME radios and
-// engine/airframe unit publish their packets through I/O processes B and C as units on the bus do.
+// data computers, attitude/heading units, magnetometers, COM, NAV, ADF and DME radios,
+// engine/airframe unit and autopilot publish their packets through I/O processes B and C as units
+// on the bus do, and whose transponders answer in I/O process D's store.
 #pragma once
 #include <cstdint>
 
 #include "iosim_adf.h"
+#include "iosim_afcs.h"
 #include "iosim_com.h"
 #include "iosim_ctrl.h"
 #include "iosim_dme.h"
@@ -14,6 +16,7 @@
 #include "iosim_nav.h"
 #include "iosim_pkt.h"
 #include "iosim_sttng.h"
+#include "iosim_xpdr.h"
 #include "tsk_usr.h"
 
 enum : uint32_t {
@@ -48,6 +51,8 @@ struct iosim_task {
   iosim_nav nav;
   iosim_adf adf;
   iosim_dme dme;
+  iosim_xpdr xpdr;
+  iosim_afcs afcs;
   uint32_t poll_ms, gps_ms, sts_ms, com_ms, eau_ms;
   uint32_t steps;
   uint32_t online;        // the simulated-online mask set
@@ -64,8 +69,8 @@ void iosim_main(void);
 void iosim_start(void);
 // One periodic step at the kernel's clock now.
 void iosim_step(uint32_t now);
-// One message: 0 when it is one the task takes, -1 for any other code (logged).
-int32_t iosim_msg(const uint8_t* msg);
+// One message of len bytes: 0 when it is one the task takes, -1 for any other code (logged).
+int32_t iosim_msg(const uint8_t* msg, uint32_t len);
 // The task's state (for its tests).
 const iosim_task* iosim_state(void);
 }

@@ -1,6 +1,7 @@
 // The simulation's I/O task: the simulated aircraft of demo mode. At its start it waits for I/O
 // processes B and C, reads the simulator settings, marks the working integrated units online and
-// asks B and C to answer for them (0x8011). Every 50 ms it flies the aircraft over the kernel
+// asks B and C to answer for them (0x8011); it makes I/O process D's store for its transponders
+// when nothing else made it. Every 50 ms it flies the aircraft over the kernel
 // clock's time since the last step (so the host's time scale applies; nothing moves while the
 // host is paused) and puts its units' packets. A change notice (0x8010 or the registry's) makes
 // it read that setting again; the settings without one are read once a second.
@@ -118,6 +119,7 @@ void apply(uint32_t tag) {
     case DEMO_TAG_TRK_MODE:
       if (flown_by_ctrls()) trim();
       if (g.s.trk_mode == IOSIM_TRK_HOLD) hold_present_track();
+      iosim_afcs_engage(&g.afcs, g.s.trk_mode == IOSIM_TRK_HOLD, &g.f, tsk_usr_get_timer());
       break;
     case DEMO_TAG_FUEL: iosim_eau_refuel(&g.eau, g.s.fuel); break;
     case DEMO_TAG_WIND_DIR:
@@ -204,6 +206,8 @@ void put_packets(uint32_t now) {
     g.eau_ms = now;
     iosim_put_eau(&g.puts, &g.eau, g.s.fail);
   }
+  iosim_put_afcs(&g.puts, &g.afcs, &g.f, g.s.vs, g.s.fail, now);
+  iosim_put_xpdr(&g.puts, &g.xpdr, g.s.fail, now);
 }
 
 }  // namespace
@@ -236,6 +240,10 @@ extern "C" void iosim_start(void) {
   send_sim_addr(iohub_b_send_msg);
   send_sim_addr(iohub_c_send_msg);
   const uint32_t now = tsk_usr_get_timer();
+  iosim_dstore_open(iosim_xpdr_pkts, IOSIM_XPDR_PKTS);
+  iosim_xpdr_start(&g.xpdr, now);
+  iosim_afcs_start(&g.afcs, now);
+  iosim_afcs_engage(&g.afcs, g.s.trk_mode == IOSIM_TRK_HOLD, &g.f, now);
   g.last_ms = g.poll_ms = now;
   g.gps_ms = now - IOSIM_GPS_MS;
   put_gps_sts();
@@ -257,16 +265,20 @@ extern "C" void iosim_step(uint32_t now) {
   ++g.steps;
 }
 
-extern "C" int32_t iosim_msg(const uint8_t* msg) {
+extern "C" int32_t iosim_msg(const uint8_t* msg, uint32_t len) {
   switch (utl_get_le16(msg)) {
     case MSG_REG_CHGD:
     case MSG_SIM_DATA:
       if (g.started) read_setting(utl_get_le32(msg + 4));
       return 0;
-    case MSG_XFIL_ITEM:
     case MSG_SIM_RQST:
+      if (g.started) iosim_xpdr_lbl_msg(&g.xpdr, msg, len, tsk_usr_get_timer());
+      return 0;
     case MSG_SIM_TUNE:
-      return 0;   // the radios' and the autopilot's simulation takes these
+      if (g.started) iosim_xpdr_rec_msg(&g.xpdr, msg, len);
+      return 0;
+    case MSG_XFIL_ITEM:
+      return 0;
     default:
       if (g.refused_msgs++ == 0) UTL_rpt_err(SRC, __LINE__, 0, "simulation message refused");
       return -1;
@@ -281,8 +293,8 @@ extern "C" void iosim_main(void) {
     uint32_t bits = 0;
     tsk_usr_wait_evnt(&bits);
     if (bits & TSK_EVNT_MSG) {
-      uint32_t from = 0;
-      while (tsk_usr_get_msg(m, &from) == TSK_OK) iosim_msg(m);
+      uint32_t from = 0, len = 0;
+      while (tsk_usr_get_msg_len(m, &from, &len) == TSK_OK) iosim_msg(m, len);
     }
     if (bits & TSK_EVNT_PERIODIC) iosim_step(tsk_usr_get_timer());
   }

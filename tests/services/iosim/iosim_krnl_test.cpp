@@ -17,7 +17,9 @@
 #include "hwm_hsdb_krnl.h"
 #include "hwm_hsdb_pvg.h"
 #include "iohub_pkt_intf.h"
+#include "iop_ap_intf.h"
 #include "iop_gps_state.h"
+#include "iop_xpdr_intf.h"
 #include "krnl_fixture.h"
 #include "krnl_operator.h"
 #include "mem_pvg.h"
@@ -58,6 +60,9 @@ struct reads {
   uint32_t nav_khz, com_khz;
   uint8_t gps[GPS_ST_SIZE];
   uint32_t online;
+  bool xpdr_ok, afcs_ok;
+  IOP_xpdr_status_type xpdr;
+  uint8_t afcs[IOP_AP_ANNUNC_SIZE];
 };
 reads g_reads;
 
@@ -114,12 +119,18 @@ void read_packets() {
   g_reads.online = HWM_pvg_hsdb_get_lrus_online();
   g_reads.fuel_used = -1;
   REG_read(10002, &g_reads.fuel_used, sizeof g_reads.fuel_used);   // the fuel totaliser's fuel used
+  g_reads.xpdr_ok = IOP_get_xpdr_status(&g_reads.xpdr);   // I/O process D's store, the simulation's
+  iop_ap_intf_init();
+  g_reads.afcs_ok = IOP_get_afcs_annunc_data(g_reads.afcs);
 }
 
 // PXO1's stored configuration with the engine/airframe unit ZOK 1 on its first RS-485 port, whose
-// channel 4 carries engine 1's fuel flow (input 20), as an installation wires it.
+// channel 4 carries engine 1's fuel flow (input 20), as an installation wires it, and with a
+// transponder (unit type 6) and the autopilot (unit type 4) connected.
 void wire_fuel_flow_input() {
   static uint8_t rec[2428] = {};
+  rec[728] = 6;
+  rec[732] = 4;
   rec[760] = rec[761] = 1;
   rec[1232 + 2 * 4] = 20;
   REG_write(6118, rec, sizeof rec);
@@ -153,6 +164,7 @@ void operator_main() {
         }
         wire_fuel_flow_input();
         return 0;
+      case 8: demo_set_2053(0); return 0;   // track mode 0: the autopilot engages
     }
     return 0;
   });
@@ -277,6 +289,24 @@ TEST_F(IosimOnKernel, UnitsReachTheStoresAndThePositionTask) {
   });
   EXPECT_EQ(0, memcmp(last, g_reads.gps, GPS_ST_SIZE));
   EXPECT_NEAR(39.0, f64_at(g_reads.gps, GPS_ST_POSN) * 180 / PI, 1e-6);
+}
+
+// The simulation makes I/O process D's store, where the transponder's status reads; the autopilot's
+// annunciations reach I/O process C's store and engage in track mode 0.
+TEST_F(IosimOnKernel, TransponderStatusReadsFromStoreDAndTheAutopilotEngagesInTrackModeZero) {
+  step(1500);
+  ASSERT_EQ(run(5), 0);
+  ASSERT_TRUE(g_reads.xpdr_ok);
+  EXPECT_EQ(1200u, g_reads.xpdr.squawk);
+  ASSERT_TRUE(g_reads.afcs_ok);
+  EXPECT_EQ(0, g_reads.afcs[4]);   // AP off in the manual mode
+  ASSERT_EQ(run(8), 0);
+  step(1500);
+  ASSERT_EQ(run(5), 0);
+  ASSERT_TRUE(g_reads.afcs_ok);
+  EXPECT_EQ(1, g_reads.afcs[4]);
+  EXPECT_EQ(2, g_reads.afcs[11]);   // HDG
+  EXPECT_EQ(5, g_reads.afcs[7]);    // ALT
 }
 
 // I/O process C's fuel totaliser adds up the simulated flow of the wired fuel-flow input: after

@@ -17,9 +17,13 @@
 #include "nav_geo.h"
 #include "demo_sttng.h"
 #include "iop_eau_data_tbl.h"
+#include "iop_ap_intf.h"
 #include "iop_gps_state.h"
+#include "iop_pxo_cnfg_intf.h"
+#include "iohub_cnfg_file_intf.h"
 #include "iop_vld_intf.h"
 #include "iosim.h"
+#include "iop_xpdr_intf.h"
 #include "krnl_fake.h"
 #include "utl_bytes.h"
 #include "utl_posn.h"
@@ -154,7 +158,10 @@ struct iosim_fx : ::testing::Test {
                                         {220, 4},          {237, 4},
                                         {538, 8, 0, 1000}, {546, 8, 0, 1000}, {539, 4},          {547, 4},
                                         {229, 4},          {230, 4},          {235, 12},         {244, 12},
-                                        {213, 4},          {218, 4},          {226, 8},          {227, 8}};
+                                        {213, 4},          {218, 4},          {226, 8},          {227, 8},
+                                        {IOP_AP_PKT_CPLD_SIDE, 1, 0, 100}, {IOP_AP_PKT_ANNUNC1, IOP_AP_ANNUNC_SIZE, 0, 100},
+                                        {IOP_AP_PKT_CMD_REF1, IOP_AP_CMD_REF_SIZE, 0, 100},
+                                        {IOP_AP_PKT_STATUS0, IOP_AP_STATUS_SIZE, 0, 100}};
     for (uint16_t input : ENG_INPUTS) c.push_back({eau_pkt(input), 4, 0, 100});
     kf::iop_build_store(kf::IOP_STORE_B, b);
     kf::iop_build_store(kf::IOP_STORE_C, c);
@@ -194,6 +201,25 @@ struct iosim_fx : ::testing::Test {
   }
 
   const iosim_fdm& fdm() const { return iosim_state()->f; }
+
+  // The integrated unit 1's configuration with these unit types connected.
+  static void connect_units(std::initializer_list<uint8_t> types) {
+    bytes rec(IOP_PXO_CNFG_SIZE, 0);
+    uint32_t row = 0;
+    for (uint8_t t : types) rec[IOP_PXO_OFS_UNITS + 4 * row++] = t;
+    kf::reg_set(iohub_cnfg_file_get_reg_id(0), rec);
+  }
+
+  // I/O process C's part: the last put of each packet stored as it stores it.
+  static void store_c_puts(std::initializer_list<uint16_t> ids) {
+    for (uint16_t id : ids) {
+      const put_rec p = last_put(TSK_C, id);
+      if (!p.data.empty()) kf::iop_store_pkt(kf::IOP_STORE_C, id, p.data, p.state, p.ms);
+    }
+  }
+
+  // A message the client queued for the task, taken.
+  static void take_msgs() { kf::post(IOSIM_TASK, TSK_EVNT_MSG); }
 };
 
 TEST_F(iosim_fx, StartHasBAndCAnswerForTheWorkingIntegratedUnitsBeforeAnyPacket) {
@@ -1010,16 +1036,205 @@ TEST_F(iosim_fx, RefusedPutsAreDroppedCountedAndLoggedOnceWhenNoneIsTakenFor5s) 
   EXPECT_EQ(1u, kf::logs().size()) << "logged once";
 }
 
+TEST_F(iosim_fx, TransponderReportsTheCodeSetInDemoModeHoldsItsIdentFor18sAndNeverAnInvalidCode) {
+  manual_flight();
+  connect_units({6});
+  start();
+  run(1000);
+  IOP_xpdr_status_type s{};
+  ASSERT_TRUE(IOP_get_xpdr_status(&s));
+  EXPECT_EQ(1200u, s.squawk);
+  EXPECT_EQ(IOSIM_XPDR_MODE_DFLT, s.xpdr_mode);
+  uint8_t reply = 9;
+  ASSERT_TRUE(IOP_get_xpdr_reply_status(&reply));
+  EXPECT_EQ(1, reply);
+
+  // The client sends the record to the simulation and keeps its demonstration copy.
+  ASSERT_TRUE(IOP_set_xpdr_code(4721));
+  take_msgs();
+  run(IOSIM_PERIOD_MS);
+  ASSERT_TRUE(IOP_get_xpdr_status(&s));
+  EXPECT_EQ(4721u, s.squawk);
+  IOP_xpdr_data_type cmd{};
+  ASSERT_TRUE(iop_xpdr_get_cmd(0, &cmd));
+  EXPECT_EQ(4721, cmd.squawk);
+  const bytes demo = kf::reg_get(IOP_XPDR_DEMO_TAG);
+  ASSERT_EQ(sizeof cmd, demo.size());
+  EXPECT_EQ(0, memcmp(&cmd, demo.data(), sizeof cmd));
+
+  // Ident for 18 s, then off by itself.
+  ASSERT_TRUE(IOP_set_xpdr_ident(1));
+  take_msgs();
+  run(IOSIM_PERIOD_MS);
+  ASSERT_TRUE(IOP_get_xpdr_status(&s));
+  EXPECT_EQ(1, s.ident_data);
+  run(IOSIM_XPDR_IDENT_MS - 200);
+  ASSERT_TRUE(IOP_get_xpdr_status(&s));
+  EXPECT_EQ(1, s.ident_data);
+  run(300);
+  ASSERT_TRUE(IOP_get_xpdr_status(&s));
+  EXPECT_EQ(0, s.ident_data);
+
+  // 7778 is no squawk code: the client refuses it, and a record carrying it changes nothing.
+  EXPECT_FALSE(IOP_set_xpdr_code(7778));
+  bytes rec(IOSIM_XPDR_CMD_REC_MSG, 0);
+  utl_put_le16(rec.data(), 0x800A);
+  memcpy(rec.data() + 6, &cmd, sizeof cmd);
+  utl_put_le16(rec.data() + 6 + 12, 7778);
+  bytes wrong_len = rec;
+  wrong_len.resize(IOSIM_XPDR_CMD_REC_MSG - 1);
+  bytes no_side = rec;
+  no_side[4] = 2;
+  utl_put_le16(no_side.data() + 6 + 12, 1234);
+  bytes lbl(IOSIM_XPDR_CMD_LBL_MSG, 0);
+  utl_put_le16(lbl.data(), 0x8009);
+  lbl[4] = 2;
+  lbl[5] = IOSIM_XPDR_LBL_IDENT;
+  lbl[6] = 1;
+  for (const bytes& m : {rec, wrong_len, no_side, lbl}) deliver(m);
+  run(1000);
+  ASSERT_TRUE(IOP_get_xpdr_status(&s));
+  EXPECT_EQ(4721u, s.squawk);
+  EXPECT_EQ(0, s.ident_data);
+  EXPECT_EQ(1u, kf::logs().size());
+}
+
+TEST_F(iosim_fx, TransponderNotConnectedOrFailedReportsNothing) {
+  manual_flight();
+  connect_units({4});
+  start();
+  run(1000);
+  IOP_xpdr_status_type s{};
+  EXPECT_FALSE(IOP_get_xpdr_status(&s));   // no transponder in the configuration
+  connect_units({6});
+  run(1000);
+  ASSERT_TRUE(IOP_get_xpdr_status(&s));
+  bytes fail(DEMO_FAIL_FLAGS, 1);
+  fail[27] = 0;
+  fail[IOSIM_FAIL_XPDR] = 0;
+  kf::reg_set(DEMO_TAG_FAIL_FLAGS, fail);
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_FAIL_FLAGS));
+  run(4 * IOSIM_XPDR_MS + 100);
+  EXPECT_FALSE(IOP_get_xpdr_status(&s));
+  EXPECT_TRUE(kf::logs().empty());
+}
+
+TEST_F(iosim_fx, StoreDOfAnotherProducerIsKeptAndTheTransponderPacketsGoToIt) {
+  manual_flight();
+  connect_units({6});
+  kf::iop_build_store(kf::IOP_STORE_D, {{IOP_XPDR0_STS, sizeof(IOP_xpdr_status_type), 0, 1000}});
+  kf::iop_sts(kf::IOP_STORE_D, IOP_XPDR0_STS)->cur_size = sizeof(IOP_xpdr_status_type);
+  start();
+  run(1000);
+  EXPECT_FALSE(iosim_dstore_owned());
+  bool put = false;
+  for (const kf::sent& sd : kf::sends())
+    if (sd.to == 28 && sd.op() == 0x8000 && sd.data.size() >= 16 && utl_get_le16(sd.data.data() + 10) == IOP_XPDR0_STS)
+      put = sd.data[4] == 1 && utl_get_le32(sd.data.data() + 16 + 12) == 1200;
+  EXPECT_TRUE(put);
+}
+
+TEST_F(iosim_fx, AutopilotOfTrackModeZeroAnnunciatesHdgAndAltThenFlashesApForFiveSecondsAfterADisconnect) {
+  manual_flight();
+  connect_units({4});
+  kf::reg_set(DEMO_TAG_TRK_MODE, {IOSIM_TRK_HOLD});
+  const uint32_t lru = 1;
+  kf::var_set(35, &lru, sizeof lru);
+  start();
+  iop_ap_intf_init();
+  ASSERT_EQ(IOP_AP_KIND_A, iop_ap_intf_get_kind());
+  run(1000);
+  const uint16_t ids[] = {IOP_AP_PKT_CPLD_SIDE, IOP_AP_PKT_ANNUNC1, IOP_AP_PKT_CMD_REF1, IOP_AP_PKT_STATUS0};
+  auto relay = [&] { store_c_puts({ids[0], ids[1], ids[2], ids[3]}); };
+  relay();
+  uint8_t an[IOP_AP_ANNUNC_SIZE] = {};
+  ASSERT_TRUE(IOP_get_afcs_annunc_data(an));
+  EXPECT_EQ(IOSIM_AFCS_AP_ON, an[4]);
+  EXPECT_EQ(IOSIM_AFCS_ROLL_HDG, an[11]);
+  EXPECT_EQ(IOSIM_AFCS_PITCH_ALT, an[7]);
+  float ref = 0;
+  memcpy(&ref, an + 20, sizeof ref);
+  EXPECT_NEAR(ALT, ref, 1.0);
+  uint8_t cmd[IOP_AP_CMD_REF_SIZE] = {};
+  EXPECT_TRUE(iop_ap_get_cmd_ref(cmd));
+  uint8_t sts[IOP_AP_STATUS_SIZE] = {};
+  EXPECT_TRUE(iop_ap_get_status(0, sts));
+  // Ten of each a second.
+  kf::clear_sends();
+  run(1000);
+  for (uint16_t id : ids) {
+    uint32_t n = 0;
+    for (const put_rec& p : puts()) n += p.id == id;
+    EXPECT_EQ(10u, n) << id;
+  }
+
+  // Leaving track mode 0: AP alternates 4 and 5 every 500 ms for 5 s, then 0, with no modes.
+  kf::reg_set(DEMO_TAG_TRK_MODE, {IOSIM_TRK_MANUAL});
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_TRK_MODE));
+  // Sampled every 500 ms over the first 4.5 s: the two states by turns.
+  std::vector<uint8_t> states;
+  for (uint32_t i = 0; i + 1 < IOSIM_AFCS_DISC_MS / IOSIM_AFCS_FLASH_MS; ++i) {
+    run(IOSIM_AFCS_FLASH_MS);
+    relay();
+    ASSERT_TRUE(IOP_get_afcs_annunc_data(an));
+    states.push_back(an[4]);
+    EXPECT_EQ(0, an[11]);
+    EXPECT_EQ(0, an[7]);
+  }
+  for (size_t i = 0; i < states.size(); ++i) {
+    EXPECT_TRUE(states[i] == IOSIM_AFCS_AP_DISC_ON || states[i] == IOSIM_AFCS_AP_DISC_OFF) << i;
+    if (i > 0) {
+      EXPECT_NE(states[i - 1], states[i]) << i;
+    }
+  }
+  run(1000);
+  relay();
+  ASSERT_TRUE(IOP_get_afcs_annunc_data(an));
+  EXPECT_EQ(IOSIM_AFCS_AP_OFF, an[4]);
+
+  // The failed unit (item 17) stops sending: the references are gone within their time-out.
+  bytes fail(DEMO_FAIL_FLAGS, 1);
+  fail[27] = 0;
+  fail[IOSIM_FAIL_AFCS] = 0;
+  kf::reg_set(DEMO_TAG_FAIL_FLAGS, fail);
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_FAIL_FLAGS));
+  kf::clear_sends();
+  run(500);
+  for (uint16_t id : ids) EXPECT_FALSE(has_put(TSK_C, id)) << id;
+  EXPECT_FALSE(iop_ap_get_cmd_ref(cmd));
+  EXPECT_FALSE(IOP_get_afcs_annunc_data(an));
+  EXPECT_TRUE(kf::logs().empty());
+}
+
+TEST_F(iosim_fx, AutopilotIsNotSimulatedWithoutItsUnitAndShowsTheSetVerticalSpeed) {
+  manual_flight();
+  kf::reg_set(DEMO_TAG_TRK_MODE, {IOSIM_TRK_HOLD});
+  start();
+  run(1000);
+  EXPECT_FALSE(has_put(TSK_C, IOP_AP_PKT_ANNUNC1));
+  connect_units({4});
+  reg_f32(DEMO_TAG_VERT_SPD, 2.54f);   // 500 ft/min, read within a second
+  run(2000);
+  const put_rec an = last_put(TSK_C, IOP_AP_PKT_ANNUNC1);
+  ASSERT_EQ(IOP_AP_ANNUNC_SIZE, an.data.size());
+  EXPECT_EQ(IOSIM_AFCS_PITCH_VS, an.data[7]);
+  float ref = 0;
+  memcpy(&ref, an.data.data() + 20, sizeof ref);
+  EXPECT_FLOAT_EQ(2.54f, ref);
+}
+
 TEST_F(iosim_fx, MessagesOfTheOtherSimulationsAreTakenOthersRefusedAndLoggedOnce) {
   start();
   struct {
     uint16_t code;
+    uint32_t len;
     int32_t result;
-  } const cases[] = {{0x8010, 0}, {0x8009, 0}, {0x800A, 0}, {0x0001, 0}, {0x0002, 0}, {0x8011, -1}, {0x0000, -1}};
+  } const cases[] = {{0x8010, 8, 0},  {0x8009, 7, 0},  {0x800A, 22, 0},  {0x0001, 8, 0},
+                     {0x0002, 8, 0}, {0x8011, 5, -1}, {0x0000, 4, -1}};
   for (const auto& c : cases) {
     uint8_t m[IOSIM_MSG_SIZE] = {};
     utl_put_le16(m, c.code);
-    EXPECT_EQ(c.result, iosim_msg(m)) << std::hex << c.code;
+    EXPECT_EQ(c.result, iosim_msg(m, c.len)) << std::hex << c.code;
   }
   EXPECT_EQ(1u, kf::logs().size());
 }
