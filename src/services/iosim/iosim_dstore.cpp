@@ -16,6 +16,9 @@ namespace {
 
 const char SRC[] = "iosim_dstore";
 constexpr uint8_t STATE_VALID = 1;
+// The names of the packets of the store the simulation makes: a store whose first packet has its
+// name is one an earlier start of the simulation made, and is made again.
+const char NAME_FMT[] = "SIM_PKT_%u";
 
 void* g_store;
 bool g_owned;
@@ -65,13 +68,20 @@ void lay_out(const iosim_dstore_pkt* pkts, uint32_t n) {
     memcpy(data() + LAY.slot_of_id + 2 * p.id, &slot, sizeof slot);
     data()[LAY.enabled + slot] = 1;
     iohub_pkt_desc* d = desc_of(slot);
-    snprintf(d->name, sizeof d->name, "PKT_%u", static_cast<unsigned>(p.id));
+    snprintf(d->name, sizeof d->name, NAME_FMT, static_cast<unsigned>(p.id));
     d->size = p.size;
     d->data_ofst = ofst;
     d->period_ms = p.period_ms;
     d->timeout_ms = p.timeout_ms;
     ofst += p.size;
   }
+}
+
+// True when the store attached is one the simulation made at an earlier start.
+bool made_here(const iosim_dstore_pkt& first) {
+  char mine[IOHUB_PKT_NAME_MAX + 1], name[IOHUB_PKT_NAME_MAX + 1] = {};
+  snprintf(mine, sizeof mine, NAME_FMT, static_cast<unsigned>(first.id));
+  return iohub_d_pkt_get_name(first.id, name) && strcmp(name, mine) == 0;
 }
 
 }  // namespace
@@ -85,7 +95,7 @@ extern "C" bool iosim_dstore_open(const iosim_dstore_pkt* pkts, uint32_t n) {
   // A store that another producer made and published stays that producer's (looked at afresh,
   // not through a mapping of an earlier start).
   iohub_d_pkt_reset_mapping();
-  if (iohub_d_pkt_is_attached()) return false;
+  if (iohub_d_pkt_is_attached() && !made_here(pkts[0])) return false;
   void* d = mem_usr_share_owner_map(&OWNER);
   if (!is_mapping(d)) return false;
   lay_out(pkts, n);

@@ -1119,6 +1119,20 @@ TEST_F(iosim_fx, TransponderNotConnectedOrFailedReportsNothing) {
   EXPECT_TRUE(kf::logs().empty());
 }
 
+TEST_F(iosim_fx, StoreDMadeByAnEarlierStartIsMadeAgain) {
+  manual_flight();
+  connect_units({6});
+  start();
+  run(1000);
+  ASSERT_TRUE(iosim_dstore_owned());
+  iosim_start();   // as a restarted process starts again
+  EXPECT_TRUE(iosim_dstore_owned());
+  run(1000);
+  IOP_xpdr_status_type s{};
+  EXPECT_TRUE(IOP_get_xpdr_status(&s));
+  EXPECT_TRUE(kf::logs().empty());
+}
+
 TEST_F(iosim_fx, StoreDOfAnotherProducerIsKeptAndTheTransponderPacketsGoToIt) {
   manual_flight();
   connect_units({6});
