@@ -241,6 +241,7 @@ extern "C" void iosim_start(void) {
   send_sim_addr(iohub_c_send_msg);
   const uint32_t now = tsk_usr_get_timer();
   iosim_dstore_open(iosim_xpdr_pkts, IOSIM_XPDR_PKTS);
+  iosim_xpdr_rgn_open();
   iosim_xpdr_start(&g.xpdr, now);
   iosim_afcs_start(&g.afcs, now);
   iosim_afcs_engage(&g.afcs, g.s.trk_mode == IOSIM_TRK_HOLD, &g.f, now);

@@ -1,7 +1,9 @@
 // The simulated transponders of demo mode, behind I/O process D: each configured transponder
 // keeps the command record the client last sent (0x800A; at the start the demonstration copy,
 // tag 2105) and reports it as its command record and status, with the ident held for 18 s after
-// {32, 1}; its reply status shows the replies of modes 0 and 1 once a second.
+// {32, 1}; its reply status shows the replies of modes 0 and 1 once a second. A configuration item
+// asked for ({9, n}) is answered from the stored configuration in the transponder region, which
+// the simulation makes when nothing else made it.
 #pragma once
 #include <cstdint>
 
@@ -21,6 +23,7 @@ enum : uint32_t {
   IOSIM_XPDR_CMD_LBL_MSG = 7,    // 0x8009 {u16 code, u16 0, side, two command bytes}
   IOSIM_XPDR_CMD_REC_MSG = 22,   // 0x800A {u16 code, u16 0, side, 0, the 16-byte record}
   IOSIM_XPDR_LBL_IDENT = 32,
+  IOSIM_XPDR_LBL_ITEM = 9,
   IOSIM_XPDR_PKTS = 6,
 };
 
@@ -44,6 +47,9 @@ extern const iosim_dstore_pkt iosim_xpdr_pkts[IOSIM_XPDR_PKTS];
 // True for a command record the transponder takes: mode 0..6, VFR 0 or 1, byte 11 at most 8 and
 // both codes valid squawk codes.
 bool iosim_xpdr_rec_ok(const IOP_xpdr_data_type* r);
+// At the start: makes and publishes the transponder region when none is there; true when the
+// simulation owns it.
+bool iosim_xpdr_rgn_open(void);
 // The start: the demonstration copy (tag 2105) when it is a record the transponders take, else
 // code 1200 in mode ALT with the stored configuration's flight identification and VFR code.
 void iosim_xpdr_start(iosim_xpdr* x, uint32_t now);

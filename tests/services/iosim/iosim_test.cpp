@@ -1099,6 +1099,25 @@ TEST_F(iosim_fx, TransponderReportsTheCodeSetInDemoModeHoldsItsIdentFor18sAndNev
   EXPECT_EQ(1u, kf::logs().size());
 }
 
+TEST_F(iosim_fx, TransponderAnswersItsMainConfigurationItemFromTheStoredConfigurationInItsRegion) {
+  manual_flight();
+  connect_units({6});
+  bytes rec(60, 0);
+  utl_put_le16(rec.data() + 2, 1234);   // the VFR code, then the flight identification
+  memcpy(rec.data() + 4, "N12345  ", 8);
+  kf::reg_set(iohub_cnfg_file_get_xpdr_tag(0), rec);
+  start();
+  run(1000);
+  char id[9] = {};
+  EXPECT_FALSE(IOP_get_xpdr_flt_id(id)) << "reported before it was asked for";
+  iop_xpdr_rqst_data(0);   // {9, 50}
+  take_msgs();
+  ASSERT_TRUE(IOP_get_xpdr_flt_id(id));
+  EXPECT_STREQ("N12345  ", id);
+  EXPECT_EQ(1234, IOP_get_xpdr_vfr_code(0));
+  EXPECT_TRUE(kf::logs().empty());
+}
+
 TEST_F(iosim_fx, TransponderNotConnectedOrFailedReportsNothing) {
   manual_flight();
   connect_units({4});
