@@ -2,7 +2,8 @@
 // aircraft flown from the host's controls and the simulator settings, whose GPS receivers, air
 // data computers, attitude/heading units, magnetometers, COM, NAV, ADF and DME radios,
 // engine/airframe unit and autopilot publish their packets through I/O processes B and C as units
-// on the bus do, and whose transponders answer in I/O process D's store.
+// on the bus do, whose transponders answer in I/O process D's store, and whose traffic system and
+// lightning sensor fill their regions.
 #pragma once
 #include <cstdint>
 
@@ -17,6 +18,8 @@
 #include "iosim_pkt.h"
 #include "iosim_sttng.h"
 #include "iosim_xpdr.h"
+#include "iosim_strm.h"
+#include "iosim_trfc.h"
 #include "tsk_usr.h"
 
 enum : uint32_t {
@@ -53,6 +56,8 @@ struct iosim_task {
   iosim_dme dme;
   iosim_xpdr xpdr;
   iosim_afcs afcs;
+  iosim_trfc trfc;
+  iosim_strm strm;
   uint32_t poll_ms, gps_ms, sts_ms, com_ms, eau_ms;
   uint32_t steps;
   uint32_t online;        // the simulated-online mask set

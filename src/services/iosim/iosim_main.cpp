@@ -102,6 +102,15 @@ void put_gps_sts() {
   g.sts_ms = tsk_usr_get_timer();
 }
 
+// The units whose data never time out (the ADF and DME packets, the traffic region) show a
+// failure or a repair at once rather than at their next put.
+void put_untimed_units() {
+  const uint32_t now = tsk_usr_get_timer();
+  iosim_put_adf(&g.puts, &g.adf, &g.f, g.s.fail, now);
+  iosim_put_dme(&g.puts, &g.dme, &g.nav, &g.f, g.s.fail, now);
+  iosim_put_trfc(&g.trfc, &g.f, g.s.fail, now);
+}
+
 // Acts on a setting that changed.
 void apply(uint32_t tag) {
   switch (tag) {
@@ -130,6 +139,7 @@ void apply(uint32_t tag) {
     case DEMO_TAG_FAIL_FLAGS:
       set_online();
       put_gps_sts();
+      put_untimed_units();
       break;
     default: break;
   }
@@ -208,6 +218,8 @@ void put_packets(uint32_t now) {
   }
   iosim_put_afcs(&g.puts, &g.afcs, &g.f, g.s.vs, g.s.fail, now);
   iosim_put_xpdr(&g.puts, &g.xpdr, g.s.fail, now);
+  iosim_put_trfc(&g.trfc, &g.f, g.s.fail, now);
+  iosim_put_strm(&g.strm, &g.f, now);
 }
 
 }  // namespace
@@ -247,6 +259,8 @@ extern "C" void iosim_start(void) {
   iosim_afcs_engage(&g.afcs, g.s.trk_mode == IOSIM_TRK_HOLD, &g.f, now);
   g.last_ms = g.poll_ms = now;
   g.gps_ms = now - IOSIM_GPS_MS;
+  iosim_trfc_start(&g.trfc, now);
+  iosim_strm_start(&g.strm, g.f.lat, g.f.lon, now);
   put_gps_sts();
   g.started = true;
 }

@@ -21,6 +21,8 @@
 #include "iop_gps_state.h"
 #include "iop_pxo_cnfg_intf.h"
 #include "iohub_cnfg_file_intf.h"
+#include "iop_ovl_rgn.h"
+#include "iop_tcas_intf.h"
 #include "iop_vld_intf.h"
 #include "iosim.h"
 #include "iop_xpdr_intf.h"
@@ -1270,6 +1272,212 @@ TEST_F(iosim_fx, MessagesOfTheOtherSimulationsAreTakenOthersRefusedAndLoggedOnce
     EXPECT_EQ(c.result, iosim_msg(m, c.len)) << std::hex << c.code;
   }
   EXPECT_EQ(1u, kf::logs().size());
+}
+
+// The traffic block as the map's overlay reads it; empty when no reader takes it. (Each test's
+// fresh kernel has fresh regions: the reader maps the present one.)
+bytes trfc_blk() {
+  bytes b(IOP_TCAS_REC_SIZE, 0);
+  if (!iop_tcas_get_rec(b.data())) return {};
+  return b;
+}
+
+// Target i of a block: relative bearing (degrees), range (nm), relative altitude (ft) and class.
+struct trgt_seen {
+  double brg_deg, nm, rel_ft;
+  uint8_t cls;
+};
+trgt_seen trgt_of(const bytes& b, uint32_t i) {
+  const uint8_t* t = b.data() + 28 + IOP_OVL_TCAS_TRGT_SIZE * i;
+  return {utl_get_le16(t + 12) * 360.0 / 65536.0, static_cast<int16_t>(utl_get_le16(t + 20)) / 128.0,
+          static_cast<int16_t>(utl_get_le16(t + 18)) * 25.0, t[5]};
+}
+
+TEST_F(iosim_fx, TrafficSystemReportsThreeTargetsEverySecondTheConvergingOnePassingOverhead) {
+  iop_tcas_reset_mapping();
+  manual_flight();
+  start();
+  run(100);
+  bytes b = trfc_blk();
+  ASSERT_FALSE(b.empty()) << "the traffic block is not readable";
+  EXPECT_EQ(3, b[1]);
+  EXPECT_EQ(1, b[6]) << "reference position valid";
+  EXPECT_NEAR(39.0, static_cast<int32_t>(utl_get_le32(b.data() + 16)) * 180.0 / 2147483648.0, 1e-3);
+  // At the start, heading 090 true: the converging target 4 nm at 040 true (310 relative) 300 ft
+  // above; the proximate ones 1.6 nm at 200 true, 1000 ft below, and 1.8 nm at 300 true, 900 ft above.
+  const struct {
+    double brg_deg, nm, rel_ft;
+    uint8_t cls;
+  } at_start[] = {{310, 4.0, 300, 3}, {110, 1.6, -1000, 3}, {210, 1.8, 900, 3}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    const trgt_seen t = trgt_of(b, i);
+    EXPECT_NEAR(at_start[i].brg_deg, t.brg_deg, 0.1) << i;
+    EXPECT_NEAR(at_start[i].nm, t.nm, 0.01) << i;
+    EXPECT_EQ(at_start[i].rel_ft, t.rel_ft) << i;
+    EXPECT_EQ(at_start[i].cls, t.cls) << i;
+  }
+  // The converging target closes at 120 kt: an advisory inside 2 nm (after a minute), overhead
+  // at two minutes, 300 ft above; the proximate ones stay proximate within 2 nm.
+  run(61000);
+  b = trfc_blk();
+  ASSERT_FALSE(b.empty());
+  EXPECT_EQ(1, trgt_of(b, 0).cls);
+  EXPECT_LT(trgt_of(b, 0).nm, 2.0);
+  for (uint32_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(3, trgt_of(b, i).cls) << i;
+    EXPECT_LT(trgt_of(b, i).nm, 2.0) << i;
+  }
+  run(59000);
+  b = trfc_blk();
+  ASSERT_FALSE(b.empty());
+  EXPECT_LT(trgt_of(b, 0).nm, 0.05);
+  EXPECT_EQ(300, trgt_of(b, 0).rel_ft);
+  // Renewed once a second.
+  const uint8_t* before = b.data() + 28 + 20;
+  const int16_t r0 = static_cast<int16_t>(utl_get_le16(before));
+  run(1000);
+  b = trfc_blk();
+  ASSERT_FALSE(b.empty());
+  EXPECT_NE(r0, static_cast<int16_t>(utl_get_le16(b.data() + 28 + 20)));
+  EXPECT_TRUE(kf::logs().empty());
+}
+
+TEST_F(iosim_fx, LightningSensorReportsAStrikeEveryTwoSecondsWithinFiveNmOfTheCell) {
+  iop_strm_intf_init();
+  manual_flight();
+  start();
+  run(10000);
+  uint32_t cnfg = 0;
+  ASSERT_TRUE(iop_strm_intf_get_cnfg(&cnfg));
+  EXPECT_EQ(iop_ovl_strm_cnfg('O', 'A', false), cnfg);
+  // The records as the map reads them, from the oldest on. The cell's centre 30 nm north-west of
+  // the start: 39.35298745 N 95.45579295 W (echo 39 -95 315 55560 | GeodSolve).
+  const float cell[2] = {static_cast<float>(39.35298745 * DEG), static_cast<float>(-95.45579295 * DEG)};
+  uint8_t rec[IOP_STRM_REC_SIZE];
+  uint32_t t = iop_strm_get_oldest_time(), n = 0, last = 0;
+  for (int guard = 0; guard < 100 && iop_strm_get_rec_after(t, rec); ++guard) {
+    t = utl_get_le32(rec + 20);
+    if (rec[0] == 0) continue;
+    ASSERT_EQ(1, rec[0]);
+    if (n > 0) {
+      EXPECT_EQ(2000u, t - last);
+    }
+    last = t;
+    ++n;
+    double lat = 0, lon = 0;
+    memcpy(&lat, rec + 4, 8);
+    memcpy(&lon, rec + 12, 8);
+    const float from[2] = {static_cast<float>(lat), static_cast<float>(lon)};
+    const double brg = utl_get_le32(rec + 24) * (2 * PI / 4294967296.0);
+    float strike[2] = {}, d = 0, a1 = 0, a2 = 0;
+    nav_ell_direct(strike, from, static_cast<float>(utl_get_le32(rec + 32)), static_cast<float>(brg));
+    nav_ell_inverse(cell, strike, &d, &a1, &a2);
+    EXPECT_LE(d, 5 * 1852.0 + 1) << "strike " << n;
+    nav_ell_inverse(cell, from, &d, &a1, &a2);
+    EXPECT_NEAR(d, utl_get_le32(rec + 28), 2) << "the cell's range, strike " << n;
+  }
+  EXPECT_EQ(5u, n);
+  EXPECT_TRUE(kf::logs().empty());
+}
+
+// A failure item's unit: the packets it stops and one of another unit that goes on.
+struct unit_pkt {
+  uint16_t id;
+  uint32_t time_out;   // ms; 0: none, the packet is put invalid instead
+  bool valid;          // valid while the unit works (the glideslopes have no path here)
+};
+struct item_case {
+  const char* what;
+  uint8_t item;
+  std::vector<unit_pkt> pkts;
+  uint32_t pkts_to;
+  std::pair<uint32_t, uint16_t> going;
+  bool region;   // the traffic region
+};
+
+// The unit's packets as a working unit puts them: each put within the last run, valid where the
+// unit has a signal.
+void expect_working(const item_case& c, const char* when) {
+  for (const unit_pkt& p : c.pkts) {
+    EXPECT_TRUE(has_put(c.pkts_to, p.id)) << p.id << " " << when;
+    if (p.valid) {
+      EXPECT_EQ(1, last_put(c.pkts_to, p.id).state) << p.id << " " << when;
+    }
+  }
+  if (c.region) {
+    EXPECT_FALSE(trfc_blk().empty()) << "the traffic block " << when;
+  }
+}
+
+TEST_F(iosim_fx, EachFailureItemMakesItsUnitUnreadableWithinItsTimeOutAndARepairBringsItBack) {
+  const uint16_t tach = eau_pkt(IN_TACH), fflow = eau_pkt(IN_FFLOW);
+  const item_case cases[] = {
+      {"COM 1", 2, {{538, 1000, true}}, TSK_C, {TSK_C, 546}, false},
+      {"COM 2", 3, {{546, 1000, true}}, TSK_C, {TSK_C, 538}, false},
+      {"NAV 1", 4, {{176, 100, true}}, TSK_B, {TSK_B, 183}, false},
+      {"NAV 2", 5, {{183, 100, true}}, TSK_B, {TSK_B, 176}, false},
+      {"glideslope 1", 6, {{170, 50, false}}, TSK_B, {TSK_B, 176}, false},
+      {"glideslope 2", 7, {{171, 50, false}}, TSK_B, {TSK_B, 183}, false},
+      {"engine/airframe unit", 16, {{tach, 100, true}, {fflow, 100, true}}, TSK_C, {TSK_C, 538}, false},
+      {"ADF 1", 18, {{229, 0, true}}, TSK_C, {TSK_C, 230}, false},
+      {"ADF 2", 19, {{230, 0, true}}, TSK_C, {TSK_C, 229}, false},
+      {"DME 1", 20, {{213, 0, true}}, TSK_C, {TSK_C, 218}, false},
+      {"DME 2", 21, {{218, 0, true}}, TSK_C, {TSK_C, 213}, false},
+      {"traffic system", 26, {}, TSK_C, {TSK_C, 538}, true},
+  };
+  for (const item_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    iop_tcas_reset_mapping();
+    manual_flight();
+    start();
+    tune_nav(178, 113800);
+    tune_nav(185, 113800);
+    tune_adf(235, 350000);
+    tune_adf(244, 350000);
+    tune_dme(226, 0, 0);
+    tune_dme(227, 114000, 2);
+    run(2000);
+    expect_working(c, "before");
+    // Failed by the dialog's notice: a packet with a time-out is not put again, so that it is
+    // unreadable once its time-out has passed; one without is put invalid at once and from then on,
+    // and the traffic block is unreadable at once.
+    bytes fail(DEMO_FAIL_FLAGS, 1);
+    fail[27] = 0;
+    fail[c.item] = 0;
+    kf::reg_set(DEMO_TAG_FAIL_FLAGS, fail);
+    kf::clear_sends();
+    deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_FAIL_FLAGS));
+    for (const unit_pkt& p : c.pkts) {
+      if (p.time_out == 0) {
+        EXPECT_TRUE(has_put(c.pkts_to, p.id)) << p.id << " not put invalid at once";
+        EXPECT_EQ(0, last_put(c.pkts_to, p.id).state) << p.id << " not put invalid at once";
+      }
+    }
+    if (c.region) {
+      EXPECT_TRUE(trfc_blk().empty()) << "the traffic block still readable";
+    }
+    kf::clear_sends();
+    run(1000 + 12 + IOSIM_PERIOD_MS);
+    for (const put_rec& q : puts()) {
+      for (const unit_pkt& p : c.pkts) {
+        if (q.to != c.pkts_to || q.id != p.id) continue;
+        EXPECT_EQ(0, q.state) << p.id << " put valid after the failure";
+      }
+    }
+    EXPECT_EQ(1, last_put(c.going.first, c.going.second).state) << "the other unit " << c.going.second;
+    if (c.region) {
+      EXPECT_TRUE(trfc_blk().empty());
+    }
+    // Repaired: back within a second.
+    fail[c.item] = 1;
+    kf::reg_set(DEMO_TAG_FAIL_FLAGS, fail);
+    kf::clear_sends();
+    deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_FAIL_FLAGS));
+    run(1100);
+    expect_working(c, "after the repair");
+    EXPECT_TRUE(kf::logs().empty());
+  }
 }
 
 }  // namespace
