@@ -15,6 +15,7 @@
 #include "sys_alrt_pvg.h"
 #include "sys_usr_alrt.h"
 #include "sys_usr_ftr.h"
+#include "sys_log_pvg.h"
 #include "sys_pilot_prof_pvg.h"
 #include "sys_pvg.h"
 #include "sys_usr.h"
@@ -326,6 +327,17 @@ void series_18(sys_page_data* d) {
   SYS_pvg_actvte_pilot_prof(name, 0);
 }
 
+// The event log's coverage: an entry whose length is one over what an entry keeps, a search of
+// every slot from the first, then an entry of a type the log refuses (the kernel's fatal report).
+// The text travels in a buffer of the length given, so that nothing past it is read.
+void series_19(sys_page_data* d) {
+  plain(d, 1, "Coverage tests for SYS_log that will assert.");
+  char text[SYS_LOG_DATA_SIZE + 1] = "sys_log coverage test";
+  SYS_pvg_log_write(SYS_LOG_ENTRY_SW_UPDATE, text, sizeof text);
+  SYS_pvg_log_search(0, 0, nullptr);
+  SYS_pvg_log_write(1, nullptr, 0);
+}
+
 void run_series(sys_page_data* d) {
   switch (d->series) {
     case 1: series_1(d); break;
@@ -369,6 +381,7 @@ void run_series(sys_page_data* d) {
       SYS_pvg_actvte_pilot_prof("test", 0);
       break;
     case 18: series_18(d); break;
+    case 19: series_19(d); break;
     case 20: {
       uint32_t v = 0;
       sys_usr_var_ctrl(31, &v);

@@ -61,3 +61,18 @@ extern "C" int32_t sys_log_add(SYS_log_entry_type type, const void* data, uint32
   fill_entry(&e, type, data, size);
   return REG_write(pick_slot(), &e, sizeof e);
 }
+
+extern "C" int32_t SYS_pvg_log_write(SYS_log_entry_type type, const void* data, uint32_t size) {
+  return sys_log_add(type, data, size);
+}
+
+extern "C" int32_t SYS_pvg_log_search(uint32_t first, uint32_t options, SYS_log_evnt_type* out) {
+  if (first >= SYS_LOG_SLOT_CNT || options != 0) return ERR_INVAL;
+  SYS_log_evnt_type e;
+  for (uint32_t slot = first; slot < SYS_LOG_SLOT_CNT; ++slot) {
+    if (REG_read(SYS_LOG_FIRST_TAG + slot, &e, sizeof e) != ERR_OK || !e.valid) continue;
+    if (out) memcpy(out, &e, sizeof e);
+    return static_cast<int32_t>(slot);
+  }
+  return ERR_NOENT;
+}

@@ -166,3 +166,18 @@ TEST_F(SysTestPage, ProfileSeriesAskForTheBadProfiles) {
 }
 
 }  // namespace
+
+// Series 19: an entry of 101 bytes keeps 100 of them, the search finds it, and the refused type
+// ends the process through the event log's fatal report.
+TEST_F(SysTestPage, EventLogSeriesWritesAnEntryAndEndsInTheLogsFatalReport) {
+  open_page();
+  series(19);
+  EXPECT_EQ(line(1), "Coverage tests for SYS_log that will assert.");
+  ASSERT_EQ(kf::log_entries().size(), 1u) << "only the entry of type 0 is kept";
+  const SYS_log_evnt_type& e = kf::log_entries()[0];
+  EXPECT_EQ(e.type, SYS_LOG_ENTRY_SW_UPDATE);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.data)), "sys_log coverage test");
+  ASSERT_EQ(kf::kills().size(), 1u);
+  EXPECT_STREQ(kf::kills()[0].rec.file_name, "sys_log");
+  EXPECT_EQ(kf::kills()[0].rec.line_nmbr, 139u);
+}

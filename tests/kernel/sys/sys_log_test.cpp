@@ -93,3 +93,34 @@ TEST_F(LogTest, AnUnknownTypeIsAFatalReport) {
   EXPECT_EQ(r.back().file, "sys_log");
   EXPECT_EQ(r.back().line, 139u);
 }
+
+// The tasks' search: the first valid slot from the one asked, its record, and the refusals.
+TEST_F(LogTest, ASearchFindsTheNextValidSlotFromTheFirstAskedFor) {
+  put(11003, 1, 7);
+  put(11005, 0, 8);
+  put(11007, 1, 9);
+  const struct {
+    uint32_t first, options;
+    int32_t want;
+    uint32_t pwr_up_cnt;
+  } cases[] = {
+      {0, 0, 3, 7},   {3, 0, 3, 7},          {4, 0, 7, 9},           {8, 0, ERR_NOENT, 0},
+      {499, 0, ERR_NOENT, 0}, {500, 0, ERR_INVAL, 0}, {0, 1, ERR_INVAL, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("from " + std::to_string(c.first) + " options " + std::to_string(c.options));
+    SYS_log_evnt_type e{};
+    EXPECT_EQ(call([&] { return SYS_pvg_log_search(c.first, c.options, &e); }), c.want);
+    EXPECT_EQ(e.pwr_up_cnt, c.pwr_up_cnt) << "the found slot's record, and nothing else";
+  }
+  EXPECT_EQ(call([] { return SYS_pvg_log_search(0, 0, nullptr); }), 3) << "the record is optional";
+}
+
+TEST_F(LogTest, ATasksWriteKeepsTheFirst100BytesAndIsFoundBySearch) {
+  char text[101] = "sys_log coverage test";
+  ASSERT_EQ(call([&] { return SYS_pvg_log_write(SYS_LOG_ENTRY_SW_UPDATE, text, sizeof text); }), 0);
+  SYS_log_evnt_type e{};
+  ASSERT_EQ(call([&] { return SYS_pvg_log_search(0, 0, &e); }), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.data)), "sys_log coverage test");
+  EXPECT_EQ(e.pad[0], 0) << "the 101st byte is not kept";
+}

@@ -29,10 +29,12 @@
 #include "reg_pvg.h"
 #include "sys_alrt_pvg.h"
 #include "sys_ftr_pvg.h"
+#include "sys_log_pvg.h"
 #include "sys_pilot_prof_pvg.h"
 #include "sys_pvg.h"
 #include "tsk_pvg.h"
 #include "utl_err.h"
+#include "utl_rpt.h"
 
 // The vertex and colour arrays last given, whose float vertices and colours a draw copies into its
 // record (cleared by reset).
@@ -108,6 +110,7 @@ struct state {
   std::map<uint32_t, uint32_t> sim;
   std::vector<uint32_t> sim_rqsts;
   std::vector<std::string> prof_actvtes;
+  std::vector<SYS_log_evnt_type> log;   // the event log's slots in use, from slot 0
   std::map<uint32_t, std::pair<bytes, int32_t>> replies;
   int32_t prof_actvte_r = 0;
   uint32_t booting_until = 0;
@@ -433,6 +436,7 @@ uint32_t ftr_refreshes() { return st().ftr_refreshes; }
 void sim_answer(uint32_t rqst, uint32_t answer) { st().sim[rqst] = answer; }
 const std::vector<uint32_t>& sim_rqsts() { return st().sim_rqsts; }
 const std::vector<std::string>& prof_actvtes() { return st().prof_actvtes; }
+const std::vector<SYS_log_evnt_type>& log_entries() { return st().log; }
 void prof_actvte_answer(int32_t r) { st().prof_actvte_r = r; }
 void reply_set(uint32_t id, const bytes& data, int32_t result) { st().replies[id] = {data, result}; }
 void set_booting_until(uint32_t v) { st().booting_until = v; }
@@ -949,6 +953,30 @@ int32_t SYS_get_utc_time_ofst(void) {
   int32_t v = 0, dflt = 0;
   REG_read_or_write_dflt(3012, &v, sizeof v, &dflt);
   return v;
+}
+
+// The event log as the kernel keeps it: type 0 only (another is the kernel's fatal report), the
+// first 100 bytes of the data, slots taken from 0 on.
+int32_t SYS_pvg_log_write(SYS_log_entry_type type, const void* data, uint32_t size) {
+  if (type != SYS_LOG_ENTRY_SW_UPDATE) {
+    UTL_rpt_err("sys_log", 139, UTL_RPT_FATAL, "bad log entry type");
+    return ERR_INVAL;
+  }
+  if (size && !data) return ERR_INVAL;
+  if (st().log.size() >= SYS_LOG_SLOT_CNT) return ERR_NOSPC;
+  SYS_log_evnt_type e{};
+  e.valid = 1;
+  e.type = type;
+  if (size) memcpy(e.data, data, size < SYS_LOG_DATA_SIZE ? size : SYS_LOG_DATA_SIZE);
+  st().log.push_back(e);
+  return ERR_OK;
+}
+
+int32_t SYS_pvg_log_search(uint32_t first, uint32_t options, SYS_log_evnt_type* out) {
+  if (first >= SYS_LOG_SLOT_CNT || options != 0) return ERR_INVAL;
+  if (first >= st().log.size()) return ERR_NOENT;
+  if (out) *out = st().log[first];
+  return static_cast<int32_t>(first);
 }
 
 int32_t SYS_pvg_actvte_pilot_prof(const char* path, uint8_t) {

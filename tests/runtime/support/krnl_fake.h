@@ -15,6 +15,7 @@
 #include "fil_pvg.h"
 #include "iohub_pkt_intf.h"
 #include "reg_pvg.h"
+#include "sys_log_pvg.h"
 #include "tsk_types.h"
 #include "utl_rpt.h"
 
@@ -177,6 +178,8 @@ const std::vector<uint32_t>& sim_rqsts();
 // The profile paths SYS_pvg_actvte_pilot_prof was asked to activate, and its answer (0 until set).
 const std::vector<std::string>& prof_actvtes();
 void prof_actvte_answer(int32_t r);
+// The event log's entries that SYS_pvg_log_write kept, slot by slot.
+const std::vector<SYS_log_evnt_type>& log_entries();
 void set_booting_until(uint32_t ms);
 
 // ---- processes created by image name ----
