@@ -29,7 +29,18 @@ TEST(ResTxt, LastTextAndBadIdentifiers) {
   EXPECT_STREQ(TXT_get_string(4821), "MAIN");
   EXPECT_STREQ(TXT_get_string(4822), "STORE");
   EXPECT_STREQ(TXT_get_string(4823), "CLR NV");
-  EXPECT_STREQ(TXT_get_string(4824), "");
+  // The test pages' softkey labels close the bank.
+  EXPECT_STREQ(TXT_get_string(4824), "8");
+  EXPECT_STREQ(TXT_get_string(4828), "TEST1");
+  EXPECT_STREQ(TXT_get_string(4837), "TEST0");
+  EXPECT_STREQ(TXT_get_string(4838), "MORE");
+  EXPECT_STREQ(TXT_get_string(4839), "CHRT PRT");
+  EXPECT_STREQ(TXT_get_string(4840), "12");
+  EXPECT_STREQ(TXT_get_string(4868), "40");
+  EXPECT_STREQ(TXT_get_string(4869), "1-10");
+  EXPECT_STREQ(TXT_get_string(4872), "31-40");
+  EXPECT_STREQ(TXT_get_string(4873), "FAT");
+  EXPECT_STREQ(TXT_get_string(4874), "");
   EXPECT_STREQ(TXT_get_string(0xFFFF), "");
   EXPECT_STREQ(TXT_get_string(2973), "");  // the one empty text
   EXPECT_STREQ(TXT_get_string(3773), "\x03LST");

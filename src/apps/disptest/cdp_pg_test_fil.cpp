@@ -78,7 +78,7 @@ enum : uint8_t {
   STATE_SEL = 0,
   STATE_NOT_SEL = 2,
 };
-enum : int16_t { TXT_DIGIT_0 = 1402, TXT_BACK = 584 };
+enum : int16_t { TXT_BACK = 584, TXT_FAT = 4873 };
 
 const char LBL_PATTERN[] = "0:????????.LBL";
 const char HELLO_PATH[] = "/mnt/card0/HelloWorld.txt";
@@ -111,13 +111,14 @@ struct skey_table {
 };
 constexpr skey_table skey_rows() {
   skey_table t{};
-  for (uint8_t l = 0; l < NUM_LEVELS; ++l) t.rows[ROW_LVL_FIRST + l] = key(NO_LABEL, static_cast<uint8_t>(l + 1), LVL_TOP, LVL_TOP + 1 + l);
-  t.rows[ROW_FAT] = key(NO_LABEL, POS_FAT, LVL_TOP);
+  for (uint8_t l = 0; l < NUM_LEVELS; ++l)
+    t.rows[ROW_LVL_FIRST + l] = key(tst_bank_txt(l), static_cast<uint8_t>(l + 1), LVL_TOP, LVL_TOP + 1 + l);
+  t.rows[ROW_FAT] = key(TXT_FAT, POS_FAT, LVL_TOP);
   for (uint8_t l = 0; l < NUM_LEVELS; ++l) {
     const uint8_t first = static_cast<uint8_t>(ROW_NUM_FIRST + l * NUM_ROWS), level = static_cast<uint8_t>(LVL_TOP + 1 + l);
     for (uint8_t i = 0; i < NUM_KEYS; ++i) {
       const int n = l * NUM_KEYS + i + 1;
-      t.rows[first + i] = key(n <= 7 ? static_cast<int16_t>(TXT_DIGIT_0 + n) : NO_LABEL, static_cast<uint8_t>(i + 1), level);
+      t.rows[first + i] = key(tst_num_txt(n), static_cast<uint8_t>(i + 1), level);
     }
     t.rows[first + NUM_KEYS] = key(TXT_BACK, POS_BACK, level, LVL_TOP);
   }

@@ -28,7 +28,7 @@ enum : uint32_t {
   LIST_W = 300,
 };
 enum : uint8_t { BANKS = 4, TESTS_PER_BANK = 10, BANK_ROW_FIRST = 4, BANK_ROWS = 11, LVL_BANKS = 13, POS_BACK = 12 };
-enum : int16_t { TXT_DIGIT_0 = 1402, TXT_BACK = 584 };
+enum : int16_t { TXT_BACK = 584 };
 const char BLANKS[] = "          ";
 
 constexpr int16_t NO_LABEL = static_cast<int16_t>(CDP_SKEY_NO_LABEL);
@@ -43,13 +43,13 @@ struct skey_table {
 };
 constexpr skey_table skey_rows() {
   skey_table t{};
-  for (uint8_t b = 0; b < BANKS; ++b) t.rows[b] = key(NO_LABEL, static_cast<uint8_t>(b + 1), LVL_BANKS, LVL_BANKS + 1 + b);
+  for (uint8_t b = 0; b < BANKS; ++b) t.rows[b] = key(tst_bank_txt(b), static_cast<uint8_t>(b + 1), LVL_BANKS, LVL_BANKS + 1 + b);
   for (uint8_t b = 0; b < BANKS; ++b) {
     const uint8_t first = static_cast<uint8_t>(BANK_ROW_FIRST + b * BANK_ROWS);
     const uint8_t level = static_cast<uint8_t>(LVL_BANKS + 1 + b);
     for (uint8_t i = 0; i < TESTS_PER_BANK; ++i) {
       const int n = b * TESTS_PER_BANK + i + 1;
-      t.rows[first + i] = key(n <= 7 ? static_cast<int16_t>(TXT_DIGIT_0 + n) : NO_LABEL, static_cast<uint8_t>(i + 1), level);
+      t.rows[first + i] = key(tst_num_txt(n), static_cast<uint8_t>(i + 1), level);
     }
     t.rows[first + TESTS_PER_BANK] = key(TXT_BACK, POS_BACK, level, LVL_BANKS);
   }

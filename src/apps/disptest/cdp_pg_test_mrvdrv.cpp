@@ -73,15 +73,23 @@ enum : uint8_t {
   LVL_SECTIONS = 14,
   STATE_OFF = 1,
 };
-// "CHRT PRT", "TEST1" and "TEST2" are not in the resource bank: those keys are unlabelled.
-enum : int16_t { TXT_ALL = 370, TXT_HEADER = 2200, TXT_PLAN = 3216, TXT_PROFILE = 3296, TXT_MINIMUMS = 2815, TXT_BACK = 584 };
-constexpr int16_t NO_LABEL = static_cast<int16_t>(CDP_SKEY_NO_LABEL);
+enum : int16_t {
+  TXT_CHRT_PRT = 4839,
+  TXT_TEST1 = 4828,
+  TXT_TEST2 = 4829,
+  TXT_ALL = 370,
+  TXT_HEADER = 2200,
+  TXT_PLAN = 3216,
+  TXT_PROFILE = 3296,
+  TXT_MINIMUMS = 2815,
+  TXT_BACK = 584,
+};
 
 constexpr cdp_skey_row key(int16_t label, uint8_t pos, uint8_t level, uint8_t next = 0xFF) {
   return {label, 0, 0, 0, pos, 0xFF, level, next, 0};
 }
 const cdp_skey_row SKEYS[ROWS] = {
-    key(NO_LABEL, 4, LVL_TOP, LVL_SECTIONS),  key(NO_LABEL, 12, LVL_TOP),          key(NO_LABEL, 11, LVL_TOP),
+    key(TXT_CHRT_PRT, 4, LVL_TOP, LVL_SECTIONS), key(TXT_TEST1, 12, LVL_TOP),     key(TXT_TEST2, 11, LVL_TOP),
     key(TXT_ALL, 4, LVL_SECTIONS),            key(TXT_HEADER, 5, LVL_SECTIONS),    key(TXT_PLAN, 6, LVL_SECTIONS),
     key(TXT_PROFILE, 7, LVL_SECTIONS),        key(TXT_MINIMUMS, 8, LVL_SECTIONS),  key(TXT_BACK, 11, LVL_SECTIONS, LVL_TOP),
 };

@@ -103,19 +103,18 @@ label_table labels() {
 }
 const label_table LABELS = labels();
 
-// The softkeys: "1", "2", "3" and "TEST" on level 0; "1" to "7" of the resource library and
-// "BACK" on level 1 (the resource library has no "8" to "11").
-enum : int16_t { TXT_DIGIT_0 = 1402, TXT_TEST = 4066, TXT_BACK = 584 };
-constexpr int16_t NO_LABEL = static_cast<int16_t>(CDP_SKEY_NO_LABEL);
+// The softkeys: "1", "2", "3" and "TEST" on level 0; "1" to "11" and "BACK" on level 1 (the
+// resource library's digits "0" to "7", then its "8" to "11").
+enum : int16_t { TXT_TEST = 4066, TXT_BACK = 584 };
 constexpr cdp_skey_row key(int16_t label, uint8_t pos, uint8_t level, uint8_t next = 0xFF) {
   return {label, 0, 0, 0, pos, 0xFF, level, next, 0};
 }
-constexpr int16_t digit(int n) { return n <= 7 ? static_cast<int16_t>(TXT_DIGIT_0 + n) : NO_LABEL; }
+constexpr int16_t digit(int n) { return tst_num_txt(n); }
 const cdp_skey_row SKEYS[] = {
     key(digit(1), 1, 0),   key(digit(2), 2, 0),   key(digit(3), 3, 0),   key(TXT_TEST, 8, 0, 1),
     key(digit(1), 1, 1),   key(digit(2), 2, 1),   key(digit(3), 3, 1),   key(digit(4), 4, 1),
-    key(digit(5), 5, 1),   key(digit(6), 6, 1),   key(digit(7), 7, 1),   key(NO_LABEL, 8, 1),
-    key(NO_LABEL, 9, 1),   key(NO_LABEL, 10, 1),  key(NO_LABEL, 11, 1),  key(TXT_BACK, 12, 1, 0),
+    key(digit(5), 5, 1),   key(digit(6), 6, 1),   key(digit(7), 7, 1),   key(digit(8), 8, 1),
+    key(digit(9), 9, 1),   key(digit(10), 10, 1), key(digit(11), 11, 1), key(TXT_BACK, 12, 1, 0),
 };
 constexpr uint8_t SKEY_ROWS = sizeof SKEYS / sizeof SKEYS[0];
 

@@ -49,22 +49,23 @@ constexpr int16_t TEXT_X = 7, HEAD_Y = 19, LINE_DY = 30;
 
 using sys_page_data = tst_sys_page_data;
 
-// The softkey rows: series 1 to 10 and MORE on the first level, series 11 to 20 and MORE on the
-// second; the resource library has "TEST", "1" and "2" for labels.
-enum : int16_t { TXT_ONE = 1403, TXT_TWO = 1404 };
-constexpr int16_t NO_LABEL = static_cast<int16_t>(CDP_SKEY_NO_LABEL);
+// The softkey rows: "TEST1" to "TEST9" and "TEST0" for series 1 to 10, "MORE" and "1" on the
+// first level; the same keys for series 11 to 20, "MORE" and "2" on the second.
+enum : int16_t { TXT_ONE = 1403, TXT_TWO = 1404, TXT_TEST1 = 4828, TXT_MORE = 4838 };
 constexpr cdp_skey_row key(int16_t label, uint8_t pos, uint8_t level, uint8_t next = 0xFF) {
   return {label, 0, 0, 0, pos, 0xFF, level, next, 0};
 }
+// "TEST1" to "TEST9" at positions 1 to 9, "TEST0" at 10.
+constexpr cdp_skey_row test_key(uint8_t pos, uint8_t level) {
+  return key(static_cast<int16_t>(TXT_TEST1 + pos - 1), pos, level);
+}
 const cdp_skey_row SKEYS[] = {
-    key(TXT_TEST, 1, LVL_FIRST),  key(TXT_TEST, 2, LVL_FIRST),  key(TXT_TEST, 3, LVL_FIRST),
-    key(TXT_TEST, 4, LVL_FIRST),  key(TXT_TEST, 5, LVL_FIRST),  key(TXT_TEST, 6, LVL_FIRST),
-    key(TXT_TEST, 7, LVL_FIRST),  key(TXT_TEST, 8, LVL_FIRST),  key(TXT_TEST, 9, LVL_FIRST),
-    key(TXT_TEST, 10, LVL_FIRST), key(NO_LABEL, 11, LVL_FIRST, LVL_SECOND), key(TXT_ONE, 12, LVL_FIRST),
-    key(TXT_TEST, 1, LVL_SECOND), key(TXT_TEST, 2, LVL_SECOND), key(TXT_TEST, 3, LVL_SECOND),
-    key(TXT_TEST, 4, LVL_SECOND), key(TXT_TEST, 5, LVL_SECOND), key(TXT_TEST, 6, LVL_SECOND),
-    key(TXT_TEST, 7, LVL_SECOND), key(TXT_TEST, 8, LVL_SECOND), key(TXT_TEST, 9, LVL_SECOND),
-    key(TXT_TEST, 10, LVL_SECOND), key(NO_LABEL, 11, LVL_SECOND, LVL_FIRST), key(TXT_TWO, 12, LVL_SECOND),
+    test_key(1, LVL_FIRST),  test_key(2, LVL_FIRST),  test_key(3, LVL_FIRST),  test_key(4, LVL_FIRST),
+    test_key(5, LVL_FIRST),  test_key(6, LVL_FIRST),  test_key(7, LVL_FIRST),  test_key(8, LVL_FIRST),
+    test_key(9, LVL_FIRST),  test_key(10, LVL_FIRST), key(TXT_MORE, 11, LVL_FIRST, LVL_SECOND), key(TXT_ONE, 12, LVL_FIRST),
+    test_key(1, LVL_SECOND), test_key(2, LVL_SECOND), test_key(3, LVL_SECOND), test_key(4, LVL_SECOND),
+    test_key(5, LVL_SECOND), test_key(6, LVL_SECOND), test_key(7, LVL_SECOND), test_key(8, LVL_SECOND),
+    test_key(9, LVL_SECOND), test_key(10, LVL_SECOND), key(TXT_MORE, 11, LVL_SECOND, LVL_FIRST), key(TXT_TWO, 12, LVL_SECOND),
 };
 constexpr uint8_t SKEY_ROWS = sizeof SKEYS / sizeof SKEYS[0];
 

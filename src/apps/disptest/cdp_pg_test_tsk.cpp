@@ -49,15 +49,14 @@ enum : uint8_t {
   RUN_REPLY_BAD_ADDR = 31,
 };
 
-// The labels: the resource library's texts "0" to "7"; "8" and "9" have none and show blank.
-enum : int16_t { TXT_DIGIT_0 = 1402, TXT_DONE = 1209, TXT_CLEAR = 898 };
-constexpr int16_t NO_LABEL = static_cast<int16_t>(CDP_SKEY_NO_LABEL);
+// The labels: "0" to "9", "DONE" and "CLEAR".
+enum : int16_t { TXT_DONE = 1209, TXT_CLEAR = 898 };
 
 constexpr cdp_skey_row row(int16_t label, uint8_t pos) { return {label, 0, 0, 0, pos, 0xFF, CDP_SKEY_LVL_OWN, 0xFF, 0}; }
 const cdp_skey_row SKEYS[] = {
-    row(TXT_DIGIT_0, 1),     row(TXT_DIGIT_0 + 1, 2), row(TXT_DIGIT_0 + 2, 3), row(TXT_DIGIT_0 + 3, 4),
-    row(TXT_DIGIT_0 + 4, 5), row(TXT_DIGIT_0 + 5, 6), row(TXT_DIGIT_0 + 6, 7), row(TXT_DIGIT_0 + 7, 8),
-    row(NO_LABEL, 9),        row(NO_LABEL, 10),       row(TXT_DONE, 11),       row(TXT_CLEAR, 12),
+    row(tst_num_txt(0), 1), row(tst_num_txt(1), 2), row(tst_num_txt(2), 3), row(tst_num_txt(3), 4),
+    row(tst_num_txt(4), 5), row(tst_num_txt(5), 6), row(tst_num_txt(6), 7), row(tst_num_txt(7), 8),
+    row(tst_num_txt(8), 9), row(tst_num_txt(9), 10), row(TXT_DONE, 11),     row(TXT_CLEAR, 12),
 };
 constexpr uint8_t SKEY_ROWS = sizeof SKEYS / sizeof SKEYS[0];
 

@@ -27,6 +27,17 @@ enum : uint32_t {
 enum : uint8_t { TST_GRP_TEST = 0, TST_GRP_POPUP = 1, TST_CHPTR_NONE = 0xFF };
 enum : uint16_t { TST_TXT_EMPTY = 2973 };
 
+// Softkey labels of numbers and banks: the resource library's digits "0" to "7", then the test
+// pages' own run "8" to "40"; the bank keys "1-10", "11-20", "21-30" and "31-40".
+enum : int16_t { TST_TXT_DIGIT_0 = 1402, TST_TXT_NUM_8 = 4824, TST_TXT_NUM_12 = 4840, TST_TXT_BANK_1 = 4869 };
+enum : int { TST_TXT_NUM_MAX = 40, TST_TXT_BANKS = 4 };
+// The label of the number n (0 to 40).
+constexpr int16_t tst_num_txt(int n) {
+  return static_cast<int16_t>(n <= 7 ? TST_TXT_DIGIT_0 + n : n <= 11 ? TST_TXT_NUM_8 + (n - 8) : TST_TXT_NUM_12 + (n - 12));
+}
+// The label of bank b (0 to 3), "1-10" to "31-40".
+constexpr int16_t tst_bank_txt(int b) { return static_cast<int16_t>(TST_TXT_BANK_1 + b); }
+
 // Rows of the page table that the shell names.
 enum : uint32_t {
   TST_ROW_FIRST_TEST = 0,
