@@ -1,6 +1,7 @@
 // Layout helpers of the turbine build's gauges.
 #include "cdp_eis_t_gauge.h"
 
+#include "cdp_cnvt.h"
 #include "cdp_gauge_cmn.h"
 
 #include <algorithm>
@@ -140,4 +141,11 @@ extern "C" void cdp_gauge_dial_set_frac_pts(const cdp_gauge_scale* s, const floa
 extern "C" void cdp_gauge_lin_set_frac_pts(const cdp_gauge_scale* s, const float* frac, cdp_gauge_lin* g) {
   if (!g || !frac_args_ok(s, frac)) return;
   g->geom.tbl_n = frac_rows(s, frac, g->vertical ? g->geom.h : g->geom.w, g->geom.tbl);
+}
+
+extern "C" void cdp_gauge_rdout_in_unit(cdp_gauge_rdout_fmt* f, uint16_t kind, uint8_t unit) {
+  if (!f) return;
+  f->kind = kind;
+  f->cnvt_opt = cdp_cnvt_opt_unit(unit);
+  f->no_unit = 1;
 }

@@ -13,6 +13,7 @@
 
 #include "cdp_cnvs_draw.h"
 #include "cdp_cnvs_utl.h"
+#include "cdp_cnvt.h"
 #include "cdp_eis_page.h"
 #include "cdp_eis_t_gauge.h"
 #include "cdp_engn_cnfg.h"
@@ -68,6 +69,10 @@ constexpr int32_t MARKER_SHAPE = 9;   // a single marker, no second value
 // The main needles' tips as fractions of their dials' radii.
 constexpr float TRQ_NDL_TIP = 0.87f, ITT_NDL_TIP = 0.88f;
 constexpr float FQ_X = 23, FQ_Y = 464, FQ_W = 105, FQ_H = 98, FQ_TICK = 0.2f;
+
+// Value kinds of the readouts whose slots hold another unit than their labels name: N m, Pa, l/s
+// and litres shown as ft-lb, psi, lb/h and lb.
+enum : uint16_t { K_TRQ = 33, K_PRES = 11, K_FFLOW = 25, K_FUEL = 23 };
 
 constexpr float STEPS[C208_SLOTS] = {1.35582f, 1, 0.1f, 10, 0.0001567f, 689.476f, 1, 6894.76f, 1,
                                      1, 1, 0.1f, 14.103f, 14.103f, 0.564119f, 0.564119f, 1, 0.1f};
@@ -151,13 +156,16 @@ void dial(c208_data* d, cdp_gauge_dial& g, const char* label, const cdp_gauge_sc
   if (s.count) cdp_gauge_dial_add_arcs(marks, mark_n, 0, &g);
 }
 
-void box(c208_data* d, cdp_gauge_tri& g, const char* label, uint32_t n, uint32_t slot, float y, float max = 0) {
+// A boxed readout; given a value kind, printed in the unit its label names.
+void box(c208_data* d, cdp_gauge_tri& g, const char* label, uint32_t n, uint32_t slot, float y, float max = 0,
+         uint16_t kind = 0, uint8_t unit = CDP_UNIT_NONE) {
   cdp_gauge_scale s = record(n);
   if (max > 0) s.max = max;
   cdp_gauge_box_init_va(&g, label, &s, 8.0, static_cast<double>(y), 135.0, 15.0);
   cdp_engn_range ro{};
   if (cdp_engn_readout_get(n, &ro) && ro.valid) cdp_gauge_tri_set_pt(ro.min, ro.max, &g);
   cdp_gauge_tri_bind_vals(src_of(d, slot), 1, &g);
+  if (kind) cdp_gauge_rdout_in_unit(&g.rdout_fmt, kind, unit);
 }
 
 void lin(c208_data* d, cdp_gauge_lin& g, const char* label, uint32_t n, uint32_t slot, uint32_t vals, float x, float y,
@@ -182,6 +190,7 @@ void fuel_qty(c208_data* d) {
   cdp_engn_range ro{};
   if (cdp_engn_readout_get(REC_FQ, &ro) && ro.valid) cdp_gauge_pair_set_pt(ro.min, ro.max, &d->fq);
   cdp_gauge_pair_bind_vals(src_of(d, C208_S_FQ_L), 2, 1, &d->fq);
+  cdp_gauge_rdout_in_unit(&d->fq.rdout_fmt, K_FUEL, CDP_UNIT_LB);
   for (uint32_t side = 0; side < CDP_GAUGE_BAR_SIDES; ++side) {
     cdp_gauge_bar_side& col = d->fq.sides[side];
     for (uint32_t i = 0; i < sizeof ticks / sizeof ticks[0]; ++i) {
@@ -218,6 +227,7 @@ void build(c208_data* d) {
   dial(d, d->itt_start, ITT_LBL, record(REC_ITT_START), REC_ITT_START, C208_S_ITT, 10, 130, 132, 170, 335,
        start_marks, 7);
   dial(d, d->ng, "Ng", d->ng_rec, REC_NG, C208_S_NG, 10, 209, 132, 170, 335, ng_marks, 9);
+  cdp_gauge_rdout_in_unit(&d->trq.rdout_fmt, K_TRQ, CDP_UNIT_NONE);
   d->trq.main.tip = TRQ_NDL_TIP;
   d->itt_run.main.tip = d->itt_start.main.tip = ITT_NDL_TIP;
   // The maximum-torque marker: a further needle at the rim, not drawn while unknown.
@@ -232,8 +242,9 @@ void build(c208_data* d) {
                                           {ot.val[4], -0.4f, ""}};
   lin(d, d->oil_p, "OIL PSI", REC_OP, C208_S_OP, 1, 8, 351, 135, 18.5f, op_marks, 4);
   lin(d, d->oil_t, OIL_T, REC_OT, C208_S_OT, 1, 8, 398, 135, 18.5f, ot_marks, 4);
+  cdp_gauge_rdout_in_unit(&d->oil_p.rdout_fmt, K_PRES, CDP_UNIT_PSI);
   fuel_qty(d);
-  box(d, d->box_i[0], "FFLOW PPH", REC_FF, C208_S_FF, 589);
+  box(d, d->box_i[0], "FFLOW PPH", REC_FF, C208_S_FF, 589, 0, K_FFLOW, CDP_UNIT_LB_HR);
   box(d, d->box_i[1], "BAT AMPS", REC_BAT, C208_S_BAT, 624);
   box(d, d->box_i[2], "BUS VOLTS", REC_BUS, C208_S_BUS, 646);
   box(d, d->box_i[3], "PROP AMPS", REC_PROP_AMPS, C208_S_PROP, 681);
@@ -243,14 +254,22 @@ void build(c208_data* d) {
     const char* label;
     uint32_t rec, slot;
     float y, max;
+    uint16_t kind;
+    uint8_t unit;
   } k[C208_BOXES_K] = {
-      {"QTY L LBS", REC_FQ, C208_S_FQ_L, 365, 0},     {"QTY R LBS", REC_FQ, C208_S_FQ_R, 389, 0},
-      {"FFLOW PPH", REC_FF, C208_S_FF, 413, 0},       {"LB REM", REC_FUEL, C208_S_REM, 462, FUEL_MAX_L},
-      {"LB USED", REC_FUEL, C208_S_USED, 486, FUEL_MAX_L}, {"GEN AMPS", REC_GEN, C208_S_GEN, 535, 0},
-      {"ALT AMPS", REC_ALT, C208_S_ALT, 559, 0},      {"BAT AMPS", REC_BAT, C208_S_BAT, 583, 0},
-      {"BUS VOLTS", REC_BUS, C208_S_BUS, 607, 0},     {"PROP AMPS", REC_PROP_AMPS, C208_S_PROP, 656, 0},
-      {"A-ICE GAL", REC_AICE, C208_S_AICE, 656, 0}};
-  for (uint32_t n = 0; n < C208_BOXES_K; ++n) box(d, d->box_k[n], k[n].label, k[n].rec, k[n].slot, k[n].y, k[n].max);
+      {"QTY L LBS", REC_FQ, C208_S_FQ_L, 365, 0, K_FUEL, CDP_UNIT_LB},
+      {"QTY R LBS", REC_FQ, C208_S_FQ_R, 389, 0, K_FUEL, CDP_UNIT_LB},
+      {"FFLOW PPH", REC_FF, C208_S_FF, 413, 0, K_FFLOW, CDP_UNIT_LB_HR},
+      {"LB REM", REC_FUEL, C208_S_REM, 462, FUEL_MAX_L, K_FUEL, CDP_UNIT_LB},
+      {"LB USED", REC_FUEL, C208_S_USED, 486, FUEL_MAX_L, K_FUEL, CDP_UNIT_LB},
+      {"GEN AMPS", REC_GEN, C208_S_GEN, 535, 0, 0, CDP_UNIT_NONE},
+      {"ALT AMPS", REC_ALT, C208_S_ALT, 559, 0, 0, CDP_UNIT_NONE},
+      {"BAT AMPS", REC_BAT, C208_S_BAT, 583, 0, 0, CDP_UNIT_NONE},
+      {"BUS VOLTS", REC_BUS, C208_S_BUS, 607, 0, 0, CDP_UNIT_NONE},
+      {"PROP AMPS", REC_PROP_AMPS, C208_S_PROP, 656, 0, 0, CDP_UNIT_NONE},
+      {"A-ICE GAL", REC_AICE, C208_S_AICE, 656, 0, 0, CDP_UNIT_NONE}};
+  for (uint32_t n = 0; n < C208_BOXES_K; ++n)
+    box(d, d->box_k[n], k[n].label, k[n].rec, k[n].slot, k[n].y, k[n].max, k[n].kind, k[n].unit);
   // The time box shows an unknown time (INT32_MAX, beyond its limits) as invalid.
   const cdp_gauge_scale tr = record(REC_TIME_REM);
   cdp_gauge_lbl_init(&d->time_rem, "TIME REM", &tr, 8, 680, 135, 15);

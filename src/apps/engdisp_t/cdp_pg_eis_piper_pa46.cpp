@@ -14,6 +14,7 @@
 #include "cdp_cnvs_utl.h"
 #include "cdp_cnvt.h"
 #include "cdp_eis_page.h"
+#include "cdp_cnvt.h"
 #include "cdp_eis_t_gauge.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_engn_cnvs.h"
@@ -48,6 +49,13 @@ enum : uint32_t {
   BAND_CODE_UNUSED = 6,
 };
 enum : uint16_t { OP_SKEY = 0x8018, OP_FOCUS_IN = 0x8016, OP_FOCUS_OUT = 0x8017 };
+
+// Value kinds of the readouts (the slots hold SI values, the labels and unit texts name the
+// display units): the dials' format codes, and those of the other readouts.
+enum : uint16_t {
+  K_INHG = 4, K_RPM = 5, K_PCT = 10, K_PRES = 11, K_PRES_TENTHS = 12, K_TEMP = 14, K_ALT = 21, K_VSPD = 22,
+  K_FUEL = 23, K_FFLOW = 25, K_FFLOW_TENTHS = 26, K_TRQ = 33,
+};
 
 constexpr float INVALID = CDP_PT6A_INVALID;
 constexpr uint32_t BG = 0xFF202020u, WHITE = 0xFFFFFFFFu, BLACK = 0xFF000000u, CYAN = 0xFF00FFFFu;
@@ -121,8 +129,27 @@ constexpr float FRAC_PROP[CDP_GAUGE_FRAC_PTS] = {3 / 12.0f, 11 / 12.0f, 12 / 12.
 
 const float* oil_t_frac(const pa46_data* d) { return turboprop(d) ? FRAC_OIL_T_TURBINE : FRAC_OIL_T_PISTON; }
 
+// A readout's value kind and the display unit its label names (kind 0: the gauge's own format).
+struct rdout_unit {
+  uint16_t kind;
+  uint8_t unit;
+};
+constexpr rdout_unit AS_IS = {0, CDP_UNIT_NONE};
+
+constexpr rdout_unit OIL_P_UNIT = {K_PRES, CDP_UNIT_PSI}, DIFF_UNIT = {K_PRES_TENTHS, CDP_UNIT_PSI},
+                     CAB_ALT_UNIT = {K_ALT, CDP_UNIT_FT}, VAC_UNIT = {K_INHG, CDP_UNIT_INHG};
+
+void in_unit(cdp_gauge_rdout_fmt& f, rdout_unit u) {
+  if (u.kind) cdp_gauge_rdout_in_unit(&f, u.kind, u.unit);
+}
+
+// The oil temperature's label: degrees F on the piston airframe (the slot holds degrees C), C on the
+// turboprop.
+rdout_unit oil_t_unit(const pa46_data* d) { return turboprop(d) ? AS_IS : rdout_unit{K_TEMP, CDP_UNIT_DEG_F}; }
+
 void lin(pa46_data* d, cdp_gauge_lin& g, const char* label, const cdp_gauge_scale& s, uint32_t rec, uint32_t slot,
-         uint32_t vals, float x, float y, float w, float h, uint8_t vertical = 0, const float* frac = nullptr) {
+         uint32_t vals, float x, float y, float w, float h, uint8_t vertical = 0, const float* frac = nullptr,
+         rdout_unit u = AS_IS) {
   cdp_gauge_lin_init_ext(&g, label, &s, x, y, w, h, vertical, vals == 2 ? 1 : 0);
   readout_range<cdp_gauge_lin, cdp_gauge_lin_set_pt>(rec, &g);
   cdp_gauge_lin_bind_vals(src_of(d, slot), vals, 1, &g);
@@ -130,37 +157,45 @@ void lin(pa46_data* d, cdp_gauge_lin& g, const char* label, const cdp_gauge_scal
   if (s.count) cdp_gauge_lin_calc_posns(&s, 0.4f, 0, &g);
   cdp_gauge_lin_add_end_marks(&g);
   cdp_gauge_lin_set_lbl_pos(&g);
+  in_unit(g.rdout_fmt, u);
 }
 
 void box(pa46_data* d, cdp_gauge_tri& g, const char* label, uint32_t rec, uint32_t slot, float x, float y, float w,
-         float h, uint32_t vals = 1) {
+         float h, uint32_t vals = 1, rdout_unit u = AS_IS) {
   const cdp_gauge_scale s = record(rec);
   cdp_gauge_box_init_va(&g, label, &s, static_cast<double>(x), static_cast<double>(y), static_cast<double>(w),
                         static_cast<double>(h));
   readout_range<cdp_gauge_tri, cdp_gauge_tri_set_pt>(rec, &g);
   cdp_gauge_tri_bind_vals(src_of(d, slot), vals, &g);
+  in_unit(g.rdout_fmt, u);
 }
 
-void dial(pa46_data* d, cdp_gauge_dial& g, const char* label, const char* unit, uint32_t rec, uint32_t slot, float y) {
+// A dial of the dial list with its format code, printed in the unit its unit text names.
+void dial(pa46_data* d, cdp_gauge_dial& g, const char* label, const char* unit, uint32_t rec, uint32_t slot, float y,
+          uint16_t kind, uint8_t unit_code) {
   const cdp_gauge_scale s = record(rec);
   cdp_gauge_dial_lay_engine(&g, label, unit, &s, 10, y, 123, narrow(d));
   readout_range<cdp_gauge_dial, cdp_gauge_dial_set_pt>(rec, &g);
   cdp_gauge_dial_bind_val(src_of(d, slot), 1, &g);
+  cdp_gauge_rdout_in_unit(&g.rdout_fmt, kind, unit_code);
 }
+
+// The fuel unit the labels name: US gallons on the piston airframe, pounds on the turboprop.
+uint8_t fuel_unit(const pa46_data* d) { return turboprop(d) ? CDP_UNIT_LB : CDP_UNIT_GAL; }
 
 void build_dials(pa46_data* d) {
   const bool n = narrow(d);
   const float ys[PA46_DIALS] = {6, n ? 88.0f : 100.0f, n ? 170.0f : 194.0f, n ? 252.0f : 288.0f};
   if (turboprop(d)) {
-    dial(d, d->dial[0], "TORQUE", "LB-FT", REC_MAP_TRQ, PA46_S_TRQ, ys[0]);
-    dial(d, d->dial[1], "ITT", "\x91" "C", REC_ITT_START, PA46_S_ITT, ys[1]);
-    dial(d, d->dial[2], "PROP", "RPM", REC_TIT_PROP, PA46_S_NP, ys[2]);
-    dial(d, d->dial[3], "NG", "% RPM", REC_POWER_NG, PA46_S_NG, ys[3]);
+    dial(d, d->dial[0], "TORQUE", "LB-FT", REC_MAP_TRQ, PA46_S_TRQ, ys[0], K_TRQ, CDP_UNIT_NONE);
+    dial(d, d->dial[1], "ITT", "\x91" "C", REC_ITT_START, PA46_S_ITT, ys[1], K_TEMP, CDP_UNIT_DEG_C);
+    dial(d, d->dial[2], "PROP", "RPM", REC_TIT_PROP, PA46_S_NP, ys[2], K_RPM, CDP_UNIT_RPM);
+    dial(d, d->dial[3], "NG", "% RPM", REC_POWER_NG, PA46_S_NG, ys[3], K_PCT, CDP_UNIT_PCT);
     d->dial_cnt = 4;
   } else {
-    dial(d, d->dial[0], "MAP", "IN HG", REC_MAP_TRQ, PA46_S_MAP, ys[0]);
-    dial(d, d->dial[1], "", "RPM", REC_RPM_ITT, PA46_S_RPM, ys[1]);
-    dial(d, d->dial[2], "FFLOW", "GPH", REC_FF, PA46_S_FF, ys[2]);
+    dial(d, d->dial[0], "MAP", "IN HG", REC_MAP_TRQ, PA46_S_MAP, ys[0], K_INHG, CDP_UNIT_INHG);
+    dial(d, d->dial[1], "", "RPM", REC_RPM_ITT, PA46_S_RPM, ys[1], K_RPM, CDP_UNIT_RPM);
+    dial(d, d->dial[2], "FFLOW", "GPH", REC_FF, PA46_S_FF, ys[2], K_FFLOW_TENTHS, CDP_UNIT_GPH);
     d->dial_cnt = 3;
   }
   for (uint32_t i = 0; i < d->dial_cnt; ++i) cdp_engn_list_add(&d->h, CDP_ENGN_K_DIAL, &d->dial[i], 0);
@@ -179,7 +214,7 @@ void build_k(pa46_data* d) {
       cdp_engn_list_add(&d->k, CDP_ENGN_K_LIN, &d->k_lin[1], 2);
       break;
     case PA46_LAYOUT_TURBOPROP:
-      box(d, d->k_box[0], "FFLOW PPH", REC_FF, PA46_S_FF, 156, 390, 135, 15);
+      box(d, d->k_box[0], "FFLOW PPH", REC_FF, PA46_S_FF, 156, 390, 135, 15, 1, {K_FFLOW, CDP_UNIT_LB_HR});
       box(d, d->k_box[1], FUEL_T, REC_CHT, PA46_S_FUEL_T, 156, 410, 135, 15);
       lin(d, d->k_lin[0], "RUDDER TRIM", record(REC_TRIM), REC_TRIM, PA46_S_TRIM, 1, 156, 634, 76, 18.5f);
       cdp_engn_list_add(&d->k, CDP_ENGN_K_BOX, &d->k_box[0], 0);
@@ -193,7 +228,7 @@ void build_k(pa46_data* d) {
       for (uint8_t i = 0; i < 3; ++i) cdp_engn_list_add(&d->k, CDP_ENGN_K_BOX, &d->k_box[i], i);
       break;
     default:
-      box(d, d->k_box[0], "FFLOW PPH", REC_FF, PA46_S_FF, 10, 555, 130, 15);
+      box(d, d->k_box[0], "FFLOW PPH", REC_FF, PA46_S_FF, 10, 555, 130, 15, 1, {K_FFLOW, CDP_UNIT_LB_HR});
       box(d, d->k_box[1], FUEL_T, REC_CHT, PA46_S_FUEL_T, 10, 574, 130, 15);
       lin(d, d->k_lin[0], "TRIM", record(REC_TRIM), REC_TRIM, PA46_S_TRIM, 1, 158, 563, 44, 18.5f);
       cdp_engn_list_add(&d->k, CDP_ENGN_K_BOX, &d->k_box[0], 0);
@@ -206,24 +241,28 @@ void build_k(pa46_data* d) {
 void build_full(pa46_data* d) {
   static const char OIL_T_F[] = "OIL TEMP \x91" "F", OIL_T_C[] = "OIL TEMP \x91" "C";
   const bool tp = turboprop(d);
-  lin(d, d->oil_p, "OIL PSI", d->op_rec, REC_OP, PA46_S_OP, 1, 10, 401, 125, 18.5f, 0, FRAC_OIL_P);
+  lin(d, d->oil_p, "OIL PSI", d->op_rec, REC_OP, PA46_S_OP, 1, 10, 401, 125, 18.5f, 0, FRAC_OIL_P, OIL_P_UNIT);
   lin(d, d->oil_t, tp ? OIL_T_C : OIL_T_F, record(REC_OT), REC_OT, PA46_S_OT, 1, 10, 450, 125, 18.5f, 0,
-      oil_t_frac(d));
-  lin(d, d->cab_alt, "ALT FT", record(REC_CAB_ALT), REC_CAB_ALT, PA46_S_CAB_ALT, 1, 179, 50, 16, 70, 1);
-  lin(d, d->cab_rate, "RATE FPM", record(REC_CAB_RATE), REC_CAB_RATE, PA46_S_CAB_RATE, 1, 241, 50, 16, 70, 1);
-  lin(d, d->diff, "DIFF PSI", record(REC_DIFF), REC_DIFF, PA46_S_DIFF, 1, 168, 167, 90, 16);
+      oil_t_frac(d), oil_t_unit(d));
+  lin(d, d->cab_alt, "ALT FT", record(REC_CAB_ALT), REC_CAB_ALT, PA46_S_CAB_ALT, 1, 179, 50, 16, 70, 1, nullptr,
+      CAB_ALT_UNIT);
+  lin(d, d->cab_rate, "RATE FPM", record(REC_CAB_RATE), REC_CAB_RATE, PA46_S_CAB_RATE, 1, 241, 50, 16, 70, 1, nullptr,
+      {K_VSPD, CDP_UNIT_FPM});
+  lin(d, d->diff, "DIFF PSI", record(REC_DIFF), REC_DIFF, PA46_S_DIFF, 1, 168, 167, 90, 16, 0, nullptr, DIFF_UNIT);
   cdp_gauge_lin_mirror(&d->diff);
   const cdp_gauge_scale fq = record(REC_FQ);
   cdp_gauge_bar_init_dual(&d->fuel, "FUEL QTY", &fq, 156, 235, 112, 98);
   cdp_gauge_pair_bind_vals(src_of(d, PA46_S_FQ_L), 2, 1, &d->fuel);
-  box(d, d->fuel_tot, "", REC_FQ_TOT, PA46_S_FQ_TOT, 212, 370, 0, 12);
+  cdp_gauge_rdout_in_unit(&d->fuel.rdout_fmt, K_FUEL, fuel_unit(d));
+  box(d, d->fuel_tot, "", REC_FQ_TOT, PA46_S_FQ_TOT, 212, 370, 0, 12, 1, {K_FUEL, fuel_unit(d)});
   box(d, d->amps_src2, "", REC_AMPS2, PA46_S_AMPS_SRC2, 134, 494, 135, 15);
   lin(d, d->amps, "AMPS", record(REC_AMPS), REC_AMPS, PA46_S_AMPS1, 2, 156, 459, 76, 37);
   if (tp)
     lin(d, d->volts, "VOLTS", d->volt_rec, REC_VOLTS, PA46_S_VOLTS1, 1, 156, 516, 76, 18.5f, 0, FRAC_VOLTS);
   else
     lin(d, d->volts, "VOLTS", d->volt_rec, REC_VOLTS, PA46_S_VOLTS1, 2, 156, 516, 76, 37, 0, FRAC_VOLTS);
-  lin(d, d->vac, "VACUUM IN HG", record(REC_VAC), REC_VAC, PA46_S_VAC, 1, 156, tp ? 569.0f : 589.0f, 76, 18.5f);
+  lin(d, d->vac, "VACUUM IN HG", record(REC_VAC), REC_VAC, PA46_S_VAC, 1, 156, tp ? 569.0f : 589.0f, 76, 18.5f, 0,
+      nullptr, VAC_UNIT);
   const cdp_gauge_scale fl = record(REC_FLAPS);
   cdp_gauge_dial_init(&d->flaps, "", &fl, 106, 614, 140, 140);
   const cdp_gauge_mark_item flap_marks[] = {{fl.val[0], -0.2f, "0\x91"}, {fl.val[1], -0.2f, "10\x91"},
@@ -250,16 +289,16 @@ void build_full(pa46_data* d) {
 void build_narrow(pa46_data* d) {
   static const char OIL_T_F[] = "OIL TEMP \x91" "F", OIL_T_C[] = "OIL TEMP \x91" "C";
   const bool tp = turboprop(d);
-  lin(d, d->oil_p, "OIL PSI", d->op_rec, REC_OP, PA46_S_OP, 1, 10, 356, 130, 18.5f, 0, FRAC_OIL_P);
+  lin(d, d->oil_p, "OIL PSI", d->op_rec, REC_OP, PA46_S_OP, 1, 10, 356, 130, 18.5f, 0, FRAC_OIL_P, OIL_P_UNIT);
   lin(d, d->oil_t, tp ? OIL_T_C : OIL_T_F, record(REC_OT), REC_OT, PA46_S_OT, 1, 10, 405, 130, 18.5f, 0,
-      oil_t_frac(d));
-  box(d, d->box_n[0], "FUEL QTY", REC_FQ, PA46_S_FQ_L, 10, 520, 130, 15, 2);
-  box(d, d->box_n[1], "ALT FT", REC_CAB_ALT, PA46_S_CAB_ALT, 10, 468, 130, 15);
-  box(d, d->box_n[2], "DIFF PSI", REC_DIFF, PA46_S_DIFF, 10, 492, 130, 15);
+      oil_t_frac(d), oil_t_unit(d));
+  box(d, d->box_n[0], "FUEL QTY", REC_FQ, PA46_S_FQ_L, 10, 520, 130, 15, 2, {K_FUEL, fuel_unit(d)});
+  box(d, d->box_n[1], "ALT FT", REC_CAB_ALT, PA46_S_CAB_ALT, 10, 468, 130, 15, 1, CAB_ALT_UNIT);
+  box(d, d->box_n[2], "DIFF PSI", REC_DIFF, PA46_S_DIFF, 10, 492, 130, 15, 1, DIFF_UNIT);
   box(d, d->box_n[3], tp ? "GEN" : "ALT 1", REC_AMPS, PA46_S_AMPS1, 63, 600, 77, 15);
   box(d, d->box_n[4], tp ? "ALT" : "ALT 2", REC_AMPS2, PA46_S_AMPS_SRC2, 63, 624, 77, 15);
   box(d, d->box_n[5], "VOLTS", REC_VOLTS, PA46_S_VOLTS1, 10, 648, 130, 15);
-  box(d, d->box_n[6], "VACUUM IN HG", REC_VAC, PA46_S_VAC, 10, tp ? 676.0f : 566.0f, 130, 15);
+  box(d, d->box_n[6], "VACUUM IN HG", REC_VAC, PA46_S_VAC, 10, tp ? 676.0f : 566.0f, 130, 15, 1, VAC_UNIT);
   cdp_engn_list_add(&d->gen, CDP_ENGN_K_LIN, &d->oil_p, 0);
   cdp_engn_list_add(&d->gen, CDP_ENGN_K_LIN, &d->oil_t, 1);
   for (uint8_t i = 0; i < PA46_BOXES_N; ++i) cdp_engn_list_add(&d->gen, CDP_ENGN_K_BOX, &d->box_n[i], 2 + i);
@@ -460,7 +499,7 @@ void engine_state(pa46_data* d) {
   if (st == d->applied_state) return;
   const bool running = st == CDP_PT6A_RUNNING;
   const uint32_t itt_rec = running ? REC_RPM_ITT : REC_ITT_START;
-  dial(d, d->dial[1], "ITT", "\x91" "C", itt_rec, PA46_S_ITT, d->dial[1].y);
+  dial(d, d->dial[1], "ITT", "\x91" "C", itt_rec, PA46_S_ITT, d->dial[1].y, K_TEMP, CDP_UNIT_DEG_C);
   relayout_dial(d->dial[1], record(itt_rec), FRAC_ITT);
   relayout_dial(d->dial[0], record(REC_MAP_TRQ), FRAC_TRQ);
   const cdp_gauge_scale prop = record(REC_TIT_PROP);

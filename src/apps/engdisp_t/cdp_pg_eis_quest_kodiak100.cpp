@@ -13,6 +13,7 @@
 #include "cdp_cnvs_draw.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_eis_page.h"
+#include "cdp_cnvt.h"
 #include "cdp_eis_t_gauge.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_engn_cnvs.h"
@@ -43,6 +44,10 @@ enum : uint32_t {
   RANGE_FMT = 31,
 };
 enum : uint16_t { OP_FOCUS_IN = 0x8016, OP_FOCUS_OUT = 0x8017, OP_START_UP = 0x8052 };
+
+// Value kinds of the readouts whose slots hold another unit than their labels name: Pa, l/s and
+// litres shown as psi, lb/h or US gallons per hour, and lb or US gallons.
+enum : uint16_t { K_PRES = 11, K_PRES_TENTHS = 12, K_FUEL = 23, K_FFLOW = 25 };
 
 constexpr float INVALID = CDP_PT6A_INVALID;
 constexpr uint32_t BG = 0xFF202020u, WHITE = 0xFFFFFFFFu, BLACK = 0xFF000000u, RED = 0xFFFF0000u;
@@ -247,18 +252,22 @@ void lay_fuel_qty(kdk_data* d, float y0) {
 }
 
 const char* fuel_label(const kdk_data* d, const char* gal, const char* lb) { return d->lbs ? lb : gal; }
+// The fuel-flow unit its label names.
+uint8_t flow_unit(const kdk_data* d) { return d->pph ? CDP_UNIT_LB_HR : CDP_UNIT_GPH; }
 
 void build_mode_0(kdk_data* d) {
   static const char OIL_T[] = "OIL \x91" "C";
   const float y0 = KDK_LOWER_TOP;
   const cdp_gauge_scale op = record(REC_OP), ot = record(REC_OT), ff = record(REC_FF);
   lin(d, d->oil_p, "OIL PSI", op, REC_OP, KDK_S_OP, 1, 8, y0 + 42, 135, 18.5f);
+  cdp_gauge_rdout_in_unit(&d->oil_p.rdout_fmt, K_PRES, CDP_UNIT_PSI);
   if (op.count > 2) red_line(d->oil_p, op.val[0], false), red_line(d->oil_p, op.val[2], true);
   lin(d, d->oil_t, OIL_T, ot, REC_OT, KDK_S_OT, 1, 8, y0 + 92, 135, 18.5f);
   if (ot.count > 2) red_line(d->oil_t, ot.min, false), red_line(d->oil_t, ot.val[2], true);
   cdp_gauge_box_init_va(&d->ff, d->pph ? "FFLOW PPH" : "FFLOW GPH", &ff, 8.0,
                         static_cast<double>(y0 + 10), 135.0, 15.0);
   cdp_gauge_tri_bind_vals(src_of(d, KDK_S_FF), 1, &d->ff);
+  cdp_gauge_rdout_in_unit(&d->ff.rdout_fmt, K_FFLOW, flow_unit(d));
   lay_fuel_qty(d, y0);
   lay_current(d, y0);
   lay_volts(d, y0);
@@ -276,6 +285,7 @@ void build_mode_1(kdk_data* d) {
   const cdp_gauge_scale op = record(REC_OP), ot = record(REC_OT), amps = record(REC_AMPS), volts = record(REC_VOLTS),
                         deice = record(REC_DEICE);
   box(d, d->s_op, "PRES PSI", op, REC_OP, KDK_S_OP_RDOUT, 338);
+  cdp_gauge_rdout_in_unit(&d->s_op.rdout_fmt, K_PRES, CDP_UNIT_PSI);
   box(d, d->s_ot, TEMP, ot, REC_OT, KDK_S_OT, 365);
   box(d, d->s_gen, "GEN A", amps, REC_AMPS, KDK_S_GEN, 540);
   box(d, d->s_alt, "ALT A", d->alt_rec, REC_ALT, KDK_S_ALT, 567);
@@ -311,6 +321,11 @@ void build_mode_2(kdk_data* d) {
     for (cdp_gauge_tri* g : {&d->f_rem, &d->f_used}) cdp_gauge_tri_set_pt(g->min, 2 * fq.max + 0.7f * step, g);
   }
   cdp_gauge_tri_set_pt(d->f_range.min, RANGE_MAX_M, &d->f_range);
+  cdp_gauge_rdout_in_unit(&d->f_op.rdout_fmt, K_PRES, CDP_UNIT_PSI);
+  cdp_gauge_rdout_in_unit(&d->f_ff.rdout_fmt, K_FFLOW, flow_unit(d));
+  cdp_gauge_rdout_in_unit(&d->f_fp.rdout_fmt, K_PRES_TENTHS, CDP_UNIT_PSI);
+  for (cdp_gauge_tri* g : {&d->f_fq_l, &d->f_fq_r, &d->f_rem, &d->f_used})
+    cdp_gauge_rdout_in_unit(&g->rdout_fmt, K_FUEL, d->lbs ? CDP_UNIT_LB : CDP_UNIT_GAL);
   d->f_range.rdout_fmt.kind = RANGE_FMT;
   d->endur = {CDP_TIME_FLD_KIND, WHITE, 0, 15, 60, 4, 1.0f, 1.0f, INT_MAX, 143, 594};
   cdp_engn_list& l = d->mode[KDK_MODE_FUEL];

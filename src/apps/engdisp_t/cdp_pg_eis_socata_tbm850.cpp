@@ -13,6 +13,7 @@
 #include "cdp_cnvs_draw.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_eis_page.h"
+#include "cdp_cnvt.h"
 #include "cdp_eis_t_gauge.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_engn_cnvs.h"
@@ -50,6 +51,10 @@ enum : uint32_t {
   SYS_MODE_CNFG = 2, SYS_STATE_PFD = 1, SYS_STATE_SCROLL = 2,
 };
 enum : uint16_t { OP_SKEY = 0x8018, OP_FOCUS_IN = 0x8016, OP_FOCUS_OUT = 0x8017 };
+
+// The format codes of the readouts whose slots hold another unit than their labels name (Pa, m,
+// m/s, litres and l/s shown as psi, ft, ft/min, US gallons and US gallons per hour).
+enum : uint16_t { K_PRES = 11, K_PRES_TENTHS = 12, K_ALT = 21, K_VSPD = 22, K_FUEL = 23, K_FFLOW = 25 };
 
 constexpr float INVALID = CDP_PT6A_INVALID;
 constexpr uint32_t BG = 0xFF202020u, WHITE = 0xFFFFFFFFu, BLACK = 0xFF000000u, CYAN = 0xFF00FFFFu,
@@ -187,12 +192,13 @@ void lin(tbm_data* d, cdp_gauge_lin& g, const char* label, const cdp_gauge_scale
 }
 
 void box(tbm_data* d, cdp_gauge_tri& g, const char* label, const cdp_gauge_scale& s, uint32_t rec, uint32_t slot,
-         float x, float y, float w, float h, uint32_t vals = 1) {
+         float x, float y, float w, float h, uint32_t vals = 1, uint16_t kind = 0, uint8_t unit = CDP_UNIT_NONE) {
   cdp_gauge_box_init_va(&g, label, &s, static_cast<double>(x), static_cast<double>(y), static_cast<double>(w),
                         static_cast<double>(h));
   cdp_engn_range ro{};
   if (cdp_engn_readout_get(rec, &ro) && ro.valid) cdp_gauge_tri_set_pt(ro.min, ro.max, &g);
   cdp_gauge_tri_bind_vals(src_of(d, slot), vals, &g);
+  if (kind) cdp_gauge_rdout_in_unit(&g.rdout_fmt, kind, unit);
 }
 
 // A red limit line across a linear gauge at a value, moved one pixel off side 0 or 1 and put on
@@ -315,16 +321,18 @@ void build_full(tbm_data* d) {
                         rate = record(REC_CAB_RATE), diff = record(REC_DIFF), elev = record(REC_ELEV),
                         fl = record(REC_FLAPS);
   lin(d, d->oil_p, "OIL PSI", d->op_rec, REC_OP, TBM_S_OP, 1, 10, 397, 125, 18.5f);
+  cdp_gauge_rdout_in_unit(&d->oil_p.rdout_fmt, K_PRES, CDP_UNIT_PSI);
   red_line(d->oil_p, d->op_rec.val[0], 1);
   red_line(d->oil_p, d->op_rec.val[2], 0);
   lin(d, d->oil_t, OIL_T, ot, REC_OT, TBM_S_OT, 1, 10, 446, 125, 18.5f);
   red_line(d->oil_t, ot.min, 1);
   red_line(d->oil_t, ot.val[3], 0);
-  box(d, d->ff, "GPH", record(REC_FF), REC_FF, TBM_S_FF, 156, 394, 135, 15);
-  box(d, d->fp, "PSI", record(REC_FP), REC_FP, TBM_S_FP, 156, 414, 135, 15);
+  box(d, d->ff, "GPH", record(REC_FF), REC_FF, TBM_S_FF, 156, 394, 135, 15, 1, K_FFLOW, CDP_UNIT_GPH);
+  box(d, d->fp, "PSI", record(REC_FP), REC_FP, TBM_S_FP, 156, 414, 135, 15, 1, K_PRES_TENTHS, CDP_UNIT_PSI);
   const cdp_gauge_scale fq = record(REC_FQ);
   cdp_gauge_bar_init_dual(&d->fq, "FUEL QTY", &fq, 156, 279, 112, 90);
   cdp_gauge_pair_bind_vals(src_of(d, TBM_S_FQ_L), 2, 1, &d->fq);
+  cdp_gauge_rdout_in_unit(&d->fq.rdout_fmt, K_FUEL, CDP_UNIT_GAL);
   lin(d, d->batt, "AMPS", record(REC_BATT), REC_BATT, TBM_S_BATT, 1, 156, 456, 76, 18.5f);
   memcpy(d->batt.ptrs[0].text, "B", 2);
   lay_second_current(d, false);
@@ -334,18 +342,22 @@ void build_full(tbm_data* d) {
   red_line(d->volts, volts.val[0], 1);
   red_line(d->volts, volts.val[2], 0);
   lin(d, d->cab_alt, "ALT FT", cab, REC_CAB_ALT, TBM_S_CAB_ALT, 1, 179, 50, 16, 65, 1);
+  cdp_gauge_rdout_in_unit(&d->cab_alt.rdout_fmt, K_ALT, CDP_UNIT_FT);
   scale_lbls(d->cab_alt, cab.min, cab.max, cab.max - cab.min, 0.3048037f * 1000, -0.9f);
   red_line(d->cab_alt, cab.val[0], 1);
   lin(d, d->cab_rate, "RATE FPM", rate, REC_CAB_RATE, TBM_S_CAB_RATE, 1, 241, 50, 16, 65, 1);
+  cdp_gauge_rdout_in_unit(&d->cab_rate.rdout_fmt, K_VSPD, CDP_UNIT_FPM);
   const int32_t rate_lbl = scale_lbls(d->cab_rate, rate.min, rate.max, 10.160021f, 0.0050800103f * 1000, -0.9f);
   if (rate_lbl >= 0 && rate_lbl + 2 < d->cab_rate.mark_cnt)
     cdp_gauge_copy_text(d->cab_rate.marks[rate_lbl + 2].lbl.text, CDP_GAUGE_MARK_CHARS + 1, "+2");
   lin(d, d->diff, "DIFF PSI", diff, REC_DIFF, TBM_S_DIFF, 1, 168, 161, 90, 16);
+  cdp_gauge_rdout_in_unit(&d->diff.rdout_fmt, K_PRES_TENTHS, CDP_UNIT_PSI);
   red_line(d->diff, diff.val[0], 0);
   cdp_gauge_lin_mirror(&d->diff);
   d->alt_sel_rec = one_band(cab.val[8], cab.val[9], CYAN, 0);
-  box(d, d->alt_sel, "ALT SEL FT", d->alt_sel_rec, NO_RDOUT, TBM_S_ALT_SEL, 149, 205, 126, 16);
-  box(d, d->oxy, "OXY PSI", record(REC_OXY), REC_OXY, TBM_S_OXY, 156, 233, 112, 16);
+  box(d, d->alt_sel, "ALT SEL FT", d->alt_sel_rec, NO_RDOUT, TBM_S_ALT_SEL, 149, 205, 126, 16, 1, K_ALT,
+      CDP_UNIT_FT);
+  box(d, d->oxy, "OXY PSI", record(REC_OXY), REC_OXY, TBM_S_OXY, 156, 233, 112, 16, 1, K_PRES, CDP_UNIT_PSI);
   lin(d, d->ail, "AIL", record(REC_AIL), REC_AIL, TBM_S_AIL, 1, 202, 642, 66, 18.5f);
   cdp_gauge_lin_mirror(&d->ail);
   lin(d, d->elev, "ELEV", elev, REC_ELEV, TBM_S_ELEV, 1, 172, 607, 18.5f, 66, 1);
@@ -372,15 +384,18 @@ void build_narrow(tbm_data* d) {
   static const char OIL_T[] = "OIL \x91" "C";
   const cdp_gauge_scale ot = record(REC_OT), batt = record(REC_BATT), volts = record(REC_VOLTS);
   lin(d, d->oil_p_n, "OIL PSI", d->op_rec, REC_OP, TBM_S_OP, 1, 10, 358, 130, 18.5f);
+  cdp_gauge_rdout_in_unit(&d->oil_p_n.rdout_fmt, K_PRES, CDP_UNIT_PSI);
   red_line(d->oil_p_n, d->op_rec.val[0], 1);
   red_line(d->oil_p_n, d->op_rec.val[2], 0);
   lin(d, d->oil_t_n, OIL_T, ot, REC_OT, TBM_S_OT, 1, 10, 407, 130, 18.5f);
   red_line(d->oil_t_n, ot.min, 1);
   red_line(d->oil_t_n, ot.val[3], 0);
-  box(d, d->ff_n, "GPH", record(REC_FF), REC_FF, TBM_S_FF, 23, 569, 51, 15);
-  box(d, d->fq_n, "FUEL QTY", record(REC_FQ), REC_FQ, TBM_S_FQ_L, 10, 531, 130, 15, 2);
-  box(d, d->cab_alt_n, "ALT FT", record(REC_CAB_ALT), REC_CAB_ALT, TBM_S_CAB_ALT, 10, 474, 130, 15);
-  box(d, d->diff_n, "DIFF PSI", record(REC_DIFF), REC_DIFF, TBM_S_DIFF, 10, 498, 130, 15);
+  box(d, d->ff_n, "GPH", record(REC_FF), REC_FF, TBM_S_FF, 23, 569, 51, 15, 1, K_FFLOW, CDP_UNIT_GPH);
+  box(d, d->fq_n, "FUEL QTY", record(REC_FQ), REC_FQ, TBM_S_FQ_L, 10, 531, 130, 15, 2, K_FUEL, CDP_UNIT_GAL);
+  box(d, d->cab_alt_n, "ALT FT", record(REC_CAB_ALT), REC_CAB_ALT, TBM_S_CAB_ALT, 10, 474, 130, 15, 1, K_ALT,
+      CDP_UNIT_FT);
+  box(d, d->diff_n, "DIFF PSI", record(REC_DIFF), REC_DIFF, TBM_S_DIFF, 10, 498, 130, 15, 1, K_PRES_TENTHS,
+      CDP_UNIT_PSI);
   box(d, d->batt_n, "BATT", batt, REC_BATT, TBM_S_BATT, 63, 601, 77, 15);
   cdp_gauge_tri_set_pt(-batt.max, batt.max, &d->batt_n);
   box(d, d->bus_b_n, "BATT", volts, REC_VOLTS, TBM_S_BUS_B, 63, 649, 77, 15);

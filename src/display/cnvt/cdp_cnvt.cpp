@@ -238,6 +238,7 @@ float cdp_cnvt_from_dspl(cdp_cnvt_val v) {
 uint8_t cdp_cnvt_get_unit_code(uint32_t type) { return type <= 0xFF ? cdp_cnvt_get_unit_v1(uint8_t(type), 0) : uint8_t(CDP_UNIT_NONE); }
 
 uint8_t cdp_cnvt_get_unit_v1(uint8_t type, uint8_t flag) {
+  if (flag & CDP_CNVT_OPT_UNIT) return static_cast<uint8_t>(flag & ~CDP_CNVT_OPT_UNIT);
   bool dflt = flag != 0;
   switch (type) {
     case 0: case 31: return unit_of(dflt, SYS_get_dist_units, FTR_DIST);

@@ -61,6 +61,11 @@ enum : uint8_t {
 
 #define CDP_CNVT_INVALID 9.9e24f
 
+// A conversion option of the older form that names its display unit: the unit code in the low
+// bits, for a readout whose label names that unit whatever the settings.
+enum : uint8_t { CDP_CNVT_OPT_UNIT = 0x80 };
+inline uint8_t cdp_cnvt_opt_unit(uint8_t unit) { return static_cast<uint8_t>(CDP_CNVT_OPT_UNIT | unit); }
+
 extern "C" {
 // The display unit of the packed type word; type 4 reads the value (null: the larger unit).
 uint8_t cdp_cnvt_get_unit(uint32_t type_word, const float* value);
@@ -72,6 +77,8 @@ const char* cdp_cnvt_get_unit_text(uint32_t type_word, const float* value);
 float cdp_cnvt_to_dspl_pkd(cdp_cnvt_val v);
 // Back to the stored unit; type 4 is a fatal report and gives the value unchanged.
 float cdp_cnvt_from_dspl(cdp_cnvt_val v);
+// The display unit of the older form: the pilot's setting (flag 0), the configured default
+// (flag 1), or the unit a CDP_CNVT_OPT_UNIT flag names.
 uint8_t cdp_cnvt_get_unit_v1(uint8_t type, uint8_t flag);
 // The older form: writes the unit code and returns the converted value (9.9e24 unchanged).
 float cdp_cnvt_to_dspl(float value, uint8_t type, uint8_t flag, uint8_t* unit);

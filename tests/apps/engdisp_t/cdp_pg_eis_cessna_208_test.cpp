@@ -19,6 +19,7 @@
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
+#include "eis_rdout_text.h"
 #include "eis_t_record.h"
 #include "sys_usr_alrt.h"
 #include "../engdisp_p/eis_page_fixture.h"
@@ -26,6 +27,8 @@
 namespace {
 
 enum : uint32_t { TAG_ARFRM = 6011, TAG_GAUGE0 = 6170, TAG_PG_MODE = 2022, VAR_MODE = 28, MODE_CNFG = 2 };
+enum : uint32_t { TAG_FUEL_TYPE = 6077 };
+enum : uint8_t { FUEL_JET = 1 };
 enum : uint16_t { OP_TREND_LONG = 0x802D, OP_TREND_SHORT = 0x8035 };
 constexpr float INVALID = 9.9e24f;
 
@@ -114,6 +117,28 @@ class C208Page : public ::testing::Test {
     }));
   }
 };
+
+// Each readout prints its stored SI value in the unit its label names (jet fuel, 1.7727 lb per
+// litre): N m as ft-lb, Pa as psi, l/s as lb/h, litres as lb; the currents stay amperes.
+TEST_F(C208Page, ReadoutsShowTheUnitsTheirLabelsName) {
+  kf::reg_set(TAG_FUEL_TYPE, {FUEL_JET});
+  start();
+  ASSERT_NE(data(), nullptr);
+  c208_data& d = *data();
+  const struct {
+    const char* field;
+    const cdp_gauge_rdout_fmt& fmt;
+    float stored;
+    const char* text;
+  } cases[] = {
+      {"TRQ FT-LB", d.trq.rdout_fmt, 2033.73f, "1500"},        {"OIL PSI", d.oil_p.rdout_fmt, 689476.0f, "100"},
+      {"FFLOW PPH", d.box_i[0].rdout_fmt, 0.04701f, "300"},    {"FUEL QTY LBS", d.fq.rdout_fmt, 112.824f, "200"},
+      {"QTY L LBS", d.box_k[0].rdout_fmt, 282.06f, "500"},     {"QTY R LBS", d.box_k[1].rdout_fmt, 282.06f, "500"},
+      {"FFLOW PPH (K)", d.box_k[2].rdout_fmt, 0.04701f, "300"}, {"LB REM", d.box_k[3].rdout_fmt, 564.119f, "1000"},
+      {"LB USED", d.box_k[4].rdout_fmt, 56.4119f, "100"},      {"BAT AMPS", d.box_i[1].rdout_fmt, 12.0f, "12.0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eis_rdout_text(c.fmt, c.stored), c.text) << c.field;
+}
 
 TEST_F(C208Page, AirframeOpensTheStripWithItsStartingLimits) {
   start();

@@ -18,6 +18,7 @@
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
+#include "eis_rdout_text.h"
 #include "eis_t_record.h"
 #include "outside_tool.h"
 #include "sys_usr_alrt.h"
@@ -25,6 +26,8 @@
 
 namespace {
 
+enum : uint32_t { TAG_FUEL_TYPE = 6077 };
+enum : uint8_t { FUEL_JET = 1 };
 enum : uint32_t { TAG_ARFRM = 6011, TAG_CYLS = 6014, TAG_GAUGE0 = 6170, VAR_MODE = 28, VAR_STATE = 33, MODE_CNFG = 2 };
 constexpr float INVALID = 9.9e24f;
 
@@ -362,3 +365,40 @@ TEST_F(Pa46Page, SoftkeyScrollsTheAlertWindowOnlyInSystemState2) {
 }
 
 }  // namespace
+
+// Each readout prints its stored SI value in the unit its label or unit text names: on the
+// turboprop (jet fuel) N m as lb-ft, Pa as psi and inches of mercury, m as ft, m/s as ft/min,
+// litres as lb and l/s as lb/h; on the piston airframe Pa as inches of mercury, l/s as US gallons
+// per hour, degrees C as F and litres as US gallons.
+TEST_F(Pa46Page, ReadoutsShowTheUnitsTheirLabelsName) {
+  struct row {
+    const char* field;
+    const cdp_gauge_rdout_fmt* fmt;
+    float stored;
+    const char* text;
+  };
+  kf::reg_set(TAG_FUEL_TYPE, {FUEL_JET});
+  start(0x20);
+  ASSERT_NE(data(), nullptr);
+  pa46_data* d = data();
+  const row turboprop[] = {
+      {"TORQUE LB-FT", &d->dial[0].rdout_fmt, 1355.82f, "1000"}, {"ITT C", &d->dial[1].rdout_fmt, 700, "700"},
+      {"PROP RPM", &d->dial[2].rdout_fmt, 2000, "2000"},         {"NG % RPM", &d->dial[3].rdout_fmt, 97.5f, "97.5"},
+      {"OIL PSI", &d->oil_p.rdout_fmt, 689476.0f, "100"},         {"ALT FT", &d->cab_alt.rdout_fmt, 1524.0186f, "5000"},
+      {"RATE FPM", &d->cab_rate.rdout_fmt, 2.540005f, "500"},     {"DIFF PSI", &d->diff.rdout_fmt, 41368.555f, "6.0"},
+      {"FUEL QTY LBS", &d->fuel.rdout_fmt, 56.41188f, "100"},     {"total fuel", &d->fuel_tot.rdout_fmt, 282.06f, "500"},
+      {"FFLOW PPH", &d->k_box[0].rdout_fmt, 0.04701f, "300"},     {"VACUUM IN HG", &d->vac.rdout_fmt, 16931.9f, "5.0"},
+  };
+  for (const row& c : turboprop) EXPECT_EQ(eis_rdout_text(*c.fmt, c.stored), c.text) << c.field;
+  kf::reset();
+  SetUp();
+  start(0x21);
+  ASSERT_NE(data(), nullptr);
+  d = data();
+  const row piston[] = {
+      {"MAP IN HG", &d->dial[0].rdout_fmt, 101592.0f, "30.0"},   {"FFLOW GPH", &d->dial[2].rdout_fmt, 0.0052575f, "5.0"},
+      {"OIL TEMP F", &d->oil_t.rdout_fmt, 100, "212"},            {"FUEL QTY GAL", &d->fuel.rdout_fmt, 56.78117f, "15"},
+      {"OIL PSI", &d->oil_p.rdout_fmt, 689476.0f, "100"},
+  };
+  for (const row& c : piston) EXPECT_EQ(eis_rdout_text(*c.fmt, c.stored), c.text) << c.field;
+}

@@ -16,6 +16,7 @@
 #include "iohub_pkt_intf.h"
 #include "iop_zok_intf.h"
 #include "eis_t_record.h"
+#include "eis_rdout_text.h"
 #include "krnl_fake.h"
 #include "usr_prof.h"
 #include "../engdisp_p/eis_page_fixture.h"
@@ -278,3 +279,27 @@ TEST_F(KodiakPage, RecordsTheDrawingOfTheStrip) {
 }
 
 }  // namespace
+
+// Each readout prints its stored SI value in the unit its label names (the gallon labels of a
+// unit without fuel unit features): N m as ft-lb, Pa as psi, l/s as US gallons per hour and
+// litres as US gallons.
+TEST_F(KodiakPage, ReadoutsShowTheUnitsTheirLabelsName) {
+  start();
+  ASSERT_NE(data(), nullptr);
+  kdk_data& d = *data();
+  const struct {
+    const char* field;
+    const cdp_gauge_rdout_fmt& fmt;
+    float stored;
+    const char* text;
+  } cases[] = {
+      {"TRQ FT-LB", d.dial[0].rdout_fmt, 2033.73f, "1500"},      {"OIL PSI", d.oil_p.rdout_fmt, 689476.0f, "100"},
+      {"FFLOW GPH", d.ff.rdout_fmt, 0.021030064f, "20"},         {"PRES PSI (oil)", d.s_op.rdout_fmt, 689476.0f, "100"},
+      {"PRES PSI (fuel view)", d.f_op.rdout_fmt, 689476.0f, "100"},
+      {"FFLOW GPH (fuel view)", d.f_ff.rdout_fmt, 0.021030064f, "20"},
+      {"PRES PSI (fuel)", d.f_fp.rdout_fmt, 68947.593f, "10.0"}, {"QTY L GAL", d.f_fq_l.rdout_fmt, 378.5412f, "100"},
+      {"QTY R GAL", d.f_fq_r.rdout_fmt, 378.5412f, "100"},       {"GAL REM", d.f_rem.rdout_fmt, 378.5412f, "100"},
+      {"GAL USED", d.f_used.rdout_fmt, 37.85412f, "10"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eis_rdout_text(c.fmt, c.stored), c.text) << c.field;
+}

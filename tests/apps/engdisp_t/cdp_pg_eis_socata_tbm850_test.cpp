@@ -20,6 +20,7 @@
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
+#include "eis_rdout_text.h"
 #include "eis_t_record.h"
 #include "outside_tool.h"
 #include "../engdisp_p/eis_page_fixture.h"
@@ -373,3 +374,27 @@ TEST_F(TbmPage, SoftkeyScrollsTheAlertWindowOnlyInSystemState2) {
 }
 
 }  // namespace
+
+// Each readout of both layouts prints its stored SI value in the unit its label names: Pa as psi,
+// l/s as US gallons per hour, litres as US gallons, m as ft and m/s as ft/min.
+TEST_F(TbmPage, ReadoutsShowTheUnitsTheirLabelsName) {
+  start();
+  ASSERT_NE(data(), nullptr);
+  tbm_data& d = *data();
+  const struct {
+    const char* field;
+    const cdp_gauge_rdout_fmt& fmt;
+    float stored;
+    const char* text;
+  } cases[] = {
+      {"OIL PSI", d.oil_p.rdout_fmt, 689476.0f, "100"},          {"GPH", d.ff.rdout_fmt, 0.021030064f, "20"},
+      {"PSI", d.fp.rdout_fmt, 68947.593f, "10.0"},               {"FUEL QTY USG", d.fq.rdout_fmt, 378.5412f, "100"},
+      {"ALT FT", d.cab_alt.rdout_fmt, 3048.037f, "10000"},       {"RATE FPM", d.cab_rate.rdout_fmt, 2.540005f, "500"},
+      {"DIFF PSI", d.diff.rdout_fmt, 41368.555f, "6.0"},         {"ALT SEL FT", d.alt_sel.rdout_fmt, 3048.037f, "10000"},
+      {"OXY PSI", d.oxy.rdout_fmt, 12410567.0f, "1800"},         {"OIL PSI (narrow)", d.oil_p_n.rdout_fmt, 689476.0f, "100"},
+      {"GPH (narrow)", d.ff_n.rdout_fmt, 0.021030064f, "20"},    {"FUEL QTY (narrow)", d.fq_n.rdout_fmt, 378.5412f, "100"},
+      {"ALT FT (narrow)", d.cab_alt_n.rdout_fmt, 3048.037f, "10000"},
+      {"DIFF PSI (narrow)", d.diff_n.rdout_fmt, 41368.555f, "6.0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eis_rdout_text(c.fmt, c.stored), c.text) << c.field;
+}

@@ -1,6 +1,7 @@
 // The turbine build's own layout helpers for the gauges of its pages: tick labels before their
 // ticks, end marks, a dial's drawing box around its arc and marks, a dial's end marks, a bar
-// side's labelled ticks, and scale points placed at fixed fractions of a scale.
+// side's labelled ticks, scale points placed at fixed fractions of a scale, and readouts printed in
+// the unit their field's label names.
 #pragma once
 #include "cdp_gauge_dial.h"
 #include "cdp_gauge_lin.h"
@@ -48,4 +49,8 @@ void cdp_gauge_tick_lbl_set(const cdp_gauge_tick_rec* tick, uint32_t index, cdp_
 // length. Bands and marks are laid out again by the caller.
 void cdp_gauge_dial_set_frac_pts(const cdp_gauge_scale* s, const float* frac, cdp_gauge_dial* g);
 void cdp_gauge_lin_set_frac_pts(const cdp_gauge_scale* s, const float* frac, cdp_gauge_lin* g);
+// A readout printed as value kind `kind` converted into display unit `unit` (a unit code of the
+// unit conversion) whatever the unit settings, the number alone: the field's label or unit text
+// names the unit.
+void cdp_gauge_rdout_in_unit(cdp_gauge_rdout_fmt* f, uint16_t kind, uint8_t unit);
 }
