@@ -204,6 +204,34 @@ TEST_F(Cnvt, OlderForm) {
   EXPECT_FLOAT_EQ(cdp_cnvt_to_dspl(10000.0f, 28, 0, &unit), 10000.0f * 0.0023521413f);
 }
 
+// An option naming its unit converts into that unit whatever the pilot's settings and the
+// configured defaults say.
+TEST_F(Cnvt, OlderFormWithTheUnitItsOptionNames) {
+  unit_tag(TAG_TEMP, CDP_UNIT_DEG_F);
+  unit_tag(TAG_FUEL, CDP_UNIT_GAL);
+  unit_tag(TAG_FFLOW, CDP_UNIT_GPH);
+  unit_tag(TAG_ALT, CDP_UNIT_M);
+  unit_tag(TAG_FUEL_TYPE, 1);
+  kf::ftr_set(29, CDP_UNIT_BAR);
+  kf::ftr_set(27, CDP_UNIT_KG);
+  const struct {
+    uint8_t type, unit;
+    float value, want;
+  } cases[] = {
+      {14, CDP_UNIT_DEG_C, 20.0f, 20.0f},
+      {11, CDP_UNIT_PSI, 100000.0f, 100000.0f * 0.0001450377f},
+      {23, CDP_UNIT_LB, 100.0f, 177.26756f},
+      {25, CDP_UNIT_LB_HR, 0.01f, 63.816323f},
+      {21, CDP_UNIT_FT, 1000.0f, 3280.8f},
+      {15, CDP_UNIT_DEG_C, 9.9e24f, 9.9e24f},
+  };
+  for (const auto& c : cases) {
+    uint8_t unit = 99;
+    EXPECT_FLOAT_EQ(cdp_cnvt_to_dspl(c.value, c.type, cdp_cnvt_opt_unit(c.unit), &unit), c.want) << int(c.type);
+    EXPECT_EQ(unit, c.unit) << int(c.type);
+  }
+}
+
 }  // namespace
 
 // The symbol and name follow the unit that the settings and the value choose, the flag 0x1000
