@@ -311,12 +311,26 @@ const tsk_hdr_type tsk_iohub_d_hdr = {TSK_HDR_MAGIC,  IOHUB_D_PROC, 1,     IOHUB
 #if defined(DEMO_VARIANT_ENGINE_RECORDS) && DEMO_VARIANT_AIRFRAME == 29
 // Airframe 29 with its records and tables: the TBM 850 page's dials, oil and CAS window in the
 // strip and its right-hand column (currents, voltages, trims) in the tab; no report at start.
+// Then the engine unit's packets: torque 1869.3 N m (75 %), ITT 650, Ng 95 %, propeller 2000 rpm,
+// oil 75 degrees C and 827371 Pa (120 psi, in its green band), fuel pressure 172369 Pa (25 psi),
+// battery 12 A and generator 45 A.
 TEST(EngineStripTrainer, AnAirframe29UnitWithItsRecordsDrawsTheTbm850Page) {
-  run_strip_unit("eis_tbm850_strip", "eis_tbm850_tab");
+  const std::vector<unit_pkt> pkts = {f32_pkt(529, 1869.3f), f32_pkt(83, 650),     f32_pkt(528, 95),
+                                      f32_pkt(527, 2000),    f32_pkt(89, 75),      f32_pkt(88, 827371),
+                                      f32_pkt(82, 172369),   f32_pkt(64, 12),      f32_pkt(60, 45)};
+  run_strip_unit("eis_tbm850_strip", "eis_tbm850_tab", pkts, "eis_tbm850_pkt_strip", "eis_tbm850_pkt_tab");
 }
 #elif DEMO_VARIANT_AIRFRAME == 34
 // Airframe 34: the Cessna 208 strip, torque, ITT, Ng and propeller speed over the engine page.
-TEST(EngineStripTrainer, AnAirframe34UnitDrawsTheCessna208Strip) { run_strip_unit("eis_c208_strip"); }
+// Then the engine unit's packets: torque 2033.73 N m (1500 ft-lb), ITT 650, Ng 95 %, propeller
+// 1900 rpm, oil 75 degrees C and 689476 Pa (100 psi), fuel flow 0.04701 l/s, battery 12 A and
+// the bus 28.2 V.
+TEST(EngineStripTrainer, AnAirframe34UnitDrawsTheCessna208Strip) {
+  const std::vector<unit_pkt> pkts = {f32_pkt(529, 2033.73f), f32_pkt(83, 650),      f32_pkt(528, 95),
+                                      f32_pkt(527, 1900),     f32_pkt(89, 75),       f32_pkt(88, 689476),
+                                      f32_pkt(80, 0.04701f),  f32_pkt(64, 12),       f32_pkt(65, 28.2f)};
+  run_strip_unit("eis_c208_strip", nullptr, pkts, "eis_c208_pkt_strip");
+}
 #elif DEMO_VARIANT_AIRFRAME == 33
 // Airframe 33: the PA-46 page of the piston airframe in its full layout, the manifold pressure,
 // engine speed and fuel flow dials, power, TIT and CHT, oil, and at the strip's edge the start of
