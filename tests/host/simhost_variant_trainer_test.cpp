@@ -335,7 +335,12 @@ TEST(EngineStripTrainer, AnAirframe34UnitDrawsTheCessna208Strip) {
 // Airframe 33: the PA-46 page of the piston airframe in its full layout, the manifold pressure,
 // engine speed and fuel flow dials, power, TIT and CHT, oil, and at the strip's edge the start of
 // the cabin and fuel instruments.
-TEST(EngineStripTrainer, AnAirframe33UnitDrawsThePa46Page) { run_strip_unit("eis_pa46_strip"); }
+// Then the engine unit's packets: manifold pressure 91432 Pa (27.0 inHg), 2400 rpm, oil 85 degrees
+// C (185 F) and 413686 Pa (60 psi).
+TEST(EngineStripTrainer, AnAirframe33UnitDrawsThePa46Page) {
+  const std::vector<unit_pkt> pkts = {f32_pkt(84, 91432), f32_pkt(90, 2400), f32_pkt(89, 85), f32_pkt(88, 413686)};
+  run_strip_unit("eis_pa46_strip", nullptr, pkts, "eis_pa46_pkt_strip");
+}
 #elif DEMO_VARIANT_AIRFRAME == 26
 // Airframe 26: the Kodiak 100 strip, its four dials over the engine mode's gauges, every reading
 // invalid.
