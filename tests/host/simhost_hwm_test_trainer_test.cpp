@@ -198,8 +198,10 @@ bool press_until_sent(Press press, const serial_lines& lines, size_t have) {
 }  // namespace
 
 // Item 6 ("Test HWM 6"): the 1365 texts arrive at the far end whole and in order while the case
-// still waits, before it goes on to its loopback and its read into memory that is not the task's.
-TEST(HwmTestTrainer, ItemSixsTextArrivesInOrderBeforeTheCaseEnds) {
+// still waits, before it goes on to its loopback and its read into memory that is not the task's,
+// which the serial service refuses with its fatal report: the process starts again on PICTURE
+// VIEWER.
+TEST(HwmTestTrainer, ItemSixsTextArrivesInOrderBeforeTheRestart) {
   serial_lines lines;
   run_on_hwm_test(&lines, [&](CSimulatorWnd& w, capture& c) {
     choose_item(w, c, HWM_ITEM_TX);
@@ -218,6 +220,10 @@ TEST(HwmTestTrainer, ItemSixsTextArrivesInOrderBeforeTheCaseEnds) {
     ASSERT_TRUE(poll_until([&] { return lines.bytes().size() >= have + want.size() + LPBK.size() + TEXT.size(); },
                            PAGE_WAIT_MS + TX_WAIT_MS));
     EXPECT_EQ(lines.bytes().compare(have + want.size(), LPBK.size() + TEXT.size(), LPBK + TEXT), 0);
+    ASSERT_TRUE(poll_until([&] { return g_comm_fatal.load() == fatal_before + 1; }, PAGE_WAIT_MS))
+        << "the read into memory that is not the task's was not refused";
+    test_mode::expect_screen("test_code_picture_viewer_restarted", &c);
+    EXPECT_EQ(TSK_pvg_proc_status(test_mode::TEST_CODE_PROC), host_test::PROC_RUNNING);
   });
 }
 

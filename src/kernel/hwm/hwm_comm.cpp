@@ -131,6 +131,10 @@ extern "C" int32_t HWM_pvg_put_uart(uint32_t port, const void* data, int32_t len
     UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "bad serial transmission");
     return length;
   }
+  if (!mem_user_range_mapped(data, static_cast<uint32_t>(length))) {
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "serial data not readable");
+    return length;
+  }
   uint8_t* stage = g_tx[ring_of(port)].buf;
   const auto* src = static_cast<const uint8_t*>(data);
   for (int32_t done = 0; done < length;) {
@@ -151,6 +155,11 @@ extern "C" int32_t HWM_pvg_get_uart(uint32_t port, void* buf, int32_t length) {
   krnl_mode km;
   if (port >= HWM_UART_CNT || length < 0 || (length && !buf)) {
     UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "bad serial read");
+    return 0;
+  }
+  // A buffer that is not memory is refused whether or not bytes wait.
+  if (length && !mem_user_range_mapped(buf, static_cast<uint32_t>(length))) {
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "serial buffer not writable");
     return 0;
   }
   rx_ring& r = g_rx[ring_of(port)];

@@ -67,6 +67,9 @@ int32_t mem_map_region(mem_map_req* req);
 uint32_t mem_copy_from_user(void* dst, const void* user_src, uint32_t n);
 uint32_t mem_copy_to_user(void* user_dst, const void* src, uint32_t n);
 bool mem_access_ok(int kind, const void* p, uint32_t len);
+// Whether the n bytes at p lie in mapped memory of the host process (not null): the check of a
+// caller's buffer that a service must not touch when it is not memory at all.
+bool mem_user_range_mapped(const void* p, uint32_t n);
 int32_t mem_get_user_u8(uint8_t* v, const void* p);
 int32_t mem_get_user_u16(uint16_t* v, const void* p);
 int32_t mem_get_user_u32(uint32_t* v, const void* p);

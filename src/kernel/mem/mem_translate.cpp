@@ -3,6 +3,10 @@
 // callers' buffers.
 #include "mem_krnl.h"
 
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "utl_rpt.h"
@@ -113,6 +117,26 @@ extern "C" uint32_t mem_copy_to_user(void* user_dst, const void* src, uint32_t n
 }
 
 extern "C" bool mem_access_ok(int, const void* p, uint32_t) { return !mem_user_null(p); }
+
+// One byte of every page the range touches is read through the kernel's copy between address
+// spaces, which answers a fault instead of raising a signal. A host that refuses the copy itself
+// leaves the range to the null check alone.
+extern "C" bool mem_user_range_mapped(const void* p, uint32_t n) {
+  if (mem_user_null(p)) return false;
+  if (n == 0) return true;
+  static const uintptr_t PAGE = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = reinterpret_cast<uintptr_t>(p), last = first + n - 1;
+  if (last < first) return false;
+  for (uintptr_t at = first; at <= last;) {
+    uint8_t b;
+    iovec local{&b, 1}, remote{reinterpret_cast<void*>(at), 1};
+    if (process_vm_readv(getpid(), &local, 1, &remote, 1, 0) != 1) return errno != EFAULT;
+    const uintptr_t next = (at | (PAGE - 1)) + 1;
+    if (next <= at) break;
+    at = next;
+  }
+  return true;
+}
 
 template <typename T>
 static int32_t get_user(T* v, const void* p) {

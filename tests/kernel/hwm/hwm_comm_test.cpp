@@ -10,6 +10,7 @@
 #include "hwm_dev_host.h"
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
+#include "krnl_reports.h"
 
 namespace {
 
@@ -110,6 +111,53 @@ TEST_F(CommTest, TransmissionGoesToTheHostAtOnce) {
   EXPECT_EQ(HWM_pvg_put_uart(1, big, -5), -5);
   EXPECT_EQ(HWM_pvg_put_uart(4, big, 3), 3);
   EXPECT_EQ(HWM_pvg_tx_busy(1), 0);
+}
+
+// A buffer that is not memory (the test page's 0xE0000000) is refused with the fatal report before
+// anything is touched: a read whether or not bytes wait, a write before any byte goes. Each case
+// on a fresh kernel and error log, as the first fatal report stops the unit.
+TEST_F(CommTest, BufferThatIsNotMemoryIsRefusedWhetherOrNotBytesWait) {
+  void* const bad = reinterpret_cast<void*>(uintptr_t{0xE0000000u});
+  const struct {
+    const char* what;
+    bool waiting;
+    int32_t (*call)(void*);
+    int32_t result;
+    const char* text;
+  } cases[] = {
+      {"read, nothing waiting", false, [](void* p) { return HWM_pvg_get_uart(0, p, 36); }, 0, "serial buffer not writable"},
+      {"read, a byte waiting", true, [](void* p) { return HWM_pvg_get_uart(0, p, 36); }, 0, "serial buffer not writable"},
+      {"write", false, [](void* p) { return HWM_pvg_put_uart(0, p, 1); }, 1, "serial data not readable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    hwm_err_log_reset();
+    if (c.waiting) {
+      ASSERT_TRUE(hand_over(0, 'x'));
+    }
+    g_dev_host.sent[0].clear();
+    const uint32_t before = hwm_err_rpt_count();
+    EXPECT_EQ(c.call(bad), c.result);
+    EXPECT_EQ(hwm_uart_rx_count(0), c.waiting ? 1u : 0u) << "a waiting byte stays";
+    std::vector<HWM_err_rprt_type> got = krnl_reports_since(before);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_STREQ(got[0].file_name, "hwm_comm");
+    EXPECT_STREQ(got[0].msg, c.text);
+    EXPECT_EQ(g_dev_host.sent[0].find("FATAL ERROR"), 0u) << "only the stop's own text went out: " << g_dev_host.sent[0];
+  }
+  // Buffers that are memory still pass, across a page boundary too.
+  TearDown();
+  SetUp();
+  hwm_err_log_reset();
+  static char two_pages[8192];
+  const uint32_t before = hwm_err_rpt_count();
+  EXPECT_EQ(HWM_pvg_put_uart(0, two_pages + 4000, 200), 0);
+  ASSERT_TRUE(hand_over(0, 'y'));
+  EXPECT_EQ(HWM_pvg_get_uart(0, two_pages + 4090, 36), 1);
+  EXPECT_EQ(two_pages[4090], 'y');
+  EXPECT_EQ(hwm_err_rpt_count(), before);
 }
 
 TEST_F(CommTest, KernelStubSendsLikeTheServiceAndCarriesTheConsoleCopy) {
