@@ -21,6 +21,7 @@
 #include "cdp_fld_value.h"
 #include "cdp_freq_intf.h"
 #include "cdp_mfd_pages.h"
+#include "cdp_pg_test_utl.h"
 #include "cdp_skey.h"
 #include "disptest.h"
 #include "disptest_pages.h"
@@ -683,6 +684,10 @@ void run(cdp_ctx* ctx, tst_2df_page_data* d, uint32_t n) {
   }
   if (n == 27) {
     cdp_main_goto_page(ctx, MOVE_BACK, tst_page_tbl[ROW_FLDS_2].handler, 0);
+    return;
+  }
+  if (n == 29) {
+    cdp_main_goto_page(ctx, 0, cdp_pg_test_verify_popup_hndlr, 0);
     return;
   }
   if (n == 50) {

@@ -94,13 +94,16 @@ const tst_grp_row tst_grp_tbl[TST_GRP_CNT] = {{TST_GRP_TEST, 0, TST_TXT_EMPTY},
 
 namespace {
 
-// The handlers that page messages may name: the rows of the table.
+// The handlers that page messages may name: the rows of the table, then the pages without a
+// row that a test page opens (the verification popup).
+enum : uint32_t { ROWLESS_PAGES = 1, PAGE_REF_CNT = TST_PAGE_CNT + ROWLESS_PAGES };
 struct page_refs {
-  cdp_page_hndlr h[TST_PAGE_CNT];
+  cdp_page_hndlr h[PAGE_REF_CNT];
 };
 page_refs table_refs() {
   page_refs r{};
   for (uint32_t i = 0; i < TST_PAGE_CNT; ++i) r.h[i] = tst_page_tbl[i].handler;
+  r.h[TST_PAGE_CNT] = cdp_pg_test_verify_popup_hndlr;
   return r;
 }
 const page_refs REFS = table_refs();
@@ -129,7 +132,7 @@ const mfd_rows MFD_ROWS = mfd_rows_by_title();
 
 extern "C" {
 const cdp_page_hndlr* const cdp_app_page_refs = REFS.h;
-const uint32_t cdp_app_page_ref_cnt = TST_PAGE_CNT;
+const uint32_t cdp_app_page_ref_cnt = PAGE_REF_CNT;
 const cdp_page_hndlr* const cdp_app_page_hndlrs = MFD_ROWS.h;
 void cdp_app_page_enbl_init(cdp_ctx*) {}
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
 #include "cdp_fld_freq.h"
 #include "cdp_fld_scale.h"
@@ -15,6 +16,7 @@
 #include "cdp_fld_utl.h"
 #include "cdp_fld_value.h"
 #include "cdp_freq_intf.h"
+#include "cdp_pg_test_utl.h"
 #include "disptest_fixture.h"
 #include "disptest_pages.h"
 #include "sys_usr.h"
@@ -268,7 +270,7 @@ TEST_F(Flds2dPage, TestSeventySixStepsTheEditCharacterThroughTheDisplayCodesSet)
 TEST_F(Flds2dPage, EveryTestDrawsWithoutAFault) {
   open_page();
   for (uint32_t n = 0; n <= 121; ++n) {
-    if (n == 27) continue;  // leaves the page
+    if (n == 27 || n == 29) continue;  // leave the page
     run_test(n);
     update();
     ASSERT_EQ(top_row(), static_cast<int32_t>(ROW_2DF)) << n;
@@ -281,6 +283,35 @@ TEST_F(Flds2dPage, TestTwentySevenOpensTheSecondPage) {
   run_test(27);
   update();
   EXPECT_EQ(top_row(), static_cast<int32_t>(ROW_FLDS_2));
+}
+
+// Test 29 opens the verification popup on top: its own 256 x 256 bitmap at the corner, its one
+// waypoint entry field registered and selected on no waypoint, and the keys going to that field.
+TEST_F(Flds2dPage, TestTwentyNineOpensTheVerificationPopupWithItsWaypointField) {
+  open_page();
+  cdp_page_inst* below = ctx()->top;
+  run_test(29);
+  update();
+  cdp_page_inst* p = ctx()->top;
+  ASSERT_EQ(p->handler, cdp_pg_test_verify_popup_hndlr);
+  EXPECT_EQ(p->below, below);
+  EXPECT_EQ(p->wnd_mode & CDP_WND_MODE_MASK, CDP_WND_OWN_BM);
+  EXPECT_EQ(p->x, 0);
+  EXPECT_EQ(p->y, 0);
+  EXPECT_EQ(p->w, 256);
+  EXPECT_EQ(p->h, 256);
+  ASSERT_EQ(p->fld_cnt, 1u);
+  EXPECT_EQ(p->fld_sel, 0u);
+  auto* d = static_cast<tst_vfy_pop_page_data*>(p->data);
+  ASSERT_EQ(p->fld_state[0], &d->wpt);
+  EXPECT_EQ(d->wpt, uint32_t{TST_VFY_POP_NO_WPT});
+  EXPECT_EQ(d->clear, 0u) << "the first update blanked the window";
+  EXPECT_EQ(cdp_fld_edit_pos(ctx()), CDP_FLD_NOT_EDITING);
+  turn(TST_KEY_FMS_INNER, 1);
+  update();
+  EXPECT_EQ(ctx()->top, p);
+  EXPECT_NE(cdp_fld_edit_pos(ctx()), CDP_FLD_NOT_EDITING) << "the inner knob starts the field's entry";
+  EXPECT_TRUE(kf::kills().empty());
 }
 
 }  // namespace

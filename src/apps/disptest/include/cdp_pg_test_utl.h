@@ -27,6 +27,18 @@ enum : uint32_t {
   TST_VFY_ATTR_FAIL = 4136,
 };
 
+// The verification popup page's data: its blanking list, its one waypoint entry field (the
+// packed list the page registers and the field's data item) and the waypoint the field holds.
+enum : uint32_t { TST_VFY_POP_LIST_SIZE = 48, TST_VFY_POP_NO_WPT = 0x3FFFF, TST_VFY_POP_W = 256, TST_VFY_POP_H = 256 };
+struct tst_vfy_pop_page_data {
+  uint8_t blank[TST_VFY_POP_LIST_SIZE];
+  void* blank_data[1];
+  uint8_t flds[TST_VFY_POP_LIST_SIZE];
+  void* fld_data[1];
+  uint32_t wpt;
+  uint8_t clear;
+};
+
 // One row of a verification run: the type's name and whether it passed (non-zero).
 #pragma pack(push, 1)
 struct tst_vfy_row {
@@ -63,6 +75,9 @@ tst_vfy_page_data* cdp_pg_test_verify_data(void);
 void cdp_pg_test_verify_run(tst_vfy_page_data* d, uint8_t cmd);
 // The list's item for row i of d.
 void cdp_pg_test_verify_item(const tst_vfy_page_data* d, int32_t i, tst_vfy_item* out);
+// The verification popup page: a 256 x 256 page of its own bitmap with one waypoint entry
+// field, opened by the 2D data-field test page; keys go to the field.
+void cdp_pg_test_verify_popup_hndlr(cdp_ctx* ctx);
 // The utility validator primitives: eleven rows, their count in *cnt.
 void cdp_pg_test_verify_utl(tst_vfy_row* rows, uint32_t* cnt);
 }
