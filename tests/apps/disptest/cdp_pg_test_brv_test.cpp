@@ -59,4 +59,23 @@ TEST_F(BrvTestPage, EachTestShowsItsResultLineAndGivesThePoolBack) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+// The pool is taken under semaphore 12 with a 1000 ms time-out and given back after the test.
+TEST_F(BrvTestPage, TheTestsLockThePoolWithSemaphoreTwelveForASecond) {
+  open_page();
+  const size_t before = kf::smphr_reserves().size();
+  run(4);
+  EXPECT_STREQ(data()->line1, "BRV Vector (Test 4).       PASSED ");
+  bool locked = false;
+  for (size_t i = before; i < kf::smphr_reserves().size(); ++i) {
+    const kf::smphr_rsv& r = kf::smphr_reserves()[i];
+    if (r.n == 12) {
+      locked = true;
+      EXPECT_EQ(r.timeout, 1000);
+    }
+  }
+  EXPECT_TRUE(locked);
+  EXPECT_EQ(kf::smphr_holder(12), -1) << "the semaphore is free again";
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 }  // namespace
