@@ -24,7 +24,7 @@ const uint8_t* FNT_get_fnt_hdr(uint32_t id);
 // The best text font (0 to 16) for a code page (9999 any), cap height (-1 any) and style code
 // (255 any).
 uint8_t FNT_pick_font(uint32_t code_page, int32_t cap_height, uint32_t style);
-// The text of 0 to 4873; "" otherwise.
+// The text of 0 to 4888; "" otherwise.
 const char* TXT_get_string(uint16_t id);
 
 // The library's thread attach: the library's load, a thread's first call of BMP_get_xfrm, and

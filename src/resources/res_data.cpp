@@ -4878,6 +4878,21 @@ const char* const res_txt_tbl[RES_TXT_CNT] = {
   "21-30",
   "31-40",
   "FAT",
+  "CDP",
+  "FCS",
+  "TKR",
+  "HWM",
+  "IOP",
+  "MON",
+  "SYS",
+  "ADB",
+  "MPM",
+  "REG",
+  "UTL",
+  "GEO",
+  "PRX",
+  "PVT",
+  "SIM",
 };
 
 // Pixels of all bitmaps, each starting on a 4-byte boundary.

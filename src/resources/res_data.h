@@ -5,7 +5,7 @@
 
 #include "gfx_bm.h"
 
-constexpr int RES_TXT_CNT = 4874;  // texts 0 to 4873
+constexpr int RES_TXT_CNT = 4889;  // texts 0 to 4888
 constexpr int RES_BM_CNT = 258;    // bitmaps 0 to 257
 constexpr int RES_MAP_CNT = 85;    // colour maps
 constexpr int RES_INFO_CNT = 218;  // bitmap info records

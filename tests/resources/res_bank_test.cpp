@@ -40,7 +40,9 @@ TEST(ResTxt, LastTextAndBadIdentifiers) {
   EXPECT_STREQ(TXT_get_string(4869), "1-10");
   EXPECT_STREQ(TXT_get_string(4872), "31-40");
   EXPECT_STREQ(TXT_get_string(4873), "FAT");
-  EXPECT_STREQ(TXT_get_string(4874), "");
+  EXPECT_STREQ(TXT_get_string(4874), "CDP");
+  EXPECT_STREQ(TXT_get_string(4888), "SIM");
+  EXPECT_STREQ(TXT_get_string(4889), "");
   EXPECT_STREQ(TXT_get_string(0xFFFF), "");
   EXPECT_STREQ(TXT_get_string(2973), "");  // the one empty text
   EXPECT_STREQ(TXT_get_string(3773), "\x03LST");

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int TXT_CNT = 4874;
+constexpr int TXT_CNT = 4889;
 constexpr int BM_CNT = 258;
 constexpr int MAP_CNT = 85;
 constexpr int FNT_CNT = 18;

@@ -38,20 +38,24 @@ enum : uint32_t {
   RESULT_X = 520,
 };
 enum : uint8_t { LVL_1 = CDP_SKEY_LVL_OWN, LVL_2 = CDP_SKEY_LVL_OWN + 1, CMD_UTL = 12, SELECTABLE_ROWS = 8 };
-enum : int16_t { TXT_GPS = 2037, TXT_BACK = 584 };
-constexpr int16_t NO_LABEL = static_cast<int16_t>(CDP_SKEY_NO_LABEL);
+// The labels: "GPS" and "BACK" of the resource library, "MORE" and the module keys of the test
+// pages' own run.
+enum : int16_t { TXT_GPS = 2037, TXT_BACK = 584, TXT_MORE = 4838 };
+enum : int16_t {
+  TXT_CDP = 4874, TXT_FCS, TXT_TKR, TXT_HWM, TXT_IOP, TXT_MON, TXT_SYS, TXT_ADB,
+  TXT_MPM, TXT_REG, TXT_UTL, TXT_GEO, TXT_PRX, TXT_PVT, TXT_SIM,
+};
 const char PROMPT[] = "Press softkeys to run verification tests";
 
 constexpr cdp_skey_row key(int16_t label, uint8_t pos, uint8_t level, uint8_t next = 0xFF) {
   return {label, 0, 0, 0, pos, 0xFF, level, next, 0};
 }
-// The resource texts hold "GPS" and "BACK" of these labels.
 const cdp_skey_row SKEYS[TST_VFY_SKEY_ROWS] = {
-    key(NO_LABEL, 1, LVL_1), key(NO_LABEL, 2, LVL_1), key(TXT_GPS, 3, LVL_1),         key(NO_LABEL, 4, LVL_1),
-    key(NO_LABEL, 5, LVL_1), key(NO_LABEL, 6, LVL_1), key(NO_LABEL, 7, LVL_1),        key(NO_LABEL, 8, LVL_1),
-    key(NO_LABEL, 9, LVL_1), key(NO_LABEL, 10, LVL_1), key(NO_LABEL, 11, LVL_1),      key(NO_LABEL, 12, LVL_1, LVL_2),
-    key(NO_LABEL, 1, LVL_2), key(NO_LABEL, 2, LVL_2), key(NO_LABEL, 3, LVL_2),        key(NO_LABEL, 4, LVL_2),
-    key(NO_LABEL, 5, LVL_2), key(TXT_BACK, 12, LVL_2, LVL_1),
+    key(TXT_CDP, 1, LVL_1), key(TXT_FCS, 2, LVL_1),  key(TXT_GPS, 3, LVL_1), key(TXT_TKR, 4, LVL_1),
+    key(TXT_HWM, 5, LVL_1), key(TXT_IOP, 6, LVL_1),  key(TXT_MON, 7, LVL_1), key(TXT_SYS, 8, LVL_1),
+    key(TXT_ADB, 9, LVL_1), key(TXT_MPM, 10, LVL_1), key(TXT_REG, 11, LVL_1), key(TXT_MORE, 12, LVL_1, LVL_2),
+    key(TXT_UTL, 1, LVL_2), key(TXT_GEO, 2, LVL_2),  key(TXT_PRX, 3, LVL_2), key(TXT_PVT, 4, LVL_2),
+    key(TXT_SIM, 5, LVL_2), key(TXT_BACK, 12, LVL_2, LVL_1),
 };
 
 typedef void (*vfy_fn)(tst_vfy_row* rows, uint32_t n);

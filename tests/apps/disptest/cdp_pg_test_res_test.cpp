@@ -122,7 +122,7 @@ TEST_F(ResPages, AResourceTextByItsNumbersLowHalf) {
   const struct {
     uint32_t n;
     uint16_t id;
-  } cases[] = {{898, 898}, {1209, 1209}, {65536 + 1209, 1209}, {4874, 4874}};
+  } cases[] = {{898, 898}, {1209, 1209}, {65536 + 1209, 1209}, {4889, 4889}};
   for (const auto& c : cases) {
     tst_tsk_page_data d;
     memset(&d, 0, sizeof d);
@@ -131,7 +131,7 @@ TEST_F(ResPages, AResourceTextByItsNumbersLowHalf) {
   }
   tst_tsk_page_data d;
   memset(&d, 0, sizeof d);
-  cdp_pg_test_txt_run(ctx(), &d, 4874);  // the first number past the bank
+  cdp_pg_test_txt_run(ctx(), &d, 4889);  // the first number past the bank
   EXPECT_STREQ(d.line1, "");
 }
 
