@@ -193,4 +193,29 @@ TEST_F(MngrOnKernel, DemoArchivesTriangleHasItsTipAtTheTopOfItsTexture) {
   EXPECT_LT(width_at(27), 6) << "the tip, near v 1";
   EXPECT_GT(width_at(27), 0);
 }
+
+// The dial's cover is drawn over a dial's whole box, which on the turbine pages overlaps the
+// neighbouring dials: only its hub at the centre is drawn, everything a quarter of the box or
+// more from the centre is clear.
+TEST_F(MngrOnKernel, DemoArchivesDialCoverIsClearBeyondItsHub) {
+  NEED_TOOLS();
+  put_file("/mnt/sys_nand0/sys_files.tkz", host_read(DEMO_SYS_FILES));
+  std::string store = start_mngr();
+  ASSERT_EQ(store.size(), STORE_BYTES);
+  ASSERT_EQ(loaded(store, 46), 1);
+  const gdi_tex_slot* t = texture(store, 46);
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->has_pixels);
+  const float c = 0.5f * static_cast<float>(t->width), quarter = 0.25f * static_cast<float>(t->width);
+  int hub = 0, beyond = 0;
+  for (int row = 0; row < t->height; ++row)
+    for (int col = 0; col < t->width; ++col) {
+      const float dx = static_cast<float>(col) + 0.5f - c, dy = static_cast<float>(row) + 0.5f - c;
+      const bool drawn = t->pixels[(row * t->width + col) * 4 + 3] > 0;
+      if (dx * dx + dy * dy >= quarter * quarter) beyond += drawn ? 1 : 0;
+      else hub += drawn ? 1 : 0;
+    }
+  EXPECT_GT(hub, 0) << "the hub";
+  EXPECT_EQ(beyond, 0) << "pixels drawn a quarter of the box or more from the centre";
+}
 #endif

@@ -57,10 +57,11 @@ grid=()
 for i in 16 32 48 64 80 96 112; do grid+=(-draw "line $i,4 $i,123" -draw "line 4,$i 123,$i"); done
 convert "tga:$work/gauge_arc_bg_no_grid.tga_crc" -fill none -stroke '#20262c' -strokewidth 1 "${grid[@]}" \
   -alpha on -depth 8 -compress None "tga:$work/gauge_arc_bg.tga_crc"
-# Texture 46: the synchronisation indicator's face, a grey ring with a dark hub, clear inside
-# so that the pointer drawn under it shows.
-convert -size 64x64 xc:none -fill none -stroke '#a0a8b0' -strokewidth 2 -draw 'circle 32,32 32,2' \
-  -fill '#303840' -stroke '#a0a8b0' -strokewidth 1 -draw 'circle 32,32 32,27' \
+# Texture 46: the dial's cover, drawn over a dial's whole box after its needle and used as the
+# synchronisation indicator's face: a dark hub with a grey edge at the centre, clear elsewhere, so
+# that neither the needle nor the neighbouring dials that a box of a partial dial overlaps are
+# covered.
+convert -size 64x64 xc:none -fill '#303840' -stroke '#a0a8b0' -strokewidth 1 -draw 'circle 32,32 32,27' \
   -alpha on -depth 8 -compress None "tga:$work/gauge_dial.tga_crc"
 # Textures 44 and 45: the wing seen from the side, leading edge left, in light grey; whole with
 # the flaps at zero (44), or with its flap drawn apart and lowered behind it (45).
