@@ -64,6 +64,11 @@ const cdp_gauge_mark_item R6[] = {{0, 0.8f, ""}, {100, 0.8f, ""}};
 const cdp_gauge_mark_item R7[] = {{0, 0.8f, ""}, {25, 0.6f, ""}, {50, 0.8f, ""}, {75, 0.6f, ""}, {100, 0.8f, ""}};
 constexpr float DIAL_LBL_VAL = 10.0f;
 
+// The value-to-place tables of "Bar 1" and "Bar 7": four rows each, the middle ones placed off
+// the straight line so that the bands, ticks and pointer show the table is read.
+const utl_interp_row BAR1_PLACES[] = {{0, 0, 1}, {40, 27, 1}, {60, 108, 1}, {100, 135, 1}};
+const utl_interp_row BAR7_PLACES[] = {{100, 0, 1}, {60, 27, 1}, {40, 108, 1}, {0, 135, 1}};
+
 struct trend_row {
   float v[ECTM_FLOAT_SLOTS];
   const char* text;
@@ -78,6 +83,14 @@ const trend_row TREND_ROWS[4] = {
 template <uint32_t N>
 uint32_t rows(const cdp_gauge_mark_item (&)[N]) {
   return N;
+}
+
+// Gives a linear gauge the value-to-place table of a page (rows in order of the scale's values).
+template <uint32_t N>
+void set_places(const utl_interp_row (&places)[N], cdp_gauge_lin* g) {
+  static_assert(N >= 2 && N <= CDP_GAUGE_LIN_TBL_PTS);
+  for (uint32_t i = 0; i < N; ++i) g->geom.tbl[i] = places[i];
+  g->geom.tbl_n = static_cast<uint8_t>(N);
 }
 
 // ---- the gauges' value pointers ----
@@ -192,6 +205,7 @@ void init_gauges(tst_3d_page_data* d) {
 
   cdp_gauge_lin* b = d->bars;
   cdp_gauge_lin_init(&b[0], "Bar 1", &S1, 220, 130, 135, 18.5f, 0);
+  set_places(BAR1_PLACES, &b[0]);
   cdp_gauge_lin_calc_posns(&S1, 0.4f, 0, &b[0]);
   cdp_gauge_lin_add_marks(R2, rows(R2), 0, &b[0]);
   cdp_gauge_lin_init_ext(&b[1], "Bar 2", &S1, 405, 130, 135, 37, 0, 1);
@@ -208,6 +222,7 @@ void init_gauges(tst_3d_page_data* d) {
   cdp_gauge_lin_add_marks(R4, rows(R4), 0, &b[5]);
   cdp_gauge_lin_draw_scale_lbls(50, "%.0f", 1, 9, &b[5]);
   cdp_gauge_lin_init(&b[6], "Bar 7", &S2, 220, 180, 135, 18.5f, 0);
+  set_places(BAR7_PLACES, &b[6]);
   cdp_gauge_lin_calc_posns(&S2, 0.4f, 0, &b[6]);
   int32_t slot = 0;
   for (int i = 0; i < 51; ++i) slot = cdp_gauge_lin_next_slot(&b[6]);

@@ -315,6 +315,21 @@ TEST_F(Test3dPage, ProcFlipsR3AndR1AndEntInvalidatesTheNumbers) {
 
 // One update's drawing calls after open, written to ORL_TST_CALLS_DIR/test_3d.calls when that is
 // set, for the picture test to replay.
+// Bars 1 and 7 read their four-row value-to-place tables; the other bars keep the straight line.
+TEST_F(Test3dPage, BarsOneAndSevenPlaceValuesByTheirFourRowTables) {
+  open_page();
+  const cdp_gauge_lin* b = data()->bars;
+  EXPECT_EQ(b[0].geom.tbl_n, 4);
+  EXPECT_EQ(b[6].geom.tbl_n, 4);
+  const struct {
+    int bar;
+    float value, place;
+  } rows[] = {{0, 0, 0},  {0, 20, 13.5f}, {0, 40, 27}, {0, 50, 67.5f}, {0, 60, 108}, {0, 100, 135}, {0, 120, 135},
+              {6, 100, 0}, {6, 60, 27}, {6, 40, 108}, {6, 0, 135}, {6, -5, 135}, {1, 40, 54}, {3, 40, 54}};
+  for (const auto& r : rows)
+    EXPECT_FLOAT_EQ(cdp_gauge_lin_pos(&b[r.bar], r.value), r.place) << "bar " << r.bar + 1 << " at " << r.value;
+}
+
 TEST_F(Test3dPage, RecordsTheDrawingAfterOpen) {
   open_page();
   kf::clear_gdi_calls();
