@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "cdp_pg_test_3d_flds.h"
 #include "../../display/gauge/gauge_test_util.h"
 #include "disptest_fixture.h"
+#include "gdi_call_record.h"
 #include "disptest_pages.h"
 #include "iop_arfrm_cnfg.h"
 
@@ -38,7 +40,23 @@ class Flds3dPage : public TestCodeApp {
     for (const char* c = digits; *c; ++c) skey(static_cast<uint8_t>(*c - '0'));
     skey(CMD_DONE);
   }
+  // One update's drawing calls after test n, kept for the picture replay when asked.
+  void record_after_test(uint32_t n, const char* name) {
+    open_page();
+    run_test(n);
+    kf::clear_gdi_calls();
+    update();
+    ASSERT_GT(kf::gdi_calls().size(), 50u) << n;
+    if (const char* dir = std::getenv("ORL_TST_CALLS_DIR")) {
+      ASSERT_TRUE(write_gdi_calls(std::string(dir) + "/" + name + ".calls"));
+    }
+  }
 };
+
+TEST_F(Flds3dPage, RecordsTheDrawingAfterTest12) { record_after_test(12, "flds_3d_test12"); }
+TEST_F(Flds3dPage, RecordsTheDrawingAfterTest31) { record_after_test(31, "flds_3d_test31"); }
+TEST_F(Flds3dPage, RecordsTheDrawingAfterTest46) { record_after_test(46, "flds_3d_test46"); }
+TEST_F(Flds3dPage, RecordsTheDrawingAfterTest142) { record_after_test(142, "flds_3d_test142"); }
 
 TEST_F(Flds3dPage, BothPagesDrawIntoAKernelWindowOfTheirOwn) {
   const struct {
