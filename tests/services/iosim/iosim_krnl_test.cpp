@@ -297,7 +297,8 @@ TEST_F(IosimOnKernel, TransponderStatusReadsFromStoreDAndTheAutopilotEngagesInTr
   step(1500);
   ASSERT_EQ(run(5), 0);
   ASSERT_TRUE(g_reads.xpdr_ok);
-  EXPECT_EQ(1200u, g_reads.xpdr.squawk);
+  const auto squawk = g_reads.xpdr.squawk;   // a member of a packed record: read by value
+  EXPECT_EQ(1200u, squawk);
   ASSERT_TRUE(g_reads.afcs_ok);
   EXPECT_EQ(0, g_reads.afcs[4]);   // AP off in the manual mode
   ASSERT_EQ(run(8), 0);
