@@ -269,9 +269,9 @@ std::error_code mfd1_with_the_demo_card() {
   return card_ec;
 }
 
-// The shown window's unit powered up, its power-up page ended with ENT, route 0 written by the
-// fixture and reloaded, and the pages' route requests answered.
-void power_up_with_the_stored_route(CSimulatorWnd& w) {
+// The shown window's unit powered up, its power-up page ended with ENT, and route 0 written by
+// the fixture and reloaded.
+void power_up_and_store_the_route(CSimulatorWnd& w) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
   ASSERT_TRUE(power_up(w));
@@ -280,6 +280,11 @@ void power_up_with_the_stored_route(CSimulatorWnd& w) {
                                         host_test::PWRP_END_BOUND_MS));
   ASSERT_TRUE(poll_until([] { return g_route_written.load() != 0; }, START_MS));
   ASSERT_EQ(g_route_written.load(), 1) << "route 0 was not written or not reloaded: " << g_reload_answer.load();
+}
+
+// The same, and the pages' route requests answered.
+void power_up_with_the_stored_route(CSimulatorWnd& w) {
+  ASSERT_NO_FATAL_FAILURE(power_up_and_store_the_route(w));
   ASSERT_TRUE(poll_until([] { return g_steps_done.load(); }, START_MS));
 }
 }  // namespace
@@ -551,14 +556,7 @@ TEST(FplTrainer, TheIntegriplanItemStartsTheBuiltToolInItsOwnWindow) {
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
-  ASSERT_TRUE(power_up(w));
-  ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) == RUNNING; }, START_MS));
-  ASSERT_TRUE(host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; },
-                                        host_test::PWRP_END_BOUND_MS));
-  ASSERT_TRUE(poll_until([] { return g_route_written.load() != 0; }, START_MS));
-  ASSERT_EQ(g_route_written.load(), 1) << "route 0 was not written or not reloaded: " << g_reload_answer.load();
+  ASSERT_NO_FATAL_FAILURE(power_up_and_store_the_route(w));
 
   // The tool's own screen: only the child sees it.
   virtual_display x;

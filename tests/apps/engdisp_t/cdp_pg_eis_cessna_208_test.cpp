@@ -125,12 +125,7 @@ TEST_F(C208Page, ReadoutsShowTheUnitsTheirLabelsName) {
   start();
   ASSERT_NE(data(), nullptr);
   c208_data& d = *data();
-  const struct {
-    const char* field;
-    const cdp_gauge_rdout_fmt& fmt;
-    float stored;
-    const char* text;
-  } cases[] = {
+  const eis_rdout_case cases[] = {
       {"TRQ FT-LB", d.trq.rdout_fmt, 2033.73f, "1500"},        {"OIL PSI", d.oil_p.rdout_fmt, 689476.0f, "100"},
       {"FFLOW PPH", d.box_i[0].rdout_fmt, 0.04701f, "300"},    {"FUEL QTY LBS", d.fq.rdout_fmt, 112.824f, "200"},
       {"QTY L LBS", d.box_k[0].rdout_fmt, 282.06f, "500"},     {"QTY R LBS", d.box_k[1].rdout_fmt, 282.06f, "500"},

@@ -287,12 +287,7 @@ TEST_F(KodiakPage, ReadoutsShowTheUnitsTheirLabelsName) {
   start();
   ASSERT_NE(data(), nullptr);
   kdk_data& d = *data();
-  const struct {
-    const char* field;
-    const cdp_gauge_rdout_fmt& fmt;
-    float stored;
-    const char* text;
-  } cases[] = {
+  const eis_rdout_case cases[] = {
       {"TRQ FT-LB", d.dial[0].rdout_fmt, 2033.73f, "1500"},      {"OIL PSI", d.oil_p.rdout_fmt, 689476.0f, "100"},
       {"FFLOW GPH", d.ff.rdout_fmt, 0.021030064f, "20"},         {"PRES PSI (oil)", d.s_op.rdout_fmt, 689476.0f, "100"},
       {"PRES PSI (fuel view)", d.f_op.rdout_fmt, 689476.0f, "100"},

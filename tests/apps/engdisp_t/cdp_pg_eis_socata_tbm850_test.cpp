@@ -381,12 +381,7 @@ TEST_F(TbmPage, ReadoutsShowTheUnitsTheirLabelsName) {
   start();
   ASSERT_NE(data(), nullptr);
   tbm_data& d = *data();
-  const struct {
-    const char* field;
-    const cdp_gauge_rdout_fmt& fmt;
-    float stored;
-    const char* text;
-  } cases[] = {
+  const eis_rdout_case cases[] = {
       {"OIL PSI", d.oil_p.rdout_fmt, 689476.0f, "100"},          {"GPH", d.ff.rdout_fmt, 0.021030064f, "20"},
       {"PSI", d.fp.rdout_fmt, 68947.593f, "10.0"},               {"FUEL QTY USG", d.fq.rdout_fmt, 378.5412f, "100"},
       {"ALT FT", d.cab_alt.rdout_fmt, 3048.037f, "10000"},       {"RATE FPM", d.cab_rate.rdout_fmt, 2.540005f, "500"},

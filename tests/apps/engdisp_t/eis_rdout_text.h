@@ -19,3 +19,12 @@ inline std::string eis_rdout_text(const cdp_gauge_rdout_fmt& f, float stored) {
   cdp_fld_val_draw_at(cdp_main_ctx(), &s, 0, 0, CDP_FLD_EV_MEASURE);
   return s.text;
 }
+
+// One row of a page's readout table: the field's label, its readout format, the stored value and
+// the text the readout prints for it.
+struct eis_rdout_case {
+  const char* field;
+  const cdp_gauge_rdout_fmt& fmt;
+  float stored;
+  const char* text;
+};
