@@ -71,6 +71,8 @@ TEST_F(MthTestPage, TheFloatScanCoversEveryPatternWithoutADisagreement) {
   // test double's bound for one task run without optimisation: the edges run here below.
   GTEST_SKIP() << "the whole scan runs in the optimised build";
 #endif
+  // The scan is one task run of some seconds alone, many times that beside a full test run.
+  kf::set_post_limit(std::chrono::seconds(250));
   open_page();
   run(1);
   run(22);

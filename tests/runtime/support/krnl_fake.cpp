@@ -48,6 +48,8 @@ namespace {
 
 constexpr uint32_t QUEUE_DEPTH = 64;
 constexpr auto POST_LIMIT = std::chrono::seconds(20);
+// The bound in force: POST_LIMIT unless a test that runs long work in one task run sets more.
+std::chrono::seconds g_post_limit = POST_LIMIT;
 constexpr uint8_t STALE_FILL = 0xA5;   // bytes of a queue slot beyond what was sent
 
 struct task {
@@ -310,6 +312,7 @@ uint32_t sent::u32(size_t at) const {
 
 void reset() {
   stop_all();
+  g_post_limit = POST_LIMIT;
   g_rdr_test_keys.clear();
   g_vtx_arr = gdi_array_rec{};
   g_clr_arr = gdi_array_rec{};
@@ -359,12 +362,14 @@ bool post(uint32_t id, uint32_t bits) {
   if (t.ended || !t.exists) return false;
   t.go = true;
   g_cv.notify_all();
-  if (!g_cv.wait_for(lk, POST_LIMIT, [&] { return !t.go; })) {
+  if (!g_cv.wait_for(lk, g_post_limit, [&] { return !t.go; })) {
     ADD_FAILURE() << "task " << id << " did not wait again";
     return false;
   }
   return !t.ended;
 }
+
+void set_post_limit(std::chrono::seconds limit) { g_post_limit = limit; }
 
 bool alive(uint32_t id) { return st().tasks[id].exists && !st().tasks[id].ended; }
 void set_task_name(uint32_t id, const char* name) { st().tasks[id].name = name; }

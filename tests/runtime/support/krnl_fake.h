@@ -5,6 +5,7 @@
 // variables, features and host requests, files under a temporary directory with real mappings,
 // flash regions, registers, keys, the palette, and the drawing calls with each window's pixels.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -46,6 +47,10 @@ void start_task(uint32_t id, void (*entry)(), uint32_t proc = 2, const char* nam
 // Adds the bits to the task's pending events and lets it run until it waits with nothing
 // pending or ends; true while the task lives.
 bool post(uint32_t id, uint32_t bits);
+// How long post waits for the task before it reports a hang (20 s until reset). A bound of real
+// time against a task that never waits again, so work that runs long in one task run on a busy
+// machine (a scan of every float pattern) sets it higher.
+void set_post_limit(std::chrono::seconds limit);
 bool alive(uint32_t id);
 void set_task_name(uint32_t id, const char* name);
 void set_msg_size(uint32_t id, uint32_t size);
