@@ -1,4 +1,5 @@
-// The two 2D data-field test pages as pictures. They draw with the raster library only, on their
+// The two 2D data-field test pages and the 2D GAUGES page as pictures. They draw with the raster
+// library only, on their
 // own 1024 x 768 page bitmap: every raster call from the page's open to the update after the
 // tests is recorded (the linker's wrap of the raster routines, bench/gfx_replay.cpp), replayed on
 // the page bitmap cleared again, checked to give the same pixels, and compared in the kernel test
@@ -22,6 +23,7 @@
 #include "disptest_fixture.h"
 #include "disptest_pages.h"
 #include "gfx_replay.h"
+#include "iop_arfrm_cnfg.h"
 #include "ref_picture.h"
 
 extern "C" int32_t HWM_pvg_get_rgb(uint32_t index, uint8_t* r, uint8_t* g, uint8_t* b);
@@ -30,8 +32,10 @@ namespace {
 
 using disptest_test::TestCodeApp;
 
-enum : uint32_t { ROW_2DF = 13, ROW_FLDS_2 = 47 };
+enum : uint32_t { ROW_G2D = 1, ROW_2DF = 13, ROW_FLDS_2 = 47 };
 enum : uint8_t { CMD_DONE = 10 };
+enum : uint16_t { KEY_KNOB = 60 };
+enum : uint32_t { GAUGE_DEFS = 31, TAG_FLAPS = 6163 };
 constexpr int32_t W = 1024, H = 768;
 
 constexpr char ALONE[] = "ORL_FLDS_PNG_ALONE";
@@ -53,10 +57,30 @@ void run_alone() {
   EXPECT_EQ(pclose(p), 0) << out;
 }
 
+kf::bytes floats(const std::vector<float>& v) {
+  kf::bytes b(v.size() * sizeof(float));
+  memcpy(b.data(), v.data(), b.size());
+  return b;
+}
+
+// The 2D GAUGES page's gauge definitions in the registry: definition n from n to 100 + n with its
+// bands between, and the flaps' marks, loaded into the airframe configuration's cache.
+void store_gauge_definitions() {
+  for (uint32_t n = 0; n < GAUGE_DEFS; ++n) {
+    const float f = static_cast<float>(n);
+    kf::reg_set(cdp_pg_test_gauge_2d_def_tag(n), floats({f, 100 + f, 10 + f, 20 + f, 30 + f, 70 + f, 80 + f, 90 + f}));
+  }
+  kf::reg_set(TAG_FLAPS, floats({0, 1, 9, 11, 19, 21}));
+  iop_arfrm_cnfg_load_cache();
+}
+
+// A page drawn after its tests (the field pages' numbered tests) or after the knob moved its
+// value (the gauge page's v, by knob steps from 0).
 struct picture_case {
   const char* name;
   uint32_t row;
   std::vector<uint32_t> tests;
+  int8_t knob = 0;
 };
 
 void PrintTo(const picture_case& c, std::ostream* os) { *os << c.name; }
@@ -96,9 +120,15 @@ TEST_P(FldsPng, TheReplayedPageEqualsItsReference) {
     return;
   }
   const picture_case& c = GetParam();
+  if (c.row == ROW_G2D) store_gauge_definitions();
   start();
   gfx_replay::start();
-  open(ROW_2DF);
+  open(c.row == ROW_G2D ? ROW_G2D : ROW_2DF);
+  if (c.knob) {
+    turn(KEY_KNOB, c.knob);
+    update();
+    ASSERT_EQ(static_cast<tst_gauge2d_page_data*>(ctx()->top->data)->v, static_cast<float>(c.knob));
+  }
   if (c.row == ROW_FLDS_2) {
     run_test(27);
     update();
@@ -126,6 +156,7 @@ const picture_case CASES[] = {
     {"flds_2d_test5", ROW_2DF, {5}},
     {"flds_2d_test16", ROW_2DF, {16}},
     {"flds_2d_2_test16", ROW_FLDS_2, {16}},
+    {"test_gauge_2d", ROW_G2D, {}, 50},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, FldsPng, ::testing::ValuesIn(CASES),
