@@ -3,11 +3,14 @@
 // the framebuffer onto the screen rectangle of the host's back buffer.
 #include "hwm_krnl.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "gdi_krnl.h"
 #include "plat_gfx.h"
+#include "plat_thread.h"
 #include "sim_host.h"
+#include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"
 
@@ -91,13 +94,31 @@ static void draw_text_z(int32_t col, int32_t row, const char* text) {
 
 // ---- waits and keys ----
 
+static std::atomic<uint32_t> g_poll_seen;
+
+// A pause that must not suspend: it watches the kernel's clock, which the tick keeps counting.
+static void poll_clock(uint32_t ms) {
+  const uint32_t start = tsk_ms_counter.load();
+  for (;;) {
+    const uint32_t now = tsk_ms_counter.load();
+    g_poll_seen.store(now + 1);
+    if (now - start >= ms) break;
+    plat_yield();
+  }
+  g_poll_seen.store(0);
+}
+
 extern "C" void hwm_console_pause(uint32_t ms) {
   if (TSK_sch_running) {
     TSK_pvg_suspend(ms);
+  } else if (tsk_sch_started) {
+    poll_clock(ms);
   } else {
     SIM_sleep(ms);   // before the scheduler runs nothing else needs the processor
   }
 }
+
+extern "C" uint32_t hwm_console_poll_seen(void) { return g_poll_seen.load(); }
 
 static bool any_key(const uint32_t k[3]) { return (k[0] | k[1] | k[2]) != 0; }
 

@@ -118,21 +118,10 @@ int32_t flash_write_oob(hwm_flash_info* f, hwm_flash_xfer* x) {
   return hwm_nand_program(f, x->addr, x->len, x->data, x->spare);
 }
 
-int32_t dev_open(uint8_t minor) {
-  if (minor != 0) {
-    UTL_rpt_err(SRC, __LINE__, 1, "no such flash device");
-    return ERR_NODEV;
-  }
-  return ERR_OK;
-}
+int32_t dev_open(uint8_t minor) { return hwm_nand_dev_open(hwm_devno(NAND_MAJOR, minor)); }
 
-int32_t dev_ctrl(uint8_t minor, uint32_t code, void*) {
-  if (minor != 0) {
-    UTL_rpt_err(SRC, __LINE__, 1, "no such flash device");
-    return ERR_NODEV;
-  }
-  if (code == IOCTL_ERASE_ALL) return hwm_nand_erase_all(0);
-  return ERR_NOT_SUPPORTED;
+int32_t dev_ctrl(uint8_t minor, uint32_t code, void* arg) {
+  return hwm_nand_dev_ctrl(hwm_devno(NAND_MAJOR, minor), code, arg);
 }
 
 const hwm_dev_ops NAND_OPS = {dev_open, nullptr, dev_ctrl};
@@ -284,6 +273,28 @@ extern "C" int32_t hwm_nand_erase_all(uint32_t) {
   if (!g_detected) return ERR_IO;
   for (uint32_t a = 0; a < g_flash.size; a += 1u << g_flash.erase_shift) hwm_nand_erase(&g_flash, a, 0);
   return ERR_OK;
+}
+
+extern "C" int32_t hwm_nand_dev_open(uint16_t devno) {
+  if (devno != hwm_devno(NAND_MAJOR, 0)) {
+    UTL_rpt_err(SRC, __LINE__, 1, "no such flash device");
+    return ERR_NODEV;
+  }
+  return ERR_OK;
+}
+
+// Erasing every block is for a test image only: on the unit it would take the system flash.
+extern "C" int32_t hwm_nand_dev_ctrl(uint16_t devno, uint32_t code, void*) {
+  if (devno != hwm_devno(NAND_MAJOR, 0)) {
+    UTL_rpt_err(SRC, __LINE__, 1, "no such flash device");
+    return ERR_NODEV;
+  }
+  if (code != IOCTL_ERASE_ALL) return ERR_NOT_SUPPORTED;
+  if (!hwm_nand_sim_on_test_image()) {
+    UTL_rpt_err(SRC, __LINE__, 1, "erase of the system flash refused");
+    return ERR_PERM;
+  }
+  return hwm_nand_erase_all(0);
 }
 
 extern "C" int32_t hwm_nand_detect(void) {

@@ -474,6 +474,7 @@ extern "C" void hwm_nand_sim_open(void) {
 extern "C" void hwm_nand_sim_close(void) { close_file(); }
 extern "C" bool hwm_nand_sim_ready(void) { return g_sim.view != nullptr; }
 extern "C" void hwm_nand_sim_set_path(const char* path) { g_path_override = path ? path : ""; }
+extern "C" bool hwm_nand_sim_on_test_image(void) { return !g_path_override.empty(); }
 extern "C" void hwm_nand_sim_seed(uint32_t seed) { g_rand = seed | 1u; }
 extern "C" void hwm_nand_sim_cut_after(int64_t changes) {
   g_cut_left = changes;

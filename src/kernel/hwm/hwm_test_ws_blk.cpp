@@ -437,7 +437,8 @@ namespace {
 
 // ---- NAND flash (selectors 31 and 33) ----
 
-enum : uint32_t { NAND_OPEN_FLAGS = 6, NAND_SECTOR = 512, NAND_FAR = 0x4000001, NAND_MAJOR_COPY = 251, NAND_RQST_BAD = 100 };
+enum : uint32_t { NAND_OPEN_FLAGS = 6, NAND_SECTOR = 512, NAND_FAR = 0x4000001, NAND_MAJOR_COPY = 251, NAND_RQST_BAD = 100,
+              NAND_RQST_ERASE_ALL = 101 };
 enum : uint8_t { NAND_MAJOR = 4 };
 
 uint8_t g_nand_buf[NAND_SECTOR];
@@ -457,27 +458,88 @@ void nand_case_0() {
   FIL_vfs_close(h);
 }
 
-// The flash's device operations through the device table: the node's device opens; a copy
-// numbered under major 251 is no registered device, neither for the open nor for the erase
-// request; the node's device knows no request 100.
+// The flash's device operations on a device number (they need no open handle, so they run
+// whether or not the node opens as a file): the node's own opens; a copy numbered
+// under major 251 is no flash device, neither for the open nor for the erase request, which
+// therefore erases nothing; the node's device knows no request 100.
 void nand_case_2() {
   int32_t h = FIL_vfs_open("/dev/sys_nand0", NAND_OPEN_FLAGS, NEW_FILE_MODE);
-  if (h < 0) return;
   const uint16_t node = hwm_devno(NAND_MAJOR, 0);
   const uint16_t copy = hwm_devno(static_cast<uint8_t>(NAND_MAJOR_COPY), 0);
-  hwm_dev_class* c = hwm_dev_get(node);
-  if (c && c->ops && c->ops->open) c->ops->open(0);
-  hwm_dev_check(copy);
-  hwm_dev_check(copy);
-  if (c && c->ops && c->ops->ctrl) c->ops->ctrl(0, NAND_RQST_BAD, nullptr);
-  hwm_dev_put(c);
-  FIL_vfs_close(h);
+  hwm_nand_dev_open(node);
+  hwm_nand_dev_open(copy);
+  hwm_nand_dev_ctrl(copy, NAND_RQST_ERASE_ALL, nullptr);
+  hwm_nand_dev_ctrl(node, NAND_RQST_BAD, nullptr);
+  if (h >= 0) FIL_vfs_close(h);
+}
+
+// ---- NAND case 1 (selector 32): the chip's own operations, which erase its first block ----
+
+const uint32_t NAND_XFER_MODES[] = {HWM_FLASH_XFER_DATA_SPARE, HWM_FLASH_XFER_SPARE, 4};
+
+uint8_t g_nand_spare[NAND_SECTOR];
+
+// A request of 512 bytes: for the spares alone, those of the first block's pages at most, so that
+// no other block is written.
+uint32_t nand_xfer_len(const hwm_flash_info* f, uint32_t mode) {
+  if (mode != HWM_FLASH_XFER_SPARE) return NAND_SECTOR;
+  const uint32_t block_spares = (1u << (f->erase_shift - f->page_shift)) * f->spare_size;
+  return block_spares < NAND_SECTOR ? block_spares : NAND_SECTOR;
+}
+
+// Each request read, then the request write of the same record: the (cleared) buffers are
+// programmed at address 0.
+void nand_xfer_steps(hwm_flash_info* f) {
+  for (uint32_t mode : NAND_XFER_MODES) {
+    memset(g_nand_buf, 0, sizeof g_nand_buf);
+    memset(g_nand_spare, 0, sizeof g_nand_spare);
+    hwm_flash_xfer x{mode, 0, nand_xfer_len(f, mode), mode == HWM_FLASH_XFER_SPARE ? nullptr : g_nand_buf, g_nand_spare};
+    f->read_oob(f, &x);
+    f->write_oob(f, &x);
+  }
+}
+
+// Block 0 erased and waited for, the same request at the chip's size (beyond its last block),
+// and a list that erases block 0 twice more.
+void nand_erase_steps(hwm_flash_info* f) {
+  hwm_flash_erase_rqst one{0, 1, nullptr};
+  f->erase(f, &one);
+  hwm_flash_erase_rqst beyond{f->size, 1, nullptr};
+  f->erase(f, &beyond);
+  hwm_flash_erase_rqst second{0, 1, nullptr};
+  hwm_flash_erase_rqst first{0, 1, &second};
+  f->erase(f, &first);
+}
+
+// The chip is reached through its flash description, whether or not the node opens as a file;
+// the read beyond the main and spare areas is refused and clears the buffer.
+void nand_case_1() {
+  int32_t h = FIL_vfs_open("/dev/sys_nand0", NAND_OPEN_FLAGS, NEW_FILE_MODE);
+  hwm_flash_info* f = hwm_nand_flash_info();
+  if (f && f->erase_shift > f->page_shift) {
+    const uint32_t pages = f->size >> f->page_shift;
+    f->read(f, 0, NAND_SECTOR, g_nand_buf);
+    f->read(f, f->size + pages * f->spare_size, NAND_SECTOR, g_nand_buf);
+    nand_xfer_steps(f);
+    nand_erase_steps(f);
+  }
+  if (h >= 0) FIL_vfs_close(h);
 }
 
 }  // namespace
 
 uint8_t hwm_cov_nand_run_0() {
   nand_case_0();
+  return 0;
+}
+
+// The erasing case runs only on a test image of the flash, never on the unit's.
+uint8_t hwm_cov_nand_run_1() {
+  if (!hwm_nand_sim_on_test_image()) {
+    hwm_log_msg(ERR_PERM, "self-test 32 refused on the unit's flash");
+    return 0;
+  }
+  nand_case_1();
   return 0;
 }
 

@@ -38,6 +38,7 @@ enum : uint8_t {
   SEL_FATAL_1 = 7,
   SEL_DEV_TABLE = 8,
   SEL_CHIP_SELECT = 9,
+  SEL_CONSOLE = 10,
   SEL_ANALOG = 11,
   SEL_ETHERNET = 12,
   SEL_PWRDN_MSG = 13,
@@ -48,6 +49,7 @@ enum : uint8_t {
   SEL_SER_DEV_HELD = 23,
   SEL_REGIONS = 30,
   SEL_NAND_0 = 31,
+  SEL_NAND_1 = 32,
   SEL_NAND_2 = 33,
   SEL_POOL_COUNT = 34,
 };
@@ -299,6 +301,117 @@ uint8_t chip_select_run() {
   chip_select_case_1();
   chip_select_case_2();
   chip_select_case_0();
+  return 0;
+}
+
+// ---- console prompts (selector 10) ----
+
+enum : int32_t {
+  CNSL_NO_TIMEOUT = -1,
+  CNSL_NO = 0,
+  CNSL_YES = 1,
+  CNSL_TIMEOUT_MS = 3000,
+  CNSL_KEYS_MS = 4000,
+  // A question that polls has nobody else to end it: one left alone takes its assumed answer
+  // within this, before the task's run limit.
+  CNSL_UNATTENDED_MS = 15000,
+  CNSL_STARS = 302,
+  CNSL_FAR_COL = 81,
+  CNSL_FAR_ROW = 32,
+  CNSL_TEXT_COL = 75,
+  CNSL_LAST_ROW = 31,
+};
+
+// The scheduler flag is cleared for the steps that must poll without suspending; every case
+// raises it again on its way out.
+void sch_stop() { TSK_sch_running = 0; }
+void sch_go() { TSK_sch_running = 1; }
+
+void cnsl_case_begin() {
+  SYS_set_skey_blt(0);
+  hwm_console_set_mode(1);
+}
+
+void cnsl_case_end() {
+  sch_go();
+  hwm_console_set_mode(0);
+  SYS_set_skey_blt(1);
+}
+
+void cnsl_case_0() {
+  hwm_console_ask("Answer NO to this question. Hold CLR until next question is displayed.", CNSL_NO_TIMEOUT, CNSL_YES);
+}
+
+void cnsl_case_1() {
+  sch_stop();
+  hwm_console_ask("Answer YES to this question.", CNSL_UNATTENDED_MS, CNSL_NO);
+  sch_go();
+}
+
+void cnsl_case_2() { hwm_console_ask("Let this question time out.", CNSL_TIMEOUT_MS, CNSL_YES); }
+void cnsl_case_3() { hwm_console_ask("Let this question time out.", CNSL_TIMEOUT_MS, CNSL_NO); }
+
+void cnsl_case_4() {
+  sch_stop();
+  hwm_console_ask("Press PROC, MENU, D->, and FPL, but not CLR or ENT.", CNSL_KEYS_MS, CNSL_NO);
+  sch_go();
+}
+
+// A line longer than a message may be: the print cuts it.
+void cnsl_case_5() {
+  char line[1 + CNSL_STARS + 1];
+  line[0] = '-';
+  memset(line + 1, '*', CNSL_STARS);
+  line[1 + CNSL_STARS] = 0;
+  hwm_console_printf("%s", line);
+}
+
+// The cursor beyond the last row, a byte without a glyph, a page break; then nothing is shown
+// with the console mode off.
+void cnsl_case_6() {
+  hwm_console_printf("%s", "Press and hold <ENT> until you see the \"MORE\" prompt.");
+  hwm_console_move(CNSL_FAR_COL, CNSL_FAR_ROW, 0);
+  hwm_console_write("H\x82llo");
+  hwm_console_printf("%s", "Press <ENT> when you see the \"MORE\" prompt.");
+  hwm_console_move(CNSL_TEXT_COL, CNSL_LAST_ROW, 0);
+  hwm_console_write("First line\nSecond line\nThird line");
+  hwm_console_set_mode(0);
+  hwm_console_clear();
+  hwm_console_write("Console mode is false");
+}
+
+void cnsl_case_7() {
+  sch_stop();
+  hwm_console_move(1, 0, 1);
+  hwm_console_wait("Let this prompt time out.", CNSL_TIMEOUT_MS);
+  sch_go();
+  hwm_console_ask("Verify no timeout is given below, and press ENT.", CNSL_NO_TIMEOUT, CNSL_NO);
+  hwm_console_wait("Verify no timeout is given below, and press any key.", CNSL_NO_TIMEOUT);
+}
+
+// A key held since the prompt before does not answer the question after it.
+void cnsl_case_8() {
+  hwm_console_printf("%s", "\r");
+  hwm_console_wait("Press and hold <ENT>.", CNSL_TIMEOUT_MS);
+  sch_stop();
+  hwm_console_move(1, CNSL_LAST_ROW, 0);
+  hwm_console_wait("Keep holding <ENT>\n\nKeep holding <ENT>", CNSL_TIMEOUT_MS);
+  hwm_console_ask("Keep holding <ENT>", CNSL_TIMEOUT_MS, CNSL_NO);
+  hwm_console_wait("Press and hold <CLR>.", CNSL_TIMEOUT_MS);
+  hwm_console_move(1, CNSL_LAST_ROW, 0);
+  hwm_console_wait("Keep holding <CLR>\n\nKeep holding <CLR>", CNSL_TIMEOUT_MS);
+  hwm_console_ask("Keep holding <CLR>", CNSL_TIMEOUT_MS, CNSL_YES);
+}
+
+void (*const CNSL_CASES[])() = {cnsl_case_0, cnsl_case_1, cnsl_case_2, cnsl_case_3, cnsl_case_4,
+                                cnsl_case_5, cnsl_case_6, cnsl_case_7, cnsl_case_8};
+
+uint8_t console_run() {
+  for (void (*c)() : CNSL_CASES) {
+    cnsl_case_begin();
+    c();
+    cnsl_case_end();
+  }
   return 0;
 }
 
@@ -685,6 +798,7 @@ const cov_run RUNS[] = {
     {SEL_FATAL_1, fatal_case_1, true},
     {SEL_DEV_TABLE, dev_table_run, true},
     {SEL_CHIP_SELECT, chip_select_run, true},
+    {SEL_CONSOLE, console_run, true},
     {SEL_ANALOG, analog_run, true},
     {SEL_ETHERNET, ethernet_run, true},
     {SEL_PWRDN_MSG, pwrdn_msg_run, true},
@@ -695,6 +809,7 @@ const cov_run RUNS[] = {
     {SEL_SER_DEV_HELD, ser_dev_held_run, true},
     {SEL_REGIONS, regions_run, true},
     {SEL_NAND_0, hwm_cov_nand_run_0, true},
+    {SEL_NAND_1, hwm_cov_nand_run_1, true},
     {SEL_NAND_2, hwm_cov_nand_run_2, true},
     {SEL_POOL_COUNT, pool_count, false},
 };

@@ -8,4 +8,5 @@ uint8_t hwm_cov_buffers_run_1();
 uint8_t hwm_cov_buffers_run_5();
 uint8_t hwm_cov_buffers_run_6();
 uint8_t hwm_cov_nand_run_0();
+uint8_t hwm_cov_nand_run_1();
 uint8_t hwm_cov_nand_run_2();

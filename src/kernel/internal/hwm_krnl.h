@@ -531,8 +531,12 @@ void hwm_console_push(void);
 const uint32_t* hwm_console_fb(void);
 // The 288-byte glyph of a code (1 = foreground); codes without one give the blank glyph.
 const uint8_t* hwm_console_glyph(uint32_t code);
-// Waits ms: suspends the task while the scheduler runs, else holds the calling thread.
+// Waits ms: suspends the task while the scheduler runs; with the scheduler flag cleared by a
+// caller after the scheduler started, polls the kernel's clock without suspending; before the
+// scheduler first runs, holds the calling thread.
 void hwm_console_pause(uint32_t ms);
+// 1 + the kernel's clock as a polling pause last read it; 0 while no pause polls the clock.
+uint32_t hwm_console_poll_seen(void);
 // Stores n pixels (bytes red, green, blue, unused) from column x of row y into the framebuffer,
 // the part outside the screen left out; shown by the next push.
 void hwm_console_put_pixels(int32_t x, int32_t y, const uint32_t* px, int32_t n);
@@ -754,6 +758,11 @@ int32_t hwm_nand_erase(hwm_flash_info* f, uint32_t addr, uint32_t wait);
 int32_t hwm_nand_program(hwm_flash_info* f, uint32_t addr, uint32_t len, const void* data, const void* spare);
 int32_t hwm_nand_read(hwm_flash_info* f, uint32_t addr, uint32_t len, void* data, void* spare);
 int32_t hwm_nand_erase_all(uint32_t chip);
+// The flash device's open and control operations on a whole device number: a number other than
+// the flash's own is refused with a report and -33; control request 101 erases every block, and
+// is refused with a report and -34 unless the chip is a test image; other requests give -31.
+int32_t hwm_nand_dev_open(uint16_t devno);
+int32_t hwm_nand_dev_ctrl(uint16_t devno, uint32_t code, void* arg);
 void hwm_nand_send_cmd(uint8_t byte);
 void hwm_nand_send_addr(uint32_t addr, const uint8_t* params, uint32_t count);
 
@@ -774,6 +783,9 @@ uint32_t hwm_nand_sim_program(uint32_t block, void* destination, const void* sou
 // falls in (only the first eighths / 8 of a program's words or of an erase's pages reach the
 // array), and the changes made so far.
 void hwm_nand_sim_set_path(const char* path);
+// True while the chip lives in such a host file of a test's own, not in the unit's nonvolatile
+// directory: the only flash that the erasing self-tests may touch.
+bool hwm_nand_sim_on_test_image(void);
 void hwm_nand_sim_seed(uint32_t seed);
 void hwm_nand_sim_cut_after(int64_t changes);
 void hwm_nand_sim_tear_after(int64_t changes, uint32_t eighths);

@@ -155,6 +155,9 @@ extern bool tsk_in_tick;
 // Read by the timer thread without the lock.
 extern std::atomic<bool> tsk_port_started;
 extern std::atomic<bool> tsk_dispatched;
+// Set when the background task first runs and the scheduler flag is raised; a caller that clears
+// the flag later still has the kernel's clock counting.
+extern std::atomic<bool> tsk_sch_started;
 extern uint32_t tsk_cur_proc;                // the process of the last dispatch
 // The process of the caller: on a task thread its own task's, on a host or boot thread the
 // process of the last dispatch.

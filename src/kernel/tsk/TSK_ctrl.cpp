@@ -16,6 +16,7 @@ std::atomic<uint32_t> tsk_ms_counter;
 bool tsk_in_tick;
 std::atomic<bool> tsk_port_started;
 std::atomic<bool> tsk_dispatched;
+std::atomic<bool> tsk_sch_started;
 uint32_t tsk_cur_proc;
 
 static const uint32_t STACK_FILL = 0xABCDEFABu;

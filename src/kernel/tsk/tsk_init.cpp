@@ -108,6 +108,7 @@ std::atomic<uint32_t> tsk_bkgd_looks{0};
 static void tsk_bkgd_mngr(void) {
   uint32_t s = tsk_lock();
   TSK_sch_running = 1;
+  tsk_sch_started = true;
   tsk_unlock(s);
   TSK_pvg_send_evnt(42, TSK_EVNT_START);
   // Every five seconds a look at the unit-model register: a new model restarts the displays
@@ -300,6 +301,7 @@ extern "C" void tsk_reset(void) {
   memset(g_fltrs, 0, sizeof g_fltrs);
   g_pool_used = 0;
   TSK_sch_running = 0;
+  tsk_sch_started = false;
   tsk_cur_proc = 0;
   tsk_rdy_link_set(&tsk_rdy_head, nullptr);
   tsk_dispatched = false;

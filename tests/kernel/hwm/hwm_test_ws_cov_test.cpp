@@ -32,13 +32,23 @@ std::atomic<int32_t> g_result{1};
 // The operator's answer: the run's result offset by RESULT_BASE, never the fixture's "not yet" 1.
 constexpr int32_t RESULT_BASE = 1000;
 
+// A call the operator makes instead of a selector when set; its answer, down to -1000, offset by
+// CALL_BASE, never the fixture's "not yet" 1.
+std::atomic<int32_t (*)()> g_call{nullptr};
+constexpr int32_t CALL_BASE = 100000;
+
 [[noreturn]] void operator_main() {
   for (;;) {
     uint32_t bits = 0;
     SYS_enter_krnl();
     TSK_pvg_wait_evnt(&bits);
     SYS_exit_krnl();
-    if (bits & 0x200) g_result = RESULT_BASE + HWM_test_ws_cov(static_cast<uint8_t>(g_cmd.load()));
+    if (!(bits & 0x200)) continue;
+    if (auto call = g_call.load()) {
+      g_result = CALL_BASE + call();
+    } else {
+      g_result = RESULT_BASE + HWM_test_ws_cov(static_cast<uint8_t>(g_cmd.load()));
+    }
   }
 }
 
@@ -101,6 +111,7 @@ class HwmTestWsCovTest : public KernelTest {
  protected:
   void SetUp() override {
     utl_rpt_set_task_hooks(report_caller, report_and_return);
+    g_call = nullptr;
     KernelTest::SetUp();
     peer_desc_[0] = test_desc(bus_holder_main, 45, "bus holder");
     peer_desc_[1] = test_desc(partner_main, 45, "TST_main");
@@ -129,6 +140,13 @@ class HwmTestWsCovTest : public KernelTest {
     utl_rpt_set_task_hooks(report_caller, report_and_kill);
   }
   int32_t run(uint8_t selector) { return run_operator_cmd(g_cmd, g_result, selector) - RESULT_BASE; }
+  // Makes one call on the operator, the calling task of the runs.
+  int32_t call(int32_t (*f)()) {
+    g_call = f;
+    int32_t r = run_operator_cmd(g_cmd, g_result, 0) - CALL_BASE;
+    g_call = nullptr;
+    return r;
+  }
   void holder(uint32_t bit) {
     send(HOLDER_ID, bit);
     step(1);
@@ -270,6 +288,48 @@ TEST_F(HwmTestWsCovTest, ArincRunLeavesPortOneToTheCallerAndPortZeroToThePartner
   EXPECT_EQ(from("hwm_arnc_prj").size(), 1u);
 }
 
+// The ARINC run's refusals, each made again by the calling task in the state the run leaves
+// (port 0 the partner's, port 1 the caller's): each answers its own code.
+TEST_F(HwmTestWsCovTest, ArincRefusalsOfTheRunAnswerTheirCodesOneByOne) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  ASSERT_EQ(run_waiting(22, 2000), 0);
+  ASSERT_EQ(hwm_arnc_owner(0), static_cast<int32_t>(PARTNER_ID));
+  ASSERT_EQ(hwm_arnc_owner(1), 1);
+  static HWM_arnc_open_type rec;
+  const struct {
+    const char* what;
+    int32_t (*f)();
+    int32_t code;
+    const char* report;   // the text of the report from "hwm_arnc", or null for none
+  } cases[] = {
+      {"close port 2", [] { return HWM_pvg_arnc_close(2); }, -994, nullptr},
+      {"close the partner's port 0", [] { return HWM_pvg_arnc_close(0); }, -997, nullptr},
+      {"open port 2", [] { rec = HWM_arnc_open_type{}; rec.chnl = 2; return HWM_pvg_arnc_open(&rec); }, -999,
+       "bad ARINC channel"},
+      {"open with no configuration", [] { return HWM_pvg_arnc_open(nullptr); }, -1000, "ARINC open record unreadable"},
+      {"open the partner's port 0", [] { rec = HWM_arnc_open_type{}; rec.speed = 1; rec.rx_enable = 1; return HWM_pvg_arnc_open(&rec); },
+       -998, "ARINC channel in use"},
+      {"control port 2", [] { return HWM_pvg_arnc_ioctl(2, HWM_ARNC_IOCTL_SYNC); }, -994, nullptr},
+      {"control the partner's port 0", [] { return HWM_pvg_arnc_ioctl(0, HWM_ARNC_IOCTL_SYNC); }, -997, nullptr},
+      {"open port 1 again", [] { rec = HWM_arnc_open_type{}; rec.speed = 2; rec.rx_enable = 1; rec.chnl = 1; return HWM_pvg_arnc_open(&rec); },
+       1, nullptr},
+      {"control 0xFFFF0000 on port 1", [] { return HWM_pvg_arnc_ioctl(1, 0xFFFF0000u); }, -996, "unknown ARINC command"},
+      {"read port 2", [] { return HWM_pvg_arnc_read(nullptr, 0, 2); }, -994, nullptr},
+      {"read the partner's port 0", [] { return HWM_pvg_arnc_read(nullptr, 0, 0); }, -997, nullptr},
+      {"read 0 words of port 1", [] { return HWM_pvg_arnc_read(nullptr, 0, 1); }, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reports_ = hwm_err_rpt_count();
+    EXPECT_EQ(call(c.f), c.code);
+    std::vector<std::string> texts;
+    for (const auto& r : from("hwm_arnc")) texts.push_back(r.second);
+    EXPECT_EQ(texts, c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{});
+  }
+  EXPECT_EQ(hwm_arnc_owner(0), static_cast<int32_t>(PARTNER_ID));
+  EXPECT_EQ(hwm_arnc_owner(1), 1);
+}
+
 // Selector 9: the refused lines report, and the run gives back both semaphores it took.
 TEST_F(HwmTestWsCovTest, ChipSelectRunReportsTheUnknownLinesAndFreesItsSemaphores) {
   ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
@@ -362,7 +422,7 @@ TEST_F(HwmTestWsCovTest, BufferRunsGiveBackEveryBufferAndFrameAndLeaveMajorEight
 
 // Every run but the pool count is refused without the volume setting, with a log line.
 TEST_F(HwmTestWsCovTest, RunsThatWriteAreRefusedWithoutTheVolumeSetting) {
-  for (uint8_t sel : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 21, 22, 23, 30, 31, 33}) {
+  for (uint8_t sel : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 20, 21, 22, 23, 30, 31, 33}) {
     SCOPED_TRACE(int(sel));
     reports_ = hwm_err_rpt_count();
     EXPECT_EQ(run(sel), 0);

@@ -25,6 +25,10 @@ std::atomic<int32_t> g_result{1};
 constexpr int32_t RESULT_BASE = 1000;
 // A command that first takes semaphore 15, then runs case 0.
 constexpr uint32_t CMD_HOLD_THEN_0 = 100;
+// A command that holds semaphore 10 (a hold limit of 120 s) around case 9, so that the caller
+// never holds nothing while the case waits.
+constexpr uint32_t CMD_HOLD_AROUND_9 = 101;
+constexpr uint32_t LONG_HELD_SMPHR = 10;
 
 [[noreturn]] void operator_main() {
   for (;;) {
@@ -37,6 +41,13 @@ constexpr uint32_t CMD_HOLD_THEN_0 = 100;
     if (cmd == CMD_HOLD_THEN_0) {
       tsk_smphr_reserve_krnl(15, -1);
       cmd = 0;
+    }
+    if (cmd == CMD_HOLD_AROUND_9) {
+      tsk_smphr_reserve_krnl(LONG_HELD_SMPHR, -1);
+      const int32_t r = TSK_test(9);
+      tsk_smphr_release_krnl(LONG_HELD_SMPHR);
+      g_result = RESULT_BASE + r;
+      continue;
     }
     g_result = RESULT_BASE + TSK_test(cmd);
   }
@@ -218,6 +229,26 @@ TEST_F(TskSelfTest, HoldLimitTakesSemaphore21FromTheCaller) {
   EXPECT_EQ(under_lock([] { return tcb(OPERATOR).sig_code; }), 0u);
   EXPECT_EQ(report_sources(), std::vector<std::string>{});
   EXPECT_EQ(TSK_pvg_get_run_state(OPERATOR), TSK_ST_EVNT) << "the caller waits for its next command";
+}
+
+// Case 9 with another semaphore held all along: the hold limit takes semaphore 21 at 10 s, but
+// the caller still holds something, so the wait ends at its 15 s bound with 0. On that path too
+// the pending word is cleared and message 20 is sent: the partner, which got semaphore 21 from
+// the hold limit, gives it back; no report is made.
+TEST_F(TskSelfTest, HoldLimitWaitEndsAtFifteenSecondsWithZeroWhileTheCallerStillHoldsASemaphore) {
+  uint32_t ticks = 0;
+  EXPECT_EQ(run_spinning(CMD_HOLD_AROUND_9, 16000, [] { return false; }, &ticks), 0);
+  EXPECT_GE(ticks, 15000u);
+  EXPECT_LT(ticks, 16000u) << "the wait is bounded at 15 s of the kernel's clock";
+  step(5);
+  EXPECT_EQ(g_partner_holds.load(), 0) << "message 20 was not sent";
+  for (uint32_t n : {uint32_t(TSK_IOHUB_DIAG_SMPHR), LONG_HELD_SMPHR}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(under_lock([n] { return tsk_smphr[n].wq.owner; }), nullptr);
+  }
+  EXPECT_EQ(under_lock([] { return tcb(OPERATOR).sig_code; }), 0u);
+  EXPECT_EQ(report_sources(), std::vector<std::string>{});
+  EXPECT_EQ(TSK_pvg_get_run_state(OPERATOR), TSK_ST_EVNT);
 }
 
 // Outside the test mode nothing runs; without the setting the cases that alter or end the caller
