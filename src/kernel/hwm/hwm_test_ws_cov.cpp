@@ -263,11 +263,51 @@ void nor_rec_case() {
   hwm_unit_serial_read(text);
 }
 
+// A display unit's 48-byte backlight configuration and 8-byte manual setting records, read as the
+// runtime's unit-record read does: each read retried once after 100 ms while the registry is
+// busy; either buffer may be left out. Unit 0 is this unit; an unknown unit reads the first row's.
+enum : uint32_t { LRU_UNIT_4 = 4, LRU_THIS_UNIT = 0, LRU_UNIT_NONE = 64, REG_BUSY_RETRY_MS = 100 };
+
+int32_t lru_rec_read(uint32_t tag, void* buf, uint32_t size) {
+  int32_t r = REG_read(tag, buf, size);
+  if (r == ERR_BUSY) {
+    TSK_pvg_suspend(REG_BUSY_RETRY_MS);
+    r = REG_read(tag, buf, size);
+  }
+  return r;
+}
+
+int32_t lru_recs_read(HWM_dspl_bklt_cnfg_type* rec48, HWM_dspl_bklt_ram_cnfg_type* rec8, uint32_t unit) {
+  int32_t r = ERR_OK;
+  if (rec48) r = lru_rec_read(hwm_bklt_cnfg_tag(unit), rec48, sizeof *rec48);
+  if (rec8 && r == ERR_OK) r = lru_rec_read(hwm_bklt_man_tag(unit), rec8, sizeof *rec8);
+  return r;
+}
+
+HWM_dspl_bklt_cnfg_type g_lru_rec48;
+HWM_dspl_bklt_ram_cnfg_type g_lru_rec8;
+
+void lru_rec_case_0() {
+  lru_recs_read(nullptr, nullptr, LRU_UNIT_4);
+  lru_recs_read(&g_lru_rec48, nullptr, LRU_UNIT_4);
+  for (uint32_t unit : {LRU_UNIT_4, LRU_THIS_UNIT, LRU_UNIT_NONE}) lru_recs_read(&g_lru_rec48, &g_lru_rec8, unit);
+}
+
+// Both reads of the busy registry are retried once; the registry is ready again after.
+void lru_rec_case_1() {
+  REG_set_reg_state(REG_STATE_INIT);
+  lru_recs_read(&g_lru_rec48, &g_lru_rec8, LRU_UNIT_NONE);
+  lru_recs_read(nullptr, &g_lru_rec8, LRU_UNIT_NONE);
+  REG_set_reg_state(REG_STATE_READY);
+}
+
 uint8_t err_log_run() {
   err_log_case_0();
   err_log_case_1();
   err_log_case_2();
   nor_rec_case();
+  lru_rec_case_0();
+  lru_rec_case_1();
   return 0;
 }
 

@@ -503,6 +503,34 @@ TEST_F(HwmTestWsCovRegTest, ErrorLogRunLeavesTheLogFullAndTheNorRecordAsItWas) {
   EXPECT_EQ(from("hwm_fil").size(), 1u + 2u + 2u + 1u);
 }
 
+// Selector 3's display-unit record cases read units 4, this unit and 64 (no such unit: the first
+// row's records), then the same with the registry busy, where each of the two reads is retried
+// once after 100 ms of the kernel's clock and no more; the registry is ready again after, and
+// what the records read is as it was.
+TEST_F(HwmTestWsCovRegTest, DisplayUnitRecordCasesRetryEachBusyReadOnceAndChangeNothing) {
+  const uint32_t tags[] = {hwm_bklt_cnfg_tag(4), hwm_bklt_man_tag(4), hwm_bklt_cnfg_tag(0), hwm_bklt_man_tag(0),
+                           hwm_bklt_cnfg_tag(64), hwm_bklt_man_tag(64)};
+  EXPECT_EQ(hwm_bklt_cnfg_tag(64), 6112u) << "the first row's";
+  // What each tag reads (its answer and bytes), before and after.
+  auto records = [&] {
+    std::vector<std::string> v;
+    for (uint32_t i = 0; i < 6; ++i) {
+      std::string b(i % 2 ? 8 : 48, '\0');
+      const int32_t r = run2([&] { return REG_read(tags[i], b.data(), static_cast<uint32_t>(b.size())); });
+      v.push_back(std::to_string(r) + ":" + b);
+    }
+    return v;
+  };
+  const std::vector<std::string> before = records();
+  const uint32_t t0 = tsk_ms_counter.load();
+  EXPECT_EQ(cov(3), 0);
+  const uint32_t took = tsk_ms_counter.load() - t0;
+  EXPECT_GE(took, 200u) << "two busy reads, each retried after 100 ms";
+  EXPECT_LT(took, 300u) << "each busy read is retried once only";
+  EXPECT_EQ(reg_state, REG_STATE_READY);
+  EXPECT_EQ(records(), before);
+}
+
 // Selector 20 runs every kind of hardware test, the card file on both cards: a short file on the
 // second card is the only fault report, and the ARINC port the loopback opened is closed again.
 TEST_F(HwmTestWsCovRegTest, UserTestRunChecksBothCardsAndClosesTheArincPort) {
