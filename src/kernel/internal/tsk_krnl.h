@@ -340,6 +340,7 @@ struct tsk_proc_rec_type {
   uint32_t restarts;            // clean-ups done
   uint32_t start_ms;
   uint32_t image;
+  uint32_t cleanup_hold;        // while not 0 the clean-up is reported instead of made
 };
 
 extern tsk_proc_rec_type tsk_proc[TSK_PROC_CNT];

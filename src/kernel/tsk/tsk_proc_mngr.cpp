@@ -260,6 +260,12 @@ extern "C" int32_t TSK_pvg_create_process(const char* image, uint32_t flags, uin
 static void cleanup(uint32_t idx) {
   krnl_mode km;
   tsk_proc_rec_type& p = tsk_proc[idx];
+  // A held clean-up leaves the ended process as it is: its files, sockets and areas stay, and it
+  // is not restarted.
+  if (p.cleanup_hold) {
+    UTL_rpt_err(SRC, __LINE__, 0, "process clean-up held");
+    return;
+  }
   uint32_t prev_start = p.start_ms;
   p.restarts++;
   p.start_ms = tsk_ms_counter;

@@ -29,6 +29,9 @@ enum : uint32_t {
   WAIT_FLAGS = 0xF00,
   HOLD_WAIT_MS = 15000,   // beyond semaphore 21's hold limit, within a task's run limit
   SIG_PENDING = 4,
+  KERNEL_PROC = 0,
+  KILLED_PROC = 3,
+  CLEANUP_HOLD = 10,
 };
 enum : uint8_t { MSG_TAKE_21 = 19, MSG_GIVE_21 = 20, KEEP_OVR_BUDGET = TSK_FLG_OVR_BUDGET, RESTART_PRIO = 1 };
 
@@ -55,6 +58,23 @@ int32_t bad_proc_lookups() {
   int32_t first = static_cast<int32_t>(tsk_proc_image_hndl(PROC_ROW_BEYOND));
   tsk_proc_of_task(TASK_NONE);
   return first;
+}
+
+// Process 3 is killed with its clean-up held, so that it stays in the table; then the kernel's own
+// process 0, which only process 0 may kill: the kernel judges the caller by its task's process,
+// so from a task of another process this kill is refused with the kernel's report.
+int32_t kill_procs() {
+  HWM_err_rprt_type rec;
+  memset(&rec, 0, sizeof rec);
+  uint32_t s = tsk_lock();
+  tsk_cur_proc = KERNEL_PROC;
+  tsk_proc[KILLED_PROC].cleanup_hold = CLEANUP_HOLD;
+  tsk_unlock(s);
+  TSK_pvg_kill_process(KILLED_PROC, 0, 0, &rec);
+  s = tsk_lock();
+  tsk_cur_proc = KERNEL_PROC;
+  tsk_unlock(s);
+  return TSK_pvg_kill_process(KERNEL_PROC, 0, 0, &rec);
 }
 
 int32_t end_self() {
@@ -172,6 +192,7 @@ int32_t run_case(uint32_t n) {
     case 0: return shutdown_prep();
     case 1: return shutdown_prep_without_task();
     case 2: return bad_proc_lookups();
+    case 3: return kill_procs();
     case 4: return end_self();
     case 5: return restart_over_budget();
     case 6: return lock_object();

@@ -85,8 +85,20 @@ bool report_caller(uint32_t* id, const char** name, uint32_t* ms_timer) {
 void report_and_return(int32_t, const void* rec) { HWM_pvg_log_err(rec); }
 void report_and_kill(int32_t err, const void* rec) { TSK_pvg_kill_process(TSK_PROC_CALLER, 1, err, rec); }
 
+// A task of the process that case 3 kills: it waits for events until it is ended.
+[[noreturn]] void victim_main() {
+  for (;;) {
+    uint32_t bits = 0;
+    SYS_enter_krnl();
+    TSK_pvg_wait_evnt(&bits);
+    SYS_exit_krnl();
+  }
+}
+
 constexpr uint32_t OPERATOR = 1;
 constexpr uint32_t PARTNER = 43;
+constexpr uint32_t VICTIM = 50;
+const int32_t VICTIM_IDS[] = {VICTIM};
 const int32_t PARTNER_IDS[] = {PARTNER};
 const tsk_quota_type PARTNER_QUOTA[] = {{OPERATOR, 8, {}}};
 
@@ -149,6 +161,8 @@ class TskSelfTest : public KernelTest {
   static tsk_tcb_type& tcb(uint32_t id) { return tsk_tcb[id]; }
   tsk_desc_type partner_desc_[1];
   tsk_hdr_type partner_hdr_;
+  tsk_desc_type victim_desc_[1];
+  tsk_hdr_type victim_hdr_;
   uint32_t reports_ = 0;
 };
 
@@ -249,6 +263,32 @@ TEST_F(TskSelfTest, HoldLimitWaitEndsAtFifteenSecondsWithZeroWhileTheCallerStill
   EXPECT_EQ(under_lock([] { return tcb(OPERATOR).sig_code; }), 0u);
   EXPECT_EQ(report_sources(), std::vector<std::string>{});
   EXPECT_EQ(TSK_pvg_get_run_state(OPERATOR), TSK_ST_EVNT);
+}
+
+// Case 3: process 3 is killed with its clean-up held, so its task ends but the process stays in
+// the table, killed and not cleaned up, with the manager's report in place of the clean-up; the
+// kill of the kernel's process 0 from a task of another process is the kernel's refusal, whose
+// answer is the case's.
+TEST_F(TskSelfTest, KillsProcessThreeWithItsCleanUpHeldAndTheKillOfProcessZeroIsRefused) {
+  victim_desc_[0] = test_desc(victim_main, 50, "victim");
+  victim_hdr_ = test_hdr(3, 1, VICTIM_IDS, victim_desc_);
+  load(3, &victim_hdr_);
+  start(VICTIM);
+  ASSERT_TRUE(idle());
+  ASSERT_EQ(TSK_pvg_proc_status(3), TSK_PROC_LOADED);
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  EXPECT_EQ(run(3), ERR_INVAL);
+  step(5);
+  EXPECT_EQ(TSK_pvg_get_run_state(VICTIM), TSK_ST_DORMANT);
+  EXPECT_EQ(TSK_pvg_proc_status(3), TSK_PROC_KILLED) << "not cleaned up while held";
+  EXPECT_EQ(tsk_proc[3].cleanup_hold, 10u);
+  std::vector<std::string> texts;
+  for (const HWM_err_rprt_type& r : krnl_reports_since(reports_))
+    if (strcmp(r.file_name, "tsk_proc_mngr") == 0) texts.emplace_back(r.msg);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts.front(), "process clean-up held");
+  EXPECT_EQ(texts.back(), "kill out of range or of a more privileged class");
+  EXPECT_EQ(TSK_pvg_get_run_state(OPERATOR), TSK_ST_EVNT) << "the caller runs on";
 }
 
 // Outside the test mode nothing runs; without the setting the cases that alter or end the caller
