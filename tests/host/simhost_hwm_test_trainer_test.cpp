@@ -49,6 +49,10 @@ constexpr uint32_t FMS_PRESS_BIT = 32;
 // The bezel bits of softkeys 1 to 12, left to right.
 constexpr uint32_t SKEY_BITS[12] = {0, 8, 16, 24, 1, 9, 17, 25, 2, 10, 18, 26};
 constexpr int SKEY_HOLD_MS = 300;
+// The console's NO key (CLR), pressed at most this often while the console run goes on (each
+// press and look takes about half a second: at most about two minutes).
+constexpr uint32_t CNSL_NO_BIT = 36;
+constexpr int CNSL_PRESSES = 240;
 // Item 6 sends its text, then waits 10000 ms of the kernel's clock before the case goes on.
 constexpr int TX_TIMES = 1365, TX_WAIT_MS = 10000;
 constexpr size_t LONG_WRITE = 16385;
@@ -255,6 +259,31 @@ TEST(HwmTestTrainer, CoverageUartRunSendsItsTextAndTheLongWriteWhole) {
     EXPECT_EQ(TSK_pvg_proc_status(test_mode::TEST_CODE_PROC), host_test::PROC_RUNNING);
   });
   g_serial_refusals_return = false;
+  krnl_settings_test_clear();
+}
+
+// Coverage keys "11-20" and "1" (selector 10, the console cases) with the kernel's volume setting
+// on: the console's first question is shown in place of the page, over what the console held. The
+// tester then presses CLR (the NO key) now and then: it answers each question and ends each prompt
+// that does not end by its own time-out (page breaks end by theirs), and once the run has ended,
+// the console is off and the HWM TEST page is shown again with the bank of the run open.
+TEST(HwmTestTrainer, CoverageConsoleRunAsksOnTheConsoleAndGivesThePageBack) {
+  ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
+  run_on_hwm_test(nullptr, [&](CSimulatorWnd& w, capture& c) {
+    ASSERT_TRUE(test_mode::press_until_changed([&] { host_test::press(w, SKEY_BITS[1], SKEY_HOLD_MS); }, &c));
+    test_mode::expect_screen("test_code_hwm_test_bank_2", &c);
+    ASSERT_TRUE(test_mode::press_until_changed([&] { host_test::press(w, SKEY_BITS[0], SKEY_HOLD_MS); }, &c));
+    test_mode::expect_screen("test_code_hwm_cov_console_no", &c);
+    std::string cmp;
+    bool back = false;
+    for (int i = 0; i < CNSL_PRESSES && !back; ++i) {
+      host_test::press(w, CNSL_NO_BIT, SKEY_HOLD_MS);
+      back = host_test::take_capture(&c) && host_test::area_is_ref(c, "test_code_hwm_test_bank_2", SCREEN, &cmp, false);
+    }
+    EXPECT_TRUE(back) << "the page did not come back: " << cmp;
+    EXPECT_EQ(TSK_sch_running, 1);
+    EXPECT_EQ(TSK_pvg_proc_status(test_mode::TEST_CODE_PROC), host_test::PROC_RUNNING);
+  });
   krnl_settings_test_clear();
 }
 
