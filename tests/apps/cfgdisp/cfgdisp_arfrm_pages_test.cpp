@@ -184,6 +184,118 @@ TEST_F(CfgArfrm, TheSmallKnobWritesTheBugSpeedAlone) {
   EXPECT_STREQ(bug.name, "Vr");
 }
 
+// The gauge values are a table: the knobs walk its rows and a value is edited in its own row;
+// a long list scrolls, and at either end the cursor key is left to the page.
+TEST_F(CfgArfrm, AGaugeValueIsEditedInItsOwnRowOfTheTable) {
+  kf::reg_set(CFG_ARFRM_TAG_GAUGE0 + 1, as_bytes(gauge("FUEL", 10)));   // 12 rows, 8 shown
+  iop_arfrm_cnfg_load_cache();
+  open(ROW_ARFRM);
+  page->fld_sel = FLD_GAUGE_VAL;
+  key(CDP_KEY_FMS_CRSR, 2);
+  EXPECT_EQ(d()->val_row, 2) << "\"Value 1\"";
+  mark();
+  key(CDP_KEY_FMS_VAL, 5);
+  EXPECT_FLOAT_EQ(d()->rec.value[1], 25.0f) << "the row's own value, 20 turned up by five";
+  EXPECT_FLOAT_EQ(d()->rec.min, 0.0f);
+  EXPECT_TRUE(written().empty());
+  key(CDP_KEY_ENT);
+  ASSERT_EQ(written(), std::vector<uint32_t>{CFG_ARFRM_TAG_GAUGE0});
+  cfg_arfrm_gauge g;
+  memcpy(&g, kf::reg_get(CFG_ARFRM_TAG_GAUGE0).data(), sizeof g);
+  EXPECT_FLOAT_EQ(g.value[1], 25.0f);
+  EXPECT_FLOAT_EQ(g.value[0], 10.0f);
+  EXPECT_EQ(d()->val_row, 3) << "ENT moved on a row";
+  EXPECT_EQ(page->fld_sel, FLD_GAUGE_VAL);
+
+  // The second gauge: 12 rows in a window of 8.
+  page->fld_sel = 2;
+  choose(1);
+  page->fld_sel = FLD_GAUGE_VAL;
+  update();
+  EXPECT_EQ(d()->vals_tbl.st.count, 12);
+  EXPECT_EQ(d()->val_row, 0) << "a new gauge starts at its first row";
+  key(CDP_KEY_FMS_CRSR, 11);
+  EXPECT_EQ(d()->val_row, 11) << "\"Max\"";
+  EXPECT_EQ(d()->vals_tbl.st.first, 4) << "the window followed the cursor";
+  key(CDP_KEY_FMS_VAL, -3);
+  EXPECT_FLOAT_EQ(d()->rec.max, 97.0f);
+  key(CDP_KEY_CLR);
+  EXPECT_EQ(d()->val_row, 10) << "CLR steps back a row";
+  key(CDP_KEY_FMS_CRSR, 1);
+  key(CDP_KEY_FMS_CRSR, 1);
+  EXPECT_NE(page->fld_sel, FLD_GAUGE_VAL) << "past the last row the knob goes on to the next field";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgArfrm, EachSpeedBugIsEditedInItsOwnRow) {
+  SYS_bug_type bug;
+  memset(&bug, 0, sizeof bug);
+  bug.page_flags = 1;
+  bug.dflt_speed = 80.0f;
+  snprintf(bug.name, sizeof bug.name, "Vx");
+  kf::reg_set(CFG_ARFRM_TAG_BUG0 + 5, as_bytes(bug));
+  open(ROW_ARFRM);
+  ASSERT_EQ(d()->bugs.n, 2);
+  page->fld_sel = FLD_BUG;
+  key(CDP_KEY_FMS_CRSR, 1);
+  EXPECT_EQ(d()->bugs.row, 1);
+  mark();
+  key(CDP_KEY_FMS_VAL, 2);
+  ASSERT_EQ(written(), std::vector<uint32_t>{CFG_ARFRM_TAG_BUG0 + 5}) << "the second row's bug";
+  memcpy(&bug, kf::reg_get(CFG_ARFRM_TAG_BUG0 + 5).data(), sizeof bug);
+  EXPECT_GT(bug.dflt_speed, 80.0f) << "two steps of the display unit up";
+  memcpy(&bug, kf::reg_get(CFG_ARFRM_TAG_BUG0 + 2).data(), sizeof bug);
+  EXPECT_FLOAT_EQ(bug.dflt_speed, 60.0f) << "the first row's bug as it was";
+  EXPECT_FLOAT_EQ(d()->bugs.spd[0], 60.0f);
+  key(CDP_KEY_CLR);
+  EXPECT_EQ(d()->bugs.row, 0);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// "VERTICAL" is a value entered digit by digit and stored by ENT alone, on the common sub-page
+// (field 11) and on a limit variant (field 19).
+TEST_F(CfgArfrm, TheVerticalOffsetIsEnteredAndStoredByEnt) {
+  struct vert_case {
+    uint8_t airframe, fld;
+  };
+  bool started = false;
+  for (const vert_case& c : {vert_case{0x16, 11}, vert_case{0x0E, 19}}) {
+    SCOPED_TRACE(int(c.airframe));
+    kf::reg_set(TAG_AIRFRAME, kf::bytes{c.airframe});
+    iop_arfrm_cnfg_load_cache();
+    if (!started) {
+      open(ROW_ARFRM);
+      started = true;
+    } else {
+      cdp_main_goto_page(ctx(), -1, row(ROW_ARFRM), 0);
+      run();
+      page = ctx()->top;
+      update();
+    }
+    page->fld_sel = c.fld;
+    mark();
+    key(CDP_KEY_FMS_VAL);   // the entry starts on the stored value
+    EXPECT_NE(cdp_fld_edit_pos(ctx()), CDP_FLD_NOT_EDITING);
+    key(CDP_KEY_FMS_CRSR, 3);
+    key(CDP_KEY_FMS_VAL, 2);
+    EXPECT_TRUE(written().empty()) << "nothing stored while typing";
+    key(CDP_KEY_ENT);
+    ASSERT_EQ(written(), std::vector<uint32_t>{6256});
+    float stored = 0.0f;
+    memcpy(&stored, kf::reg_get(6256).data(), 4);
+    EXPECT_NE(stored, 0.0f);
+    EXPECT_EQ(cdp_fld_edit_pos(ctx()), CDP_FLD_NOT_EDITING);
+    mark();
+    key(CDP_KEY_ENT);
+    EXPECT_TRUE(written().empty()) << "ENT without an entry stores nothing";
+    key(CDP_KEY_FMS_VAL);
+    key(CDP_KEY_CLR);
+    EXPECT_TRUE(written().empty()) << "CLR cancels the entry";
+    back();
+  }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 TEST_F(CfgArfrm, AnUnknownTapeRangeShowsButIsNeverStored) {
   enum : uint8_t { FLD_VS_RNG = 7 };
   kf::reg_set(6057, kf::bytes{5});
@@ -310,6 +422,31 @@ TEST_F(CfgArfrmLim, ALimitStopsAtItsNeighbourAndEveryGaugeIsWritten) {
   memcpy(rec, b.data(), sizeof rec);
   EXPECT_FLOAT_EQ(rec[2], 20.0f) << "min_warn";
   EXPECT_FLOAT_EQ(rec[3], 20.0f) << "min_ctn unchanged";
+}
+
+TEST_F(CfgArfrmLim, ENTWalksTheSpeedBugTableAndTheKnobWritesTheRowsBug) {
+  enum : uint8_t { FLD_LIM_BUG = FLD_LIM0 + 8 };
+  SYS_bug_type bug;
+  memset(&bug, 0, sizeof bug);
+  bug.page_flags = 1;
+  bug.dflt_speed = 90.0f;
+  snprintf(bug.name, sizeof bug.name, "Vy");
+  kf::reg_set(CFG_ARFRM_TAG_BUG0 + 7, as_bytes(bug));
+  airframe(0x0E);
+  open(ROW_ARFRM);
+  ASSERT_EQ(lim()->bugs.n, 2);
+  page->fld_sel = FLD_LIM_BUG;
+  key(CDP_KEY_ENT);
+  EXPECT_EQ(lim()->bugs.row, 1);
+  EXPECT_EQ(lim()->bugs_tbl.st.crsr, 1);
+  mark();
+  key(CDP_KEY_FMS_VAL, -4);
+  ASSERT_EQ(written(), std::vector<uint32_t>{CFG_ARFRM_TAG_BUG0 + 7});
+  memcpy(&bug, kf::reg_get(CFG_ARFRM_TAG_BUG0 + 7).data(), sizeof bug);
+  EXPECT_LT(bug.dflt_speed, 90.0f) << "four steps of the display unit down";
+  key(CDP_KEY_CLR);
+  EXPECT_EQ(lim()->bugs.row, 0) << "CLR steps back";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
 TEST_F(CfgArfrmLim, TheLowestMinimumIsZeroButForBatteryAmpsAndTheTwins) {

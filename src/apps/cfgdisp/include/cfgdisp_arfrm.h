@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "cdp_main.h"
+#include "cdp_fld_num.h"
+#include "cfgdisp_row_list.h"
 
 enum : uint32_t { CFG_ARFRM_SLOTS = 39 };
 
@@ -53,6 +55,21 @@ struct cfg_arfrm_row {
   float* value;
 };
 
+#pragma pack(push, 1)
+// The run-time descriptor of the navigation centre's "VERTICAL" field: a value field (type 0x46)
+// of an altitude and its position.
+struct cfg_arfrm_vert_desc {
+  cdp_fld_num_desc d;
+  uint32_t pos;
+  uint32_t end;
+};
+#pragma pack(pop)
+// "VERTICAL" as the page holds it: the indirect field's state over the run-time descriptor.
+struct cfg_arfrm_vert {
+  cfg_arfrm_vert_desc desc;
+  cdp_fld_indir_state st;
+};
+
 // The listed speed bugs (bit 0 of page_flags), in index order, with their edited speeds.
 struct cfg_arfrm_bugs {
   uint8_t n;
@@ -82,6 +99,9 @@ struct cfg_arfrm_gnrc_data {
   alignas(4) cfg_arfrm_gauge rec;   // the page's copy of the chosen gauge's record (its floats aligned)
   uint16_t val_row;             // the value row under the cursor
   cfg_arfrm_bugs bugs;
+  cfg_row_list vals_tbl;        // the gauge value table
+  cfg_row_list bugs_tbl;        // the speed-bug table
+  cfg_arfrm_vert vert;          // "VERTICAL"
   alignas(8) uint8_t fields[16 * 40 + 8];
 };
 
@@ -108,6 +128,14 @@ void cfg_arfrm_to_engine(uint16_t op);
 void cfg_arfrm_read_bugs(cfg_arfrm_bugs* b, uint32_t name_max);
 // Writes the cursor row's bug with its edited speed; a bug that cannot be read is not written.
 void cfg_arfrm_write_bug(const cfg_arfrm_bugs* b);
+// The speed-bug table's row provider over the listed bugs: the bug's name and its edited speed.
+uint8_t cfg_arfrm_bug_fill(cfg_arfrm_bugs* b, void* item, int32_t index);
+// Puts the speed-bug table's descriptor at (x, y) into a field list; the end after it.
+uint8_t* cfg_arfrm_put_bug_tbl(uint8_t* at, int16_t x, int16_t y, cfg_row_list* t, cdp_fld_list_item_fn fill);
+// Puts the indirect "VERTICAL" field into a field list and makes its run-time descriptor at
+// (x, y) over value (tag 6256): an altitude of 3 digits, or 5 digits and 1 decimal when altitudes
+// show in metres, signed (the offset may lie below the reference), 10 pixels a digit.
+uint8_t* cfg_arfrm_put_vert(uint8_t* at, int16_t x, int16_t y, cfg_arfrm_vert* v, float* value);
 // The open's shared steps: the common softkeys with "UPDT EIS", ENGINE selectable and the engine
 // and fuel keys, MAP and CHKLIST not (the variants with a tach timer, A and A2, leave the fuel keys
 // and take the next engine menu's ENGINE and BACK instead), the backlight, system variable 49 set
@@ -151,6 +179,8 @@ struct cfg_arfrm_lim_data {
   float slot[CFG_ARFRM_LIM_GAUGES][CFG_ARFRM_LIMITS];
   const char* options[CFG_ARFRM_LIM_GAUGES];
   cfg_arfrm_bugs bugs;
+  cfg_row_list bugs_tbl;        // the speed-bug table
+  cfg_arfrm_vert vert;          // "VERTICAL"
   uint16_t lim_at[CFG_ARFRM_LIMITS];   // byte offsets of the limit fields' descriptors
   alignas(8) uint8_t fields[24 * 40 + 8];
 };

@@ -4,6 +4,7 @@
 // display task).
 #include <cstring>
 
+#include "cdp_cnvt.h"
 #include "cdp_skey.h"
 #include "cfgdisp.h"
 #include "cfgdisp_arfrm.h"
@@ -19,6 +20,9 @@ namespace {
 
 const char SRC[] = "cdp_pg_cnfg_arfrm_cmn";
 
+// The value fields' font; the speed-bug table's rows: the bug's name, its speed 150 pixels to the right.
+enum : uint32_t { BUG_LBL_STYLE = 0x082F, FLD_VAL_STYLE = 0x5026, BUG_ROWS = 9, BUG_ROW_H = 30 };
+constexpr int16_t BUG_LBL_W = 140, BUG_VAL_DX = 150;
 // "UPDT EIS" is the page's own row after the block of common softkey rows.
 enum : uint32_t { TASK_TIMEOUT_MS = 60000, SK_UPDT_EIS = CDP_SKEY_STD_ROWS, SK_UPDT_EIS_POS = 10, TXT_UPDT_EIS = 3586 };
 // Common softkey rows: ENGINE, the engine menu's CYL SLCT and ASSIST, its BACK and the ENGINE of
@@ -139,6 +143,41 @@ bool cdp_pg_cnfg_arfrm_bug_row(cfg_arfrm_bugs* b, int32_t index, cfg_arfrm_row* 
   memcpy(out->label, b->name[index], sizeof b->name[index]);
   out->value = &b->spd[index];
   return true;
+}
+
+uint8_t cfg_arfrm_bug_fill(cfg_arfrm_bugs* b, void* item, int32_t index) {
+  cfg_arfrm_row r;
+  const bool on = cdp_pg_cnfg_arfrm_bug_row(b, index, &r);
+  return cfg_row_list_set(static_cast<cfg_row_list_row*>(item), r.label, on ? r.value : nullptr);
+}
+
+uint8_t* cfg_arfrm_put_bug_tbl(uint8_t* at, int16_t x, int16_t y, cfg_row_list* t, cdp_fld_list_item_fn fill) {
+  cdp_fld_flt_rng_desc v;
+  memset(&v, 0, sizeof v);
+  v.base = {0x51, FLD_VAL_STYLE, 14, 4, 0, 40, {}};
+  v.min = 0.0f;
+  v.max = 200.0f;
+  v.step = 1.0f;
+  cfg_row_list_tmpl_make(&t->tmpl, BUG_LBL_STYLE, BUG_LBL_W, BUG_VAL_DX, &v);
+  const cdp_fld_list_desc d = cfg_row_list_desc(t, fill, BUG_ROWS, BUG_ROW_H);
+  const uint32_t pos = uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16;
+  memcpy(at, &d, sizeof d);
+  memcpy(at + sizeof d, &pos, sizeof pos);
+  return at + sizeof d + sizeof pos;
+}
+
+uint8_t* cfg_arfrm_put_vert(uint8_t* at, int16_t x, int16_t y, cfg_arfrm_vert* v, float* value) {
+  const bool metres = cdp_cnvt_get_unit_code(0) == 29;
+  const uint8_t digits = metres ? 5 : 3;
+  memset(v, 0, sizeof *v);
+  v->desc.d = {0x46, FLD_VAL_STYLE, uint16_t(CDP_NUM_SIGNED), digits, int8_t(metres ? 1 : 0), int16_t(digits * 10), {}};
+  v->desc.pos = uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16;
+  v->desc.end = CDP_FLD_LIST_END;
+  v->st.desc = &v->desc;
+  v->st.state = value;
+  const uint32_t proxy[2] = {0x3B, v->desc.pos};
+  memcpy(at, proxy, sizeof proxy);
+  return at + sizeof proxy;
 }
 
 void cfg_arfrm_open_strip(cdp_ctx* ctx, bool tach_timer) {

@@ -41,7 +41,6 @@ enum : uint32_t {
   TAG_FUEL_CNTR = 6044,
   TAG_NAV_VERT = 6256,
   VAL_ROWS = 8,
-  BUG_ROWS = 9,
   ROW_H = 30,
 };
 enum : uint16_t { OP_CHOICE = 0x8047 };
@@ -77,6 +76,10 @@ struct flt_fld {
   cdp_fld_flt_rng_desc d;
   uint32_t pos;
 };
+struct tbl_fld {
+  cdp_fld_list_desc d;
+  uint32_t pos;
+};
 #pragma pack(pop)
 
 uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
@@ -109,18 +112,35 @@ void read_titles(cfg_arfrm_gnrc_data* d) {
   }
 }
 
-// The chosen gauge's record from the cache; the value cursor back to the first row.
+uint16_t val_count(const cfg_arfrm_gnrc_data* d) { return d->gauge < d->n_gauges ? uint16_t(d->rec.band_cnt + 2u) : 0; }
+
+void read_gauge(cfg_arfrm_gnrc_data* d) {
+  if (d->gauge >= d->n_gauges || !cached_gauge(d->gauge, &d->rec)) memset(&d->rec, 0, sizeof d->rec);
+}
+
+// The chosen gauge's record from the cache; the value table back to its first row.
 void choose_gauge(cfg_arfrm_gnrc_data* d, uint16_t g) {
   d->gauge = g;
   d->val_row = 0;
-  if (g >= d->n_gauges || !cached_gauge(g, &d->rec)) memset(&d->rec, 0, sizeof d->rec);
+  read_gauge(d);
+  cfg_row_list_reset(&d->vals_tbl, val_count(d));
 }
 
 // The chosen gauge's record again from the cache, the cursor row kept.
 void refresh_gauge(cfg_arfrm_gnrc_data* d) {
-  const uint16_t row = d->val_row;
-  choose_gauge(d, d->gauge);
-  d->val_row = row < d->rec.band_cnt + 2u ? row : 0;
+  read_gauge(d);
+  d->vals_tbl.st.count = val_count(d);
+  if (d->val_row >= d->vals_tbl.st.count) {
+    d->val_row = 0;
+    cfg_row_list_reset(&d->vals_tbl, d->vals_tbl.st.count);
+  }
+}
+
+// The cursor rows of both tables as the pages' rows.
+void take_rows(cfg_arfrm_gnrc_data* d) {
+  const int32_t v = cfg_row_list_crsr(&d->vals_tbl), b = cfg_row_list_crsr(&d->bugs_tbl);
+  d->val_row = uint16_t(v < 0 ? 0 : v);
+  d->bugs.row = uint16_t(b < 0 ? 0 : b);
 }
 
 
@@ -147,21 +167,50 @@ uint8_t* put_list(uint8_t* at, int16_t x, int16_t y, int16_t w, int16_t cnt, con
   return at + sizeof f;
 }
 
+// The row providers of the two tables: each row's value state is the page copy it edits.
+uint8_t val_row_fill(cdp_ctx* ctx, void* item, int32_t index) {
+  cfg_arfrm_gnrc_data* d = data_of(ctx);
+  cfg_arfrm_row r;
+  const bool on = d && d->gauge < d->n_gauges && cdp_pg_cnfg_arfrm_gnrc_val_row(&d->rec, index, &r);
+  return cfg_row_list_set(static_cast<cfg_row_list_row*>(item), on ? r.label : "", on ? r.value : nullptr);
+}
+uint8_t bug_row_fill(cdp_ctx* ctx, void* item, int32_t index) {
+  cfg_arfrm_gnrc_data* d = data_of(ctx);
+  return cfg_arfrm_bug_fill(d ? &d->bugs : nullptr, item, index);
+}
+
+uint8_t* put_tbl(uint8_t* at, int16_t x, int16_t y, cfg_row_list* t, cdp_fld_list_item_fn fill, uint16_t rows,
+                 int16_t lbl_w, int16_t val_dx, const flt_fld& val) {
+  cfg_row_list_tmpl_make(&t->tmpl, LBL_STYLE, lbl_w, val_dx, &val.d);
+  tbl_fld f;
+  memset(&f, 0, sizeof f);
+  f.d = cfg_row_list_desc(t, fill, rows, ROW_H);
+  f.pos = pos_word(x, y);
+  memcpy(at, &f, sizeof f);
+  return at + sizeof f;
+}
+
+flt_fld num_desc(uint32_t kind, uint8_t digits, int8_t dec, float lo, float hi, float step) {
+  flt_fld f;
+  put_num(reinterpret_cast<uint8_t*>(&f), 0, 0, kind, digits, dec, lo, hi, step);
+  return f;
+}
+
 void build_fields(cfg_arfrm_gnrc_data* d) {
   uint8_t* at = d->fields;
   at = put_num(at, 465, 220, 5, 4, 0, 0.0f, 5000.0f, 10.0f);
   at = put_num(at, 465, 250, 5, 4, 0, 0.0f, 5000.0f, 10.0f);
   at = put_list(at, 465, 348, 160, int16_t(d->n_gauges), d->title_ptrs);
-  at = put_num(at, 360, 378, 6 | CDP_INT_NO_UNIT, 12, 5, -1.0e9f, 1.0e9f, 1.0f);
-  at = put_num(at, 640, 130, 14, 4, 0, 0.0f, 200.0f, 1.0f);
+  at = put_tbl(at, 225, 378, &d->vals_tbl, val_row_fill, VAL_ROWS, 120, 240,
+               num_desc(6 | CDP_INT_NO_UNIT, 12, 5, -1.0e9f, 1.0e9f, 1.0f));
+  at = cfg_arfrm_put_bug_tbl(at, 490, 130, &d->bugs_tbl, bug_row_fill);
   at = put_num(at, 730, 438, 0, 5, 0, 61.0f, 457.2f, 100.0f);
   at = put_num(at, 730, 468, 14, 3, 0, 25.7f, 51.44f, 10.0f);
   at = put_list(at, 730, 498, 100, 4, VS_RANGES);
   at = put_num(at, 730, 566, 18, 6, 1, 0.0f, 3785.41f, 1.0f);
   at = put_num(at, 730, 596, 18, 6, 1, 0.0f, 3785.41f, 1.0f);
   at = put_num(at, 730, 626, 18, 6, 0, 1.0f, 3785.41f, 1.0f);
-  const bool metres = cdp_cnvt_get_unit_code(0) == 29;
-  at = put_num(at, 994, 130, 0, metres ? 5 : 3, metres ? 1 : 0, -1.0e6f, 1.0e6f, 1.0f);
+  at = cfg_arfrm_put_vert(at, 994, 130, &d->vert, &d->v.nav_vert);
   const uint32_t end = CDP_FLD_LIST_END;
   memcpy(at, &end, sizeof end);
 }
@@ -170,16 +219,15 @@ void point_fields(cdp_page_inst* p, cfg_arfrm_gnrc_data* d) {
   p->fld_state[F_OVSPD] = &d->v.ovspd;
   p->fld_state[F_TACH_MIN] = &d->v.tach_min;
   p->fld_state[F_GAUGE] = &d->gauge;
-  cfg_arfrm_row r;
-  p->fld_state[F_GAUGE_VAL] = cdp_pg_cnfg_arfrm_gnrc_val_row(&d->rec, d->val_row, &r) ? r.value : &d->rec.min;
-  p->fld_state[F_BUG] = cdp_pg_cnfg_arfrm_bug_row(&d->bugs, d->bugs.row, &r) ? r.value : &d->bugs.spd[0];
+  p->fld_state[F_GAUGE_VAL] = &d->vals_tbl.st;
+  p->fld_state[F_BUG] = &d->bugs_tbl.st;
   p->fld_state[F_ALT_RNG] = &d->v.alt_rng;
   p->fld_state[F_AS_RNG] = &d->v.as_rng;
   p->fld_state[F_VS_RNG] = &d->v.vs_item;
   p->fld_state[F_FUEL_LEFT] = &d->v.fuel[0];
   p->fld_state[F_FUEL_RGHT] = &d->v.fuel[1];
   p->fld_state[F_FUEL_CNTR] = &d->v.fuel[2];
-  p->fld_state[F_NAV_VERT] = &d->v.nav_vert;
+  p->fld_state[F_NAV_VERT] = &d->vert.st;
   for (uint32_t f = 0; f < F_COUNT; ++f) p->fld_flags[f] = FLAG_EDIT;
   if (d->bugs.n == 0) p->fld_flags[F_BUG] = FLAG_HIDDEN;   // no bug to show or edit
   if (d->n_gauges == 0) p->fld_flags[F_GAUGE] = p->fld_flags[F_GAUGE_VAL] = FLAG_SHOWN;
@@ -209,7 +257,7 @@ void draw_static(cdp_ctx* ctx) {
   cfg_pg_draw_text(ctx, 755, 130, LBL_STYLE, "VERTICAL", 0);
 }
 
-// The display-only values and the rows of both lists, the cursor rows' values being fields.
+// The display-only values; the tables draw their own rows.
 void draw_values(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
   char buf[32];
   cfg_pg_draw_text(ctx, 995 - 400, 62, VAL_STYLE, d->v.name, 400);
@@ -219,22 +267,6 @@ void draw_values(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
   snprintf(buf, sizeof buf, "%d", int(d->v.num_cyl));
   cfg_pg_draw_text(ctx, 465, 190, VAL_STYLE, buf, 60);
   cfg_pg_draw_text(ctx, 730, 656, VAL_STYLE, FUEL_TYPES[d->v.fuel_type < 4 ? d->v.fuel_type : 0], 100);
-  for (int32_t r = 0; r < int32_t(VAL_ROWS); ++r) {
-    cfg_arfrm_row row;
-    const bool on = cdp_pg_cnfg_arfrm_gnrc_val_row(&d->rec, r, &row);
-    cfg_pg_draw_text(ctx, 225, int16_t(378 + ROW_H * r), LBL_STYLE, on ? row.label : "", 120);
-    if (!on || r == d->val_row) continue;
-    snprintf(buf, sizeof buf, "%.5f", double(*row.value));
-    cfg_pg_draw_text(ctx, 360, int16_t(378 + ROW_H * r), VAL_STYLE, buf, 110);
-  }
-  for (int32_t r = 0; r < int32_t(BUG_ROWS); ++r) {
-    cfg_arfrm_row row;
-    const bool on = cdp_pg_cnfg_arfrm_bug_row(&d->bugs, r, &row);
-    cfg_pg_draw_text(ctx, 490, int16_t(130 + ROW_H * r), LBL_STYLE, on ? row.label : "", 140);
-    if (!on || r == d->bugs.row) continue;
-    snprintf(buf, sizeof buf, "%d", int(*row.value));
-    cfg_pg_draw_text(ctx, 640, int16_t(130 + ROW_H * r), VAL_STYLE, buf, 60);
-  }
 }
 
 void draw(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
@@ -264,12 +296,15 @@ void open(cdp_ctx* ctx) {
   read_titles(d);
   cfg_arfrm_read_vals(&d->v);
   cfg_arfrm_read_bugs(&d->bugs, 12);
-  choose_gauge(d, 0);
   build_fields(d);
+  choose_gauge(d, 0);
+  cfg_row_list_reset(&d->bugs_tbl, d->bugs.n);
   cdp_fld_utl_reg_flds(p, d->fields);
   p->fld_sel = CDP_FLD_NONE;
   point_fields(p, d);
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
+  cfg_row_list_open(ctx, F_GAUGE_VAL);
+  cfg_row_list_open(ctx, F_BUG);
   cfg_arfrm_open_strip(ctx, false);
   p->full_fill = 1;
   cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
@@ -292,35 +327,29 @@ void store_knob(cfg_arfrm_gnrc_data* d, uint8_t f) {
   reload();
 }
 
-// Moves the cursor row of a list by the knob's steps within count rows.
-uint16_t step_row(uint16_t row, int8_t steps, uint32_t count) {
-  const int32_t r = int32_t(row) + steps;
-  if (count == 0 || r < 0) return 0;
-  return uint16_t(r >= int32_t(count) ? count - 1 : uint32_t(r));
-}
-
 void key(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
   cdp_page_inst* p = ctx->cur;
   const uint16_t k = key_code(ctx->msg);
   const uint8_t sel = p->fld_sel;
-  // CLR on a list steps its cursor row back, ENT forward, where the value is not being entered.
+  // CLR on a table steps its cursor row back where the value is not being entered (ENT and the
+  // knobs move it inside the table).
   if ((sel == F_GAUGE_VAL || sel == F_BUG) && k == CDP_KEY_CLR && cdp_fld_edit_pos(ctx) == CDP_FLD_NOT_EDITING) {
-    if (sel == F_GAUGE_VAL) d->val_row = step_row(d->val_row, -1, d->rec.band_cnt + 2u);
-    else d->bugs.row = step_row(d->bugs.row, -1, d->bugs.n);
+    cfg_row_list_step(sel == F_GAUGE_VAL ? &d->vals_tbl : &d->bugs_tbl, -1);
+    take_rows(d);
     ctx->dspch_state = CDP_DSPCH_HANDLED;
     draw(ctx, d);
     return;
   }
   const uint8_t r = cdp_pg_fld_key_hndlr(ctx);
+  take_rows(d);
   if (sel == CDP_FLD_NONE) return;
   // ENT stores what the field holds, whether its value was typed or turned in.
   const bool enter = k == CDP_KEY_ENT && r != CDP_FLD_REFUSED;
   if (enter) {
     if (sel == F_GAUGE_VAL && d->gauge < d->n_gauges) {
       write_tag(CFG_ARFRM_TAG_GAUGE0 + d->gauge, &d->rec, sizeof d->rec);
-      d->val_row = step_row(d->val_row, 1, d->rec.band_cnt + 2u);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
-    } else if (sel == F_NAV_VERT) {
+    } else if (sel == F_NAV_VERT && r == CDP_FLD_ENTERED) {
       write_tag(TAG_NAV_VERT, &d->v.nav_vert, 4);
     }
     reload();

@@ -32,7 +32,6 @@ enum : uint32_t {
   FLD_STYLE = 0x5026,
   VAL_STYLE = 0x205026,
   ROW_H = 30,
-  BUG_ROWS = 9,
   LIM_DIGITS = 9,
   TAG_OVSPD = 6078,
   TAG_TACH_MIN = 6079,
@@ -197,6 +196,11 @@ uint8_t* put_list(uint8_t* at, int16_t x, int16_t y, int16_t w, int16_t cnt, con
   return at + sizeof f;
 }
 
+uint8_t bug_row_fill(cdp_ctx* ctx, void* item, int32_t index) {
+  cfg_arfrm_lim_data* d = ctx && ctx->cur ? static_cast<cfg_arfrm_lim_data*>(ctx->cur->data) : nullptr;
+  return cfg_arfrm_bug_fill(d ? &d->bugs : nullptr, item, index);
+}
+
 void build_fields(cfg_arfrm_lim_data* d) {
   const layout& l = LAYOUT[d->variant];
   uint32_t n = 0;
@@ -211,15 +215,14 @@ void build_fields(cfg_arfrm_lim_data* d) {
     at = put_num(at, l.val_x, int16_t(l.gauge_y + ROW_H * (i + 1)), t[0].fmt, LIM_DIGITS, int8_t(t[0].decimals),
                  -LIM_TOP, LIM_TOP, cfg_arfrm_lim_step(t[0].decimals));
   }
-  at = put_num(at, int16_t(l.bug_x + 150), 130, 14, 4, 0, 0.0f, 200.0f, 1.0f);
+  at = cfg_arfrm_put_bug_tbl(at, l.bug_x, 130, &d->bugs_tbl, bug_row_fill);
   at = put_num(at, l.col2_val_x, 438, 0, 5, 0, 61.0f, 457.2f, 100.0f);
   at = put_num(at, l.col2_val_x, 468, 14, 3, 0, 25.7f, 51.44f, 10.0f);
   at = put_list(at, l.col2_val_x, 498, 100, 3, VS_RANGES);
   at = put_num(at, l.col2_val_x, 566, 18, 6, l.fuel_dec, 0.0f, 3785.41f, 1.0f);
   at = put_num(at, l.col2_val_x, 596, 18, 6, l.fuel_dec, 0.0f, 3785.41f, 1.0f);
   at = put_num(at, l.col2_val_x, 626, 18, 6, 0, l.cntr_min, 3785.41f, 1.0f);
-  const bool metres = cdp_cnvt_get_unit_code(0) == 29;
-  at = put_num(at, l.nav_val_x, l.nav_val_y, 0, metres ? 5 : 3, metres ? 1 : 0, -1.0e6f, 1.0e6f, 1.0f);
+  at = cfg_arfrm_put_vert(at, l.nav_val_x, l.nav_val_y, &d->vert, &d->v.nav_vert);
   const uint32_t end = CDP_FLD_LIST_END;
   memcpy(at, &end, sizeof end);
 }
@@ -252,15 +255,14 @@ void point_fields(cdp_page_inst* p, cfg_arfrm_lim_data* d) {
   p->fld_state[F_TACH_ONE] = &d->v.tach_one;
   p->fld_state[F_GAUGE] = &d->gauge;
   for (uint32_t i = 0; i < CFG_ARFRM_LIMITS; ++i) p->fld_state[F_LIM0 + i] = &d->slot[d->gauge][LIM_REC[i]];
-  cfg_arfrm_row r;
-  p->fld_state[F_BUG] = cdp_pg_cnfg_arfrm_bug_row(&d->bugs, d->bugs.row, &r) ? r.value : &d->bugs.spd[0];
+  p->fld_state[F_BUG] = &d->bugs_tbl.st;
   p->fld_state[F_ALT_RNG] = &d->v.alt_rng;
   p->fld_state[F_AS_RNG] = &d->v.as_rng;
   p->fld_state[F_VS_RNG] = &d->v.vs_item;
   p->fld_state[F_FUEL_LEFT] = &d->v.fuel[0];
   p->fld_state[F_FUEL_RGHT] = &d->v.fuel[1];
   p->fld_state[F_FUEL_CNTR] = &d->v.fuel[2];
-  p->fld_state[F_NAV_VERT] = &d->v.nav_vert;
+  p->fld_state[F_NAV_VERT] = &d->vert.st;
   for (uint32_t f = 0; f < F_COUNT; ++f) p->fld_flags[f] = FLAG_EDIT;
   if (!LAYOUT[d->variant].tach) p->fld_flags[F_TACH_MIN] = p->fld_flags[F_TACH_ONE] = FLAG_HIDDEN;
   if (d->bugs.n == 0) p->fld_flags[F_BUG] = FLAG_HIDDEN;   // no bug to show or edit
@@ -306,14 +308,6 @@ void draw_values(cdp_ctx* ctx, cfg_arfrm_lim_data* d) {
   snprintf(buf, sizeof buf, "%d", int(d->v.num_cyl));
   cfg_pg_draw_text(ctx, l.val_x, 190, VAL_STYLE, buf, 60);
   cfg_pg_draw_text(ctx, l.col2_val_x, 656, VAL_STYLE, FUEL_TYPES[d->v.fuel_type < 4 ? d->v.fuel_type : 0], 100);
-  for (int32_t r = 0; r < int32_t(BUG_ROWS); ++r) {
-    cfg_arfrm_row row;
-    const bool on = cdp_pg_cnfg_arfrm_bug_row(&d->bugs, r, &row);
-    cfg_pg_draw_text(ctx, int16_t(l.bug_x), int16_t(130 + ROW_H * r), LBL_STYLE, on ? row.label : "", 140);
-    if (!on || r == d->bugs.row) continue;
-    snprintf(buf, sizeof buf, "%d", int(*row.value));
-    cfg_pg_draw_text(ctx, int16_t(l.bug_x + 150), int16_t(130 + ROW_H * r), VAL_STYLE, buf, 60);
-  }
 }
 
 void draw(cdp_ctx* ctx, cfg_arfrm_lim_data* d) {
@@ -354,11 +348,13 @@ void open(cdp_ctx* ctx, uint8_t variant) {
   cfg_arfrm_read_vals(&d->v);
   cfg_arfrm_read_bugs(&d->bugs, 12);
   build_fields(d);
+  cfg_row_list_reset(&d->bugs_tbl, d->bugs.n);
   cdp_fld_utl_reg_flds(p, d->fields);
   p->fld_sel = CDP_FLD_NONE;
   set_limits(d);
   point_fields(p, d);
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
+  cfg_row_list_open(ctx, F_BUG);
   cfg_arfrm_open_strip(ctx, LAYOUT[variant].tach);
   p->full_fill = 1;
   cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
@@ -406,24 +402,28 @@ void store_knob(cfg_arfrm_lim_data* d, uint8_t f) {
   reload();
 }
 
+void take_bug_row(cfg_arfrm_lim_data* d) {
+  const int32_t b = cfg_row_list_crsr(&d->bugs_tbl);
+  d->bugs.row = uint16_t(b < 0 ? 0 : b);
+}
+
 void key(cdp_ctx* ctx, cfg_arfrm_lim_data* d) {
   cdp_page_inst* p = ctx->cur;
   const uint16_t k = key_code(ctx->msg);
   const uint8_t sel = p->fld_sel;
   const bool editing = sel != CDP_FLD_NONE && cdp_fld_edit_pos(ctx) != CDP_FLD_NOT_EDITING;
-  // ENT and CLR step through the speed bugs where no value is being typed.
-  if (sel == F_BUG && !editing && (k == CDP_KEY_ENT || k == CDP_KEY_CLR) && d->bugs.n > 1) {
-    const bool fwd = k == CDP_KEY_ENT;
-    if ((fwd && d->bugs.row + 1u < d->bugs.n) || (!fwd && d->bugs.row > 0)) {
-      d->bugs.row = uint16_t(fwd ? d->bugs.row + 1 : d->bugs.row - 1);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      draw(ctx, d);
-      return;
-    }
+  // CLR steps back through the speed bugs where no value is being typed (ENT and the knobs move
+  // the row inside the table).
+  if (sel == F_BUG && !editing && k == CDP_KEY_CLR && cfg_row_list_step(&d->bugs_tbl, -1)) {
+    take_bug_row(d);
+    ctx->dspch_state = CDP_DSPCH_HANDLED;
+    draw(ctx, d);
+    return;
   }
   const uint8_t r = cdp_pg_fld_key_hndlr(ctx);
+  take_bug_row(d);
   if (sel == CDP_FLD_NONE) return;
-  if (k == CDP_KEY_ENT && r != CDP_FLD_REFUSED && sel == F_NAV_VERT) {
+  if (k == CDP_KEY_ENT && r == CDP_FLD_ENTERED && sel == F_NAV_VERT) {
     cfg_arfrm_write(TAG_NAV_VERT, &d->v.nav_vert, 4);
     reload();
   } else if (k == CDP_KEY_FMS_VAL && r == CDP_FLD_ENTERED) {

@@ -1,0 +1,76 @@
+// A table of the configuration pages whose rows each show a label and one value edited inside
+// the row: the list field (type 0x64) over a row template (type 0x57) of a read-only text and a
+// ranged value entry (type 0x51), its rows filled by the page's row provider. A row's value
+// state points at the page's own copy of the value, so an edit in the row changes that copy and
+// the page stores it.
+#pragma once
+#include <cstdint>
+
+#include "cdp_fld_int.h"
+#include "cdp_fld_struct.h"
+
+enum : uint32_t { CFG_ROW_LIST_LABEL = 24 };
+
+// The item state of one row: the template's group state, its members' states (label, value)
+// and the label's text.
+struct cfg_row_list_row {
+  cdp_fld_grp_state grp;
+  void* states[2];
+  char label[CFG_ROW_LIST_LABEL];
+};
+
+#pragma pack(push, 1)
+// The descriptors of a table, kept in the page data while the page is open: the row
+// template's members (label, value entry, end) and the template with its position.
+struct cfg_row_list_tmpl {
+  struct {
+    uint32_t type, style;
+    int16_t box_w, max_len;
+    uint32_t pos;
+  } lbl;
+  struct {
+    cdp_fld_flt_rng_desc d;
+    uint32_t pos;
+  } val;
+  uint32_t end;
+  struct {
+    cdp_fld_grp_desc d;
+    uint32_t pos;
+  } item;
+};
+#pragma pack(pop)
+
+extern "C" {
+// Fills the template: the label in lbl_style, lbl_w wide, at the row's origin; the value entry
+// val (its type set here) val_dx to the right.
+void cfg_row_list_tmpl_make(cfg_row_list_tmpl* t, uint32_t lbl_style, int16_t lbl_w, int16_t val_dx,
+                            const cdp_fld_flt_rng_desc* val);
+// Sets a row's item state: the label and the page's value that the row shows and edits. A null
+// value leaves the row without an item (answer 0); otherwise the answer is 1.
+uint8_t cfg_row_list_set(cfg_row_list_row* row, const char* label, float* value);
+// Opens the table's field: the state's run-time record is made from the task pool (the page's
+// fields must be registered first).
+void cfg_row_list_open(cdp_ctx* ctx, uint8_t fld);
+}
+
+// A table as a page holds it: its descriptors, its field state and the item state the state's
+// cursor pointer starts at.
+struct cfg_row_list {
+  cfg_row_list_tmpl tmpl;
+  cdp_fld_list_state st;
+  cfg_row_list_row crsr;
+  uint16_t rows;   // visible rows
+};
+
+extern "C" {
+// The table's descriptor over its template: rows visible rows of row_h pixels, the window
+// following the cursor row. A row without an item is not drawn: a page whose row count falls
+// draws its frame again.
+cdp_fld_list_desc cfg_row_list_desc(cfg_row_list* t, cdp_fld_list_item_fn fill, uint16_t rows, uint16_t row_h);
+// Sets the table's row count and puts its cursor and window on row 0 (before the open, too).
+void cfg_row_list_reset(cfg_row_list* t, uint16_t count);
+// The cursor row; -1 without rows.
+int32_t cfg_row_list_crsr(const cfg_row_list* t);
+// Moves the cursor by steps rows within the count (the window following); false when it stays.
+bool cfg_row_list_step(cfg_row_list* t, int32_t steps);
+}

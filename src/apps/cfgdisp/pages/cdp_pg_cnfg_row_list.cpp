@@ -1,0 +1,106 @@
+// The label-and-value tables of the configuration pages: the row template of a read-only label
+// and a ranged value entry inside a list field, each row's states set by the page's provider.
+#include "cfgdisp_row_list.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cdp_fld.h"
+#include "cdp_fld_txt.h"
+#include "cdp_fld_utl.h"
+#include "cdp_main.h"
+
+namespace {
+
+enum : uint32_t { TXT_TYPE = 0x54, VAL_TYPE = 0x51, GRP_TYPE = 0x57, LIST_TYPE = 0x64 };
+
+// The label is not selectable; the value is the row's only stop.
+const int8_t ROW_POS[2] = {-1, 0};
+const uint8_t ROW_MEMBER[1] = {1};
+
+uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
+
+}  // namespace
+
+extern "C" {
+
+void cfg_row_list_tmpl_make(cfg_row_list_tmpl* t, uint32_t lbl_style, int16_t lbl_w, int16_t val_dx,
+                            const cdp_fld_flt_rng_desc* val) {
+  if (!t || !val) return;
+  memset(t, 0, sizeof *t);
+  t->lbl.type = TXT_TYPE;
+  t->lbl.style = lbl_style | CDP_STYLE_READ_ONLY;
+  t->lbl.box_w = lbl_w;
+  t->lbl.max_len = CFG_ROW_LIST_LABEL - 1;
+  t->lbl.pos = pos_word(0, 0);
+  t->val.d = *val;
+  t->val.d.base.type = VAL_TYPE;
+  t->val.pos = pos_word(val_dx, 0);
+  t->end = CDP_FLD_LIST_END;
+  t->item.d.type = GRP_TYPE;
+  t->item.d.list = &t->lbl;
+  t->item.pos = pos_word(0, 0);
+}
+
+cdp_fld_list_desc cfg_row_list_desc(cfg_row_list* tbl, cdp_fld_list_item_fn fill, uint16_t rows, uint16_t row_h) {
+  const cfg_row_list_tmpl* t = tbl ? &tbl->tmpl : nullptr;
+  if (tbl) tbl->rows = rows;
+  cdp_fld_list_desc l;
+  memset(&l, 0, sizeof l);
+  l.type = LIST_TYPE;
+  l.opts = 0;   // no row bars and no scroll bar: the page's frame stays as drawn
+  l.item_size = sizeof(cfg_row_list_row);
+  l.item = t ? &t->item : nullptr;
+  l.fill = fill;
+  l.rows = rows;
+  l.row_h = row_h;
+  return l;
+}
+
+uint8_t cfg_row_list_set(cfg_row_list_row* row, const char* label, float* value) {
+  if (!row) return 0;
+  const int8_t sel = row->grp.sel;
+  row->grp = {sel, ROW_POS, ROW_MEMBER, row->states};
+  snprintf(row->label, sizeof row->label, "%s", value && label ? label : "");
+  row->states[0] = row->label;
+  row->states[1] = value;
+  return value ? 1 : 0;
+}
+
+void cfg_row_list_open(cdp_ctx* ctx, uint8_t fld) {
+  cdp_page_inst* p = ctx ? ctx->cur : nullptr;
+  if (!p || fld >= p->fld_cnt || !p->fld_desc[fld]) return;
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_FLD_EV_OPEN;
+  m.page = cdp_main_page_ref(p);
+  cdp_fld_utl_call_fld(ctx, &m, p->fld_desc[fld], p->fld_state[fld]);
+}
+
+}  // extern "C"
+
+extern "C" {
+
+void cfg_row_list_reset(cfg_row_list* t, uint16_t count) {
+  if (!t) return;
+  t->st.count = count;
+  if (!t->st.rt) t->st.crsr_item = &t->crsr;
+  cdp_fld_list_scroll_to(&t->st, 0, t->rows, 0, 1);
+}
+
+int32_t cfg_row_list_crsr(const cfg_row_list* t) {
+  if (!t || t->st.count == 0 || t->st.crsr < 0) return -1;
+  return t->st.crsr < t->st.count ? t->st.crsr : t->st.count - 1;
+}
+
+bool cfg_row_list_step(cfg_row_list* t, int32_t steps) {
+  if (!t || t->st.count == 0) return false;
+  int32_t to = t->st.crsr + steps;
+  if (to < 0) to = 0;
+  if (to >= t->st.count) to = t->st.count - 1;
+  if (to == t->st.crsr) return false;
+  cdp_fld_list_scroll_to(&t->st, int16_t(to), t->rows, 0, 0);
+  return true;
+}
+
+}  // extern "C"
