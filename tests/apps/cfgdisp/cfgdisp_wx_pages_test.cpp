@@ -383,3 +383,46 @@ TEST_F(CfgStrm, SimulatedSensorShowsTheTestData) {
   for (uint8_t f : d->faults) EXPECT_EQ(f, 255) << "no faults";
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
+
+namespace {
+
+// The screen bytes of a rectangle of the page.
+std::vector<uint8_t> area(int x, int y, int w, int h) {
+  const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
+  std::vector<uint8_t> out;
+  if (!bm || !bm->pixels || bm->bpp != 8) return out;
+  for (int r = y; r < y + h; ++r)
+    for (int c = x; c < x + w; ++c) out.push_back(bm->pixels[size_t(r) * bm->stride + c]);
+  return out;
+}
+
+// The system's events draw the values again at once; a page seen again after a pop-up is drawn
+// whole, its frames too, and the message goes on.
+TEST_F(CfgStrm, EventsRedrawTheValuesAndUncoveringRedrawsThePageWhole) {
+  enum : int { STS_X = 188, STS_Y = 50, STS_W = 140, STS_H = 24 };
+  word(cnfg('P', 'A', false));
+  open(ROW_STRM);
+  auto* d = data<cfg_strm_data>();
+  ASSERT_NE(d, nullptr);
+  const std::vector<uint8_t> ok = area(STS_X, STS_Y, STS_W, STS_H);
+  ASSERT_FALSE(ok.empty());
+  for (uint16_t op : {0x8005, 0x8006, 0x8048, 0x8049, 0x804A}) {
+    SCOPED_TRACE(op);
+    d->status = op % 2 ? "Fatal fault" : "Recoverable fault";
+    to_page(op);
+    EXPECT_NE(area(STS_X, STS_Y, STS_W, STS_H), ok) << "the new status drawn without an update";
+    d->status = "Ok";
+    to_page(op);
+    EXPECT_EQ(area(STS_X, STS_Y, STS_W, STS_H), ok);
+  }
+  // The frame's corner wiped, as a pop-up over it leaves it: uncovering draws it again.
+  const std::vector<uint8_t> frame = area(15, 28, 40, 12);
+  GFX_bm* bm = ctx()->cnvs.bm;
+  for (int r = 28; r < 40; ++r) memset(bm->pixels + size_t(r) * bm->stride + 15, 0, 40);
+  ASSERT_NE(area(15, 28, 40, 12), frame);
+  to_page(CDP_OP_UNCOVERED);
+  EXPECT_EQ(area(15, 28, 40, 12), frame);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+}  // namespace

@@ -44,6 +44,8 @@ enum : uint32_t {
   STRIKES_AT = 24,
   STRIKE_SIZE = 12,
 };
+// The system's events after which the values are drawn again.
+enum : uint16_t { OP_EV_8005 = 0x8005, OP_EV_8006 = 0x8006, OP_EV_8048 = 0x8048, OP_EV_8049 = 0x8049, OP_EV_804A = 0x804A };
 constexpr float NO_HEADING = 1e25f, RAD_TO_DEG = 57.29578f;
 const char* const PAGE_TXT[CFG_STRM_PAGES] = {"SW vrsn", "Config", "Environment", "Fault log"};
 const char* const MODE_TXT[CFG_STRM_MODES] = {"Demo", "Noise monitor", "Self test", "Strike test", "Weather"};
@@ -360,6 +362,22 @@ void cdp_pg_cnfg_strm_hndlr(cdp_ctx* ctx) {
     case CDP_OP_KEY: key(ctx); break;
     case 0x8047: on_choice(ctx, d); break;
     case CDP_OP_CONFIRM_RESULT: answer(ctx); break;
+    // The system's events redraw the values at once where the page is seen; covered, nothing is
+    // drawn (it would paint over the pop-up on top) and the next update after it draws them.
+    case OP_EV_8005:
+    case OP_EV_8006:
+    case OP_EV_8048:
+    case OP_EV_8049:
+    case OP_EV_804A:
+      if (ctx->top == ctx->cur) draw(ctx, d);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    // Seen again: drawn whole, frames and labels too, and the message goes on.
+    case CDP_OP_UNCOVERED:
+      ctx->cur->full_fill = 1;
+      if (ctx->top == ctx->cur) draw(ctx, d);
+      ctx->dspch_state = CDP_DSPCH_DELIVER;
+      break;
     default: break;
   }
 }
