@@ -122,12 +122,18 @@ class CfgVah : public CfgUnitPage {
     key(KEY_ENT);
     apply_posts();
   }
+  // ENT on row r of the checklist or the statements' table.
+  void tick(uint8_t tbl, uint32_t r) {
+    auto* d = data<cfg_vah_data>();
+    cfg_tick_list_to(tbl == CFG_VAH_F_CHECK ? &d->check_tbl : &d->stmt_tbl, int32_t(r));
+    ent_on(tbl);
+  }
   // Ticks every checklist row and presses CALIBRATE.
   void start(uint8_t proc) {
     choose(CFG_VAH_F_PROC, proc);
     update();
     auto* d = data<cfg_vah_data>();
-    for (uint32_t r = 0; r < d->check_n; ++r) ent_on(uint8_t(CFG_VAH_F_CHECK + r));
+    for (uint32_t r = 0; r < d->check_n; ++r) tick(CFG_VAH_F_CHECK, r);
     ASSERT_EQ(page->fld_flags[CFG_VAH_F_CALIB], 3);
     ent_on(CFG_VAH_F_CALIB);
     step();
@@ -181,13 +187,19 @@ TEST_F(CfgVah, EveryChecklistRowTickedMakesCalibrateSelectable) {
   ASSERT_EQ(d->check_n, 5);
   for (uint32_t r = 0; r < 5; ++r) {
     EXPECT_EQ(page->fld_flags[CFG_VAH_F_CALIB], 2) << r;
-    ent_on(uint8_t(CFG_VAH_F_CHECK + r));
-    EXPECT_EQ(page->fld_sel, r < 4 ? CFG_VAH_F_CHECK + r + 1 : uint32_t(CFG_VAH_F_CALIB)) << "ENT ticks the row and moves on";
+    tick(CFG_VAH_F_CHECK, r);
+    EXPECT_EQ(d->check_tick[r], 1);
+    if (r < 4) {
+      EXPECT_EQ(page->fld_sel, CFG_VAH_F_CHECK) << "ENT ticks the row and moves on to the next";
+      EXPECT_EQ(d->check_tbl.st.crsr, int16_t(r + 1));
+    } else {
+      EXPECT_EQ(page->fld_sel, CFG_VAH_F_CALIB) << "past the last row the cursor goes on to CALIBRATE";
+    }
   }
   EXPECT_EQ(page->fld_flags[CFG_VAH_F_CALIB], 3);
-  ent_on(CFG_VAH_F_CHECK + 2);
+  tick(CFG_VAH_F_CHECK, 2);
   EXPECT_EQ(page->fld_flags[CFG_VAH_F_CALIB], 2) << "one row unticked";
-  ent_on(CFG_VAH_F_CHECK + 2);
+  tick(CFG_VAH_F_CHECK, 2);
   kf::clear_sends();
   applied = 0;
   ent_on(CFG_VAH_F_CALIB);
@@ -219,7 +231,7 @@ TEST_F(CfgVah, EachProcedureStartsWithItsOwnCommand) {
     SetUp();
     open(ROW_VAH);
     choose(CFG_VAH_F_PROC, c.proc);
-    for (uint32_t r = 0; r < data<cfg_vah_data>()->check_n; ++r) ent_on(uint8_t(CFG_VAH_F_CHECK + r));
+    for (uint32_t r = 0; r < data<cfg_vah_data>()->check_n; ++r) tick(CFG_VAH_F_CHECK, r);
     kf::clear_sends();
     applied = 0;
     ent_on(CFG_VAH_F_CALIB);
@@ -362,7 +374,7 @@ TEST_F(CfgVah, SimulatedUnitFollowsTheRunTable) {
   ASSERT_EQ(data<cfg_vah_data>()->run, CFG_VAH_RUNNING);
   EXPECT_EQ(prompt(), "CONFIRM AIRCRAFT IS LEVEL");
   EXPECT_EQ(page->fld_flags[CFG_VAH_F_PROMPT], 2);
-  for (uint32_t s = 0; s < 3; ++s) ent_on(uint8_t(CFG_VAH_F_STMT + s));
+  for (uint32_t s = 0; s < 3; ++s) tick(CFG_VAH_F_STMT, s);
   EXPECT_EQ(page->fld_flags[CFG_VAH_F_PROMPT], 3);
   ent_on(CFG_VAH_F_PROMPT);
   later(2000);
@@ -385,7 +397,7 @@ TEST_F(CfgVah, SimulatedUnitFollowsTheRunTable) {
     if (run == 0) {
       start(PROC_RUNUP);
     } else {
-      for (uint32_t r = 0; r < data<cfg_vah_data>()->check_n; ++r) ent_on(uint8_t(CFG_VAH_F_CHECK + r));
+      for (uint32_t r = 0; r < data<cfg_vah_data>()->check_n; ++r) tick(CFG_VAH_F_CHECK, r);
       ent_on(CFG_VAH_F_CALIB);
       step();
     }
@@ -479,11 +491,11 @@ TEST_F(CfgVah, ServiceSequenceTurnsPitchAndRollIntoManualEntry) {
   EXPECT_EQ(d->code, 4);
   EXPECT_EQ(d->check_n, 3);
   EXPECT_EQ(page->fld_flags[CFG_VAH_F_PASS], 3);
-  for (uint32_t r = 0; r < 3; ++r) ent_on(uint8_t(CFG_VAH_F_CHECK + r));
+  for (uint32_t r = 0; r < 3; ++r) tick(CFG_VAH_F_CHECK, r);
   EXPECT_EQ(page->fld_flags[CFG_VAH_F_CALIB], 2) << "no passcode yet";
   d->passcode = 4321;
-  ent_on(CFG_VAH_F_CHECK);
-  ent_on(CFG_VAH_F_CHECK);
+  tick(CFG_VAH_F_CHECK, 0);
+  tick(CFG_VAH_F_CHECK, 0);
   EXPECT_EQ(page->fld_flags[CFG_VAH_F_CALIB], 3);
   kf::clear_sends();
   applied = 0;

@@ -6,6 +6,7 @@
 
 #include "cdp_fld_txt.h"
 #include "cdp_main.h"
+#include "cfgdisp_row_list.h"
 
 enum : uint32_t {
   CFG_VAH_UNITS = 2,
@@ -15,19 +16,19 @@ enum : uint32_t {
   CFG_VAH_RES_MAX = 10,
   CFG_VAH_RES_TXT = 64,
   CFG_VAH_ROW_TXT = 124,        // a checklist or instruction row: "n  " and at most 120 characters
-  // Fields: the two lists, the checklist rows, the passcode, CALIBRATE, the statements, the two
-  // offsets, the result rows and the prompt.
+  // Fields: the two lists, the checklist table, the passcode, CALIBRATE, the statements' table,
+  // the two offsets, the result rows and the prompt.
   CFG_VAH_F_UNIT = 0,
   CFG_VAH_F_PROC = 1,
-  CFG_VAH_F_CHECK = 2,          // .. 7
-  CFG_VAH_F_PASS = 8,
-  CFG_VAH_F_CALIB = 9,
-  CFG_VAH_F_STMT = 10,          // .. 12
-  CFG_VAH_F_PITCH = 13,
-  CFG_VAH_F_ROLL = 14,
-  CFG_VAH_F_RES = 15,           // .. 24
-  CFG_VAH_F_PROMPT = 25,
-  CFG_VAH_FLDS = 26,
+  CFG_VAH_F_CHECK = 2,
+  CFG_VAH_F_PASS = 3,
+  CFG_VAH_F_CALIB = 4,
+  CFG_VAH_F_STMT = 5,
+  CFG_VAH_F_PITCH = 6,
+  CFG_VAH_F_ROLL = 7,
+  CFG_VAH_F_RES = 8,            // .. 17
+  CFG_VAH_F_PROMPT = 18,
+  CFG_VAH_FLDS = 19,
   // Run states.
   CFG_VAH_IDLE = 0,
   CFG_VAH_STARTED = 1,
@@ -75,6 +76,7 @@ struct cfg_vah_data {
   uint8_t run_cnt;
   uint8_t sim_hold_s, sim_tol;
   uint16_t sim_angle;
+  cfg_tick_list check_tbl, stmt_tbl;   // the checklist and the statements
   cdp_fld_lbl_state lbl[CFG_VAH_FLDS];
   alignas(8) uint8_t fields[CFG_VAH_FLDS * 40 + 8];
 };

@@ -104,3 +104,75 @@ bool cfg_row_list_step(cfg_row_list* t, int32_t steps) {
 }
 
 }  // extern "C"
+
+// ---- tick tables ----
+
+namespace {
+
+enum : uint32_t { BOX_TYPE = 0x4C, LBL_TYPE = 0x61, TICK_SIZE = 12 };
+enum : uint16_t { TICK_ON = 165, TICK_OFF = 33 };
+
+// The glyph is drawn only; the text is the row's stop.
+const int8_t TICK_POS[2] = {-1, 0};
+
+}  // namespace
+
+extern "C" {
+
+cdp_fld_list_desc cfg_tick_list_desc(cfg_tick_list* t, cdp_fld_list_item_fn fill, uint16_t rows, uint16_t row_h,
+                                     int16_t tick_dy, int16_t txt_dx, uint32_t txt_style, uint16_t txt_w) {
+  cdp_fld_list_desc l;
+  memset(&l, 0, sizeof l);
+  if (!t) return l;
+  cfg_tick_list_tmpl* m = &t->tmpl;
+  memset(m, 0, sizeof *m);
+  m->tick.d = {BOX_TYPE, int16_t(TICK_SIZE), uint16_t(TICK_SIZE), uint16_t(CDP_BOX_FROM_STATE), {}};
+  m->tick.pos = pos_word(0, tick_dy);
+  m->txt.d.type = LBL_TYPE;
+  m->txt.d.style = txt_style;
+  m->txt.d.box_w = txt_w;
+  m->txt.pos = pos_word(txt_dx, 0);
+  m->end = CDP_FLD_LIST_END;
+  m->item.d.type = GRP_TYPE;
+  m->item.d.list = &m->tick;
+  m->item.pos = pos_word(0, 0);
+  t->rows = rows;
+  l.type = LIST_TYPE;
+  l.opts = CDP_LIST_KEYS_FIRST;   // ENT moves the row: the text would take it as a button press
+  l.item_size = sizeof(cfg_tick_list_row);
+  l.item = &m->item;
+  l.fill = fill;
+  l.rows = rows;
+  l.row_h = row_h;
+  return l;
+}
+
+uint8_t cfg_tick_list_set(cfg_tick_list_row* row, bool ticked, const char* text) {
+  if (!row) return 0;
+  const int8_t sel = row->grp.sel;
+  row->grp = {sel, TICK_POS, ROW_MEMBER, row->states};
+  row->tick = ticked ? TICK_ON : TICK_OFF;
+  row->lbl = {text ? text : "", 0};
+  row->states[0] = &row->tick;
+  row->states[1] = &row->lbl;
+  return text ? 1 : 0;
+}
+
+void cfg_tick_list_reset(cfg_tick_list* t, uint16_t count) {
+  if (!t) return;
+  t->st.count = count;
+  if (!t->st.rt) t->st.crsr_item = &t->crsr;
+  cdp_fld_list_scroll_to(&t->st, 0, t->rows, 0, 1);
+}
+
+int32_t cfg_tick_list_crsr(const cfg_tick_list* t) {
+  if (!t || t->st.count == 0 || t->st.crsr < 0) return -1;
+  return t->st.crsr < t->st.count ? t->st.crsr : t->st.count - 1;
+}
+
+void cfg_tick_list_to(cfg_tick_list* t, int32_t r) {
+  if (!t || r < 0 || r >= t->st.count) return;
+  cdp_fld_list_scroll_to(&t->st, int16_t(r), t->rows, 0, 0);
+}
+
+}  // extern "C"

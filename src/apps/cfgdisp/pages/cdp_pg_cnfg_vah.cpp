@@ -246,6 +246,10 @@ struct flt_fld {
   cdp_fld_flt_rng_desc d;
   uint32_t pos;
 };
+struct tbl_fld {
+  cdp_fld_list_desc d;
+  uint32_t pos;
+};
 #pragma pack(pop)
 
 template <typename T>
@@ -280,10 +284,33 @@ uint8_t* put_offset(uint8_t* at, int16_t x) {
   return put(at, f);
 }
 
+// The rows of the two tick tables: the glyph at x 186, 10 pixels above the text's line, the text
+// 20 pixels to its right.
+uint8_t check_row(cdp_ctx* ctx, void* item, int32_t r);
+uint8_t stmt_row(cdp_ctx* ctx, void* item, int32_t r);
+uint8_t* put_ticks(uint8_t* at, int16_t y, cfg_tick_list* t, cdp_fld_list_item_fn fill, uint16_t rows, uint16_t w) {
+  tbl_fld f;
+  memset(&f, 0, sizeof f);
+  f.d = cfg_tick_list_desc(t, fill, rows, ROW_DY, -10, 20, ROW_STYLE, w);
+  f.pos = pos_word(186, y);
+  return put(at, f);
+}
+
+uint8_t check_row(cdp_ctx* ctx, void* item, int32_t r) {
+  const cfg_vah_data* d = data_of(ctx);
+  const bool on = d && r >= 0 && r < int32_t(d->check_n) && r < int32_t(CFG_VAH_CHECK_MAX);
+  return cfg_tick_list_set(static_cast<cfg_tick_list_row*>(item), on && d->check_tick[r], on ? d->check_txt[r] : nullptr);
+}
+uint8_t stmt_row(cdp_ctx* ctx, void* item, int32_t r) {
+  const cfg_vah_data* d = data_of(ctx);
+  const bool on = d && r >= 0 && r < int32_t(CFG_VAH_STMTS);
+  return cfg_tick_list_set(static_cast<cfg_tick_list_row*>(item), on && d->stmt_tick[r], on ? STMTS[r] : nullptr);
+}
+
 void build_fields(cfg_vah_data* d) {
   uint8_t* at = put_list(d->fields, 178, 88, 160, int16_t(CFG_VAH_UNITS), UNIT_TXT);
   at = put_list(at, 382, 88, 200, int16_t(CFG_VAH_PROCS), PROC_TXT);
-  for (uint32_t r = 0; r < CFG_VAH_CHECK_MAX; ++r) at = put_lbl(at, 206, int16_t(CHECK_Y0 + ROW_DY * r), ROW_STYLE, 780);
+  at = put_ticks(at, int16_t(CHECK_Y0), &d->check_tbl, check_row, uint16_t(CFG_VAH_CHECK_MAX), 780);
   {
     int_fld f;
     memset(&f, 0, sizeof f);
@@ -292,7 +319,7 @@ void build_fields(cfg_vah_data* d) {
     at = put(at, f);
   }
   at = put_lbl(at, 186, 314, FLD_STYLE, 0);
-  for (uint32_t r = 0; r < CFG_VAH_STMTS; ++r) at = put_lbl(at, 206, int16_t(606 + ROW_DY * r), ROW_STYLE, 500);
+  at = put_ticks(at, 606, &d->stmt_tbl, stmt_row, uint16_t(CFG_VAH_STMTS), 500);
   at = put_offset(at, 216);
   at = put_offset(at, 500);
   for (uint32_t r = 0; r < CFG_VAH_RES_MAX; ++r) at = put_lbl(at, RES_X, int16_t(RES_Y0 + RES_DY * r), ROW_STYLE, 480);
@@ -309,11 +336,11 @@ void bind_states(cdp_page_inst* p, cfg_vah_data* d) {
   p->fld_state[CFG_VAH_F_PASS] = &d->passcode;
   p->fld_state[CFG_VAH_F_PITCH] = &d->pitch;
   p->fld_state[CFG_VAH_F_ROLL] = &d->roll;
+  p->fld_state[CFG_VAH_F_CHECK] = &d->check_tbl.st;
+  p->fld_state[CFG_VAH_F_STMT] = &d->stmt_tbl.st;
   for (uint32_t f = 0; f < CFG_VAH_FLDS; ++f)
     if (!p->fld_state[f]) p->fld_state[f] = &d->lbl[f];
-  for (uint32_t r = 0; r < CFG_VAH_CHECK_MAX; ++r) set_lbl(d, CFG_VAH_F_CHECK + r, d->check_txt[r]);
   set_lbl(d, CFG_VAH_F_CALIB, "CALIBRATE");
-  for (uint32_t r = 0; r < CFG_VAH_STMTS; ++r) set_lbl(d, CFG_VAH_F_STMT + r, STMTS[r]);
   for (uint32_t r = 0; r < CFG_VAH_RES_MAX; ++r) set_lbl(d, CFG_VAH_F_RES + r, d->res_txt[r]);
 }
 
@@ -345,6 +372,7 @@ void fill_checklist(cfg_vah_data* d, const proc_row* pr) {
     d->check_txt[r][0] = 0;
     if (pr && r < pr->check_n) snprintf(d->check_txt[r], sizeof d->check_txt[r], "%u  %.120s", unsigned(r + 1), pr->check[r]);
   }
+  cfg_tick_list_reset(&d->check_tbl, d->check_n);
 }
 
 // Algorithm of the choice: after the open, a list result, CALIBRATE, the service sequence and a
@@ -356,6 +384,7 @@ void apply_choice(cdp_ctx* ctx, cfg_vah_data* d) {
   if (d->run != CFG_VAH_IDLE) {
     d->frames = 2;
     memset(d->stmt_tick, 0, sizeof d->stmt_tick);
+    cfg_tick_list_reset(&d->stmt_tbl, uint16_t(CFG_VAH_STMTS));
   }
   static const uint8_t CODES[CFG_VAH_PROCS] = {C_LEVEL, C_MAG, C_HDG, C_RUNUP, C_INTF};
   d->code = d->proc < CFG_VAH_PROCS ? CODES[d->proc] : uint8_t(C_LEVEL);
@@ -373,7 +402,7 @@ void apply_choice(cdp_ctx* ctx, cfg_vah_data* d) {
       p->fld_flags[CFG_VAH_F_PASS] = FLAG_HIDDEN;
     }
     set_group(p, CFG_VAH_F_UNIT, 2, FLAG_SHOWN);
-    set_group(p, CFG_VAH_F_CHECK, d->check_n, FLAG_SHOWN);
+    p->fld_flags[CFG_VAH_F_CHECK] = d->check_n ? FLAG_SHOWN : FLAG_HIDDEN;
     d->instr_n = pr ? pr->instr_n : 0;
   } else {
     if (d->code == C_MANUAL) {
@@ -384,8 +413,8 @@ void apply_choice(cdp_ctx* ctx, cfg_vah_data* d) {
     }
     set_group(p, CFG_VAH_F_UNIT, 2, FLAG_EDIT);
     fill_checklist(d, pr);
-    set_group(p, CFG_VAH_F_CHECK, CFG_VAH_CHECK_MAX, FLAG_HIDDEN);
-    set_group(p, CFG_VAH_F_CHECK, d->check_n, FLAG_EDIT);
+    p->full_fill = 1;   // a shorter checklist leaves rows of the last one
+    p->fld_flags[CFG_VAH_F_CHECK] = d->check_n ? FLAG_EDIT : FLAG_HIDDEN;
     p->fld_flags[CFG_VAH_F_CALIB] = FLAG_SHOWN;
     set_group(p, CFG_VAH_F_STMT, CFG_VAH_FLDS - CFG_VAH_F_STMT, FLAG_HIDDEN);
   }
@@ -527,7 +556,7 @@ void readiness(cdp_ctx* ctx, cfg_vah_data* d) {
       if (d->simulated) d->result_at = now() + CFG_VAH_SIM_GUIDE_MS;
       break;
     case C_LEVEL:
-      set_group(p, CFG_VAH_F_STMT, CFG_VAH_STMTS, FLAG_EDIT);
+      set_group(p, CFG_VAH_F_STMT, 1, FLAG_EDIT);
       cursor(p, CFG_VAH_F_STMT);
       set_prompt(d, "CONFIRM AIRCRAFT IS LEVEL", FLAG_SHOWN, p);
       break;
@@ -595,7 +624,7 @@ bool results(cdp_ctx* ctx, cfg_vah_data* d) {
   d->deadline = 0;
   d->run = CFG_VAH_IDLE;
   cursor(p, CFG_VAH_F_PROMPT);
-  set_group(p, CFG_VAH_F_STMT, CFG_VAH_STMTS, FLAG_HIDDEN);
+  set_group(p, CFG_VAH_F_STMT, 1, FLAG_HIDDEN);
   p->fld_flags[CFG_VAH_F_CALIB] = FLAG_SHOWN;
   d->res_n = 0;
   if (d->code == C_RUNUP) {
@@ -653,11 +682,6 @@ void draw_static(cdp_ctx* ctx, const cfg_vah_data* d) {
 void draw_dynamic(cdp_ctx* ctx, const cfg_vah_data* d) {
   static const int16_t LAMP_X[3] = {626, 722, 851};
   for (uint32_t i = 0; i < 3; ++i) cfg_pg_draw_ind(ctx, LAMP_X[i], 78, d->lamp[i]);
-  for (uint32_t r = 0; r < d->check_n && r < CFG_VAH_CHECK_MAX; ++r)
-    cfg_pg_draw_ind(ctx, 186, int16_t(CHECK_Y0 + ROW_DY * r - 10), d->check_tick[r] ? CFG_IND_ON : CFG_IND_OFF);
-  if (ctx->cur->fld_flags[CFG_VAH_F_STMT])
-    for (uint32_t r = 0; r < CFG_VAH_STMTS; ++r)
-      cfg_pg_draw_ind(ctx, 186, int16_t(606 + ROW_DY * r - 10), d->stmt_tick[r] ? CFG_IND_ON : CFG_IND_OFF);
   const proc_row* pr = proc_of(d->code);
   if (d->show_instr && pr)
     for (uint32_t r = 0; r < d->instr_n; ++r) {
@@ -724,6 +748,9 @@ void open(cdp_ctx* ctx) {
   apply_choice(ctx, d);
   clear_answers(d);
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
+  cfg_tick_list_reset(&d->stmt_tbl, uint16_t(CFG_VAH_STMTS));
+  cfg_row_list_open(ctx, CFG_VAH_F_CHECK);
+  cfg_row_list_open(ctx, CFG_VAH_F_STMT);
   cdp_main_set_page_tick(ctx, p, CFG_UNIT_UPDATE_MS);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
@@ -804,7 +831,7 @@ void prompt_ent(cdp_ctx* ctx, cfg_vah_data* d) {
       case C_LEVEL:
         send_cmd(d, cmd);
         d->deadline = now() + CFG_VAH_ANSWER_MS;
-        set_group(p, CFG_VAH_F_STMT, CFG_VAH_STMTS, FLAG_SHOWN);
+        set_group(p, CFG_VAH_F_STMT, 1, FLAG_SHOWN);
         if (d->simulated) d->result_at = now() + CFG_VAH_SIM_STEP_MS;
         break;
       case C_MANUAL:
@@ -836,21 +863,22 @@ void key(cdp_ctx* ctx, cfg_vah_data* d) {
   service_key(ctx, d, k);
   bool field_done = false;
   if (k == CDP_KEY_ENT && sel != CDP_FLD_NONE && (p->fld_flags[sel] & 1)) {
-    if (sel >= CFG_VAH_F_CHECK && sel < CFG_VAH_F_CHECK + d->check_n) {
-      d->check_tick[sel - CFG_VAH_F_CHECK] ^= 1;
+    const int32_t cr = cfg_tick_list_crsr(&d->check_tbl), sr = cfg_tick_list_crsr(&d->stmt_tbl);
+    if (sel == CFG_VAH_F_CHECK && cr >= 0 && cr < int32_t(d->check_n)) {
+      d->check_tick[cr] ^= 1;
     } else if (sel == CFG_VAH_F_PASS && d->frames == 1) {
       cdp_pg_fld_key_hndlr(ctx);
       field_done = true;
     }
-    if ((sel >= CFG_VAH_F_CHECK && sel < CFG_VAH_F_CHECK + d->check_n) || sel == CFG_VAH_F_PASS)
+    if (sel == CFG_VAH_F_CHECK || sel == CFG_VAH_F_PASS)
       p->fld_flags[CFG_VAH_F_CALIB] = checklist_ready(d) ? FLAG_EDIT : FLAG_SHOWN;
     if (sel == CFG_VAH_F_CALIB) {
       calibrate(ctx, d);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       return;
     }
-    if (sel >= CFG_VAH_F_STMT && sel < CFG_VAH_F_STMT + CFG_VAH_STMTS) {
-      d->stmt_tick[sel - CFG_VAH_F_STMT] ^= 1;
+    if (sel == CFG_VAH_F_STMT && sr >= 0 && sr < int32_t(CFG_VAH_STMTS)) {
+      d->stmt_tick[sr] ^= 1;
       p->fld_flags[CFG_VAH_F_PROMPT] = stmts_ticked(d) ? FLAG_EDIT : FLAG_SHOWN;
     }
     if (sel == CFG_VAH_F_PROMPT) {
@@ -858,9 +886,14 @@ void key(cdp_ctx* ctx, cfg_vah_data* d) {
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       return;
     }
-    if (sel == CFG_VAH_F_PASS || (sel >= CFG_VAH_F_CHECK && sel < CFG_VAH_F_CHECK + d->check_n) ||
-        (sel >= CFG_VAH_F_STMT && sel < CFG_VAH_F_STMT + CFG_VAH_STMTS)) {
-      // The row is ticked; the cursor moves on as after any accepted entry.
+    if (sel == CFG_VAH_F_CHECK || sel == CFG_VAH_F_STMT) {
+      // The row is ticked; the table takes the ENT on to its next row, and past its last one
+      // the cursor moves on as after any accepted entry.
+      cdp_pg_fld_key_hndlr(ctx);
+      cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
+      return;
+    }
+    if (sel == CFG_VAH_F_PASS) {
       if (!field_done) ctx->dspch_state = CDP_DSPCH_DELIVER;
       cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
       return;
