@@ -335,6 +335,9 @@ TEST_F(CfgVah, RunUpAndInterferenceResultsFillTheirRows) {
   EXPECT_STREQ(d->res_txt[3], "FAIL:  28.65 \x91/sec");
   EXPECT_EQ(page->fld_flags[CFG_VAH_F_RES], 3);
   EXPECT_EQ(page->fld_sel, CFG_VAH_F_RES);
+  key(KEY_OUTER, 3);
+  EXPECT_EQ(d->res_tbl.st.crsr, 3) << "the knob walks the result rows";
+  EXPECT_EQ(page->fld_sel, CFG_VAH_F_RES);
   // The interference test: a clean and a failed axis, in milligauss.
   ent_on(CFG_VAH_F_PROMPT);
   start(PROC_INTF);

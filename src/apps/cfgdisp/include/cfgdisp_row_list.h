@@ -131,3 +131,49 @@ int32_t cfg_tick_list_crsr(const cfg_tick_list* t);
 // Puts the cursor on row r (the window following).
 void cfg_tick_list_to(cfg_tick_list* t, int32_t r);
 }
+
+// ---- text tables: rows of a label and a value text, the value the row's stop ----
+
+struct cfg_text_list_row {
+  cdp_fld_grp_state grp;
+  void* states[2];
+  cdp_fld_lbl_state val;
+};
+
+#pragma pack(push, 1)
+struct cfg_text_list_tmpl {
+  struct {
+    uint32_t type, style;
+    int16_t box_w, max_len;
+    uint32_t pos;
+  } lbl;
+  struct {
+    cdp_fld_lbl_desc d;
+    uint32_t pos;
+  } val;
+  uint32_t end;
+  struct {
+    cdp_fld_grp_desc d;
+    uint32_t pos;
+  } item;
+};
+#pragma pack(pop)
+
+struct cfg_text_list {
+  cfg_text_list_tmpl tmpl;
+  cdp_fld_list_state st;
+  cfg_text_list_row crsr;
+  uint16_t rows;
+};
+
+extern "C" {
+// The template and the table's descriptor: the label at the row's origin, the value text val_dx
+// to the right, val_w wide, both in style; rows visible rows of row_h pixels.
+cdp_fld_list_desc cfg_text_list_desc(cfg_text_list* t, cdp_fld_list_item_fn fill, uint16_t rows, uint16_t row_h,
+                                     uint32_t style, int16_t val_dx, uint16_t val_w);
+// Sets a row's item state: its label and value texts (kept by the caller while drawn). A null
+// value leaves the row without an item (answer 0); otherwise the answer is 1.
+uint8_t cfg_text_list_set(cfg_text_list_row* row, const char* label, const char* value);
+// The row count with the cursor and window on row 0.
+void cfg_text_list_reset(cfg_text_list* t, uint16_t count);
+}

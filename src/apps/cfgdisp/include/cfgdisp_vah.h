@@ -17,7 +17,7 @@ enum : uint32_t {
   CFG_VAH_RES_TXT = 64,
   CFG_VAH_ROW_TXT = 124,        // a checklist or instruction row: "n  " and at most 120 characters
   // Fields: the two lists, the checklist table, the passcode, CALIBRATE, the statements' table,
-  // the two offsets, the result rows and the prompt.
+  // the two offsets, the results' table and the prompt.
   CFG_VAH_F_UNIT = 0,
   CFG_VAH_F_PROC = 1,
   CFG_VAH_F_CHECK = 2,
@@ -26,9 +26,9 @@ enum : uint32_t {
   CFG_VAH_F_STMT = 5,
   CFG_VAH_F_PITCH = 6,
   CFG_VAH_F_ROLL = 7,
-  CFG_VAH_F_RES = 8,            // .. 17
-  CFG_VAH_F_PROMPT = 18,
-  CFG_VAH_FLDS = 19,
+  CFG_VAH_F_RES = 8,
+  CFG_VAH_F_PROMPT = 9,
+  CFG_VAH_FLDS = 10,
   // Run states.
   CFG_VAH_IDLE = 0,
   CFG_VAH_STARTED = 1,
@@ -77,6 +77,7 @@ struct cfg_vah_data {
   uint8_t sim_hold_s, sim_tol;
   uint16_t sim_angle;
   cfg_tick_list check_tbl, stmt_tbl;   // the checklist and the statements
+  cfg_text_list res_tbl;               // the result rows
   cdp_fld_lbl_state lbl[CFG_VAH_FLDS];
   alignas(8) uint8_t fields[CFG_VAH_FLDS * 40 + 8];
 };

@@ -176,3 +176,57 @@ void cfg_tick_list_to(cfg_tick_list* t, int32_t r) {
 }
 
 }  // extern "C"
+
+// ---- text tables ----
+
+extern "C" {
+
+cdp_fld_list_desc cfg_text_list_desc(cfg_text_list* t, cdp_fld_list_item_fn fill, uint16_t rows, uint16_t row_h,
+                                     uint32_t style, int16_t val_dx, uint16_t val_w) {
+  cdp_fld_list_desc l;
+  memset(&l, 0, sizeof l);
+  if (!t) return l;
+  cfg_text_list_tmpl* m = &t->tmpl;
+  memset(m, 0, sizeof *m);
+  m->lbl.type = TXT_TYPE;
+  m->lbl.style = style | CDP_STYLE_READ_ONLY;
+  m->lbl.box_w = int16_t(val_dx > 4 ? val_dx - 4 : 0);
+  m->lbl.max_len = CFG_ROW_LIST_LABEL - 1;
+  m->lbl.pos = pos_word(0, 0);
+  m->val.d.type = LBL_TYPE;
+  m->val.d.style = style;
+  m->val.d.box_w = val_w;
+  m->val.pos = pos_word(val_dx, 0);
+  m->end = CDP_FLD_LIST_END;
+  m->item.d.type = GRP_TYPE;
+  m->item.d.list = &m->lbl;
+  m->item.pos = pos_word(0, 0);
+  t->rows = rows;
+  l.type = LIST_TYPE;
+  l.opts = CDP_LIST_KEYS_FIRST;   // the knobs and ENT move the row
+  l.item_size = sizeof(cfg_text_list_row);
+  l.item = &m->item;
+  l.fill = fill;
+  l.rows = rows;
+  l.row_h = row_h;
+  return l;
+}
+
+uint8_t cfg_text_list_set(cfg_text_list_row* row, const char* label, const char* value) {
+  if (!row) return 0;
+  const int8_t sel = row->grp.sel;
+  row->grp = {sel, TICK_POS, ROW_MEMBER, row->states};
+  row->val = {value ? value : "", 0};
+  row->states[0] = const_cast<char*>(value && label ? label : "");
+  row->states[1] = &row->val;
+  return value ? 1 : 0;
+}
+
+void cfg_text_list_reset(cfg_text_list* t, uint16_t count) {
+  if (!t) return;
+  t->st.count = count;
+  if (!t->st.rt) t->st.crsr_item = &t->crsr;
+  cdp_fld_list_scroll_to(&t->st, 0, t->rows, 0, 1);
+}
+
+}  // extern "C"

@@ -288,6 +288,7 @@ uint8_t* put_offset(uint8_t* at, int16_t x) {
 // 20 pixels to its right.
 uint8_t check_row(cdp_ctx* ctx, void* item, int32_t r);
 uint8_t stmt_row(cdp_ctx* ctx, void* item, int32_t r);
+uint8_t res_row(cdp_ctx* ctx, void* item, int32_t r);
 uint8_t* put_ticks(uint8_t* at, int16_t y, cfg_tick_list* t, cdp_fld_list_item_fn fill, uint16_t rows, uint16_t w) {
   tbl_fld f;
   memset(&f, 0, sizeof f);
@@ -306,6 +307,13 @@ uint8_t stmt_row(cdp_ctx* ctx, void* item, int32_t r) {
   const bool on = d && r >= 0 && r < int32_t(CFG_VAH_STMTS);
   return cfg_tick_list_set(static_cast<cfg_tick_list_row*>(item), on && d->stmt_tick[r], on ? STMTS[r] : nullptr);
 }
+// A result row: the run-up's or the interference test's label, left of the unit's value.
+uint8_t res_row(cdp_ctx* ctx, void* item, int32_t r) {
+  const cfg_vah_data* d = data_of(ctx);
+  const bool on = d && r >= 0 && r < int32_t(d->res_n) && r < int32_t(CFG_VAH_RES_MAX);
+  const char* label = !on ? "" : d->code == C_RUNUP ? RUNUP[r].label : r < 3 ? INTF_LBL[r] : "";
+  return cfg_text_list_set(static_cast<cfg_text_list_row*>(item), label, on ? d->res_txt[r] : nullptr);
+}
 
 void build_fields(cfg_vah_data* d) {
   uint8_t* at = put_list(d->fields, 178, 88, 160, int16_t(CFG_VAH_UNITS), UNIT_TXT);
@@ -322,7 +330,13 @@ void build_fields(cfg_vah_data* d) {
   at = put_ticks(at, 606, &d->stmt_tbl, stmt_row, uint16_t(CFG_VAH_STMTS), 500);
   at = put_offset(at, 216);
   at = put_offset(at, 500);
-  for (uint32_t r = 0; r < CFG_VAH_RES_MAX; ++r) at = put_lbl(at, RES_X, int16_t(RES_Y0 + RES_DY * r), ROW_STYLE, 480);
+  {
+    tbl_fld f;
+    memset(&f, 0, sizeof f);
+    f.d = cfg_text_list_desc(&d->res_tbl, res_row, uint16_t(CFG_VAH_RES_MAX), RES_DY, ROW_STYLE, RES_X - 186, 480);
+    f.pos = pos_word(186, RES_Y0);
+    at = put(at, f);
+  }
   at = put_lbl(at, 186, 748, FLD_STYLE, 0);
   const uint32_t end = CDP_FLD_LIST_END;
   memcpy(at, &end, sizeof end);
@@ -341,7 +355,7 @@ void bind_states(cdp_page_inst* p, cfg_vah_data* d) {
   for (uint32_t f = 0; f < CFG_VAH_FLDS; ++f)
     if (!p->fld_state[f]) p->fld_state[f] = &d->lbl[f];
   set_lbl(d, CFG_VAH_F_CALIB, "CALIBRATE");
-  for (uint32_t r = 0; r < CFG_VAH_RES_MAX; ++r) set_lbl(d, CFG_VAH_F_RES + r, d->res_txt[r]);
+  p->fld_state[CFG_VAH_F_RES] = &d->res_tbl.st;
 }
 
 // A prompt of another text, or fields taken off the screen, redraw the page whole: a field is
@@ -640,7 +654,8 @@ bool results(cdp_ctx* ctx, cfg_vah_data* d) {
       for (uint32_t r = 0; r < CFG_VAH_RES_MAX; ++r)
         snprintf(d->res_txt[r], CFG_VAH_RES_TXT, "%s:  %.2f %s", (sts >> (r + 2)) & 1 ? "FAIL" : "PASS",
                  double(f32_at(d->runup + 4 + 4 * r) * RUNUP[r].scale), RUNUP[r].unit);
-      set_group(p, CFG_VAH_F_RES, CFG_VAH_RES_MAX, FLAG_EDIT);
+      cfg_text_list_reset(&d->res_tbl, uint16_t(d->res_n));
+      set_group(p, CFG_VAH_F_RES, 1, FLAG_EDIT);
       cursor(p, CFG_VAH_F_RES);
     }
     return true;
@@ -655,7 +670,8 @@ bool results(cdp_ctx* ctx, cfg_vah_data* d) {
       for (uint32_t r = 0; r < 3; ++r)
         snprintf(d->res_txt[r], CFG_VAH_RES_TXT, "%s:  %07.3f mGauss at %06.2f sec", (flags >> (r + 1)) & 1 ? "FAIL" : "PASS",
                  double(f32_at(d->intf + 4 + 4 * r) * 1e7f), double(f32_at(d->intf + 16 + 4 * r)));
-      set_group(p, CFG_VAH_F_RES, 3, FLAG_SHOWN);
+      cfg_text_list_reset(&d->res_tbl, uint16_t(d->res_n));
+      set_group(p, CFG_VAH_F_RES, 1, FLAG_SHOWN);
     }
     return true;
   }
@@ -702,10 +718,6 @@ void draw_dynamic(cdp_ctx* ctx, const cfg_vah_data* d) {
     cfg_pg_draw_text(ctx, 186, 606, LBL_STYLE, "HOLD AIRCRAFT POSITION", 0);
     cfg_pg_draw_text(ctx, 416, 606, FLD_STYLE, d->hold_txt, 80);
   }
-  // The result rows' labels, left of their value texts.
-  for (uint32_t r = 0; r < d->res_n && r < CFG_VAH_RES_MAX; ++r)
-    cfg_pg_draw_text(ctx, 186, int16_t(RES_Y0 + RES_DY * r), ROW_STYLE,
-                     d->code == C_RUNUP ? RUNUP[r].label : r < 3 ? INTF_LBL[r] : "", 0);
   if (d->show_offsets) {
     cfg_pg_draw_text(ctx, 186, 568, LBL_STYLE, "PITCH OFFSET (\x91)", 0);
     cfg_pg_draw_text(ctx, 470, 568, LBL_STYLE, "ROLL OFFSET (\x91)", 0);
@@ -751,6 +763,7 @@ void open(cdp_ctx* ctx) {
   cfg_tick_list_reset(&d->stmt_tbl, uint16_t(CFG_VAH_STMTS));
   cfg_row_list_open(ctx, CFG_VAH_F_CHECK);
   cfg_row_list_open(ctx, CFG_VAH_F_STMT);
+  cfg_row_list_open(ctx, CFG_VAH_F_RES);
   cdp_main_set_page_tick(ctx, p, CFG_UNIT_UPDATE_MS);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
