@@ -204,6 +204,14 @@ TEST_F(CfgXpdr, UsTailAddressEntryKeepsItsLeadingN) {
   type('7');
   EXPECT_EQ(std::string(page->fld_edit).substr(0, 1), "N") << page->fld_edit;
   EXPECT_EQ(page->crsr, 2) << "the digit typed after the N";
+  // The outer knob never takes the cursor onto the N, however far it turns.
+  for (int8_t steps : {-1, -5, -1}) {
+    key(CDP_KEY_FMS_CRSR, steps);
+    EXPECT_EQ(page->crsr, 1) << int(steps);
+    EXPECT_EQ(page->fld_edit[0], 'N');
+  }
+  key(CDP_KEY_FMS_CRSR, 1);
+  EXPECT_EQ(page->crsr, 2) << "to the right it moves as in any entry";
   type('2');
   kf::clear_sends();
   key(KEY_ENT);
