@@ -13,6 +13,7 @@
 // The list's run-time record, allocated from the task pool when its page opens.
 struct cdp_fld_list_rt {
   uint8_t** rows;  // one item-state buffer per visible row
+  int32_t rows_n;
   uint8_t* flags;  // the callback's last answer per row
   uintptr_t base;  // the page's item states: cursor item pointer - cursor x item size
   cdp_fld_scrl_bar_state bar;
@@ -131,6 +132,7 @@ uint32_t open(const list& l, const cdp_msg* msg) {
   }
   rt->fill = l.d->fill;
   rt->item_size = l.d->item_size;
+  rt->rows_n = l.rows;
   l.st->rt = rt;
   rt->base = reinterpret_cast<uintptr_t>(l.st->crsr_item) - uintptr_t(intptr_t(l.st->crsr) * l.d->item_size);
   list ll = l;
@@ -301,6 +303,13 @@ extern "C" int16_t cdp_fld_list_scroll_to(cdp_fld_list_state* st, int16_t index,
   }
   if (st->rt) st->rt->redraw_crsr = 1;
   return st->first;
+}
+
+extern "C" void* cdp_fld_list_crsr_row(const cdp_fld_list_state* st) {
+  if (!st || !st->rt || !st->rt->rows) return nullptr;
+  const int32_t r = st->crsr - st->first;
+  if (r < 0 || r >= st->rt->rows_n) return nullptr;
+  return st->rt->rows[r];
 }
 
 extern "C" uint32_t cdp_fld_list_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,

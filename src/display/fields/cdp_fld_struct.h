@@ -216,6 +216,9 @@ void cdp_fld_measure_at(cdp_ctx* ctx, const void* desc, int16_t x, int16_t y, vo
 // the new first visible index.
 int16_t cdp_fld_list_scroll_to(cdp_fld_list_state* st, int16_t index, uint16_t rows, uint8_t centre,
                                uint8_t force);
+// The item state of a list's cursor row as the list last filled it (its group's column
+// selection, for one); null before the list opened or when the cursor row is outside the window.
+void* cdp_fld_list_crsr_row(const cdp_fld_list_state* st);
 // A bevelled box in colour values (type 101) and in palette indexes (type 76).
 void cdp_fld_box_draw(cdp_ctx* ctx, int16_t x, int16_t y, int16_t w, int16_t h, uint16_t style, uint16_t light,
                       uint16_t fill);

@@ -404,3 +404,53 @@ TEST_F(CfgAlrtPage, ImageMagickReadsThePenAtEachNodesPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The node list edits a node's trigger and parent in its own row: the outer knob walks the row's
+// cells, the inner knob changes the one under the cursor and marks the alert modified, and ENT
+// jumps to the node's trigger only from the row's number.
+TEST_F(CfgAlrtPage, TheNodeListEditsTriggerAndParentInTheRow) {
+  enum : uint16_t { KEY_OUTER = 57 };
+  open(ROW_ALRT);
+  auto* d = data<cfg_alrt_data>();
+  detail();
+  softkey(CFG_ALRT_SK_NODE);
+  update();
+  ASSERT_EQ(page->fld_flags[CFG_ALRT_FLD_NODES], 3);
+  page->fld_sel = CFG_ALRT_FLD_NODES;
+  update();
+  ASSERT_EQ(d->nodes.crsr, 0);
+  ASSERT_FLOAT_EQ(d->alrt.trig[0], 0.0f);
+  key(KEY_OUTER, 1);   // the number to the trigger cell
+  EXPECT_EQ(d->nodes.crsr, 0) << "the cursor stays in the row";
+  EXPECT_EQ(d->alrt_mod, 0);
+  key(KEY_INNER, 2);
+  EXPECT_FLOAT_EQ(d->alrt.trig[0], 2.0f) << "the edit copy's trigger, in the row";
+  EXPECT_EQ(d->alrt_mod, 1);
+  key(KEY_OUTER, 1);   // the parent cell
+  key(KEY_INNER, 3);
+  EXPECT_FLOAT_EQ(d->alrt.parent[0], 2.0f) << "-1 up by three";
+  EXPECT_EQ(d->nodes.crsr, 0);
+  const int32_t trgr_before = d->trgr_no;
+  key(KEY_ENT);   // not on the number: no jump, the table moves on a row
+  EXPECT_EQ(d->trgr_no, trgr_before);
+  EXPECT_EQ(d->nodes.crsr, 1);
+  key(KEY_OUTER, -1);   // back into row 0 at its last cell, then on to its number
+  EXPECT_EQ(d->nodes.crsr, 0);
+  key(KEY_OUTER, -2);
+  key(KEY_ENT);
+  EXPECT_EQ(d->trgr_no, 2) << "ENT on the number shows the node's trigger";
+  EXPECT_FLOAT_EQ(cdp_alrt_tbl[0].node[0].trig, 0.0f) << "the stored table untouched until a save";
+  // An unused node's cells show invalid and the knob leaves its values alone.
+  d->nodes.crsr = 3;
+  update();
+  EXPECT_FLOAT_EQ(d->alrt.trig[3], 9.9e24f);
+  if (const char* keep = std::getenv("ORL_KEEP_PNG")) {
+    int w = 0, h = 0;
+    png_write_rgba(keep, w, h, screen_rgba(&w, &h));
+  }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+}  // namespace

@@ -158,6 +158,17 @@ struct cfg_alrt_place {
   uint8_t drawn;
 };
 
+// A node row's item state: its group state with the cells' states, the number, operation,
+// state, description and value as texts; an unused node's trigger and parent cells show an
+// invalid value.
+struct cfg_alrt_node_row {
+  cdp_fld_grp_state grp;
+  void* states[7];
+  float no_value;
+  char num[4], op[16], state[4];
+  char desc[CFG_ALRT_DESC + 1], value[14];
+};
+
 struct cfg_alrt_data {
   uint8_t list_mode, node_list;
   int32_t alrt_no, trgr_no, remembered;
@@ -168,7 +179,8 @@ struct cfg_alrt_data {
   char trgr_name[CFG_ALRT_NAME + 1];
   uint16_t glyph;
   cdp_fld_list_state nodes, alrts, trgrs;
-  char node_row[CFG_ALRT_ROW + 1], alrt_row[CFG_ALRT_ROW + 1], trgr_row[CFG_ALRT_ROW + 1];
+  cfg_alrt_node_row node_row;
+  char alrt_row[CFG_ALRT_ROW + 1], trgr_row[CFG_ALRT_ROW + 1];
   alignas(8) uint8_t fields[CFG_ALRT_FLDS * 40 + 8];
 };
 

@@ -264,7 +264,50 @@ struct item_tmplt {
 };
 #pragma pack(pop)
 const item_tmplt LIST_ITEM = {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), LIST_W, CFG_ALRT_ROW, 0};
-const item_tmplt NODE_ITEM = {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), NODE_W, CFG_ALRT_ROW, 0};
+
+// A node row's cells under the list's headings: the number (the column ENT jumps from), the
+// trigger and parent edited in the row, then operation, state, description and value.
+enum : int16_t {
+  NODE_NUM_W = 30,
+  NODE_TRIG_X = 62,
+  NODE_PARENT_X = 161,
+  NODE_OP_X = 241,
+  NODE_STATE_X = 382,
+  NODE_DESC_X = 451,
+  NODE_VALUE_X = 802,
+};
+#pragma pack(push, 1)
+struct node_cells_tmplt {
+  item_tmplt num;
+  flt_fld trig, parent;
+  item_tmplt op, state, desc, value;
+  uint32_t end;
+};
+struct node_item_tmplt {
+  cdp_fld_grp_desc d;
+  uint32_t pos;
+};
+#pragma pack(pop)
+constexpr uint32_t cell_pos(int32_t x) { return uint32_t(uint16_t(x)); }
+constexpr flt_fld node_real(int32_t x, uint8_t width, float lo, float hi) {
+  return {{{0x51, FLD_STYLE, uint16_t(uint32_t(NUM_KIND) | CDP_INT_NO_UNIT), width, 0, int16_t(14 * width + 10), {}},
+           lo, hi, 1.0f, 0, {}},
+          cell_pos(x)};
+}
+const node_cells_tmplt NODE_CELLS = {
+    {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), NODE_NUM_W, 2, 0},
+    node_real(NODE_TRIG_X, 4, -1.0f, float(ALRT_CNFG_RECS - 1)),
+    node_real(NODE_PARENT_X, 3, -1.0f, float(ALRT_CNFG_NODES - 1)),
+    {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), NODE_STATE_X - NODE_OP_X - 4, 15, cell_pos(NODE_OP_X)},
+    {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), NODE_DESC_X - NODE_STATE_X - 4, 3, cell_pos(NODE_STATE_X)},
+    {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), NODE_VALUE_X - NODE_DESC_X - 4, CFG_ALRT_DESC,
+     cell_pos(NODE_DESC_X)},
+    {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), int16_t(NODE_W - NODE_VALUE_X), 13, cell_pos(NODE_VALUE_X)},
+    CDP_FLD_LIST_END};
+const node_item_tmplt NODE_ITEM = {{0x57, &NODE_CELLS}, 0};
+// The number, trigger and parent are the row's stops.
+const int8_t NODE_POS[7] = {0, 1, 2, -1, -1, -1, -1};
+const uint8_t NODE_MEMBER[3] = {0, 1, 2};
 
 uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
 cfg_alrt_data* data_of(cdp_ctx* ctx) { return ctx && ctx->cur ? static_cast<cfg_alrt_data*>(ctx->cur->data) : nullptr; }
@@ -309,12 +352,13 @@ uint8_t* put_txt(uint8_t* at, int16_t x, int16_t y, int16_t max_len, int16_t w) 
   const item_tmplt f = {0x54, FLD_STYLE, w, max_len, pos_word(x, y)};
   return put(at, f);
 }
-uint8_t* put_rows(uint8_t* at, int16_t x, int16_t y, const item_tmplt* item, uint16_t rows, cdp_fld_list_item_fn fill) {
+uint8_t* put_rows(uint8_t* at, int16_t x, int16_t y, const void* item, uint16_t rows, cdp_fld_list_item_fn fill,
+                  uint16_t item_size = CFG_ALRT_ROW + 1) {
   row_fld f;
   memset(&f, 0, sizeof f);
   f.d.type = 0x64;
   f.d.opts = CDP_LIST_ROWS_ALL | CDP_LIST_BAR_NEEDED;
-  f.d.item_size = CFG_ALRT_ROW + 1;
+  f.d.item_size = item_size;
   f.d.item = item;
   f.d.fill = fill;
   f.d.rows = rows;
@@ -462,25 +506,37 @@ uint8_t trgr_row(cdp_ctx* ctx, void* item, int32_t index) {
   return 1;
 }
 
-// A node row: number, trigger, parent, operation, state, description and value.
+// A node row: number, trigger and parent (the edit copy's, edited in the row), operation, state,
+// description and value.
 uint8_t node_row(cdp_ctx* ctx, void* item, int32_t index) {
-  char* out = static_cast<char*>(item);
-  out[0] = 0;
+  auto* row = static_cast<cfg_alrt_node_row*>(item);
+  const int8_t col = row->grp.sel;
+  row->grp = {col, NODE_POS, NODE_MEMBER, row->states};
+  row->num[0] = row->op[0] = row->state[0] = row->desc[0] = row->value[0] = 0;
+  row->states[0] = row->num;
+  row->states[1] = &row->no_value;
+  row->states[2] = &row->no_value;
+  row->states[3] = row->op;
+  row->states[4] = row->state;
+  row->states[5] = row->desc;
+  row->states[6] = row->value;
+  row->no_value = INVALID;
   cfg_alrt_data* d = data_of(ctx);
   if (!d || index < 0 || index >= int32_t(ALRT_CNFG_NODES)) return 0;
-  const cfg_alrt_edit& e = d->alrt;
+  cfg_alrt_edit& e = d->alrt;
   const uint32_t n = uint32_t(index);
-  char trig[8] = "----", parent[8] = "---", desc[CFG_ALRT_DESC + 1] = "", value[14] = "";
+  snprintf(row->num, sizeof row->num, "%02u", unsigned(n));
+  // An unused node's trigger and parent show as invalid.
   if (e.op[n] != 0) {
-    snprintf(trig, sizeof trig, "%d", int(sat(e.trig[n], -999, 9999)));
-    snprintf(parent, sizeof parent, "%d", int(sat(e.parent[n], -99, 999)));
+    row->states[1] = &e.trig[n];
+    row->states[2] = &e.parent[n];
     const alrt_node nd = {int16_t(sat(e.trig[n], INT16_MIN, INT16_MAX)), 0, uint8_t(e.op[n])};
-    cfg_alrt_node_desc(&nd, desc, sizeof desc);
-    cfg_alrt_node_value(&cdp_alrt_tbl[d->alrt_no], n, value, sizeof value);
+    cfg_alrt_node_desc(&nd, row->desc, sizeof row->desc);
+    cfg_alrt_node_value(&cdp_alrt_tbl[d->alrt_no], n, row->value, sizeof row->value);
   }
   const bool on = mon_get_item_byte(uint32_t(sat(e.id, 0, UINT16_MAX)), n) != 0;
-  snprintf(out, CFG_ALRT_ROW + 1, "%02u %5s %4s %-13s %s %-24.24s %s", unsigned(n), trig, parent,
-           NODE_OP_TXT[e.op[n] < ALRT_NODE_OP_CNT ? e.op[n] : 0], on ? "ON " : "OFF", desc, value);
+  snprintf(row->op, sizeof row->op, "%s", NODE_OP_TXT[e.op[n] < ALRT_NODE_OP_CNT ? e.op[n] : 0]);
+  snprintf(row->state, sizeof row->state, "%s", on ? "ON" : "OFF");
   return 1;
 }
 
@@ -494,7 +550,7 @@ void build_fields(cdp_page_inst* p, cfg_alrt_data* d) {
   for (int16_t y : {214, 244, 274}) at = put_int(at, 189, y, 0, 255, 2, true, false);
   for (int16_t y : {304, 334}) at = put_int(at, 189, y, 0, 255, 3, false, false);
   for (int16_t y : {244, 274, 304, 334}) at = put_real(at, 389, y, 0.0f, 99.0f, 2, 0);
-  at = put_rows(at, 38, 424, &NODE_ITEM, NODE_ROWS, node_row);
+  at = put_rows(at, 38, 424, &NODE_ITEM, NODE_ROWS, node_row, sizeof(cfg_alrt_node_row));
   at = put_int(at, 652, 64, 0, 999, 3, false, true);
   at = put_pick(at, 652, 94, ALRT_TRGR_SRC_CNT, SOURCE_TXT, 300);
   at = put_int(at, 652, 124, 0, 9999, 4, false, false);
@@ -697,7 +753,7 @@ void open(cdp_ctx* ctx) {
   memset(d, 0, sizeof *d);
   d->list_mode = 1;
   d->nodes.count = NODE_ROWS;
-  d->nodes.crsr_item = d->node_row;
+  d->nodes.crsr_item = &d->node_row;
   d->alrts.count = ALRT_CNFG_RECS;
   d->alrts.crsr_item = d->alrt_row;
   d->trgrs.count = ALRT_CNFG_RECS;
@@ -767,7 +823,9 @@ void key(cdp_ctx* ctx, cfg_alrt_data* d) {
   const uint16_t k = key_code(ctx->msg);
   const uint8_t sel = p->fld_sel;
   if (k == CDP_KEY_ENT) {
-    if (sel == CFG_ALRT_FLD_NODES && d->nodes.crsr >= 0 && d->nodes.crsr < int16_t(ALRT_CNFG_NODES)) {
+    const auto* cells = static_cast<const cfg_alrt_node_row*>(cdp_fld_list_crsr_row(&d->nodes));
+    const bool on_number = !cells || cells->grp.sel <= 0;
+    if (sel == CFG_ALRT_FLD_NODES && on_number && d->nodes.crsr >= 0 && d->nodes.crsr < int16_t(ALRT_CNFG_NODES)) {
       const uint32_t n = uint32_t(d->nodes.crsr);
       const float t = d->alrt.trig[n];
       if (d->alrt.op[n] != 0 && t >= 0.0f && t < float(ALRT_CNFG_RECS)) {
