@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int32_t MEMBERS_MAX = 255;
+constexpr uint16_t EV_SEL_CHOICE = 0x8047;  // a pop-up list's choice
 
 struct member {
   const void* desc;
@@ -118,6 +119,12 @@ extern "C" uint32_t cdp_fld_grp_evnt(cdp_ctx* ctx, const void* desc, const uint3
   if (st->sel > last) st->sel = static_cast<int8_t>(last < 0 ? 0 : last);
   if (st->sel < 0) st->sel = 0;
   if (op == CDP_FLD_EV_KEY) return key(ctx, st, m, n, gx, gy, msg, last);
+  // A pop-up list's choice belongs to the selected member, which opened the list.
+  if (op == EV_SEL_CHOICE) {
+    const int32_t i = last >= 0 ? st->member[st->sel] : -1;
+    if (i < 0 || i >= n) return CDP_FLD_NOT_TAKEN;
+    return cdp_fld_call_at(ctx, m[i].desc, int16_t(gx + m[i].x), int16_t(gy + m[i].y), state_of(st, i), msg);
+  }
   to_all(ctx, st, m, n, gx, gy, msg);
   return CDP_FLD_TAKEN;
 }

@@ -1,7 +1,8 @@
 // The scrolling list (type 100): one item field repeated over a window of rows, each row's item
 // state filled by the page's callback, with a cursor row that keys go to, row bars and a scroll
 // bar. Items the callback marks as passed over (answer 2) are skipped by the cursor; a row
-// without an item (answer 0) pulls the window back over the items.
+// without an item (answer 0) pulls the window back over the items. A pop-up list's choice goes to
+// the cursor row's item.
 #include <algorithm>
 #include <cstring>
 
@@ -34,6 +35,7 @@ constexpr uint8_t ITEM_DIMMED = 0x4;
 constexpr uint32_t ITEM_FLAG_BYTE = 4;
 constexpr int32_t BAR_GAP = 2;
 constexpr uint32_t GRP_TYPE = 87;
+constexpr uint16_t EV_SEL_CHOICE = 0x8047;  // a pop-up list's choice
 
 struct list {
   cdp_ctx* ctx;
@@ -290,6 +292,18 @@ uint32_t key(const list& l, const cdp_msg* msg) {
   return r;
 }
 
+// A pop-up list's choice goes to the cursor row's item, whose cell opened it.
+uint32_t choice(const list& l, const cdp_msg* msg) {
+  const int32_t cr = crsr_row(l);
+  if (cr < 0 || cr >= l.rows || l.rt->flags[cr] == NO_ITEM) return CDP_FLD_NOT_TAKEN;
+  const uint32_t r = cdp_fld_call_at(l.ctx, l.d->item, l.x, int16_t(l.y + cr * l.d->row_h), l.rt->rows[cr], msg);
+  cdp_msg draw;
+  memset(&draw, 0, sizeof draw);
+  draw.op = CDP_FLD_EV_DRAW;
+  draw_rows(l, &draw);
+  return r;
+}
+
 }  // namespace
 
 extern "C" int16_t cdp_fld_list_scroll_to(cdp_fld_list_state* st, int16_t index, uint16_t rows, uint8_t centre,
@@ -338,7 +352,8 @@ extern "C" uint32_t cdp_fld_list_evnt(cdp_ctx* ctx, const void* desc, const uint
     case CDP_FLD_EV_UPDATE:
       return update(l, msg);
     case CDP_FLD_EV_KEY:
-      return key(l, msg);
+      return key(l, msg);    case EV_SEL_CHOICE:
+      return choice(l, msg);
     case CDP_FLD_EV_MEASURE:
       memcpy(ctx->fld_extent, l.rt->ext, sizeof l.rt->ext);
       return CDP_FLD_TAKEN;

@@ -407,10 +407,11 @@ TEST_F(CfgAlrtPage, ImageMagickReadsThePenAtEachNodesPlace) {
 
 namespace {
 
-// The node list edits a node's trigger and parent in its own row: the outer knob walks the row's
-// cells, the inner knob changes the one under the cursor and marks the alert modified, and ENT
-// jumps to the node's trigger only from the row's number.
-TEST_F(CfgAlrtPage, TheNodeListEditsTriggerAndParentInTheRow) {
+// The node list edits a node's trigger, parent and operation in its own row: the outer knob walks
+// the row's cells, the inner knob changes the one under the cursor (or opens the operations'
+// list) and marks the alert modified, and ENT jumps to the node's trigger only from the row's
+// number.
+TEST_F(CfgAlrtPage, TheNodeListEditsTriggerParentAndOperationInTheRow) {
   enum : uint16_t { KEY_OUTER = 57 };
   open(ROW_ALRT);
   auto* d = data<cfg_alrt_data>();
@@ -433,15 +434,30 @@ TEST_F(CfgAlrtPage, TheNodeListEditsTriggerAndParentInTheRow) {
   EXPECT_FLOAT_EQ(d->alrt.parent[0], 2.0f) << "-1 up by three";
   EXPECT_EQ(d->nodes.crsr, 0);
   const int32_t trgr_before = d->trgr_no;
-  key(KEY_ENT);   // not on the number: no jump, the table moves on a row
+  key(KEY_ENT);   // not on the number: no jump, the row's next cell
   EXPECT_EQ(d->trgr_no, trgr_before);
-  EXPECT_EQ(d->nodes.crsr, 1);
-  key(KEY_OUTER, -1);   // back into row 0 at its last cell, then on to its number
   EXPECT_EQ(d->nodes.crsr, 0);
-  key(KEY_OUTER, -2);
+  key(KEY_OUTER, -3);   // back on the row's number
   key(KEY_ENT);
   EXPECT_EQ(d->trgr_no, 2) << "ENT on the number shows the node's trigger";
   EXPECT_FLOAT_EQ(cdp_alrt_tbl[0].node[0].trig, 0.0f) << "the stored table untouched until a save";
+  // The operation cell: the inner knob opens the list of operations, the choice comes back into
+  // the row.
+  d->alrt_mod = 0;
+  key(KEY_OUTER, 3);
+  key(KEY_INNER, 1);
+  ASSERT_NE(ctx()->top, page) << "the list of operations opened";
+  back();
+  page = ctx()->top;
+  cdp_msg m{};
+  m.op = 0x8047;
+  m.page = cdp_main_page_ref(page);
+  m.data[2] = 5;
+  kf::push_msg(CFG_TASK, msg_bytes(m));
+  run();
+  EXPECT_EQ(d->alrt.op[0], 5);
+  EXPECT_EQ(d->alrt_mod, 1);
+  EXPECT_EQ(cdp_alrt_tbl[0].node[0].op, 1) << "the stored table untouched until a save";
   // An unused node's cells show invalid and the knob leaves its values alone.
   d->nodes.crsr = 3;
   update();

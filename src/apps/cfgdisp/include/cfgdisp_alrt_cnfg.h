@@ -158,14 +158,15 @@ struct cfg_alrt_place {
   uint8_t drawn;
 };
 
-// A node row's item state: its group state with the cells' states, the number, operation,
-// state, description and value as texts; an unused node's trigger and parent cells show an
-// invalid value.
+// A node row's item state: its group state with the cells' states, the number, state,
+// description and value as texts; an unused node's trigger and parent cells show an invalid
+// value.
 struct cfg_alrt_node_row {
   cdp_fld_grp_state grp;
   void* states[7];
   float no_value;
-  char num[4], op[16], state[4];
+  uint16_t no_op;
+  char num[4], state[4];
   char desc[CFG_ALRT_DESC + 1], value[14];
 };
 

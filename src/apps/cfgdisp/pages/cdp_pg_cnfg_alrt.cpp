@@ -266,7 +266,7 @@ struct item_tmplt {
 const item_tmplt LIST_ITEM = {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), LIST_W, CFG_ALRT_ROW, 0};
 
 // A node row's cells under the list's headings: the number (the column ENT jumps from), the
-// trigger and parent edited in the row, then operation, state, description and value.
+// trigger, parent and operation edited in the row, then state, description and value.
 enum : int16_t {
   NODE_NUM_W = 30,
   NODE_TRIG_X = 62,
@@ -280,7 +280,8 @@ enum : int16_t {
 struct node_cells_tmplt {
   item_tmplt num;
   flt_fld trig, parent;
-  item_tmplt op, state, desc, value;
+  list_fld op;
+  item_tmplt state, desc, value;
   uint32_t end;
 };
 struct node_item_tmplt {
@@ -298,7 +299,8 @@ const node_cells_tmplt NODE_CELLS = {
     {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), NODE_NUM_W, 2, 0},
     node_real(NODE_TRIG_X, 4, -1.0f, float(ALRT_CNFG_RECS - 1)),
     node_real(NODE_PARENT_X, 3, -1.0f, float(ALRT_CNFG_NODES - 1)),
-    {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), NODE_STATE_X - NODE_OP_X - 4, 15, cell_pos(NODE_OP_X)},
+    {{0x42, FLD_STYLE, 0, 0, NODE_STATE_X - NODE_OP_X - 4, int16_t(ALRT_NODE_OP_CNT), 0, NODE_OP_TXT, 0},
+     cell_pos(NODE_OP_X)},
     {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), NODE_DESC_X - NODE_STATE_X - 4, 3, cell_pos(NODE_STATE_X)},
     {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), NODE_VALUE_X - NODE_DESC_X - 4, CFG_ALRT_DESC,
      cell_pos(NODE_DESC_X)},
@@ -306,8 +308,8 @@ const node_cells_tmplt NODE_CELLS = {
     CDP_FLD_LIST_END};
 const node_item_tmplt NODE_ITEM = {{0x57, &NODE_CELLS}, 0};
 // The number, trigger and parent are the row's stops.
-const int8_t NODE_POS[7] = {0, 1, 2, -1, -1, -1, -1};
-const uint8_t NODE_MEMBER[3] = {0, 1, 2};
+const int8_t NODE_POS[7] = {0, 1, 2, 3, -1, -1, -1};
+const uint8_t NODE_MEMBER[4] = {0, 1, 2, 3};
 
 uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
 cfg_alrt_data* data_of(cdp_ctx* ctx) { return ctx && ctx->cur ? static_cast<cfg_alrt_data*>(ctx->cur->data) : nullptr; }
@@ -512,11 +514,12 @@ uint8_t node_row(cdp_ctx* ctx, void* item, int32_t index) {
   auto* row = static_cast<cfg_alrt_node_row*>(item);
   const int8_t col = row->grp.sel;
   row->grp = {col, NODE_POS, NODE_MEMBER, row->states};
-  row->num[0] = row->op[0] = row->state[0] = row->desc[0] = row->value[0] = 0;
+  row->num[0] = row->state[0] = row->desc[0] = row->value[0] = 0;
+  row->no_op = 0;
   row->states[0] = row->num;
   row->states[1] = &row->no_value;
   row->states[2] = &row->no_value;
-  row->states[3] = row->op;
+  row->states[3] = &row->no_op;
   row->states[4] = row->state;
   row->states[5] = row->desc;
   row->states[6] = row->value;
@@ -526,6 +529,7 @@ uint8_t node_row(cdp_ctx* ctx, void* item, int32_t index) {
   cfg_alrt_edit& e = d->alrt;
   const uint32_t n = uint32_t(index);
   snprintf(row->num, sizeof row->num, "%02u", unsigned(n));
+  row->states[3] = &e.op[n];   // the edit copy's operation is always one of the list's
   // An unused node's trigger and parent show as invalid.
   if (e.op[n] != 0) {
     row->states[1] = &e.trig[n];
@@ -535,7 +539,6 @@ uint8_t node_row(cdp_ctx* ctx, void* item, int32_t index) {
     cfg_alrt_node_value(&cdp_alrt_tbl[d->alrt_no], n, row->value, sizeof row->value);
   }
   const bool on = mon_get_item_byte(uint32_t(sat(e.id, 0, UINT16_MAX)), n) != 0;
-  snprintf(row->op, sizeof row->op, "%s", NODE_OP_TXT[e.op[n] < ALRT_NODE_OP_CNT ? e.op[n] : 0]);
   snprintf(row->state, sizeof row->state, "%s", on ? "ON" : "OFF");
   return 1;
 }
