@@ -459,9 +459,15 @@ TEST_F(CfgAlrtPage, TheNodeListEditsTriggerParentAndOperationInTheRow) {
   EXPECT_EQ(d->alrt_mod, 1);
   EXPECT_EQ(cdp_alrt_tbl[0].node[0].op, 1) << "the stored table untouched until a save";
   // An unused node's cells show invalid and the knob leaves its values alone.
-  d->nodes.crsr = 3;
+  d->alrt_mod = 0;
+  cdp_fld_list_scroll_to(&d->nodes, 1, 10, 0, 0);
   update();
-  EXPECT_FLOAT_EQ(d->alrt.trig[3], 9.9e24f);
+  auto* cells = static_cast<cfg_alrt_node_row*>(cdp_fld_list_crsr_row(&d->nodes));
+  ASSERT_NE(cells, nullptr);
+  cells->grp.sel = 1;   // row 1's trigger cell
+  key(KEY_INNER, 1);
+  EXPECT_FLOAT_EQ(d->alrt.trig[1], 9.9e24f);
+  EXPECT_EQ(d->alrt_mod, 0) << "an unused node's cell edits nothing";
   if (const char* keep = std::getenv("ORL_KEEP_PNG")) {
     int w = 0, h = 0;
     png_write_rgba(keep, w, h, screen_rgba(&w, &h));

@@ -876,7 +876,10 @@ void key(cdp_ctx* ctx, cfg_alrt_data* d) {
     return;
   }
   if (r == CDP_FLD_ENTERED && !d->list_mode) {
-    if (sel >= 1 && sel <= CFG_ALRT_FLD_NODES) d->alrt_mod = 1;
+    // An unused node's trigger and parent cells edit nothing of the alert.
+    const int16_t n = d->nodes.crsr;
+    const bool unused_node = sel == CFG_ALRT_FLD_NODES && (n < 0 || n >= int16_t(ALRT_CNFG_NODES) || d->alrt.op[n] == 0);
+    if (sel >= 1 && sel <= CFG_ALRT_FLD_NODES && !unused_node) d->alrt_mod = 1;
     else if (sel > CFG_ALRT_FLD_TRGR && sel < CFG_ALRT_FLDS) d->trgr_mod = 1;
     if (sel == CFG_ALRT_FLD_NODES) ctx->dspch_state = CDP_DSPCH_HANDLED;
   }
