@@ -304,10 +304,10 @@ const node_cells_tmplt NODE_CELLS = {
     {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), NODE_DESC_X - NODE_STATE_X - 4, 3, cell_pos(NODE_STATE_X)},
     {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), NODE_VALUE_X - NODE_DESC_X - 4, CFG_ALRT_DESC,
      cell_pos(NODE_DESC_X)},
-    {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), int16_t(NODE_W - NODE_VALUE_X), 13, cell_pos(NODE_VALUE_X)},
+    {0x54, uint32_t(FLD_STYLE) | uint32_t(CDP_STYLE_READ_ONLY), int16_t(int32_t(NODE_W) - NODE_VALUE_X), 13, cell_pos(NODE_VALUE_X)},
     CDP_FLD_LIST_END};
 const node_item_tmplt NODE_ITEM = {{0x57, &NODE_CELLS}, 0};
-// The number, trigger and parent are the row's stops.
+// The number, trigger, parent and operation are the row's stops.
 const int8_t NODE_POS[7] = {0, 1, 2, 3, -1, -1, -1};
 const uint8_t NODE_MEMBER[4] = {0, 1, 2, 3};
 
