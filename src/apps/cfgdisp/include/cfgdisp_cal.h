@@ -138,6 +138,14 @@ struct cfg_fuel_unit {
   uint16_t option_txt, symbol_txt;
 };
 
+// A calibration table row's item state: its cells' group state and states, the quantity, unit
+// symbol and calibrated value as texts.
+struct cfg_fuel_row {
+  cdp_fld_grp_state grp;
+  void* states[3];
+  char qty[16], unit[8], value[24];
+};
+
 struct cfg_fuel_data {
   uint8_t tank, fuel_type, scale;
   uint16_t tank_item, unit_item;          // the selectors' items
@@ -153,7 +161,7 @@ struct cfg_fuel_data {
   float lim[CFG_FUEL_TANKS][CFG_FUEL_SENSORS][2];   // as stored: max (ceiling), min (floor)
   iop_eis_fuel_cal_tbl tbl;               // the current tank's table
   cdp_fld_list_state list;
-  char row_text[64];
+  cfg_fuel_row row_text;   // the item state the list's cursor pointer starts at
   alignas(8) uint8_t fields[CFG_FUEL_FIELDS * 36 + 8];
   alignas(8) uint8_t ro_desc[CFG_FUEL_RO * 20 + 8];
 };

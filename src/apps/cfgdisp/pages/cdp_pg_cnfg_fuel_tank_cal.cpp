@@ -46,8 +46,6 @@ enum : uint32_t {
   FTR_DFLT_UNIT = 4,
   LIST_ROWS = 8,
   LIST_ROW_H = 30,
-  ROW_W = 380,
-  ROW_TEXT = 40,
   LIM_X = 567,
   LIM_Y = 131,
   LIM_DY = 31,
@@ -138,7 +136,26 @@ struct item_tmplt {
   uint32_t pos;
 };
 #pragma pack(pop)
-const item_tmplt ITEM = {0x54, 0x1026 | CDP_STYLE_READ_ONLY, ROW_W, ROW_TEXT, 0};
+// A calibration row's cells: the quantity ending 125 pixels in, its unit symbol after it and
+// the calibrated value ending at 326; the quantity is the row's stop.
+#pragma pack(push, 1)
+struct row_cells {
+  item_tmplt qty, unit, value;
+  uint32_t end;
+};
+struct row_item {
+  cdp_fld_grp_desc d;
+  uint32_t pos;
+};
+#pragma pack(pop)
+const row_cells ROW_CELLS = {
+    {0x54, 0x5026 | CDP_STYLE_READ_ONLY, 120, 15, 125},
+    {0x54, 0x1026 | CDP_STYLE_READ_ONLY, 50, 7, 131},
+    {0x54, 0x5026 | CDP_STYLE_READ_ONLY, 180, 23, 326},
+    CDP_FLD_LIST_END};
+const row_item ITEM = {{0x57, &ROW_CELLS}, 0};
+const int8_t ROW_POS[3] = {0, -1, -1};
+const uint8_t ROW_MEMBER[1] = {0};
 
 uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
 cfg_fuel_data* data_of(cdp_ctx* ctx) { return ctx->cur ? static_cast<cfg_fuel_data*>(ctx->cur->data) : nullptr; }
@@ -314,7 +331,7 @@ void build_fields(cfg_fuel_data* d) {
   memset(&l, 0, sizeof l);
   l.type = 0x64;
   l.opts = CDP_LIST_ROWS_ALL | CDP_LIST_BAR_NEEDED;
-  l.item_size = sizeof d->row_text;
+  l.item_size = sizeof(cfg_fuel_row);
   l.item = &ITEM;
   l.fill = list_row;
   l.rows = LIST_ROWS;
@@ -443,11 +460,18 @@ void draw(cdp_ctx* ctx, cfg_fuel_data* d) {
 
 uint8_t list_row(cdp_ctx* ctx, void* item, int32_t index) {
   cfg_fuel_data* d = data_of(ctx);
-  char* out = static_cast<char*>(item);
-  out[0] = 0;
+  auto* row = static_cast<cfg_fuel_row*>(item);
+  const int8_t sel = row->grp.sel;
+  row->grp = {sel, ROW_POS, ROW_MEMBER, row->states};
+  row->qty[0] = row->unit[0] = row->value[0] = 0;
+  row->states[0] = row->qty;
+  row->states[1] = row->unit;
+  row->states[2] = row->value;
   float q = 0.0f, v = 0.0f;
   if (!d || !cdp_pg_cnfg_fuel_tank_cal_row(d, index, &q, &v)) return 0;
-  snprintf(out, sizeof d->row_text, "%8.2f %-4s %18.5f", double(q), TXT_get_string(d->symbol_txt), double(v));
+  snprintf(row->qty, sizeof row->qty, "%.2f", double(q));
+  snprintf(row->unit, sizeof row->unit, "%s", TXT_get_string(d->symbol_txt));
+  snprintf(row->value, sizeof row->value, "%.5f", double(v));
   return 1;
 }
 
@@ -563,7 +587,7 @@ void open(cdp_ctx* ctx) {
   read_table(d);
   for (uint8_t t = 0; t < CFG_FUEL_TANKS; ++t) read_limits(d, t);
   d->list.count = d->tbl.count;
-  d->list.crsr_item = d->row_text;
+  d->list.crsr_item = &d->row_text;
   d->scale = 0;
   set_flags(p, d);
   {
