@@ -261,6 +261,13 @@ TEST_F(CfgFuelCal, GallonsAreStoredAsLitresAndListedInGallons) {
   EXPECT_NEAR(q, 10.0f, 1e-4f);
   EXPECT_FALSE(cdp_pg_cnfg_fuel_tank_cal_row(d(), 1, &q, &v));
   EXPECT_FLOAT_EQ(q, CFG_CAL_INVALID);
+  // The table's row shows the quantity in gallons in its own cell, the unit beside it.
+  update();
+  const auto* row = static_cast<const cfg_fuel_row*>(cdp_fld_list_crsr_row(&d()->list));
+  ASSERT_NE(row, nullptr);
+  EXPECT_STREQ(row->qty, "10.00");
+  EXPECT_STRNE(row->unit, "");
+  EXPECT_NE(row->value[0], 0);
 }
 
 TEST_F(CfgFuelCal, FullInKilogramsOfJetA) {
