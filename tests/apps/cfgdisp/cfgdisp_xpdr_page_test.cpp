@@ -267,3 +267,47 @@ TEST_F(CfgXpdr, WithoutAnyReportTheActiveColumnIsHiddenAndTheManagerAsked) {
 }
 
 }  // namespace
+
+#include "iop_unit_cnfg_intf.h"
+
+namespace {
+
+// With the transponder's report in its region the ACTIVE column shows the reported values, the
+// address as the report's address type gives it, and the manager is asked only by the open.
+TEST_F(CfgXpdr, TheActiveColumnShowsTheTranspondersReport) {
+  enum : uint32_t { COL_CODE, COL_WEIGHT, COL_SPEED, COL_ADDR_TYPE, COL_ADDR, COL_ID_TYPE, COL_FLT_ID };
+  __atomic_store_n(iop_rbn_intf_desc.slot, nullptr, __ATOMIC_RELEASE);
+  uint8_t* rbn = kf::iop_build_region(IOP_RBN_PATH, IOP_RBN_SIZE);
+  ASSERT_NE(rbn, nullptr);
+  memset(rbn, 0, IOP_RBN_SIZE);
+  uint8_t form[CFG_XPDR_REC] = {};
+  const uint16_t code = 7777;
+  memcpy(form + CFG_XPDR_OFS_CODE, &code, 2);
+  memcpy(form + CFG_XPDR_OFS_FLT_ID, "N99999", 6);
+  form[CFG_XPDR_OFS_WEIGHT] = 2;
+  form[CFG_XPDR_OFS_ADDR_TYPE] = CFG_XPDR_US_TAIL;
+  const uint32_t addr = 0xADF7C7;
+  memcpy(form + CFG_XPDR_OFS_ADDR, &addr, 4);
+  memcpy(rbn, form, sizeof form);   // transponder 1's form
+  // Every field group of transponder 1 reported.
+  rbn[IOP_XPDR_FLAG_MAIN] = rbn[IOP_XPDR_FLAG_CODE17] = 1;
+  rbn[IOP_XPDR_FLAG_CODE0] = rbn[IOP_XPDR_FLAG_CODE0 + 1] = 1;
+  for (uint32_t e = 0; e < 6; ++e) rbn[IOP_XPDR_FLAG_CODE2 + e] = 1;
+  open(ROW_XPDR);
+  auto* d = data<cfg_xpdr_data>();
+  for (uint8_t s : d->actv_shown) EXPECT_EQ(s, 1);
+  EXPECT_EQ(d->actv_code, 7777);
+  EXPECT_STREQ(d->actv[COL_FLT_ID], "N99999");
+  EXPECT_STREQ(d->actv[COL_WEIGHT], ">= 15,500 LBS");
+  EXPECT_STREQ(d->actv[COL_ADDR], "N99999") << "ADF7C7 as a US tail";
+  EXPECT_STRNE(d->actv[COL_ADDR_TYPE], "UNKNOWN");
+  uint32_t asked = 0;
+  for (const iohub_cnfg_mngr_rqst& r : rqsts()) asked += r.action == 2 && r.product == 10;
+  EXPECT_EQ(asked, 1u) << "the open's request only: a whole report is not asked for again";
+  // The SET column keeps the stored record: 1200 and N1.
+  EXPECT_STREQ(d->addr, "N1");
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+  __atomic_store_n(iop_rbn_intf_desc.slot, nullptr, __ATOMIC_RELEASE);
+}
+
+}  // namespace
