@@ -6,7 +6,8 @@
 // every update, as reviewed, and writes its log to the card; on the next page mtools reads the
 // log back from the card's image equal to the expected log. On another start the knob turns to
 // WYK12 Intf. TEST (row 22), whose test 1 passes, and on to MRVDRV TEST (row 40), which lists
-// "NONE". The unit stays quiet.
+// "NONE". CHT TEST (row 41) steps through the chart index's charts and pauses on a key. The unit
+// stays quiet.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -37,7 +38,7 @@ constexpr uint32_t RUNNING = host_test::PROC_RUNNING;
 using test_mode::SCREEN;
 using test_mode::KEY_HOLD_MS;
 using test_mode::ROW_PICTURE_VIEWER;
-constexpr int ROW_WYK12 = 22, ROW_CHT_MF = 39, ROW_MRVDRV = 40;
+constexpr int ROW_WYK12 = 22, ROW_CHT_MF = 39, ROW_MRVDRV = 40, ROW_CHT_TPC = 41;
 // The softkeys' key bits by position 1 to 12: "1" is at position 2, DONE at 11.
 constexpr uint32_t SKEY_BITS[12] = {0, 8, 16, 24, 1, 9, 17, 25, 2, 10, 18, 26};
 constexpr int POS_DIGIT_1 = 2, POS_DONE = 11;
@@ -87,6 +88,30 @@ TEST(ChtTestTrainer, InnerKnobReachesTheDataLinkAndTestChartPages) {
     expect_screen("wyk12_test_1", &c);
     ASSERT_EQ(test_mode::turn_to_row(w, ROW_WYK12, ROW_MRVDRV, &c), -1) << "the inner knob did not leave that row";
     expect_screen("mrvdrv_test_none", &c);
+    EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
+  });
+}
+
+// CHT TEST on the same unit: the chart index of the card's raster database names KMCI, whose two
+// charts the chart task (the unit's vector charts) lists, one approach and one airport chart. The
+// page steps through them by itself, checking each; a key held down pauses it. Paused on the
+// approach chart, the screen is as reviewed and stays so; the unit reports nothing.
+TEST(ChtTestTrainer, ChtTestStepsThroughTheChartIndexAndAKeyPausesIt) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  test_mode::run_quiet([&](CSimulatorWnd& w, host_test::capture& c) {
+    ASSERT_EQ(test_mode::turn_to_row(w, ROW_PICTURE_VIEWER, ROW_CHT_TPC, &c), -1) << "the inner knob did not leave that row";
+    std::string cmp;
+    auto shows = [&](const char* ref) { return host_test::take_capture(&c) && host_test::area_is_ref(c, ref, SCREEN, &cmp); };
+    // ENT held past an update toggles the pause; paused on the other chart, it is pressed again.
+    bool paused_on_ils = false;
+    for (int i = 0; i < 6 && !paused_on_ils; ++i) {
+      host_test::press(w, ENT_BIT, KEY_HOLD_MS);
+      paused_on_ils = poll_until([&] { return shows("cht_tpc_test_ils"); }, PAGE_WAIT_MS, 250);
+    }
+    ASSERT_TRUE(paused_on_ils) << cmp;
+    const uint32_t at = tsk_ms_counter;
+    poll_until([&] { return tsk_ms_counter - at >= 4 * test_mode::PAGE_UPDATE_MS; }, PAGE_WAIT_MS);
+    EXPECT_TRUE(shows("cht_tpc_test_ils")) << "the paused page moved on: " << cmp;
     EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
   });
 }

@@ -23,6 +23,7 @@ from PIL import Image, ImageDraw, ImageFont
 
 PART_NUMBER = b'417-P6142-01'
 CYCLE = 2613
+FORMAT_VERSION = 1
 START = datetime.date(2026, 12, 3)
 END = datetime.date(2099, 12, 31)
 THIRD = datetime.date(2099, 12, 3)
@@ -178,6 +179,11 @@ def index(times):
             lists += rec + name
     db = bytearray(hdr)
     struct.pack_into('<I', db, 0, dir_ofst)
+    # The format version, the index's length before its CRC and its number of chart records:
+    # a reader's check of the header takes a zero in the first two for no index.
+    struct.pack_into('<H', db, 22, FORMAT_VERSION)
+    struct.pack_into('<II', db, 141, len(hdr) + dir_cnt * ent + len(apts) + len(lists),
+                     sum(len(charts) for _, _, _, charts in AIRPORTS))
     for ofst, cnt, size in ((dir_ofst, dir_cnt, ent), (apt_ofst, len(AIRPORTS), 10),
                             (lists_ofst, len(AIRPORTS), 14), (0, 0, 12)):
         db += struct.pack('<III', ofst, cnt, size)

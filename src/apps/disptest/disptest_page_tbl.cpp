@@ -14,6 +14,7 @@
 #include "cdp_pg_test_gfx.h"
 #include "cdp_pg_test_geo.h"
 #include "cdp_pg_test_mrvdrv.h"
+#include "cdp_pg_test_cht_tpc.h"
 #include "cdp_pg_test_list.h"
 #include "cdp_pg_test_reg.h"
 #include "cdp_pg_test_utl.h"
@@ -76,7 +77,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_ttf_hndlr, TST_GRP_TEST, "TTF TEST"},
     {cdp_pg_test_cht_mf_hndlr, TST_GRP_TEST, "CHT OS WRAPPER TEST"},
     {cdp_pg_test_mrvdrv_hndlr, TST_GRP_TEST, "MRVDRV TEST"},
-    {title_pg<41>, TST_GRP_TEST, "CHT TEST"},
+    {cdp_pg_test_cht_tpc_hndlr, TST_GRP_TEST, "CHT TEST"},
     {cdp_pg_test_cdp_3d_flds_hndlr, TST_GRP_POPUP, "CDP 3D FLDS TEST"},
     {cdp_pg_test_cdp_3d_flds_popup_hndlr, TST_GRP_POPUP, "CDP 3D FLDS POPUP"},
     {cdp_pg_confirm_hndlr, TST_GRP_POPUP, "CONFIRM"},

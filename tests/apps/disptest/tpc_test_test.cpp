@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "krnl_fake.h"
 #include "tpc_rgn.h"
@@ -112,6 +114,18 @@ TEST_F(TpcTest, TheSecondPhaseReopensTheIndex) {
   tpc_set_validity(TPC_PN_UNKNOWN);
   EXPECT_EQ(tpc_test_run(), 0);
   EXPECT_EQ(tpc_validity(), TPC_VALID) << "phase 2 reopened the index";
+}
+
+// The demo card's raster chart index passes both phases, so that the chart test page opens on it.
+TEST_F(TpcTest, TheDemoRasterIndexPassesBothPhases) {
+  std::ifstream f(DEMO_CHARTS_DIR "/pv_tpc/pv_tpc.dat", std::ios::binary);
+  const kf::bytes db((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (db.empty()) GTEST_SKIP() << "no demo raster index (bsdtar missing)";
+  kf::rgn_set(TPC_RGN, db);
+  tpc_init();
+  ASSERT_EQ(tpc_validity(), TPC_VALID);
+  EXPECT_EQ(tpc_test_run(), 0);
+  EXPECT_TRUE(kf::kills().empty()) << "line " << fatal_line();
 }
 
 }  // namespace
