@@ -38,7 +38,8 @@ constexpr uint32_t RUNNING = host_test::PROC_RUNNING;
 using test_mode::SCREEN;
 using test_mode::KEY_HOLD_MS;
 using test_mode::ROW_PICTURE_VIEWER;
-constexpr int ROW_WYK12 = 22, ROW_CHT_MF = 39, ROW_MRVDRV = 40, ROW_CHT_TPC = 41;
+constexpr int ROW_MPM = 16, ROW_WYK12 = 22, ROW_CHT_MF = 39, ROW_MRVDRV = 40, ROW_CHT_TPC = 41;
+constexpr uint32_t MENU_BIT = 37;
 // The softkeys' key bits by position 1 to 12: "1" is at position 2, DONE at 11.
 constexpr uint32_t SKEY_BITS[12] = {0, 8, 16, 24, 1, 9, 17, 25, 2, 10, 18, 26};
 constexpr int POS_DIGIT_1 = 2, POS_DONE = 11;
@@ -112,6 +113,39 @@ TEST(ChtTestTrainer, ChtTestStepsThroughTheChartIndexAndAKeyPausesIt) {
     const uint32_t at = tsk_ms_counter;
     poll_until([&] { return tsk_ms_counter - at >= 4 * test_mode::PAGE_UPDATE_MS; }, PAGE_WAIT_MS);
     EXPECT_TRUE(shows("cht_tpc_test_ils")) << "the paused page moved on: " << cmp;
+    EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
+  });
+}
+
+// MPM TEST (row 16) on the same unit: the map task's view in the full window (5, 24, 1014 x 686);
+// MENU (key 29) halves it to (259, 195, 507 x 343) in the middle of a black screen, and MENU again
+// brings the full window back. The map follows the moving aircraft, so the window is checked by its
+// place: map pixels inside, black around it.
+TEST(ChtTestTrainer, MpmTestShowsTheMapViewFullAndHalfSize) {
+  if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is needed";
+  test_mode::run_quiet([&](CSimulatorWnd& w, host_test::capture& c) {
+    ASSERT_EQ(test_mode::turn_to_row(w, ROW_PICTURE_VIEWER, ROW_MPM, &c), -1) << "the inner knob did not leave that row";
+    auto drawn = [&](const host_test::scrn_rect& r) {
+      for (uint32_t px : c.area(r))
+        if ((px & 0xFFFFFF) != 0) return true;
+      return false;
+    };
+    const host_test::scrn_rect half = {259, 195, 507, 343};
+    const host_test::scrn_rect left_of_half = {0, 24, 250, 686}, above_half = {259, 24, 507, 160};
+    ASSERT_TRUE(poll_until([&] { return host_test::take_capture(&c) && drawn(left_of_half) && drawn(above_half); },
+                           PAGE_WAIT_MS)) << "no full map view";
+    std::string seen;
+    host_test::area_is_ref(c, "mpm_test_full_seen", SCREEN, &seen, false);   // written out for review
+    host_test::press(w, MENU_BIT, KEY_HOLD_MS);
+    const host_test::scrn_rect below_half = {259, 545, 507, 160}, right_of_half = {775, 24, 240, 686};
+    EXPECT_TRUE(poll_until([&] {
+      return host_test::take_capture(&c) && drawn(half) && !drawn(left_of_half) && !drawn(above_half) &&
+             !drawn(below_half) && !drawn(right_of_half);
+    }, PAGE_WAIT_MS)) << "the view did not halve";
+    host_test::area_is_ref(c, "mpm_test_half_seen", SCREEN, &seen, false);
+    host_test::press(w, MENU_BIT, KEY_HOLD_MS);
+    EXPECT_TRUE(poll_until([&] { return host_test::take_capture(&c) && drawn(left_of_half) && drawn(above_half); },
+                           PAGE_WAIT_MS)) << "the full view did not come back";
     EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
   });
 }

@@ -15,6 +15,7 @@
 #include "cdp_pg_test_geo.h"
 #include "cdp_pg_test_mrvdrv.h"
 #include "cdp_pg_test_cht_tpc.h"
+#include "cdp_pg_test_mpm.h"
 #include "cdp_pg_test_list.h"
 #include "cdp_pg_test_reg.h"
 #include "cdp_pg_test_utl.h"
@@ -52,7 +53,7 @@ const tst_page_row tst_page_tbl[TST_PAGE_CNT] = {
     {cdp_pg_test_cdp_2d_flds_hndlr, TST_GRP_TEST, "CDP 2D FLDS TEST"},
     {cdp_pg_test_dbm_hndlr, TST_GRP_TEST, "DBM TEST"},
     {cdp_pg_test_reg_hndlr, TST_GRP_TEST, "REG TEST"},
-    {title_pg<16>, TST_GRP_TEST, "MPM TEST"},
+    {cdp_pg_test_mpm_hndlr, TST_GRP_TEST, "MPM TEST"},
     {cdp_pg_test_geo_hndlr, TST_GRP_TEST, "GEO TEST"},
     {cdp_pg_test_fil_hndlr, TST_GRP_TEST, "FIL TEST"},
     {cdp_pg_test_rtl_hndlr, TST_GRP_TEST, "RTL TEST"},
