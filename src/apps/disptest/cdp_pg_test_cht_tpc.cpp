@@ -405,7 +405,14 @@ void draw(cdp_ctx* ctx, cdp_page_inst* p, tst_cht_tpc_page_data* d) {
   m.page = cdp_main_page_ref(p);
   cdp_fld_draw_list(ctx, &m, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
   draw_bars(ctx, d);
-  draw_view(ctx, d, &m);
+  // Without a chart the view is blank (it would say it is loading).
+  if (d->chrt_cnt > 0) {
+    draw_view(ctx, d, &m);
+  } else {
+    c->fill_mode = FILL_SOLID;
+    c->fill_fg = CLR_GROUND;
+    GFX_fill_rect(c, VIEW_X, VIEW_Y, TST_CHT_TPC_VIEW_W, TST_CHT_TPC_VIEW_H);
+  }
   c->dirty = 1;
 }
 
@@ -616,7 +623,7 @@ void cdp_pg_test_cht_tpc_hndlr(cdp_ctx* ctx) {
     case CDP_CHT_EV_DRAWN:
     case CDP_CHT_EV_LOOKED_UP:
     case CDP_CHT_EV_RESTART:
-      if (!p || !d || !cdp_cnvs_utl_sel_page(ctx, p)) break;
+      if (!p || !d || d->chrt_cnt <= 0 || !cdp_cnvs_utl_sel_page(ctx, p)) break;
       draw_view(ctx, d, ctx->msg);
       if (ctx->msg->op == CDP_CHT_EV_DRAWN) draw_bars(ctx, d);
       if (ctx->msg->op == CDP_CHT_EV_LOOKED_UP) option_states(ctx, d);
