@@ -1,16 +1,19 @@
 // The MRVDRV TEST page (heading "TCL TEST PAGE"): the chart files a tester put into the card's
 // test-chart directory, listed when the charts are on, the selected one shown in the chart view
-// with the chart task's sections, and the colour-table and file-check coverage test on key 36.
+// with the chart task's sections and its scroll bars, and the colour-table and file-check
+// coverage test on key 36.
 #include "cdp_pg_test_mrvdrv.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "cdp_apt_chrt_view.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
 #include "cdp_fld_sel.h"
 #include "cdp_fld_utl.h"
 #include "cdp_mfd_pages.h"
+#include "cdp_pg_apt.h"
 #include "cdp_skey.h"
 #include "disptest.h"
 #include "fil_pvg.h"
@@ -40,6 +43,7 @@ enum : uint32_t {
   LIST_STYLE = 0x0B,
   LIST_TYPE = 0x42,
   LIST_W = 493,
+  LIST_X = 512,  // beside the chart view
   LIST_Y = 45,   // below the title line
   OPEN_DIR = 260,
   DIR_BATCH = 1664,
@@ -47,6 +51,18 @@ enum : uint32_t {
   CHART_DB_STS_MAX = 6,
   VIEW_W = 493,
   VIEW_H = 673,
+  VIEW_TYPE = 49,
+  VIEW_X = 6,
+  VIEW_Y = 25,
+  VBAR_TYPE = 79,
+  VBAR_X = 500,
+  VBAR_Y = 25,
+  VBAR_LEN = 679,
+  HBAR_TYPE = 64,
+  HBAR_X = 6,
+  HBAR_Y = 699,
+  HBAR_LEN = 499,
+  BAR_T = 10,
   KIND_TEST_FILE = 32,
   CRC_CHECK_NO = 1,
   BURST_RECS = 32,
@@ -59,7 +75,14 @@ enum : uint32_t {
   POOL_KEEP = 8,
   POP_INFORM = 2,
 };
-enum : uint16_t { KEY_COVERAGE = 36, KEY_FLAG_BITS = 0xF000 };
+enum : uint16_t {
+  KEY_COVERAGE = 36,
+  KEY_ENT = 33,
+  KEY_JOY_FIRST = 45,
+  KEY_JOY_LAST = 53,
+  KEY_RNG = 60,
+  KEY_FLAG_BITS = 0xF000,
+};
 enum : uint8_t { CMD_TEST1 = 1 };
 constexpr double BURST_ZOOM = -1.5;
 constexpr int16_t BURST_W = 493, BURST_H = -673;
@@ -108,6 +131,11 @@ struct list_fld {
   uint32_t pos;
   uint32_t end;
 };
+struct view_fld {
+  cdp_fld_cht_desc d;
+  uint32_t pos;
+  uint32_t end;
+};
 #pragma pack(pop)
 
 // One copy for the application: the list, its field and what is kept between openings.
@@ -118,6 +146,8 @@ struct page_lists {
 };
 page_lists g_lists;
 list_fld g_fld;
+view_fld g_view;
+cdp_apt_scrl_geom g_vbar, g_hbar;
 tst_mrvdrv_page_data* g_page;
 uint16_t g_sel_state;
 uint16_t g_remembered;
@@ -267,6 +297,33 @@ void request_burst(cdp_ctx* ctx, cdp_page_inst* p, tst_mrvdrv_page_data* d) {
   cdp_main_send_op(ctx, p, CDP_OP_UPDATE);
 }
 
+uint32_t view_size() { return uint32_t(VIEW_H) << 16 | VIEW_W; }
+
+void draw_view(cdp_ctx* ctx, tst_mrvdrv_page_data* d, const cdp_msg* m) {
+  void* st[1] = {&d->view};
+  cdp_fld_draw_all(ctx, m, &g_view, st, nullptr, CDP_FLD_NONE);
+}
+
+// The scroll bars of the chart shown, from its extent at the view's zoom.
+void draw_bars(cdp_ctx* ctx, tst_mrvdrv_page_data* d) {
+  g_vbar = {VBAR_TYPE, BAR_T, int16_t(VBAR_LEN), int16_t(VBAR_X), int16_t(VBAR_Y), 0, 0, 0};
+  g_hbar = {HBAR_TYPE, int16_t(HBAR_LEN), BAR_T, int16_t(HBAR_X), int16_t(HBAR_Y), 0, 0, 0};
+  if (!d->count || d->view.handle <= 0) return;
+  const uint8_t section = uint8_t(g_section == TST_MRVDRV_SECTION_NONE ? 1 : g_section - TST_MRVDRV_CMD_ALL + 1);
+  cht_chrt_hdr h{};
+  h.ref = d->view.handle;
+  h.page = section;
+  h.scale = d->view.zoom;
+  h.value = int32_t(view_size());
+  int32_t rect[4] = {};
+  cht_intf_get_chrt_rect(reinterpret_cast<uint8_t*>(rect), &h);
+  bool own = false;
+  if (cdp_apt_chrt_scrl_val(rect[1], rect[3], VIEW_H, d->view.pan_y, false, &g_vbar, &own))
+    cdp_apt_chrt_draw_bar(ctx, &g_vbar, true, own);
+  if (cdp_apt_chrt_scrl_val(rect[0], rect[2], VIEW_W, d->view.pan_x, false, &g_hbar, &own))
+    cdp_apt_chrt_draw_bar(ctx, &g_hbar, false, own);
+}
+
 void draw(cdp_ctx* ctx, cdp_page_inst* p) {
   GFX_ctx* c = &ctx->cnvs;
   c->fill_mode = FILL_SOLID;
@@ -282,6 +339,12 @@ void draw(cdp_ctx* ctx, cdp_page_inst* p) {
   m.op = CDP_OP_UPDATE;
   m.page = cdp_main_page_ref(p);
   cdp_fld_draw_list(ctx, &m, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
+  auto* d = static_cast<tst_mrvdrv_page_data*>(p->data);
+  // Without a file there is no chart to show: the view is not drawn (it would say it is loading).
+  if (d && d == g_page && d->count) {
+    draw_bars(ctx, d);
+    draw_view(ctx, d, &m);
+  }
   c->dirty = 1;
 }
 
@@ -297,7 +360,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   g_fld.d.style = LIST_STYLE;
   g_fld.d.box_w = LIST_W;
   g_fld.d.items = g_lists.items;
-  g_fld.pos = pos_word(6, LIST_Y);
+  g_fld.pos = pos_word(LIST_X, LIST_Y);
   g_fld.end = CDP_FLD_LIST_END;
   cdp_fld_utl_reg_flds(p, &g_fld);
   p->fld_state[0] = &g_sel_state;
@@ -308,6 +371,8 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   d->sel = g_remembered;
   cdp_fld_cht_init(&d->view, cdp_main_page_ref(p));
   d->view.zoom = 1.0;
+  g_view = {{VIEW_TYPE, int16_t(VIEW_W), int16_t(VIEW_H), 0}, pos_word(VIEW_X, VIEW_Y), CDP_FLD_LIST_END};
+  draw_view(ctx, d, ctx->msg);   // the chart view's open
   d->charts_enabled = charts_on() ? 1 : 0;
   if (d->charts_enabled) read_dir(d);
   show_list(d);
@@ -339,6 +404,12 @@ void key(cdp_ctx* ctx, cdp_page_inst* p) {
     return;
   }
   if (p->fld_sel != CDP_FLD_NONE) cdp_fld_utl_proc_msg(ctx, p, ctx->msg);
+  const bool chart_key = k == KEY_ENT || (k >= KEY_JOY_FIRST && k <= KEY_JOY_LAST) || k == KEY_RNG;
+  auto* d = static_cast<tst_mrvdrv_page_data*>(p->data);
+  if (ctx->dspch_state == CDP_DSPCH_DELIVER && chart_key && d && d->count) {
+    ctx->dspch_state = uint8_t(cdp_fld_utl_call_fld(ctx, ctx->msg, &g_view, &d->view));
+    draw_bars(ctx, d);
+  }
 }
 
 void accepted(cdp_ctx* ctx, cdp_page_inst* p, tst_mrvdrv_page_data* d) {
@@ -360,6 +431,11 @@ const char* cdp_pg_test_mrvdrv_text(uint32_t i) { return i < TST_MRVDRV_LIST_MAX
 const cht_chrt_ent* cdp_pg_test_mrvdrv_rec(uint32_t i) { return i < TST_MRVDRV_LIST_MAX ? &g_lists.recs[i] : nullptr; }
 uint16_t cdp_pg_test_mrvdrv_remembered(void) { return g_remembered; }
 uint8_t cdp_pg_test_mrvdrv_section(void) { return g_section; }
+void cdp_pg_test_mrvdrv_bars(uint16_t* out6) {
+  if (!out6) return;
+  const uint16_t v[6] = {g_vbar.total, g_vbar.vis, g_vbar.first, g_hbar.total, g_hbar.vis, g_hbar.first};
+  memcpy(out6, v, sizeof v);
+}
 
 void cdp_pg_test_mrvdrv_hndlr(cdp_ctx* ctx) {
   cdp_page_inst* p = ctx->cur;
@@ -389,6 +465,15 @@ void cdp_pg_test_mrvdrv_hndlr(cdp_ctx* ctx) {
       if (!p || !d || !cdp_cnvs_utl_sel_page(ctx, p)) break;
       draw(ctx, p);
       SYS_set_skey_blt(1);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_CHT_EV_DRAWN:
+    case CDP_CHT_EV_LOOKED_UP:
+    case CDP_CHT_EV_RESTART:
+      if (!p || !d || d != g_page || !d->count || !cdp_cnvs_utl_sel_page(ctx, p)) break;
+      draw_view(ctx, d, ctx->msg);
+      if (ctx->msg->op == CDP_CHT_EV_DRAWN) draw_bars(ctx, d);
+      ctx->cnvs.dirty = 1;
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_OP_CLOSE:

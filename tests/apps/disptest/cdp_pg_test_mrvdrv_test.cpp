@@ -14,6 +14,7 @@
 #include "disptest_fixture.h"
 #include "hwm_pvg.h"
 #include "mal_pool.h"
+#include "utl_bytes.h"
 
 namespace {
 
@@ -177,6 +178,74 @@ TEST_F(MrvdrvPage, TheRequestBurstAsksTheChartTaskAndGivesThePoolBack) {
     EXPECT_EQ(top_row(), int32_t(ROW_MRVDRV));
     TearDown();
   }
+}
+
+// The selected file is opened in the chart view and drawn; the scroll bars follow its extent: a
+// chart taller than the view gets the field's bar from its middle, one narrower than the view the
+// page's own bar at the view's size.
+TEST_F(MrvdrvPage, TheSelectedFileIsShownInTheChartViewWithItsScrollBars) {
+  kf::ftr_set(FTR_CHARTS, 1);
+  const uint8_t mode = 1;
+  kf::var_set(VAR_MODE, &mode, sizeof mode);
+  uint8_t* rgn = kf::iop_build_region(CHT_INTF_PATH, CHT_INTF_SIZE);
+  ASSERT_NE(rgn, nullptr);
+  memset(rgn, 0, CHT_INTF_SIZE);
+  kf::set_replier(CHART_TASK, [](const kf::bytes& rq, tsk_reply_type* rp) -> uint32_t {
+    const uint16_t op = uint16_t(rq[0] | rq[1] << 8);
+    uint8_t out[16] = {};
+    uint32_t n = 1;
+    if (op == 0x800D) {
+      const int32_t rect[4] = {0, 0, 400, 1000};
+      memcpy(out, rect, sizeof rect);
+      n = 16;
+    } else if (op == 0x800E || op == 0x8011) {
+      out[0] = 1;
+    }
+    const uint32_t k = n < rp->size ? n : rp->size;
+    memcpy(rp->buf, out, k);
+    rp->size = k;
+    rp->result = 0;
+    return 0u;
+  });
+  add_chart("kjac.tcl");
+  show();
+  // The chart task's side: the file looked up, then drawn.
+  std::string opened;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<kf::sent> todo;
+    for (const auto& s : kf::sends())
+      if (s.to == CHART_TASK && (s.op() == 0x8006 || s.op() == 0x800A)) todo.push_back(s);
+    kf::clear_sends();
+    for (const auto& s : todo) {
+      cdp_msg m;
+      memset(&m, 0, sizeof m);
+      if (s.op() == 0x8006) {
+        opened.assign(reinterpret_cast<const char*>(s.data.data() + 4));
+        memcpy(rgn + CHT_OFS_SHOWN_NAME, s.data.data() + 4, CHT_NAME_LEN);
+        memcpy(rgn + CHT_OFS_OPEN_REQ, s.data.data() + 30, 5);
+        utl_put_le32(rgn + CHT_OFS_SHOWN_REF, 7);
+        m.op = CDP_CHT_EV_LOOKED_UP;
+      } else {
+        memcpy(rgn + CHT_OFS_SHOWN_REF, s.data.data() + 4, 4);
+        memcpy(rgn + CHT_OFS_SHOWN_SCALE, s.data.data() + 12, 8);
+        rgn[CHT_OFS_SHOWN_KIND] = s.data[8];
+        rgn[CHT_OFS_SHOWN_PAGE] = s.data[24];
+        rgn[CHT_OFS_STS] = 1;
+        m.op = CDP_CHT_EV_DRAWN;
+      }
+      m.page = cdp_main_page_ref(ctx()->top);
+      send(m);
+    }
+  }
+  EXPECT_EQ(opened, "/test/kjac.tcl");
+  EXPECT_EQ(cdp_pg_test_mrvdrv_data()->view.pending, 0) << "drawn";
+  update();
+  uint16_t bars[6] = {};
+  cdp_pg_test_mrvdrv_bars(bars);
+  const uint16_t want[6] = {999, 673, 163, 493, 493, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bars[i], want[i]) << i;
+  kf::set_replier(CHART_TASK, nullptr);
+  EXPECT_TRUE(kf::kills().empty());
 }
 
 }  // namespace

@@ -36,4 +36,7 @@ const cht_chrt_ent* cdp_pg_test_mrvdrv_rec(uint32_t i);
 // The index kept for the next opening and the section command shown.
 uint16_t cdp_pg_test_mrvdrv_remembered(void);
 uint8_t cdp_pg_test_mrvdrv_section(void);
+// The scroll bars last drawn: total, visible and first unit, vertical then horizontal (0s when no
+// bar was drawn).
+void cdp_pg_test_mrvdrv_bars(uint16_t* out6);
 }
