@@ -285,6 +285,35 @@ TEST_F(ChtTpcPage, APassOpensEveryChartOnceAndWrapsToTheFirstAirport) {
   EXPECT_EQ(data()->category, 0);
 }
 
+// An airport whose charts lie only in the last category opens the page on its first chart, with
+// nothing counted before it: the pass from it agrees with the index's counts. Charts of the index
+// that the chart task does not list are a fault once.
+TEST_F(ChtTpcPage, EmptyCategoriesArePassedOverOnOpen) {
+  charts_on();
+  demo_charts();
+  // The index check steps to the first airport's second chart: XDM3 lists two here.
+  g_charts[{"XDM3", 3}].push_back({"xdm3_apt_c", "AIRPORT DIAGRAM CONT", {}, ""});
+  kf::rgn_set(TPC_RGN, index_img({{"XDM3", 2}, {"XDM1", 5}}));
+  show();
+  EXPECT_STREQ(data()->apt_ident, "XDM3");
+  EXPECT_EQ(data()->category, 3);
+  const std::vector<std::string> opened = run_pass();
+  EXPECT_TRUE(kf::kills().empty()) << "line " << fatal_line();
+  EXPECT_EQ(data()->pass_complete, 1);
+  EXPECT_EQ(opened.front(), "xdm3_apt");
+
+  // The chart task lists none of the index's charts: the open's search through the categories
+  // ends at the first airport's count.
+  kf::reset();
+  SetUp();
+  charts_on();
+  kf::rgn_set(TPC_RGN, index_img({{"XDM1", 2}, {"XDM3", 0}}));
+  show();
+  for (int i = 0; i < 5; ++i) update();
+  EXPECT_EQ(fatal_line(), uint32_t(TST_CHT_TPC_LINE_COUNT));
+  EXPECT_EQ(kf::kills().size(), 1u);
+}
+
 // Each disagreement is a fatal report of the page at its line, and nothing is checked after it.
 TEST_F(ChtTpcPage, EachDisagreementEndsTheApplicationAtItsLine) {
   struct fault {
