@@ -77,6 +77,8 @@ enum : uint32_t {
 };
 enum : uint16_t {
   KEY_COVERAGE = 36,
+  KEY_CLR = 32,
+  KEY_FMS_PRESS = 40,
   KEY_ENT = 33,
   KEY_JOY_FIRST = 45,
   KEY_JOY_LAST = 53,
@@ -85,6 +87,7 @@ enum : uint16_t {
 };
 enum : uint8_t { CMD_TEST1 = 1 };
 constexpr double BURST_ZOOM = -1.5;
+constexpr int32_t MOVE_BACK = 1;   // one page back
 constexpr int16_t BURST_W = 493, BURST_H = -673;
 const char NO_APT[] = "____";
 enum : uint8_t {
@@ -151,6 +154,7 @@ cdp_apt_scrl_geom g_vbar, g_hbar;
 tst_mrvdrv_page_data* g_page;
 uint16_t g_sel_state;
 uint16_t g_remembered;
+bool g_popup;   // opened on top of another page, which CLR and FMS PRESS return to
 uint8_t g_section = TST_MRVDRV_SECTION_NONE;
 
 uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
@@ -349,6 +353,8 @@ void draw(cdp_ctx* ctx, cdp_page_inst* p) {
 }
 
 void open(cdp_ctx* ctx, cdp_page_inst* p) {
+  // The test pages replace each other; a page below this one opened it.
+  g_popup = p->below != nullptr;
   auto* d = static_cast<tst_mrvdrv_page_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(tst_mrvdrv_page_data), 1));
   g_page = d;
   if (!d) return;
@@ -398,6 +404,11 @@ void section_cmd(cdp_ctx* ctx, cdp_page_inst* p, tst_mrvdrv_page_data* d, uint8_
 void key(cdp_ctx* ctx, cdp_page_inst* p) {
   const uint16_t k = utl_get_le16(ctx->msg->data + (CDP_MSG_KEY_CODE - 8));
   if (k & KEY_FLAG_BITS) return;
+  if ((k == KEY_CLR || k == KEY_FMS_PRESS) && g_popup) {
+    cdp_main_goto_page(ctx, MOVE_BACK, nullptr, 0);
+    ctx->dspch_state = CDP_DSPCH_HANDLED;
+    return;
+  }
   if (k == KEY_COVERAGE) {
     coverage_test(ctx);
     ctx->dspch_state = CDP_DSPCH_HANDLED;

@@ -248,4 +248,28 @@ TEST_F(MrvdrvPage, TheSelectedFileIsShownInTheChartViewWithItsScrollBars) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+// CLR and FMS PRESS return to the page that opened MRVDRV TEST on top of itself; reached by the
+// inner knob, which replaces one test page by the next, the page stays.
+TEST_F(MrvdrvPage, ClrAndFmsPressReturnOnlyToAPageThatOpenedIt) {
+  enum : uint16_t { KEY_CLR = 32, KEY_FMS_PRESS = 40 };
+  enum : int32_t { ROW_PICTURE_VIEWER = 2 };
+  for (uint16_t key : {KEY_CLR, KEY_FMS_PRESS}) {
+    SCOPED_TRACE(key);
+    kf::reset();
+    SetUp();
+    show();   // opened on top of PICTURE VIEWER
+    turn(key, 0);
+    update();
+    EXPECT_EQ(top_row(), ROW_PICTURE_VIEWER) << "back to the page below";
+    // The knob's way: PICTURE VIEWER replaced by each next page up to row 40.
+    for (int32_t r = ROW_PICTURE_VIEWER; r < int32_t(ROW_MRVDRV); ++r) inner(1);
+    ASSERT_EQ(top_row(), int32_t(ROW_MRVDRV));
+    turn(key, 0);
+    update();
+    EXPECT_EQ(top_row(), int32_t(ROW_MRVDRV)) << "no page below to return to";
+    EXPECT_TRUE(kf::kills().empty());
+    TearDown();
+  }
+}
+
 }  // namespace
