@@ -6,8 +6,8 @@
 // every update, as reviewed, and writes its log to the card; on the next page mtools reads the
 // log back from the card's image equal to the expected log. On another start the knob turns to
 // WYK12 Intf. TEST (row 22), whose test 1 passes, and on to MRVDRV TEST (row 40), which lists
-// "NONE". CHT TEST (row 41) steps through the chart index's charts and pauses on a key. The unit
-// stays quiet.
+// "NONE". CHT TEST (row 41) steps through the chart index's charts and pauses on a key; MPM TEST
+// (row 16) shows the map task's view at full and half size. The unit stays quiet.
 #include <gtest/gtest.h>
 
 #include <QTest>
