@@ -50,7 +50,6 @@ static const mem_page_ops RAM_PAGE_OPS = {ram_readpage, ram_writepage, nullptr, 
 // ---- operations tables ----
 
 static int32_t ram_create(fil_inode_obj* dir, fil_dentry* d, uint32_t mode);
-static int32_t ram_lookup(fil_inode_obj* dir, fil_dentry* d);
 static int32_t ram_mkdir(fil_inode_obj* dir, fil_dentry* d, uint32_t mode);
 static int32_t ram_rmdir(fil_inode_obj* dir, fil_dentry* d);
 static int32_t ram_mknod(fil_inode_obj* dir, fil_dentry* d, uint32_t mode, uint16_t dev);
@@ -62,7 +61,7 @@ static int32_t ram_readdir(fil_file* f, void* ctx, fil_filldir_fn fill);
 static int32_t ram_ioctl(fil_inode_obj* i, fil_file* f, uint32_t cmd, uintptr_t arg, uint32_t arg2);
 static void ram_put_inode(fil_inode_obj* i);
 
-static const fil_inode_ops DIR_IOPS = {ram_create, ram_lookup, ram_mkdir,  ram_rmdir, ram_mknod,
+static const fil_inode_ops DIR_IOPS = {ram_create, fil_ram_fs_lookup, ram_mkdir,  ram_rmdir, ram_mknod,
                                        ram_rename, nullptr,    nullptr,    nullptr,   nullptr,
                                        nullptr,    ram_unlink, ram_symlink, nullptr,  nullptr};
 static const fil_file_ops DIR_FOPS = {nullptr, nullptr, nullptr, ram_readdir, ram_ioctl, nullptr, nullptr, nullptr, nullptr};
@@ -125,7 +124,8 @@ static int32_t ram_mkdir(fil_inode_obj* dir, fil_dentry* d, uint32_t mode) {
   return ram_mknod(dir, d, (mode & FIL_S_PERM) | FIL_S_IFDIR, 0);
 }
 
-static int32_t ram_lookup(fil_inode_obj*, fil_dentry* d) {
+// A name not in the cache names nothing: the entry is cached as negative.
+int32_t fil_ram_fs_lookup(fil_inode_obj*, fil_dentry* d) {
   fil_d_add(d, nullptr);
   return ERR_OK;
 }

@@ -25,17 +25,26 @@ void fil_super_boot(void) {
 
 fil_super_blk* fil_super_at(uint32_t i) { return i < FIL_SB_CNT && g_pool[i].used ? &g_pool[i] : nullptr; }
 
+static bool listed(const fil_fs_type* t) {
+  for (const fil_fs_type* x = g_types; x; x = x->next)
+    if (x == t) return true;
+  return false;
+}
+
+bool fil_fs_registered(const fil_fs_type* t) { return t && listed(t); }
+
 int32_t fil_register_fs(fil_fs_type* t) {
   if (!t || !t->name) return ERR_INVAL;
-  if (t->next) return ERR_BUSY;
   mem_hold h{TSK_FIL_SUPER_BLOCK_SMPHR, false};
   mem_hold_take(&h, -1);
+  // A record registered already is refused as such, whatever types were registered after it.
+  int32_t r = listed(t) ? ERR_EXIST : t->next ? ERR_BUSY : ERR_OK;
   fil_fs_type** p = &g_types;
-  for (; *p; p = &(*p)->next) {
-    if (*p == t || strcmp((*p)->name, t->name) == 0) {
-      mem_hold_give(&h);
-      return ERR_EXIST;
-    }
+  for (; r == ERR_OK && *p; p = &(*p)->next)
+    if (strcmp((*p)->name, t->name) == 0) r = ERR_EXIST;
+  if (r != ERR_OK) {
+    mem_hold_give(&h);
+    return r;
   }
   *p = t;
   fil_list_init(&t->supers);

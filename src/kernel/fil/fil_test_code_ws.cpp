@@ -27,6 +27,7 @@ const uint32_t PATTERN_LEN = 12;
 const uint32_t SEL_API_CARD = 0;
 const uint32_t SEL_API_FLASH = 1;
 const uint32_t SEL_VFS_INTERNALS = 2;
+const uint32_t SEL_LOOKUP = 3;
 const uint32_t SEL_FLASH_RAM = 4;
 const uint32_t SEL_RAM_RENAME = 5;
 const uint32_t SEL_FLASH_LIST_B = 6;
@@ -77,6 +78,10 @@ extern "C" void FIL_test_ws(uint32_t selector) {
       break;
     case SEL_VFS_INTERNALS:
       fil_test_vfs_int_cov();
+      break;
+    case SEL_LOOKUP:
+      fil_test_lookup_cov();
+      fil_test_no_pages_cov();
       break;
     case SEL_FLASH_RAM:
       // The first flash list, the RAM file system's cases, the directory-entry-cache cases and

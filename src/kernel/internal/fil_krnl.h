@@ -347,6 +347,7 @@ inline uint32_t fil_files_boot_cnt(void) { return fil_files_boots; }
 // ---- super blocks and types (fil_super) ----
 void fil_super_boot(void);
 int32_t fil_register_fs(fil_fs_type* t);
+bool fil_fs_registered(const fil_fs_type* t);
 fil_fs_type* fil_get_fs(const char* name);
 fil_super_blk* fil_get_sb_nodev(fil_fs_type* t, uint32_t flags, void* data,
                                 int32_t (*fill)(fil_super_blk* sb, void* data, uint32_t silent));
@@ -395,6 +396,8 @@ int32_t fil_generic_write(fil_file* f, const void* buf, uint32_t count, int64_t*
 
 // ---- RAM file system (fil_ram_fs) ----
 int32_t fil_ramfs_register(void);
+// The RAM file system's lookup: the name is cached as a negative entry.
+int32_t fil_ram_fs_lookup(fil_inode_obj* dir, fil_dentry* d);
 extern fil_fs_type fil_ramfs_type;
 
 // ---- file-system self-test support (fil_dcache, fil_super) ----
@@ -515,6 +518,12 @@ void fil_test_vfs_int_cov(void);
 // The file-system-type cases (selector 2, twice): registrations refused, super blocks asked of a
 // type with a failing set-up and of no device.
 void fil_test_fs_type_cov(void);
+// The path-lookup run with the test file system "roguefs" mounted on "/mnt/roguefs" (selector 3).
+void fil_test_lookup_cov(void);
+// The test file system's node maker: an inode of the pool attached to d (which gains a use) for
+// the directory, file, device and link types; any other type is a fatal fault report, and the
+// inode is still attached. ERR_NOMEM with no inode free.
+int32_t fil_test_rogue_mknod(fil_inode_obj* dir, fil_dentry* d, uint32_t mode, uint16_t dev);
 // The inode-pool and inode-structure cases of selector 4, on a super block and inodes of their own.
 void fil_test_inode_cov(void);
 // The super-block cases on the mounted system flash's device (the end of selector 4).

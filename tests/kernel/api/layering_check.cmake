@@ -56,8 +56,8 @@ list(APPEND core_may_reach_up fil/fil_auto_loader.cpp)
 # which they read from the system variables.
 list(APPEND core_may_reach_up fil/fil_test_code_ws.cpp)
 # So is the task manager's self-test, which also reads the debug-output value of the drawing
-# interface.
-list(APPEND core_may_reach_up tsk/tsk_test.cpp)
+# interface, and the lookup run, whose test file system holds that value's routine in its tables.
+list(APPEND core_may_reach_up tsk/tsk_test.cpp fil/fil_test_lookup_cov.cpp)
 # And the memory manager's coverage run, which reads the system mode.
 list(APPEND core_may_reach_up mem/mem_test_ws_cov.cpp)
 file(GLOB files RELATIVE ${KERNEL} ${KERNEL}/tsk/* ${KERNEL}/mem/* ${KERNEL}/fil/* ${KERNEL}/internal/tsk_krnl.h

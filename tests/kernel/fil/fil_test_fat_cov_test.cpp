@@ -122,13 +122,14 @@ TEST_F(FatRunTest, OtherSelectorsAndTheClosedGateLeaveTheCardAlone) {
 
 // The card steps of the other runs: a second open of a hidden name (selector 4), status and
 // mapping calls without their records (selector 8) and a directory made with no free page
-// (selector 9, which the card refuses then): each leaves the card as it was, also when run again.
+// (selectors 3 and 9, which the card refuses then), and the lookup run's paths through "/mnt/card0"
+// (selector 3): each leaves the card as it was, also when run again.
 // The flash list of selector 4 runs only on a mounted system flash.
 TEST_F(FatRunTest, CardStepsOfTheOtherRunsLeaveTheCardAsItWas) {
   ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
   const std::string before = names_in("/");
   for (int round = 1; round <= 2; ++round) {
-    for (uint32_t selector : {4u, 8u, 9u}) {
+    for (uint32_t selector : {3u, 4u, 8u, 9u}) {
       SCOPED_TRACE(testing::Message() << "round " << round << " selector " << selector);
       hwm_err_log_reset();   // each run's fatal reports halt the kernel as a first halt
       uint32_t mark = hwm_err_rpt_count();
