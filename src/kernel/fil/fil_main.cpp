@@ -65,6 +65,7 @@ int32_t fil_mount(const char* dev, const char* dir, const char* type, uint32_t f
   if (!type || strlen(type) >= TYPE_NAME_MAX) return ERR_INVAL;
   fil_fs_type* t = fil_get_fs(type);
   if (!t) return ERR_DONT_EXISTS;
+  if (!t->get_sb) return ERR_NOT_SUPPORTED;   // a type that makes no super block mounts nothing
   fil_vfsmount* m = nullptr;
   for (auto& x : g_mnt)
     if (!x.used) {
@@ -91,8 +92,10 @@ int32_t fil_mount(const char* dev, const char* dir, const char* type, uint32_t f
     return ERR_NOTDIR;
   }
   if (g_root) {
+    // The lookup crossed into whatever is mounted on the directory: a volume is not mounted
+    // again where it is mounted, nor on its own root.
     for (auto& x : g_mnt)
-      if (x.used && x.sb == sb && x.mountpoint == nd.dentry) {
+      if (x.used && x.sb == sb && (x.mountpoint == nd.dentry || x.root == nd.dentry)) {
         fil_path_release(&nd);
         return ERR_BUSY;
       }

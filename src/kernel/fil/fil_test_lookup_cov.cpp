@@ -461,7 +461,52 @@ void bdev_sb_cov(void) {
   fil_get_sb_bdev(&local, 0, FLASH_DEV, nullptr, fil_super_test_fill_fail);
 }
 
+// ---- mounts ----
+
+fil_fs_type g_kemrafs;
+
+// Without a get-super operation: the kernel mounts nothing of it. A record registered before is
+// left as it is (it keeps its place in the list).
+void register_kemrafs(void) {
+  if (fil_fs_registered(&g_kemrafs)) {
+    fil_register_fs(&g_kemrafs);
+    return;
+  }
+  g_kemrafs = fil_fs_type{};
+  g_kemrafs.name = "kemrafs";
+  fil_register_fs(&g_kemrafs);
+}
+
+// "/dev/" and "super_long_devname__" eighteen times: 365 characters.
+const char* long_dev_name(void) {
+  static char name[5 + 18 * 20 + 1];
+  strcpy(name, "/dev/");
+  for (uint32_t n = 0; n < 18; ++n) strcat(name, "super_long_devname__");
+  return name;
+}
+
 }  // namespace
+
+void fil_test_mount_cov(void) {
+  register_kemrafs();
+  FIL_vfs_mkdir("/mnt/test_mount1", NEW_MODE);
+  FIL_vfs_mkdir("/mnt/test_mount2", NEW_MODE);
+  static const char FLASH[] = "/dev//sys_nand0";
+  fil_mount(nullptr, nullptr, nullptr, 0, nullptr);
+  fil_mount(nullptr, "/mnt/invalid", nullptr, 0, nullptr);
+  fil_mount(long_dev_name(), "/mnt/card0", nullptr, 0, nullptr);
+  fil_mount("/dev/sd_card0", "/mnt/card0", nullptr, 0, nullptr);
+  fil_mount(FLASH, "/mnt/sys_nand0", "jffs", 0, nullptr);
+  fil_mount(FLASH, "/mnt/sys_nand0", "invalid", 0, nullptr);
+  fil_mount(FLASH, "/mnt/sys_nand0", "kemrafs", 0, nullptr);
+  fil_mount(FLASH, FLASH, "jffs", 0, nullptr);
+  fil_mount(FLASH, "/mnt/test_mount0", "jffs", 0, nullptr);
+  fil_mount(FLASH, "/mnt/test_mount1", "jffs", 0, nullptr);
+  fil_mount(FLASH, "/mnt/test_mount2", "jffs", 0, nullptr);
+  fil_mntput(nullptr);
+  fil_mntget(nullptr);
+  fil_lookup_mnt(nullptr, nullptr);
+}
 
 int32_t fil_test_rogue_mknod(fil_inode_obj* dir, fil_dentry* d, uint32_t mode, uint16_t dev) {
   fil_inode_obj* i = fil_new_inode(dir->sb);

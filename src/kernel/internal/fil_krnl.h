@@ -520,6 +520,10 @@ void fil_test_vfs_int_cov(void);
 void fil_test_fs_type_cov(void);
 // The path-lookup run with the test file system "roguefs" mounted on "/mnt/roguefs" (selector 3).
 void fil_test_lookup_cov(void);
+// The mount cases of selector 4: mounts of missing, over-long and unknown devices, mount points
+// and types (among them "kemrafs", which has no get-super operation), and the system flash
+// mounted again where it is mounted and on two more directories.
+void fil_test_mount_cov(void);
 // The test file system's node maker: an inode of the pool attached to d (which gains a use) for
 // the directory, file, device and link types; any other type is a fatal fault report, and the
 // inode is still attached. ERR_NOMEM with no inode free.

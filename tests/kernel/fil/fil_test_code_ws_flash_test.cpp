@@ -79,18 +79,24 @@ TEST_F(FilTestWsFlashTest, SelectorFourLeavesTheFlashAsItWasAndOnlyTheRenamedRam
     FIL_test_ws(4);
     // The super-block cases find the mounted flash's block or give back the one they set up.
     EXPECT_EQ(supers_in_use(), supers);
-    // The kernel's reports: the flash refuses to create a name its directory already holds, and
-    // a size past the largest file is refused on a local inode and without a file.
+    // The kernel's reports: a mount of a type it does not know, the flash refusing to create a
+    // name its directory already holds, and a size past the largest file refused on a local
+    // inode and without a file.
     std::vector<HWM_err_rprt_type> got = krnl_reports_since(reports);
-    ASSERT_EQ(got.size(), 3u);
-    EXPECT_STREQ(got[0].file_name, "fil_jffs");
-    EXPECT_STREQ(got[0].msg, "name exists already");
-    for (int k = 1; k <= 2; ++k) {
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_STREQ(got[0].file_name, "fil_super");
+    EXPECT_STREQ(got[0].msg, "unknown file-system type");
+    EXPECT_STREQ(got[1].file_name, "fil_jffs");
+    EXPECT_STREQ(got[1].msg, "name exists already");
+    for (int k = 2; k <= 3; ++k) {
       EXPECT_STREQ(got[k].file_name, "mem_page_cache");
       EXPECT_STREQ(got[k].msg, "file size beyond what a file can hold");
     }
     EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
     EXPECT_EQ(listing("/shr_mem"), ram);
+    // The fixture's volumes hold every mount record: the mount cases mount nothing here, and
+    // their directories stay empty.
+    EXPECT_EQ(listing("/mnt/test_mount1"), (std::set<std::string>{".", ".."}));
     EXPECT_EQ(fil_jffs_recs_used(), recs);
     EXPECT_EQ(fil_jffs_tpages_used(), tpages);
     EXPECT_EQ(fil_files_open_cnt(), files);

@@ -44,6 +44,31 @@ TEST_F(FilTest, DotsInPaths) {
   EXPECT_EQ(FIL_vfs_open("/shr_mem/x/y", 4, 0), ERR_NOTDIR);
 }
 
+fil_super_blk* g_mounted_sb;
+fil_super_blk* mounted_sb(fil_fs_type*, uint32_t, const char*, void*) { return g_mounted_sb; }
+
+// A type that makes no super block, and a volume mounted again where it is mounted (the lookup
+// of the mount point crosses onto the volume's own root).
+TEST_F(FilTest, MountsOfATypeWithoutSuperBlocksAndOfAVolumeWhereItIsMountedAreRefused) {
+  static fil_fs_type no_super{"no_super_fs", nullptr, nullptr, {nullptr, nullptr}, 0};
+  static fil_fs_type same{"same_fs", mounted_sb, nullptr, {nullptr, nullptr}, 0};
+  no_super.next = same.next = nullptr;
+  ASSERT_EQ(fil_register_fs(&no_super), 0);
+  ASSERT_EQ(fil_register_fs(&same), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/a", 0x777), 0);
+  EXPECT_EQ(fil_mount("nodev", "/mnt/a", "no_super_fs", 0, nullptr), ERR_NOT_SUPPORTED);
+  ASSERT_EQ(fil_mount("nodev", "/mnt/a", "ramfs", 0, nullptr), 0);
+  put("/mnt/a/f", "on the volume");
+  g_mounted_sb = inode_of("/mnt/a")->sb;
+  EXPECT_EQ(fil_mount("nodev", "/mnt/a", "same_fs", 0, nullptr), ERR_BUSY);
+  EXPECT_EQ(fil_mount("nodev", "/mnt/a/", "same_fs", 0, nullptr), ERR_BUSY);
+  EXPECT_EQ(get("/mnt/a/f"), "on the volume");
+  // Elsewhere the volume mounts a second time.
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/b", 0x777), 0);
+  EXPECT_EQ(fil_mount("nodev", "/mnt/b", "same_fs", 0, nullptr), 0);
+  EXPECT_EQ(get("/mnt/b/f"), "on the volume");
+}
+
 TEST_F(FilTest, SixLinksAreFollowedTheSeventhIsALoop) {
   put("/target", "T");
   // /symlinks/l1 -> l2 -> ... -> l7 -> /target
