@@ -114,6 +114,13 @@ void fil_iput(fil_inode_obj* i) {
   free_inode(i);
 }
 
+int32_t fil_init_special_inode(fil_inode_obj* i, uint16_t dev) {
+  if (!i || (i->mode & FIL_S_IFMT) != FIL_S_IFBLK) return ERR_NODEV;
+  i->f_op = hwm_blk_dev_node_fops(dev);
+  i->rdev = dev;
+  return ERR_OK;
+}
+
 void fil_mark_inode_dirty(fil_inode_obj* i) {
   if (!i || !i->sb) return;
   if (i->sb->ops && i->sb->ops->dirty_inode) i->sb->ops->dirty_inode(i);

@@ -96,8 +96,7 @@ static fil_inode_obj* ram_get_inode(fil_super_blk* sb, uint32_t mode, uint16_t d
       break;
     case FIL_S_IFBLK:
       i->i_op = &FILE_IOPS;
-      i->f_op = hwm_blk_dev_node_fops(dev);
-      i->rdev = dev;
+      fil_init_special_inode(i, dev);
       break;
     default:
       i->i_op = &LINK_IOPS;

@@ -84,11 +84,12 @@ extern "C" void FIL_test_ws(uint32_t selector) {
       fil_test_no_pages_cov();
       break;
     case SEL_FLASH_RAM:
-      // The mount cases, the first flash list, the RAM file system's cases, the directory-entry-
-      // cache cases and the super-block cases of the flash device. The flash cases alter the flash
-      // volume's own records: without that volume they would drive a RAM directory of the same
-      // name instead.
+      // The mount and device-node cases, the first flash list, the RAM file system's cases, the
+      // directory-entry-cache cases, the inode cases and the super-block cases of the flash
+      // device. The flash cases alter the flash volume's own records: without that volume they
+      // would drive a RAM directory of the same name instead.
       fil_test_mount_cov();
+      fil_test_special_inode_cov();
       if (system_flash_mounted()) fil_jffs_self_tests();
       fil_test_ram_cov();
       fil_dcache_test_ws();

@@ -523,11 +523,8 @@ int32_t fil_test_rogue_mknod(fil_inode_obj* dir, fil_dentry* d, uint32_t mode, u
       i->f_op = &g_rogue.fops;
       break;
     case FIL_S_IFBLK:
-      i->f_op = hwm_blk_dev_node_fops(dev);
-      i->rdev = dev;
-      break;
     case FIL_S_IFCHR:
-      i->rdev = dev;
+      fil_init_special_inode(i, dev);
       break;
     case FIL_S_IFLNK:
       i->i_op = &g_rogue.link_iops;

@@ -620,6 +620,17 @@ void fil_test_vfs_int_cov(void) {
   fil_usr_copy_dir("/mnt/sys_nand0/dirnotexist/", "/mnt/sys_nand0/testdir");
 }
 
+void fil_test_special_inode_cov(void) {
+  const uint16_t DEV = 0x0101;
+  fil_inode_obj i{};
+  init_local_inode(&i, 0);
+  fil_init_special_inode(&i, 0);
+  init_local_inode(&i, FIL_S_IFCHR);
+  fil_init_special_inode(&i, DEV);
+  init_local_inode(&i, 0);
+  fil_init_special_inode(&i, DEV);
+}
+
 void fil_test_inode_cov(void) {
   inode_pool_cov();
   setattr_size_cov();

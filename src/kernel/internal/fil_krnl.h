@@ -307,6 +307,9 @@ void fil_inode_boot(void);
 fil_inode_obj* fil_new_inode(fil_super_blk* sb);
 fil_inode_obj* fil_iget(fil_super_blk* sb, uint32_t ino);
 void fil_iput(fil_inode_obj* i);
+// The device node set-up of an inode of its mode: a block device gets the device's file
+// operations and number; ERR_NODEV for any other type (no other device node is set up).
+int32_t fil_init_special_inode(fil_inode_obj* i, uint16_t dev);
 KRNL_BOUND void fil_mark_inode_dirty(fil_inode_obj* i);
 int32_t fil_write_inode_now(fil_inode_obj* i, uint32_t wait);
 int32_t fil_sync_inode(fil_inode_obj* i);
@@ -528,6 +531,8 @@ void fil_test_mount_cov(void);
 // the directory, file, device and link types; any other type is a fatal fault report, and the
 // inode is still attached. ERR_NOMEM with no inode free.
 int32_t fil_test_rogue_mknod(fil_inode_obj* dir, fil_dentry* d, uint32_t mode, uint16_t dev);
+// The device-node set-up on local inodes of the modes it refuses (selector 4).
+void fil_test_special_inode_cov(void);
 // The inode-pool and inode-structure cases of selector 4, on a super block and inodes of their own.
 void fil_test_inode_cov(void);
 // The super-block cases on the mounted system flash's device (the end of selector 4).

@@ -69,6 +69,23 @@ TEST_F(FilTest, MountsOfATypeWithoutSuperBlocksAndOfAVolumeWhereItIsMountedAreRe
   EXPECT_EQ(get("/mnt/b/f"), "on the volume");
 }
 
+TEST_F(FilTest, OnlyABlockDeviceNodeIsSetUpAsADevice) {
+  struct {
+    uint32_t mode;
+    uint16_t dev;
+    int32_t result;
+  } cases[] = {{0, 0, ERR_NODEV}, {FIL_S_IFCHR, 0x0101, ERR_NODEV}, {0, 0x0101, ERR_NODEV}, {FIL_S_IFBLK, 0x0101, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    fil_inode_obj i{};
+    i.mode = c.mode;
+    EXPECT_EQ(fil_init_special_inode(&i, c.dev), c.result);
+    EXPECT_EQ(i.rdev, c.result == 0 ? c.dev : 0);
+    EXPECT_EQ(i.f_op != nullptr, c.result == 0);
+  }
+  EXPECT_EQ(fil_init_special_inode(nullptr, 0), ERR_NODEV);
+}
+
 TEST_F(FilTest, SixLinksAreFollowedTheSeventhIsALoop) {
   put("/target", "T");
   // /symlinks/l1 -> l2 -> ... -> l7 -> /target
