@@ -319,6 +319,7 @@ int32_t fil_jffs_read_verified(fil_jffs_vol* v, fil_jffs_tag* tags, void* data, 
 }
 
 int32_t fil_jffs_check_node(fil_jffs_vol* v, void* node) {
+  if (!v || !node) return ERR_INVAL;
   uint8_t* b = static_cast<uint8_t*>(node);
   uint16_t hdr;
   memcpy(&hdr, b + 10, 2);

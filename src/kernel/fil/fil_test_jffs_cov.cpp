@@ -185,6 +185,36 @@ void jffs_create_node_cov(void) {
   FIL_vfs_delete(TEST_FIL);
 }
 
+// The node header at flash address -4096 (no page of the chip) read and checked, after a file's
+// first write reached the flash.
+void jffs_hdr_cov(void) {
+  static uint8_t page[JFFS_SCRATCH];
+  int32_t h = FIL_vfs_open(TEST_FIL, O_CREATE_RW, NEW_MODE);
+  if (h <= 0) return;
+  FIL_vfs_write(h, "abc", 3);
+  write_back(h);
+  fil_jffs_vol* v = fil_jffs_volume();
+  const uint32_t address = static_cast<uint32_t>(-4096);
+  if (v) fil_jffs_read_node(v, address >> v->page_shift, page);
+  FIL_vfs_close(h);
+  FIL_vfs_delete(TEST_FIL);
+}
+
+// A file created and closed beside another; then a cleared node header checked with no volume
+// (type 0). This volume keeps no count of creations to alter for the second create.
+void jffs_create_full_cov(void) {
+  int32_t h = FIL_vfs_open("/mnt/sys_nand0/create.fil", 8, NEW_MODE);
+  if (h > 0) {
+    FIL_vfs_close(h);
+    int32_t other = FIL_vfs_open("/mnt/sys_nand0/another.fil", 8, NEW_MODE);
+    if (other > 0) FIL_vfs_close(other);
+    FIL_vfs_delete("/mnt/sys_nand0/another.fil");
+    FIL_vfs_delete("/mnt/sys_nand0/create.fil");
+  }
+  uint8_t cleared[128] = {};
+  fil_jffs_check_node(nullptr, cleared);
+}
+
 void jffs_read_cov(void) {
   static uint8_t area[READ_AREA];
   read_of_the_database(area);
@@ -198,7 +228,9 @@ void fil_test_jffs_list_b(void) {
   jffs_noblocks_cov("/mnt/sys_nand0/test2.fil", false);
   jffs_dirnode_cov();
   jffs_lookup_cov();
+  jffs_hdr_cov();
   jffs_xlat_clear_cov();
+  jffs_create_full_cov();
   jffs_noblocks_cov("/mnt/sys_nand0/test.bin", true);
   jffs_read_cov();
   jffs_create_node_cov();

@@ -103,6 +103,16 @@ TEST(JffsEcc, AgreesWithTheByteDefinitionOnRandomData) {
   }
 }
 
+// A node header checked with no volume to count its errors on: refused, whatever the header.
+TEST(JffsNode, AHeaderWithoutVolumeIsRefused) {
+  uint8_t cleared[128] = {};
+  EXPECT_EQ(fil_jffs_check_node(nullptr, cleared), ERR_INVAL);
+  uint8_t damaged[128];
+  memset(damaged, 0x5A, sizeof damaged);   // an uncorrectable header
+  EXPECT_EQ(fil_jffs_check_node(nullptr, damaged), ERR_INVAL);
+  EXPECT_EQ(fil_jffs_check_node(nullptr, nullptr), ERR_INVAL);
+}
+
 TEST_F(JffsTest, FreshChipMountsWithGoodBlocksFreeAndListedBlocksBad) {
   fil_jffs_vol* v = vol();
   EXPECT_EQ(v->blocks, 1024u);
