@@ -215,13 +215,90 @@ void jffs_create_full_cov(void) {
   fil_jffs_check_node(nullptr, cleared);
 }
 
+// Files written to the flash and truncated, as the loader's images are: a large one cut to
+// nothing, deleted, and a second made again and cut. (This kernel's file record has no spare
+// 16-bit field to set before the second cut.)
+void jffs_exec_cov(void) {
+  static const uint8_t ZEROS[4096] = {};
+  static const char* const SIDE_FILES[] = {"/mnt/sys_nand0/jffs.bin", "/mnt/sys_nand0/jffs.dll"};
+  const char EXE[] = "/mnt/sys_nand0/jffs.exe";
+  for (const char* p : SIDE_FILES) {
+    int32_t h = FIL_vfs_open(p, 8, NEW_MODE);
+    if (h > 0) FIL_vfs_close(h);
+  }
+  int32_t h = FIL_vfs_open(EXE, O_CREATE_RW, NEW_MODE);
+  for (uint32_t k = 0; k < 200 && h > 0; ++k) FIL_vfs_write(h, ZEROS, sizeof ZEROS);
+  if (h > 0) FIL_vfs_close(h);
+  h = FIL_vfs_open(EXE, O_CREATE_RW, NEW_MODE);
+  if (h > 0) {
+    FIL_vfs_truncate(h, 0, 0);
+    FIL_vfs_close(h);
+  }
+  FIL_vfs_delete(EXE);
+  h = FIL_vfs_open(EXE, O_CREATE_RW, NEW_MODE);
+  if (h > 0) {
+    for (uint32_t k = 0; k < 60; ++k) FIL_vfs_write(h, ZEROS, sizeof ZEROS);
+    FIL_vfs_truncate(h, 0, 0);
+    FIL_vfs_close(h);
+  }
+  FIL_vfs_delete(EXE);
+  for (const char* p : SIDE_FILES) FIL_vfs_delete(p);
+}
+
 void jffs_read_cov(void) {
   static uint8_t area[READ_AREA];
   read_of_the_database(area);
   reads_of_a_small_file(area);
 }
 
+// ---- the pools emptied ----
+
+// What the pool case took, held for the process that ran it until that process ends or the
+// case's refusal returns to it: never given back would leave the flash without records until a
+// restart, and the registry and every other writer of the flash with it.
+struct pool_hold {
+  bool held;
+  uint32_t proc;
+  uint32_t recs, tpages;
+  fil_jffs_rec* rec[JFFS_REC_POOL + 1];
+  fil_jffs_tpage* tpage[JFFS_TPAGE_POOL + 1];
+  fil_jffs_vol* vol;
+};
+pool_hold g_pool_hold;
+
+void give_back_pools(void) {
+  if (!g_pool_hold.held) return;
+  fil_jffs_vol* v = fil_jffs_volume();
+  bool locked = v && fil_jffs_lock(v) == ERR_OK;
+  for (uint32_t k = g_pool_hold.tpages; k-- > 0;) fil_jffs_free_tpage(g_pool_hold.tpage[k]);
+  for (uint32_t k = g_pool_hold.recs; k-- > 0;) fil_jffs_free_rec(g_pool_hold.rec[k]);
+  if (g_pool_hold.vol) fil_jffs_free_vol(g_pool_hold.vol);
+  if (locked) fil_jffs_unlock(v);
+  g_pool_hold = pool_hold{};
+}
+
+// Every free file record, the volume record when free and every free translation block taken,
+// then the word arena asked for more than it holds (its fatal report).
+void jffs_pool_cov(void) {
+  give_back_pools();
+  fil_jffs_vol* v = fil_jffs_volume();
+  if (!v || fil_jffs_lock(v) != ERR_OK) return;
+  pool_hold& p = g_pool_hold;
+  p.held = true;
+  p.proc = fil_caller_proc();
+  while (p.recs < JFFS_REC_POOL + 1 && (p.rec[p.recs] = fil_jffs_alloc_rec()) != nullptr) ++p.recs;
+  p.vol = fil_jffs_alloc_vol();
+  while (p.tpages < JFFS_TPAGE_POOL + 1 && (p.tpage[p.tpages] = fil_jffs_alloc_tpage()) != nullptr) ++p.tpages;
+  fil_jffs_unlock(v);
+  fil_jffs_alloc_words(JFFS_WORD_POOL + 1);
+  give_back_pools();
+}
+
 }  // namespace
+
+void fil_test_jffs_pool_release(uint32_t proc) {
+  if (g_pool_hold.held && g_pool_hold.proc == proc) give_back_pools();
+}
 
 void fil_test_jffs_list_b(void) {
   if (!fil_jffs_volume()) return;
@@ -230,8 +307,10 @@ void fil_test_jffs_list_b(void) {
   jffs_lookup_cov();
   jffs_hdr_cov();
   jffs_xlat_clear_cov();
+  jffs_exec_cov();
   jffs_create_full_cov();
   jffs_noblocks_cov("/mnt/sys_nand0/test.bin", true);
   jffs_read_cov();
   jffs_create_node_cov();
+  jffs_pool_cov();
 }

@@ -254,6 +254,8 @@ extern "C" void fil_close_proc_files(uint32_t idx) {
     mem_hold_give(&hl);
     if (w && w != WORD_RESERVED) fil_fput(reinterpret_cast<fil_file*>(w));
   }
+  // A flash self-test ended by its fatal report leaves the pools it emptied to the process's end.
+  fil_test_jffs_pool_release(idx);
 }
 
 // ---- reading, writing, seeking ----

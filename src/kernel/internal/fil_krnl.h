@@ -537,8 +537,11 @@ void fil_test_special_inode_cov(void);
 void fil_test_inode_cov(void);
 // The super-block cases on the mounted system flash's device (the end of selector 4).
 void fil_test_sb_cov(void);
-// The second flash white-box list of the self-tests on a mounted system flash (selector 6).
+// The second flash white-box list of the self-tests on a mounted system flash (selector 6),
+// ending with the flash pools emptied and the word arena's fatal refusal.
 void fil_test_jffs_list_b(void);
+// The flash pools that selector 6 emptied for the process given back: its kill path calls this.
+void fil_test_jffs_pool_release(uint32_t proc);
 // The RAM file system's cases of the self-tests on "/shr_mem" (part of selector 4).
 void fil_test_ram_cov(void);
 // The rename of a RAM directory onto one that is not empty (selector 5).

@@ -158,8 +158,9 @@ TEST_F(FilTestWsFlashTest, SelectorSixLeavesTheFlashAsItWas) {
     FIL_test_ws(6);
     utl_rpt_set_task_hooks(no_caller, report_and_kill);
     // The lookup of a name longer than the flash holds, the second close of a handle after the
-    // translation pool is back, the read past the size, then the create of an over-long name and
-    // of a name the directory holds (with every record taken).
+    // translation pool is back, the read past the size, the create of an over-long name and of a
+    // name the directory holds (with every record taken), then the word arena's refusal with
+    // the pools emptied.
     struct report {
       const char* src;
       const char* msg;
@@ -171,6 +172,7 @@ TEST_F(FilTestWsFlashTest, SelectorSixLeavesTheFlashAsItWas) {
         {"fil_jffs", "read beyond the end of a flash file", false},
         {"fil_jffs", "name too long for the flash file system", true},
         {"fil_jffs", "name exists already", true},
+        {"fil_jffs_malloc", "flash file system word pool exhausted", true},
     };
     std::vector<HWM_err_rprt_type> got = krnl_reports_since(reports);
     ASSERT_EQ(got.size(), std::size(expected));
@@ -190,6 +192,33 @@ TEST_F(FilTestWsFlashTest, SelectorSixLeavesTheFlashAsItWas) {
   EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
   EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
   EXPECT_EQ(vol()->uncorrectable, 0u);
+}
+
+// The pool case's refusal ends the calling process on the unit: the process's end (its files
+// closed by the kill path) gives the emptied pools back, and the flash takes new files again.
+uint32_t g_recs_at_refusal, g_recs_after_end;
+void end_process_at_arena_refusal(int32_t, const void* rec) {
+  HWM_pvg_log_err(rec);
+  if (strcmp(static_cast<const HWM_err_rprt_type*>(rec)->file_name, "fil_jffs_malloc") != 0) return;
+  g_recs_at_refusal = fil_jffs_recs_used();
+  fil_close_proc_files(0);
+  g_recs_after_end = fil_jffs_recs_used();
+}
+
+TEST_F(FilTestWsFlashTest, TheEndOfTheProcessAtThePoolCasesRefusalGivesThePoolsBack) {
+  const uint32_t recs = fil_jffs_recs_used();
+  const uint32_t tpages = fil_jffs_tpages_used();
+  hwm_err_log_reset();
+  g_recs_at_refusal = g_recs_after_end = 0;
+  utl_rpt_set_task_hooks(no_caller, end_process_at_arena_refusal);
+  FIL_test_ws(6);
+  utl_rpt_set_task_hooks(no_caller, report_and_kill);
+  EXPECT_EQ(g_recs_at_refusal, static_cast<uint32_t>(JFFS_REC_POOL));
+  EXPECT_EQ(g_recs_after_end, recs);
+  EXPECT_EQ(fil_jffs_recs_used(), recs);
+  EXPECT_EQ(fil_jffs_tpages_used(), tpages);
+  ASSERT_EQ(put("/mnt/sys_nand0/after.txt", "written"), 7);
+  EXPECT_EQ(get("/mnt/sys_nand0/after.txt"), "written");
 }
 
 TEST_F(FilTestWsFlashTest, EverySelectorEndsOnAFreshKernelAndLeavesNoHandleOpen) {
