@@ -571,6 +571,26 @@ void setattr_size_cov(void) {
   fil_inode_set_size(nullptr, &i, 0x8000002);
 }
 
+// Case 9: the attribute change on a local entry and inode with a cleared change record; the
+// release of no inode and of a local inode still used four times more; the inode's attribute step
+// with the size flag (its size unchanged). The date-valid flag is not inverted for a second
+// change: writing it valid stores the unit's date in the registry. This kernel has no separate
+// step that clears an inode's link count.
+void setattr_cov(void) {
+  fil_inode_obj i{};
+  init_local_inode(&i, FIL_S_IFREG);
+  fil_dentry d{};
+  d.inode = &i;
+  fil_iattr cleared{};
+  fil_notify_change(&d, &cleared);
+  fil_iput(nullptr);
+  i.count = 5;
+  fil_iput(&i);
+  fil_iattr size{};
+  size.valid = FIL_ATTR_SIZE;
+  fil_inode_setattr(&i, &size);
+}
+
 // The inode write-back of a dirty local directory inode and of a local inode of no type.
 void inode_write_cov(void) {
   fil_inode_obj dir{};
@@ -607,6 +627,7 @@ void fil_test_vfs_int_cov(void) {
   rename_dir_cov();
   ioctl_range_cov();
   rw_common_cov();
+  setattr_cov();
   may_delete_cov();
   memmove_src_cov();
   fil_test_open_many_cov();
