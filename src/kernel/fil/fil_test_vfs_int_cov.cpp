@@ -209,6 +209,34 @@ void rename_dir_cov(void) {
   FIL_vfs_rmdir("/mnt/sys_nand0/RENAME2");
 }
 
+// Case 3: the ioctl by path, an open for reading and writing, request 101 with the 4-byte value
+// 255 and the close, through a link to no device and on a card file; then a command outside the
+// range on the card file's record. The card file is made only on a card image; the link is
+// removed also when the card's open fails.
+void ioctl_by_path(const char* path) {
+  int32_t h = FIL_vfs_open(path, O_RW, 0);
+  if (h <= 0) return;
+  uint32_t value = 255;
+  FIL_vfs_ioctl(h, 101, reinterpret_cast<uintptr_t>(&value), sizeof value);
+  FIL_vfs_close(h);
+}
+
+void ioctl_link_cov(void) {
+  const char CARD_FILE[] = "/mnt/card0/file1.txt";
+  const char LINK[] = "/dev/symlink1";
+  int32_t h = card_may_be_written() ? FIL_vfs_open(CARD_FILE, O_CREATE_RW, NEW_MODE) : ERR_NOENT;
+  fil_file* f = record_of(h);
+  FIL_vfs_symlink("/dev/sysnand0", LINK);
+  ioctl_by_path(LINK);
+  if (f) {
+    ioctl_by_path(CARD_FILE);
+    fil_do_ioctl(f, 10, 0, 0);
+  }
+  close_h(h);
+  if (h > 0) FIL_vfs_delete(CARD_FILE);
+  FIL_vfs_delete(LINK);
+}
+
 void ioctl_range_cov(void) {
   int32_t h = FIL_vfs_open(TESTFILE, O_CREATE_RW, NEW_MODE);
   if (fil_file* f = record_of(h)) fil_do_ioctl(f, IOCTL_OUT_OF_RANGE, 0, 0);
@@ -623,6 +651,7 @@ void inode_pool_ram_cov(void) {
 void fil_test_vfs_int_cov(void) {
   file_ref_cov();
   jffs_xlat_cov();
+  ioctl_link_cov();
   file_put_cov();
   rename_dir_cov();
   ioctl_range_cov();

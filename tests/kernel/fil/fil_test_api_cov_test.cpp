@@ -169,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Selector, ApiRunKindTest, ::testing::Values(0u, 1u),
 // inode the run took is free again.
 TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheShortFilesOpen) {
   const std::set<std::string> ram = listing("/shr_mem");
+  const std::set<std::string> dev = listing("/dev");
   fil_shrink_dcache(FIL_DENTRY_CNT);
   const uint32_t dentries = fil_dcache_free_cnt();
   const uint32_t inodes = fil_inode_free_cnt();
@@ -189,9 +190,11 @@ TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheShortFilesOp
   const std::string not_readable = "fil_vfs file not open for reading";
   const std::string denial = "fil_perm write denial given back that was not taken";
   const std::vector<std::string> expected = {
-      // Counts of a record, the internal unlink of a mount point, the lookup of no handle.
+      // Counts of a record, the internal unlink of a mount point, a command outside the range on
+      // a card file's record, the lookup of no handle.
       "fil_files open file released more often than taken",
       "fil_delete_rename unlink of a mount point",
+      "fil_ioctl unknown file command",
       "fil_vfs handle not of this process",
       // An ioctl request out of range.
       "fil_ioctl unknown file command",
@@ -219,6 +222,7 @@ TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheShortFilesOp
   for (size_t k = 0; k + 1 < copies.size(); ++k) EXPECT_EQ(copies[k].rfind("fil_usr ", 0), 0u) << copies[k];
   EXPECT_EQ(listing("/mnt/sys_nand0"), std::set<std::string>{});
   EXPECT_EQ(listing("/shr_mem"), ram);
+  EXPECT_EQ(listing("/dev"), dev);   // the ioctl case's link is gone
   EXPECT_EQ(fil_vfs_proc_open_cnt(0), 7u);
   fil_close_proc_files(0);
   fil_shrink_dcache(FIL_DENTRY_CNT);
