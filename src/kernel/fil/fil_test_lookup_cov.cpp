@@ -538,6 +538,12 @@ int32_t fil_test_rogue_mknod(fil_inode_obj* dir, fil_dentry* d, uint32_t mode, u
   return ERR_OK;
 }
 
+int32_t fil_test_dbg_rename(fil_inode_obj* odir, fil_dentry* od, fil_inode_obj* ndir, fil_dentry* nd) {
+  return dbg_output_op(odir, od, ndir, nd);
+}
+
+int32_t fil_test_dbg_unlink(fil_inode_obj* dir, fil_dentry* d) { return dbg_output_op(dir, d); }
+
 void fil_test_lookup_cov(void) {
   mount_rogue();
   link_text_continuation();

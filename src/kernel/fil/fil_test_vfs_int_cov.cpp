@@ -17,6 +17,7 @@
 #include "hwm_krnl.h"
 #include "mem_krnl.h"
 #include "mem_pvg.h"
+#include "tsk_krnl.h"
 
 namespace {
 
@@ -207,6 +208,64 @@ void rename_dir_cov(void) {
   FIL_vfs_rename("/mnt/sys_nand0/RENAME1", "/mnt/sys_nand0/RENAME2");
   FIL_vfs_rmdir("/mnt/sys_nand0/RENAME1");
   FIL_vfs_rmdir("/mnt/sys_nand0/RENAME2");
+}
+
+// Case 5: a directory renamed between two directories of the flash; then the internal rename and
+// unlink on local records, each set up so that the routine refuses before it touches the
+// directory-entry cache (a local entry must never enter the cache's lists): a directory onto a
+// file, a directory without operations, a dead target directory, an entry marked as a mount
+// point, and the unlink of a mount point.
+struct local_dir {
+  fil_inode_obj inode;
+  fil_dentry entry;
+};
+
+void init_local_node(local_dir* n, uint32_t mode, const fil_inode_ops* ops) {
+  n->inode = fil_inode_obj{};
+  fil_list_init(&n->inode.hash_link);
+  fil_list_init(&n->inode.list);
+  fil_list_init(&n->inode.aliases);
+  fil_list_init(&n->inode.clean_bufs);
+  fil_list_init(&n->inode.dirty_bufs);
+  n->inode.mode = mode;
+  n->inode.i_op = ops;
+  n->inode.mapping = &n->inode.data;
+  mem_mapping_init(&n->inode.data, &n->inode, nullptr, 0);
+  tsk_sem_init_obj(&n->inode.lock, -1, "local inode");
+  n->entry = fil_dentry{};
+  n->entry.inode = &n->inode;
+  n->entry.parent = &n->entry;
+}
+
+void rename_int_cov(void) {
+  FIL_vfs_mkdir("/mnt/sys_nand0/TEST", NEW_MODE);
+  FIL_vfs_mkdir("/mnt/sys_nand0/TEST2", NEW_MODE);
+  FIL_vfs_mkdir("/mnt/sys_nand0/TEST/CHILD", NEW_MODE);
+  FIL_vfs_rename("/mnt/sys_nand0/TEST/CHILD", "/mnt/sys_nand0/TEST2/CHILD");
+  FIL_vfs_rmdir("/mnt/sys_nand0/TEST2/CHILD");
+  FIL_vfs_rmdir("/mnt/sys_nand0/TEST");
+  FIL_vfs_rmdir("/mnt/sys_nand0/TEST2");
+  fil_inode_ops ops{};
+  ops.rename = fil_test_dbg_rename;
+  ops.unlink = fil_test_dbg_unlink;
+  static local_dir dir, bare_dir, dead_dir, old_dir, file, target;
+  init_local_node(&dir, FIL_S_IFDIR, &ops);
+  init_local_node(&bare_dir, FIL_S_IFDIR, nullptr);
+  init_local_node(&dead_dir, FIL_S_IFDIR, &ops);
+  dead_dir.inode.dir_flags |= FIL_DIR_DEAD;
+  init_local_node(&old_dir, FIL_S_IFDIR, &ops);
+  init_local_node(&file, FIL_S_IFREG, &ops);
+  init_local_node(&target, 0, nullptr);
+  target.entry.inode = nullptr;
+  fil_do_rename(&dir.inode, &old_dir.entry, &dir.inode, &file.entry);
+  fil_do_rename(&bare_dir.inode, &old_dir.entry, &dir.inode, &target.entry);
+  fil_do_rename(&dir.inode, &old_dir.entry, &dead_dir.inode, &target.entry);
+  old_dir.entry.mounted = 1;
+  fil_do_rename(&dir.inode, &old_dir.entry, &dir.inode, &target.entry);
+  old_dir.entry.mounted = 0;
+  file.entry.mounted = 1;
+  fil_do_unlink(&dir.inode, &file.entry);
+  file.entry.mounted = 0;
 }
 
 // Case 3: the ioctl by path, an open for reading and writing, request 101 with the 4-byte value
@@ -653,6 +712,7 @@ void fil_test_vfs_int_cov(void) {
   jffs_xlat_cov();
   ioctl_link_cov();
   file_put_cov();
+  rename_int_cov();
   rename_dir_cov();
   ioctl_range_cov();
   rw_common_cov();

@@ -527,6 +527,10 @@ void fil_test_lookup_cov(void);
 // and types (among them "kemrafs", which has no get-super operation), and the system flash
 // mounted again where it is mounted and on two more directories.
 void fil_test_mount_cov(void);
+// The debug-output value of the drawing interface (0, nothing done) as a rename and an unlink
+// operation, for the operation tables of the self-tests' local records.
+int32_t fil_test_dbg_rename(fil_inode_obj* odir, fil_dentry* od, fil_inode_obj* ndir, fil_dentry* nd);
+int32_t fil_test_dbg_unlink(fil_inode_obj* dir, fil_dentry* d);
 // The test file system's node maker: an inode of the pool attached to d (which gains a use) for
 // the directory, file, device and link types; any other type is a fatal fault report, and the
 // inode is still attached. ERR_NOMEM with no inode free.

@@ -196,6 +196,11 @@ TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheShortFilesOp
       "fil_delete_rename unlink of a mount point",
       "fil_ioctl unknown file command",
       "fil_vfs handle not of this process",
+      // The internal rename and unlink on local records: a directory onto a file, a directory
+      // that cannot rename, the unlink of a mount point.
+      "fil_delete_rename rename between a directory and a file",
+      "fil_delete_rename directory cannot rename",
+      "fil_delete_rename unlink of a mount point",
       // An ioctl request out of range.
       "fil_ioctl unknown file command",
       // The common write routine: a negative length, then a file passing 0x8000000 bytes from
