@@ -75,6 +75,18 @@ void fil_fput(fil_file* f) {
   if (m) fil_mntput(m);
 }
 
+void fil_file_release_refs(fil_file* f) {
+  if (!f) return;
+  fil_dentry* d = f->dentry;
+  fil_vfsmount* m = f->mnt;
+  if (d && d->inode && (f->mode & FIL_O_WRITE)) fil_put_write_access(d->inode);
+  fil_list_del(&f->list);
+  f->dentry = nullptr;
+  f->mnt = nullptr;
+  if (d) fil_dput(d);
+  if (m) fil_mntput(m);
+}
+
 // Takes over the caller's references of d and mnt.
 fil_file* fil_dentry_open(fil_dentry* d, fil_vfsmount* mnt, uint32_t flags) {
   fil_file* f = fil_get_empty_file();

@@ -210,6 +210,39 @@ void rename_dir_cov(void) {
   FIL_vfs_rmdir("/mnt/sys_nand0/RENAME2");
 }
 
+// Case 12: a file's record counted up from 0 and given back at 0 (each count put back); then the
+// last-use release driven twice on local copies of the record, once without its entry link and
+// once with an empty file-operation table. Each copy holds references of its own (taken for it),
+// so the release balances and no record enters the pool; the real record is closed as usual.
+void release_local_copy(fil_file* f, bool with_entry, const fil_file_ops* ops) {
+  fil_file local = *f;
+  fil_list_init(&local.list);
+  local.count = 0;
+  local.f_op = ops;
+  local.mode = 0;   // no write access of its own to give back
+  local.dentry = with_entry ? fil_dget(f->dentry) : nullptr;
+  local.mnt = fil_mntget(f->mnt);
+  fil_file_release_refs(&local);
+}
+
+void file_release_cov(void) {
+  static const fil_file_ops EMPTY_OPS = {};
+  const char TESTFILE_RELEASE[] = "/mnt/sys_nand0/TESTFILE";
+  int32_t h = FIL_vfs_open(TESTFILE_RELEASE, O_CREATE_RW, NEW_MODE);
+  if (fil_file* f = record_of(h)) {
+    int32_t count = f->count;
+    f->count = 0;
+    fil_fget(f);
+    f->count = 0;
+    fil_fput(f);
+    f->count = count;
+    release_local_copy(f, false, f->f_op);
+    release_local_copy(f, true, &EMPTY_OPS);
+  }
+  close_h(h);
+  FIL_vfs_delete(TESTFILE_RELEASE);
+}
+
 // Case 5: a directory renamed between two directories of the flash; then the internal rename and
 // unlink on local records, each set up so that the routine refuses before it touches the
 // directory-entry cache (a local entry must never enter the cache's lists): a directory onto a
@@ -719,6 +752,7 @@ void fil_test_vfs_int_cov(void) {
   setattr_cov();
   may_delete_cov();
   memmove_src_cov();
+  file_release_cov();
   fil_test_open_many_cov();
   write_access_cov();
   block_size_cov();

@@ -341,6 +341,10 @@ void fil_files_boot(void);
 fil_file* fil_get_empty_file(void);
 void fil_fget(fil_file* f);
 void fil_fput(fil_file* f);
+// What the last use of an open-file record gives back, the record itself aside: its write access,
+// entry and mount references, and its place in its super block's list. For records kept outside
+// the pool (the self-tests' local records); fil_fput gives a pool record back whole.
+void fil_file_release_refs(fil_file* f);
 fil_file* fil_dentry_open(fil_dentry* d, fil_vfsmount* mnt, uint32_t flags);
 uint32_t fil_files_open_cnt(void);
 // How often the pool was set up: an open file kept across calls is void once this changes.

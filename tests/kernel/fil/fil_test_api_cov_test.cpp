@@ -206,6 +206,8 @@ TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheShortFilesOp
       // The common write routine: a negative length, then a file passing 0x8000000 bytes from
       // 0x7FFFFFF, a position past it, an append with no buffer, and the lowered maximum twice.
       "fil_read_write negative count (fatal)", beyond, beyond, "fil_read_write unreadable source", beyond, beyond,
+      // A record given back at a count of 0 (its last-use release on local copies reports nothing).
+      "fil_files open file released more often than taken",
       // The 41st open of one file.
       "fil_vfs process has all its files open (fatal)",
       // Write denials given back that were not taken.

@@ -69,6 +69,32 @@ TEST_F(FilTest, MountsOfATypeWithoutSuperBlocksAndOfAVolumeWhereItIsMountedAreRe
   EXPECT_EQ(get("/mnt/b/f"), "on the volume");
 }
 
+// A record outside the pool gives back the references it holds and never enters the pool.
+TEST_F(FilTest, TheReleaseOfALocalRecordGivesBackItsReferencesOnly) {
+  put("/shr_mem/r", "x");
+  int32_t h = FIL_vfs_open("/shr_mem/r", 6, 0);
+  ASSERT_GT(h, 0);
+  fil_file* f = fil_vfs_handle_file(h);
+  ASSERT_NE(f, nullptr);
+  const int32_t entry_uses = f->dentry->count;
+  const uint32_t mount_uses = f->mnt->use_cnt;
+  const uint32_t open = fil_files_open_cnt();
+  const int32_t writers = f->dentry->inode->writecount;
+  fil_file local = *f;
+  fil_list_init(&local.list);
+  local.dentry = fil_dget(f->dentry);
+  local.mnt = fil_mntget(f->mnt);
+  ASSERT_EQ(fil_get_write_access(f->dentry->inode), 0);   // the copy's own write access
+  fil_file_release_refs(&local);
+  EXPECT_EQ(local.dentry, nullptr);
+  EXPECT_EQ(f->dentry->count, entry_uses);
+  EXPECT_EQ(f->mnt->use_cnt, mount_uses);
+  EXPECT_EQ(f->dentry->inode->writecount, writers);
+  EXPECT_EQ(fil_files_open_cnt(), open);
+  EXPECT_EQ(FIL_vfs_close(h), 0);
+  EXPECT_EQ(get("/shr_mem/r"), "x");
+}
+
 TEST_F(FilTest, OnlyABlockDeviceNodeIsSetUpAsADevice) {
   struct {
     uint32_t mode;
