@@ -243,6 +243,35 @@ void file_release_cov(void) {
   FIL_vfs_delete(TESTFILE_RELEASE);
 }
 
+// Case 21: a directory read after its rmdir while open; its record kept by one more reference
+// past the close, and the internal directory read on it with its file operations removed, while
+// the directory is made and open again. The kept reference is then given back through the
+// release, so the record goes back to the pool (counted down without it, it would stay taken).
+int32_t no_fill(void*, const char*, uint32_t, int64_t, uint64_t, uint32_t, uint32_t) { return -1; }
+
+void readdir_cov(void) {
+  const char DIR[] = "/mnt/sys_nand0/testdir";
+  uint8_t buf[50];
+  FIL_vfs_mkdir(DIR, NEW_MODE);
+  int32_t h = FIL_vfs_open(DIR, O_DIR, 0);
+  FIL_vfs_rmdir(DIR);
+  if (h > 0) FIL_vfs_read_dir_cnt(h, buf, sizeof buf, -1);
+  fil_file* old = record_of(h);
+  if (old) fil_fget(old);
+  close_h(h);
+  FIL_vfs_mkdir(DIR, NEW_MODE);
+  int32_t again = FIL_vfs_open(DIR, O_DIR, 0);
+  if (old) {
+    const fil_file_ops* ops = old->f_op;
+    old->f_op = nullptr;
+    fil_do_readdir(old, nullptr, no_fill);
+    old->f_op = ops;
+    fil_fput(old);
+  }
+  close_h(again);
+  FIL_vfs_rmdir(DIR);
+}
+
 // Case 5: a directory renamed between two directories of the flash; then the internal rename and
 // unlink on local records, each set up so that the routine refuses before it touches the
 // directory-entry cache (a local entry must never enter the cache's lists): a directory onto a
@@ -758,6 +787,7 @@ void fil_test_vfs_int_cov(void) {
   block_size_cov();
   fil_test_fs_type_cov();
   dcache_cov();
+  readdir_cov();
   dir_tree_cov();
   fil_test_fs_type_cov();
   inode_pool_ram_cov();

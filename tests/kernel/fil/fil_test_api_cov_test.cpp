@@ -215,6 +215,8 @@ TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheShortFilesOp
       // A node of no type with the cache full, then the directory reads and their odd handles.
       "fil_vfs device node of no device type (fatal)",
       not_readable, not_readable, not_readable, not_readable, not_readable, not_readable,
+      // The internal directory read of a record without file operations.
+      "fil_dir file cannot be read as a directory",
       "fil_vfs handle not of this process", "fil_vfs handle not of this process",
   };
   ASSERT_GE(g_reports.size(), expected.size());
