@@ -56,7 +56,6 @@ static int32_t ram_mknod(fil_inode_obj* dir, fil_dentry* d, uint32_t mode, uint1
 static int32_t ram_rename(fil_inode_obj* odir, fil_dentry* od, fil_inode_obj* ndir, fil_dentry* nd);
 static int32_t ram_unlink(fil_inode_obj* dir, fil_dentry* d);
 static int32_t ram_symlink(fil_inode_obj* dir, fil_dentry* d, const char* target);
-static int32_t ram_follow_link(fil_dentry* d, fil_nameidata* nd);
 static int32_t ram_readdir(fil_file* f, void* ctx, fil_filldir_fn fill);
 static int32_t ram_ioctl(fil_inode_obj* i, fil_file* f, uint32_t cmd, uintptr_t arg, uint32_t arg2);
 static void ram_put_inode(fil_inode_obj* i);
@@ -68,7 +67,7 @@ static const fil_file_ops DIR_FOPS = {nullptr, nullptr, nullptr, ram_readdir, ra
 static const fil_file_ops FILE_FOPS = {fil_generic_llseek, fil_generic_read, fil_generic_write, nullptr, ram_ioctl,
                                        mem_file_mmap,      nullptr,          nullptr,           nullptr};
 static const fil_inode_ops LINK_IOPS = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ram_follow_link};
+                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, fil_ram_fs_follow_link};
 static const fil_inode_ops FILE_IOPS = {};
 static const fil_super_ops RAM_SOPS = {ram_put_inode, nullptr, nullptr, nullptr, nullptr, nullptr};
 
@@ -187,7 +186,8 @@ static void ram_put_inode(fil_inode_obj* i) {
   if (i->count == 1) i->nlink = 0;
 }
 
-static int32_t ram_follow_link(fil_dentry* d, fil_nameidata* nd) {
+// The link's text, kept in its first page, walked in place of the link.
+int32_t fil_ram_fs_follow_link(fil_dentry* d, fil_nameidata* nd) {
   char text[FIL_PATH_MAX * 2];
   mem_page* pg = mem_cache_find(d->inode->mapping, 0);
   if (!pg) return ERR_NOENT;

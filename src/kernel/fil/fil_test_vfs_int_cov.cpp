@@ -272,6 +272,15 @@ void readdir_cov(void) {
   FIL_vfs_rmdir(DIR);
 }
 
+// Case 23: the follow of a link kept in a page, on a cleared local inode (no page, no mapping)
+// and with no lookup record: the link has no text to walk.
+void page_link_cov(void) {
+  fil_inode_obj i{};
+  fil_dentry d{};
+  d.inode = &i;
+  fil_ram_fs_follow_link(&d, nullptr);
+}
+
 // Case 5: a directory renamed between two directories of the flash; then the internal rename and
 // unlink on local records, each set up so that the routine refuses before it touches the
 // directory-entry cache (a local entry must never enter the cache's lists): a directory onto a
@@ -789,6 +798,7 @@ void fil_test_vfs_int_cov(void) {
   dcache_cov();
   readdir_cov();
   dir_tree_cov();
+  page_link_cov();
   fil_test_fs_type_cov();
   inode_pool_ram_cov();
   fil_usr_copy_dir("/mnt/sys_nand0/dirnotexist/", "/mnt/sys_nand0/testdir");

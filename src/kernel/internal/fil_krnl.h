@@ -405,6 +405,9 @@ int32_t fil_generic_write(fil_file* f, const void* buf, uint32_t count, int64_t*
 int32_t fil_ramfs_register(void);
 // The RAM file system's lookup: the name is cached as a negative entry.
 int32_t fil_ram_fs_lookup(fil_inode_obj* dir, fil_dentry* d);
+// The RAM file system's link follow: the text in the link's first page walked from the root;
+// ERR_NOENT when the link has no page.
+int32_t fil_ram_fs_follow_link(fil_dentry* d, fil_nameidata* nd);
 extern fil_fs_type fil_ramfs_type;
 
 // ---- file-system self-test support (fil_dcache, fil_super) ----

@@ -13,6 +13,24 @@
 
 namespace {
 
+// A link whose inode holds no page (nor a mapping) has no text: nothing is walked, and the lookup
+// record is not touched.
+TEST_F(FilTest, ALinkWithoutItsPageIsNotFollowed) {
+  fil_inode_obj i{};
+  fil_dentry d{};
+  d.inode = &i;
+  EXPECT_EQ(fil_ram_fs_follow_link(&d, nullptr), ERR_NOENT);
+  ASSERT_EQ(FIL_vfs_symlink("/shr_mem", "/symlinks/shr"), 0);
+  fil_nameidata nd{};
+  ASSERT_EQ(fil_path_lookup("/symlinks/shr", 0, &nd), 0);
+  fil_nameidata walk{};
+  ASSERT_EQ(fil_path_init("/", 0, &walk), 0);
+  EXPECT_EQ(fil_ram_fs_follow_link(nd.dentry, &walk), 0);
+  EXPECT_TRUE(fil_is_dir(walk.dentry->inode));   // at "/shr_mem"
+  fil_path_release(&walk);
+  fil_path_release(&nd);
+}
+
 TEST_F(FilTest, RewritingTheSameBytesLeavesPagesClean) {
   put("/r", std::string(10000, 'a'));
   fil_inode_obj* i = inode_of("/r");
