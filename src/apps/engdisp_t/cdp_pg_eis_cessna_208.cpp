@@ -14,7 +14,9 @@
 #include "cdp_cnvs_draw.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_cnvt.h"
+#include "cdp_eis_box_lay.h"
 #include "cdp_eis_page.h"
+#include "cdp_eis_t_dial_lay.h"
 #include "cdp_eis_t_gauge.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_engn_cnvs.h"
@@ -56,6 +58,7 @@ enum : uint32_t {
   ALRT_GEN_AMPS = 1022, ALRT_AICE_LOW = 1010, ALRT_AICE_CAUTION = 1027,
 };
 enum : int16_t { PAGE_W = 151, PAGE_H = 686 };
+constexpr float SEP_TOP_Y = 328;   // the highest separator under the propeller-speed bar
 // Visibility flags: list I PROP AMPS 3 and A-ICE GAL 4; list K PROP AMPS 9, A-ICE GAL 10, TIME REM 11.
 enum : uint32_t { VIS_I_PROP = 3, VIS_I_AICE = 4, VIS_K_PROP = 9, VIS_K_AICE = 10, VIS_K_TIME = 11 };
 
@@ -298,6 +301,62 @@ void build(c208_data* d) {
   eis_band_dly_init(&d->dly[5], d->oil_t.rngs, &d->oil_t.zones[0], 3, 4, 600000);
 }
 
+// The dials stand 79 pixels apart and 132 high, so each one's label and readout would stand on the
+// arc of the dial below it, and the Ng dial's over the propeller-speed bar; the value boxes stand
+// closer than a title over a readout is high. Each text is placed clear of what is near it.
+void state_text_box(cdp_eis_t_keep* k) {
+  for (const char* t : {"OFF", "STRT"}) {
+    const gdi_text_plc plc = {148, 143, 2, 9, 0, 0, 1.0f, 0.5f, 0};
+    gdi_text_lay lay{};
+    gdi_text_place(t, &plc, &lay, true);
+    const cdp_eis_t_box b = {lay.box_x, lay.box_y, lay.box_x + lay.box_w, lay.box_y + lay.box_h};
+    cdp_eis_t_keep_box(k, &b);
+  }
+}
+
+void keep_placed(cdp_ctx* ctx, const cdp_gauge_dial& g, cdp_eis_t_keep* k) {
+  cdp_eis_t_box b;
+  if (cdp_eis_t_rdout_box(ctx, &g, &b)) cdp_eis_t_keep_box(k, &b);
+  b = cdp_eis_t_txt_box(&g.lbls[0]);
+  cdp_eis_t_keep_box(k, &b);
+}
+
+void same_places(const cdp_gauge_dial& from, cdp_gauge_dial* to) {
+  cdp_gauge_txt& l = to->lbls[0];
+  l.x = from.lbls[0].x, l.y = from.lbls[0].y, l.fx = from.lbls[0].fx, l.fy = from.lbls[0].fy;
+  cdp_gauge_rdout_rec& r = to->rdout;
+  r.x = from.rdout.x, r.y = from.rdout.y, r.fx = from.rdout.fx, r.fy = from.rdout.fy, r.size = from.rdout.size;
+}
+
+void lay_texts(cdp_ctx* ctx, c208_data* d) {
+  cdp_eis_box_title_clear(ctx, &d->prop, &d->prop);
+  static const uint8_t I_PAIRS[][2] = {{0, 1}, {1, 2}, {2, 3}, {2, 4}};
+  for (const auto& pr : I_PAIRS) cdp_eis_box_title_clear(ctx, &d->box_i[pr[0]], &d->box_i[pr[1]]);
+  static const uint8_t K_PAIRS[][2] = {{0, 1}, {1, 2}, {3, 4}, {5, 6}, {6, 7}, {7, 8}};
+  for (const auto& pr : K_PAIRS) cdp_eis_box_title_clear(ctx, &d->box_k[pr[0]], &d->box_k[pr[1]]);
+
+  cdp_eis_t_keep k;
+  cdp_eis_t_keep_init(&k, PAGE_W - 1);
+  for (const cdp_gauge_dial* g : {&d->trq, &d->itt_run, &d->itt_start, &d->ng}) cdp_eis_t_keep_dial(g, &k);
+  cdp_eis_text_box t = cdp_eis_box_title_span(&d->prop);
+  cdp_eis_t_box b = {t.x0, t.y0, t.x1, t.y1};
+  cdp_eis_t_keep_box(&k, &b);
+  if (cdp_eis_box_rdout_span(ctx, &d->prop, &t)) {
+    b = {t.x0, t.y0, t.x1, t.y1};
+    cdp_eis_t_keep_box(&k, &b);
+  }
+  b = {8, d->prop.y, 143, SEP_TOP_Y};   // the bar down to the separator under it
+  cdp_eis_t_keep_box(&k, &b);
+  state_text_box(&k);
+  cdp_eis_t_dial_texts_fit(ctx, &d->trq, &k);
+  // The two ITT dials are one dial with two scales: the starting scale's texts stand where the
+  // running scale's do (placed clear of both scales' labels), so that they stay put at the switch.
+  cdp_eis_t_dial_texts_fit(ctx, &d->itt_run, &k);
+  same_places(d->itt_run, &d->itt_start);
+  keep_placed(ctx, d->itt_start, &k);
+  cdp_eis_t_dial_texts_fit(ctx, &d->ng, &k);
+}
+
 void options(c208_data* d) {
   d->prop_deice = title_is(REC_PROP_AMPS, "Prop Amps", 10) ? 1 : 0;
   d->anti_ice = title_is(REC_AICE, "Anti-Ice Qty", 13) ? 1 : 0;
@@ -505,7 +564,7 @@ void decorations(const c208_data* d) {
   text(75, 85, 7, 0.5f, "X100");
   const bool extra = d->prop_deice || d->anti_ice;
   if (d->pg_mode == EIS_PG_MODE_ENGN) {
-    const float ys[] = {328, 424, 601, 658};
+    const float ys[] = {SEP_TOP_Y, 424, 601, 658};
     separators(ys, extra ? 4 : 3);
     for (const auto& side : {std::pair<uint32_t, float>{DI_FUEL_OFF_R, 139}, {DI_FUEL_OFF_L, 12}}) {
       if (!dscrt_on(side.first)) continue;
@@ -571,6 +630,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   d->eng.np_min = NP_MIN;
   cdp_pt6a_eng_init(&d->eng);
   build(d);
+  lay_texts(ctx, d);
   d->trq_lim = C208_TRQ_START;
   d->ng_lim = d->ng_rec.count > 1 ? d->ng_rec.val[1] : INVALID;
   d->trq_mark = INVALID;

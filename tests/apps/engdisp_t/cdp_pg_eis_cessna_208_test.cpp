@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "cdp_eis_box_lay.h"
 #include "cdp_eis_page.h"
+#include "cdp_eis_t_dial_lay.h"
 #include "cdp_pg_eis_cessna_208_page.h"
 #include "eis_pg_mode.h"
 #include "engdisp_t.h"
@@ -483,6 +485,42 @@ TEST_F(C208Page, RecordsTheDrawingOfTheStrip) {
     send(CDP_OP_UPDATE);
   }
   eis_t_record([] { send(CDP_OP_UPDATE); }, 300);
+}
+
+// The dials stand 79 pixels apart and 132 high. Each dial's readout, at its widest, stands clear
+// of every dial's needle sweep, hub and scale labels, of the other dials' readouts (the two ITT
+// dials, shown one at a time, share one place) and of the propeller-speed bar's title and readout.
+// (The labels' places are measured in the display manager's fonts, which the test double has not:
+// the trainer's reviewed pictures show them.)
+TEST_F(C208Page, DialReadoutsStandClearOfTheArcsAndOfEachOther) {
+  start();
+  ASSERT_NE(data(), nullptr);
+  c208_data& d = *data();
+  cdp_eis_t_keep dials;
+  cdp_eis_t_keep_init(&dials, 150);
+  const cdp_gauge_dial* const gs[] = {&d.trq, &d.itt_run, &d.ng};
+  const char* const names[] = {"TRQ", "ITT", "Ng"};
+  for (const cdp_gauge_dial* g : {&d.trq, &d.itt_run, &d.itt_start, &d.ng}) cdp_eis_t_keep_dial(g, &dials);
+  std::vector<std::pair<std::string, cdp_eis_t_box>> texts;
+  for (int i = 0; i < 3; ++i) {
+    cdp_eis_t_box rd;
+    ASSERT_TRUE(cdp_eis_t_rdout_box(ctx(), gs[i], &rd)) << names[i];
+    EXPECT_TRUE(cdp_eis_t_keep_clear(&dials, &rd)) << names[i] << " readout lies on a dial";
+    texts.push_back({names[i], rd});
+  }
+  EXPECT_EQ(d.itt_start.rdout.x, d.itt_run.rdout.x);
+  EXPECT_EQ(d.itt_start.rdout.y, d.itt_run.rdout.y);
+  const cdp_eis_text_box pt = cdp_eis_box_title_span(&d.prop);
+  texts.push_back({"PROP RPM title", {pt.x0, pt.y0, pt.x1, pt.y1}});
+  cdp_eis_text_box pr;
+  ASSERT_TRUE(cdp_eis_box_rdout_span(ctx(), &d.prop, &pr));
+  texts.push_back({"PROP RPM readout", {pr.x0, pr.y0, pr.x1, pr.y1}});
+  for (size_t i = 0; i < 3; ++i)
+    for (size_t j = i + 1; j < texts.size(); ++j) {
+      const cdp_eis_t_box &a = texts[i].second, &b = texts[j].second;
+      EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
+          << texts[i].first << " readout meets " << texts[j].first;
+    }
 }
 
 }  // namespace

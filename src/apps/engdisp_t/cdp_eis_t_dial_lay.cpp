@@ -1,0 +1,164 @@
+// Places the labels and readouts of dials stacked closer than they are high, each clear of the
+// arcs, needle sweeps, hubs, scale labels and texts near it, measured in the build's fonts.
+#include "cdp_eis_t_dial_lay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cdp_gauge_cmn.h"
+#include "gdi_draw_util.h"
+
+namespace {
+
+constexpr float DEG = 3.14159265358979f / 180.0f;
+constexpr float INVALID = 9.9e24f;
+// The hub the dial's cover draws, as a fraction of the rim's radius.
+constexpr float HUB_FRAC = 0.2f;
+// Sampling of a sweep: degrees between rays, pixels between points along a ray.
+constexpr float RAY_STEP = 3.0f, RAD_STEP = 3.0f;
+// The least gap to what a text stands clear of, and between a text and the hub it stands beside.
+constexpr float GAP = 1.0f, HUB_GAP = 2.0f;
+// The smallest readout size tried, and how far below the hub a text may stand (in radii).
+constexpr float MIN_RDOUT_SIZE = 12.0f, LOW_FRAC = 0.6f;
+// The margin the text placement gives a text's frame on each side.
+constexpr float TEXT_MARGIN = 2.0f;
+
+bool pt_in(const cdp_eis_t_box& b, float x, float y) {
+  return x > b.x0 - GAP && x < b.x1 + GAP && y > b.y0 - GAP && y < b.y1 + GAP;
+}
+
+// The sector's points: rays RAY_STEP apart, points RAD_STEP apart along each and one on the rim.
+bool sector_meets(const cdp_eis_t_sector& s, const cdp_eis_t_box& b) {
+  if (b.x1 + GAP < s.cx - s.r1 || b.x0 - GAP > s.cx + s.r1 || b.y1 + GAP < s.cy - s.r1 || b.y0 - GAP > s.cy + s.r1)
+    return false;
+  for (float a = s.a0; a <= s.a1 + 0.01f; a += RAY_STEP) {
+    const float c = std::cos(a * DEG), sn = std::sin(a * DEG);
+    for (float d = s.r0; d < s.r1; d += RAD_STEP)
+      if (pt_in(b, s.cx + d * c, s.cy + d * sn)) return true;
+    if (pt_in(b, s.cx + s.r1 * c, s.cy + s.r1 * sn)) return true;
+  }
+  return false;
+}
+
+cdp_eis_t_box moved(const cdp_eis_t_box& b, float dx, float dy) { return {b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy}; }
+
+bool meets(const cdp_eis_t_box& a, const cdp_eis_t_box& b) {
+  return a.x0 < b.x1 + GAP && b.x0 < a.x1 + GAP && a.y0 < b.y1 + GAP && b.y0 < a.y1 + GAP;
+}
+
+void grow(cdp_eis_t_box* b, const int16_t* m) {
+  b->x0 = std::min(b->x0, static_cast<float>(m[0])), b->y0 = std::min(b->y0, static_cast<float>(m[1]));
+  b->x1 = std::max(b->x1, static_cast<float>(m[2])), b->y1 = std::max(b->y1, static_cast<float>(m[3]));
+}
+
+float hub_r(const cdp_gauge_dial* g) { return HUB_FRAC * g->main.r; }
+
+// Tries the readout right of the hub, right-aligned on the dial's box, its foot from the lowest
+// place down to the hub's top, at sizes from its own down: true at the first clear place.
+bool fit_rdout(cdp_ctx* ctx, cdp_gauge_dial* g, const cdp_eis_t_keep* k) {
+  const cdp_gauge_rdout_rec own = g->rdout;
+  const float cx = g->main.cx, cy = g->main.cy, r = g->main.r;
+  const float low = std::floor(cy + LOW_FRAC * r);
+  for (float size = own.size; size >= MIN_RDOUT_SIZE; size -= 1.0f) {
+    g->rdout.x = g->x + g->w, g->rdout.y = low, g->rdout.fx = 1.0f, g->rdout.fy = 1.0f, g->rdout.size = size;
+    cdp_eis_t_box at_low;
+    if (!cdp_eis_t_rdout_box(ctx, g, &at_low)) break;
+    if (at_low.x0 < cx + hub_r(g) + HUB_GAP) continue;   // too wide at this size to stand beside the hub
+    for (float foot = low; foot >= cy - hub_r(g); foot -= 1.0f) {
+      const cdp_eis_t_box b = moved(at_low, 0, foot - low);
+      if (!cdp_eis_t_keep_clear(k, &b)) continue;
+      g->rdout.y = foot;
+      return true;
+    }
+  }
+  g->rdout = own;
+  return false;
+}
+
+// Tries the label left of the hub, right-aligned on it, then right-aligned on the dial's box right
+// of the hub, each with its foot from the lowest place up.
+bool fit_lbl(cdp_gauge_dial* g, const cdp_eis_t_keep* k) {
+  cdp_gauge_txt& t = g->lbls[0];
+  const cdp_gauge_txt own = t;
+  const float cx = g->main.cx, cy = g->main.cy, r = g->main.r;
+  for (float right : {cx - hub_r(g) - HUB_GAP, g->x + g->w}) {
+    for (float foot = std::floor(cy + LOW_FRAC * r); foot >= cy - hub_r(g); foot -= 1.0f) {
+      t.x = right, t.y = foot, t.fx = 1.0f, t.fy = 1.0f;
+      const cdp_eis_t_box b = cdp_eis_t_txt_box(&t);
+      if (right > cx && b.x0 < cx + hub_r(g) + HUB_GAP) break;
+      if (cdp_eis_t_keep_clear(k, &b)) return true;
+    }
+  }
+  t = own;
+  return false;
+}
+
+}  // namespace
+
+extern "C" void cdp_eis_t_keep_init(cdp_eis_t_keep* k, float x_max) {
+  if (!k) return;
+  k->box_n = 0, k->sector_n = 0, k->x_max = x_max;
+}
+
+extern "C" void cdp_eis_t_keep_box(cdp_eis_t_keep* k, const cdp_eis_t_box* b) {
+  if (!k || !b || k->box_n >= CDP_EIS_T_KEEP_BOXES) return;
+  k->box[k->box_n++] = *b;
+}
+
+extern "C" cdp_eis_t_box cdp_eis_t_txt_box(const cdp_gauge_txt* t) {
+  if (!t || !t->text[0]) return {INFINITY, INFINITY, -INFINITY, -INFINITY};
+  const gdi_text_plc plc = {t->x, t->y, gdi_get_fnt_for_hght(t->size), t->size, 0, 0, t->fx, t->fy, 0};
+  gdi_text_lay lay{};
+  gdi_text_place(t->text, &plc, &lay, true);
+  // The glyphs' own box, without the margin of a framed text.
+  return {lay.x, lay.y, lay.x + lay.box_w - 2 * TEXT_MARGIN, lay.y + t->size};
+}
+
+extern "C" void cdp_eis_t_keep_dial(const cdp_gauge_dial* g, cdp_eis_t_keep* k) {
+  if (!g || !k) return;
+  const float cx = g->main.cx, cy = g->main.cy, r = g->main.r, hr = hub_r(g);
+  if (k->sector_n < CDP_EIS_T_KEEP_SECTORS) k->sector[k->sector_n++] = {cx, cy, hr, r, g->start, g->end};
+  const cdp_eis_t_box hub = {cx - hr, cy - hr, cx + hr, cy + hr};
+  cdp_eis_t_keep_box(k, &hub);
+  for (uint32_t i = 0; i < g->mark_cnt && i < CDP_GAUGE_MARKS; ++i) {
+    const cdp_gauge_mark& m = g->marks[i];
+    if (!m.lbl.text[0]) continue;
+    const cdp_eis_t_box b = cdp_eis_t_txt_box(&m.lbl);
+    cdp_eis_t_keep_box(k, &b);
+  }
+}
+
+extern "C" bool cdp_eis_t_keep_clear(const cdp_eis_t_keep* k, const cdp_eis_t_box* b) {
+  if (!k || !b) return false;
+  if (b->x0 < 0 || b->x1 > k->x_max || b->y0 < 0) return false;
+  for (uint32_t i = 0; i < k->box_n; ++i)
+    if (meets(*b, k->box[i])) return false;
+  for (uint32_t i = 0; i < k->sector_n; ++i)
+    if (sector_meets(k->sector[i], *b)) return false;
+  return true;
+}
+
+extern "C" bool cdp_eis_t_rdout_box(cdp_ctx* ctx, const cdp_gauge_dial* g, cdp_eis_t_box* out) {
+  if (!ctx || !g || !out) return false;
+  cdp_eis_t_box b = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (float v : {INVALID, g->rdout.min, g->rdout.max}) {
+    int16_t m[4];
+    if (!cdp_gauge_measure_rdout(ctx, &g->rdout, g->rdout_fmt.kind, cdp_gauge_fmt_unit(&g->rdout_fmt),
+                                 g->rdout_fmt.cnvt_opt, v, m))
+      return false;
+    grow(&b, m);
+  }
+  *out = b;
+  return true;
+}
+
+extern "C" void cdp_eis_t_dial_texts_fit(cdp_ctx* ctx, cdp_gauge_dial* g, cdp_eis_t_keep* k) {
+  if (!ctx || !g || !k) return;
+  cdp_eis_t_box rd;
+  if (cdp_eis_t_rdout_box(ctx, g, &rd) && !cdp_eis_t_keep_clear(k, &rd) && fit_rdout(ctx, g, k))
+    cdp_eis_t_rdout_box(ctx, g, &rd);
+  if (cdp_eis_t_rdout_box(ctx, g, &rd)) cdp_eis_t_keep_box(k, &rd);
+  cdp_eis_t_box lb = cdp_eis_t_txt_box(&g->lbls[0]);
+  if (!cdp_eis_t_keep_clear(k, &lb) && fit_lbl(g, k)) lb = cdp_eis_t_txt_box(&g->lbls[0]);
+  cdp_eis_t_keep_box(k, &lb);
+}
