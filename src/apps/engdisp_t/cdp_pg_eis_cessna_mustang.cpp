@@ -504,6 +504,12 @@ enum : uint16_t { K_PCT = 8, K_PSI = 11, K_TEMP = 14, K_VOLT = 16, K_AMP = 18, K
 
 void kind(cdp_gauge_rdout_fmt& f, uint16_t k) { f.kind = k, f.no_unit = 1; }
 
+// The fuel flow in the mass unit its label names ("PPH" or "KGH", after the forced fuel unit),
+// whatever the unit settings' flow unit; the mass follows the configured fuel type's density.
+void flow_kind(const mustang_data* d, cdp_gauge_rdout_fmt& f) {
+  cdp_gauge_rdout_in_unit(&f, K_FLOW, d->kg ? CDP_UNIT_KG_HR : CDP_UNIT_LB_HR);
+}
+
 void set_kinds(mustang_data* d) {
   for (cdp_gauge_lin& g : d->n1) kind(g.rdout_fmt, K_PCT);
   for (cdp_gauge_lin& g : d->itt) kind(g.rdout_fmt, K_TEMP);
@@ -516,13 +522,14 @@ void set_kinds(mustang_data* d) {
     } rev[] = {{&d->r_op, K_PSI},   {&d->r_ot, K_TEMP},   {&d->r_fuel, K_FUEL},     {&d->r_ff, K_FLOW},
                {&d->r_gen_v, K_VOLT}, {&d->r_gen_a, K_AMP}, {&d->r_batt_v, K_VOLT}, {&d->r_cab_alt, K_ALT}};
     for (const auto& r : rev) kind(r.g->rdout_fmt, r.k);
+    flow_kind(d, d->r_ff.rdout_fmt);
     return;
   }
   for (cdp_gauge_lin& g : d->op) kind(g.rdout_fmt, K_PSI);
   kind(d->ot.rdout_fmt, K_TEMP);
   kind(d->fuel.rdout_fmt, K_FUEL);
   kind(d->fuel_tot.rdout_fmt, K_FUEL);
-  kind(d->ff.rdout_fmt, K_FLOW);
+  flow_kind(d, d->ff.rdout_fmt);
   kind(d->fuel_temp.rdout_fmt, K_TEMP);
   kind(d->gen_v.rdout_fmt, K_VOLT);
   kind(d->gen_a.rdout_fmt, K_AMP);
@@ -653,6 +660,7 @@ void texts_and_states(mustang_data* d) {
   d->kg = cdp_pg_eis_mustang_apply_fuel_unit() ? 1 : 0;
   d->fuel_txt = d->kg ? "KGS" : "LBS";
   d->ff_txt = d->kg ? "KGH" : "PPH";
+  flow_kind(d, d->rev ? d->r_ff.rdout_fmt : d->ff.rdout_fmt);
   d->ign[0] = dscrt_on(DI_START_1) || dscrt_on(DI_START_1_B) ? "IGN" : "";
   d->ign[1] = dscrt_on(DI_START_2) || dscrt_on(DI_START_2_B) ? "IGN" : "";
   for (uint32_t e = 0; e < MUSTANG_ENGINES; ++e) {

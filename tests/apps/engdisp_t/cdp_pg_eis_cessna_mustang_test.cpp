@@ -20,6 +20,7 @@
 #include "krnl_fake.h"
 #include "sys_usr.h"
 #include "outside_tool.h"
+#include "eis_rdout_text.h"
 #include "jet_page_fixture.h"
 #include "../engdisp_p/eis_page_fixture.h"
 
@@ -254,8 +255,9 @@ TEST_F(MustangTrend, EventMarkerAppendsOneLineUntilItGoesOff) {
 enum : uint32_t {
   IN_N1_1 = 25, IN_ITT_1 = 23, IN_OP_1 = 28, IN_TLA_1 = 142, IN_N1_CLB_1 = 179, IN_OP_HI_WARN = 120,
   IN_OP_HI_CAUT = 122, IN_OP_LO_CAUT = 124, IN_OP_LO_WARN = 126, DI_EVENT_1 = 180, TAG_FUEL_UNITS = 3003,
-  TAG_DEMO = 2116,
+  TAG_DEMO = 2116, TAG_FF_UNITS = 3002, TAG_FUEL_TYPE = 6077,
 };
+enum : uint8_t { FUEL_JET = 1, FLOW_L_H = 27 };
 constexpr float PSI = 6894.759f;
 
 class MustangPage : public ::testing::Test {
@@ -486,5 +488,22 @@ TEST_F(MustangPage, ReadoutsShowPercentDegreesAndPsi) {
     EXPECT_EQ(c.fmt->no_unit, 1) << c.want;
   }
 }
+
+// The fuel flow prints the mass unit its label names, with the unit settings' flow unit in litres
+// per hour: 0.04701 l/s of jet fuel is 300 lb/h under "PPH" and 136 kg/h under "KGH".
+void expect_fuel_flow_in(uint8_t fuel_units, const char* label, const char* text) {
+  kf::reg_set(TAG_FUEL_TYPE, {FUEL_JET});
+  kf::reg_set(TAG_FF_UNITS, {FLOW_L_H});
+  kf::reg_set(TAG_FUEL_UNITS, {fuel_units});
+  jet_fixture::start(EIS_T_CESSNA_MUSTANG);
+  jet_fixture::update_at(kf::ms() + 125);
+  mustang_data* d = cdp_pg_eis_mustang_data(cdp_main_ctx()->top);
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->ff_txt, label);
+  EXPECT_EQ(eis_rdout_text(d->ff.rdout_fmt, 0.04701f), text) << label;
+}
+
+TEST_F(MustangPage, FuelFlowShowsPoundsPerHourUnderPph) { expect_fuel_flow_in(24, "PPH", "300"); }
+TEST_F(MustangPage, FuelFlowShowsKilogramsPerHourUnderKgh) { expect_fuel_flow_in(19, "KGH", "136"); }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "cdp_cnvt.h"
 #include "cdp_pg_eis_embraer_vlj_page.h"
 #include "krnl_fake.h"
+#include "eis_rdout_text.h"
 #include "jet_page_fixture.h"
 #include "sys_usr_alrt.h"
 #include "../engdisp_p/eis_page_fixture.h"
@@ -459,5 +460,21 @@ TEST_F(EvljPage, ReadoutsShowPercentDegreesAndPsi) {
     EXPECT_EQ(c.fmt->no_unit, 1) << c.want;
   }
 }
+
+// The fuel flow prints the mass unit its label names: pounds per hour with flow unit 25, else
+// kilograms per hour, whichever other flow unit is set (here litres per hour); 0.04701 l/s of jet
+// fuel is 300 lb/h or 136 kg/h.
+void expect_fuel_flow_in(uint8_t ff_units, const char* label, const char* text) {
+  kf::reg_set(6077, {1});   // jet fuel
+  kf::reg_set(TAG_FF_UNITS, {ff_units});
+  jet_fixture::start(EIS_T_EMBRAER_VLJ);
+  evlj_data* d = cdp_pg_eis_evlj_data(cdp_main_ctx()->top);
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->ff.titles[0].text, label);
+  EXPECT_EQ(eis_rdout_text(d->ff.rdout_fmt, 0.04701f), text) << label;
+}
+
+TEST_F(EvljPage, FuelFlowShowsPoundsPerHourUnderFfPph) { expect_fuel_flow_in(25, "FF PPH", "300"); }
+TEST_F(EvljPage, FuelFlowShowsKilogramsPerHourUnderFfKgh) { expect_fuel_flow_in(27, "FF KGH", "136"); }
 
 }  // namespace
