@@ -397,9 +397,12 @@ void set_kinds(evlj_data* d) {
                {&d->batt[1], K_VOLT_1}, {&d->cab_alt, K_ALT},    {&d->cab_rate, K_VSPD}, {&d->diff, K_PSI_1},
                {&d->lfe, K_ALT},       {&d->oxy, K_PSI}};
   for (const auto& b : boxes) kind(b.g->rdout_fmt, b.k);
-  // The fuel flow in the mass unit its label names, whatever other flow unit is set.
+  // The fuel flow and the fuel quantities in the mass units their labels name, whatever other
+  // flow or fuel unit is set.
   const bool pph = SYS_get_fflow_units() == EVLJ_FF_UNIT_PPH;
   cdp_gauge_rdout_in_unit(&d->ff.rdout_fmt, K_FLOW, pph ? CDP_UNIT_LB_HR : CDP_UNIT_KG_HR);
+  const uint8_t mass = SYS_get_fuel_units() == FUEL_UNIT_LB ? CDP_UNIT_LB : CDP_UNIT_KG;
+  for (cdp_gauge_tri* g : {&d->fq, &d->fq_tot}) cdp_gauge_rdout_in_unit(&g->rdout_fmt, K_FUEL, mass);
 }
 
 void lay_out(evlj_data* d) {

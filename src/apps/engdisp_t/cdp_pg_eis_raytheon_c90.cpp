@@ -11,6 +11,7 @@
 
 #include "cdp_cnvs_draw.h"
 #include "cdp_cnvs_utl.h"
+#include "cdp_cnvt.h"
 #include "cdp_eis_page.h"
 #include "cdp_eis_t_gauge.h"
 #include "cdp_engn_cnfg.h"
@@ -135,6 +136,8 @@ void lay_dial(c90_data* d, uint32_t i) {
     cdp_gauge_dial_set_arc(&g, 150, 360);
   cdp_gauge_dial_calc_marks(&s, &g);
   g.rdout_fmt.kind = c.fmt;
+  // The fuel flow in the unit its label names, whatever flow unit the settings hold.
+  if (k == C90_K_FF) g.rdout_fmt.cnvt_opt = cdp_cnvt_opt_unit(CDP_UNIT_LB_HR);
   cdp_gauge_dial_bind_val(src_of(d, c.slot + e), 1, &g);
   const float cx = g.main.cx, cy = g.main.cy;
   cdp_gauge_set_txt(&g.lbls[0], cx, cy - 8, 0.5f, 0.5f, 9);

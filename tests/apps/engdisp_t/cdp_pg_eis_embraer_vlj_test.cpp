@@ -477,4 +477,20 @@ void expect_fuel_flow_in(uint8_t ff_units, const char* label, const char* text) 
 TEST_F(EvljPage, FuelFlowShowsPoundsPerHourUnderFfPph) { expect_fuel_flow_in(25, "FF PPH", "300"); }
 TEST_F(EvljPage, FuelFlowShowsKilogramsPerHourUnderFfKgh) { expect_fuel_flow_in(27, "FF KGH", "136"); }
 
+// The fuel quantities likewise: pounds under "FQ LB" with fuel unit 24, else kilograms under
+// "FQ KG" (here with the settings in litres); 400 litres of jet fuel are 709 lb or 322 kg.
+void expect_fuel_qty_in(uint8_t fuel_units, const char* label, const char* text) {
+  kf::reg_set(6077, {1});   // jet fuel
+  kf::reg_set(3003, {fuel_units});
+  jet_fixture::start(EIS_T_EMBRAER_VLJ);
+  evlj_data* d = cdp_pg_eis_evlj_data(cdp_main_ctx()->top);
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->fq.titles[0].text, label);
+  EXPECT_EQ(eis_rdout_text(d->fq.rdout_fmt, 400), text) << label;
+  EXPECT_EQ(eis_rdout_text(d->fq_tot.rdout_fmt, 400), text) << label << " total";
+}
+
+TEST_F(EvljPage, FuelQuantityShowsPoundsUnderFqLb) { expect_fuel_qty_in(24, "FQ LB", "709"); }
+TEST_F(EvljPage, FuelQuantityShowsKilogramsUnderFqKg) { expect_fuel_qty_in(26, "FQ KG", "322"); }
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engdisp_t.h"
 #include "iohub_pkt_intf.h"
 #include "iop_zok_intf.h"
+#include "eis_rdout_text.h"
 #include "eis_t_record.h"
 #include "krnl_fake.h"
 #include "../engdisp_p/eis_page_fixture.h"
@@ -214,5 +215,24 @@ void record_sync(float d) {
 TEST_F(C90Page, RecordsTheSynchroniserAtEqualSpeeds) { record_sync(0); }
 TEST_F(C90Page, RecordsTheSynchroniserAt25Rpm) { record_sync(25); }
 TEST_F(C90Page, RecordsTheSynchroniserAt50Rpm) { record_sync(50); }
+
+// Each dial prints the unit its unit text names, whatever the unit settings
+// (here litres per hour and inches of mercury): jet fuel's 0.04701 l/s as 300 "PPH", 758423 Pa as
+// 110 "PSI"; 2033.73 N m as 1500 "FT-LB"; 700 degrees C as 700.
+TEST_F(C90Page, ReadoutsShowTheUnitsTheirLabelsName) {
+  kf::reg_set(6077, {1});   // jet fuel
+  kf::reg_set(3002, {27});  // flow in litres per hour
+  kf::reg_set(3005, {18});  // pressure in inches of mercury
+  start();
+  ASSERT_NE(data(), nullptr);
+  const auto fmt = [](uint32_t kind) -> const cdp_gauge_rdout_fmt& { return data()->dial[2 * kind].rdout_fmt; };
+  const eis_rdout_case cases[] = {{"FFLOW PPH", fmt(C90_K_FF), 0.04701f, "300"},
+                                  {"OIL PSI", fmt(C90_K_OP), 758423.0f, "110"},
+                                  {"TORQUE FT-LB", fmt(C90_K_TRQ), 2033.73f, "1500"},
+                                  {"ITT", fmt(C90_K_ITT), 700, "700"}};
+  // The number, before the unit's glyph.
+  const auto number = [](const std::string& t) { return t.substr(0, t.find_first_not_of("0123456789.-")); };
+  for (const auto& c : cases) EXPECT_EQ(number(eis_rdout_text(c.fmt, c.stored)), c.text) << c.field;
+}
 
 }  // namespace
