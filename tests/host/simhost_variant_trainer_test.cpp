@@ -323,12 +323,14 @@ TEST(EngineStripTrainer, AnAirframe29UnitWithItsRecordsDrawsTheTbm850Page) {
 #elif DEMO_VARIANT_AIRFRAME == 34
 // Airframe 34: the Cessna 208 strip, torque, ITT, Ng and propeller speed over the engine page.
 // Then the engine unit's packets: torque 2033.73 N m (1500 ft-lb), ITT 650, Ng 95 %, propeller
-// 1900 rpm, oil 75 degrees C and 689476 Pa (100 psi), fuel flow 0.04701 l/s, battery 12 A and
-// the bus 28.2 V.
+// 1900 rpm, oil 75 degrees C and 689476 Pa (100 psi), fuel flow 0.04701 l/s (300 lb/h of jet
+// fuel), battery 12 A, the bus 28.2 V, and the wing tanks' level probes at 60 and 55 % (418 and
+// 384 litres by the unit's calibration tables: 741 and 681 lb).
 TEST(EngineStripTrainer, AnAirframe34UnitDrawsTheCessna208Strip) {
   const std::vector<unit_pkt> pkts = {f32_pkt(529, 2033.73f), f32_pkt(83, 650),      f32_pkt(528, 95),
                                       f32_pkt(527, 1900),     f32_pkt(89, 75),       f32_pkt(88, 689476),
-                                      f32_pkt(80, 0.04701f),  f32_pkt(64, 12),       f32_pkt(65, 28.2f)};
+                                      f32_pkt(80, 0.04701f),  f32_pkt(64, 12),       f32_pkt(65, 28.2f),
+                                      f32_pkt(122, 60),       f32_pkt(127, 55)};
   run_strip_unit("eis_c208_strip", nullptr, pkts, "eis_c208_pkt_strip");
 }
 #elif DEMO_VARIANT_AIRFRAME == 33
@@ -345,31 +347,33 @@ TEST(EngineStripTrainer, AnAirframe33UnitDrawsThePa46Page) {
 // Airframe 26: the Kodiak 100 strip, its four dials over the engine mode's gauges, every reading
 // invalid.
 // Then the engine's packets: propeller 2000 rpm, Ng 98 %, torque, ITT 720, oil 110 psi and 80
-// degrees C, fuel pressure, both currents and voltages, flaps 10.
+// degrees C, fuel pressure, both currents and voltages, flaps 10, fuel flow 0.04701 l/s (44.7 US
+// gal/h) and the wing tanks' level probes at 60 and 55 %.
 TEST(EngineStripTrainer, AnAirframe26UnitDrawsTheKodiak100Strip) {
   const std::vector<unit_pkt> pkts = {
       f32_pkt(527, 2000),  f32_pkt(528, 98),     f32_pkt(529, 2300),  f32_pkt(83, 720),   f32_pkt(88, 758423),
       f32_pkt(89, 80),     f32_pkt(82, 206843),  f32_pkt(60, 60),     f32_pkt(61, 20),    f32_pkt(65, 28.2f),
-      f32_pkt(66, 28.0f),  f32_pkt(283, 10)};
+      f32_pkt(66, 28.0f),  f32_pkt(283, 10),     f32_pkt(80, 0.04701f), f32_pkt(122, 60),  f32_pkt(127, 55)};
   run_strip_unit("eis_kodiak100_strip", nullptr, pkts, "eis_kodiak100_pkt_strip");
 }
 #elif DEMO_VARIANT_AIRFRAME == 28
 // Airframe 28: the King Air C90 page's left column of dials in the strip, its right column in the
 // tab, every reading invalid.
 // Then both engines' packets: propellers 2000 and 2025 rpm, Ng 98 and 97 %, torques, ITT 700 and
-// 690, oil pressures and temperatures.
+// 690, oil pressures and temperatures, fuel flows 0.04701 and 0.047 l/s (300 lb/h of jet fuel).
 TEST(EngineStripTrainer, AnAirframe28UnitDrawsTheKingAirC90Page) {
   const std::vector<unit_pkt> pkts = {
       f32_pkt(527, 2000), f32_pkt(528, 98),     f32_pkt(529, 2000), f32_pkt(530, 2025), f32_pkt(531, 97),
       f32_pkt(532, 2100), f32_pkt(83, 700),     f32_pkt(88, 758423), f32_pkt(89, 80),   f32_pkt(108, 690),
-      f32_pkt(113, 744633), f32_pkt(114, 78)};
+      f32_pkt(113, 744633), f32_pkt(114, 78),   f32_pkt(80, 0.04701f), f32_pkt(105, 0.047f)};
   run_strip_unit("eis_c90_strip", "eis_c90_tab", pkts, "eis_c90_pkt_strip", "eis_c90_pkt_tab");
 }
 #elif DEMO_VARIANT_AIRFRAME == 22
 // Airframe 22: the Cessna Mustang page's left column (N1, oil, fuel) in the strip and its right
 // column (ITT, electrical, cabin) in the tab, every reading invalid.
 // Then the engine units' packets: N1 85 and 87 %, ITT 610 and 620, N2 90 %, oil 80 psi and 75
-// degrees C, fuel flow, volts and amps of both generators, the battery and the take-off targets.
+// degrees C, fuel flow, volts and amps of both generators, the battery, the take-off targets and
+// the wing tanks' quantity sensors at 500 and 480 litres.
 TEST(EngineStripTrainer, AnAirframe22UnitDrawsTheMustangPage) {
   const std::vector<unit_pkt> pkts = {
       f32_pkt(85, 0.85f),       f32_pkt(110, 0.87f),      f32_pkt(83, 610),        f32_pkt(108, 620),
@@ -377,7 +381,7 @@ TEST(EngineStripTrainer, AnAirframe22UnitDrawsTheMustangPage) {
       f32_pkt(89, 75),          f32_pkt(114, 75),         f32_pkt(80, 0.05f),      f32_pkt(105, 0.05f),
       f32_pkt(452, 28.2f),      f32_pkt(453, 28.1f),      f32_pkt(60, 120),        f32_pkt(61, 118),
       f32_pkt(65, 27.5f),       f32_pkt(64, 12),          f32_pkt(582, 0.95f),     f32_pkt(583, 0.95f),
-      unit_pkt{606, 1u << 11},  unit_pkt{609, 1u << 11}};
+      unit_pkt{606, 1u << 11},  unit_pkt{609, 1u << 11},  f32_pkt(122, 500),       f32_pkt(127, 480)};
   run_strip_unit("eis_mustang_strip", "eis_mustang_tab", pkts, "eis_mustang_pkt_strip", "eis_mustang_pkt_tab");
 }
 #elif DEMO_VARIANT_AIRFRAME == 31 && defined(DEMO_VARIANT_ENGINE_PAGE)
@@ -385,14 +389,15 @@ TEST(EngineStripTrainer, AnAirframe22UnitDrawsTheMustangPage) {
 // and trims in the strip and the flap indicator and cabin readouts in the tab, every reading
 // invalid.
 // Then the engine units' packets: N1 80 and 82 %, ITT 650 and 660, N2 88 %, oil, fuel flow, both
-// batteries, the take-off rating (mode 4, bit 20: "TO" with "ATR") and the flaps 1 selection.
+// batteries, the take-off rating (mode 4, bit 20: "TO" with "ATR"), the flaps 1 selection and the
+// wing tanks' quantity sensors at 400 and 390 litres.
 TEST(EngineStripTrainer, AnAirframe31UnitDrawsTheEmbraerJetPage) {
   const std::vector<unit_pkt> pkts = {
       f32_pkt(85, 0.8f),        f32_pkt(110, 0.82f),      f32_pkt(83, 650),        f32_pkt(108, 660),
       f32_pkt(86, 0.88f),       f32_pkt(111, 0.88f),      f32_pkt(88, 413685.5f),  f32_pkt(113, 413685.5f),
       f32_pkt(89, 80),          f32_pkt(114, 80),         f32_pkt(80, 0.04f),      f32_pkt(105, 0.04f),
       f32_pkt(65, 27.9f),       f32_pkt(66, 27.7f),       unit_pkt{373, 8u << 10}, unit_pkt{374, 8u << 10},
-      unit_pkt{859, 1u << 20},  unit_pkt{902, 0}};
+      unit_pkt{859, 1u << 20},  unit_pkt{902, 0},         f32_pkt(122, 400),       f32_pkt(127, 390)};
   run_strip_unit("eis_evlj_strip", "eis_evlj_tab", pkts, "eis_evlj_pkt_strip", "eis_evlj_pkt_tab");
 }
 #elif DEMO_VARIANT_AIRFRAME == 31

@@ -6,7 +6,9 @@ The gauge records (airframe items 6170 to 6189, 120 bytes: band count, minimum, 
 ends, ten colours, ten band codes, title) and their readout ranges (items 6211 to 6230) follow the
 engine strip's record numbers: torque, ITT running and starting, gas-generator and propeller
 speed, fuel flow, oil temperature and pressure, battery current, bus voltage, fuel quantity, fuel
-remaining and used, generator and alternator current. The maximum-torque table (items 17000 on,
+remaining and used, generator and alternator current. Its fuel installation (the flow input,
+the wing tanks' level probes and calibration tables, jet fuel) is demo_fuel_items.py's. The
+maximum-torque table (items 17000 on,
 1024 bytes each: the airframe, four dimensions, their point counts, first values and steps, then
 the values) gives the torque in ft-lb over propeller speed, ISA temperature deviation, air-data
 item 31 and pressure altitude. Ranges, bands and the table are round figures of the kind
@@ -19,6 +21,8 @@ Usage: mk_c208_items.py <output file>
 import struct
 import sys
 
+from demo_fuel_items import item_lines as fuel_item_lines
+
 AIRFRAME = 0x22
 GAUGE0, READOUT0, TABLE0 = 6170, 6211, 17000
 GAUGES = 20
@@ -27,6 +31,7 @@ ITEM_SIZE = 1024
 SPILL = 952   # the value bytes a table keeps in its first item before it reads the next
 GREEN, YELLOW, RED, WHITE = 0xFF00FF00, 0xFFFFFF00, 0xFFFF0000, 0xFFFFFFFF
 FTLB, PSI, PPH = 1.3558173, 6894.7593, 0.0001567
+WING_L = 627.3   # litres a wing tank holds
 
 
 def record(lo, hi, bands, extra=None):
@@ -56,7 +61,7 @@ RECORDS = {
     7: (0.0, 120 * PSI, [(40 * PSI, RED, 4), (85 * PSI, YELLOW, 3), (105 * PSI, GREEN, 1), (120 * PSI, RED, 4)]),
     8: (-50.0, 50.0, [(50.0, GREEN, 1)], DEAD_BAND),
     9: (18.0, 32.0, [(24.0, YELLOW, 3), (29.0, GREEN, 1), (32.0, RED, 4)]),
-    10: (0.0, 627.3, [(50.0, YELLOW, 3), (627.3, GREEN, 1)]),
+    10: (0.0, WING_L, [(50.0, YELLOW, 3), (WING_L, GREEN, 1)]),
     12: (0.0, 5640.6255, [(5640.6255, GREEN, 1)]),
     14: (0.0, 200.0, [(200.0, GREEN, 1)], DEAD_BAND),
     15: (0.0, 100.0, [(100.0, GREEN, 1)], DEAD_BAND),
@@ -101,6 +106,7 @@ def main():
         lo, hi, bands, *extra = RECORDS.get(n, (0.0, 100.0, [(100.0, GREEN, 1)]))
         lines.append("%d %s" % (GAUGE0 + n, record(lo, hi, bands, extra[0] if extra else None).hex()))
         lines.append("%d %s" % (READOUT0 + n, struct.pack("<2f", lo, hi).hex()))
+    lines += fuel_item_lines(1, WING_L, level_probes=True)
     blob = table_bytes(table_values())
     for k in range(len(blob) // ITEM_SIZE):
         lines.append("%d %s" % (TABLE0 + k, blob[k * ITEM_SIZE:(k + 1) * ITEM_SIZE].hex()))

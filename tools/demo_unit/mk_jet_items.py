@@ -15,12 +15,15 @@ trims, the pitch trim scale and flaps; record 14's readout range also bounds tha
 field elevation readout (metres), so it reaches down to -1000 ft. Ranges and bands are round figures of the kind published
 for this class of aircraft, in the pages' storage units (fractions of full fan speed, pascals,
 degrees Celsius, litres, litres per second, metres, metres per minute or per second); they are a
-trainer's demonstration values, not any aircraft's approved limits.
+trainer's demonstration values, not any aircraft's approved limits. Each airframe's fuel
+installation (both flow inputs, a quantity sensor in each wing, jet fuel) is demo_fuel_items.py's.
 
 Usage: mk_jet_items.py <output file> <22|31>
 """
 import struct
 import sys
+
+from demo_fuel_items import item_lines as fuel_item_lines
 
 GAUGE0, READOUT0 = 6170, 6211
 GAUGES = 20
@@ -106,6 +109,7 @@ def main():
         lo, hi, bands, *more = records.get(n, (0.0, 100.0, [(100.0, GREEN, 1)]))
         lines.append("%d %s" % (GAUGE0 + n, record(lo, hi, bands, more[0] if more else None).hex()))
         lines.append("%d %s" % (READOUT0 + n, struct.pack("<2f", lo, hi).hex()))
+    lines += fuel_item_lines(2, FUEL_SIDE, level_probes=False)
     with open(sys.argv[1], "w") as f:
         f.write("\n".join(lines) + "\n")
 

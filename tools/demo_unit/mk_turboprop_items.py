@@ -13,12 +13,15 @@ pointer of a stopped engine), propeller speed, Ng, fuel flow, oil temperature an
 ranges and bands are round figures of the kind published for this class of aircraft, in the
 pages' storage units (newton metres, degrees Celsius, revolutions per minute, percent, litres per
 second, pascals, litres, volts, amperes, degrees); they are a trainer's demonstration values, not
-any aircraft's approved limits.
+any aircraft's approved limits. Each airframe's fuel installation (the flow inputs, the wing tanks'
+level probes and calibration tables, jet fuel) is demo_fuel_items.py's.
 
 Usage: mk_turboprop_items.py <output file> <26|28>
 """
 import struct
 import sys
+
+from demo_fuel_items import item_lines as fuel_item_lines
 
 GAUGE0, READOUT0 = 6170, 6211
 GAUGES = 20
@@ -69,19 +72,21 @@ KING_AIR = {
     7: (0.0, 200 * PSI, [(60 * PSI, RED, 4), (105 * PSI, YELLOW, 3), (135 * PSI, GREEN, 1), (200 * PSI, RED, 4)]),
 }
 
-AIRFRAMES = {"26": ("Kodiak 100", KODIAK), "28": ("King Air C90", KING_AIR)}
+# name, records, engines, litres a wing tank holds
+AIRFRAMES = {"26": ("Kodiak 100", KODIAK, 1, 600.0), "28": ("King Air C90", KING_AIR, 2, 727.0)}
 
 
 def main():
     if len(sys.argv) != 3 or sys.argv[2] not in AIRFRAMES:
         sys.exit("usage: mk_turboprop_items.py <output file> <26|28>")
-    name, records = AIRFRAMES[sys.argv[2]]
+    name, records, engines, wing_l = AIRFRAMES[sys.argv[2]]
     lines = ["# gauge records and readout ranges of the demo %s airframe %s (tools/demo_unit/mk_turboprop_items.py)"
              % (name, sys.argv[2])]
     for n in range(GAUGES):
         lo, hi, bands, *title = records.get(n, (0.0, 100.0, [(100.0, GREEN, 1)]))
         lines.append("%d %s" % (GAUGE0 + n, record(lo, hi, bands, title[0] if title else "").hex()))
         lines.append("%d %s" % (READOUT0 + n, struct.pack("<2f", lo, hi).hex()))
+    lines += fuel_item_lines(engines, wing_l, level_probes=True)
     with open(sys.argv[1], "w") as f:
         f.write("\n".join(lines) + "\n")
 
