@@ -18,6 +18,8 @@ constexpr float HUB_FRAC = 0.2f;
 constexpr float RAY_STEP = 3.0f, RAD_STEP = 3.0f;
 // The least gap to what a text stands clear of, and between a text and the hub it stands beside.
 constexpr float GAP = 1.0f, HUB_GAP = 2.0f;
+// The least space between two texts on one line.
+constexpr float TEXT_GAP = 4.0f;
 // The smallest readout size tried, and how far below the hub a text may stand (in radii).
 constexpr float MIN_RDOUT_SIZE = 12.0f, LOW_FRAC = 0.6f;
 // The margin the text placement gives a text's frame on each side.
@@ -161,4 +163,19 @@ extern "C" void cdp_eis_t_dial_texts_fit(cdp_ctx* ctx, cdp_gauge_dial* g, cdp_ei
   cdp_eis_t_box lb = cdp_eis_t_txt_box(&g->lbls[0]);
   if (!cdp_eis_t_keep_clear(k, &lb) && fit_lbl(g, k)) lb = cdp_eis_t_txt_box(&g->lbls[0]);
   cdp_eis_t_keep_box(k, &lb);
+}
+
+extern "C" void cdp_eis_t_dial_rdout_beside_lbls(cdp_ctx* ctx, cdp_gauge_dial* g, float x_max) {
+  if (!ctx || !g) return;
+  cdp_eis_t_box rd;
+  if (!cdp_eis_t_rdout_box(ctx, g, &rd)) return;
+  float shift = 0;
+  for (const cdp_gauge_txt& t : g->lbls) {
+    if (!t.text[0]) continue;
+    const cdp_eis_t_box b = cdp_eis_t_txt_box(&t);
+    const bool same_line = rd.y0 < b.y1 && b.y0 < rd.y1;
+    if (same_line && rd.x0 < b.x1 + TEXT_GAP && rd.x1 > b.x1) shift = std::max(shift, b.x1 + TEXT_GAP - rd.x0);
+  }
+  shift = std::min(std::ceil(shift), std::floor(x_max - rd.x1));
+  if (shift > 0) g->rdout.x += shift;
 }

@@ -15,6 +15,7 @@
 #include "cdp_cnvt.h"
 #include "cdp_eis_page.h"
 #include "cdp_cnvt.h"
+#include "cdp_eis_t_dial_lay.h"
 #include "cdp_eis_t_gauge.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_engn_cnvs.h"
@@ -34,6 +35,9 @@
 #include "tsk_usr.h"
 
 namespace {
+
+// The last column a dial's readout may take, left of the line at the right column's edge.
+constexpr float RDOUT_X_MAX = 144;
 
 enum : uint32_t {
   IN_ALT_AMPS_1 = 1, IN_ALT_AMPS_2 = 2, IN_BATT_AMPS_1 = 3, IN_BATT_VOLTS_1 = 4, IN_BATT_VOLTS_2 = 5,
@@ -178,6 +182,7 @@ void dial(pa46_data* d, cdp_gauge_dial& g, const char* label, const char* unit, 
   readout_range<cdp_gauge_dial, cdp_gauge_dial_set_pt>(rec, &g);
   cdp_gauge_dial_bind_val(src_of(d, slot), 1, &g);
   cdp_gauge_rdout_in_unit(&g.rdout_fmt, kind, unit_code);
+  cdp_eis_t_dial_rdout_beside_lbls(cdp_main_ctx(), &g, RDOUT_X_MAX);
 }
 
 // The fuel unit the labels name: US gallons on the piston airframe, pounds on the turboprop.

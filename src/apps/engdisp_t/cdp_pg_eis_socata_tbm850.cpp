@@ -14,6 +14,7 @@
 #include "cdp_cnvs_utl.h"
 #include "cdp_eis_page.h"
 #include "cdp_cnvt.h"
+#include "cdp_eis_t_dial_lay.h"
 #include "cdp_eis_t_gauge.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_engn_cnvs.h"
@@ -34,6 +35,9 @@
 #include "utl_rpt.h"
 
 namespace {
+
+// The last column a dial's readout may take, left of the line at the right column's edge.
+constexpr float RDOUT_X_MAX = 144;
 
 const char SRC[] = "cdp_pg_eis_socata_tbm850";
 
@@ -253,6 +257,7 @@ void lay_dial(tbm_data* d, uint32_t i, uint32_t rec) {
   const uint32_t ro_rec = i == TBM_D_ITT ? rec : i == TBM_D_TRQ ? uint32_t{REC_TRQ} : uint32_t{NO_RDOUT};
   if (cdp_engn_readout_get(ro_rec, &ro) && ro.valid) cdp_gauge_dial_set_pt(ro.min, ro.max, &g);
   cdp_gauge_dial_bind_val(src_of(d, c.slot), 1, &g);
+  cdp_eis_t_dial_rdout_beside_lbls(cdp_main_ctx(), &g, RDOUT_X_MAX);
   if (i == TBM_D_TRQ) bind_targets(d);
   if (!s.count) return;   // no record: no limits to mark
   switch (i) {

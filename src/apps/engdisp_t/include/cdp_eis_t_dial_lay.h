@@ -50,4 +50,8 @@ bool cdp_eis_t_rdout_box(cdp_ctx* ctx, const cdp_gauge_dial* g, cdp_eis_t_box* o
 // Places the dial's readout, then its label, clear of the list, and adds both to it. A text that
 // finds no clear place keeps its own.
 void cdp_eis_t_dial_texts_fit(cdp_ctx* ctx, cdp_gauge_dial* g, cdp_eis_t_keep* k);
+// A dial whose readout stands beside its label and unit text on their lines: the readout, at its
+// widest, moves right as far as it must to stand 4 pixels clear of them, its right edge never
+// past x_max.
+void cdp_eis_t_dial_rdout_beside_lbls(cdp_ctx* ctx, cdp_gauge_dial* g, float x_max);
 }
