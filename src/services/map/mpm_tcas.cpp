@@ -262,6 +262,14 @@ void add_bnr(mpm_view* v, GFX_ctx* c, const char* text, uint32_t* row) {
   mpm_ovl_text(c, 6, text, x + BNR_W / 2, base, 12, 1);
 }
 
+// The font of a status box's text: the box's own, or the small window's where the text would
+// reach over the box's bevelled edge ("UNRESTRICTED" in the page's large box).
+uint32_t box_font(int32_t role, const char* t, int32_t box_w) {
+  constexpr int32_t EDGE = 3, SMALL_ROLE = 5;
+  return mpm_ovl_text_width(static_cast<uint32_t>(role), t) <= box_w - 2 * EDGE ? static_cast<uint32_t>(role)
+                                                                                 : static_cast<uint32_t>(SMALL_ROLE);
+}
+
 void ctr_text(mpm_view* v, GFX_ctx* c, uint16_t id, uint16_t colour, bool seventh) {
   const char* t = TXT_get_string(id);
   g_ctr_text = t;
@@ -637,7 +645,7 @@ void mpm_tcas_draw_pg_boxes(mpm_view* v, GFX_ctx* c) {
     const int32_t y = v->dsp_y + i * h;
     mpm_draw_panel(c, static_cast<int16_t>(w), static_cast<int16_t>(h), static_cast<int16_t>(v->dsp_x), static_cast<int16_t>(y));
     const char* t = TXT_get_string(ids[i]);
-    if (t) mpm_ovl_text(c, static_cast<uint32_t>(role), t, v->dsp_x + w / 2, y + h - base, 15, 1);
+    if (t) mpm_ovl_text(c, box_font(role, t, w), t, v->dsp_x + w / 2, y + h - base, 15, 1);
   }
 }
 

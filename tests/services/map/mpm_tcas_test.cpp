@@ -315,6 +315,33 @@ TEST_F(MpmTcas, TheTrafficPageBoxesShowTheStateAndTheAltitudeMode) {
   mpm_tcas_draw_pg_boxes(v, &c.ctx);
 }
 
+// Each box's text stands inside its box's bevel, in the large box and in the small window's: a
+// traffic system that cannot be read (no region) shows "FAIL" over "UNRESTRICTED", whose letters
+// in the large box's font are wider than the box.
+TEST_F(MpmTcas, TheTrafficPageBoxTextsStayInsideTheirBoxes) {
+  for (const bool small : {false, true}) {
+    SCOPED_TRACE(small ? "small window" : "page");
+    mpm_view* v = trfc_view(true, 100.0f);
+    if (small) v->dsp_w = 217, v->dsp_h = 217;
+    uint16_t st = 0, alt = 0;
+    mpm_tcas_box_txts(&st, &alt);
+    ASSERT_STREQ(TXT_get_string(alt), "UNRESTRICTED");
+    canvas c;
+    mpm_tcas_draw_pg_boxes(v, &c.ctx);
+    const int w = small ? 105 : 140, h = small ? 20 : 31;
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 2 * h + 10; ++y)
+      for (int x = 0; x < w + 40; ++x) {
+        if (c.px[y * 640 + x] != 15) continue;   // the texts' colour
+        const int row_y = y % h;
+        const bool in = y < 2 * h && x >= 2 && x <= w - 3 && row_y >= 2 && row_y <= h - 3;
+        (in ? inside : outside)++;
+      }
+    EXPECT_GT(inside, 40);
+    EXPECT_EQ(outside, 0);
+  }
+}
+
 // The traffic page's rings are range rings: each carries its marks at the cardinal points and
 // 30 degrees either side of them (the ring there differs from the plain ring between), and its
 // label in a filled box at 45 degrees up and to the right.
