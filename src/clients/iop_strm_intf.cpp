@@ -79,7 +79,8 @@ extern "C" void iop_strm_clear(void) { iop_strm_reset(); }
 // I/O process D keeps the detector's configuration word and a ring of 90 strike records in its
 // region; every read is made under semaphore 25, and nothing is read without it. With simulated
 // units (hardware register 1 read as 1 at start-up) the reader makes up a configuration and a
-// strike.
+// strike, unless a simulated detector fills the ring: a region whose newest record holds a strike
+// is read as a real detector's, so that the demo mode's storm reaches the pages.
 
 namespace {
 
@@ -101,6 +102,12 @@ bool simulated() { return g.hw_reg == 1; }
 
 const uint8_t* rec_at(const uint8_t* r, uint32_t k) { return r + OFS_RECS + IOP_STRM_REC_SIZE * k; }
 
+// A detector has filled the ring: its newest record holds a strike.
+bool ring_filled(const uint8_t* r) {
+  const uint32_t c = r[OFS_NEWEST];
+  return c < RECS && rec_at(r, c)[0] != 0;
+}
+
 uint32_t rec_time(const uint8_t* r, uint32_t k) {
   uint32_t v;
   memcpy(&v, rec_at(r, k) + REC_TIME, 4);
@@ -116,6 +123,14 @@ bool read_rgn(F read) {
   read(static_cast<const uint8_t*>(g.rgn));
   tsk_usr_release_smphr(SMPHR);
   return true;
+}
+
+// Simulated units whose ring no simulated detector has filled: the reader makes up the detector.
+bool made_up() {
+  if (!simulated()) return false;
+  bool filled = false;
+  read_rgn([&](const uint8_t* r) { filled = ring_filled(r); });
+  return !filled;
 }
 
 // The record to deliver for time t: the first one newer than t, or -1 when none is newer.
@@ -156,8 +171,12 @@ extern "C" bool iop_strm_intf_attach(void) { return mem_usr_share_attach(&iop_st
 extern "C" bool iop_strm_intf_get_cnfg(uint32_t* out) {
   if (!out) return false;
   uint32_t w = 0;
-  const bool read = read_rgn([&](const uint8_t* r) { memcpy(&w, r + OFS_CNFG, 4); });
-  if (simulated()) {
+  bool filled = false;
+  const bool read = read_rgn([&](const uint8_t* r) {
+    memcpy(&w, r + OFS_CNFG, 4);
+    filled = ring_filled(r);
+  });
+  if (simulated() && !filled) {
     // A made-up detector with its antenna at the bottom.
     *out = 80u | 65u << 8 | (0x58u | (w >> 16 & 1)) << 16 | 0x5Fu << 24;
     return true;
@@ -167,7 +186,7 @@ extern "C" bool iop_strm_intf_get_cnfg(uint32_t* out) {
 }
 
 extern "C" uint32_t iop_strm_get_oldest_time(void) {
-  if (simulated()) return tsk_usr_get_timer() - SIM_AGE_MS;
+  if (made_up()) return tsk_usr_get_timer() - SIM_AGE_MS;
   uint32_t t = 0;
   read_rgn([&](const uint8_t* r) {
     const uint32_t c = r[OFS_NEWEST];
@@ -178,7 +197,7 @@ extern "C" uint32_t iop_strm_get_oldest_time(void) {
 
 extern "C" bool iop_strm_get_rec_after(uint32_t t, uint8_t out[IOP_STRM_REC_SIZE]) {
   if (!out) return false;
-  if (simulated()) {
+  if (made_up()) {
     g.sim_skip = !g.sim_skip;
     if (g.sim_skip) return false;
     make_strike(out);

@@ -307,6 +307,34 @@ TEST_F(Lightning, SimulatedUnits) {
   EXPECT_FALSE(iop_strm_get_rec_after(0, out));
 }
 
+// A simulated detector (the demo mode's storm) fills the ring: with simulated units its strikes
+// and its configuration word are read as a real detector's, and only an empty ring brings the
+// made-up detector back.
+TEST_F(Lightning, SimulatedUnitsReadTheRingThatASimulatedDetectorFills) {
+  kf::reg_hw_set(1, 1);
+  iop_strm_intf_init();
+  ring(40, 1000);
+  utl_put_le32(r + 36, 0x12034F41u);
+  uint32_t w = 0;
+  ASSERT_TRUE(iop_strm_intf_get_cnfg(&w));
+  EXPECT_EQ(w, 0x12034F41u);
+  EXPECT_EQ(iop_strm_get_oldest_time(), 1000u);
+  // Every call reads the ring: no call in between is left out.
+  EXPECT_EQ(after(1880), 40);
+  EXPECT_EQ(after(1880), 40);
+  EXPECT_EQ(after(1890), -1);
+  EXPECT_EQ(after(999), 41);
+  // The newest record emptied: the made-up detector again.
+  r[40 + 504 * 40] = 0;
+  ASSERT_TRUE(iop_strm_intf_get_cnfg(&w));
+  EXPECT_EQ(w, 0x5F594150u);   // bit 16 kept
+  EXPECT_EQ(iop_strm_get_oldest_time(), 100000u - 500);
+  // A real detector's reader is unchanged by an empty newest record.
+  kf::reg_hw_set(1, 0);
+  iop_strm_intf_init();
+  EXPECT_EQ(iop_strm_get_oldest_time(), 1000u);
+}
+
 // ---- monitor task ----
 
 class Monitor : public ClientsTest {
