@@ -155,7 +155,9 @@ uint32_t mpm_strm_plotted(const mpm_strm_pt** pts) {
 void mpm_strm_draw_strikes(mpm_view* v, GFX_ctx* c) {
   g_npts = 0;
   mpm_strm_view* st = mpm_strm_state(v);
-  if (!v || !c || !st || !v->lightning_on || !mpm_ftr_class_gate(v, CLS_LIGHTNING)) return;
+  // The lightning page is the lightning layer of its view: it plots the strikes whether or not
+  // the maps' lightning overlay is switched on.
+  if (!v || !c || !st || !(v->lightning_on || v->lightning_page) || !mpm_ftr_class_gate(v, CLS_LIGHTNING)) return;
   const bool page = v->lightning_page != 0;
   const bool heading = track_ok(), fix = pvt_intf_get_fix() > 1;
   if (!page && !(heading && fix)) return;

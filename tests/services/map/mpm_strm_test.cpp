@@ -278,6 +278,21 @@ TEST_F(MpmStrm, TheLightningPageAndPanelDrawEveryMode) {
   EXPECT_TRUE(fatal().empty());
 }
 
+// The lightning page plots the strikes with the maps' lightning overlay switched off (tag 3063 at
+// its default); a navigation map with it off plots none.
+TEST_F(MpmStrm, TheLightningPagePlotsStrikesWithTheMapsOverlayOff) {
+  for (const bool page : {true, false}) {
+    SCOPED_TRACE(page ? "lightning page" : "navigation map");
+    mpm_view* v = map_view(page ? 2 : 20, page ? 500.0f : 3000.0f);
+    v->lightning_on = 0;
+    if (page) v->lightning_page = 1, v->view_kind = 1;
+    ovlp::strm_produce(ovlp::strm_cnfg('O', 'A'), {rec_at(1000, {{brg(90), 30000, 30000}})});
+    canvas c;
+    mpm_strm_draw_strikes(v, &c.ctx);
+    EXPECT_EQ(plotted(), page ? 1u : 0u);
+  }
+}
+
 // The strike test at range index 1 outlines its test area, the ring sector from 15 to 21 nm and
 // 35 to 55 degrees right of straight up from the own-aircraft point: its corners are drawn in
 // colour 16, and nothing is drawn there at range index 2 or in another mode.
