@@ -12,7 +12,9 @@
 // of the totaliser and the range in nautical miles. With every reading live, each of ENGINE's
 // readouts stands clear of the others: the cylinder labels of both rows, the oil dial's two
 // readouts, the electrical bars' readouts within their frame, and the density altitude in feet
-// with one unit after it. The unit stays quiet meanwhile: no fault line, no record for the error
+// with one unit after it. The simulated traffic system and lightning sensor reach the pages: the
+// navigation map's traffic overlay and TRAFFIC MAP show the proximate targets, the lightning page
+// the storm's strikes. The unit stays quiet meanwhile: no fault line, no record for the error
 // log.
 #include <gtest/gtest.h>
 
@@ -376,6 +378,101 @@ TEST(DemoTrainer, EveryReadoutOfTheEngineStripStandsClearOfTheOthers) {
     EXPECT_EQ(2, text_runs(c, FFLOW_TITLE_ROW, 4)) << "the fuel flow's title and readout run into each other";
     EXPECT_FALSE(dark(c, ESS_RDOUT)) << "the essential bus readout is not shown over its bar's end";
     EXPECT_TRUE(dark(c, ESS_CHT_GAP)) << "the essential bus readout runs into the cylinder labels";
+  }, true);
+}
+
+// How many traffic diamonds an area shows: white blobs (8-connected) in a square box 10 to 30
+// pixels a side, about half filled, each a solid run across its middle row and a point at its
+// top and bottom, as a square turned by 45 degrees is. The own aircraft's outline, the texts,
+// the ring marks and the runway labels, all white too, are none.
+int diamonds(const capture& c, const scrn_rect& r) {
+  std::vector<uint32_t> px = c.area(r);
+  const auto white = [&](int x, int y) { return px[size_t(y) * r.w + x] == WHITE; };
+  int n = 0;
+  std::vector<std::pair<int, int>> todo, blob;
+  for (int y0 = 0; y0 < r.h; ++y0)
+    for (int x0 = 0; x0 < r.w; ++x0) {
+      if (!white(x0, y0)) continue;
+      int x_lo = x0, x_hi = x0, y_lo = y0, y_hi = y0;
+      todo.assign(1, {x0, y0});
+      blob.clear();
+      px[size_t(y0) * r.w + x0] = 1;
+      while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        blob.push_back({x, y});
+        x_lo = std::min(x_lo, x), x_hi = std::max(x_hi, x), y_lo = std::min(y_lo, y), y_hi = std::max(y_hi, y);
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= r.w || ny >= r.h || !white(nx, ny)) continue;
+            px[size_t(ny) * r.w + nx] = 1;   // taken
+            todo.push_back({nx, ny});
+          }
+      }
+      const int bw = x_hi - x_lo + 1, bh = y_hi - y_lo + 1;
+      if (bw < 10 || bw > 30 || std::abs(bw - bh) > 1) continue;
+      const double fill = double(blob.size()) / (bw * bh);
+      int top = 0, bottom = 0, middle = 0;
+      for (const auto& [x, y] : blob) {
+        top += y == y_lo, bottom += y == y_hi;
+        middle += y == y_lo + bh / 2;
+      }
+      if (fill > 0.4 && fill < 0.65 && middle * 10 >= bw * 8 && top * 10 <= bw * 3 && bottom * 10 <= bw * 3) ++n;
+    }
+  return n;
+}
+
+// The page window right of the engine strip, and on the lightning page its part below the mode
+// and strike-rate boxes; TRAFFIC MAP's state box at the window's top left corner.
+constexpr scrn_rect MAP_WND = {152, 57, 872, 685}, STRM_BELOW_BOXES = {152, 135, 872, 607};
+constexpr scrn_rect TRFC_STATE_BOX = {151, 56, 140, 31};
+// The storm's strike symbols by their age: cyan, then dark green.
+constexpr uint32_t CYAN = 0x00FFFF, DARK_GREEN = 0x008000;
+// The navigation map's MAP softkey and, on its level, TRAFFIC.
+constexpr uint32_t SKEY_MAP_BIT = 16, SKEY_TRAFFIC_BIT = 0;
+
+// The simulated traffic system and lightning sensor reach the pages as run.sh shows them. With a
+// fix, MAP and TRAFFIC switch the navigation map's traffic overlay on: its two proximate targets
+// within 2 NM are drawn as diamonds. TRAFFIC MAP, the next page, shows them too, with its state
+// box reading "OPERATING" as reviewed (the empty page of a unit without traffic has no box). The
+// lightning page, two pages on, shows the storm's strikes (none on the empty page).
+TEST(DemoTrainer, TheTrafficMapShowsTheSimulatedTrafficAndTheLightningPageTheStorm) {
+  run_on_demo_unit([](CSimulatorWnd& w) {
+    capture c;
+    const std::vector<uint32_t> gs_none = ref_pixels("trainer_status_box", in_box(GS_CELL));
+    ASSERT_FALSE(gs_none.empty());
+    ASSERT_TRUE(poll_until([&] { return take_capture(&c) && c.area(GS_CELL) != gs_none; }, FIX_WAIT_MS))
+        << "no fix";
+    EXPECT_EQ(0, diamonds(c, MAP_WND)) << "targets with the traffic overlay off";
+    host_test::press(w, SKEY_MAP_BIT, map_trainer::SKEY_HOLD_MS);
+    const uint32_t at = tsk_ms_counter;
+    EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - at >= map_trainer::PAGE_UPDATE_MS + 500; }, PAGE_WAIT_MS));
+    host_test::press(w, SKEY_TRAFFIC_BIT, map_trainer::SKEY_HOLD_MS);
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && diamonds(c, MAP_WND) >= 2; }, PAGE_WAIT_MS * 2))
+        << "the navigation map's traffic overlay shows " << diamonds(c, MAP_WND) << " targets";
+    host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "demo_trfc_map.bmp", c.bytes);
+
+    ASSERT_TRUE(map_trainer::step(w, Qt::Key_Right, &c)) << "the inner knob did not change the page";
+    map_trainer::expect_area("map_trfc_title", map_trainer::TITLE, &c);
+    std::string cmp;
+    EXPECT_TRUE(poll_until([&] {
+      return take_capture(&c) && diamonds(c, MAP_WND) >= 2 &&
+             area_is_ref(c, "demo_trfc_state_box", TRFC_STATE_BOX, &cmp);
+    }, PAGE_WAIT_MS * 2)) << "TRAFFIC MAP shows " << diamonds(c, MAP_WND) << " targets; " << cmp;
+    host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "demo_trfc_page.bmp", c.bytes);
+
+    for (int i = 0; i < 2; ++i)
+      ASSERT_TRUE(map_trainer::step(w, Qt::Key_Right, &c)) << "the inner knob did not change the page";
+    map_trainer::expect_area("map_strm_title", map_trainer::TITLE, &c);
+    ASSERT_EQ(0u, pixels_of(ref_pixels("map_strm_page", {0, 79, 815, 583}), CYAN)) << "the empty page's strikes";
+    const auto strikes = [&] {
+      const std::vector<uint32_t> px = c.area(STRM_BELOW_BOXES);
+      return pixels_of(px, CYAN) + pixels_of(px, DARK_GREEN);
+    };
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && strikes() > 100; }, PAGE_WAIT_MS * 2))
+        << "the lightning page shows no strikes";
+    host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "demo_strm_page.bmp", c.bytes);
   }, true);
 }
 

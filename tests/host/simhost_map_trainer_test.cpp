@@ -1,5 +1,6 @@
-// The map page group on the running trainer: the demo unit as run.sh sets it up (multi-function
-// display 1 with the demo data card), powered up on the offscreen host. After ENT on the power-up
+// The map page group on the running trainer: the demo unit as it comes from the factory
+// (configured for no airframe and no traffic system, as multi-function display 1 with the demo
+// data card), powered up on the offscreen host. After ENT on the power-up
 // page the multi-function display shows the group's first page, NAVIGATION MAP; the FMS inner
 // knob steps it through the group's other pages (TRAFFIC MAP, WEATHER RADAR, the lightning page,
 // WEATHER DATA LINK, TERRAIN PROXIMITY) and back; SHW CHRT, inert without charts, leaves the

@@ -14,6 +14,9 @@ one a shop wires:
   board's analog channels, the six cylinder heads and six exhaust probes on its twelve
   thermocouples, the tachometer on its frequency input and the alternator and battery currents on
   its current monitors. The rest of the record stays as the factory leaves it.
+- The traffic system on PXO1's first RS-232 port (its input and output format 17, the traffic
+  unit, at byte 728): the unit type by which the map pages know that a traffic system is
+  installed, and one that stands for no transponder or autopilot.
 - The fuel-flow transducer's coefficients (item 6117: {gain, offset} of each engine, gain 1 and
   offset 0, as the flow inputs report litres per second), those of the wing sensors (items 6114 and
   6116: {gain, offset} of each of five sensors, gain 1 and offset 0, as they report litres) and
@@ -46,6 +49,8 @@ PXO_REC_SIZE = 2428
 RS485_PORTS, RS485_ROW_SIZE = 760, 8
 ZOK1_FORMAT, ZOK1_BAUD, ZOK1_PARITY = 1, 12, 4
 ZOK_WORDS, ZOK_WORD_COUNT = 1232, 146
+RS232_PORTS = 728
+TRFC_FORMAT = 17
 
 # Channel (word of PXO1's input table of ZOK 1) -> the analog input it carries.
 ZOK1_CHANNELS = {
@@ -86,6 +91,7 @@ def fahrenheit(f):
 def pxo1_record():
     rec = bytearray(PXO_REC_SIZE)
     rec[RS485_PORTS:RS485_PORTS + 4] = bytes((ZOK1_FORMAT, ZOK1_FORMAT, ZOK1_BAUD, ZOK1_PARITY))
+    rec[RS232_PORTS:RS232_PORTS + 2] = bytes((TRFC_FORMAT, TRFC_FORMAT))
     for channel, item in ZOK1_CHANNELS.items():
         assert 0 < channel < ZOK_WORD_COUNT
         struct.pack_into("<H", rec, ZOK_WORDS + 2 * channel, item)
