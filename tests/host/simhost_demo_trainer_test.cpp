@@ -424,9 +424,10 @@ int diamonds(const capture& c, const scrn_rect& r) {
 }
 
 // The page window right of the engine strip, and on the lightning page its part below the mode
-// and strike-rate boxes; TRAFFIC MAP's state box at the window's top left corner.
+// and strike-rate boxes; TRAFFIC MAP's state and altitude mode boxes at the window's top left
+// corner, with nothing drawn over them (the north arrow of the heading-up page stands below).
 constexpr scrn_rect MAP_WND = {152, 57, 872, 685}, STRM_BELOW_BOXES = {152, 135, 872, 607};
-constexpr scrn_rect TRFC_STATE_BOX = {151, 56, 140, 31};
+constexpr scrn_rect TRFC_BOXES = {151, 56, 140, 62};
 // The storm's strike symbols by their age: cyan, then dark green.
 constexpr uint32_t CYAN = 0x00FFFF, DARK_GREEN = 0x008000;
 // The navigation map's MAP softkey and, on its level, TRAFFIC.
@@ -434,8 +435,9 @@ constexpr uint32_t SKEY_MAP_BIT = 16, SKEY_TRAFFIC_BIT = 0;
 
 // The simulated traffic system and lightning sensor reach the pages as run.sh shows them. With a
 // fix, MAP and TRAFFIC switch the navigation map's traffic overlay on: its two proximate targets
-// within 2 NM are drawn as diamonds. TRAFFIC MAP, the next page, shows them too, with its state
-// box reading "OPERATING" as reviewed (the empty page of a unit without traffic has no box). The
+// within 2 NM are drawn as diamonds. TRAFFIC MAP, the next page, shows them too, with its boxes
+// reading "OPERATING" and "NORMAL" as reviewed (the empty page of a unit without traffic has
+// none). The
 // lightning page, two pages on, shows the storm's strikes (none on the empty page).
 TEST(DemoTrainer, TheTrafficMapShowsTheSimulatedTrafficAndTheLightningPageTheStorm) {
   run_on_demo_unit([](CSimulatorWnd& w) {
@@ -458,7 +460,7 @@ TEST(DemoTrainer, TheTrafficMapShowsTheSimulatedTrafficAndTheLightningPageTheSto
     std::string cmp;
     EXPECT_TRUE(poll_until([&] {
       return take_capture(&c) && diamonds(c, MAP_WND) >= 2 &&
-             area_is_ref(c, "demo_trfc_state_box", TRFC_STATE_BOX, &cmp);
+             area_is_ref(c, "demo_trfc_boxes", TRFC_BOXES, &cmp);
     }, PAGE_WAIT_MS * 2)) << "TRAFFIC MAP shows " << diamonds(c, MAP_WND) << " targets; " << cmp;
     host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "demo_trfc_page.bmp", c.bytes);
 

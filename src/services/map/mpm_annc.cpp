@@ -1,6 +1,7 @@
 // The map's fixed annunciations: the orientation box, the north arrow of rotated views, the
 // compass rose around the aircraft, the map-pointer information banner, the duration label of
 // the fuel range rings and the name text of map items.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,8 @@ enum : uint32_t {
   TXT_EMPTY = 2973,
   TXT_MAP_PTR = 2741,
   BANNER_H = 59,
+  TRFC_BOX_H = 31,         // the traffic page's status boxes, in its window and in a small one
+  TRFC_BOX_H_SMALL = 20,
   UNITS_METRIC = 21,
   SYM_NONE_A = 37,
   SYM_NONE_B = 6,
@@ -113,7 +116,10 @@ void mpm_draw_north_arrow(mpm_view* v, GFX_ctx* c) {
   if (!bm || !bm->pixels) return;
   const int32_t s = bm->height / 2 - (small ? 12 : 15);
   const int32_t dx = small ? -8 : 0;
-  const int32_t dy = mpm_ptr_banner_shown(v) ? int32_t{BANNER_H} : (v->trfc_page || v->lightning_page) ? mpm_lyt(1) - (small ? 20 : 0) : 0;
+  int32_t dy = mpm_ptr_banner_shown(v) ? int32_t{BANNER_H} : (v->trfc_page || v->lightning_page) ? mpm_lyt(1) - (small ? 20 : 0) : 0;
+  // On the traffic page the arrow's square stands below the two status boxes at the window's
+  // top left corner, which the layout metric alone leaves it reaching into.
+  if (v->trfc_page) dy = std::max(dy, 2 * static_cast<int32_t>(small ? TRFC_BOX_H_SMALL : TRFC_BOX_H) - s);
   // The arrow points to north: turned back by the map's rotation on a rotated map.
   const int32_t deg = v->orient >= 1 && v->orient <= 3 ? 720 - static_cast<int32_t>(v->prj.rot_deg) : 360;
   const uint32_t word = static_cast<uint32_t>(deg) * DEG_TO_WORD;

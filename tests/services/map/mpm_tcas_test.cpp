@@ -342,6 +342,36 @@ TEST_F(MpmTcas, TheTrafficPageBoxTextsStayInsideTheirBoxes) {
   }
 }
 
+// On a heading-up traffic page whose traffic is placed by the heading the north arrow stands
+// below the two status boxes at the window's top left corner, in the large window and in the
+// small one: nothing of its square is drawn over the boxes.
+TEST_F(MpmTcas, TheNorthArrowStandsBelowTheTrafficPagesBoxes) {
+  for (const bool small : {false, true}) {
+    SCOPED_TRACE(small ? "small window" : "page");
+    mpm_view* v = trfc_view(true, 100.0f);
+    if (small) v->dsp_w = 217, v->dsp_h = 217;
+    v->orient = 3;
+    v->prj.rot_deg = 90;
+    ovlp::tcas_blk b;
+    b.ref_lat = scir(39.0), b.ref_lon = scir(-95.0);
+    ovlp::tcas_produce(b);
+    canvas none;
+    mpm_tcas_draw_trgts(v, &none.ctx);
+    ASSERT_TRUE(mpm_tcas_is_geo());
+    constexpr uint8_t PAPER = 0xEE;
+    canvas c;
+    std::fill(c.px.begin(), c.px.end(), PAPER);
+    mpm_draw_north_arrow(v, &c.ctx);
+    const int boxes_h = small ? 2 * 20 : 2 * 31;
+    int drawn = 0, over_boxes = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (c.px[y * 640 + x] != PAPER) ++drawn, over_boxes += y < boxes_h;
+    EXPECT_GT(drawn, 15) << "no arrow";
+    EXPECT_EQ(over_boxes, 0);
+  }
+}
+
 // The traffic page's rings are range rings: each carries its marks at the cardinal points and
 // 30 degrees either side of them (the ring there differs from the plain ring between), and its
 // label in a filled box at 45 degrees up and to the right.
