@@ -428,6 +428,9 @@ int diamonds(const capture& c, const scrn_rect& r) {
 // corner, with nothing drawn over them (the north arrow of the heading-up page stands below).
 constexpr scrn_rect MAP_WND = {152, 57, 872, 685}, STRM_BELOW_BOXES = {152, 135, 872, 607};
 constexpr scrn_rect TRFC_BOXES = {151, 56, 140, 62};
+// The value row of the lightning page's strike-rate box on the screen.
+constexpr scrn_rect RATE_VALUE = {900, 80, 90, 20};
+scrn_rect in_page(const scrn_rect& r) { return {r.x - PAGE.x, r.y - PAGE.y, r.w, r.h}; }
 // The storm's strike symbols by their age: cyan, then dark green.
 constexpr uint32_t CYAN = 0x00FFFF, DARK_GREEN = 0x008000;
 // The navigation map's MAP softkey and, on its level, TRAFFIC.
@@ -438,7 +441,8 @@ constexpr uint32_t SKEY_MAP_BIT = 16, SKEY_TRAFFIC_BIT = 0;
 // within 2 NM are drawn as diamonds. TRAFFIC MAP, the next page, shows them too, with its boxes
 // reading "OPERATING" and "NORMAL" as reviewed (the empty page of a unit without traffic has
 // none). The
-// lightning page, two pages on, shows the storm's strikes (none on the empty page).
+// lightning page, two pages on, shows the storm's strikes (none on the empty page) and counts
+// them in its strike rate.
 TEST(DemoTrainer, TheTrafficMapShowsTheSimulatedTrafficAndTheLightningPageTheStorm) {
   run_on_demo_unit([](CSimulatorWnd& w) {
     capture c;
@@ -474,6 +478,11 @@ TEST(DemoTrainer, TheTrafficMapShowsTheSimulatedTrafficAndTheLightningPageTheSto
     };
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && strikes() > 100; }, PAGE_WAIT_MS * 2))
         << "the lightning page shows no strikes";
+    // Its strike rate counts them: the rate box's value row no longer reads the empty page's "0".
+    const std::vector<uint32_t> rate_zero = ref_pixels("map_strm_page", in_page(RATE_VALUE));
+    ASSERT_FALSE(rate_zero.empty());
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && c.area(RATE_VALUE) != rate_zero; }, PAGE_WAIT_MS * 2))
+        << "the strike rate stays 0";
     host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "demo_strm_page.bmp", c.bytes);
   }, true);
 }

@@ -76,6 +76,10 @@ bool track_ok() {
   return pvt_intf_is_moving() && pvt_intf_get_trk(&trk) && std::fabs(trk) < 9.9e24f;
 }
 
+// The view's lightning layer: the maps' lightning overlay switch, or the lightning page, which is
+// the lightning layer of its view whether or not the maps' overlay is switched on.
+bool layer_on(const mpm_view* v) { return v->lightning_on || v->lightning_page; }
+
 void plot(mpm_view* v, GFX_ctx* c, int32_t x, int32_t y, uint16_t sym, int32_t lat, int32_t lon) {
   const mpm_sym s{sym, BMP_get_xfrm(sym)};
   mpm_draw_sym(c, &s, static_cast<int16_t>(x - v->pan_x + v->dsp_x), static_cast<int16_t>(y - v->pan_y + v->dsp_y));
@@ -155,9 +159,7 @@ uint32_t mpm_strm_plotted(const mpm_strm_pt** pts) {
 void mpm_strm_draw_strikes(mpm_view* v, GFX_ctx* c) {
   g_npts = 0;
   mpm_strm_view* st = mpm_strm_state(v);
-  // The lightning page is the lightning layer of its view: it plots the strikes whether or not
-  // the maps' lightning overlay is switched on.
-  if (!v || !c || !st || !(v->lightning_on || v->lightning_page) || !mpm_ftr_class_gate(v, CLS_LIGHTNING)) return;
+  if (!v || !c || !st || !layer_on(v) || !mpm_ftr_class_gate(v, CLS_LIGHTNING)) return;
   const bool page = v->lightning_page != 0;
   const bool heading = track_ok(), fix = pvt_intf_get_fix() > 1;
   if (!page && !(heading && fix)) return;
@@ -238,7 +240,7 @@ void mpm_strm_rate_step(mpm_view* v) {
 }
 
 void mpm_strm_updt_rate(mpm_view* v) {
-  if (v && v->lightning_on) mpm_strm_rate_step(v);
+  if (v && layer_on(v)) mpm_strm_rate_step(v);
 }
 
 void mpm_strm_draw_mode(mpm_view* v, GFX_ctx* c) {

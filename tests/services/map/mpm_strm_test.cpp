@@ -278,9 +278,10 @@ TEST_F(MpmStrm, TheLightningPageAndPanelDrawEveryMode) {
   EXPECT_TRUE(fatal().empty());
 }
 
-// The lightning page plots the strikes with the maps' lightning overlay switched off (tag 3063 at
-// its default); a navigation map with it off plots none.
-TEST_F(MpmStrm, TheLightningPagePlotsStrikesWithTheMapsOverlayOff) {
+// The lightning page plots the strikes and gives their rate with the maps' lightning overlay
+// switched off (tag 3063 at its default); a navigation map with it off plots none and keeps no
+// rate.
+TEST_F(MpmStrm, TheLightningPagePlotsStrikesAndTheirRateWithTheMapsOverlayOff) {
   for (const bool page : {true, false}) {
     SCOPED_TRACE(page ? "lightning page" : "navigation map");
     mpm_view* v = map_view(page ? 2 : 20, page ? 500.0f : 3000.0f);
@@ -290,6 +291,9 @@ TEST_F(MpmStrm, TheLightningPagePlotsStrikesWithTheMapsOverlayOff) {
     canvas c;
     mpm_strm_draw_strikes(v, &c.ctx);
     EXPECT_EQ(plotted(), page ? 1u : 0u);
+    *mpm_strm_state(v) = {0.0f, v->prj.range_idx, 4, 0, v->prj.range_idx};
+    mpm_strm_updt_rate(v);
+    EXPECT_FLOAT_EQ(mpm_strm_state(v)->rate, page ? 12.0f : 0.0f);
   }
 }
 
