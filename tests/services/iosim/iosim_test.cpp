@@ -1380,6 +1380,31 @@ TEST_F(iosim_fx, LightningSensorReportsAStrikeEveryTwoSecondsWithinFiveNmOfTheCe
   EXPECT_TRUE(kf::logs().empty());
 }
 
+// With the demo mode's simulated units (hardware register 1 set, as the host's DemoMode has it)
+// the map's readers read the sensor's ring too, not the reader's made-up detector: the
+// configuration word is the sensor's and the five strikes carry the cell's range.
+TEST_F(iosim_fx, WithSimulatedUnitsTheMapReadsTheSensorsRing) {
+  kf::reg_hw_set(1, 1);
+  iop_strm_intf_init();
+  manual_flight();
+  start();
+  run(10000);
+  uint32_t cnfg = 0;
+  ASSERT_TRUE(iop_strm_intf_get_cnfg(&cnfg));
+  EXPECT_EQ(iop_ovl_strm_cnfg('O', 'A', false), cnfg);
+  uint8_t rec[IOP_STRM_REC_SIZE];
+  uint32_t t = iop_strm_get_oldest_time(), n = 0;
+  for (int guard = 0; guard < 100 && iop_strm_get_rec_after(t, rec); ++guard) {
+    t = utl_get_le32(rec + 20);
+    if (rec[0] == 0) continue;
+    EXPECT_NEAR(30 * 1852.0, utl_get_le32(rec + 28), 10 * 1852.0) << "strike " << n;
+    ++n;
+  }
+  EXPECT_EQ(5u, n);
+  kf::reg_hw_set(1, 0);
+  iop_strm_intf_init();
+}
+
 // A failure item's unit: the packets it stops and one of another unit that goes on.
 struct unit_pkt {
   uint16_t id;
