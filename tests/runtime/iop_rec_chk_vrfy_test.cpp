@@ -20,8 +20,8 @@ std::vector<std::vector<uint8_t>> probes_of(const std::string& type) {
   std::vector<std::vector<uint8_t>> out;
   if (!p) return out;
   char name[128], hex[40000];
-  int expected;
-  while (fscanf(p, "%127s %39999s %d", name, hex, &expected) == 3) {
+  int expected, after_repair;
+  while (fscanf(p, "%127s %39999s %d %d", name, hex, &expected, &after_repair) == 4) {
     if (type != name) continue;
     std::vector<uint8_t> b;
     for (size_t i = 0; hex[i] && hex[i + 1]; i += 2) b.push_back(static_cast<uint8_t>(std::stoul(std::string(hex + i, 2), nullptr, 16)));

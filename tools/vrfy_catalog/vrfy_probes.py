@@ -1,14 +1,23 @@
 #!/usr/bin/python3
-"""Boundary probes of the interface type validators, computed from the catalogue text alone.
+"""Boundary probes of the type validators and their self-tests' test values, computed from the
+catalogue text alone.
 
-For every type whose fields are plain kinds (no nested type, no hand-written validator) the
-value of all defaults is the base; each field in turn then gets its limits (valid), the nearest
-value outside each limit in the field's own kind (below or above), and for floating kinds an
-infinity and a NaN (not finite). The other fields hold their defaults, so the validator's answer
-is that field's code. Single-precision values are computed with numpy's float32, and values are
-packed little-endian with struct.
+Probes: for every type whose fields are plain kinds (no nested type, no hand-written validator)
+the value of all defaults is the base; each field in turn then gets its limits (valid), the
+nearest value outside each limit in the field's own kind (below or above), and for floating kinds
+an infinity and a NaN (not finite). The other fields hold their defaults, so the validator's
+answer is that field's code. Then the self-tests' probes: on the base of every field at its
+case-0 value (its minimum), each field gets its case-3 value (below: minimum - 1, or minimum -
+1e19 in the field's precision) and its case-4 value (above), where such a probe is judged. Every
+probe line also gives what the check answers after mode 1 has repaired the probe.
 
-    vrfy_probes.py vrfy_catalog.txt  ->  one probe a line: NAME HEX-BYTES EXPECTED-RESULT
+Test values: every type's value setter, cases 0 to 4, nested types included.
+
+Single-precision values are computed with numpy's float32, and values are packed little-endian
+with struct.
+
+    vrfy_probes.py vrfy_catalog.txt        ->  NAME HEX-BYTES EXPECTED-RESULT RESULT-AFTER-REPAIR
+    vrfy_probes.py --cases vrfy_catalog.txt ->  NAME CASE HEX-BYTES
 """
 import struct
 import sys
@@ -35,6 +44,7 @@ def parse_field(words):
 
 def read_catalogue(path):
     types, record = [], None
+    span = {}
     for line in open(path):
         words = line.split("#", 1)[0].split()
         if not words:
@@ -46,7 +56,9 @@ def read_catalogue(path):
             else:
                 record[1].append(parse_field(words))
         elif words[0] == "type":
-            if len(words) > 2 and words[2] == ":":
+            if len(words) > 3 and words[2] == "span":
+                record = (words[1], [])
+            elif len(words) > 2 and words[2] == ":":
                 types.append((words[1], [parse_field(words[3:])]))
             else:
                 record = (words[1], [])
@@ -122,7 +134,102 @@ def field_probes(f):
     return out
 
 
+def check_one(kind, args, b):
+    """The validator's answer for one element, as the kernel's primitives give it."""
+    if kind == "bool":
+        return 0 if b[0] in (0, 1) else -2
+    if kind == "text":
+        return 0 if 0 in b[:int(args[0])] else -4
+    if kind in ("float", "double"):
+        t = np.float32 if kind == "float" else np.float64
+        v = t(struct.unpack("<f" if kind == "float" else "<d", b)[0])
+        if not np.isfinite(v):
+            return -3
+        return -1 if v < t(args[0]) else -2 if v > t(args[1]) else 0
+    v = struct.unpack(INT_KINDS[kind][0], b)[0]
+    return -1 if v < int(args[0]) else -2 if v > int(args[1]) else 0
+
+
+def check(fields, value):
+    for f in fields:
+        w = width(f["kind"], f["args"])
+        for i in range(f["count"]):
+            at = f["off"] + i * f["stride"]
+            r = check_one(f["kind"], f["args"], value[at:at + w])
+            if r != 0:
+                return r
+    return 0
+
+
+def case_value(kind, args, c):
+    """Test case c (0 to 4) of one element: minimum, maximum, middle, below and above."""
+    if kind == "bool":
+        return pack(kind, [0, 1, 0, 255, 2][c])
+    if kind == "text":
+        n = int(args[0])
+        return bytes(n) if c < 3 else b"X" * n
+    if kind in ("float", "double"):
+        t = np.float32 if kind == "float" else np.float64
+        lo, hi, big = t(args[0]), t(args[1]), t(1e19)
+        v = [lo, hi, (lo + hi) / t(2), lo - big, hi + big][c]
+        return pack(kind, v)
+    fmt, kmin, kmax = INT_KINDS[kind]
+    lo, hi = int(args[0]), int(args[1])
+    v = [lo, hi, (lo + hi) // 2 if lo + hi >= 0 else -((-(lo + hi)) // 2), lo - 1, hi + 1][c]
+    span = kmax - kmin + 1
+    v = (v - kmin) % span + kmin  # wrapped to the field's width
+    return pack(kind, v)
+
+
+def judged(kind, args, c):
+    """Whether the self-test demands a result of case c (3 below, 4 above)."""
+    if kind == "bool":
+        return c == 4
+    if kind in ("float", "double"):
+        t = np.float32 if kind == "float" else np.float64
+        limit = t(args[0]) if c == 3 else t(args[1])
+        return abs(limit) != t(1e25)
+    fmt, kmin, kmax = INT_KINDS[kind]
+    return int(args[0]) > kmin if c == 3 else int(args[1]) < kmax
+
+
+def size_of(fields, sizes):
+    def end(f):
+        w = sizes[f["args"][0]] if f["kind"] == "nest" else width(f["kind"], f["args"])
+        return f["off"] + (f["count"] - 1) * f["stride"] + w
+    return max(end(f) for f in fields)
+
+
+def set_vals(name, c, types, sizes, out):
+    fields = types[name]
+    for f in fields:
+        for i in range(f["count"]):
+            at = f["off"] + i * f["stride"]
+            if f["kind"] == "nest":
+                set_vals(f["args"][0], c, types, sizes, memoryview(out)[at:])
+            else:
+                v = case_value(f["kind"], f["args"], c)
+                out[at:at + len(v)] = v
+
+
+def print_cases(catalogue):
+    types, sizes = {}, {}
+    for name, fields in catalogue:
+        if fields is None:
+            continue
+        types[name] = fields
+        sizes[name] = size_of(fields, sizes)
+    for name in types:
+        for c in range(5):
+            out = bytearray(sizes[name])
+            set_vals(name, c, types, sizes, out)
+            print(name, c, out.hex())
+
+
 def main():
+    if sys.argv[1] == "--cases":
+        print_cases(read_catalogue(sys.argv[2]))
+        return
     for name, fields in read_catalogue(sys.argv[1]):
         if fields is None or any(f["kind"] == "nest" for f in fields):
             continue
@@ -139,7 +246,30 @@ def main():
                 for value, expected in field_probes(f):
                     probe = bytearray(base)
                     probe[at:at + len(value)] = value
-                    print(name, probe.hex(), expected)
+                    print(name, probe.hex(), expected, check(fields, base))
+        # The self-tests' probes below and above, on the value of every field at its minimum.
+        low = bytearray(size)
+        for f in fields:
+            for i in range(f["count"]):
+                at = f["off"] + i * f["stride"]
+                v = case_value(f["kind"], f["args"], 0)
+                low[at:at + len(v)] = v
+        for f in fields:
+            if f["kind"] == "text":
+                continue
+            for c, expected in ((3, -1), (4, -2)):
+                if not judged(f["kind"], f["args"], c):
+                    continue
+                probe = bytearray(low)
+                for i in range(f["count"]):
+                    at = f["off"] + i * f["stride"]
+                    v = case_value(f["kind"], f["args"], c)
+                    probe[at:at + len(v)] = v
+                repaired = bytearray(probe)
+                at = f["off"]
+                d = default_bytes(f)
+                repaired[at:at + len(d)] = d
+                print(name, probe.hex(), expected if f["kind"] != "bool" else -2, check(fields, repaired))
 
 
 if __name__ == "__main__":

@@ -18,7 +18,7 @@
 #include "utl_bytes.h"
 #include "utl_copy.h"
 #include "utl_rpt.h"
-#include "vfy_tbl.h"
+#include "vrfy_tbl.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ const cdp_skey_row SKEYS[TST_VFY_SKEY_ROWS] = {
     key(TXT_SIM, 5, LVL_2), key(TXT_BACK, 12, LVL_2, LVL_1),
 };
 
-typedef void (*vfy_fn)(tst_vfy_row* rows, uint32_t n);
+typedef bool (*vfy_fn)(tst_vfy_row* rows, uint32_t n);
 struct vfy_run {
   vfy_fn fn;  // null: nothing runs
   uint32_t entries;
@@ -161,7 +161,7 @@ uint64_t f64_bits(double f) {
 void set_row(tst_vfy_row* r, const char* name, bool passed) {
   memset(r, 0, sizeof *r);
   strncpy(r->name, name, sizeof r->name - 1);
-  r->passed = passed ? 1 : 0;
+  r->pass = passed ? 1 : 0;
 }
 
 // ---- the page ----
@@ -276,7 +276,7 @@ void cdp_pg_test_verify_run(tst_vfy_page_data* d, uint8_t cmd) {
   else if (RUNS[cmd].fn) RUNS[cmd].fn(d->rows, entries);
   uint32_t passes = 0;
   for (uint32_t i = 0; i < entries; ++i)
-    if (d->rows[i].passed) ++passes;
+    if (d->rows[i].pass) ++passes;
   d->test_cnt = static_cast<uint16_t>(entries);
   d->pass_cnt = static_cast<uint16_t>(passes);
   d->first = 0;
@@ -288,7 +288,7 @@ void cdp_pg_test_verify_item(const tst_vfy_page_data* d, int32_t i, tst_vfy_item
   memset(out, 0, sizeof *out);
   out->attr = TST_VFY_ATTR_NONE;
   if (i < 0 || i >= d->test_cnt) return;
-  const bool pass = d->rows[i].passed != 0;
+  const bool pass = d->rows[i].pass != 0;
   snprintf(out->text, sizeof out->text, "%.*s %s", static_cast<int>(TST_VFY_NAME_SIZE - 1), d->rows[i].name, pass ? "PASS" : "FAIL");
   out->attr = pass ? TST_VFY_ATTR_PASS : TST_VFY_ATTR_FAIL;
 }

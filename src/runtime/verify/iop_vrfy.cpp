@@ -2,6 +2,7 @@
 // vrfy_catalog_regen after changing the catalogue, never edit this file.
 #include "iop_vrfy.h"
 
+#include "rec_vrfy.h"
 #include "utl.h"
 
 int32_t iop_adf_mode_t8_vrfy(void* p, int32_t mode) {
@@ -1109,7 +1110,158 @@ int32_t iop_hux_cnfg_data_type_vrfy(void* p, int32_t mode) {
 
 int32_t iop_hux_cnfg_data_type_chk(const void* p) { return iop_hux_cnfg_data_type_vrfy(const_cast<void*>(p), UTL_VERIFY_CHECK); }
 
-const iop_vrfy_entry_type iop_vrfy_types[IOP_VRFY_TYPE_CNT] = {
+int32_t iop_afcs_fd_cmnd_val_type_vrfy(void* p, int32_t mode) {
+  uint8_t* b = static_cast<uint8_t*>(p);
+  int32_t r = 0;
+  r = iop_afcs_system_type_t8_vrfy(b + 0, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = sys_addr_t32_vrfy(b + 24, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_boolean(b + 1, 0, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_boolean(b + 2, 0, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_float(b + 20, -0x1.08b2a2p+83f, 0x1.08b2a2p+83f, 0x00000000u, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  return r;
+}
+
+int32_t iop_afcs_fd_cmnd_val_type_chk(const void* p) { return iop_afcs_fd_cmnd_val_type_vrfy(const_cast<void*>(p), UTL_VERIFY_CHECK); }
+
+int32_t iop_cdu_status_data_type_vrfy(void* p, int32_t mode) {
+  uint8_t* b = static_cast<uint8_t*>(p);
+  int32_t r = 0;
+  r = hwm_dspl_bklt_lvl_type_vrfy(b + 140, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = hwm_dspl_bklt_lvl_type_vrfy(b + 142, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = iop_cdu_sw_ver_data_type_vrfy(b + 20, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = iop_cdu_sw_ver_vld_type_vrfy(b + 132, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = sys_mode_t8_vrfy(b + 12, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = iop_port_status_t8_vrfy(b + 13, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  return r;
+}
+
+int32_t iop_cdu_status_data_type_chk(const void* p) { return iop_cdu_status_data_type_vrfy(const_cast<void*>(p), UTL_VERIFY_CHECK); }
+
+int32_t iop_gps_vel_type_vrfy(void* p, int32_t mode) {
+  uint8_t* b = static_cast<uint8_t*>(p);
+  return vf3_vrfy(b + 0, mode);
+}
+
+int32_t iop_gps_vel_type_chk(const void* p) { return iop_gps_vel_type_vrfy(const_cast<void*>(p), UTL_VERIFY_CHECK); }
+
+int32_t iop_gps_state_data_type_vrfy(void* p, int32_t mode) {
+  uint8_t* b = static_cast<uint8_t*>(p);
+  int32_t r = 0;
+  r = UTL_verify_float(b + 36, -0x1.77p+10f, 0x1.d4cp+15f, 0x00000000u, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_float(b + 40, -0x1.08b2a2p+83f, 0x1.08b2a2p+83f, 0x00000000u, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_boolean(b + 0, 0, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_boolean(b + 1, 0, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_float(b + 44, -0x1.08b2a2p+83f, 0x1.08b2a2p+83f, 0x00000000u, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_double(b + 48, -0x1.08b2a2c280291p+83, 0x1.08b2a2c280291p+83, 0x0000000000000000ull, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_float(b + 56, 0x0p+0f, 0x1.f4p+10f, 0x00000000u, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_float(b + 60, -0x1.921fb6p+2f, 0x1.921fb6p+2f, 0x00000000u, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = iop_gps_vel_type_vrfy(b + 64, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_float(b + 84, -0x1.08b2a2p+83f, 0x1.08b2a2p+83f, 0x00000000u, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_float(b + 88, -0x1.08b2a2p+83f, 0x1.08b2a2p+83f, 0x00000000u, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_float(b + 92, -0x1.08b2a2p+83f, 0x1.08b2a2p+83f, 0x00000000u, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_uint16(b + 32, 0, 8, 0, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_float(b + 96, -0x1.08b2a2p+83f, 0x1.08b2a2p+83f, 0x00000000u, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_float(b + 100, -0x1.77p+10f, 0x1.d4cp+15f, 0x00000000u, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_float(b + 104, -0x1.08b2a2p+83f, 0x1.08b2a2p+83f, 0x00000000u, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = posn_type_vrfy(b + 108, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_boolean(b + 2, 0, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_boolean(b + 3, 0, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_boolean(b + 4, 0, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_uint16(b + 34, 0, 7, 0, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_double(b + 76, 0x0p+0, 0x1.275p+19, 0x0000000000000000ull, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  for (uint32_t i = 0; i < 12u; i++) {
+    r = UTL_verify_boolean(b + 20 + i * 1, 0, mode);
+    if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  }
+  r = posn_type_vrfy(b + 124, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_float(b + 152, -0x1.08b2a2p+83f, 0x1.08b2a2p+83f, 0x00000000u, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = iop_gps_vel_type_vrfy(b + 140, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_boolean(b + 5, 0, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  return r;
+}
+
+int32_t iop_gps_state_data_type_chk(const void* p) { return iop_gps_state_data_type_vrfy(const_cast<void*>(p), UTL_VERIFY_CHECK); }
+
+int32_t iop_dru_status_sys_type_vrfy(void* p, int32_t mode) {
+  uint8_t* b = static_cast<uint8_t*>(p);
+  int32_t r = 0;
+  r = sys_mode_t8_vrfy(b + 0, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = iop_pwr_stat_type_vrfy(b + 4, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  return r;
+}
+
+int32_t iop_dru_status_sys_type_chk(const void* p) { return iop_dru_status_sys_type_vrfy(const_cast<void*>(p), UTL_VERIFY_CHECK); }
+
+int32_t iop_manifest_type_vrfy(void* p, int32_t mode) {
+  uint8_t* b = static_cast<uint8_t*>(p);
+  int32_t r = 0;
+  for (uint32_t i = 0; i < 30u; i++) {
+    r = manifest_entry_type_vrfy(b + 24 + i * 24, mode);
+    if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  }
+  r = UTL_verify_tstr(b + 0, 16, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = UTL_verify_tstr(b + 16, 8, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  return r;
+}
+
+int32_t iop_manifest_type_chk(const void* p) { return iop_manifest_type_vrfy(const_cast<void*>(p), UTL_VERIFY_CHECK); }
+
+int32_t iop_dru_status_type_vrfy(void* p, int32_t mode) {
+  uint8_t* b = static_cast<uint8_t*>(p);
+  int32_t r = 0;
+  r = iop_dru_ant_type_vrfy(b + 0, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = iop_dru_status_radar_type_vrfy(b + 20, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  r = iop_dru_status_sys_type_vrfy(b + 36, mode);
+  if (r != 0 && mode != UTL_VERIFY_DEFAULT) return r;
+  return r;
+}
+
+int32_t iop_dru_status_type_chk(const void* p) { return iop_dru_status_type_vrfy(const_cast<void*>(p), UTL_VERIFY_CHECK); }
+
+const vrfy_entry_type iop_vrfy_types[IOP_VRFY_TYPE_CNT] = {
     {"IOP_adf_mode_t8", iop_adf_mode_t8_chk, iop_adf_mode_t8_vrfy, iop_adf_mode_t8_size},
     {"IOP_afcs_annunc_cond_t8", iop_afcs_annunc_cond_t8_chk, iop_afcs_annunc_cond_t8_vrfy, iop_afcs_annunc_cond_t8_size},
     {"IOP_afcs_ap_engage_state_t8", iop_afcs_ap_engage_state_t8_chk, iop_afcs_ap_engage_state_t8_vrfy, iop_afcs_ap_engage_state_t8_size},
@@ -1206,6 +1358,13 @@ const iop_vrfy_entry_type iop_vrfy_types[IOP_VRFY_TYPE_CNT] = {
     {"IOP_std_afcs_mode_annunc_type", iop_std_afcs_mode_annunc_type_chk, iop_std_afcs_mode_annunc_type_vrfy, iop_std_afcs_mode_annunc_type_size},
     {"IOP_hux_cnfg_2_type", iop_hux_cnfg_2_type_chk, iop_hux_cnfg_2_type_vrfy, iop_hux_cnfg_2_type_size},
     {"IOP_hux_cnfg_data_type", iop_hux_cnfg_data_type_chk, iop_hux_cnfg_data_type_vrfy, iop_hux_cnfg_data_type_size},
+    {"IOP_afcs_fd_cmnd_val_type", iop_afcs_fd_cmnd_val_type_chk, iop_afcs_fd_cmnd_val_type_vrfy, iop_afcs_fd_cmnd_val_type_size},
+    {"IOP_cdu_status_data_type", iop_cdu_status_data_type_chk, iop_cdu_status_data_type_vrfy, iop_cdu_status_data_type_size},
+    {"IOP_gps_vel_type", iop_gps_vel_type_chk, iop_gps_vel_type_vrfy, iop_gps_vel_type_size},
+    {"IOP_gps_state_data_type", iop_gps_state_data_type_chk, iop_gps_state_data_type_vrfy, iop_gps_state_data_type_size},
+    {"IOP_dru_status_sys_type", iop_dru_status_sys_type_chk, iop_dru_status_sys_type_vrfy, iop_dru_status_sys_type_size},
+    {"IOP_manifest_type", iop_manifest_type_chk, iop_manifest_type_vrfy, iop_manifest_type_size},
+    {"IOP_dru_status_type", iop_dru_status_type_chk, iop_dru_status_type_vrfy, iop_dru_status_type_size},
     {"IOP_afcs_mode_annunc_type", iop_afcs_mode_annunc_type_chk, iop_afcs_mode_annunc_type_vrfy, iop_afcs_mode_annunc_type_size},
     {"IOP_eng_thrust_mode_type", iop_eng_thrust_mode_type_chk, iop_eng_thrust_mode_type_vrfy, iop_eng_thrust_mode_type_size},
     {"IOP_xpdr_test_t32", iop_xpdr_test_t32_chk, iop_xpdr_test_t32_vrfy, iop_xpdr_test_t32_size},

@@ -159,10 +159,14 @@ TEST_F(UtlPages, VerificationRunsFillTheirRowsAndTotals) {
 
   skey(5);  // IOP
   EXPECT_EQ(vfy()->test_cnt, 108);
-  EXPECT_STREQ(vfy()->lines[1], "Total Tests: 108    Pass: 0    Fail: 108");
+  EXPECT_STREQ(vfy()->lines[1], "Total Tests: 108    Pass: 108    Fail: 0");
+  cdp_pg_test_verify_item(vfy(), 107, &item);
+  EXPECT_EQ(item.attr, TST_VFY_ATTR_PASS);
+  EXPECT_STREQ(item.text, "iop_hux_lght_lvl_type PASS");
+  vfy()->rows[107].pass = 0;  // a failing row
   cdp_pg_test_verify_item(vfy(), 107, &item);
   EXPECT_EQ(item.attr, TST_VFY_ATTR_FAIL);
-  EXPECT_STREQ(item.text, "IOP FAIL");
+  EXPECT_STREQ(item.text, "iop_hux_lght_lvl_type FAIL");
   // Both knobs scroll, within the rows.
   turn(TST_KEY_FMS_OUTER, 100);
   update();
@@ -196,7 +200,7 @@ TEST(VerifyUtl, EveryPrimitiveRowPasses) {
   uint32_t cnt = 0;
   cdp_pg_test_verify_utl(rows, &cnt);
   ASSERT_EQ(cnt, 11u);
-  for (uint32_t i = 0; i < cnt; ++i) EXPECT_EQ(rows[i].passed, 1) << rows[i].name;
+  for (uint32_t i = 0; i < cnt; ++i) EXPECT_EQ(rows[i].pass, 1) << rows[i].name;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "cdp_main.h"
+#include "vrfy_tbl.h"
 
 enum : uint32_t { TST_UTL_LINES = 25, TST_UTL_LINE_SIZE = 100, TST_UTL_STEPS = 7 };
 
@@ -40,13 +41,8 @@ struct tst_vfy_pop_page_data {
 };
 
 // One row of a verification run: the type's name and whether it passed (non-zero).
-#pragma pack(push, 1)
-struct tst_vfy_row {
-  char name[TST_VFY_NAME_SIZE];
-  uint8_t passed;
-};
-#pragma pack(pop)
-static_assert(sizeof(tst_vfy_row) == 101);
+using tst_vfy_row = vrfy_test_rslt_type;
+static_assert(sizeof(tst_vfy_row) == 101 && sizeof(tst_vfy_row::name) == TST_VFY_NAME_SIZE);
 
 // What the list shows for one row: its text and attribute code.
 struct tst_vfy_item {
