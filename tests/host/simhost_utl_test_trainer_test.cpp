@@ -1,7 +1,8 @@
 // The UTL TEST and VERIFICATION TEST pages on the running trainer: the demo unit as run.sh sets
 // it up, in test mode with the test code asked for, powered up on the offscreen host as
 // multi-function display 1. The inner FMS knob turns from PICTURE VIEWER (row 2) to row 9,
-// VERIFICATION TEST, whose IOP softkey lists its 108 rows and whose GPS softkey empties the list
+// VERIFICATION TEST, whose IOP softkey runs the 108 interface types' self-tests and lists them
+// all passing, and whose GPS softkey empties the list
 // again; on to row 28, UTL TEST, where ENT steps to the zlib self-test, whose result line shows
 // on its fourth update. Each turn is seen on the screen and each screen is its reviewed
 // reference. The unit stays quiet but for the page's own continuing reports of its steps 1 and 2.
