@@ -17,6 +17,7 @@
 #include "reg_krnl.h"
 #include "reg_pvg.h"
 #include "reg_vrfy.h"
+#include "rec_vrfy.h"
 #include "utl_xml_wr.h"
 
 namespace {
@@ -164,10 +165,10 @@ TEST(RegCatalogChecks, EveryRangeCheckedTagHasItsCheckAndNoOtherTag) {
     uint32_t tag;
     utl_chk_fn fn;
   } const SPOT[] = {
-      {2008, utl_chk_vol_idx},       {2022, reg_vrfy_eis_pg_mode},     {2051, utl_chk_sim_posn},
-      {2113, utl_chk_sim_date},      {3025, reg_vrfy_adb_dtm_data},    {3168, reg_vrfy_cdp_cnfg},
-      {6004, reg_vrfy_sys_af_ftr_tbl}, {8120, utl_chk_manifest},       {6318, reg_vrfy_init_fuel_ticks},
-      {9009, reg_vrfy_bklt},         {9045, utl_chk_speed},            {10015, utl_chk_dme_tune},
+      {2008, reg_tag_com1_vol_idx_type_vrfy}, {2022, cdp_engn_pg_mode_t8_vrfy},  {2051, utl_chk_sim_posn},
+      {2113, date_type_vrfy},        {3025, adb_dtm_data_type_vrfy},   {3168, cdp_pfd_cnfg_type_vrfy},
+      {6004, reg_vrfy_sys_af_ftr_tbl}, {8120, utl_chk_manifest},       {6318, sys_init_fuel_tick_type_vrfy},
+      {9009, hwm_dspl_bklt_ram_cnfg_type_vrfy}, {9045, sys_bug_ref_speed_type_vrfy}, {10015, utl_chk_dme_tune},
   };
   for (const auto& c : SPOT) EXPECT_EQ(desc(c.tag).range_chk, c.fn) << c.tag;
 }
@@ -393,7 +394,7 @@ TEST(RegCatalogGen, RefusesBrokenCatalogueLines) {
   } const CASES[] = {
       {"overlapping tags", "tag 1 reg_tag_krnl_spare2 24 32 ", "tag 1 reg_tag_krnl_spare2 24 31 "},
       {"identifier out of sequence", "tag 1 reg_tag_krnl_spare2 ", "tag 2 reg_tag_krnl_spare2 "},
-      {"range flag without a check", "tag 2008 reg_tag_com1_vol_idx 1 520 0x9F c 625 utl_chk_vol_idx",
+      {"range flag without a check", "tag 2008 reg_tag_com1_vol_idx 1 520 0x9F c 625 reg_tag_com1_vol_idx_type_vrfy",
        "tag 2008 reg_tag_com1_vol_idx 1 520 0x9F - 625 -"},
       {"check without the range flag", "tag 2010 reg_tag_iohub_com1_vol 1 522 0x1F - 648 -",
        "tag 2010 reg_tag_iohub_com1_vol 1 522 0x1F c 648 utl_chk_vol_idx"},

@@ -1,0 +1,226 @@
+// The registry's hand-written range checks against the validators generated from the type
+// catalogue, before a tag's check is switched to the generated one: on every probe that a separate
+// script computes from the catalogue (each field's limits, the nearest values past them, infinities
+// and NaNs, the self-tests' five test values) and on pseudo-random bytes, both give the same
+// answer and leave the same bytes in every mode.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "rec_vrfy.h"
+#include "reg_vrfy.h"
+#include "utl.h"
+
+namespace {
+
+struct Pair {
+  const char* tag;  // one tag that names the old check with that type
+  int32_t (*old_chk)(void* data, int32_t mode);
+  const char* type;
+};
+
+const Pair PAIRS[] = {
+    {"reg_tag_actv_freq_com_1", reg_vrfy_actv_freq_com, "cdp_com_actv_freq_type"},
+    {"reg_tag_actv_freq_nav_1", reg_vrfy_actv_freq_nav, "cdp_nav_actv_freq_type"},
+    {"reg_tag_baro_alrt_alt", reg_vrfy_baro_alrt_alt, "cdp_baro_alt_alrt_type"},
+    {"reg_tag_baro_min", reg_vrfy_baro_min, "cdp_baro_min_type"},
+    {"reg_tag_baro_save", reg_vrfy_baro_save, "cdp_baro_save_type"},
+    {"reg_tag_bklt_pfd_1", reg_vrfy_bklt, "HWM_dspl_bklt_ram_cnfg_type"},
+    {"reg_tag_cdp_pfd1_cnfg", reg_vrfy_cdp_cnfg, "CDP_pfd_cnfg_type"},
+    {"reg_tag_fuel_type", reg_vrfy_eis_pg_mode, "SYS_fuel_type_t8"},
+    {"reg_tag_wind_optn_1", reg_vrfy_eis_pg_mode, "SYS_wind_optn_t8"},
+    {"reg_tag_eis_pg_mode", reg_vrfy_eis_pg_mode, "cdp_engn_pg_mode_t8"},
+    {"reg_tag_sim_fail_grp", reg_vrfy_eis_pg_mode, "reg_tag_sim_fail_grp_type"},
+    {"reg_tag_init_fuel_ticks", reg_vrfy_init_fuel_ticks, "SYS_init_fuel_tick_type"},
+    {"reg_tag_mfd_cnfg_fld_1", reg_vrfy_mfd_cnfg_fld, "cdp_cnfg_dspl_t8"},
+    {"reg_tag_sim_tow", reg_vrfy_sim_tow, "reg_tag_sim_tow_type"},
+    {"reg_tag_sim_trk_man_mode", reg_vrfy_sim_trk_man_mode, "SIM_trk_t8"},
+    {"reg_tag_sim_waas_integ", reg_vrfy_sim_waas_integ, "SIM_waas_integ_data_type"},
+    {"reg_tag_stby_freq_com_1", reg_vrfy_stby_freq_com, "cdp_com_stby_freq_type"},
+    {"reg_tag_stby_freq_nav_1", reg_vrfy_stby_freq_nav, "cdp_nav_stby_freq_type"},
+    {"reg_tag_tick_int_gauge0", reg_vrfy_tick_int_gauge, "SYS_tick_int_type"},
+    {"reg_tag_time_dspl", reg_vrfy_time_dspl, "SYS_time_dspl_t8"},
+    {"reg_tag_time_frmt", reg_vrfy_time_frmt, "SYS_time_frmt_t8"},
+    {"reg_tag_time_ofst", reg_vrfy_time_ofst, "SYS_time_ofst_t32"},
+    {"reg_tag_trip_fuel_used", reg_vrfy_trip_fuel_used, "SYS_trip_fuel_used_type"},
+    {"reg_tag_alt_units", reg_vrfy_units, "CDP_units_t8"},
+    {"reg_tag_wght_plan_cargo", reg_vrfy_wght_plan_cargo, "cdp_wght_plan_cargo_weight_type"},
+    {"reg_tag_wght_plan_fuel_cnfrmd", reg_vrfy_wght_plan_fuel_cnfrmd, "cdp_wght_plan_fuel_cnfrmd_t8"},
+    {"reg_tag_wght_plan_num_pass", reg_vrfy_wght_plan_num_pass, "cdp_wght_plan_num_pass_t32"},
+    {"reg_tag_aspd_fltr_tc_hi", utl_chk_aspd_fltr_tc, "reg_tag_aspd_fltr_tc_hi_type"},
+    {"reg_tag_aspd_fltr_tc_lo", utl_chk_aspd_fltr_tc, "reg_tag_aspd_fltr_tc_lo_type"},
+    {"reg_tag_aspd_fltr_trans_to_hi", utl_chk_aspd_fltr_trans, "reg_tag_aspd_fltr_trans_to_hi_type"},
+    {"reg_tag_aspd_fltr_trans_to_lo", utl_chk_aspd_fltr_trans, "reg_tag_aspd_fltr_trans_to_lo_type"},
+    {"reg_tag_dest_elevation", utl_chk_dest_elevation, "cdp_dest_elevation_type"},
+    {"reg_tag_pfd_1_grad_horz", utl_chk_grad_horz, "SYS_grad_horz_type"},
+    {"reg_tag_lru_dir_hsdb", utl_chk_lru_dir_hsdb, "SYS_direct_HSDB_lrus"},
+    {"reg_tag_num_ovrspd_thresh", utl_chk_num_ovrspd_thresh, "SYS_num_ovrspd_t8"},
+    {"reg_tag_prx_apt_criteria", utl_chk_prx_apt_criteria, "PRX_apt_criteria_type"},
+    {"reg_tag_ra_min", utl_chk_ra_min, "reg_tag_ra_min_type"},
+    {"reg_tag_rpm_20_sec_warn_delay", utl_chk_rpm_warn_delay, "SYS_rpm_warn_delay_type"},
+    {"reg_tag_rud_lmt_thr_map", utl_chk_rud_lmt_map, "SYS_rud_lmt_map_type"},
+    {"reg_tag_sim_alt_desired", utl_chk_sim_alt, "reg_tag_sim_alt_desired_type"},
+    {"reg_tag_sim_date_desired", utl_chk_sim_date, "date_type"},
+    {"reg_tag_sim_fail_list", utl_chk_sim_fail_list, "reg_tag_sim_fail_list"},
+    {"reg_tag_sim_t_fflow_desired", utl_chk_sim_fflow, "reg_tag_sim_t_fflow_desired_type"},
+    {"reg_tag_sim_t_fob_desired", utl_chk_sim_fob, "reg_tag_sim_t_fob_desired_type"},
+    {"reg_tag_sim_gps_fix_desired", utl_chk_sim_gps_fix, "PVT_fix_type"},
+    {"reg_tag_sim_hdg_desired", utl_chk_sim_hdg, "reg_tag_sim_hdg_desired_type"},
+    {"reg_tag_sim_vspd_desired", utl_chk_sim_vspd, "reg_tag_sim_vspd_desired_type"},
+    {"reg_tag_bug_ref_1", utl_chk_speed, "SYS_bug_ref_speed_type"},
+    {"reg_tag_sim_vel_desired", utl_chk_speed, "reg_tag_sim_vel_desired_type"},
+    {"reg_tag_sim_wnd_spd_desired", utl_chk_speed, "reg_tag_sim_wnd_spd_desired_type"},
+    {"reg_tag_stick_lmt_ext_as", utl_chk_stick_lmt, "reg_tag_stick_lmt_ext_as_type"},
+    {"reg_tag_stick_lmt_thr_as", utl_chk_stick_lmt, "reg_tag_stick_lmt_thr_as_type"},
+    {"reg_tag_takeoff_elevation", utl_chk_takeoff_elevation, "reg_tag_takeoff_elevation_type"},
+    {"reg_tag_tkoff_thrsh", utl_chk_tkoff_thrsh, "MON_tkoff_thrsh_type"},
+    {"reg_tag_init_fuel_rem", utl_chk_total, "SYS_init_fuel_rem_type"},
+    {"reg_tag_tach_timer_pfd1", utl_chk_total, "SYS_tach_timer_pfd1_type"},
+    {"reg_tag_odometer", utl_chk_total, "reg_tag_odometer_type"},
+    {"reg_tag_trip_odometer", utl_chk_total, "reg_tag_trip_odometer_type"},
+    {"reg_tag_trip_time", utl_chk_total, "reg_tag_trip_time_type"},
+    {"reg_tag_aileron_trim_crctn", utl_chk_trim_crctn, "reg_tag_aileron_trim_crctn_type"},
+    {"reg_tag_rudder_trim_crctn", utl_chk_trim_crctn, "reg_tag_rudder_trim_crctn_type"},
+    {"reg_tag_com1_vol_idx", utl_chk_vol_idx, "reg_tag_com1_vol_idx_type"},
+    {"reg_tag_com2_vol_idx", utl_chk_vol_idx, "reg_tag_com2_vol_idx_type"},
+    {"reg_tag_nav1_vol_idx", utl_chk_vol_idx, "reg_tag_nav1_vol_idx_type"},
+    {"reg_tag_nav2_vol_idx", utl_chk_vol_idx, "reg_tag_nav2_vol_idx_type"},
+    {"reg_tag_vspd_fltr_tc", utl_chk_vspd_fltr_tc, "reg_tag_vspd_fltr_tc_type"},
+    {"reg_tag_adb_dtm_data", reg_vrfy_adb_dtm_data, "adb_dtm_data_type"},
+};
+
+std::vector<uint8_t> from_hex(const std::string& hex) {
+  std::vector<uint8_t> b;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) b.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  return b;
+}
+
+// The script's probes and test values, by type.
+std::map<std::string, std::vector<std::vector<uint8_t>>> script_values() {
+  std::map<std::string, std::vector<std::vector<uint8_t>>> out;
+  static char hex[40000];
+  char name[128];
+  for (const char* args : {" ", " --cases "}) {
+    std::string cmd = std::string("/usr/bin/python3 ") + VRFY_PROBES_PY + args + VRFY_CATALOG_SRC;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char line[41000];
+    while (fgets(line, sizeof line, p)) {
+      int a = 0, b = 0;
+      if (std::string(args) == " ") {
+        if (sscanf(line, "%127s %39999s %d %d", name, hex, &a, &b) != 4) continue;
+      } else if (sscanf(line, "%127s %d %39999s", name, &a, hex) != 3) {
+        continue;
+      }
+      out[name].push_back(from_hex(hex));
+    }
+    EXPECT_EQ(pclose(p), 0);
+  }
+  return out;
+}
+
+// Deterministic bytes: a mix of small values, limits of the kinds and noise.
+std::vector<uint8_t> noise(uint32_t size, uint32_t seed) {
+  std::vector<uint8_t> b(size);
+  uint32_t x = seed * 2654435761u + 1;
+  for (uint8_t& c : b) {
+    x = x * 1103515245u + 12345u;
+    uint32_t r = x >> 16;
+    c = static_cast<uint8_t>(r % 4 == 0 ? 0 : r % 4 == 1 ? r % 3 : r);
+  }
+  return b;
+}
+
+// The probes of one type and pseudo-random values of its size.
+std::vector<std::vector<uint8_t>> probes_of(const vrfy_entry_type& e, const std::vector<std::vector<uint8_t>>& script) {
+  std::vector<std::vector<uint8_t>> probes = script;
+  for (uint32_t s = 0; s < 64; s++) probes.push_back(noise(e.size, s));
+  return probes;
+}
+
+const vrfy_entry_type* entry(const char* name) {
+  for (const vrfy_entry_type& e : rec_vrfy_types)
+    if (std::string(e.name) == name) return &e;
+  return nullptr;
+}
+
+// Every tag whose check became the generated one: the same answers and bytes on every probe.
+TEST(RegVrfyGenerated, OldChecksAnswerAsTheGeneratedOnEveryProbe) {
+  std::map<std::string, const vrfy_entry_type*> by_name;
+  for (const vrfy_entry_type& e : rec_vrfy_types) by_name[e.name] = &e;
+  auto values = script_values();
+  for (const Pair& pr : PAIRS) {
+    SCOPED_TRACE(std::string(pr.tag) + " " + pr.type);
+    auto it = by_name.find(pr.type);
+    ASSERT_NE(it, by_name.end());
+    const vrfy_entry_type& e = *it->second;
+    std::vector<std::vector<uint8_t>> probes = values[pr.type];
+    ASSERT_GE(probes.size(), 5u);
+    for (uint32_t s = 0; s < 64; s++) probes.push_back(noise(e.size, s));
+    size_t differ = 0;
+    for (const std::vector<uint8_t>& in : probes) {
+      ASSERT_EQ(in.size(), e.size);
+      for (int32_t mode : {0, 1, 2}) {
+        std::vector<uint8_t> a = in, b = in;
+        int32_t ra = pr.old_chk(a.data(), mode), rb = e.vrfy(b.data(), mode);
+        if (ra != rb || a != b) differ++;
+      }
+    }
+    EXPECT_EQ(differ, 0u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The two old checks that stay, as they differ from the catalogue's: the feature set repairs the
+// float at 36 to 60.96074 where the catalogue's default is 60.960743 (one step of single precision
+// apart), and the simulated position's limits are pi and 2 pi where the catalogue's are the
+// 14-digit constants 3.1415926535898 and 6.2831853071796, a little wider. Every other answer is
+// the same, and each new one accepts everything the old one accepted.
+TEST(RegVrfyGenerated, TheTwoOldChecksThatStayDifferOnlyThere) {
+  auto values = script_values();
+  const vrfy_entry_type* ftr = entry("SYS_ftr_set_type");
+  ASSERT_NE(ftr, nullptr);
+  for (const std::vector<uint8_t>& in : probes_of(*ftr, values["SYS_ftr_set_type"])) {
+    for (int32_t mode : {0, 1, 2}) {
+      std::vector<uint8_t> a = in, b = in;
+      EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(a.data(), mode), ftr->vrfy(b.data(), mode));
+      float fa, fb;
+      memcpy(&fa, a.data() + 36, 4), memcpy(&fb, b.data() + 36, 4);
+      if (fa != fb) EXPECT_TRUE(fa == 60.96074f && fb == 60.960743f);
+      memcpy(a.data() + 36, b.data() + 36, 4);
+      EXPECT_EQ(a, b);
+    }
+  }
+  const vrfy_entry_type* posn = entry("posn_type");
+  ASSERT_NE(posn, nullptr);
+  size_t in_band = 0;
+  for (const std::vector<uint8_t>& in : probes_of(*posn, values["posn_type"])) {
+    double lat, lon;
+    memcpy(&lat, in.data(), 8), memcpy(&lon, in.data() + 8, 8);
+    auto between = [](double v, double exact, double wide) { return std::fabs(v) > exact && std::fabs(v) <= wide; };
+    bool band = between(lat, M_PI, 3.1415926535898) || between(lon, 2 * M_PI, 6.2831853071796);
+    for (int32_t mode : {0, 1, 2}) {
+      std::vector<uint8_t> a = in, b = in;
+      int32_t ra = utl_chk_sim_posn(a.data(), mode), rb = posn->vrfy(b.data(), mode);
+      if (band) {
+        in_band++;
+        if (mode == 0 && ra == 0) EXPECT_EQ(rb, 0);  // the new one accepts all the old accepted
+        continue;
+      }
+      EXPECT_EQ(ra, rb);
+      EXPECT_EQ(a, b);
+      if (mode == 0 && ra == 0) EXPECT_EQ(rb, 0);
+    }
+  }
+  EXPECT_GT(in_band, 0u);
+}
+
+}  // namespace
