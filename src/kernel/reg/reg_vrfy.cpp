@@ -94,29 +94,15 @@ int32_t run_fields(void* data, int32_t mode, const fld (&t)[N]) {
 
 // ----- record tables, in check order --------------------------------------------------------
 
-const fld ADB_DTM_DATA[] = {
-    F32(24, -NONE_F, NONE_F, 0.0f), F32(28, -NONE_F, NONE_F, 0.0f), F32(32, -NONE_F, NONE_F, 0.0f),
-    SUB(36, reg_chk_sph_def),       FLAG(81, 0),
-};
 
 const fld SPH_DEF[] = {
     F32(16, -NONE_F, NONE_F, 0.0f), F32(12, -NONE_F, NONE_F, 0.0f), F32(8, -NONE_F, NONE_F, 0.0f),
     F32(4, -NONE_F, NONE_F, 0.0f),  F32(0, -NONE_F, NONE_F, 0.0f),
 };
 
-const fld SIM_WAAS_INTEG[] = {
-    F32(0, -9999.999f, 100000.0f, 15.0f),
-    F32(4, -9999.999f, 100000.0f, 8.0f),
-    FLAG(12, 0),
-    F32(8, -9999.999f, 100000.0f, 10.0f),
-};
 
-const fld BKLT_ENTRY[] = {SUB(0, reg_chk_u16_0_10000), SUB(2, reg_chk_u8_0_1)};
 
-const fld TICK_INT[] = {F32(4, 0.0f, 500000.0f, 0.0f), F32(0, 0.0f, 500000.0f, 0.0f)};
 
-const fld FUEL_TICK[] = {SUB(8, utl_chk_tstr_7), SUB(4, utl_chk_float_0_1), F32(0, 0.0f, 310000.0f, 0.0f)};
-const fld FUEL_TICKS_HDR[] = {F32(4, 0.0f, 310000.0f, 0.0f), SUB(0, utl_chk_u8_0_10)};
 
 const fld CDP_CNFG[] = {
     SUB(19, reg_chk_u8_0_6),  SUB(20, reg_chk_u8_0_6), SUB(12, utl_chk_s8_m4_3), FLAG(21, 0), FLAG(22, 0),
@@ -219,6 +205,35 @@ static_assert(std::size(SYS_AF_FTR_TBL) == 85);
 
 }  // namespace
 
+// The type validators of the type catalogue that these former checks of their own now forward to.
+extern "C" {
+int32_t adb_dtm_data_type_vrfy(void* data, int32_t mode);
+int32_t cdp_baro_alt_alrt_type_vrfy(void* data, int32_t mode);
+int32_t cdp_baro_min_type_vrfy(void* data, int32_t mode);
+int32_t cdp_baro_save_type_vrfy(void* data, int32_t mode);
+int32_t cdp_cnfg_dspl_t8_vrfy(void* data, int32_t mode);
+int32_t cdp_com_actv_freq_type_vrfy(void* data, int32_t mode);
+int32_t cdp_com_stby_freq_type_vrfy(void* data, int32_t mode);
+int32_t cdp_nav_actv_freq_type_vrfy(void* data, int32_t mode);
+int32_t cdp_nav_stby_freq_type_vrfy(void* data, int32_t mode);
+int32_t cdp_pfd_cnfg_type_vrfy(void* data, int32_t mode);
+int32_t cdp_units_t8_vrfy(void* data, int32_t mode);
+int32_t cdp_wght_plan_cargo_weight_type_vrfy(void* data, int32_t mode);
+int32_t cdp_wght_plan_fuel_cnfrmd_t8_vrfy(void* data, int32_t mode);
+int32_t cdp_wght_plan_num_pass_t32_vrfy(void* data, int32_t mode);
+int32_t hwm_dspl_bklt_ram_cnfg_type_vrfy(void* data, int32_t mode);
+int32_t reg_tag_sim_tow_type_vrfy(void* data, int32_t mode);
+int32_t sim_trk_t8_vrfy(void* data, int32_t mode);
+int32_t sim_waas_integ_data_type_vrfy(void* data, int32_t mode);
+int32_t cdp_engn_pg_mode_t8_vrfy(void* data, int32_t mode);
+int32_t sys_init_fuel_tick_type_vrfy(void* data, int32_t mode);
+int32_t sys_tick_int_type_vrfy(void* data, int32_t mode);
+int32_t sys_time_dspl_t8_vrfy(void* data, int32_t mode);
+int32_t sys_time_frmt_t8_vrfy(void* data, int32_t mode);
+int32_t sys_time_ofst_t32_vrfy(void* data, int32_t mode);
+int32_t sys_trip_fuel_used_type_vrfy(void* data, int32_t mode);
+}
+
 extern "C" {
 
 int32_t reg_chk_u8_0_6(void* data, int32_t mode) { return UTL_verify_uint8(data, 0, 6, 0, mode); }
@@ -231,75 +246,52 @@ int32_t reg_chk_u8_0_4(void* data, int32_t mode) { return UTL_verify_uint8(data,
 int32_t reg_chk_u16_0_10000(void* data, int32_t mode) { return UTL_verify_uint16(data, 0, 10000, 5000, mode); }
 int32_t reg_chk_sph_def(void* data, int32_t mode) { return run_fields(data, mode, SPH_DEF); }
 
-int32_t reg_vrfy_adb_dtm_data(void* data, int32_t mode) { return run_fields(data, mode, ADB_DTM_DATA); }
+int32_t reg_vrfy_adb_dtm_data(void* data, int32_t mode) { return adb_dtm_data_type_vrfy(data, mode); }
 
-int32_t reg_vrfy_eis_pg_mode(void* data, int32_t mode) { return reg_chk_u8_0_4(data, mode); }
+int32_t reg_vrfy_eis_pg_mode(void* data, int32_t mode) { return cdp_engn_pg_mode_t8_vrfy(data, mode); }
 
-int32_t reg_vrfy_units(void* data, int32_t mode) { return UTL_verify_uint8(data, 0, 47, 31, mode); }
+int32_t reg_vrfy_units(void* data, int32_t mode) { return cdp_units_t8_vrfy(data, mode); }
 
-int32_t reg_vrfy_baro_alrt_alt(void* data, int32_t mode) {
-  return UTL_verify_float(data, -609.6074f, 30474.275f, std::bit_cast<uint32_t>(5486.4f), mode);
-}
+int32_t reg_vrfy_baro_alrt_alt(void* data, int32_t mode) { return cdp_baro_alt_alrt_type_vrfy(data, mode); }
 
-int32_t reg_vrfy_baro_min(void* data, int32_t mode) {
-  return UTL_verify_float(data, -1000.0f, INVAL_F, std::bit_cast<uint32_t>(INVAL_F), mode);
-}
+int32_t reg_vrfy_baro_min(void* data, int32_t mode) { return cdp_baro_min_type_vrfy(data, mode); }
 
 // The same check as the kernel's own of the destination elevation.
 int32_t reg_vrfy_dest_elevation(void* data, int32_t mode) { return utl_chk_dest_elevation(data, mode); }
 
-int32_t reg_vrfy_baro_save(void* data, int32_t mode) {
-  return UTL_verify_float(data, 74450.0f, 110075.0f, std::bit_cast<uint32_t>(101325.0f), mode);
-}
+int32_t reg_vrfy_baro_save(void* data, int32_t mode) { return cdp_baro_save_type_vrfy(data, mode); }
 
-int32_t reg_vrfy_mfd_cnfg_fld(void* data, int32_t mode) { return UTL_verify_uint8(data, 0, 15, 0, mode); }
+int32_t reg_vrfy_mfd_cnfg_fld(void* data, int32_t mode) { return cdp_cnfg_dspl_t8_vrfy(data, mode); }
 
-int32_t reg_vrfy_actv_freq_com(void* data, int32_t mode) { return UTL_verify_uint32(data, 118000, 136990, 136975, mode); }
-int32_t reg_vrfy_stby_freq_com(void* data, int32_t mode) { return UTL_verify_uint32(data, 118000, 136990, 118000, mode); }
-int32_t reg_vrfy_actv_freq_nav(void* data, int32_t mode) { return UTL_verify_uint32(data, 108000, 117950, 117950, mode); }
-int32_t reg_vrfy_stby_freq_nav(void* data, int32_t mode) { return UTL_verify_uint32(data, 108000, 117950, 108000, mode); }
+int32_t reg_vrfy_actv_freq_com(void* data, int32_t mode) { return cdp_com_actv_freq_type_vrfy(data, mode); }
+int32_t reg_vrfy_stby_freq_com(void* data, int32_t mode) { return cdp_com_stby_freq_type_vrfy(data, mode); }
+int32_t reg_vrfy_actv_freq_nav(void* data, int32_t mode) { return cdp_nav_actv_freq_type_vrfy(data, mode); }
+int32_t reg_vrfy_stby_freq_nav(void* data, int32_t mode) { return cdp_nav_stby_freq_type_vrfy(data, mode); }
 
-int32_t reg_vrfy_time_dspl(void* data, int32_t mode) { return UTL_verify_uint8(data, 0, 2, 0, mode); }
-int32_t reg_vrfy_time_frmt(void* data, int32_t mode) { return UTL_verify_uint8(data, 0, 2, 1, mode); }
-int32_t reg_vrfy_time_ofst(void* data, int32_t mode) { return UTL_verify_sint32(data, -86400, 86400, 0, mode); }
+int32_t reg_vrfy_time_dspl(void* data, int32_t mode) { return sys_time_dspl_t8_vrfy(data, mode); }
+int32_t reg_vrfy_time_frmt(void* data, int32_t mode) { return sys_time_frmt_t8_vrfy(data, mode); }
+int32_t reg_vrfy_time_ofst(void* data, int32_t mode) { return sys_time_ofst_t32_vrfy(data, mode); }
 
-int32_t reg_vrfy_wght_plan_cargo(void* data, int32_t mode) {
-  return UTL_verify_float(data, 0.0f, 99999000.0f, std::bit_cast<uint32_t>(0.0f), mode);
-}
-int32_t reg_vrfy_wght_plan_fuel_cnfrmd(void* data, int32_t mode) { return UTL_verify_boolean(data, 0, mode); }
-int32_t reg_vrfy_wght_plan_num_pass(void* data, int32_t mode) { return UTL_verify_sint32(data, 0, 9, 0, mode); }
+int32_t reg_vrfy_wght_plan_cargo(void* data, int32_t mode) { return cdp_wght_plan_cargo_weight_type_vrfy(data, mode); }
+int32_t reg_vrfy_wght_plan_fuel_cnfrmd(void* data, int32_t mode) { return cdp_wght_plan_fuel_cnfrmd_t8_vrfy(data, mode); }
+int32_t reg_vrfy_wght_plan_num_pass(void* data, int32_t mode) { return cdp_wght_plan_num_pass_t32_vrfy(data, mode); }
 
-int32_t reg_vrfy_trip_fuel_used(void* data, int32_t mode) {
-  return UTL_verify_float(data, 0.0f, INVAL_F, std::bit_cast<uint32_t>(INVAL_F), mode);
-}
+int32_t reg_vrfy_trip_fuel_used(void* data, int32_t mode) { return sys_trip_fuel_used_type_vrfy(data, mode); }
 
-int32_t reg_vrfy_sim_tow(void* data, int32_t mode) {
-  return UTL_verify_double(data, 0.0, 1e25, std::bit_cast<uint64_t>(0.0), mode);
-}
+int32_t reg_vrfy_sim_tow(void* data, int32_t mode) { return reg_tag_sim_tow_type_vrfy(data, mode); }
 
-int32_t reg_vrfy_sim_trk_man_mode(void* data, int32_t mode) { return UTL_verify_uint8(data, 0, 2, 2, mode); }
+int32_t reg_vrfy_sim_trk_man_mode(void* data, int32_t mode) { return sim_trk_t8_vrfy(data, mode); }
 
-int32_t reg_vrfy_sim_waas_integ(void* data, int32_t mode) { return run_fields(data, mode, SIM_WAAS_INTEG); }
+int32_t reg_vrfy_sim_waas_integ(void* data, int32_t mode) { return sim_waas_integ_data_type_vrfy(data, mode); }
 
-int32_t reg_vrfy_bklt(void* data, int32_t mode) {
-  run c(data, mode);
-  for (uint32_t i = 0; i < 2; i++)
-    if (!c.fields(BKLT_ENTRY, i * sizeof(reg_bklt_entry_type))) break;
-  return c.r;
-}
+int32_t reg_vrfy_bklt(void* data, int32_t mode) { return hwm_dspl_bklt_ram_cnfg_type_vrfy(data, mode); }
 
-int32_t reg_vrfy_tick_int_gauge(void* data, int32_t mode) { return run_fields(data, mode, TICK_INT); }
+int32_t reg_vrfy_tick_int_gauge(void* data, int32_t mode) { return sys_tick_int_type_vrfy(data, mode); }
 
 // The ten ticks come before the record's own count and full quantity.
-int32_t reg_vrfy_init_fuel_ticks(void* data, int32_t mode) {
-  run c(data, mode);
-  for (uint32_t i = 0; i < REG_FUEL_TICK_CNT; i++)
-    if (!c.fields(FUEL_TICK, offsetof(reg_init_fuel_ticks_type, tick) + i * sizeof(reg_fuel_tick_type))) return c.r;
-  c.fields(FUEL_TICKS_HDR);
-  return c.r;
-}
+int32_t reg_vrfy_init_fuel_ticks(void* data, int32_t mode) { return sys_init_fuel_tick_type_vrfy(data, mode); }
 
-int32_t reg_vrfy_cdp_cnfg(void* data, int32_t mode) { return run_fields(data, mode, CDP_CNFG); }
+int32_t reg_vrfy_cdp_cnfg(void* data, int32_t mode) { return cdp_pfd_cnfg_type_vrfy(data, mode); }
 
 int32_t reg_vrfy_sys_af_ftr_tbl(void* data, int32_t mode) { return run_fields(data, mode, SYS_AF_FTR_TBL); }
 

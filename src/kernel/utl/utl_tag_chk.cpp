@@ -63,6 +63,36 @@ int32_t coeff_pairs(void* data, int32_t mode, uint32_t pairs) {
 
 }  // namespace
 
+// The type validators of the type catalogue that these former checks of their own now forward to.
+extern "C" {
+int32_t cdp_dest_elevation_type_vrfy(void* data, int32_t mode);
+int32_t date_type_vrfy(void* data, int32_t mode);
+int32_t mon_tkoff_thrsh_type_vrfy(void* data, int32_t mode);
+int32_t prx_apt_criteria_type_vrfy(void* data, int32_t mode);
+int32_t pvt_fix_type_vrfy(void* data, int32_t mode);
+int32_t reg_tag_aileron_trim_crctn_type_vrfy(void* data, int32_t mode);
+int32_t reg_tag_aspd_fltr_tc_hi_type_vrfy(void* data, int32_t mode);
+int32_t reg_tag_aspd_fltr_trans_to_hi_type_vrfy(void* data, int32_t mode);
+int32_t reg_tag_com1_vol_idx_type_vrfy(void* data, int32_t mode);
+int32_t reg_tag_ra_min_type_vrfy(void* data, int32_t mode);
+int32_t reg_tag_sim_alt_desired_type_vrfy(void* data, int32_t mode);
+int32_t reg_tag_sim_fail_list_vrfy(void* data, int32_t mode);
+int32_t reg_tag_sim_hdg_desired_type_vrfy(void* data, int32_t mode);
+int32_t reg_tag_sim_t_fflow_desired_type_vrfy(void* data, int32_t mode);
+int32_t reg_tag_sim_t_fob_desired_type_vrfy(void* data, int32_t mode);
+int32_t reg_tag_sim_vspd_desired_type_vrfy(void* data, int32_t mode);
+int32_t reg_tag_stick_lmt_ext_as_type_vrfy(void* data, int32_t mode);
+int32_t reg_tag_takeoff_elevation_type_vrfy(void* data, int32_t mode);
+int32_t reg_tag_vspd_fltr_tc_type_vrfy(void* data, int32_t mode);
+int32_t sys_bug_ref_speed_type_vrfy(void* data, int32_t mode);
+int32_t sys_direct_hsdb_lrus_vrfy(void* data, int32_t mode);
+int32_t sys_grad_horz_type_vrfy(void* data, int32_t mode);
+int32_t sys_init_fuel_rem_type_vrfy(void* data, int32_t mode);
+int32_t sys_num_ovrspd_t8_vrfy(void* data, int32_t mode);
+int32_t sys_rpm_warn_delay_type_vrfy(void* data, int32_t mode);
+int32_t sys_rud_lmt_map_type_vrfy(void* data, int32_t mode);
+}
+
 extern "C" {
 
 int32_t sys_grad_checksum_chk(void* data, int32_t mode) {
@@ -106,97 +136,59 @@ int32_t utl_chk_manifest(void* data, int32_t mode) {
   return c.r;
 }
 
-int32_t utl_chk_tkoff_thrsh(void* data, int32_t mode) { return one_float(data, mode, 0.0f, NONE_F, 15.433686f); }
+int32_t utl_chk_tkoff_thrsh(void* data, int32_t mode) { return mon_tkoff_thrsh_type_vrfy(data, mode); }
 
-int32_t utl_chk_prx_apt_criteria(void* data, int32_t mode) {
-  chk_run c(data, mode);
-  c.f32(4, 0.0f, 7620.0928f, 0.0f) && c.u8(0, 0, 3, 0);
-  return c.r;
-}
+int32_t utl_chk_prx_apt_criteria(void* data, int32_t mode) { return prx_apt_criteria_type_vrfy(data, mode); }
 
-int32_t utl_chk_sim_gps_fix(void* data, int32_t mode) {
-  chk_run c(data, mode);
-  c.u8(0, 0, 7, 0);
-  return c.r;
-}
+int32_t utl_chk_sim_gps_fix(void* data, int32_t mode) { return pvt_fix_type_vrfy(data, mode); }
 
-int32_t utl_chk_trim_crctn(void* data, int32_t mode) { return one_float(data, mode, -10.0f, 10.0f, 0.0f); }
+int32_t utl_chk_trim_crctn(void* data, int32_t mode) { return reg_tag_aileron_trim_crctn_type_vrfy(data, mode); }
 
-int32_t utl_chk_vol_idx(void* data, int32_t mode) {
-  chk_run c(data, mode);
-  c.u8(0, 0, 31, 2);
-  return c.r;
-}
+int32_t utl_chk_vol_idx(void* data, int32_t mode) { return reg_tag_com1_vol_idx_type_vrfy(data, mode); }
 
-int32_t utl_chk_sim_fail_list(void* data, int32_t mode) {
-  chk_run c(data, mode);
-  for (uint32_t i = 0; i < 60; i++)
-    if (!c.flag(i, 0)) break;
-  return c.r;
-}
+int32_t utl_chk_sim_fail_list(void* data, int32_t mode) { return reg_tag_sim_fail_list_vrfy(data, mode); }
 
-int32_t utl_chk_lru_dir_hsdb(void* data, int32_t mode) {
-  chk_run c(data, mode);
-  for (uint32_t i = 0; i < 32; i++)
-    if (!c.u32(4 * i, 0, 0xC0FFFFu, 0)) break;
-  return c.r;
-}
+int32_t utl_chk_lru_dir_hsdb(void* data, int32_t mode) { return sys_direct_hsdb_lrus_vrfy(data, mode); }
 
-int32_t utl_chk_grad_horz(void* data, int32_t mode) {
-  chk_run c(data, mode);
-  c.sub(sys_grad_checksum_chk, 0) && c.u8(0, 0, 100, 25) && c.u8(1, 0, 100, 25);
-  return c.r;
-}
+int32_t utl_chk_grad_horz(void* data, int32_t mode) { return sys_grad_horz_type_vrfy(data, mode); }
 
-int32_t utl_chk_num_ovrspd_thresh(void* data, int32_t mode) {
-  chk_run c(data, mode);
-  c.u8(0, 0, 20, 0);
-  return c.r;
-}
+int32_t utl_chk_num_ovrspd_thresh(void* data, int32_t mode) { return sys_num_ovrspd_t8_vrfy(data, mode); }
 
-int32_t utl_chk_dest_elevation(void* data, int32_t mode) { return one_float(data, mode, -305.10852f, INVAL_F, INVAL_F); }
+int32_t utl_chk_dest_elevation(void* data, int32_t mode) { return cdp_dest_elevation_type_vrfy(data, mode); }
 
-int32_t utl_chk_takeoff_elevation(void* data, int32_t mode) {
-  return one_float(data, mode, -304.8037f, INVAL_F, INVAL_F);
-}
+int32_t utl_chk_takeoff_elevation(void* data, int32_t mode) { return reg_tag_takeoff_elevation_type_vrfy(data, mode); }
 
-int32_t utl_chk_sim_alt(void* data, int32_t mode) { return one_float(data, mode, -609.6074f, 30474.275f, 0.0f); }
+int32_t utl_chk_sim_alt(void* data, int32_t mode) { return reg_tag_sim_alt_desired_type_vrfy(data, mode); }
 
-int32_t utl_chk_sim_hdg(void* data, int32_t mode) { return one_float(data, mode, -1.7278759e23f, 1.7278759e23f, 0.0f); }
+int32_t utl_chk_sim_hdg(void* data, int32_t mode) { return reg_tag_sim_hdg_desired_type_vrfy(data, mode); }
 
-int32_t utl_chk_speed(void* data, int32_t mode) { return one_float(data, mode, 0.0f, 513.9418f, 0.0f); }
+int32_t utl_chk_speed(void* data, int32_t mode) { return sys_bug_ref_speed_type_vrfy(data, mode); }
 
-int32_t utl_chk_sim_vspd(void* data, int32_t mode) { return one_float(data, mode, -5.07493f, 50.79502f, 0.0f); }
+int32_t utl_chk_sim_vspd(void* data, int32_t mode) { return reg_tag_sim_vspd_desired_type_vrfy(data, mode); }
 
-int32_t utl_chk_sim_fob(void* data, int32_t mode) { return one_float(data, mode, -3781.6265f, 37850.332f, 0.0f); }
+int32_t utl_chk_sim_fob(void* data, int32_t mode) { return reg_tag_sim_t_fob_desired_type_vrfy(data, mode); }
 
-int32_t utl_chk_sim_fflow(void* data, int32_t mode) { return one_float(data, mode, 0.0f, 1.0504518f, 0.0f); }
+int32_t utl_chk_sim_fflow(void* data, int32_t mode) { return reg_tag_sim_t_fflow_desired_type_vrfy(data, mode); }
 
-int32_t utl_chk_total(void* data, int32_t mode) { return one_float(data, mode, 0.0f, INVAL_F, 0.0f); }
+int32_t utl_chk_total(void* data, int32_t mode) { return sys_init_fuel_rem_type_vrfy(data, mode); }
 
-int32_t utl_chk_aspd_fltr_tc(void* data, int32_t mode) { return one_float(data, mode, 0.05f, 1.5f, 0.152f); }
+int32_t utl_chk_aspd_fltr_tc(void* data, int32_t mode) { return reg_tag_aspd_fltr_tc_hi_type_vrfy(data, mode); }
 
-int32_t utl_chk_vspd_fltr_tc(void* data, int32_t mode) { return one_float(data, mode, 0.3f, 2.5f, 1.35f); }
+int32_t utl_chk_vspd_fltr_tc(void* data, int32_t mode) { return reg_tag_vspd_fltr_tc_type_vrfy(data, mode); }
 
-int32_t utl_chk_aspd_fltr_trans(void* data, int32_t mode) {
-  return one_float(data, mode, -526.80316f, 526.80316f, 513.9418f);
-}
+int32_t utl_chk_aspd_fltr_trans(void* data, int32_t mode) { return reg_tag_aspd_fltr_trans_to_hi_type_vrfy(data, mode); }
 
-int32_t utl_chk_stick_lmt(void* data, int32_t mode) { return one_float(data, mode, 0.0f, 2048.0f, 0.0f); }
+int32_t utl_chk_stick_lmt(void* data, int32_t mode) { return reg_tag_stick_lmt_ext_as_type_vrfy(data, mode); }
 
-int32_t utl_chk_rud_lmt_map(void* data, int32_t mode) { return one_float(data, mode, 0.0f, 169319.34f, 0.0f); }
+int32_t utl_chk_rud_lmt_map(void* data, int32_t mode) { return sys_rud_lmt_map_type_vrfy(data, mode); }
 
-int32_t utl_chk_rpm_warn_delay(void* data, int32_t mode) { return one_float(data, mode, 0.0f, 5000.0f, 0.0f); }
+int32_t utl_chk_rpm_warn_delay(void* data, int32_t mode) { return sys_rpm_warn_delay_type_vrfy(data, mode); }
 
 // The default stands for "no minimum" and lies outside the range on purpose.
-int32_t utl_chk_ra_min(void* data, int32_t mode) { return one_float(data, mode, 0.0f, 762.0093f, INVAL_F); }
+int32_t utl_chk_ra_min(void* data, int32_t mode) { return reg_tag_ra_min_type_vrfy(data, mode); }
 
 // Desired date of the simulator (date_type): day, then month, then year.
-int32_t utl_chk_sim_date(void* data, int32_t mode) {
-  chk_run c(data, mode);
-  c.u8(1, 1, 31, 1) && c.u8(0, 1, 12, 1) && c.u16(2, 1990, 65535, 1990);
-  return c.r;
-}
+int32_t utl_chk_sim_date(void* data, int32_t mode) { return date_type_vrfy(data, mode); }
 
 // Desired position of the simulator: latitude and longitude in radians.
 int32_t utl_chk_sim_posn(void* data, int32_t mode) {

@@ -1,8 +1,9 @@
-// The registry's hand-written range checks against the validators generated from the type
-// catalogue, before a tag's check is switched to the generated one: on every probe that a separate
-// script computes from the catalogue (each field's limits, the nearest values past them, infinities
-// and NaNs, the self-tests' five test values) and on pseudo-random bytes, both give the same
-// answer and leave the same bytes in every mode.
+// The registry's former range checks against the validators generated from the type catalogue:
+// on every probe that a separate script computes from the catalogue (each field's limits, the
+// nearest values past them, infinities and NaNs, the self-tests' five test values) and on
+// pseudo-random bytes, both give the same answer and leave the same bytes in every mode. This held
+// for their hand-written bodies before the tags were switched and the old names became forwarders;
+// it now keeps each old name on its type.
 #include <gtest/gtest.h>
 
 #include <cmath>
