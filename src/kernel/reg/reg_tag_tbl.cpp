@@ -26,6 +26,14 @@ int32_t cdp_wght_plan_fuel_cnfrmd_t8_vrfy(void* data, int32_t mode);
 int32_t cdp_wght_plan_num_pass_t32_vrfy(void* data, int32_t mode);
 int32_t date_type_vrfy(void* data, int32_t mode);
 int32_t hwm_dspl_bklt_ram_cnfg_type_vrfy(void* data, int32_t mode);
+int32_t iohub_b_sensor_select_tbl_type_vrfy(void* data, int32_t mode);
+int32_t iop_adf_tune_type_vrfy(void* data, int32_t mode);
+int32_t iop_dme_tune_type_vrfy(void* data, int32_t mode);
+int32_t iop_manifest_type_vrfy(void* data, int32_t mode);
+int32_t iop_zok_fflow_cal_type_vrfy(void* data, int32_t mode);
+int32_t iop_zok_fflow_zero_clamp_type_vrfy(void* data, int32_t mode);
+int32_t iop_zok_fuel_cal_c_type_vrfy(void* data, int32_t mode);
+int32_t iop_zok_fuel_cal_l_type_vrfy(void* data, int32_t mode);
 int32_t mon_tkoff_thrsh_type_vrfy(void* data, int32_t mode);
 int32_t prx_apt_criteria_type_vrfy(void* data, int32_t mode);
 int32_t pvt_fix_type_vrfy(void* data, int32_t mode);
@@ -548,13 +556,13 @@ static const reg_tag_desc reg_tag_desc_6[360] = {
   {24980, 48, 0x67, reg_notify_reg_tag_updt, "reg_tag_lght_cnfg_pfd_1", 94, nullptr},
   {25028, 48, 0x67, reg_notify_reg_tag_updt, "reg_tag_lght_cnfg_mfd_1", 94, nullptr},
   {25076, 48, 0x67, reg_notify_reg_tag_updt, "reg_tag_lght_cnfg_pfd_2", 94, nullptr},
-  {25124, 40, 0xA7, nullptr, "reg_tag_fuel_qnty_l_coeff", 228, utl_chk_coeff_5},
-  {25164, 16, 0xA7, nullptr, "reg_tag_fuel_qnty_c_coeff", 227, utl_chk_coeff_2},
-  {25180, 40, 0xA7, nullptr, "reg_tag_fuel_qnty_r_coeff", 229, utl_chk_coeff_5},
-  {25220, 16, 0xA7, nullptr, "reg_tag_fflow_eng_coeff", 225, utl_chk_coeff_2},
+  {25124, 40, 0xA7, nullptr, "reg_tag_fuel_qnty_l_coeff", 228, iop_zok_fuel_cal_l_type_vrfy},
+  {25164, 16, 0xA7, nullptr, "reg_tag_fuel_qnty_c_coeff", 227, iop_zok_fuel_cal_c_type_vrfy},
+  {25180, 40, 0xA7, nullptr, "reg_tag_fuel_qnty_r_coeff", 229, iop_zok_fuel_cal_l_type_vrfy},
+  {25220, 16, 0xA7, nullptr, "reg_tag_fflow_eng_coeff", 225, iop_zok_fflow_cal_type_vrfy},
   {25236, 2428, 0x27, reg_notify_reg_tag_updt, "reg_tag_sys_cnfg_pxo_1", 182, nullptr},
   {27664, 2428, 0x27, reg_notify_reg_tag_updt, "reg_tag_sys_cnfg_pxo_2", 182, nullptr},
-  {30092, 744, 0xBF, nullptr, "reg_tag_manifest", 286, utl_chk_manifest},
+  {30092, 744, 0xBF, nullptr, "reg_tag_manifest", 286, iop_manifest_type_vrfy},
   {30836, 4, 0x27, nullptr, "reg_tag_sys_cnfg_spare_25", 769, nullptr},
   {30840, 4, 0x27, nullptr, "reg_tag_sys_cnfg_spare_26", 770, nullptr},
   {30844, 32, 0x27, nullptr, "reg_tag_cabin_temp_gauge", 455, nullptr},
@@ -788,7 +796,7 @@ static const reg_tag_desc reg_tag_desc_6[360] = {
   {59292, 80, 0x27, nullptr, "reg_tag_ovrspd_thresh", 477, nullptr},
   {59372, 4, 0xA7, nullptr, "reg_tag_rpm_20_sec_warn_delay", 481, sys_rpm_warn_delay_type_vrfy},
   {59376, 4, 0xA7, nullptr, "reg_tag_rpm_0_sec_warn_delay", 481, sys_rpm_warn_delay_type_vrfy},
-  {59380, 4, 0xA7, nullptr, "reg_tag_fflow_zero_clamp", 226, utl_chk_fflow_zero_clamp},
+  {59380, 4, 0xA7, nullptr, "reg_tag_fflow_zero_clamp", 226, iop_zok_fflow_zero_clamp_type_vrfy},
   {59384, 4, 0x27, nullptr, "reg_tag_fuel_tmp_offst_l", 241, nullptr},
   {59388, 4, 0x27, nullptr, "reg_tag_fuel_tmp_offst_r", 241, nullptr},
   {59392, 4, 0x27, nullptr, "reg_tag_measurble_fcpty_cntr", 637, nullptr},
@@ -917,13 +925,13 @@ static const reg_tag_desc reg_tag_desc_8[360] = {
   {24980, 48, 0x66, nullptr, "reg_tag_bkup_lght_cnfg_pfd_1", 94, nullptr},
   {25028, 48, 0x66, nullptr, "reg_tag_bkup_lght_cnfg_mfd_1", 94, nullptr},
   {25076, 48, 0x66, nullptr, "reg_tag_bkup_lght_cnfg_pfd_2", 94, nullptr},
-  {25124, 40, 0xA6, nullptr, "reg_tag_bkup_fuel_qnty_l_coeff", 228, utl_chk_coeff_5},
-  {25164, 16, 0xA6, nullptr, "reg_tag_bkup_fuel_qnty_c_coeff", 227, utl_chk_coeff_2},
-  {25180, 40, 0xA6, nullptr, "reg_tag_bkup_fuel_qnty_r_coeff", 229, utl_chk_coeff_5},
-  {25220, 16, 0xA6, nullptr, "reg_tag_bkup_fflow_eng_coeff", 225, utl_chk_coeff_2},
+  {25124, 40, 0xA6, nullptr, "reg_tag_bkup_fuel_qnty_l_coeff", 228, iop_zok_fuel_cal_l_type_vrfy},
+  {25164, 16, 0xA6, nullptr, "reg_tag_bkup_fuel_qnty_c_coeff", 227, iop_zok_fuel_cal_c_type_vrfy},
+  {25180, 40, 0xA6, nullptr, "reg_tag_bkup_fuel_qnty_r_coeff", 229, iop_zok_fuel_cal_l_type_vrfy},
+  {25220, 16, 0xA6, nullptr, "reg_tag_bkup_fflow_eng_coeff", 225, iop_zok_fflow_cal_type_vrfy},
   {25236, 2428, 0x26, nullptr, "reg_tag_bkup_sys_cnfg_pxo_1", 182, nullptr},
   {27664, 2428, 0x26, nullptr, "reg_tag_bkup_sys_cnfg_pxo_2", 182, nullptr},
-  {30092, 744, 0xBE, nullptr, "reg_tag_bkup_manifest", 286, utl_chk_manifest},
+  {30092, 744, 0xBE, nullptr, "reg_tag_bkup_manifest", 286, iop_manifest_type_vrfy},
   {30836, 4, 0x26, nullptr, "reg_tag_bkup_sys_cnfg_spare_25", 769, nullptr},
   {30840, 4, 0x26, nullptr, "reg_tag_bkup_sys_cnfg_spare_26", 770, nullptr},
   {30844, 32, 0x26, nullptr, "reg_tag_bkup_cabin_temp_gauge", 455, nullptr},
@@ -1157,7 +1165,7 @@ static const reg_tag_desc reg_tag_desc_8[360] = {
   {59292, 80, 0x26, nullptr, "reg_tag_bkup_ovrspd_thresh", 477, nullptr},
   {59372, 4, 0xA6, nullptr, "reg_tag_bkup_rpm_20_sec_warn_delay", 481, sys_rpm_warn_delay_type_vrfy},
   {59376, 4, 0xA6, nullptr, "reg_tag_bkup_rpm_0_sec_warn_delay", 481, sys_rpm_warn_delay_type_vrfy},
-  {59380, 4, 0xA6, nullptr, "reg_tag_bkup_fflow_zero_clamp", 226, utl_chk_fflow_zero_clamp},
+  {59380, 4, 0xA6, nullptr, "reg_tag_bkup_fflow_zero_clamp", 226, iop_zok_fflow_zero_clamp_type_vrfy},
   {59384, 4, 0x26, nullptr, "reg_tag_bkup_fuel_tmp_offst_l", 241, nullptr},
   {59388, 4, 0x26, nullptr, "reg_tag_bkup_fuel_tmp_offst_r", 241, nullptr},
   {59392, 4, 0x26, nullptr, "reg_tag_bkup_measurble_fcpty_cntr", 637, nullptr},
@@ -1270,7 +1278,7 @@ static const reg_tag_desc reg_tag_desc_9[129] = {
   {47039, 1, 0x1F, nullptr, "reg_tag_maintenance_mode_enbl", 0, nullptr},
   {47040, 12, 0x1E, nullptr, "reg_tag_iop_rs232_port_status", 293, nullptr},
   {47052, 36, 0x07, nullptr, "reg_tag_iohub_b_pil_snsr_slct_tbl", 168, nullptr},
-  {47088, 36, 0x87, nullptr, "reg_tag_iohub_b_copil_snsr_slct_tbl", 168, utl_chk_snsr_slct_tbl},
+  {47088, 36, 0x87, nullptr, "reg_tag_iohub_b_copil_snsr_slct_tbl", 168, iohub_b_sensor_select_tbl_type_vrfy},
   {47124, 36, 0x0F, nullptr, "reg_tag_iohub_c_pil_snsr_slct_tbl", 169, nullptr},
   {47160, 36, 0x0F, nullptr, "reg_tag_iohub_c_copil_snsr_slct_tbl", 169, nullptr},
   {47196, 1, 0x1F, nullptr, "reg_tag_tna_mute", 0, nullptr},
@@ -1312,10 +1320,10 @@ static const reg_tag_desc reg_tag_desc_10[18] = {
   {28, 4, 0x8F, nullptr, "reg_tag_init_fuel_rem", 465, sys_init_fuel_rem_type_vrfy},
   {32, 26, 0x0E, nullptr, "reg_tag_level_c_spare_3", 659, nullptr},
   {58, 26, 0x0E, nullptr, "reg_tag_level_c_spare_4", 660, nullptr},
-  {84, 12, 0x8F, reg_notify_reg_tag_updt, "reg_tag_iohub_c_pil_adf_tune", 121, utl_chk_adf_tune},
-  {96, 12, 0x8F, reg_notify_reg_tag_updt, "reg_tag_iohub_c_copil_adf_tune", 121, utl_chk_adf_tune},
-  {108, 8, 0x8F, reg_notify_reg_tag_updt, "reg_tag_iohub_c_pil_dme_tune", 191, utl_chk_dme_tune},
-  {116, 8, 0x8F, reg_notify_reg_tag_updt, "reg_tag_iohub_c_copil_dme_tune", 191, utl_chk_dme_tune},
+  {84, 12, 0x8F, reg_notify_reg_tag_updt, "reg_tag_iohub_c_pil_adf_tune", 121, iop_adf_tune_type_vrfy},
+  {96, 12, 0x8F, reg_notify_reg_tag_updt, "reg_tag_iohub_c_copil_adf_tune", 121, iop_adf_tune_type_vrfy},
+  {108, 8, 0x8F, reg_notify_reg_tag_updt, "reg_tag_iohub_c_pil_dme_tune", 191, iop_dme_tune_type_vrfy},
+  {116, 8, 0x8F, reg_notify_reg_tag_updt, "reg_tag_iohub_c_copil_dme_tune", 191, iop_dme_tune_type_vrfy},
   {124, 1, 0x0F, nullptr, "reg_tag_oxy_switch_state", 0, nullptr},
   {125, 1, 0x0F, nullptr, "reg_tag_traffic_product", 314, nullptr},
 };

@@ -51,20 +51,17 @@ int32_t one_float(void* data, int32_t mode, float min, float max, float dflt) {
   return c.r;
 }
 
-// Fuel and flow calibration: pairs of {factor at +0, offset at +4}, the offset checked first.
-int32_t coeff_pairs(void* data, int32_t mode, uint32_t pairs) {
-  chk_run c(data, mode);
-  for (uint32_t i = 0; i < pairs; i++) {
-    uint32_t off = 8 * i;
-    if (!c.f32(off + 4, -INVAL_F, INVAL_F, 0.0f) || !c.f32(off, -INVAL_F, INVAL_F, 1.0f)) break;
-  }
-  return c.r;
-}
-
 }  // namespace
 
 // The type validators of the type catalogue that these former checks of their own now forward to.
 extern "C" {
+int32_t iohub_b_sensor_select_tbl_type_vrfy(void* data, int32_t mode);
+int32_t iop_adf_tune_type_vrfy(void* data, int32_t mode);
+int32_t iop_dme_tune_type_vrfy(void* data, int32_t mode);
+int32_t iop_manifest_type_vrfy(void* data, int32_t mode);
+int32_t iop_zok_fflow_zero_clamp_type_vrfy(void* data, int32_t mode);
+int32_t iop_zok_fuel_cal_c_type_vrfy(void* data, int32_t mode);
+int32_t iop_zok_fuel_cal_l_type_vrfy(void* data, int32_t mode);
 int32_t cdp_dest_elevation_type_vrfy(void* data, int32_t mode);
 int32_t date_type_vrfy(void* data, int32_t mode);
 int32_t mon_tkoff_thrsh_type_vrfy(void* data, int32_t mode);
@@ -99,42 +96,21 @@ int32_t sys_grad_checksum_chk(void* data, int32_t mode) {
   return UTL_verify_uint16(static_cast<uint8_t*>(data) + 14, 0, 3272, 0, mode);
 }
 
-int32_t utl_chk_adf_tune(void* data, int32_t mode) {
-  chk_run c(data, mode);
-  c.u8(8, 0, 3, 0) && c.u8(9, 0, 100, 50);
-  return c.r;
-}
+int32_t utl_chk_adf_tune(void* data, int32_t mode) { return iop_adf_tune_type_vrfy(data, mode); }
 
-int32_t utl_chk_dme_tune(void* data, int32_t mode) {
-  chk_run c(data, mode);
-  c.u8(4, 0, 2, 0);
-  return c.r;
-}
+int32_t utl_chk_dme_tune(void* data, int32_t mode) { return iop_dme_tune_type_vrfy(data, mode); }
 
-int32_t utl_chk_snsr_slct_tbl(void* data, int32_t mode) {
-  chk_run c(data, mode);
-  for (uint32_t i = 0; i < 36; i++)
-    if (!c.flag(i, 0)) break;
-  return c.r;
-}
+int32_t utl_chk_snsr_slct_tbl(void* data, int32_t mode) { return iohub_b_sensor_select_tbl_type_vrfy(data, mode); }
 
-int32_t utl_chk_fflow_zero_clamp(void* data, int32_t mode) { return one_float(data, mode, 0.0f, 0.01567f, 0.0f); }
+int32_t utl_chk_fflow_zero_clamp(void* data, int32_t mode) { return iop_zok_fflow_zero_clamp_type_vrfy(data, mode); }
 
-int32_t utl_chk_coeff_2(void* data, int32_t mode) { return coeff_pairs(data, mode, 2); }
+int32_t utl_chk_coeff_2(void* data, int32_t mode) { return iop_zok_fuel_cal_c_type_vrfy(data, mode); }
 
-int32_t utl_chk_coeff_5(void* data, int32_t mode) { return coeff_pairs(data, mode, 5); }
+int32_t utl_chk_coeff_5(void* data, int32_t mode) { return iop_zok_fuel_cal_l_type_vrfy(data, mode); }
 
 // Software manifest: 30 entries of a 16-character and an 8-character text after the record's
 // own pair of such texts.
-int32_t utl_chk_manifest(void* data, int32_t mode) {
-  chk_run c(data, mode);
-  for (uint32_t i = 0; i < 30; i++) {
-    uint32_t off = 24 + 24 * i;
-    if (!c.text(off, 16) || !c.text(off + 16, 8)) return c.r;
-  }
-  c.text(0, 16) && c.text(16, 8);
-  return c.r;
-}
+int32_t utl_chk_manifest(void* data, int32_t mode) { return iop_manifest_type_vrfy(data, mode); }
 
 int32_t utl_chk_tkoff_thrsh(void* data, int32_t mode) { return mon_tkoff_thrsh_type_vrfy(data, mode); }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "iop_vrfy.h"
 #include "rec_vrfy.h"
 #include "reg_vrfy.h"
 #include "utl.h"
@@ -147,6 +148,8 @@ std::vector<std::vector<uint8_t>> probes_of(const vrfy_entry_type& e, const std:
 const vrfy_entry_type* entry(const char* name) {
   for (const vrfy_entry_type& e : rec_vrfy_types)
     if (std::string(e.name) == name) return &e;
+  for (const vrfy_entry_type& e : iop_vrfy_types)
+    if (std::string(e.name) == name) return &e;
   return nullptr;
 }
 
@@ -222,6 +225,41 @@ TEST(RegVrfyGenerated, TheTwoOldChecksThatStayDifferOnlyThere) {
     }
   }
   EXPECT_GT(in_band, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The registry's checks of interface types (calibrations, tuning, the manifest, the sensor
+// selection) against the interface type validators.
+TEST(RegVrfyGenerated, InterfaceTypeChecksAnswerAsTheGenerated) {
+  const Pair IOP_PAIRS[] = {
+      {"reg_tag_fuel_qnty_l_coeff", utl_chk_coeff_5, "IOP_zok_fuel_cal_l_type"},
+      {"reg_tag_fuel_qnty_c_coeff", utl_chk_coeff_2, "IOP_zok_fuel_cal_c_type"},
+      {"reg_tag_fflow_eng_coeff", utl_chk_coeff_2, "IOP_zok_fflow_cal_type"},
+      {"reg_tag_manifest", utl_chk_manifest, "IOP_manifest_type"},
+      {"reg_tag_fflow_zero_clamp", utl_chk_fflow_zero_clamp, "IOP_zok_fflow_zero_clamp_type"},
+      {"reg_tag_iohub_b_copil_snsr_slct_tbl", utl_chk_snsr_slct_tbl, "IOHUB_b_sensor_select_tbl_type"},
+      {"reg_tag_iohub_c_pil_adf_tune", utl_chk_adf_tune, "IOP_adf_tune_type"},
+      {"reg_tag_iohub_c_pil_dme_tune", utl_chk_dme_tune, "IOP_dme_tune_type"},
+  };
+  auto values = script_values();
+  for (const Pair& pr : IOP_PAIRS) {
+    SCOPED_TRACE(std::string(pr.tag) + " " + pr.type);
+    const vrfy_entry_type* e = entry(pr.type);
+    ASSERT_NE(e, nullptr);
+    size_t differ = 0, n = 0;
+    for (const std::vector<uint8_t>& in : probes_of(*e, values[pr.type])) {
+      for (int32_t mode : {0, 1, 2}) {
+        std::vector<uint8_t> a = in, b = in;
+        int32_t ra = pr.old_chk(a.data(), mode), rb = e->vrfy(b.data(), mode);
+        if (ra != rb || a != b) differ++;
+        n++;
+      }
+    }
+    EXPECT_EQ(differ, 0u) << n;
+  }
 }
 
 }  // namespace
