@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "iop_vrfy.h"
+#include "rec_vrfy.h"
 #include "utl.h"
 
 // Runs one check and leaves the validator with its answer when it is not 0.
@@ -24,10 +26,6 @@ static int32_t flag(const void* rec, uint32_t o) { return UTL_verify_boolean(at(
 static int32_t u8(const void* rec, uint32_t o, uint8_t lo, uint8_t hi) {
   return UTL_verify_uint8(at(rec, o), lo, hi, lo, UTL_VERIFY_CHECK);
 }
-static int32_t s8(const void* rec, uint32_t o, int8_t lo, int8_t hi) {
-  return UTL_verify_sint8(at(rec, o), lo, hi, 0, UTL_VERIFY_CHECK);
-}
-static int32_t s8_31(const void* rec, uint32_t o) { return s8(rec, o, -31, 31); }
 static int32_t u16(const void* rec, uint32_t o, uint16_t lo, uint16_t hi) {
   return UTL_verify_uint16(at(rec, o), lo, hi, lo, UTL_VERIFY_CHECK);
 }
@@ -37,12 +35,6 @@ static int32_t f32(const void* rec, uint32_t o, float lo, float hi) {
 static int32_t f32_inv(const void* rec, uint32_t o) { return f32(rec, o, -INV_F, INV_F); }
 static int32_t f64(const void* rec, uint32_t o, double lo, double hi) {
   return UTL_verify_double(at(rec, o), lo, hi, 0, UTL_VERIFY_CHECK);
-}
-
-// Every byte of a run of port status bytes in 0..3.
-static int32_t status_bytes(const void* rec, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) VLD(u8(rec, i, 0, 3));
-  return 0;
 }
 
 static int32_t flags(const void* rec, const uint8_t* ofsts, uint32_t n) {
@@ -55,16 +47,12 @@ static int32_t flags(const void* rec, const uint8_t* ofsts, uint32_t n) {
     VLD(flags((rec), o_, sizeof o_));                    \
   } while (0)
 
-static int32_t s16(const void* rec, uint32_t o, int16_t lo, int16_t hi) {
-  return UTL_verify_sint16(at(rec, o), lo, hi, 0, UTL_VERIFY_CHECK);
-}
-
 // ---- port and unit status ----
 
-extern "C" int32_t iohub_d_vld_sts4(const void* rec) { return status_bytes(rec, 4); }
-extern "C" int32_t iohub_d_vld_sts23(const void* rec) { return status_bytes(rec, 23); }
-extern "C" int32_t iohub_d_vld_sts56(const void* rec) { return status_bytes(rec, 56); }
-extern "C" int32_t iop_vld_byte03(const void* rec) { return status_bytes(rec, 1); }
+extern "C" int32_t iohub_d_vld_sts4(const void* rec) { return iop_cdu_port_status_type_chk(rec); }
+extern "C" int32_t iohub_d_vld_sts23(const void* rec) { return iop_pxo_port_status_type_chk(rec); }
+extern "C" int32_t iohub_d_vld_sts56(const void* rec) { return iop_qun_port_status_type_chk(rec); }
+extern "C" int32_t iop_vld_byte03(const void* rec) { return iop_port_status_t8_chk(rec); }
 
 extern "C" int32_t iohub_com_vld_sts(const void* rec) {
   return UTL_verify_uint32(at(rec, 4), 118000, 136990, 118000, UTL_VERIFY_CHECK);
@@ -75,39 +63,11 @@ extern "C" int32_t iohub_com_vld_sts(const void* rec) {
 enum : uint8_t { HUX_TYPE_BLK_A = 26, HUX_TYPE_BLK_B = 12, HUX_BLK_LEN = 32 };
 enum : uint32_t { HUX_TYPE = 1, HUX_LEN = 4, HUX_BLK = 5, HUX_FLAG = 37 };
 
-extern "C" int32_t iop_hux_sts_vld(const void* rec) {
-  VLD(u8(rec, 0, 0, 7));
-  VLD(u8(rec, 1, 0, 7));
-  return u8(rec, 2, 0, 127);
-}
+extern "C" int32_t iop_hux_sts_vld(const void* rec) { return iop_hux_status_type_chk(rec); }
 
-extern "C" int32_t iop_hux_vld_blk_a(const void* b) {
-  FLAGS(b, 21, 24, 26);
-  VLD(s8_31(b, 10));
-  FLAGS(b, 30, 31, 27, 29, 28, 18, 17, 8, 23, 22);
-  static const uint8_t levels[] = {13, 5, 0, 1, 2, 3, 4};
-  for (uint8_t o : levels) VLD(s8_31(b, o));
-  FLAGS(b, 15, 16);
-  VLD(s8_31(b, 12));
-  VLD(flag(b, 14));
-  VLD(s8_31(b, 11));
-  VLD(s8_31(b, 7));
-  FLAGS(b, 20, 19);
-  VLD(s8_31(b, 9));
-  VLD(flag(b, 25));
-  return s8_31(b, 6);
-}
+extern "C" int32_t iop_hux_vld_blk_a(const void* b) { return iop_hux_cnfg_data_type_chk(b); }
 
-extern "C" int32_t iop_hux_vld_blk_b(const void* b) {
-  FLAGS(b, 6, 15, 16, 0, 21, 2, 9, 3, 19);
-  VLD(s8_31(b, 14));
-  FLAGS(b, 8, 22);
-  VLD(u8(b, 7, 0, 64));
-  FLAGS(b, 10, 20, 5, 11);
-  VLD(u8(b, 4, 0, 64));
-  FLAGS(b, 13, 1, 18);
-  return s8_31(b, 17);
-}
+extern "C" int32_t iop_hux_vld_blk_b(const void* b) { return iop_hux_cnfg_2_type_chk(b); }
 
 extern "C" int32_t iop_hux_vld_rply(const void* rec) {
   uint8_t type = static_cast<const uint8_t*>(rec)[HUX_TYPE];
@@ -120,40 +80,19 @@ extern "C" int32_t iop_hux_vld_rply(const void* rec) {
 
 // ---- weather radar and the remote unit ----
 
-extern "C" int32_t iohub_dru_vld_cnfg(const void* rec) {
-  VLD(f32(rec, 8, 0.0f, 5.0f));
-  VLD(f32(rec, 12, -10.0f, 10.0f));
-  VLD(f32(rec, 16, 0.0f, 12.9f));
-  VLD(f32(rec, 20, 0.0f, 5.0f));
-  VLD(f32(rec, 24, -10.0f, 10.0f));
-  return u16(rec, 2, 500, 2048);
-}
+extern "C" int32_t iohub_dru_vld_cnfg(const void* rec) { return iop_dru_cfg_type_chk(rec); }
 
-extern "C" int32_t iop_unit17_vld(const void* rec) {
-  FLAGS(rec, 4, 5, 6);
-  return u8(rec, 10, 0, 100);
-}
+extern "C" int32_t iop_unit17_vld(const void* rec) { return iop_xmwx_cnfg_msg_type_chk(rec); }
 
 // ---- GPS ----
 
-extern "C" int32_t iop_gps_vld_fde(const void* value) { return f32_inv(value, 0); }
+extern "C" int32_t iop_gps_vld_fde(const void* value) { return iop_gps_pvt_fde_status_type_chk(value); }
 
-extern "C" int32_t iop_gps_vld_sat(const void* e) {
-  VLD(s16(e, 6, -90, 90));
-  FLAGS(e, 0, 1);
-  return s8(e, 2, -1, 8);
-}
+extern "C" int32_t iop_gps_vld_sat(const void* e) { return iop_gps_sat_sts_type_chk(e); }
 
-extern "C" int32_t iop_gps_vld_rcv_state(const void* rec) {
-  VLD(flag(rec, 0));
-  for (uint32_t i = 0; i < IOP_GPS_SATS; ++i) VLD(iop_gps_vld_sat(at(rec, 16 + IOP_GPS_SAT_SIZE * i)));
-  return 0;
-}
+extern "C" int32_t iop_gps_vld_rcv_state(const void* rec) { return iop_gps_rcv_state_type_chk(rec); }
 
-extern "C" int32_t iop_vld_posn_dbl(const void* p) {
-  VLD(f64(p, 0, -3.1415926535898, 3.1415926535898));
-  return f64(p, 8, -6.2831853071796, 6.2831853071796);
-}
+extern "C" int32_t iop_vld_posn_dbl(const void* p) { return posn_type_chk(p); }
 
 extern "C" int32_t iop_gps_vld_state(const void* r) {
   VLD(f32(r, 36, -1500.0f, 60000.0f));
@@ -183,7 +122,4 @@ extern "C" int32_t iop_gps_vld_state(const void* r) {
 
 // ---- unit information ----
 
-extern "C" int32_t iop_vld_unit_info(const void* rec) {
-  VLD(UTL_verify_tstr(at(rec, 0), 16, UTL_VERIFY_CHECK));
-  return UTL_verify_tstr(at(rec, 16), 8, UTL_VERIFY_CHECK);
-}
+extern "C" int32_t iop_vld_unit_info(const void* rec) { return manifest_entry_type_chk(rec); }

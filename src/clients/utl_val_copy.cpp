@@ -7,12 +7,11 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "iop_vrfy.h"
+#include "rec_vrfy.h"
 #include "utl.h"
 
 namespace {
-
-constexpr float FLT_LIMIT = 1e25f;
-constexpr int32_t MODE_CHECK = 0;
 
 bool aligned(const void* p, uintptr_t to) { return (reinterpret_cast<uintptr_t>(p) & (to - 1)) == 0; }
 
@@ -38,11 +37,6 @@ int32_t hex_digit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
-}
-
-int32_t chk_float(const uint8_t* rec, uint32_t at) {
-  // The check mode only reads the field; the record stays the caller's constant.
-  return UTL_verify_float(const_cast<uint8_t*>(rec + at), -FLT_LIMIT, FLT_LIMIT, 0, MODE_CHECK);
 }
 
 }  // namespace
@@ -78,22 +72,6 @@ extern "C" bool utl_hex_to_int(const char* text, int32_t length, uint32_t* out) 
   return true;
 }
 
-extern "C" int32_t utl_chk_flt5(const void* rec) {
-  const uint8_t* r = static_cast<const uint8_t*>(rec);
-  for (int32_t at = 16; at >= 0; at -= 4) {
-    int32_t c = chk_float(r, static_cast<uint32_t>(at));
-    if (c != 0) return c;
-  }
-  return 0;
-}
+extern "C" int32_t utl_chk_flt5(const void* rec) { return adb_sph_def_type_chk(rec); }
 
-extern "C" int32_t utl_chk_flt_rec82(const void* rec) {
-  const uint8_t* r = static_cast<const uint8_t*>(rec);
-  for (uint32_t at : {24u, 28u, 32u}) {
-    int32_t c = chk_float(r, at);
-    if (c != 0) return c;
-  }
-  int32_t c = utl_chk_flt5(r + 36);
-  if (c != 0) return c;
-  return UTL_verify_boolean(const_cast<uint8_t*>(r + 81), 0, MODE_CHECK);
-}
+extern "C" int32_t utl_chk_flt_rec82(const void* rec) { return adb_dtm_data_type_chk(rec); }

@@ -1,0 +1,128 @@
+// The client library's former payload checks against the interface type validators generated
+// from the type catalogue: on every probe that a separate script computes from the catalogue's
+// text (each field's limits, the nearest values past them, infinities and NaNs, the self-tests'
+// five test values) and on pseudo-random bytes, both answer alike. This held for their
+// hand-written bodies before the old names became forwarders; it now keeps each on its type.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "iop_vld_intf.h"
+#include "iop_vrfy.h"
+#include "rec_vrfy.h"
+#include "utl_val_copy.h"
+
+namespace {
+
+struct Pair {
+  const char* old_name;
+  int32_t (*old_chk)(const void* rec);
+  const char* type;
+};
+
+const Pair PAIRS[] = {
+    {"iohub_d_vld_sts4", iohub_d_vld_sts4, "IOP_cdu_port_status_type"},
+    {"iohub_d_vld_sts23", iohub_d_vld_sts23, "IOP_pxo_port_status_type"},
+    {"iohub_d_vld_sts56", iohub_d_vld_sts56, "IOP_qun_port_status_type"},
+    {"iop_vld_byte03", iop_vld_byte03, "IOP_port_status_t8"},
+    {"iop_hux_sts_vld", iop_hux_sts_vld, "IOP_hux_status_type"},
+    {"iop_hux_vld_blk_a", iop_hux_vld_blk_a, "IOP_hux_cnfg_data_type"},
+    {"iop_hux_vld_blk_b", iop_hux_vld_blk_b, "IOP_hux_cnfg_2_type"},
+    {"iohub_dru_vld_cnfg", iohub_dru_vld_cnfg, "IOP_dru_cfg_type"},
+    {"iop_unit17_vld", iop_unit17_vld, "IOP_xmwx_cnfg_msg_type"},
+    {"iop_gps_vld_fde", iop_gps_vld_fde, "IOP_gps_pvt_fde_status_type"},
+    {"iop_gps_vld_sat", iop_gps_vld_sat, "IOP_gps_sat_sts_type"},
+    {"iop_gps_vld_rcv_state", iop_gps_vld_rcv_state, "IOP_gps_rcv_state_type"},
+    {"iop_vld_posn_dbl", iop_vld_posn_dbl, "posn_type"},
+    {"iop_vld_unit_info", iop_vld_unit_info, "manifest_entry_type"},
+    {"utl_chk_flt5", utl_chk_flt5, "ADB_sph_def_type"},
+    {"utl_chk_flt_rec82", utl_chk_flt_rec82, "adb_dtm_data_type"},
+};
+
+std::vector<uint8_t> from_hex(const std::string& hex) {
+  std::vector<uint8_t> b;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) b.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  return b;
+}
+
+std::map<std::string, std::vector<std::vector<uint8_t>>> script_values() {
+  std::map<std::string, std::vector<std::vector<uint8_t>>> out;
+  static char hex[40000], line[41000];
+  char name[128];
+  for (bool cases : {false, true}) {
+    std::string cmd = std::string("/usr/bin/python3 ") + VRFY_PROBES_PY + (cases ? " --cases " : " ") + VRFY_CATALOG_SRC;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    while (fgets(line, sizeof line, p)) {
+      int a = 0, b = 0;
+      bool ok = cases ? sscanf(line, "%127s %d %39999s", name, &a, hex) == 3
+                      : sscanf(line, "%127s %39999s %d %d", name, hex, &a, &b) == 4;
+      if (ok) out[name].push_back(from_hex(hex));
+    }
+    EXPECT_EQ(pclose(p), 0);
+  }
+  return out;
+}
+
+std::vector<uint8_t> noise(uint32_t size, uint32_t seed) {
+  std::vector<uint8_t> b(size);
+  uint32_t x = seed * 2654435761u + 1;
+  for (uint8_t& c : b) {
+    x = x * 1103515245u + 12345u;
+    uint32_t r = x >> 16;
+    c = static_cast<uint8_t>(r % 4 == 0 ? 0 : r % 4 == 1 ? r % 3 : r);
+  }
+  return b;
+}
+
+const vrfy_entry_type* entry(const char* name) {
+  for (const vrfy_entry_type& e : iop_vrfy_types)
+    if (std::string(e.name) == name) return &e;
+  for (const vrfy_entry_type& e : rec_vrfy_types)
+    if (std::string(e.name) == name) return &e;
+  return nullptr;
+}
+
+TEST(IopVldGenerated, OldChecksAnswerAsTheGeneratedOnEveryProbe) {
+  auto values = script_values();
+  for (const Pair& pr : PAIRS) {
+    SCOPED_TRACE(std::string(pr.old_name) + " " + pr.type);
+    const vrfy_entry_type* e = entry(pr.type);
+    ASSERT_NE(e, nullptr);
+    std::vector<std::vector<uint8_t>> probes = values[pr.type];
+    ASSERT_GE(probes.size(), 5u);
+    for (uint32_t s = 0; s < 64; s++) probes.push_back(noise(e->size, s));
+    size_t differ = 0;
+    for (const std::vector<uint8_t>& in : probes)
+      if (pr.old_chk(in.data()) != e->chk(in.data())) differ++;
+    EXPECT_EQ(differ, 0u) << probes.size();
+  }
+}
+
+// The GPS state check stays: it limits the double at 48 by 1e25 taken as a float (9.9999996e24),
+// where the catalogue's limit is 1e25 in double precision. On every other probe both answer alike.
+TEST(IopVldGenerated, TheGpsStateCheckThatStaysDiffersOnlyAtItsDoubleLimit) {
+  auto values = script_values();
+  const vrfy_entry_type* e = entry("IOP_gps_state_data_type");
+  ASSERT_NE(e, nullptr);
+  std::vector<std::vector<uint8_t>> probes = values["IOP_gps_state_data_type"];
+  for (uint32_t s = 0; s < 64; s++) probes.push_back(noise(e->size, s));
+  size_t band = 0;
+  for (const std::vector<uint8_t>& in : probes) {
+    double d;
+    memcpy(&d, in.data() + 48, 8);
+    if (std::fabs(d) > static_cast<double>(1e25f) && std::fabs(d) <= 1e25) {
+      band++;
+      continue;
+    }
+    EXPECT_EQ(iop_gps_vld_state(in.data()), e->chk(in.data()));
+  }
+  EXPECT_GT(band, 0u);
+}
+
+}  // namespace
