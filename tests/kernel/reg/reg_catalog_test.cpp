@@ -194,6 +194,24 @@ TEST(RegCatalogChecks, ChecksStayInsideTheirTagAndAcceptTheirDefaults) {
   });
 }
 
+// A tag whose check is a validator of the type catalogue is at least as long as the bytes that
+// validator reads (the end of its type's last checked field), so it never reads past the tag.
+TEST(RegCatalogChecks, EveryTypeValidatorReadsWithinItsTag) {
+  uint32_t named = 0;
+  each_desc([&](uint32_t, const reg_tag_desc& d) {
+    if (!d.range_chk) return;
+    for (const auto* tbl : {&rec_vrfy_types[0], &iop_vrfy_types[0]}) {
+      const uint32_t n = tbl == &rec_vrfy_types[0] ? REC_VRFY_TYPE_CNT : IOP_VRFY_TYPE_CNT;
+      for (uint32_t i = 0; i < n; i++)
+        if (tbl[i].vrfy == d.range_chk) {
+          EXPECT_GE(d.size, tbl[i].size) << d.name << " " << tbl[i].name;
+          named++;
+        }
+    }
+  });
+  EXPECT_GE(named, 199u);
+}
+
 TEST(RegCatalogDefaults, ProfileDefaultsSitAtTheirTagsOffsets) {
   struct {
     uint32_t tag;
