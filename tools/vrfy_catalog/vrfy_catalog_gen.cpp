@@ -315,13 +315,15 @@ void write_source(FILE* c, const std::string& stem) {
     fprintf(c, "\nint32_t %s_chk(const void* p) { return %s_vrfy(const_cast<void*>(p), UTL_VERIFY_CHECK); }\n",
             n.c_str(), n.c_str());
   }
-  fprintf(c, "\nconst vrfy_entry_type %s_types[%s_TYPE_CNT] = {\n", stem.c_str(), upper(stem).c_str());
+  // A program holds one table: the kernel's copy of the validators is built without it.
+  fprintf(c, "\n#ifndef VRFY_VALIDATORS_ONLY\nconst vrfy_entry_type %s_types[%s_TYPE_CNT] = {\n", stem.c_str(),
+          upper(stem).c_str());
   for (const Type& t : types) {
     if (t.file != stem) continue;
     std::string n = lower(t.name);
     fprintf(c, "    {\"%s\", %s_chk, %s_vrfy, %s_size},\n", t.name.c_str(), n.c_str(), n.c_str(), n.c_str());
   }
-  fprintf(c, "};\n");
+  fprintf(c, "};\n#endif\n");
 }
 
 // ---- value setters and self-tests ----

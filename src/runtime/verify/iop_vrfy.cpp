@@ -1261,6 +1261,7 @@ int32_t iop_dru_status_type_vrfy(void* p, int32_t mode) {
 
 int32_t iop_dru_status_type_chk(const void* p) { return iop_dru_status_type_vrfy(const_cast<void*>(p), UTL_VERIFY_CHECK); }
 
+#ifndef VRFY_VALIDATORS_ONLY
 const vrfy_entry_type iop_vrfy_types[IOP_VRFY_TYPE_CNT] = {
     {"IOP_adf_mode_t8", iop_adf_mode_t8_chk, iop_adf_mode_t8_vrfy, iop_adf_mode_t8_size},
     {"IOP_afcs_annunc_cond_t8", iop_afcs_annunc_cond_t8_chk, iop_afcs_annunc_cond_t8_vrfy, iop_afcs_annunc_cond_t8_size},
@@ -1371,3 +1372,4 @@ const vrfy_entry_type iop_vrfy_types[IOP_VRFY_TYPE_CNT] = {
     {"IOP_xpdr_status_type", iop_xpdr_status_type_chk, iop_xpdr_status_type_vrfy, iop_xpdr_status_type_size},
     {"iop_hux_inst_pkt_type", iop_hux_inst_pkt_type_chk, iop_hux_inst_pkt_type_vrfy, iop_hux_inst_pkt_type_size},
 };
+#endif

@@ -1155,6 +1155,7 @@ int32_t adb_dtm_data_type_vrfy(void* p, int32_t mode) {
 
 int32_t adb_dtm_data_type_chk(const void* p) { return adb_dtm_data_type_vrfy(const_cast<void*>(p), UTL_VERIFY_CHECK); }
 
+#ifndef VRFY_VALIDATORS_ONLY
 const vrfy_entry_type rec_vrfy_types[REC_VRFY_TYPE_CNT] = {
     {"CDP_brg_pntr_sel_t8", cdp_brg_pntr_sel_t8_chk, cdp_brg_pntr_sel_t8_vrfy, cdp_brg_pntr_sel_t8_size},
     {"CDP_inst_trfc_t8", cdp_inst_trfc_t8_chk, cdp_inst_trfc_t8_vrfy, cdp_inst_trfc_t8_size},
@@ -1273,3 +1274,4 @@ const vrfy_entry_type rec_vrfy_types[REC_VRFY_TYPE_CNT] = {
     {"ADB_sph_def_type", adb_sph_def_type_chk, adb_sph_def_type_vrfy, adb_sph_def_type_size},
     {"adb_dtm_data_type", adb_dtm_data_type_chk, adb_dtm_data_type_vrfy, adb_dtm_data_type_size},
 };
+#endif

@@ -198,7 +198,9 @@ TEST(RegVrfyGenerated, TheTwoOldChecksThatStayDifferOnlyThere) {
       EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(a.data(), mode), ftr->vrfy(b.data(), mode));
       float fa, fb;
       memcpy(&fa, a.data() + 36, 4), memcpy(&fb, b.data() + 36, 4);
-      if (fa != fb) EXPECT_TRUE(fa == 60.96074f && fb == 60.960743f);
+      if (fa != fb) {
+        EXPECT_TRUE(fa == 60.96074f && fb == 60.960743f);
+      }
       memcpy(a.data() + 36, b.data() + 36, 4);
       EXPECT_EQ(a, b);
     }
@@ -216,12 +218,13 @@ TEST(RegVrfyGenerated, TheTwoOldChecksThatStayDifferOnlyThere) {
       int32_t ra = utl_chk_sim_posn(a.data(), mode), rb = posn->vrfy(b.data(), mode);
       if (band) {
         in_band++;
-        if (mode == 0 && ra == 0) EXPECT_EQ(rb, 0);  // the new one accepts all the old accepted
+        if (mode == 0 && ra == 0) {
+          EXPECT_EQ(rb, 0);  // the new one accepts all the old accepted
+        }
         continue;
       }
       EXPECT_EQ(ra, rb);
       EXPECT_EQ(a, b);
-      if (mode == 0 && ra == 0) EXPECT_EQ(rb, 0);
     }
   }
   EXPECT_GT(in_band, 0u);
