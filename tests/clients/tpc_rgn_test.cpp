@@ -2,9 +2,14 @@
 // cache, the header getters, the airports and the chain of chart records of an airport.
 #include "tpc_rgn.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "clients_fixture.h"
+#include "test_tmp_dir.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -238,6 +243,59 @@ TEST_F(ChartDatabase, CheckEndsInItsState) {
     EXPECT_EQ(tpc_db_check(), c.result) << c.what;
     EXPECT_EQ(tpc_db_state(), c.state) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+kf::bytes read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return kf::bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Headers packed by a Python script with struct, not by this program: the check's states and the
+// readers' values of the known database.
+TEST_F(ChartDatabase, HeadersPackedByStructGiveTheirStatesAndValues) {
+  test_tmp_dir dir;
+  ASSERT_FALSE(dir.path().empty());
+  std::string cmd = std::string("/usr/bin/python3 ") + TPC_HDR_FIXTURES_PY + " " + dir.path();
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const struct {
+    const char* file;
+    int32_t result;
+    uint8_t state;
+  } cases[] = {
+      {"pv_tpc_known.dat", 0, 0},
+      {"pv_tpc_other.dat", -1, 2},
+      {"pv_tpc_fmt_d.dat", -1, 2},
+      {"pv_tpc_short.dat", -1, 1},
+  };
+  for (const auto& c : cases) {
+    kf::bytes b = read_file(dir.path() + "/" + c.file);
+    ASSERT_FALSE(b.empty()) << c.file;
+    kf::rgn_set(38, b);
+    EXPECT_EQ(tpc_db_check(), c.result) << c.file;
+    EXPECT_EQ(tpc_db_state(), c.state) << c.file;
+  }
+  kf::rgn_set(38, read_file(dir.path() + "/pv_tpc_known.dat"));
+  ASSERT_EQ(tpc_db_check(), 0);
+  char fmt = 0;
+  char pn[13];
+  uint32_t sect = 0, u141 = 0;
+  tpc_hdr_date_type date = {};
+  EXPECT_EQ(tpc_hdr_get_fmt(&fmt), 0);
+  EXPECT_EQ(fmt, 'e');
+  EXPECT_EQ(tpc_hdr_get_part_num(pn), 0);
+  EXPECT_STREQ(pn, "417-P6142-07");
+  EXPECT_EQ(tpc_hdr_get_sect_tbl(&sect), 0);
+  EXPECT_EQ(sect, 256u);
+  EXPECT_EQ(tpc_hdr_get_u32_141(&u141), 0);
+  EXPECT_EQ(u141, 141141u);
+  EXPECT_EQ(tpc_hdr_get_date(&date), 0);
+  EXPECT_EQ(date.month, 1);
+  EXPECT_EQ(date.day, 2);
+  EXPECT_EQ(date.year, 0x0703);
 }
 
 }  // namespace
