@@ -36,6 +36,7 @@ struct plat_thread {
   sigjmp_buf start_env;
   plat_thread_fn fn;
   void* arg;
+  std::atomic<plat_thread_end_fn> end_fn{nullptr};
   char name[16];
 };
 
@@ -165,6 +166,11 @@ static void* thread_start(void* p) {
     t->no_preempt = 0;
     t->fn(t->arg);
   }
+  // The thread's end hook runs here, on the thread itself, with preemption held off.
+  if (plat_thread_end_fn end = t->end_fn.exchange(nullptr)) {
+    t->no_preempt = 1;
+    end();
+  }
   t->done.store(1);
   return nullptr;
 }
@@ -204,6 +210,10 @@ static void keep_given_up(plat_thread* t) {
   pthread_mutex_lock(&g_given_up_mutex);
   g_given_up->push_back(t);
   pthread_mutex_unlock(&g_given_up_mutex);
+}
+
+void plat_thread_set_end_fn(plat_thread* self, plat_thread_end_fn fn) {
+  if (self) self->end_fn.store(fn);
 }
 
 void plat_thread_set_end_wait_ms(uint32_t ms) { g_end_wait_ms.store(ms); }

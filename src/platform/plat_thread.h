@@ -30,6 +30,11 @@ void plat_thread_park(plat_thread* self);
 // still asked to end, and ends at its next safe point or wait for a lock (see
 // plat_thread_exit_pending); its record is never freed.
 bool plat_thread_terminate(plat_thread* t);
+// The thread's end hook: called once on the thread itself when it ends (its function returned
+// or it was ended), after its last switch, before plat_thread_terminate's wait is over; a
+// second call replaces the first, null clears it. The hook must not wait for another thread.
+typedef void (*plat_thread_end_fn)(void);
+void plat_thread_set_end_fn(plat_thread* self, plat_thread_end_fn fn);
 // How long plat_thread_terminate waits for a running thread (3000 ms unless set).
 void plat_thread_set_end_wait_ms(uint32_t ms);
 // True once the thread's start routine has returned (also for a detached thread).

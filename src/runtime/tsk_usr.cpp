@@ -86,6 +86,9 @@ extern "C" uint32_t tsk_usr_wait_evnt(uint32_t* bits) { return in_krnl([&] { ret
 
 extern "C" uint32_t tsk_usr_get_us_timer(void) { return TSK_pvg_get_us_timer(); }
 
+extern "C" uint32_t tsk_usr_at_task_end(tsk_end_hook_type fn) { return TSK_pvg_at_task_end(fn); }
+extern "C" uint32_t tsk_usr_at_proc_exit(tsk_end_hook_type fn) { return TSK_pvg_at_proc_exit(fn); }
+
 extern "C" bool tsk_usr_wait_tsk_run(uint32_t idx, uint32_t limit_ms) {
   uint32_t start = tsk_usr_get_timer();
   while (tsk_usr_proc_status(idx) != TSK_PROC_RUNNING) {

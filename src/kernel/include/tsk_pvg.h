@@ -90,6 +90,18 @@ int32_t TSK_pvg_kill_process(uint32_t idx, uint32_t restart, int32_t err, const 
 uint32_t TSK_pvg_proc_status(uint32_t idx);
 void TSK_pvg_set_proc_status(uint32_t value);
 
+// End hooks of task libraries. A hook runs outside every task: it may free what its library
+// made, but calls no kernel service and waits for no task.
+typedef void (*tsk_end_hook_type)(void);
+// The calling task's hook, run once on the task's own thread when that thread ends: its entry
+// returned, the task was restarted or ended, its process was killed or the kernel stopped. One
+// hook per task: a second call replaces the first, null clears it. TSK_OK; TSK_INVALID outside a
+// task.
+uint32_t TSK_pvg_at_task_end(tsk_end_hook_type fn);
+// A hook run once when the host process ends (its exit or the return from main), after the task
+// hooks of the threads that ended; the last registered runs first, a hook registered again is
+// kept once. TSK_OK; TSK_INVALID for null; TSK_NO_SCHD_EVNT when the eight places are taken.
+uint32_t TSK_pvg_at_proc_exit(tsk_end_hook_type fn);
 
 // The processor trace: takes a task's 264-byte trace record (nothing more is traced in this
 // port). 0, or ERR_FAULT when the record cannot be read (a fatal report).

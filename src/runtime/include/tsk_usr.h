@@ -48,6 +48,9 @@ void tsk_usr_set_proc_status(uint32_t status);
 uint32_t tsk_usr_suspend(uint32_t ms);
 uint32_t tsk_usr_wait_evnt(uint32_t* bits);
 uint32_t tsk_usr_get_us_timer(void);
+// The task's end hook and a process-end hook (TSK_pvg_at_task_end, TSK_pvg_at_proc_exit).
+uint32_t tsk_usr_at_task_end(tsk_end_hook_type fn);
+uint32_t tsk_usr_at_proc_exit(tsk_end_hook_type fn);
 // TSK_pvg_create_process: the process index and main task id into pair on success.
 int32_t tsk_usr_create_process(const char* image, uint32_t flags, uint32_t* pair);
 

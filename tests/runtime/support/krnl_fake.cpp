@@ -757,6 +757,10 @@ void TSK_pvg_set_proc_status(uint32_t value) {
   st().status[proc] = value;
 }
 
+// The fake runs no task threads and no process end: the hooks are taken and never run.
+uint32_t TSK_pvg_at_task_end(tsk_end_hook_type) { return TSK_OK; }
+uint32_t TSK_pvg_at_proc_exit(tsk_end_hook_type fn) { return fn ? TSK_OK : TSK_INVALID; }
+
 int32_t HWM_pvg_log_err(const void* rec) {
   if (!rec) return ERR_FAULT;
   HWM_err_rprt_type r;
