@@ -13,6 +13,7 @@
 #include "gfx.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arnc_diag.h"
+#include "scr_process.h"
 #include "sys_usr_ftr.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
@@ -171,8 +172,11 @@ void cdp_usr_tmr_init_fwd(void) {}
 void cdp_diag_main(void) { cdp_main_task(); }
 
 // Task 41: once task 4 has started the library, every periodic event polls both units' label
-// packets.
+// packets and then runs one step of the script console (which, in interactive mode, stays
+// with the port as long as it works).
 void scr_diag_main(void) {
+  static scr_console con;
+  scr_console_init(&con, nullptr);
   bool started = false;
   for (;;) {
     uint32_t bits = 0;
@@ -180,6 +184,7 @@ void scr_diag_main(void) {
     if (bits & CDP_EVNT_START) started = true;
     if (!started || !(bits & CDP_EVNT_TICK)) continue;
     for (uint32_t c = 0; c < ARNC_CHANNELS; ++c) iop_arnc_diag_poll(c);
+    scr_console_uart_step(&con);
   }
 }
 

@@ -9,16 +9,20 @@
 #include <js/Date.h>
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
+#include <js/GCAPI.h>
 #include <js/Array.h>
 #include <js/Initialization.h>
 #include <js/Object.h>
 #include <js/PropertyAndElement.h>
 #include <js/SourceText.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "fil_usr.h"
 #include "fil_usr_stubs.h"
@@ -29,6 +33,7 @@
 #include "mon_log_intf.h"
 #include "sys_pvg.h"
 #include "sys_usr_alrt.h"
+#include "tsk_usr.h"
 #include "utl.h"
 #include "utl_bytes.h"
 #include "utl_rpt.h"
@@ -49,6 +54,9 @@ enum : uint32_t {
   PXO2_CODE = 512,
   HSDB_TYPE_MAX = 4,
   HSDB_PIPES = 3,
+  SCRIPT_FILES_MAX = 16,
+  WATCH_MAX = 8,
+  WATCH_POLL_MS = 50,
 };
 enum : int32_t { FIL_ERR_LOW = -60 };
 // Seconds from 1970-01-01 to 1990-01-01, less the day the system date counts from.
@@ -109,8 +117,113 @@ double sys_clock_us(double, JSContext*) {
 struct task_scr {
   JSContext* cx;
   JS::PersistentRootedObject* globals[GLOBALS_MAX];
+  uint32_t run_depth;   // runs of script text under way on this task
+  int32_t watch;        // the task's place in the watch list, -1 before it has one
+  bool stopped;         // the run under way was stopped as a runaway
+  uint32_t gc_step;     // a collection follows a run once the heap has grown by this much
+  uint32_t gc_base;     // the heap's size after the last collection
 };
-thread_local task_scr t_scr;
+thread_local task_scr t_scr{nullptr, {}, 0, -1, false, SCR_GC_STEP_CONSOLE, 0};
+
+// After a run: a collection once the heap has grown by the task's step since the last one.
+void collect_when_grown() {
+  JSContext* cx = t_scr.cx;
+  if (!cx) return;
+  if (JS_GetGCParameter(cx, JSGC_BYTES) < t_scr.gc_base + t_scr.gc_step) return;
+  JS_GC(cx);
+  t_scr.gc_base = JS_GetGCParameter(cx, JSGC_BYTES);
+}
+// Contexts not yet ended, in every task: the engine ends only when none is left.
+std::atomic<uint32_t> g_live_cx{0};
+
+// ---- the runaway-script stop ----
+
+// Each context's run under way, as the watch sees it: a run that has gone on past the limit by
+// the kernel's clock is interrupted and ends as a runaway. The watch is one thread of the
+// process that looks every 50 ms; the list's lock keeps a context from ending while it is asked.
+struct run_watch {
+  JSContext* cx;
+  bool running, asked;
+  uint32_t since;
+};
+std::mutex g_watch_mtx;
+run_watch g_watch[WATCH_MAX];
+std::thread g_watch_thread;
+bool g_watch_stop = false;
+uint32_t (*g_run_clock)(void) = TSK_pvg_get_timer;
+
+void watch_loop() {
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(WATCH_POLL_MS));
+    std::lock_guard<std::mutex> l(g_watch_mtx);
+    if (g_watch_stop) return;
+    const uint32_t now = g_run_clock();
+    for (run_watch& w : g_watch) {
+      if (!w.cx || !w.running || w.asked || now - w.since <= SCR_RUN_LIMIT_MS) continue;
+      w.asked = true;
+      JS_RequestInterruptCallback(w.cx);
+    }
+  }
+}
+
+bool on_interrupt(JSContext*) {
+  std::lock_guard<std::mutex> l(g_watch_mtx);
+  if (t_scr.watch < 0 || !g_watch[t_scr.watch].asked) return true;
+  t_scr.stopped = true;
+  return false;
+}
+
+void watch_start_run() {
+  std::lock_guard<std::mutex> l(g_watch_mtx);
+  t_scr.stopped = false;
+  if (t_scr.watch < 0) return;
+  run_watch& w = g_watch[t_scr.watch];
+  w.running = true;
+  w.asked = false;
+  w.since = g_run_clock();
+}
+
+void watch_end_run() {
+  std::lock_guard<std::mutex> l(g_watch_mtx);
+  if (t_scr.watch >= 0) g_watch[t_scr.watch].running = false;
+}
+
+// The context into the watch list; false when the list is full (the context is then not made).
+bool watch_add(JSContext* cx) {
+  std::lock_guard<std::mutex> l(g_watch_mtx);
+  for (uint32_t i = 0; i < WATCH_MAX; ++i) {
+    if (g_watch[i].cx) continue;
+    g_watch[i] = run_watch{cx, false, false, 0};
+    t_scr.watch = int32_t(i);
+    return true;
+  }
+  return false;
+}
+
+void watch_remove() {
+  std::lock_guard<std::mutex> l(g_watch_mtx);
+  if (t_scr.watch >= 0) g_watch[t_scr.watch] = run_watch{};
+  t_scr.watch = -1;
+}
+
+void watch_end() {
+  {
+    std::lock_guard<std::mutex> l(g_watch_mtx);
+    g_watch_stop = true;
+  }
+  if (g_watch_thread.joinable()) g_watch_thread.join();
+}
+
+// The task's thread ends: its context goes with it, unless the thread was ended in the middle of
+// a run, whose frames the context still holds (it is then left as it is).
+void end_of_task() {
+  if (t_scr.run_depth == 0) scr_task_cx_end();
+}
+
+// The end of the process: the engine ends once every context has ended.
+void end_of_process() {
+  if (g_live_cx.load() == 0) scr_engine_end();
+}
 
 const JSClass GLOBAL_CLASS = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
@@ -144,6 +257,43 @@ bool int_args(JSContext* cx, const JS::CallArgs& a, int32_t* out, unsigned n) {
   return true;
 }
 
+// ---- files on data card 0 ----
+
+// The handles FIL_open gave this task's scripts: FIL_write and FIL_close take only these, never
+// the task's other files (the archive the pages are read from, for one).
+struct script_files {
+  int32_t h[SCRIPT_FILES_MAX];
+  uint32_t n;
+  bool has(int32_t v) const {
+    for (uint32_t i = 0; i < n; ++i)
+      if (h[i] == v) return true;
+    return false;
+  }
+  void forget(int32_t v) {
+    for (uint32_t i = 0; i < n; ++i)
+      if (h[i] == v) h[i] = h[--n];
+  }
+};
+thread_local script_files t_files;
+
+// A name that stays in the card's folder: not empty, no leading '/', no '\\' and no ".."
+// component.
+bool name_stays_on_card(const char* name) {
+  if (!name[0] || name[0] == '/' || strchr(name, '\\')) return false;
+  for (const char* p = name; *p;) {
+    const char* end = strchr(p, '/');
+    const size_t len = end ? size_t(end - p) : strlen(p);
+    if (len == 2 && p[0] == '.' && p[1] == '.') return false;
+    if (!end) break;
+    p = end + 1;
+  }
+  return true;
+}
+
+// A handle argument in either number form: whole numbers come as integers, as FIL_open's double
+// may come back from arithmetic; false when it is not a number.
+bool handle_arg(JSContext* cx, JS::HandleValue v, int32_t* h) { return v.isNumber() && JS::ToInt32(cx, v, h); }
+
 bool fil_open(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
   a.rval().setUndefined();
@@ -154,19 +304,33 @@ bool fil_open(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS_ReportErrorASCII(cx, "filename too long to FIL_open\n");
     return false;
   }
+  if (!name_stays_on_card(name.get())) {
+    JS_ReportErrorASCII(cx, "invalid filename to FIL_open\n");
+    return false;
+  }
+  if (t_files.n >= SCRIPT_FILES_MAX) {
+    JS_ReportErrorASCII(cx, "too many files open to FIL_open\n");
+    return false;
+  }
   char path[CARD_PATH_MAX];
   snprintf(path, sizeof path, "/mnt/card0/%s", name.get());
-  // A handle stays in floating-point form, as FIL_write and FIL_close expect it.
-  a.rval().setDouble(double(fil_usr_open(path, FILE_MODE, FILE_FLAGS)));
+  const int32_t h = fil_usr_open(path, FILE_MODE, FILE_FLAGS);
+  if (h > 0 || h < FIL_ERR_LOW) t_files.h[t_files.n++] = h;
+  // A handle stays in floating-point form, as the scripts have always been given it.
+  a.rval().setDouble(double(h));
   return true;
 }
 
 bool fil_close(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
   a.rval().setUndefined();
-  if (argc != 1 || !a[0].isDouble()) return bad_args(cx, "FIL_close", argc);
   int32_t h = 0;
-  if (!JS::ToInt32(cx, a[0], &h)) return false;
+  if (argc != 1 || !handle_arg(cx, a[0], &h)) return bad_args(cx, "FIL_close", argc);
+  if (!t_files.has(h)) {
+    JS_ReportErrorASCII(cx, "invalid file handle %i to FIL_close\n", int(h));
+    return false;
+  }
+  t_files.forget(h);
   a.rval().setInt32(fil_usr_close(h));
   return true;
 }
@@ -174,10 +338,9 @@ bool fil_close(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool fil_write(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
   a.rval().setUndefined();
-  if (argc != 2 || !a[0].isDouble() || !a[1].isString()) return bad_args(cx, "FIL_write", argc);
   int32_t h = 0;
-  if (!JS::ToInt32(cx, a[0], &h)) return false;
-  if (h == 0 || (h >= FIL_ERR_LOW && h < 0)) {
+  if (argc != 2 || !a[1].isString() || !handle_arg(cx, a[0], &h)) return bad_args(cx, "FIL_write", argc);
+  if (!t_files.has(h)) {
     JS_ReportErrorASCII(cx, "invalid file handle %i to FIL_write\n", int(h));
     return false;
   }
@@ -439,6 +602,11 @@ const JSFunctionSpec HOST_FNS[] = {
 
 void report_of(JSContext* cx, char* out, uint32_t size) {
   out[0] = 0;
+  if (!JS_IsExceptionPending(cx)) {
+    if (t_scr.stopped) snprintf(out, size, "script stopped: it ran longer than %u ms\n", unsigned(SCR_RUN_LIMIT_MS));
+    else snprintf(out, size, "%s", "script ended without an exception\n");
+    return;
+  }
   JS::ExceptionStack es(cx);
   if (!JS::StealPendingExceptionStack(cx, &es)) {
     snprintf(out, size, "%s", "out of memory\n");
@@ -457,8 +625,12 @@ void report_of(JSContext* cx, char* out, uint32_t size) {
     for (; n < e->linebufLength() && n + 1 < sizeof src && lb[n] != '\n'; ++n) src[n] = lb[n] < 0x100 ? char(lb[n]) : '?';
     src[n] = 0;
   }
-  const scr_err_rpt r{e->filename, e->lineno, e->isWarning(), false, e->message() ? e->message().c_str() : "",
-                      lb ? src : nullptr, uint32_t(e->tokenOffset())};
+  // An error object is reported as its text names it ("ReferenceError: abc is not defined"), a
+  // host function's error as "Error: " and its message; other thrown values as the engine words it.
+  const char* msg = e->message() ? e->message().c_str() : "";
+  if (JS_GetErrorType(es.exception()).isSome() && rb.toStringResult()) msg = rb.toStringResult().c_str();
+  const scr_err_rpt r{e->filename, e->lineno, e->isWarning(), false, msg, lb ? src : nullptr,
+                      uint32_t(e->tokenOffset())};
   scr_err_fmt(&r, true, out, size);
 }
 
@@ -505,7 +677,10 @@ bool scr_engine_init(void) {
   static bool ok = false;
   std::call_once(once, [] {
     ok = JS_Init();
-    if (ok) JS::SetReduceMicrosecondTimePrecisionCallback(sys_clock_us);
+    if (!ok) return;
+    JS::SetReduceMicrosecondTimePrecisionCallback(sys_clock_us);
+    g_watch_thread = std::thread(watch_loop);
+    tsk_usr_at_proc_exit(end_of_process);
   });
   return ok;
 }
@@ -516,16 +691,20 @@ JSContext* scr_task_cx(void) {
   JSContext* cx = JS_NewContext(CX_MAX_BYTES);
   if (!cx) return nullptr;
   JS_SetNativeStackQuota(cx, SCR_STACK_QUOTA);
-  if (!JS::InitSelfHostedCode(cx)) {
+  if (!JS::InitSelfHostedCode(cx) || !JS_AddInterruptCallback(cx, on_interrupt) || !watch_add(cx)) {
     JS_DestroyContext(cx);
     return nullptr;
   }
   t_scr.cx = cx;
+  t_scr.gc_base = JS_GetGCParameter(cx, JSGC_BYTES);
+  ++g_live_cx;
+  tsk_usr_at_task_end(end_of_task);
   return cx;
 }
 
 JSObject* scr_global_new(JSContext* cx) {
   if (!cx) return nullptr;
+  scr_run_mark in_engine;
   JS::RealmOptions opts;
   JS::RootedObject g(cx, JS_NewGlobalObject(cx, &GLOBAL_CLASS, nullptr, JS::FireOnNewGlobalHook, opts));
   if (!g) return nullptr;
@@ -535,6 +714,7 @@ JSObject* scr_global_new(JSContext* cx) {
 }
 
 void scr_pending_report(JSContext* cx, char* out, uint32_t size) {
+  scr_run_mark in_engine;
   if (cx && out && size) report_of(cx, out, size);
 }
 
@@ -552,20 +732,42 @@ void scr_task_cx_end(void) {
     delete slot;
     slot = nullptr;
   }
+  watch_remove();
   JS_DestroyContext(t_scr.cx);
   t_scr.cx = nullptr;
+  --g_live_cx;
 }
 
 void scr_engine_end(void) {
   static std::once_flag once;
-  if (scr_engine_init()) std::call_once(once, [] { JS_ShutDown(); });
+  if (scr_engine_init()) std::call_once(once, [] {
+    watch_end();
+    JS_ShutDown();
+  });
 }
+
+void scr_set_run_clock(uint32_t (*now_ms)(void)) {
+  std::lock_guard<std::mutex> l(g_watch_mtx);
+  g_run_clock = now_ms ? now_ms : TSK_pvg_get_timer;
+}
+
+scr_run_mark::scr_run_mark() {
+  if (t_scr.run_depth++ == 0) watch_start_run();
+}
+scr_run_mark::~scr_run_mark() {
+  if (--t_scr.run_depth != 0) return;
+  watch_end_run();
+  collect_when_grown();
+}
+
+void scr_task_set_gc_step(uint32_t bytes) { t_scr.gc_step = bytes; }
 
 bool scr_run(JSContext* cx, JSObject* global, const char* src, uint32_t len, const char* file, uint32_t line,
              char* out, uint32_t out_size) {
   if (!out || out_size == 0) return false;
   out[0] = 0;
   if (!cx || !global || !src) return false;
+  scr_run_mark running;
   JS::RootedObject g(cx, global);
   JSAutoRealm ar(cx, g);
   JS::CompileOptions co(cx);

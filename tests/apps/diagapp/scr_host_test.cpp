@@ -3,7 +3,9 @@
 // task's context, and the host functions: files on data card 0, packet data of the three stores
 // by type, alerts and the ARINC 429 units by name, each with the errors of bad arguments.
 #include <gtest/gtest.h>
+#include <js/GCAPI.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -24,9 +26,15 @@
 
 namespace {
 
+// The runs' clock: still, or a second on at each look while a test lets it run.
+std::atomic<uint32_t> g_run_ms{0};
+std::atomic<bool> g_clock_runs{false};
+uint32_t run_clock() { return g_clock_runs.load() ? g_run_ms += 1000 : g_run_ms.load(); }
+
 // The engine ends with the test program, after the test thread's context.
 class ScrEngineEnv : public ::testing::Environment {
  public:
+  void SetUp() override { scr_set_run_clock(run_clock); }
   void TearDown() override {
     scr_task_cx_end();
     scr_engine_end();
@@ -115,8 +123,8 @@ class ScrHost : public FakeKernelTest {
 TEST_F(ScrHost, ScriptsRunWithTheStandardClassesAndSyntaxErrorsShowTheirLine) {
   EXPECT_EQ(run("var a = [1, 2, 3]; a.map(function (x) { return x * 2; }).join(',')"), "2,4,6");
   EXPECT_EQ(run("Math.max(3, 7) + JSON.stringify({k: 1})"), "7{\"k\":1}");
-  EXPECT_EQ(run("var a = 1 +;"), "!t.js:1:\nexpected expression, got ';'\n:\nt.js:1:var a = 1 +;\nt.js:1:...........^\n");
-  EXPECT_EQ(run("nope()"), "!t.js:1:\nnope is not defined\n");
+  EXPECT_EQ(run("var a = 1 +;"), "!t.js:1:\nSyntaxError: expected expression, got ';'\n:\nt.js:1:var a = 1 +;\nt.js:1:...........^\n");
+  EXPECT_EQ(run("nope()"), "!t.js:1:\nReferenceError: nope is not defined\n");
   // A second global of the same context keeps its own variables.
   JSObject* other = scr_global_new(cx);
   ASSERT_NE(other, nullptr);
@@ -126,6 +134,31 @@ TEST_F(ScrHost, ScriptsRunWithTheStandardClassesAndSyntaxErrorsShowTheirLine) {
   EXPECT_TRUE(scr_run(cx, g, "only_here", 9, "o.js", 1, out, sizeof out));
   EXPECT_STREQ(out, "5");
   scr_global_free(other);
+}
+
+// The heap is collected after a run once it has grown by the task's step, not before.
+TEST_F(ScrHost, ARunThatGrewTheHeapByTheStepIsFollowedByACollection) {
+  run("1");
+  const uint32_t before = JS_GetGCParameter(cx, JSGC_NUMBER);
+  run("var small = [1, 2, 3];");
+  EXPECT_EQ(JS_GetGCParameter(cx, JSGC_NUMBER), before);
+  run("var junk = []; for (var i = 0; i < 40000; ++i) junk.push({a: i, b: 'x' + i}); junk = null;");
+  EXPECT_GT(JS_GetGCParameter(cx, JSGC_NUMBER), before);
+}
+
+// A script that never ends is stopped once it has run past the limit, with its report; the
+// context goes on running scripts.
+TEST_F(ScrHost, ARunawayScriptIsStoppedAndTheContextGoesOn) {
+  g_clock_runs = true;
+  const std::string got = run("for (;;) {}");
+  g_clock_runs = false;
+  EXPECT_EQ(got, "!script stopped: it ran longer than 5000 ms\n");
+  EXPECT_EQ(run("1 + 1"), "2");
+  // Nor can a script catch the stop.
+  g_clock_runs = true;
+  const std::string caught = run("var c = 0; try { for (;;) {} } catch (e) { c = 1; } c");
+  g_clock_runs = false;
+  EXPECT_EQ(caught, "!script stopped: it ran longer than 5000 ms\n");
 }
 
 // The engine's clock is the system date (seconds since 1990-01-01, counted from its second day).
@@ -138,20 +171,27 @@ TEST_F(ScrHost, TheDateFunctionsReadTheSystemDate) {
 
 TEST_F(ScrHost, FilesAreWrittenOnCardZeroThroughTheHandleFilOpenReturned) {
   const std::string name29(29, 'n');
-  EXPECT_EQ(run("var h = FIL_open('" + name29 + "'); var n = FIL_write(h, 'ALT 1200\\n'); FIL_close(h) + ',' + n"),
+  EXPECT_EQ(run("var h = FIL_open('" + name29 + "'); var n = FIL_write(h | 0, 'ALT 1200\\n'); FIL_close(h) + ',' + n"),
             "0,9");
   EXPECT_EQ(card_file(name29.c_str()), "ALT 1200\n");
-  EXPECT_EQ(run("FIL_open('" + std::string(30, 'n') + "')"), "!t.js:1:filename too long to FIL_open\nt.js:1:\n\n");
+  EXPECT_EQ(run("FIL_open('" + std::string(30, 'n') + "')"), "!t.js:1:Error: filename too long to FIL_open\nt.js:1:\n\n");
   struct row {
     const char* src;
     const char* err;
   } errors[] = {
       {"FIL_open()", "invalid args 0 to FIL_open\n"},
       {"FIL_open(5)", "invalid args 1 to FIL_open\n"},
-      {"FIL_write(3, 'x')", "invalid args 2 to FIL_write\n"},
+      {"FIL_write('3', 'x')", "invalid args 2 to FIL_write\n"},
       {"FIL_write(FIL_open('a.txt'))", "invalid args 1 to FIL_write\n"},
       {"FIL_write(-5.5, 'x')", "invalid file handle -5 to FIL_write\n"},
-      {"FIL_close(3)", "invalid args 1 to FIL_close\n"},
+      {"FIL_write(3, 'x')", "invalid file handle 3 to FIL_write\n"},   // not a handle FIL_open gave
+      {"FIL_close(3)", "invalid file handle 3 to FIL_close\n"},
+      {"FIL_close()", "invalid args 0 to FIL_close\n"},
+      {"FIL_open('../sys_nand0/reg_lvl_d.reg')", "invalid filename to FIL_open\n"},
+      {"FIL_open('logs/../../x')", "invalid filename to FIL_open\n"},
+      {"FIL_open('/mnt/sys_nand0/x')", "invalid filename to FIL_open\n"},
+      {"FIL_open('..\\\\x')", "invalid filename to FIL_open\n"},
+      {"FIL_open('')", "invalid filename to FIL_open\n"},
   };
   for (const row& c : errors) {
     const std::string got = run(c.src);
@@ -186,9 +226,9 @@ TEST_F(ScrHost, PacketDataByTypeIsNaNWhenUnreadable) {
       {"IOP_get_hsdb_data(0, 100, 1, 14)", "NaN"},   // past the packet's end
       {"IOP_get_hsdb_data(0, 101, 0, 0)", "NaN"},    // no such packet
       {"IOP_get_hsdb_data(1, 100, 0, 0)", "NaN"},    // store C is not there
-      {"IOP_get_hsdb_data(3, 100, 0, 0)", "!t.js:1:invalid pipe IOP_get_hsdb_data\nt.js:1:\n\n"},
-      {"IOP_get_hsdb_data(0, 100, 5, 0)", "!t.js:1:invalid type to IOP_get_hsdb_data\nt.js:1:\n\n"},
-      {"IOP_get_hsdb_data(0, 100)", "!t.js:1:invalid args 2 to IOP_get_hsdb_data\nt.js:1:\n\n"},
+      {"IOP_get_hsdb_data(3, 100, 0, 0)", "!t.js:1:Error: invalid pipe IOP_get_hsdb_data\nt.js:1:\n\n"},
+      {"IOP_get_hsdb_data(0, 100, 5, 0)", "!t.js:1:Error: invalid type to IOP_get_hsdb_data\nt.js:1:\n\n"},
+      {"IOP_get_hsdb_data(0, 100)", "!t.js:1:Error: invalid args 2 to IOP_get_hsdb_data\nt.js:1:\n\n"},
   };
   for (const row& c : rows) EXPECT_EQ(run(c.src), c.want) << c.src;
   // Discrete and analog inputs that cannot be read, or that the unit does not have, are NaN.
@@ -218,7 +258,7 @@ TEST_F(ScrHost, AlertsByIdentifierAndArincUnitsByName) {
   EXPECT_NE(run("SYS_alrt_is_set()").find("invalid args 0 to SYS_alrt_is_set\n"), std::string::npos);
   iop_arnc_diag_reset();
   EXPECT_EQ(run("IOP_get_arnc_diag_label('PXO1', 0, false, 0o203) + IOP_get_arnc_diag_label(512, 1, true, 1)"), "0");
-  EXPECT_EQ(run("IOP_get_arnc_diag_label('PXO3', 0, 0, 1)"), "!t.js:1:unknown lru PXO3\nt.js:1:\n\n");
+  EXPECT_EQ(run("IOP_get_arnc_diag_label('PXO3', 0, 0, 1)"), "!t.js:1:Error: unknown lru PXO3\nt.js:1:\n\n");
   EXPECT_NE(run("IOP_get_arnc_diag_label('PXO1', 0, 0)").find("invalid args 3 to IOP_get_arnc_diag_label\n"),
             std::string::npos);
 }

@@ -9,6 +9,7 @@
 #include "fake_fixture.h"
 #include "scr_host.h"
 #include "scr_process.h"
+#include "scr_uart_fake.h"
 #include "utl_crc.h"
 
 namespace {
@@ -78,6 +79,16 @@ class ScrConsole : public FakeKernelTest {
     if (result) *result = r;
     return port.out;
   }
+  // This display is MFD 1 (its lru in variable 35), its unit record (tag 6096) with these
+  // function codes on ports 0 and 1, baud codes 10 and 11, format codes 3 and 4.
+  static void set_unit_ports(uint8_t f0, uint8_t f1) {
+    const uint32_t mfd1 = 4;
+    kf::var_set(35, &mfd1, sizeof mfd1);
+    kf::bytes r(24, 0);
+    r[12] = f0, r[14] = 10, r[15] = 3;
+    r[16] = f1, r[18] = 11, r[19] = 4;
+    kf::reg_set(6096, r);
+  }
   JSContext* cx = nullptr;
   stand_in_port port;
   scr_console con;
@@ -109,7 +120,7 @@ TEST_F(ScrConsole, InteractiveLinesRunOnceTheyMakeAWholeUnit) {
 TEST_F(ScrConsole, AnErrorIsReportedAndTheNextStepKeepsTheVariables) {
   int32_t r = 0;
   // The second unit of the loop: its report carries line 1.
-  EXPECT_EQ(step({"var k = 4;\rnope\r", "k\r"}, &r), "js>js>1:\nnope is not defined\n");
+  EXPECT_EQ(step({"var k = 4;\rnope\r", "k\r"}, &r), "js>js>1:\nReferenceError: nope is not defined\n");
   EXPECT_EQ(r, SCR_ERR_SETUP);
   EXPECT_EQ(con.exit_code, SCR_EXIT_ERROR);
   EXPECT_EQ(step({"k + 1\r"}), "js>5\njs>");
@@ -119,12 +130,13 @@ TEST_F(ScrConsole, AnErrorIsReportedAndTheNextStepKeepsTheVariables) {
 
 TEST_F(ScrConsole, UploadsRunOneCheckedFrameEachWithAFreshGlobal) {
   const std::string end = "exit_code=0\xFF\n";
-  // The loop goes on in the mode it began in; the exit-code line already follows it.
-  EXPECT_EQ(step({"var kept = 1; reinit(0, 1, 1)\r"}), "js>js>" + end);
+  // The loop ends after the unit that called reinit; the exit-code line already follows it.
+  EXPECT_EQ(step({"var kept = 1; reinit(0, 1, 1)\r", "never read\r"}), "js>" + end);
+  EXPECT_EQ(port.next, 1u);
   ASSERT_EQ(con.interactive, 0);
   ASSERT_EQ(con.report_exit, 1);
   EXPECT_EQ(step({frame("print(6 * 7)")}), "js>42\n" + end);
-  EXPECT_EQ(step({frame("abc")}), "js>abc is not defined\nexit_code=3\xFF\n");
+  EXPECT_EQ(step({frame("abc")}), "js>ReferenceError: abc is not defined\nexit_code=3\xFF\n");
   EXPECT_EQ(con.exit_code, 0) << "written and reset";
   EXPECT_EQ(step({frame("print(1)", 1)}), "js>" + end) << "a wrong check runs nothing";
   EXPECT_EQ(step({frame("print(typeof kept)")}), "js>undefined\n" + end);
@@ -135,6 +147,64 @@ TEST_F(ScrConsole, UploadsRunOneCheckedFrameEachWithAFreshGlobal) {
   // Back to lines.
   EXPECT_EQ(step({frame("reinit(1, 0, 0)")}), "js>") << "no exit-code line asked for any more";
   EXPECT_EQ(step({"typeof reinit\r"}), "js>function\njs>");
+}
+
+// A 0xFF among the check bytes, and a spoilt frame right before a sound one: the reading goes
+// on past an end whose check fails. After a failed check a quiet port drops the frame.
+TEST_F(ScrConsole, AnEndWhoseCheckFailsDoesNotLoseTheFrameThatFollows) {
+  const std::string end = "exit_code=0\xFF\n";
+  step({"reinit(0, 1, 1)\r"});
+  ASSERT_EQ(con.interactive, 0);
+  const std::string seven = frame("print(7)");
+  ASSERT_EQ(seven, std::string("print(7)\x71\xFF\x35\x44\xFF", 13)) << "the check bytes hold a 0xFF";
+  EXPECT_EQ(step({seven}), "js>7\n" + end);
+  EXPECT_EQ(step({seven.substr(0, 10), seven.substr(10)}), "js>7\n" + end) << "the read stops after that 0xFF";
+  EXPECT_EQ(step({frame("print(1)", 1) + frame("print(2)")}), "js>2\n" + end);
+  EXPECT_EQ(step({frame("print(1)", 1), frame("print(3)")}), "js>3\n" + end);
+  std::vector<std::string> quiet(40, "");
+  quiet.insert(quiet.begin(), frame("print(1)", 1));
+  quiet.push_back(frame("print(4)"));
+  EXPECT_EQ(step(quiet), "js>" + end) << "dropped after the port stayed quiet";
+  EXPECT_LT(port.next, port.chunks.size()) << "the next frame is left for the next step";
+}
+
+// Task 41's step on the unit's ports: nothing without a console port; else the port set up once
+// with its entry's baud and format codes and flags 7, and the console run on it.
+TEST_F(ScrConsole, TheTasksStepRunsTheConsoleOnTheChosenPort) {
+  uart_fake::reset();
+  set_unit_ports(3, 2);
+  EXPECT_EQ(scr_console_uart_step(&con), 0);
+  EXPECT_EQ(con.uart, SCR_NO_PORT);
+  EXPECT_FALSE(uart_fake::settings(0).set || uart_fake::settings(1).set);
+  set_unit_ports(3, 7);
+  con.interactive = 0;
+  con.report_exit = 1;
+  uart_fake::feed(1, frame("print('on one')"));
+  EXPECT_EQ(scr_console_uart_step(&con), 0);
+  const uart_fake::cfg c = uart_fake::settings(1);
+  EXPECT_TRUE(c.set);
+  EXPECT_EQ(c.baud, 11u);
+  EXPECT_EQ(c.format, 4u);
+  EXPECT_EQ(c.flags, 7u);
+  EXPECT_EQ(uart_fake::sent(1), "js>on one\nexit_code=0\xFF\n");
+  EXPECT_FALSE(uart_fake::settings(0).set);
+  uart_fake::reset();
+}
+
+// The console's port: the first of ports 0 and 1 whose unit-record entry has function 7.
+TEST_F(ScrConsole, TheConsolePortIsTheFirstWithFunctionSeven) {
+  struct row {
+    uint8_t f0, f1;
+    uint32_t port;
+  } rows[] = {{7, 3, 0}, {3, 7, 1}, {7, 7, 0}, {3, 2, SCR_NO_PORT}, {0, 0, SCR_NO_PORT}};
+  for (const row& r : rows) {
+    set_unit_ports(r.f0, r.f1);
+    uint8_t pair[4] = {};
+    EXPECT_EQ(scr_console_port(pair), r.port) << int(r.f0) << "," << int(r.f1);
+    if (r.port == 1) {
+      EXPECT_EQ(pair[2], 11) << "port 1's baud code";
+    }
+  }
 }
 
 }  // namespace

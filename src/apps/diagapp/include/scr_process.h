@@ -14,6 +14,9 @@ enum : uint32_t {
   SCR_FRAME_END = 0xFF,
   SCR_FRAME_CHECK = 4,
   SCR_EXIT_ERROR = 3,
+  SCR_CONSOLE_PORTS = 2,      // the console may sit on serial port 0 or 1
+  SCR_NO_PORT = 2,
+  SCR_FRAME_IDLE_MS = 2000,   // a frame whose check failed is dropped after this long without bytes
 };
 enum : int32_t { SCR_ERR_NOMEM = -26 };
 
@@ -26,6 +29,7 @@ struct scr_port {
 };
 
 struct scr_console {
+  uint8_t uart;          // the serial port in use: 0 or 1, or 2 for none
   uint8_t interactive;   // 1 interactive mode, 0 upload mode
   uint8_t renew;         // a fresh script global at the next step
   uint8_t report_exit;   // the exit-code line after each run
@@ -37,6 +41,7 @@ struct scr_console {
   uint8_t raw[4096];
   uint32_t raw_at, raw_cnt;
   uint8_t after_cr;      // the last byte taken was a carriage return
+  uint8_t reinit_asked;  // the unit being run called reinit
 };
 
 extern "C" {
@@ -44,6 +49,13 @@ extern "C" {
 void scr_console_init(scr_console* c, const scr_port* port);
 // True when the frame (script, 4 check bytes) passes its CRC-32 check.
 bool scr_frame_ok(const uint8_t* frame, uint32_t n);
+// The console's serial port: the first of ports 0 and 1 whose entry in this display's unit
+// record has function code 7, its entry into pair_out (when not null); 2 when neither has.
+uint32_t scr_console_port(uint8_t pair_out[4]);
+// Task 41's console step: the port chosen again (a newly chosen port is set up with its entry's
+// baud and format codes), then one console step on it in the task's engine context; nothing
+// without a port.
+int32_t scr_console_uart_step(scr_console* c);
 // One console step on the port: the global set up when due, the loop run, the exit-code line
 // written when asked for. The loop's result.
 int32_t scr_console_step(JSContext* cx, scr_console* c);
