@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the demo data card's diagnostic pages: html/index.htm (the unit's select lists, its
-unit data and its discretes as tables) and html/diag.css (their colours), into the directory
-given (the card's content directory, tools/datacard/content)."""
+unit data and its discretes as tables, two of the unit data cells filled in by the page's
+scripts: one at once, one by an interval timer) and html/diag.css (their colours), into the
+directory given (the card's content directory, tools/datacard/content)."""
 import os
 import sys
 
@@ -9,9 +10,11 @@ UNITS = ["DISPLAY 1", "DISPLAY 2", "IO UNIT 1", "IO UNIT 2"]
 VIEWS = ["UNIT DATA", "DISCRETES", "ANALOG IN", "ARINC 429"]
 LOGGING = ["OFF", "ON"]
 
+# (item, value, units); a value of None is the page scripts' to fill in, its cell shows "--"
+# until they do.
 UNIT_DATA = [
-    ("SYSTEM", "TAVRIK", ""),
-    ("SOFTWARE", "8.20au", ""),
+    ("SYSTEM", None, ""),
+    ("SOFTWARE", None, ""),
     ("PART NUMBER", "KVR417-K4853-6A", ""),
     ("SUPPLY", "27.8", "V"),
     ("BOARD TEMP", "31", "DEG C"),
@@ -42,9 +45,20 @@ def row(cells):
     return "<tr>%s</tr>" % "".join(cells)
 
 
-def cell(text, cls=None, span=None):
-    attrs = (' class="%s"' % cls if cls else "") + (' colspan="%d"' % span if span else "")
+def cell(text, cls=None, span=None, ident=None):
+    attrs = ((' id="%s"' % ident if ident else "") + (' class="%s"' % cls if cls else "") +
+             (' colspan="%d"' % span if span else ""))
     return "<td%s>%s</td>" % (attrs, text)
+
+
+# The scripts after the tables: the system's name from the navigator at once, the software
+# version (the last word of the navigator's version, without its bracket) by a timer at every
+# periodic update from the second on.
+SCRIPT = ("<script>"
+          "document.getElementById('SYSTEM').innerText = navigator.platform;"
+          "setInterval(\"var v = navigator.appVersion;"
+          " document.getElementById('SOFTWARE').innerText = v.substring(v.length - 7, v.length - 1);\", 333);"
+          "</script>")
 
 
 def index_page():
@@ -58,12 +72,13 @@ def index_page():
         "<table>",
         row([cell("ITEM", "head"), cell("VALUE", "head"), cell("UNITS", "head")]),
     ]
-    lines += [row([cell(n), cell(v), cell(u)]) for n, v, u in UNIT_DATA]
+    lines += [row([cell(n), cell("--" if v is None else v, ident=n if v is None else None), cell(u)])
+              for n, v, u in UNIT_DATA]
     lines += ["</table>", "<hr/>", "<table>"]
     lines.append(row([cell("DISCRETE INPUTS", "head", 4)]))
     for i in range(0, len(DISCRETES), 4):
         lines.append(row([cell("%s %s" % (n, s), "gnd" if s == "GND" else None) for n, s in DISCRETES[i:i + 4]]))
-    lines += ["</table>", "</body>", "</html>", ""]
+    lines += ["</table>", SCRIPT, "</body>", "</html>", ""]
     return "\n".join(lines)
 
 

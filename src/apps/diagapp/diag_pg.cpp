@@ -16,6 +16,7 @@ const char ARCH_ENTRY[] = "/html/index.htm";
 
 diag_view g_view;
 diag_pg_drawer g_drawer;
+diag_pg_ticker g_ticker;
 fil_zip_arch g_arch;
 bool g_arch_open;
 
@@ -163,6 +164,7 @@ void draw_frame() {
 
 extern "C" bool diag_pg_update(void) {
   if (!g_view.loaded || !g_view.root) return false;
+  if (g_ticker) g_ticker(g_view.root, tsk_usr_get_timer());
   const bool changed = diag_pg_changed(g_view.root);
   if (changed) xhtml_layout(&g_view.page, g_view.root);
   draw_frame();
@@ -170,6 +172,8 @@ extern "C" bool diag_pg_update(void) {
 }
 
 extern "C" void diag_pg_set_drawer(diag_pg_drawer fn) { g_drawer = fn; }
+
+extern "C" void diag_pg_set_ticker(diag_pg_ticker fn) { g_ticker = fn; }
 
 extern "C" void diag_pg_mark_full(void) { g_view.page.redraw = 1; }
 

@@ -13,7 +13,9 @@
 #include "gfx.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arnc_diag.h"
+#include "diag_xhtml.h"
 #include "scr_process.h"
+#include "scr_utl_dom.h"
 #include "sys_usr_ftr.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
@@ -123,6 +125,8 @@ void cdp_app_init_list(void) {
   diag_key_reset();
   xhtml_set_metrics(&FLD_METRICS);
   diag_pg_set_drawer(draw_into_rgn);
+  dom_prj_set_scripts(scr_dom_script_elem, scr_dom_doc_end);
+  diag_pg_set_ticker(scr_dom_tick);
   cdp_fld_type_build(diag_fld_type_rows(), DIAG_FLD_TYPES);
   gdi_clr_init_index_map();
   map_colours();

@@ -105,6 +105,16 @@ void* prj_realloc(dom_doc*, void* p, uint32_t n) { return realloc(p, n); }
 
 extern "C" void dom_prj_set_arch(fil_zip_arch* arch) { g_arch = arch; }
 
+namespace {
+void (*g_script)(dom_doc*, dom_node*) = nullptr;
+void (*g_cleanup)(dom_doc*) = nullptr;
+}  // namespace
+
+extern "C" void dom_prj_set_scripts(void (*script)(dom_doc*, dom_node*), void (*cleanup)(dom_doc*)) {
+  g_script = script;
+  g_cleanup = cleanup;
+}
+
 extern "C" dom_io_ops dom_prj_ops(void) {
   dom_io_ops o{};
   o.close = prj_close;
@@ -114,5 +124,7 @@ extern "C" dom_io_ops dom_prj_ops(void) {
   o.free = prj_free;
   o.alloc = prj_alloc;
   o.realloc = prj_realloc;
+  o.script = g_script;
+  o.cleanup = g_cleanup;
   return o;
 }

@@ -603,8 +603,9 @@ const JSFunctionSpec HOST_FNS[] = {
 void report_of(JSContext* cx, char* out, uint32_t size) {
   out[0] = 0;
   if (!JS_IsExceptionPending(cx)) {
+    // Without an exception a script was stopped: as a runaway, or on purpose without a word
+    // (a host function that ends the script silently).
     if (t_scr.stopped) snprintf(out, size, "script stopped: it ran longer than %u ms\n", unsigned(SCR_RUN_LIMIT_MS));
-    else snprintf(out, size, "%s", "script ended without an exception\n");
     return;
   }
   JS::ExceptionStack es(cx);

@@ -62,6 +62,7 @@ void put_fmt(scr_console* c, const char* fmt, ...) {
 void report(JSContext* cx, scr_console* c) {
   char text[SCR_RPT_SIZE];
   scr_pending_report(cx, text, sizeof text);
+  if (!text[0]) return;   // stopped without a word
   c->exit_code = SCR_EXIT_ERROR;
   put(c, text, uint32_t(strlen(text)));
 }

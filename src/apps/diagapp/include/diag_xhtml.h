@@ -28,6 +28,8 @@ extern "C" {
 void dom_prj_set_arch(fil_zip_arch* arch);
 // The document operations of every page document.
 dom_io_ops dom_prj_ops(void);
+// The page scripts' operations that the page documents get (null: documents without scripts).
+void dom_prj_set_scripts(void (*script)(dom_doc* d, dom_node* n), void (*cleanup)(dom_doc* d));
 
 // Loads the page at the path: the top document, and for a frameset its frame documents. The
 // top document, or null when no page is shown (no memory, or the frames' last parse failed);

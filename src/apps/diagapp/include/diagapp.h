@@ -110,6 +110,9 @@ void diag_pg_reset(void);
 typedef void (*diag_pg_drawer)(xhtml_page* pg, uint8_t* pixels, int16_t w, int16_t h, uint16_t stride, bool full);
 // The drawing the periodic update uses (null: the page is laid out, never drawn).
 void diag_pg_set_drawer(diag_pg_drawer fn);
+// The page's timers, at each periodic update before the page is laid out (null: none).
+typedef void (*diag_pg_ticker)(struct dom_doc* top, uint32_t now_ms);
+void diag_pg_set_ticker(diag_pg_ticker fn);
 // The periodic update: a loaded page whose tree changed is laid out again; the page is drawn into
 // the region's picture with the selected index beside it. True when it was laid out again.
 bool diag_pg_update(void);
