@@ -17,6 +17,7 @@ const char ARCH_ENTRY[] = "/html/index.htm";
 diag_view g_view;
 diag_pg_drawer g_drawer;
 diag_pg_ticker g_ticker;
+diag_pg_on_change g_on_change;
 fil_zip_arch g_arch;
 bool g_arch_open;
 
@@ -192,8 +193,11 @@ extern "C" bool diag_pg_list_select(int16_t entry) {
   dom_key_of_id(XHTML_ID_SELECTED_INDEX, &key);
   if (!dom_attr_set(it->node, &key, text)) return false;
   it->sel = static_cast<uint16_t>(entry);
+  if (g_on_change) g_on_change(it->node);
   return true;
 }
+
+extern "C" void diag_pg_set_on_change(diag_pg_on_change fn) { g_on_change = fn; }
 
 extern "C" const diag_view* diag_pg_view(void) { return &g_view; }
 

@@ -127,6 +127,7 @@ void cdp_app_init_list(void) {
   diag_pg_set_drawer(draw_into_rgn);
   dom_prj_set_scripts(scr_dom_script_elem, scr_dom_doc_end);
   diag_pg_set_ticker(scr_dom_tick);
+  diag_pg_set_on_change(scr_dom_on_change);
   cdp_fld_type_build(diag_fld_type_rows(), DIAG_FLD_TYPES);
   gdi_clr_init_index_map();
   map_colours();

@@ -29,6 +29,7 @@ const char APP_VERSION[] = "1.0 (KVR417-K4853-6A8.20au)";
 const char PLATFORM[] = "TAVRIK";
 const char USER_AGENT[] = "TAVRIK/1.0 (KVR417-K4853-6A8.20au)";
 const char TIMER_FILE[] = "evnt";
+const char CHANGE_FILE[] = "onChange";
 
 struct doc_timer {
   int32_t id;
@@ -124,6 +125,11 @@ dom_node* node_of_this(JSContext* cx, const JS::CallArgs& a) {
   return nullptr;
 }
 
+// The node's document is laid out again at the next periodic update.
+void mark_changed(dom_node* n) {
+  if (n->doc) n->doc->flags |= XHTML_DOC_CHANGED;
+}
+
 bool get_text(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
   dom_node* n = node_of_this(cx, a);
@@ -158,14 +164,91 @@ bool set_text(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   dom_free(d, n->text);
   n->text = copy;
-  if (d) d->flags |= XHTML_DOC_CHANGED;
+  mark_changed(n);
+  return true;
+}
+
+// The attribute's text as a string, "" when the element has none.
+bool attr_value(JSContext* cx, dom_node* n, const dom_key& key, JS::MutableHandleValue rv) {
+  const dom_node* a = dom_find(&key, nullptr, n->attr);
+  return set_string(cx, a && a->text ? a->text : "", rv);
+}
+
+bool get_class(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  dom_node* n = node_of_this(cx, a);
+  if (!n) return false;
+  dom_key key;
+  dom_key_of_id(DOM_ID_CLASS, &key);
+  return attr_value(cx, n, key, a.rval());
+}
+
+bool set_class(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  dom_node* n = node_of_this(cx, a);
+  if (!n) return false;
+  a.rval().setUndefined();
+  if (argc < 1 || !a[0].isString()) return true;
+  std::string t;
+  if (!arg_text(cx, a[0], &t)) return false;
+  dom_key key;
+  dom_key_of_id(DOM_ID_CLASS, &key);
+  if (!dom_attr_set(n, &key, t.c_str())) {
+    JS_ReportErrorASCII(cx, "unable to set class name\n");
+    return false;
+  }
+  mark_changed(n);
+  return true;
+}
+
+// The attribute name argument: a name of the page tree's table; false with the error reported.
+bool attr_key(JSContext* cx, const JS::CallArgs& a, unsigned want, dom_key* key) {
+  if (a.length() != want || !a[0].isString() || (want == 2 && !a[1].isString()))
+    return fail(cx, "invalid args %i to appendChild\n", int32_t(a.length()));
+  std::string name;
+  if (!arg_text(cx, a[0], &name)) return false;
+  if (dom_key_of_name(name.c_str(), key) == DOM_ID_UNKNOWN) {
+    JS_ReportErrorASCII(cx, "invalid attribute names\n");
+    return false;
+  }
+  return true;
+}
+
+bool get_attribute(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  dom_node* n = node_of_this(cx, a);
+  dom_key key;
+  if (!n || !attr_key(cx, a, 1, &key)) return false;
+  return attr_value(cx, n, key, a.rval());
+}
+
+bool set_attribute(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  dom_node* n = node_of_this(cx, a);
+  dom_key key;
+  if (!n || !attr_key(cx, a, 2, &key)) return false;
+  std::string value;
+  if (!arg_text(cx, a[1], &value)) return false;
+  if (!dom_attr_set(n, &key, value.c_str())) {
+    JS_ReportErrorLatin1(cx, "string copyz failed for %s\n", value.c_str());
+    return false;
+  }
+  mark_changed(n);
+  a.rval().setUndefined();
   return true;
 }
 
 const JSPropertySpec WRAP_PROPS[] = {
     JS_PSGS("innerText", get_text, set_text, JSPROP_PERMANENT | JSPROP_ENUMERATE),
     JS_PSGS("innerHTML", get_text, set_text, JSPROP_PERMANENT | JSPROP_ENUMERATE),
+    JS_PSGS("className", get_class, set_class, JSPROP_PERMANENT | JSPROP_ENUMERATE),
     JS_PS_END,
+};
+
+const JSFunctionSpec WRAP_FNS[] = {
+    JS_FN("getAttribute", get_attribute, 1, 0),
+    JS_FN("setAttribute", set_attribute, 2, 0),
+    JS_FS_END,
 };
 
 // A new wrapper of the node, holding one reference on it; false with the error reported.
@@ -185,7 +268,7 @@ bool wrap_node(JSContext* cx, dom_node* n, JS::MutableHandleValue rv) {
   g_wraps[place] = wrap_place{true, n};
   ++n->retain;
   JS::SetReservedSlot(w, 0, JS::Int32Value(place));
-  if (!JS_DefineProperties(cx, w, WRAP_PROPS)) return false;
+  if (!JS_DefineProperties(cx, w, WRAP_PROPS) || !JS_DefineFunctions(cx, w, WRAP_FNS)) return false;
   rv.setObject(*w);
   return true;
 }
@@ -436,6 +519,16 @@ void scr_dom_tick(dom_doc* top, uint32_t now_ms) {
     }
     d = d == top ? first_child : (d->next == first_child ? nullptr : d->next);
   }
+}
+
+void scr_dom_on_change(dom_node* select) {
+  if (!select || !select->doc) return;
+  const dom_node* a = dom_find_attr(dom_id_of_name("onchange"), nullptr, select->attr);
+  if (!a || !a->text || !a->text[0]) return;
+  doc_scr* r = rec_for(select->doc);
+  if (!r) return;
+  if (!run_in(r, a->text, uint32_t(strlen(a->text)), CHANGE_FILE))
+    dom_doc_msg(select->doc, "error parsing onEvent script %s\n", a->text);
 }
 
 bool scr_dom_has_scripts(const dom_doc* d) { return d && rec_of(d) != nullptr; }

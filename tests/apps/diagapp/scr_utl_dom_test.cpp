@@ -3,6 +3,7 @@
 // timers at the periodic updates.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -113,6 +114,40 @@ TEST_F(PageScripts, ClearIntervalStopsItsTimerAndAnUnknownIdStopsTheScriptSilent
   tick(333);
   EXPECT_EQ(cell(), "x");
   EXPECT_NE(msgs().find("invalid args 3 to setInterval\n"), std::string::npos) << msgs();
+}
+
+TEST_F(PageScripts, AttributesAndTheClassNameAreReadAndSetAndUnknownNamesRefused) {
+  load("<script>var c = document.getElementById('c'); c.className = 'gnd';"
+       "c.innerText = [c.getAttribute('id'), c.className, c.getAttribute('colspan') === ''].join(',');"
+       "c.setAttribute('colspan', '2'); c.getAttribute('bogus');</script>");
+  EXPECT_EQ(cell(), "c,gnd,true");
+  EXPECT_NE(msgs().find("invalid attribute names\n"), std::string::npos) << msgs();
+  load("<script>document.getElementById('c').getAttribute()</script>");
+  EXPECT_NE(msgs().find("invalid args 0 to appendChild\n"), std::string::npos) << msgs();
+}
+
+// A change of a select list's entry runs its onchange text; a failing one is a message.
+TEST_F(PageScripts, AChangedSelectRunsItsOnchangeText) {
+  load("<form><p><select id=\"s\" title=\"T\" onchange=\"document.getElementById('c').innerText = "
+       "'picked ' + document.getElementById('s').getAttribute('selectedIndex')\"><option>A</option>"
+       "<option>B</option></select></p></form>");
+  find_ctx f{nullptr};
+  dom_walk(&f, top_->root, [](void* u, dom_node* n) -> int32_t {
+    if (n->type != DOM_ELEM || !n->name || strcmp(n->name, "select") != 0) return 0;
+    static_cast<find_ctx*>(u)->found = n;
+    return 1;
+  });
+  ASSERT_NE(f.found, nullptr);
+  dom_key key;
+  dom_key_of_name("selectedIndex", &key);
+  dom_attr_set(f.found, &key, "1");
+  scr_dom_on_change(f.found);
+  EXPECT_EQ(cell(), "picked 1");
+  dom_key change;
+  dom_key_of_name("onchange", &change);
+  dom_attr_set(f.found, &change, "nope()");
+  scr_dom_on_change(f.found);
+  EXPECT_NE(msgs().find("error parsing onEvent script nope()\n"), std::string::npos) << msgs();
 }
 
 // A wrapper kept by the script outlives its document's tree without reaching it.

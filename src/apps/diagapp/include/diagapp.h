@@ -113,6 +113,9 @@ void diag_pg_set_drawer(diag_pg_drawer fn);
 // The page's timers, at each periodic update before the page is laid out (null: none).
 typedef void (*diag_pg_ticker)(struct dom_doc* top, uint32_t now_ms);
 void diag_pg_set_ticker(diag_pg_ticker fn);
+// The change of a select list's entry by the user, after its selectedIndex was set (null: none).
+typedef void (*diag_pg_on_change)(struct dom_node* select);
+void diag_pg_set_on_change(diag_pg_on_change fn);
 // The periodic update: a loaded page whose tree changed is laid out again; the page is drawn into
 // the region's picture with the selected index beside it. True when it was laid out again.
 bool diag_pg_update(void);

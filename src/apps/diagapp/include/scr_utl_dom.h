@@ -25,6 +25,9 @@ void scr_dom_script_elem(dom_doc* d, dom_node* script);
 void scr_dom_doc_end(dom_doc* d);
 // The periodic update: the timers of the document and of its frames, at the millisecond clock.
 void scr_dom_tick(dom_doc* top, uint32_t now_ms);
+// The user changed the select list's entry: its onchange text runs (file name "onChange") in its
+// document's global; a failure adds "error parsing onEvent script %s\n" to the document.
+void scr_dom_on_change(dom_node* select);
 // True when the document has a script global.
 bool scr_dom_has_scripts(const dom_doc* d);
 }
