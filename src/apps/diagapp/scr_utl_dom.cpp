@@ -6,6 +6,7 @@
 #include "scr_utl_dom.h"
 
 #include <jsapi.h>
+#include <js/Array.h>
 #include <js/Class.h>
 #include <js/Conversions.h>
 #include <js/GCAPI.h>
@@ -15,10 +16,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "diag_xhtml.h"
 #include "dom_xml.h"
 #include "scr_host.h"
 #include "xhtml_lay.h"
@@ -245,6 +248,99 @@ const JSPropertySpec WRAP_PROPS[] = {
     JS_PS_END,
 };
 
+// ---- select lists and table cells ----
+
+bool wrap_node(JSContext* cx, dom_node* n, JS::MutableHandleValue rv);
+
+// An attribute read as a whole number; the fallback when it is missing or not one.
+int32_t attr_int(dom_node* n, uint8_t id, int32_t fallback) {
+  dom_key key;
+  dom_key_of_id(id, &key);
+  const dom_node* a = dom_find(&key, nullptr, n->attr);
+  if (!a || !a->text || !a->text[0]) return fallback;
+  char* end = nullptr;
+  const long v = strtol(a->text, &end, 10);
+  return *end || v < INT32_MIN || v > INT32_MAX ? fallback : int32_t(v);
+}
+
+// A whole-number argument stored as the attribute's text, the document marked changed.
+bool set_attr_int(JSContext* cx, const JS::CallArgs& a, dom_node* n, uint8_t id, const char* fail_fmt) {
+  a.rval().setUndefined();
+  const double v = a.length() >= 1 && a[0].isNumber() ? a[0].toNumber() : NAN;
+  if (!std::isfinite(v) || v != std::trunc(v) || v < INT32_MIN || v > INT32_MAX) {
+    JS_ReportErrorASCII(cx, "expected integer for selectedIndex\n");
+    return false;
+  }
+  char text[16];
+  snprintf(text, sizeof text, "%d", int(v));
+  dom_key key;
+  dom_key_of_id(id, &key);
+  if (!dom_attr_set(n, &key, text)) {
+    JS_ReportErrorASCII(cx, fail_fmt, int(v));
+    return false;
+  }
+  mark_changed(n);
+  return true;
+}
+
+bool get_sel_index(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  dom_node* n = node_of_this(cx, a);
+  if (!n) return false;
+  a.rval().setInt32(attr_int(n, XHTML_ID_SELECTED_INDEX, 0));
+  return true;
+}
+
+bool set_sel_index(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  dom_node* n = node_of_this(cx, a);
+  return n && set_attr_int(cx, a, n, XHTML_ID_SELECTED_INDEX, "unable to set index to %i\n");
+}
+
+// The select's options: a new array of their wrappers at each read, its length the option count.
+bool get_options(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  dom_node* n = node_of_this(cx, a);
+  if (!n) return false;
+  JS::RootedObject list(cx, JS::NewArrayObject(cx, 0));
+  if (!list) return false;
+  const uint8_t option = dom_id_of_name("option");
+  uint32_t i = 0;
+  dom_node* c = n->child;
+  for (uint32_t k = 0; c && k < SCR_WRAP_MAX; ++k, c = c->next == n->child ? nullptr : c->next) {
+    if (c->type != DOM_ELEM || c->id != option) continue;
+    JS::RootedValue w(cx);
+    if (!wrap_node(cx, c, &w) || !JS_SetElement(cx, list, i++, w)) return false;
+  }
+  a.rval().setObject(*list);
+  return true;
+}
+
+bool get_col_span(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  dom_node* n = node_of_this(cx, a);
+  if (!n) return false;
+  a.rval().setInt32(attr_int(n, DOM_ID_COLSPAN, 1));
+  return true;
+}
+
+bool set_col_span(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
+  dom_node* n = node_of_this(cx, a);
+  return n && set_attr_int(cx, a, n, DOM_ID_COLSPAN, "invalid colspan value\n");
+}
+
+const JSPropertySpec SELECT_PROPS[] = {
+    JS_PSGS("selectedIndex", get_sel_index, set_sel_index, JSPROP_PERMANENT | JSPROP_ENUMERATE),
+    JS_PSG("options", get_options, JSPROP_PERMANENT | JSPROP_ENUMERATE),
+    JS_PS_END,
+};
+
+const JSPropertySpec CELL_PROPS[] = {
+    JS_PSGS("colSpan", get_col_span, set_col_span, JSPROP_PERMANENT | JSPROP_ENUMERATE),
+    JS_PS_END,
+};
+
 const JSFunctionSpec WRAP_FNS[] = {
     JS_FN("getAttribute", get_attribute, 1, 0),
     JS_FN("setAttribute", set_attribute, 2, 0),
@@ -269,6 +365,8 @@ bool wrap_node(JSContext* cx, dom_node* n, JS::MutableHandleValue rv) {
   ++n->retain;
   JS::SetReservedSlot(w, 0, JS::Int32Value(place));
   if (!JS_DefineProperties(cx, w, WRAP_PROPS) || !JS_DefineFunctions(cx, w, WRAP_FNS)) return false;
+  if (n->id == XHTML_ID_SELECT && !JS_DefineProperties(cx, w, SELECT_PROPS)) return false;
+  if (n->id == DOM_ID_TD && !JS_DefineProperties(cx, w, CELL_PROPS)) return false;
   rv.setObject(*w);
   return true;
 }

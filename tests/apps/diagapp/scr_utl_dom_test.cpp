@@ -126,6 +126,16 @@ TEST_F(PageScripts, AttributesAndTheClassNameAreReadAndSetAndUnknownNamesRefused
   EXPECT_NE(msgs().find("invalid args 0 to appendChild\n"), std::string::npos) << msgs();
 }
 
+TEST_F(PageScripts, SelectListsGiveTheirIndexAndOptionsAndCellsTheirSpan) {
+  load("<form><p><select id=\"s\" title=\"T\"><option>A</option><option>B</option><option>C</option></select></p>"
+       "</form><script>var s = document.getElementById('s'), c = document.getElementById('c');"
+       "var was = s.selectedIndex; s.selectedIndex = 2; var span = c.colSpan; c.colSpan = 3;"
+       "c.innerText = [was, s.selectedIndex, s.options.length, s.options[1].innerText, span, c.colSpan,"
+       " c.getAttribute('colspan')].join(','); s.selectedIndex = 1.5;</script>");
+  EXPECT_EQ(cell(), "0,2,3,B,1,3,3");
+  EXPECT_NE(msgs().find("expected integer for selectedIndex\n"), std::string::npos) << msgs();
+}
+
 // A change of a select list's entry runs its onchange text; a failing one is a message.
 TEST_F(PageScripts, AChangedSelectRunsItsOnchangeText) {
   load("<form><p><select id=\"s\" title=\"T\" onchange=\"document.getElementById('c').innerText = "
