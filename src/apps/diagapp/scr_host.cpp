@@ -148,7 +148,9 @@ struct run_watch {
 };
 std::mutex g_watch_mtx;
 run_watch g_watch[WATCH_MAX];
-std::thread g_watch_thread;
+// Made once and never destroyed unless joined: a process that ends with a context left (its task
+// ended in the middle of a run) ends with the watch still running.
+std::thread* g_watch_thread = nullptr;
 bool g_watch_stop = false;
 uint32_t (*g_run_clock)(void) = TSK_pvg_get_timer;
 
@@ -211,7 +213,10 @@ void watch_end() {
     std::lock_guard<std::mutex> l(g_watch_mtx);
     g_watch_stop = true;
   }
-  if (g_watch_thread.joinable()) g_watch_thread.join();
+  if (!g_watch_thread) return;
+  g_watch_thread->join();
+  delete g_watch_thread;
+  g_watch_thread = nullptr;
 }
 
 // The task's thread ends: its context goes with it, unless the thread was ended in the middle of
@@ -680,7 +685,7 @@ bool scr_engine_init(void) {
     ok = JS_Init();
     if (!ok) return;
     JS::SetReduceMicrosecondTimePrecisionCallback(sys_clock_us);
-    g_watch_thread = std::thread(watch_loop);
+    g_watch_thread = new std::thread(watch_loop);
     tsk_usr_at_proc_exit(end_of_process);
   });
   return ok;
