@@ -73,7 +73,7 @@ constexpr scrn_rect ENTRY = {FRAME_X + 12, FRAME_Y + 19, 40, 12};
 // can differ only in their last character.
 constexpr scrn_rect ENTRY_BOX = {FRAME_X + 8, FRAME_Y + 16, 154, 20};
 constexpr int STEP_MS = 10000;
-constexpr int CONSOLE_MS = 200000;
+constexpr int CONSOLE_MS = 100000;
 
 bool white(const capture& c, int x, int y) {
   const uint8_t* p = c.at(x, y);
@@ -232,7 +232,7 @@ TEST(DiagTrainer, TheSerialConsoleRunsALineAndCheckedUploadsFromTheMaintenancePo
     g_console_wanted.store(true);
     ASSERT_TRUE(poll_until([] { return g_rec_written.load() != 0; }, START_MS));
     ASSERT_EQ(g_rec_written.load(), 1) << "the unit record was not written";
-    // The peer's six steps, each awaited up to 60 s by the peer: done once it has said its exit.
+    // The peer's six steps: done once it has said its exit code (within the test's bound).
     EXPECT_TRUE(poll_until([&] { return said().find("exit=") != std::string::npos; }, CONSOLE_MS)) << said();
     w.close();
   }
@@ -249,5 +249,5 @@ TEST(DiagTrainer, TheSerialConsoleRunsALineAndCheckedUploadsFromTheMaintenancePo
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.find("serial port COM1"), std::string::npos) << err;
-  EXPECT_EQ(err.find("FATAL"), std::string::npos) << err;
+  EXPECT_EQ(host_test::fault_lines(err), "") << "the unit stays quiet with the console running";
 }
