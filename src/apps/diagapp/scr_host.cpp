@@ -114,6 +114,17 @@ double sys_clock_us(double, JSContext*) {
 
 // ---- the task's context and its globals, kept from collection ----
 
+// Under ThreadSanitizer the engine misjudges the task threads' stacks: it reports its own
+// start-up as too deep a recursion a few kilobytes from the thread's start. Its stack check is
+// off there; every other build has the quota.
+size_t native_stack_quota() {
+#if defined(__SANITIZE_THREAD__)
+  return 0;
+#else
+  return SCR_STACK_QUOTA;
+#endif
+}
+
 struct task_scr {
   JSContext* cx;
   JS::PersistentRootedObject* globals[GLOBALS_MAX];
@@ -696,7 +707,7 @@ JSContext* scr_task_cx(void) {
   if (!scr_engine_init()) return nullptr;
   JSContext* cx = JS_NewContext(CX_MAX_BYTES);
   if (!cx) return nullptr;
-  JS_SetNativeStackQuota(cx, SCR_STACK_QUOTA);
+  JS_SetNativeStackQuota(cx, native_stack_quota());
   if (!JS::InitSelfHostedCode(cx) || !JS_AddInterruptCallback(cx, on_interrupt) || !watch_add(cx)) {
     JS_DestroyContext(cx);
     return nullptr;

@@ -12,7 +12,9 @@ enum : uint32_t {
   SCR_RPT_SIZE = 256,          // the callers' report buffers
   SCR_CARET_MAX = 127,         // the caret line of a report is cut to this
   SCR_FILE_NAME_MAX = 29,      // FIL_open's names on data card 0
-  SCR_STACK_QUOTA = 256 * 1024,
+  // The engine counts its stack from the thread's base: the task threads have 1 MiB stacks,
+  // and the display task makes its context deep inside a page's load.
+  SCR_STACK_QUOTA = 768 * 1024,
   SCR_RUN_LIMIT_MS = 5000,     // a run of script text longer than this is stopped as a runaway
   SCR_GC_STEP_CONSOLE = 512 * 1024,   // the heap's growth that brings a collection after a run
   SCR_GC_STEP_PAGE = 256 * 1024,
