@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the demo data card's diagnostic pages: html/index.htm (the unit's select lists, its
 unit data and its discretes as tables, two of the unit data cells filled in by the page's
-scripts: one at once, one by an interval timer) and html/diag.css (their colours), into the
+script) and html/diag.css (their colours), into the
 directory given (the card's content directory, tools/datacard/content)."""
 import os
 import sys
@@ -51,13 +51,12 @@ def cell(text, cls=None, span=None, ident=None):
     return "<td%s>%s</td>" % (attrs, text)
 
 
-# The scripts after the tables: the system's name from the navigator at once, the software
-# version (the last word of the navigator's version, without its bracket) by a timer at every
-# periodic update from the second on.
+# The script after the tables fills two cells from the navigator: the system's name, and the
+# software version (the last word of its version, without the bracket).
 SCRIPT = ("<script>"
+          "var v = navigator.appVersion;"
           "document.getElementById('SYSTEM').innerText = navigator.platform;"
-          "setInterval(\"var v = navigator.appVersion;"
-          " document.getElementById('SOFTWARE').innerText = v.substring(v.length - 7, v.length - 1);\", 333);"
+          "document.getElementById('SOFTWARE').innerText = v.substring(v.length - 7, v.length - 1);"
           "</script>")
 
 
