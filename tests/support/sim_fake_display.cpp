@@ -31,8 +31,10 @@ intptr_t fake_wnd_proc(void* ctx, uint32_t msg, uintptr_t, intptr_t) {
 
 sim_key_blk* key_blk() {
   if (g_keys) {
-    // A test of the keys may have pointed the host block at a block of its own.
-    SIM_intf = reinterpret_cast<sim_intf_blk*>(reinterpret_cast<uint8_t*>(g_keys) - 256);
+    // A test of the keys may have pointed the host block at a block of its own. The pointer is
+    // written only when it changes: a task may be reading it while the test holds keys.
+    auto* blk = reinterpret_cast<sim_intf_blk*>(reinterpret_cast<uint8_t*>(g_keys) - 256);
+    if (SIM_intf != blk) SIM_intf = blk;
     return g_keys;
   }
   auto* mem = static_cast<uint8_t*>(plat_simmem_map(HOST_BLK_ADDR, 4096));
@@ -84,7 +86,8 @@ sim_fake_display* sim_fake_display_get() { return g_open ? &g_disp : nullptr; }
 void sim_fake_keys_set(uint32_t k0, uint32_t k1, uint32_t k2) {
   sim_key_blk* k = key_blk();
   if (!k) return;
-  k->keys[0] = k0;
-  k->keys[1] = k1;
-  k->keys[2] = k2;
+  // A task polling the keys reads them while the test holds them, as the host writes them.
+  __atomic_store_n(&k->keys[0], k0, __ATOMIC_RELAXED);
+  __atomic_store_n(&k->keys[1], k1, __ATOMIC_RELAXED);
+  __atomic_store_n(&k->keys[2], k2, __ATOMIC_RELAXED);
 }

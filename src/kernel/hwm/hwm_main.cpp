@@ -34,6 +34,9 @@ static const sim_key_blk* host_keys() {
   return static_cast<const sim_key_blk*>(sim_intf_ptr(SIM_intf->key_blk));
 }
 
+// A key word of the host's block, which the host writes from its own thread.
+static uint32_t host_key_word(const sim_key_blk* k, int i) { return __atomic_load_n(&k->keys[i], __ATOMIC_RELAXED); }
+
 static void knob_step(uint64_t word) {
   if (!word) {
     g_rpt_cnt = 0;
@@ -94,7 +97,7 @@ extern "C" bool HWM_pvg_read_keys(uint32_t* keys) {
   uint32_t host[3] = {0, 0, 0};
   uint64_t knobs = 0;
   if (const sim_key_blk* k = host_keys()) {
-    for (int i = 0; i < 3; ++i) host[i] = k->keys[i];
+    for (int i = 0; i < 3; ++i) host[i] = host_key_word(k, i);
     knobs = static_cast<uint64_t>(k->knob_hi) << 32 | k->knob_lo;
   }
   uint32_t out[3];
@@ -113,7 +116,7 @@ extern "C" bool HWM_pvg_read_keys(uint32_t* keys) {
 extern "C" bool HWM_pvg_peek_keys(uint32_t* keys) {
   uint32_t host[3] = {0, 0, 0};
   if (const sim_key_blk* k = host_keys())
-    for (int i = 0; i < 3; ++i) host[i] = k->keys[i];
+    for (int i = 0; i < 3; ++i) host[i] = host_key_word(k, i);
   uint32_t out[3];
   unit_keys(host, out);
   if (keys) memcpy(keys, out, sizeof out);
@@ -122,7 +125,7 @@ extern "C" bool HWM_pvg_peek_keys(uint32_t* keys) {
 
 extern "C" bool HWM_pvg_key_pressed(void) {
   const sim_key_blk* k = host_keys();
-  return k && (k->keys[0] | k->keys[1] | k->keys[2]) != 0;
+  return k && (host_key_word(k, 0) | host_key_word(k, 1) | host_key_word(k, 2)) != 0;
 }
 
 extern "C" bool HWM_pvg_read_knobs(int8_t* acc) {

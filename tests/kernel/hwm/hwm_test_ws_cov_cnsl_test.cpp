@@ -60,6 +60,7 @@ class CovConsoleTest : public CnslTest {
       g_printed.clear();
     }
     hwm_cnsl_set_uart(record_print);
+    sim_fake_keys_set(0, 0, 0);   // the host's key block in place before a run polls it
     testing::internal::CaptureStderr();   // the console's prints go to the error output too
   }
   void TearDown() override {
