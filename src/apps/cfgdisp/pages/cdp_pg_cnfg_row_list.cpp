@@ -20,6 +20,19 @@ const uint8_t ROW_MEMBER[1] = {1};
 
 uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
 
+// The three kinds of table share their list state's handling: a new row count with the list at
+// its top, the cursor row's item the table's own, and the cursor row within the count.
+void list_reset(cdp_fld_list_state* st, void* crsr_row, uint16_t rows, uint16_t count) {
+  st->count = count;
+  if (!st->rt) st->crsr_item = crsr_row;
+  cdp_fld_list_scroll_to(st, 0, rows, 0, 1);
+}
+
+int32_t list_crsr(const cdp_fld_list_state* st) {
+  if (st->count == 0 || st->crsr < 0) return -1;
+  return st->crsr < st->count ? st->crsr : st->count - 1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -82,16 +95,10 @@ void cfg_row_list_open(cdp_ctx* ctx, uint8_t fld) {
 extern "C" {
 
 void cfg_row_list_reset(cfg_row_list* t, uint16_t count) {
-  if (!t) return;
-  t->st.count = count;
-  if (!t->st.rt) t->st.crsr_item = &t->crsr;
-  cdp_fld_list_scroll_to(&t->st, 0, t->rows, 0, 1);
+  if (t) list_reset(&t->st, &t->crsr, t->rows, count);
 }
 
-int32_t cfg_row_list_crsr(const cfg_row_list* t) {
-  if (!t || t->st.count == 0 || t->st.crsr < 0) return -1;
-  return t->st.crsr < t->st.count ? t->st.crsr : t->st.count - 1;
-}
+int32_t cfg_row_list_crsr(const cfg_row_list* t) { return t ? list_crsr(&t->st) : -1; }
 
 bool cfg_row_list_step(cfg_row_list* t, int32_t steps) {
   if (!t || t->st.count == 0) return false;
@@ -159,16 +166,10 @@ uint8_t cfg_tick_list_set(cfg_tick_list_row* row, bool ticked, const char* text)
 }
 
 void cfg_tick_list_reset(cfg_tick_list* t, uint16_t count) {
-  if (!t) return;
-  t->st.count = count;
-  if (!t->st.rt) t->st.crsr_item = &t->crsr;
-  cdp_fld_list_scroll_to(&t->st, 0, t->rows, 0, 1);
+  if (t) list_reset(&t->st, &t->crsr, t->rows, count);
 }
 
-int32_t cfg_tick_list_crsr(const cfg_tick_list* t) {
-  if (!t || t->st.count == 0 || t->st.crsr < 0) return -1;
-  return t->st.crsr < t->st.count ? t->st.crsr : t->st.count - 1;
-}
+int32_t cfg_tick_list_crsr(const cfg_tick_list* t) { return t ? list_crsr(&t->st) : -1; }
 
 void cfg_tick_list_to(cfg_tick_list* t, int32_t r) {
   if (!t || r < 0 || r >= t->st.count) return;
@@ -223,10 +224,7 @@ uint8_t cfg_text_list_set(cfg_text_list_row* row, const char* label, const char*
 }
 
 void cfg_text_list_reset(cfg_text_list* t, uint16_t count) {
-  if (!t) return;
-  t->st.count = count;
-  if (!t->st.rt) t->st.crsr_item = &t->crsr;
-  cdp_fld_list_scroll_to(&t->st, 0, t->rows, 0, 1);
+  if (t) list_reset(&t->st, &t->crsr, t->rows, count);
 }
 
 }  // extern "C"
