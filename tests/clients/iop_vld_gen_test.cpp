@@ -16,8 +16,12 @@
 #include "iop_vrfy.h"
 #include "rec_vrfy.h"
 #include "utl_val_copy.h"
+#include "vrfy_probe_script.h"
 
 namespace {
+
+using vrfy_probe::script_values;
+using vrfy_probe::noise;
 
 struct Pair {
   const char* old_name;
@@ -43,42 +47,6 @@ const Pair PAIRS[] = {
     {"utl_chk_flt5", utl_chk_flt5, "ADB_sph_def_type"},
     {"utl_chk_flt_rec82", utl_chk_flt_rec82, "adb_dtm_data_type"},
 };
-
-std::vector<uint8_t> from_hex(const std::string& hex) {
-  std::vector<uint8_t> b;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) b.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  return b;
-}
-
-std::map<std::string, std::vector<std::vector<uint8_t>>> script_values() {
-  std::map<std::string, std::vector<std::vector<uint8_t>>> out;
-  static char hex[40000], line[41000];
-  char name[128];
-  for (bool cases : {false, true}) {
-    std::string cmd = std::string("/usr/bin/python3 ") + VRFY_PROBES_PY + (cases ? " --cases " : " ") + VRFY_CATALOG_SRC;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    while (fgets(line, sizeof line, p)) {
-      int a = 0, b = 0;
-      bool ok = cases ? sscanf(line, "%127s %d %39999s", name, &a, hex) == 3
-                      : sscanf(line, "%127s %39999s %d %d", name, hex, &a, &b) == 4;
-      if (ok) out[name].push_back(from_hex(hex));
-    }
-    EXPECT_EQ(pclose(p), 0);
-  }
-  return out;
-}
-
-std::vector<uint8_t> noise(uint32_t size, uint32_t seed) {
-  std::vector<uint8_t> b(size);
-  uint32_t x = seed * 2654435761u + 1;
-  for (uint8_t& c : b) {
-    x = x * 1103515245u + 12345u;
-    uint32_t r = x >> 16;
-    c = static_cast<uint8_t>(r % 4 == 0 ? 0 : r % 4 == 1 ? r % 3 : r);
-  }
-  return b;
-}
 
 const vrfy_entry_type* entry(const char* name) {
   for (const vrfy_entry_type& e : iop_vrfy_types)

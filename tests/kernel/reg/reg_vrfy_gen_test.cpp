@@ -17,8 +17,12 @@
 #include "rec_vrfy.h"
 #include "reg_vrfy.h"
 #include "utl.h"
+#include "vrfy_probe_script.h"
 
 namespace {
+
+using vrfy_probe::script_values;
+using vrfy_probe::noise;
 
 struct Pair {
   const char* tag;  // one tag that names the old check with that type
@@ -95,48 +99,6 @@ const Pair PAIRS[] = {
     {"reg_tag_vspd_fltr_tc", utl_chk_vspd_fltr_tc, "reg_tag_vspd_fltr_tc_type"},
     {"reg_tag_adb_dtm_data", reg_vrfy_adb_dtm_data, "adb_dtm_data_type"},
 };
-
-std::vector<uint8_t> from_hex(const std::string& hex) {
-  std::vector<uint8_t> b;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) b.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  return b;
-}
-
-// The script's probes and test values, by type.
-std::map<std::string, std::vector<std::vector<uint8_t>>> script_values() {
-  std::map<std::string, std::vector<std::vector<uint8_t>>> out;
-  static char hex[40000];
-  char name[128];
-  for (const char* args : {" ", " --cases "}) {
-    std::string cmd = std::string("/usr/bin/python3 ") + VRFY_PROBES_PY + args + VRFY_CATALOG_SRC;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char line[41000];
-    while (fgets(line, sizeof line, p)) {
-      int a = 0, b = 0;
-      if (std::string(args) == " ") {
-        if (sscanf(line, "%127s %39999s %d %d", name, hex, &a, &b) != 4) continue;
-      } else if (sscanf(line, "%127s %d %39999s", name, &a, hex) != 3) {
-        continue;
-      }
-      out[name].push_back(from_hex(hex));
-    }
-    EXPECT_EQ(pclose(p), 0);
-  }
-  return out;
-}
-
-// Deterministic bytes: a mix of small values, limits of the kinds and noise.
-std::vector<uint8_t> noise(uint32_t size, uint32_t seed) {
-  std::vector<uint8_t> b(size);
-  uint32_t x = seed * 2654435761u + 1;
-  for (uint8_t& c : b) {
-    x = x * 1103515245u + 12345u;
-    uint32_t r = x >> 16;
-    c = static_cast<uint8_t>(r % 4 == 0 ? 0 : r % 4 == 1 ? r % 3 : r);
-  }
-  return b;
-}
 
 // The probes of one type and pseudo-random values of its size.
 std::vector<std::vector<uint8_t>> probes_of(const vrfy_entry_type& e, const std::vector<std::vector<uint8_t>>& script) {

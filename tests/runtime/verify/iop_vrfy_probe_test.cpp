@@ -12,8 +12,11 @@
 
 #include "iop_vrfy.h"
 #include "rec_vrfy.h"
+#include "vrfy_probe_script.h"
 
 namespace {
+
+using vrfy_probe::from_hex;
 
 struct Probe {
   std::string type;
@@ -21,12 +24,6 @@ struct Probe {
   int32_t expected;
   int32_t after_repair;  // the check once mode 1 has repaired a failing probe
 };
-
-std::vector<uint8_t> from_hex(const std::string& hex) {
-  std::vector<uint8_t> b;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) b.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  return b;
-}
 
 std::vector<Probe> run_script() {
   std::string cmd = std::string("/usr/bin/python3 ") + VRFY_PROBES_PY + " " + VRFY_CATALOG_SRC;

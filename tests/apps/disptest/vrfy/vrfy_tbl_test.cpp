@@ -14,8 +14,11 @@
 #include "rec_vrfy.h"
 #include "vrfy_self_tests.h"
 #include "vrfy_tbl.h"
+#include "vrfy_probe_script.h"
 
 namespace {
+
+using vrfy_probe::from_hex;
 
 struct Table {
   const char* module;
@@ -95,12 +98,6 @@ TEST(VrfyTables, ThePagesNamesAreTheSameTables) {
   EXPECT_EQ(&vfy_tbl_iop, &iop_vrfy_tests);
   EXPECT_EQ(&vfy_tbl_cdp, &cdp_vrfy_tests);
   EXPECT_EQ(&vfy_tbl_sim, &sim_vrfy_tests);
-}
-
-std::vector<uint8_t> from_hex(const std::string& hex) {
-  std::vector<uint8_t> b;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) b.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  return b;
 }
 
 // Every generated setter writes, for every case, the bytes the script computes.
