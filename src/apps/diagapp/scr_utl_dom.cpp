@@ -151,12 +151,31 @@ const JSClassOps WRAP_OPS = {nullptr, nullptr, nullptr, nullptr, nullptr, nullpt
                              nullptr};
 const JSClass WRAP_CLASS = {"Node", JSCLASS_HAS_RESERVED_SLOTS(WRAP_SLOTS) | JSCLASS_FOREGROUND_FINALIZE, &WRAP_OPS,
                             nullptr, nullptr, nullptr};
+// The wrapper's prototype chain below the Node object: the element's own class for a select, a
+// table or a cell, on the HTMLElement object. Each holds the Node object (and keeps it alive) in
+// its slot; only the Node object holds the reference.
+const JSClass ELEM_CLASS = {"HTMLElement", JSCLASS_HAS_RESERVED_SLOTS(1), nullptr, nullptr, nullptr, nullptr};
+const JSClass SELECT_CLASS = {"HTMLSelectElement", JSCLASS_HAS_RESERVED_SLOTS(1), nullptr, nullptr, nullptr, nullptr};
+const JSClass TABLE_CLASS = {"HTMLTableElement", JSCLASS_HAS_RESERVED_SLOTS(1), nullptr, nullptr, nullptr, nullptr};
+const JSClass CELL_CLASS = {"HTMLTableCellElement", JSCLASS_HAS_RESERVED_SLOTS(1), nullptr, nullptr, nullptr, nullptr};
 // An element's style: its slot holds the element's wrapper, which it keeps alive.
 const JSClass STYLE_CLASS = {"style", JSCLASS_HAS_RESERVED_SLOTS(1), nullptr, nullptr, nullptr, nullptr};
 
+bool is_layer(const JSClass* c) { return c == &ELEM_CLASS || c == &SELECT_CLASS || c == &TABLE_CLASS || c == &CELL_CLASS; }
+
+// The Node object of a wrapper or of one of its prototypes; null for anything else.
+JSObject* wrapper_of(JSObject* obj) {
+  if (obj && is_layer(JS::GetClass(obj))) {
+    const JS::Value v = JS::GetReservedSlot(obj, 0);
+    obj = v.isObject() ? &v.toObject() : nullptr;
+  }
+  return obj && JS::GetClass(obj) == &WRAP_CLASS ? obj : nullptr;
+}
+
 // The node of a wrapper, null when the value is none or its node is gone.
 dom_node* node_of_obj(JSObject* obj) {
-  if (!obj || JS::GetClass(obj) != &WRAP_CLASS) return nullptr;
+  obj = wrapper_of(obj);
+  if (!obj) return nullptr;
   const JS::Value v = JS::GetReservedSlot(obj, WRAP_SLOT_PLACE);
   if (!v.isInt32() || v.toInt32() < 0 || v.toInt32() >= int32_t(SCR_WRAP_MAX)) return nullptr;
   return g_wraps[v.toInt32()].node;
@@ -433,6 +452,7 @@ bool get_style(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs a = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject self(cx);
   if (!node_of_this(cx, a) || !a.computeThis(cx, &self)) return false;
+  self = wrapper_of(self);
   const JS::Value had = JS::GetReservedSlot(self, WRAP_SLOT_STYLE);
   if (had.isObject()) {
     a.rval().set(had);
@@ -550,17 +570,14 @@ bool insert_row(JSContext* cx, unsigned argc, JS::Value* vp) {
   return wrap_node(cx, tr, a.rval());
 }
 
-const JSPropertySpec NODE_PROPS[] = {
+const JSPropertySpec ELEM_STYLE_PROPS[] = {
     JS_PSG("style", get_style, JSPROP_PERMANENT | JSPROP_ENUMERATE),
-    JS_PSG("lastChild", get_last_child, JSPROP_PERMANENT | JSPROP_ENUMERATE),
     JS_PS_END,
 };
 
-const JSFunctionSpec WRAP_FNS[] = {
+const JSFunctionSpec ELEM_FNS[] = {
     JS_FN("getAttribute", get_attribute, 1, 0),
     JS_FN("setAttribute", set_attribute, 2, 0),
-    JS_FN("appendChild", append_child, 1, 0),
-    JS_FN("removeChild", remove_child, 1, 0),
     JS_FS_END,
 };
 
@@ -569,7 +586,30 @@ const JSFunctionSpec TABLE_FNS[] = {
     JS_FS_END,
 };
 
-// A new wrapper of the node, holding one reference on it; false with the error reported.
+const JSPropertySpec NODE_PROPS[] = {
+    JS_PSG("lastChild", get_last_child, JSPROP_PERMANENT | JSPROP_ENUMERATE),
+    JS_PS_END,
+};
+
+const JSFunctionSpec NODE_FNS[] = {
+    JS_FN("appendChild", append_child, 1, 0),
+    JS_FN("removeChild", remove_child, 1, 0),
+    JS_FS_END,
+};
+
+// One object of the chain with its members, on the proto given; null on a failure.
+JSObject* new_layer(JSContext* cx, const JSClass* cls, JS::HandleObject proto, const JSPropertySpec* props,
+                    const JSPropertySpec* more, const JSFunctionSpec* fns) {
+  JS::RootedObject o(cx, JS_NewObjectWithGivenProto(cx, cls, proto));
+  if (!o || (props && !JS_DefineProperties(cx, o, props)) || (more && !JS_DefineProperties(cx, o, more)) ||
+      (fns && !JS_DefineFunctions(cx, o, fns)))
+    return nullptr;
+  return o;
+}
+
+// A new wrapper of the node, holding one reference on it: the Node object on the element's
+// class object (for a select, a table or a cell) on its HTMLElement object. False with the error
+// reported.
 bool wrap_node(JSContext* cx, dom_node* n, JS::MutableHandleValue rv) {
   int32_t place = -1;
   for (int32_t tries = 0; tries < 2 && place < 0; ++tries) {
@@ -581,17 +621,22 @@ bool wrap_node(JSContext* cx, dom_node* n, JS::MutableHandleValue rv) {
     JS_ReportErrorASCII(cx, "could not create node %s\n", n->name ? n->name : "");
     return false;
   }
-  JS::RootedObject w(cx, JS_NewObject(cx, &WRAP_CLASS));
+  JS::RootedObject base(cx, JS::GetRealmObjectPrototype(cx));
+  JS::RootedObject elem(cx, base ? new_layer(cx, &ELEM_CLASS, base, WRAP_PROPS, ELEM_STYLE_PROPS, ELEM_FNS) : nullptr);
+  if (!elem) return false;
+  JS::RootedObject kind(cx, elem);
+  if (n->id == XHTML_ID_SELECT) kind = new_layer(cx, &SELECT_CLASS, elem, SELECT_PROPS, nullptr, nullptr);
+  if (n->id == XHTML_ID_TABLE) kind = new_layer(cx, &TABLE_CLASS, elem, nullptr, nullptr, TABLE_FNS);
+  if (n->id == DOM_ID_TD) kind = new_layer(cx, &CELL_CLASS, elem, CELL_PROPS, nullptr, nullptr);
+  if (!kind) return false;
+  JS::RootedObject w(cx, JS_NewObjectWithGivenProto(cx, &WRAP_CLASS, kind));
   if (!w) return false;
   g_wraps[place] = wrap_place{true, n};
   ++n->retain;
   JS::SetReservedSlot(w, WRAP_SLOT_PLACE, JS::Int32Value(place));
-  if (!JS_DefineProperties(cx, w, WRAP_PROPS) || !JS_DefineProperties(cx, w, NODE_PROPS) ||
-      !JS_DefineFunctions(cx, w, WRAP_FNS))
-    return false;
-  if (n->id == XHTML_ID_SELECT && !JS_DefineProperties(cx, w, SELECT_PROPS)) return false;
-  if (n->id == DOM_ID_TD && !JS_DefineProperties(cx, w, CELL_PROPS)) return false;
-  if (n->id == XHTML_ID_TABLE && !JS_DefineFunctions(cx, w, TABLE_FNS)) return false;
+  JS::SetReservedSlot(elem, 0, JS::ObjectValue(*w));
+  if (kind != elem) JS::SetReservedSlot(kind, 0, JS::ObjectValue(*w));
+  if (!JS_DefineProperties(cx, w, NODE_PROPS) || !JS_DefineFunctions(cx, w, NODE_FNS)) return false;
   rv.setObject(*w);
   return true;
 }

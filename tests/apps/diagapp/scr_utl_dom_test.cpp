@@ -407,4 +407,24 @@ TEST_F(PageScripts, FramesReachEachOthersWindowsAndAFrameReloadsAlone) {
   EXPECT_EQ(pg_.frame_cnt, 3);
 }
 
+// What a script gets is a Node object on the element's own class object (a select's, a table's or
+// a cell's) on its HTMLElement object; each of them reaches the node.
+TEST_F(PageScripts, AWrapperIsANodeOnItsElementClassOnAnHtmlElement) {
+  const char NODE[] = "appendChild,lastChild,removeChild";
+  const char ELEM[] = "className,getAttribute,innerHTML,innerText,setAttribute,style";
+  load_body("<form><p><select id=\"s\" title=\"T\"><option>A</option></select></p></form>"
+            "<table id=\"t\"><tr><td id=\"c\" colspan=\"2\">x</td></tr></table><script>"
+            "function chain(o) { var names = []; for (var k = 0; k != 5; k++, o = Object.getPrototypeOf(o)) {"
+            " if (!o || o === Object.prototype) break; names.push(Object.getOwnPropertyNames(o).sort().join(',')); }"
+            " return names.join('/'); }"
+            "var c = document.getElementById('c');"
+            "c.innerText = [chain(document.getElementById('s')), chain(document.getElementById('t')), chain(c),"
+            " Object.getPrototypeOf(c).colSpan, Object.getPrototypeOf(Object.getPrototypeOf(c)).getAttribute('id'),"
+            " 'insertRow' in c, typeof document.getElementById('t').insertRow].join('|');</script>");
+  EXPECT_EQ(msgs(), "");
+  EXPECT_EQ(std::string(by_id(top_, "c")->text),
+            std::string(NODE) + "/options,selectedIndex/" + ELEM + "|" + NODE + "/insertRow/" + ELEM + "|" + NODE +
+                "/colSpan/" + ELEM + "|2|c|false|function");
+}
+
 }  // namespace
