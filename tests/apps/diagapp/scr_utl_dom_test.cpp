@@ -322,21 +322,24 @@ TEST_F(PageScripts, StyleColorIsTheCellsInlineColour) {
 // free and leaks under AddressSanitizer); created elements never appended go the same way.
 TEST_F(PageScripts, NodesTakenOutOrMadeAreDeletedOnceNoWrapperHoldsThem) {
   load_body("<table id=\"t\"><tr><td>a</td></tr><tr><td>b</td></tr></table><script>"
-            "var t = document.getElementById('t'); var row = t.lastChild, cell = row.lastChild;"
-            "var back = t.removeChild(row); var same = back === row; row = back = null;"
-            "document.createElement('td'); document.createElement('tr').appendChild(document.createElement('td'));"
-            "</script>");
+            "var t = document.getElementById('t'); var row = t.lastChild, cell = row.lastChild;</script>");
+  ASSERT_EQ(xhtml_layout(&pg_, top_), DOM_OK);
+  ASSERT_FALSE(top_->flags & XHTML_DOC_CHANGED);
+  run_more("var back = t.removeChild(row); var same = back === row; row = back = null;"
+           "document.createElement('td'); document.createElement('tr').appendChild(document.createElement('td'));");
   EXPECT_EQ(msgs(), "");
   EXPECT_EQ(shape(by_id(top_, "t")), "table(tr(td:a))");
-  EXPECT_TRUE(top_->flags & XHTML_DOC_CHANGED) << "the removal is shown";
+  EXPECT_TRUE(top_->flags & XHTML_DOC_CHANGED) << "the removal is shown at the next update";
   EXPECT_EQ(ring_len(top_->detached), 3u);
   collect_and_lay_out();
   ASSERT_EQ(ring_len(top_->detached), 1u) << "only the kept cell";
   EXPECT_EQ(shape(top_->detached), "td:b");
   // The kept cell is still reachable, then let go.
-  run_more("cell.innerText = 'kept'; t.appendChild(document.createElement('tr')); cell = null;");
+  ASSERT_FALSE(top_->flags & XHTML_DOC_CHANGED);
+  run_more("var kept = cell.innerText; t.appendChild(document.createElement('tr')); cell = null;");
   EXPECT_EQ(msgs(), "");
   EXPECT_EQ(shape(by_id(top_, "t")), "table(tr(td:a),tr)");
+  EXPECT_TRUE(top_->flags & XHTML_DOC_CHANGED) << "the appended row is shown at the next update";
   collect_and_lay_out();
   EXPECT_EQ(top_->detached, nullptr);
   EXPECT_FALSE(top_->flags & XHTML_DOC_CHANGED);
