@@ -4,8 +4,8 @@
 // process D (which the trainer does not carry) stands in for the pilot: it selects 3000 ft and
 // takes track mode 0 in the simulator settings, as the DEMO SETUP page would. The simulation's
 // autopilot engages, and the status box's AFCS row shows "HDG", "AP", "ALT" and the altitude
-// held (each row as reviewed); back in the manual track mode it disconnects, "AP" flashes
-// yellow and the row empties. The unit
+// held; 4000 ft selected, "VS" at "500FPM" with "ALTS" armed (each row as reviewed); back in the
+// manual track mode it disconnects, "AP" flashes yellow and the row empties. The unit
 // stays quiet meanwhile: no fault line.
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ enum : uint32_t {
   TRK_HOLD = 0,
   TRK_MANUAL = 2,
 };
-constexpr float ALT_SEL_M = 914.4f;   // 3000 ft
+constexpr float ALT_SEL_M = 914.4f, ALT_SEL_UP_M = 1219.2f;   // 3000 ft, 4000 ft
 constexpr uint8_t FIXTURE_PRIO = 35;
 constexpr int START_MS = 60000, ROW_WAIT_MS = 30000;
 // The AFCS row of the status box at the top of the primary display: the lower of its two rows.
@@ -75,7 +75,8 @@ constexpr uint32_t YELLOW = 0xFFFF00;
 
 std::atomic<int32_t> g_trk_mode{-1};    // the track mode the test asks for
 std::atomic<int32_t> g_written{-1};     // the track mode last written
-std::atomic<bool> g_alt_set{false};
+std::atomic<float> g_alt_sel{ALT_SEL_M};   // the selected altitude the test asks for
+std::atomic<float> g_alt_written{0.0f};    // the selected altitude last written
 
 int32_t write_tag(uint32_t tag, const void* data, uint32_t size) {
   int32_t r = -1;
@@ -86,13 +87,14 @@ int32_t write_tag(uint32_t tag, const void* data, uint32_t size) {
   return r;
 }
 
-// This program's I/O process D: reports itself running, selects 3000 ft, then writes the track
-// mode the test asks for whenever it changes, as the DEMO SETUP page would.
+// This program's I/O process D: reports itself running, then writes the selected altitude and the
+// track mode the test asks for whenever they change, as the pilot's knob and the DEMO SETUP page
+// would.
 void fixture_main() {
   TSK_pvg_set_proc_status(RUNNING);
-  const float alt = ALT_SEL_M;
-  g_alt_set.store(write_tag(TAG_ALT_SEL, &alt, sizeof alt) == 0);
   for (;;) {
+    const float alt = g_alt_sel.load();
+    if (alt != g_alt_written.load() && write_tag(TAG_ALT_SEL, &alt, sizeof alt) == 0) g_alt_written.store(alt);
     const int32_t want = g_trk_mode.load();
     if (want >= 0 && want != g_written.load()) {
       const uint8_t mode = static_cast<uint8_t>(want);
@@ -149,14 +151,22 @@ TEST(ApTrainer, TrackModeZeroEngagesTheAutopilotWhoseAnnunciationsTheStatusBoxSh
                                           host_test::PWRP_END_BOUND_MS))
         << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
   }
-  ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(IOSIM_PROC) == RUNNING && g_alt_set.load(); }, START_MS))
-      << "simulation " << TSK_pvg_proc_status(IOSIM_PROC) << ", altitude selected " << g_alt_set.load();
+  ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(IOSIM_PROC) == RUNNING && g_alt_written.load() == ALT_SEL_M; },
+                         START_MS))
+      << "simulation " << TSK_pvg_proc_status(IOSIM_PROC) << ", altitude selected " << g_alt_written.load();
 
   // Track mode 0: "HDG", "AP" and "ALT" with the altitude held, 3000 ft, as reviewed.
   g_trk_mode.store(TRK_HOLD);
   capture c;
   std::string cmp;
   EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "ap_afcs_row_hdg_alt", AFCS_ROW, &cmp); },
+                         ROW_WAIT_MS))
+      << cmp;
+
+  // 4000 ft selected: "VS" at 500 ft/min towards it, with "ALTS" armed (white), as reviewed.
+  g_alt_sel.store(ALT_SEL_UP_M);
+  cmp.clear();
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "ap_afcs_row_vs_alts", AFCS_ROW, &cmp); },
                          ROW_WAIT_MS))
       << cmp;
 
