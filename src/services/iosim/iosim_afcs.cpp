@@ -96,7 +96,17 @@ extern "C" bool iosim_afcs_steers(const iosim_afcs* a, const uint8_t* fail) {
   return a->engaged && a->cnfgd && iosim_works(fail, IOSIM_FAIL_AFCS);
 }
 
+extern "C" void iosim_afcs_hold_here(iosim_afcs* a, const iosim_fdm* f) {
+  if (a->pitch_mode == IOSIM_AFCS_PITCH_ALT) a->alt_hold = f->alt;
+}
+
 extern "C" void iosim_afcs_look(iosim_afcs* a, const iosim_afcs_sel* s, const iosim_fdm* f) {
+  // Taking the aircraft over (again, after a failure or without its unit): ALT where it is, and
+  // the selection taken as a new one.
+  if (!a->steering) {
+    hold_alt(a, f->alt);
+    a->alt_sel_seen = IOP_ALT_SEL_NONE;
+  }
   a->sel = *s;
   const float seen = s->alt_valid ? static_cast<float>(s->alt) : IOP_ALT_SEL_NONE;
   const bool changed = seen != a->alt_sel_seen;

@@ -77,8 +77,10 @@ void iosim_afcs_start(iosim_afcs* a, uint32_t now);
 void iosim_afcs_engage(iosim_afcs* a, bool on, const iosim_fdm* f, uint32_t now);
 // True when the autopilot flies the aircraft: engaged, its unit connected and working.
 bool iosim_afcs_steers(const iosim_afcs* a, const uint8_t* fail);
+// The aircraft placed at another altitude: ALT holds the new one.
+void iosim_afcs_hold_here(iosim_afcs* a, const iosim_fdm* f);
 // Takes the step's selections and active leg (a selected altitude newly set more than 50 ft away
-// starts VS towards it).
+// starts VS towards it); taking the aircraft over, ALT holds the present altitude.
 void iosim_afcs_look(iosim_afcs* a, const iosim_afcs_sel* s, const iosim_fdm* f);
 // The selections and active leg as the registry and the navigation task give them now.
 void iosim_afcs_read_sel(iosim_afcs_sel* out, double mag_var);

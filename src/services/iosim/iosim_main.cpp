@@ -114,7 +114,10 @@ void put_untimed_units() {
 // Acts on a setting that changed.
 void apply(uint32_t tag) {
   switch (tag) {
-    case DEMO_TAG_ALT: iosim_fdm_place(&g.f, g.f.lat, g.f.lon, g.s.alt); break;
+    case DEMO_TAG_ALT:
+      iosim_fdm_place(&g.f, g.f.lat, g.f.lon, g.s.alt);
+      iosim_afcs_hold_here(&g.afcs, &g.f);
+      break;
     case DEMO_TAG_POSN:
       iosim_fdm_place(&g.f, g.s.posn[0], g.s.posn[1], g.f.alt);
       look_at_ground();

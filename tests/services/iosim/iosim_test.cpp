@@ -1365,6 +1365,44 @@ TEST_F(iosim_fx, AutopilotTurnsToTheSelectedHeadingAtStandardRateAndAFailureLeav
   EXPECT_TRUE(kf::logs().empty());
 }
 
+// The autopilot takes the aircraft over where it is: repaired after the manual modes' vertical
+// speed climbed it, ALT holds the altitude it has then, not the one held before; placed at another
+// altitude, ALT holds the new one.
+TEST_F(iosim_fx, AutopilotTakesTheAircraftOverWhereItIsAfterARepairOrAPlacement) {
+  manual_flight();
+  connect_units({4});
+  kf::reg_set(DEMO_TAG_TRK_MODE, {IOSIM_TRK_HOLD});
+  start();
+  kf::reg_set(IOP_TAG_HDG_SEL, u32_bytes(hdg_sel_of(90 * DEG)));
+  run(2000);
+  EXPECT_FLOAT_EQ(ALT, an_ref(last_put(TSK_C, IOP_AP_PKT_ANNUNC1)));
+  bytes fail(DEMO_FAIL_FLAGS, 1);
+  fail[27] = 0;
+  auto set_fail = [&](uint8_t works) {
+    fail[IOSIM_FAIL_AFCS] = works;
+    kf::reg_set(DEMO_TAG_FAIL_FLAGS, fail);
+    deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_FAIL_FLAGS));
+  };
+  set_fail(0);
+  reg_f32(DEMO_TAG_VERT_SPD, 2.54f);
+  run(20000);
+  EXPECT_GT(fdm().alt, ALT + 40.0);
+  set_fail(1);
+  run(100);
+  const double taken = fdm().alt;
+  run(10000);
+  const put_rec an = last_put(TSK_C, IOP_AP_PKT_ANNUNC1);
+  EXPECT_EQ(IOSIM_AFCS_PITCH_ALT, an.data[7]);
+  EXPECT_NEAR(taken, an_ref(an), 0.2);
+  EXPECT_NEAR(taken, fdm().alt, 0.2);
+  reg_f32(DEMO_TAG_ALT, 1500.0f);
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_ALT));
+  run(10000);
+  EXPECT_NEAR(1500.0, fdm().alt, 1e-3);
+  EXPECT_FLOAT_EQ(1500.0f, an_ref(last_put(TSK_C, IOP_AP_PKT_ANNUNC1)));
+  EXPECT_TRUE(kf::logs().empty());
+}
+
 // GPS flies the navigation task's active leg: its desired track turned towards the path by the
 // cross-track, the bank again at most a standard-rate turn's.
 TEST_F(iosim_fx, AutopilotFliesTheActiveLegByItsDesiredTrackAndCrossTrack) {
