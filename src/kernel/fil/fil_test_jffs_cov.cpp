@@ -298,6 +298,8 @@ fil_jffs_rec* copy_of_the_database(void) {
   return r;
 }
 
+// The record's sixteen indirect-block pointers exchanged with a saved set: once to save and
+// clear them (with an empty set), once more to put them back.
 void swap_l2(fil_jffs_rec* r, fil_jffs_tpage** saved) {
   for (uint32_t k = 0; k < JFFS_TPAGES; ++k) {
     fil_jffs_tpage* t = r->l2[k];

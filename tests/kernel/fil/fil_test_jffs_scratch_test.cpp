@@ -3,6 +3,7 @@
 // are refused), and none of it reaches the system flash, its volume or its pools.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "fil_jffs_audit.h"
