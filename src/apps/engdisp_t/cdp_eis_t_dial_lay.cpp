@@ -24,6 +24,8 @@ constexpr float TEXT_GAP = 4.0f;
 constexpr float MIN_RDOUT_SIZE = 12.0f, LOW_FRAC = 0.6f;
 // The margin the text placement gives a text's frame on each side.
 constexpr float TEXT_MARGIN = 2.0f;
+// The smallest size a label between two readouts is given.
+constexpr float MIN_LBL_SIZE = 9.0f;
 
 bool pt_in(const cdp_eis_t_box& b, float x, float y) {
   return x > b.x0 - GAP && x < b.x1 + GAP && y > b.y0 - GAP && y < b.y1 + GAP;
@@ -43,6 +45,13 @@ bool sector_meets(const cdp_eis_t_sector& s, const cdp_eis_t_box& b) {
 }
 
 cdp_eis_t_box moved(const cdp_eis_t_box& b, float dx, float dy) { return {b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy}; }
+
+bool same_line(const cdp_eis_t_box& a, const cdp_eis_t_box& b) { return a.y0 < b.y1 && b.y0 < a.y1; }
+
+// True when the text a stands closer than TEXT_GAP to b, or over it, on a line they share.
+bool crowds(const cdp_eis_t_box& a, const cdp_eis_t_box& b) {
+  return same_line(a, b) && a.x0 < b.x1 + TEXT_GAP && b.x0 < a.x1 + TEXT_GAP;
+}
 
 bool meets(const cdp_eis_t_box& a, const cdp_eis_t_box& b) {
   return a.x0 < b.x1 + GAP && b.x0 < a.x1 + GAP && a.y0 < b.y1 + GAP && b.y0 < a.y1 + GAP;
@@ -178,4 +187,66 @@ extern "C" void cdp_eis_t_dial_rdout_beside_lbls(cdp_ctx* ctx, cdp_gauge_dial* g
   }
   shift = std::min(std::ceil(shift), std::floor(x_max - rd.x1));
   if (shift > 0) g->rdout.x += shift;
+}
+
+extern "C" bool cdp_eis_t_rec_rdout_box(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, const cdp_gauge_rdout_fmt* f,
+                                        cdp_eis_t_box* out) {
+  if (!ctx || !r || !f || !out) return false;
+  // The invalid box, as a gauge draws it for an invalid value.
+  const float w = static_cast<float>(CDP_GAUGE_FAIL_BOX_W);
+  cdp_eis_t_box b = {r->x - r->fx * w, r->y - r->fy * r->size, r->x + (1 - r->fx) * w, r->y + (1 - r->fy) * r->size};
+  for (float v : {INVALID, r->min, r->max}) {
+    int16_t m[4];
+    if (!cdp_gauge_measure_rdout(ctx, r, f->kind, cdp_gauge_fmt_unit(f), f->cnvt_opt, v, m)) return false;
+    grow(&b, m);
+  }
+  *out = b;
+  return true;
+}
+
+extern "C" void cdp_eis_t_txt_left_of(cdp_gauge_txt* t, const cdp_eis_t_box* b, float x_min) {
+  if (!t || !b) return;
+  const cdp_eis_t_box tb = cdp_eis_t_txt_box(t);
+  if (!crowds(tb, *b) || tb.x0 >= b->x0) return;
+  const float shift = std::min(std::ceil(tb.x1 + TEXT_GAP - b->x0), std::floor(tb.x0 - x_min));
+  if (shift > 0) t->x -= shift;
+}
+
+extern "C" void cdp_eis_t_lin_lbl_left_of_rdouts(cdp_ctx* ctx, cdp_gauge_lin* g, float x_min) {
+  if (!ctx || !g) return;
+  cdp_eis_t_box rd[CDP_GAUGE_LIN_RDOUTS];
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < g->rdout_cnt && i < CDP_GAUGE_LIN_RDOUTS; ++i)
+    if (cdp_eis_t_rec_rdout_box(ctx, &g->rdouts[i], &g->rdout_fmt, &rd[n])) ++n;
+  cdp_gauge_txt& t = g->lbls[0];
+  const cdp_gauge_txt own = t;
+  // At its own size first, then smaller, until it stands clear where it may move.
+  for (float size = own.size; size >= MIN_LBL_SIZE; size -= 1.0f) {
+    t = own;
+    t.size = size;
+    bool clear = true;
+    for (uint32_t i = 0; i < n; ++i) {
+      cdp_eis_t_txt_left_of(&t, &rd[i], x_min);
+      clear = clear && !crowds(cdp_eis_t_txt_box(&t), rd[i]);
+    }
+    if (clear) return;
+  }
+  t = own;
+  for (uint32_t i = 0; i < n; ++i) cdp_eis_t_txt_left_of(&t, &rd[i], x_min);
+}
+
+extern "C" bool cdp_eis_t_lin_lbl_between_rdouts(cdp_ctx* ctx, cdp_gauge_lin* g) {
+  if (!ctx || !g || g->rdout_cnt < 2) return false;
+  cdp_eis_t_box rd[2];
+  for (uint32_t i = 0; i < 2; ++i)
+    if (!cdp_eis_t_rec_rdout_box(ctx, &g->rdouts[i], &g->rdout_fmt, &rd[i])) return false;
+  cdp_gauge_txt& t = g->lbls[0];
+  const float own = t.size;
+  for (float size = own; size >= MIN_LBL_SIZE; size -= 1.0f) {
+    t.size = size;
+    const cdp_eis_t_box b = cdp_eis_t_txt_box(&t);
+    if (!crowds(b, rd[0]) && !crowds(b, rd[1])) return true;
+  }
+  t.size = own;
+  return false;
 }

@@ -12,6 +12,7 @@
 #include "cdp_cnvs_draw.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_eis_page.h"
+#include "cdp_eis_t_dial_lay.h"
 #include "cdp_eis_t_gauge.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_engn_cnvs.h"
@@ -405,6 +406,19 @@ void set_kinds(evlj_data* d) {
   for (cdp_gauge_tri* g : {&d->fq, &d->fq_tot}) cdp_gauge_rdout_in_unit(&g->rdout_fmt, K_FUEL, mass);
 }
 
+// The wide layout's fuel temperature box lies across the fuel-flow pair's line: its title moves
+// left of the first engine's flow readout, and the pair's title left of the temperature readout,
+// each as far as it must.
+void clear_fuel_row(evlj_data* d) {
+  if (d->narrow) return;
+  cdp_ctx* ctx = cdp_main_ctx();
+  cdp_eis_t_box ff, temp;
+  if (!cdp_eis_t_rec_rdout_box(ctx, &d->ff.rdouts[0], &d->ff.rdout_fmt, &ff)) return;
+  cdp_eis_t_txt_left_of(&d->fuel_temp.titles[0], &ff, 0);
+  if (cdp_eis_t_rec_rdout_box(ctx, &d->fuel_temp.rdouts[0], &d->fuel_temp.rdout_fmt, &temp))
+    cdp_eis_t_txt_left_of(&d->ff.titles[0], &temp, ff.x1);
+}
+
 void lay_out(evlj_data* d) {
   const bool n = d->narrow != 0;
   for (uint32_t e = 0; e < EVLJ_ENGINES; ++e) {
@@ -450,6 +464,7 @@ void lay_out(evlj_data* d) {
   cdp_gauge_lin_bind_vals(src_of(d, EVLJ_S_PITCH), 2, 0, &d->pitch);
   if (ps.count) cdp_gauge_lin_calc_posns(&ps, 0.4f, 0, &d->pitch);
   set_kinds(d);
+  clear_fuel_row(d);
   d->list = {};
   uint8_t k = 0;
   for (cdp_gauge_dial* g : {&d->n1[0], &d->n1[1], &d->itt[0], &d->itt[1]}) cdp_engn_list_add(&d->list, CDP_ENGN_K_DIAL, g, k++);

@@ -38,6 +38,10 @@ namespace {
 
 // The last column a dial's readout may take, left of the line at the right column's edge.
 constexpr float RDOUT_X_MAX = 144;
+// The least x of a label moved left of its readout: the left column's gauges start there.
+constexpr float LBL_X_MIN = 10;
+// The text height of the linear gauges' readouts.
+constexpr float RDOUT_SIZE = 12;
 
 enum : uint32_t {
   IN_ALT_AMPS_1 = 1, IN_ALT_AMPS_2 = 2, IN_BATT_AMPS_1 = 3, IN_BATT_VOLTS_1 = 4, IN_BATT_VOLTS_2 = 5,
@@ -161,6 +165,7 @@ void lin(pa46_data* d, cdp_gauge_lin& g, const char* label, const cdp_gauge_scal
   if (s.count) cdp_gauge_lin_calc_posns(&s, 0.4f, 0, &g);
   cdp_gauge_lin_add_end_marks(&g);
   cdp_gauge_lin_set_lbl_pos(&g);
+  for (cdp_gauge_rdout_rec& r : g.rdouts) r.size = RDOUT_SIZE;
   in_unit(g.rdout_fmt, u);
 }
 
@@ -243,12 +248,18 @@ void build_k(pa46_data* d) {
   }
 }
 
+// The oil gauges' labels left of their readouts where they would meet.
+void oil_lbls_clear(pa46_data* d) {
+  for (cdp_gauge_lin* g : {&d->oil_p, &d->oil_t}) cdp_eis_t_lin_lbl_left_of_rdouts(cdp_main_ctx(), g, LBL_X_MIN);
+}
+
 void build_full(pa46_data* d) {
   static const char OIL_T_F[] = "OIL TEMP \x91" "F", OIL_T_C[] = "OIL TEMP \x91" "C";
   const bool tp = turboprop(d);
   lin(d, d->oil_p, "OIL PSI", d->op_rec, REC_OP, PA46_S_OP, 1, 10, 401, 125, 18.5f, 0, FRAC_OIL_P, OIL_P_UNIT);
   lin(d, d->oil_t, tp ? OIL_T_C : OIL_T_F, record(REC_OT), REC_OT, PA46_S_OT, 1, 10, 450, 125, 18.5f, 0,
       oil_t_frac(d), oil_t_unit(d));
+  oil_lbls_clear(d);
   lin(d, d->cab_alt, "ALT FT", record(REC_CAB_ALT), REC_CAB_ALT, PA46_S_CAB_ALT, 1, 179, 50, 16, 70, 1, nullptr,
       CAB_ALT_UNIT);
   lin(d, d->cab_rate, "RATE FPM", record(REC_CAB_RATE), REC_CAB_RATE, PA46_S_CAB_RATE, 1, 241, 50, 16, 70, 1, nullptr,
@@ -297,6 +308,7 @@ void build_narrow(pa46_data* d) {
   lin(d, d->oil_p, "OIL PSI", d->op_rec, REC_OP, PA46_S_OP, 1, 10, 356, 130, 18.5f, 0, FRAC_OIL_P, OIL_P_UNIT);
   lin(d, d->oil_t, tp ? OIL_T_C : OIL_T_F, record(REC_OT), REC_OT, PA46_S_OT, 1, 10, 405, 130, 18.5f, 0,
       oil_t_frac(d), oil_t_unit(d));
+  oil_lbls_clear(d);
   box(d, d->box_n[0], "FUEL QTY", REC_FQ, PA46_S_FQ_L, 10, 520, 130, 15, 2, {K_FUEL, fuel_unit(d)});
   box(d, d->box_n[1], "ALT FT", REC_CAB_ALT, PA46_S_CAB_ALT, 10, 468, 130, 15, 1, CAB_ALT_UNIT);
   box(d, d->box_n[2], "DIFF PSI", REC_DIFF, PA46_S_DIFF, 10, 492, 130, 15, 1, DIFF_UNIT);

@@ -14,6 +14,7 @@
 #include "cdp_cnvs_utl.h"
 #include "cdp_eis_page.h"
 #include "cdp_cnvt.h"
+#include "cdp_eis_t_dial_lay.h"
 #include "cdp_eis_t_gauge.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_engn_cnvs.h"
@@ -234,7 +235,8 @@ void lay_volts(kdk_data* d, float y0) {
 }
 
 // Fuel quantity: nine ticks at eighths of the width, long at even eighths and short at odd ones,
-// on both sides; a red line at empty.
+// on both sides; a red line at empty. The tanks' readouts, in the unit of the fuel page's labels,
+// stand at the gauge's ends on the title's line, the title at the size that stands clear of both.
 void lay_fuel_qty(kdk_data* d, float y0) {
   const cdp_gauge_scale fq = record(REC_FQ);
   lin(d, d->fq, "FUEL QTY", fq, REC_FQ, KDK_S_FQ_L, 2, 8, y0 + 266, 135, 37);
@@ -249,6 +251,8 @@ void lay_fuel_qty(kdk_data* d, float y0) {
   }
   red_line(d->fq, 0, false);
   for (cdp_gauge_rdout_rec& r : d->fq.rdouts) r.size = 12;
+  cdp_gauge_rdout_in_unit(&d->fq.rdout_fmt, K_FUEL, d->lbs ? CDP_UNIT_LB : CDP_UNIT_GAL);
+  cdp_eis_t_lin_lbl_between_rdouts(cdp_main_ctx(), &d->fq);
 }
 
 const char* fuel_label(const kdk_data* d, const char* gal, const char* lb) { return d->lbs ? lb : gal; }

@@ -59,6 +59,12 @@ enum : uint16_t { OP_SKEY = 0x8018, OP_FOCUS_IN = 0x8016, OP_FOCUS_OUT = 0x8017 
 // The format codes of the readouts whose slots hold another unit than their labels name (Pa, m,
 // m/s, litres and l/s shown as psi, ft, ft/min, US gallons and US gallons per hour).
 enum : uint16_t { K_PRES = 11, K_PRES_TENTHS = 12, K_ALT = 21, K_VSPD = 22, K_FUEL = 23, K_FFLOW = 25 };
+// The dials' and the oil temperature's format codes: rpm and degrees C whole, percent in tenths.
+enum : uint16_t { K_RPM = 5, K_PCT = 10, K_TEMP = 14 };
+// The least x of a label moved left of its readout: the left column's gauges start there.
+constexpr float LBL_X_MIN = 10;
+// The text heights of the linear gauges' readouts and labels.
+constexpr float RDOUT_SIZE = 12, LBL_SIZE = 9;
 
 constexpr float INVALID = CDP_PT6A_INVALID;
 constexpr uint32_t BG = 0xFF202020u, WHITE = 0xFFFFFFFFu, BLACK = 0xFF000000u, CYAN = 0xFF00FFFFu,
@@ -77,15 +83,20 @@ constexpr float STEPS[TBM_SLOTS] = {0.1f, 1, 10, 0.1f, 0.0010515032f, 689.47595f
                                     0.1f, 3.785412f, 3.785412f, 0.017453292f, 0.017453292f, 0.017453292f,
                                     0.017453292f, 30.48037f, 0.0508001f, 6894.7593f, 689.47595f, 30.48037f};
 
+// A dial: its texts, value slot, record, readout format (printed in the unit its unit text names)
+// and box tops in the full and the narrow layout.
 struct dial_cfg {
   const char *label, *unit;
   uint32_t slot, rec;
+  uint16_t fmt;
+  uint8_t fmt_unit;
   float full_y, narrow_y;
 };
-constexpr dial_cfg DIALS[TBM_DIALS] = {{"TRQ", "%", TBM_S_TRQ, REC_TRQ, 18, 12},
-                                       {"ITT", "\x91" "C", TBM_S_ITT, REC_ITT_START, 288, 255},
-                                       {"PROP", "RPM", TBM_S_NP, REC_PROP, 108, 93},
-                                       {"NG", "%", TBM_S_NG, REC_NG, 198, 174}};
+constexpr dial_cfg DIALS[TBM_DIALS] = {
+    {"TRQ", "%", TBM_S_TRQ, REC_TRQ, K_PCT, CDP_UNIT_NONE, 18, 12},
+    {"ITT", "\x91" "C", TBM_S_ITT, REC_ITT_START, K_TEMP, CDP_UNIT_DEG_C, 288, 255},
+    {"PROP", "RPM", TBM_S_NP, REC_PROP, K_RPM, CDP_UNIT_RPM, 108, 93},
+    {"NG", "%", TBM_S_NG, REC_NG, K_PCT, CDP_UNIT_NONE, 198, 174}};
 
 tbm_data* data_of(const cdp_page_inst* p) {
   auto* d = p ? static_cast<tbm_data*>(p->data) : nullptr;
@@ -193,6 +204,8 @@ void lin(tbm_data* d, cdp_gauge_lin& g, const char* label, const cdp_gauge_scale
   if (s.count) cdp_gauge_lin_calc_posns(&s, 0.4f, 0, &g);
   cdp_gauge_lin_add_end_marks(&g);
   cdp_gauge_lin_set_lbl_pos(&g);
+  for (cdp_gauge_rdout_rec& r : g.rdouts) r.size = RDOUT_SIZE;
+  g.lbls[0].size = LBL_SIZE;
 }
 
 void box(tbm_data* d, cdp_gauge_tri& g, const char* label, const cdp_gauge_scale& s, uint32_t rec, uint32_t slot,
@@ -257,6 +270,7 @@ void lay_dial(tbm_data* d, uint32_t i, uint32_t rec) {
   const uint32_t ro_rec = i == TBM_D_ITT ? rec : i == TBM_D_TRQ ? uint32_t{REC_TRQ} : uint32_t{NO_RDOUT};
   if (cdp_engn_readout_get(ro_rec, &ro) && ro.valid) cdp_gauge_dial_set_pt(ro.min, ro.max, &g);
   cdp_gauge_dial_bind_val(src_of(d, c.slot), 1, &g);
+  cdp_gauge_rdout_in_unit(&g.rdout_fmt, c.fmt, c.fmt_unit);
   cdp_eis_t_dial_rdout_beside_lbls(cdp_main_ctx(), &g, RDOUT_X_MAX);
   if (i == TBM_D_TRQ) bind_targets(d);
   if (!s.count) return;   // no record: no limits to mark
@@ -283,6 +297,15 @@ uint32_t itt_rec(const tbm_data* d) { return d->eng.state == CDP_PT6A_RUNNING ? 
 
 void lay_dials(tbm_data* d) {
   for (uint32_t i = 0; i < TBM_DIALS; ++i) lay_dial(d, i, i == TBM_D_ITT ? itt_rec(d) : DIALS[i].rec);
+}
+
+// The oil pressure's label, left-aligned at the gauge's start.
+void lbl_at_left(cdp_gauge_lin& g) { g.lbls[0].x = g.x, g.lbls[0].fx = 0; }
+
+// The oil temperature in whole degrees, its label left of the readout where they would meet.
+void oil_t_texts(cdp_gauge_lin& g) {
+  cdp_gauge_rdout_in_unit(&g.rdout_fmt, K_TEMP, CDP_UNIT_DEG_C);
+  cdp_eis_t_lin_lbl_left_of_rdouts(cdp_main_ctx(), &g, LBL_X_MIN);
 }
 
 // The second current for the generator (current A, slot 9, "G", "GEN") or standby (current B,
@@ -327,9 +350,11 @@ void build_full(tbm_data* d) {
                         fl = record(REC_FLAPS);
   lin(d, d->oil_p, "OIL PSI", d->op_rec, REC_OP, TBM_S_OP, 1, 10, 397, 125, 18.5f);
   cdp_gauge_rdout_in_unit(&d->oil_p.rdout_fmt, K_PRES, CDP_UNIT_PSI);
+  lbl_at_left(d->oil_p);
   red_line(d->oil_p, d->op_rec.val[0], 1);
   red_line(d->oil_p, d->op_rec.val[2], 0);
   lin(d, d->oil_t, OIL_T, ot, REC_OT, TBM_S_OT, 1, 10, 446, 125, 18.5f);
+  oil_t_texts(d->oil_t);
   red_line(d->oil_t, ot.min, 1);
   red_line(d->oil_t, ot.val[3], 0);
   box(d, d->ff, "GPH", record(REC_FF), REC_FF, TBM_S_FF, 156, 394, 135, 15, 1, K_FFLOW, CDP_UNIT_GPH);
@@ -390,9 +415,11 @@ void build_narrow(tbm_data* d) {
   const cdp_gauge_scale ot = record(REC_OT), batt = record(REC_BATT), volts = record(REC_VOLTS);
   lin(d, d->oil_p_n, "OIL PSI", d->op_rec, REC_OP, TBM_S_OP, 1, 10, 358, 130, 18.5f);
   cdp_gauge_rdout_in_unit(&d->oil_p_n.rdout_fmt, K_PRES, CDP_UNIT_PSI);
+  lbl_at_left(d->oil_p_n);
   red_line(d->oil_p_n, d->op_rec.val[0], 1);
   red_line(d->oil_p_n, d->op_rec.val[2], 0);
   lin(d, d->oil_t_n, OIL_T, ot, REC_OT, TBM_S_OT, 1, 10, 407, 130, 18.5f);
+  oil_t_texts(d->oil_t_n);
   red_line(d->oil_t_n, ot.min, 1);
   red_line(d->oil_t_n, ot.val[3], 0);
   box(d, d->ff_n, "GPH", record(REC_FF), REC_FF, TBM_S_FF, 23, 569, 51, 15, 1, K_FFLOW, CDP_UNIT_GPH);

@@ -14,6 +14,7 @@
 #include "cdp_pg_eis_embraer_vlj_page.h"
 #include "krnl_fake.h"
 #include "eis_rdout_text.h"
+#include "eis_text_gap.h"
 #include "jet_page_fixture.h"
 #include "sys_usr_alrt.h"
 #include "../engdisp_p/eis_page_fixture.h"
@@ -494,3 +495,24 @@ TEST_F(EvljPage, FuelQuantityShowsPoundsUnderFqLb) { expect_fuel_qty_in(24, "FQ 
 TEST_F(EvljPage, FuelQuantityShowsKilogramsUnderFqKg) { expect_fuel_qty_in(26, "FQ KG", "322"); }
 
 }  // namespace
+
+// The wide layout's fuel temperature box lies across the fuel-flow pair's line. With the
+// demonstration unit's flow and temperature records, the texts of that line, measured one by one
+// where the page placed them (the readouts at their widest), leave a blank column between them.
+TEST_F(EvljPage, FuelFlowAndFuelTemperatureTextsLeaveABlankColumnBetweenThem) {
+  const float flow = 1000 / 6.7f * 3.785412f / 3600;
+  eis_build_fonts();
+  kf::reg_set(jet_fixture::TAG_GAUGE0 + 7, jet_fixture::rec(0, flow, {flow}));
+  eis_set_rdout_range(7, 0, flow);
+  kf::reg_set(jet_fixture::TAG_GAUGE0 + 8, jet_fixture::rec(-40, 60, {60}));
+  eis_set_rdout_range(8, -40, 60);
+  start();
+  ASSERT_NE(data(), nullptr);
+  const evlj_data& d = *data();
+  ASSERT_EQ(d.narrow, 0);
+  expect_blank_column_between({eis_txt_of("FF title", d.ff.titles[0]),
+                               eis_rdout_of("FF engine 1", d.ff.rdouts[0], d.ff.rdout_fmt),
+                               eis_rdout_of("FF engine 2", d.ff.rdouts[1], d.ff.rdout_fmt),
+                               eis_txt_of("TEMP title", d.fuel_temp.titles[0]),
+                               eis_rdout_of("TEMP readout", d.fuel_temp.rdouts[0], d.fuel_temp.rdout_fmt)});
+}

@@ -20,6 +20,7 @@
 #include "krnl_fake.h"
 #include "eis_rdout_text.h"
 #include "eis_t_record.h"
+#include "eis_text_gap.h"
 #include "outside_tool.h"
 #include "sys_usr_alrt.h"
 #include "../engdisp_p/eis_page_fixture.h"
@@ -401,4 +402,30 @@ TEST_F(Pa46Page, ReadoutsShowTheUnitsTheirLabelsName) {
       {"OIL PSI", &d->oil_p.rdout_fmt, 689476.0f, "100"},
   };
   for (const row& c : piston) EXPECT_EQ(eis_rdout_text(*c.fmt, c.stored), c.text) << c.field;
+}
+
+// With the demonstration unit's oil temperature record (75 to 245 degrees F), the oil gauges'
+// labels, measured one by one where the page placed them, leave a blank column beside their
+// readouts at their widest, in the full and in the narrow layout of the piston airframe and the
+// turboprop.
+TEST_F(Pa46Page, OilLabelsLeaveABlankColumnBesideTheirReadouts) {
+  const float lo = (75 - 32) * 5 / 9.0f, hi = (245 - 32) * 5 / 9.0f;
+  for (uint8_t arfrm : {EIS_T_PIPER_PA46_350PF, EIS_T_PIPER_PA46_500TP})
+    for (uint8_t state : {0, 1}) {
+      SCOPED_TRACE(std::to_string(arfrm) + (state ? " narrow" : " full"));
+      SetUp();
+      eis_build_fonts();
+      kf::reg_set(TAG_GAUGE0 + 6, rec(lo, hi, {37.8f, 110, 115, 118}));
+      eis_set_rdout_range(6, lo, hi);
+      eis_set_rdout_range(7, 0, 827371);
+      kf::var_set(VAR_STATE, &state, 1);
+      start(arfrm);
+      ASSERT_NE(data(), nullptr);
+      const pa46_data& d = *data();
+      expect_blank_column_between({eis_txt_of("OIL TEMP label", d.oil_t.lbls[0]),
+                                   eis_rdout_of("OIL TEMP readout", d.oil_t.rdouts[0], d.oil_t.rdout_fmt),
+                                   eis_txt_of("OIL PSI label", d.oil_p.lbls[0]),
+                                   eis_rdout_of("OIL PSI readout", d.oil_p.rdouts[0], d.oil_p.rdout_fmt)});
+      TearDown();
+    }
 }

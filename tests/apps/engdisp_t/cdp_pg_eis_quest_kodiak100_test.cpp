@@ -17,6 +17,7 @@
 #include "iop_zok_intf.h"
 #include "eis_t_record.h"
 #include "eis_rdout_text.h"
+#include "eis_text_gap.h"
 #include "krnl_fake.h"
 #include "usr_prof.h"
 #include "../engdisp_p/eis_page_fixture.h"
@@ -294,7 +295,27 @@ TEST_F(KodiakPage, ReadoutsShowTheUnitsTheirLabelsName) {
       {"FFLOW GPH (fuel view)", d.f_ff.rdout_fmt, 0.021030064f, "20"},
       {"PRES PSI (fuel)", d.f_fp.rdout_fmt, 68947.593f, "10.0"}, {"QTY L GAL", d.f_fq_l.rdout_fmt, 378.5412f, "100"},
       {"QTY R GAL", d.f_fq_r.rdout_fmt, 378.5412f, "100"},       {"GAL REM", d.f_rem.rdout_fmt, 378.5412f, "100"},
-      {"GAL USED", d.f_used.rdout_fmt, 37.85412f, "10"},
+      {"GAL USED", d.f_used.rdout_fmt, 37.85412f, "10"},       {"FUEL QTY", d.fq.rdout_fmt, 378.5412f, "100"},
   };
   for (const auto& c : cases) EXPECT_EQ(eis_rdout_text(c.fmt, c.stored), c.text) << c.field;
+}
+
+// The fuel quantity's tank readouts stand at the gauge's ends on its title's line: measured one
+// by one, each at its widest (a 600-litre tank in US gallons, or in pounds with feature 27 = 24),
+// the title leaves a blank column beside each.
+TEST_F(KodiakPage, FuelQuantityTitleStandsClearOfTheTankReadouts) {
+  for (uint8_t fuel : {0, 24}) {
+    SCOPED_TRACE(int{fuel});
+    SetUp();
+    eis_build_fonts();
+    kf::reg_set(TAG_GAUGE0 + 10, rec(0, 600, {50, 600}));
+    eis_set_rdout_range(10, 0, 600);
+    kf::ftr_set(27, fuel);
+    start();
+    ASSERT_NE(data(), nullptr);
+    const cdp_gauge_lin& g = data()->fq;
+    expect_blank_column_between({eis_txt_of("FUEL QTY", g.lbls[0]), eis_rdout_of("left tank", g.rdouts[0], g.rdout_fmt),
+                                 eis_rdout_of("right tank", g.rdouts[1], g.rdout_fmt)});
+    TearDown();
+  }
 }

@@ -22,6 +22,7 @@
 #include "krnl_fake.h"
 #include "eis_rdout_text.h"
 #include "eis_t_record.h"
+#include "eis_text_gap.h"
 #include "outside_tool.h"
 #include "../engdisp_p/eis_page_fixture.h"
 
@@ -392,4 +393,53 @@ TEST_F(TbmPage, ReadoutsShowTheUnitsTheirLabelsName) {
       {"DIFF PSI (narrow)", d.diff_n.rdout_fmt, 41368.555f, "6.0"},
   };
   for (const auto& c : cases) EXPECT_EQ(eis_rdout_text(c.fmt, c.stored), c.text) << c.field;
+}
+
+namespace {
+
+// A dial's label, unit text and readout at its widest.
+void add_dial_texts(const char* name, const cdp_gauge_dial& g, std::vector<eis_named_box>* out) {
+  out->push_back(eis_txt_of(std::string(name) + " label", g.lbls[0]));
+  out->push_back(eis_txt_of(std::string(name) + " unit", g.lbls[1]));
+  cdp_eis_t_box b{};
+  EXPECT_TRUE(cdp_eis_t_rdout_box(cdp_main_ctx(), &g, &b)) << name;
+  out->push_back({std::string(name) + " readout", b});
+}
+
+}  // namespace
+
+// With the demonstration unit's propeller, NG, oil temperature and oil pressure records, each text of
+// the dials and of the oil gauges, measured one by one where the page placed it, leaves a blank
+// column beside the texts on its line, in the full and in the narrow layout; the propeller speed
+// and the temperatures print whole numbers, as their format codes give.
+TEST_F(TbmPage, DialAndOilTextsLeaveABlankColumnBetweenThem) {
+  eis_build_fonts();
+  kf::reg_set(TAG_GAUGE0 + 3, rec(0, 2200, {1000, 1950, 2000, 2200}));
+  kf::reg_set(TAG_GAUGE0 + 4, rec(0, 110, {52, 100, 104}));
+  kf::reg_set(TAG_GAUGE0 + 6, rec(-40, 120, {0, 104, 110, 120}));
+  eis_set_rdout_range(6, -40, 120);
+  kf::reg_set(TAG_GAUGE0 + 7, rec(0, 1378951.9f, {413685.6f, 723949.7f, 930792.5f, 1378951.9f}));
+  eis_set_rdout_range(7, 0, 1378951.9f);
+  start();
+  ASSERT_NE(data(), nullptr);
+  for (uint8_t state : {0, 1}) {
+    SCOPED_TRACE(state == 0 ? "full" : "narrow");
+    kf::var_set(VAR_STATE, &state, 1);
+    update();
+    tbm_data& d = *data();
+    std::vector<eis_named_box> texts;
+    const char* const names[TBM_DIALS] = {"TRQ", "ITT", "PROP", "NG"};
+    for (uint32_t i = 0; i < TBM_DIALS; ++i) add_dial_texts(names[i], d.dial[i], &texts);
+    const cdp_gauge_lin& op = state ? d.oil_p_n : d.oil_p;
+    const cdp_gauge_lin& ot = state ? d.oil_t_n : d.oil_t;
+    for (const auto& g : {std::make_pair("OIL PSI", &op), std::make_pair("OIL C", &ot)}) {
+      texts.push_back(eis_txt_of(std::string(g.first) + " label", g.second->lbls[0]));
+      texts.push_back(eis_rdout_of(std::string(g.first) + " readout", g.second->rdouts[0], g.second->rdout_fmt));
+    }
+    expect_blank_column_between(texts);
+    EXPECT_EQ(eis_rdout_text(d.dial[TBM_D_PROP].rdout_fmt, 2000), "2000");
+    EXPECT_EQ(eis_rdout_text(d.dial[TBM_D_ITT].rdout_fmt, 650), "650");
+    EXPECT_EQ(eis_rdout_text(ot.rdout_fmt, 75), "75");
+    EXPECT_EQ(eis_rdout_text(d.dial[TBM_D_TRQ].rdout_fmt, 75), "75.0");
+  }
 }

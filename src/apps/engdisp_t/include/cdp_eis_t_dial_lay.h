@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "cdp_gauge_dial.h"
+#include "cdp_gauge_lin.h"
 #include "cdp_main.h"
 
 enum : uint32_t { CDP_EIS_T_KEEP_BOXES = 48, CDP_EIS_T_KEEP_SECTORS = 8 };
@@ -54,4 +55,21 @@ void cdp_eis_t_dial_texts_fit(cdp_ctx* ctx, cdp_gauge_dial* g, cdp_eis_t_keep* k
 // widest, moves right as far as it must to stand 4 pixels clear of them, its right edge never
 // past x_max.
 void cdp_eis_t_dial_rdout_beside_lbls(cdp_ctx* ctx, cdp_gauge_dial* g, float x_max);
+
+// Texts on one line with a readout: labels of linear gauges and titles of value boxes.
+// The box of a readout record at its widest in the given format: its invalid box, its invalid
+// form and its least and largest values. False when it cannot be measured.
+bool cdp_eis_t_rec_rdout_box(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, const cdp_gauge_rdout_fmt* f,
+                             cdp_eis_t_box* out);
+// Moves a text left, as far as it must and never left of x_min, to end 4 pixels before the box
+// where their lines meet; a text that does not reach the box stays.
+void cdp_eis_t_txt_left_of(cdp_gauge_txt* t, const cdp_eis_t_box* b, float x_min);
+// A linear gauge's label moved left of the gauge's readouts on its line (cdp_eis_t_txt_left_of),
+// at the largest size from its own down to 9 that then stands clear of them; where none does, at
+// its own size as far left as it may go.
+void cdp_eis_t_lin_lbl_left_of_rdouts(cdp_ctx* ctx, cdp_gauge_lin* g, float x_min);
+// A linear gauge whose label stands between its two readouts on one line: the label at the
+// largest size from its own down to 9 that stands 4 pixels clear of both at their widest. False
+// when none does; the label then keeps its size.
+bool cdp_eis_t_lin_lbl_between_rdouts(cdp_ctx* ctx, cdp_gauge_lin* g);
 }
