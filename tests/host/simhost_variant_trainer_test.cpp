@@ -373,7 +373,8 @@ TEST(EngineStripTrainer, AnAirframe28UnitDrawsTheKingAirC90Page) {
 // column (ITT, electrical, cabin) in the tab, every reading invalid.
 // Then the engine units' packets: N1 85 and 87 %, ITT 610 and 620, N2 90 %, oil 80 psi and 75
 // degrees C, fuel flow, volts and amps of both generators, the battery, the take-off targets and
-// the wing tanks' quantity sensors at 500 and 480 litres.
+// the wing tanks' quantity sensors at 500 and 480 litres, and their alternate senders (packets
+// 465 and 466), which the fuel columns show in pounds, at the same.
 TEST(EngineStripTrainer, AnAirframe22UnitDrawsTheMustangPage) {
   const std::vector<unit_pkt> pkts = {
       f32_pkt(85, 0.85f),       f32_pkt(110, 0.87f),      f32_pkt(83, 610),        f32_pkt(108, 620),
@@ -381,7 +382,8 @@ TEST(EngineStripTrainer, AnAirframe22UnitDrawsTheMustangPage) {
       f32_pkt(89, 75),          f32_pkt(114, 75),         f32_pkt(80, 0.05f),      f32_pkt(105, 0.05f),
       f32_pkt(452, 28.2f),      f32_pkt(453, 28.1f),      f32_pkt(60, 120),        f32_pkt(61, 118),
       f32_pkt(65, 27.5f),       f32_pkt(64, 12),          f32_pkt(582, 0.95f),     f32_pkt(583, 0.95f),
-      unit_pkt{606, 1u << 11},  unit_pkt{609, 1u << 11},  f32_pkt(122, 500),       f32_pkt(127, 480)};
+      unit_pkt{606, 1u << 11},  unit_pkt{609, 1u << 11},  f32_pkt(122, 500),       f32_pkt(127, 480),
+      f32_pkt(465, 500),        f32_pkt(466, 480)};
   run_strip_unit("eis_mustang_strip", "eis_mustang_tab", pkts, "eis_mustang_pkt_strip", "eis_mustang_pkt_tab");
 }
 #elif DEMO_VARIANT_AIRFRAME == 31 && defined(DEMO_VARIANT_ENGINE_PAGE)

@@ -417,6 +417,15 @@ void lay_itt(mustang_data* d) {
   }
 }
 
+// The fuel columns' readouts under the columns, each at its column's outer edge, in the text
+// height of the page's readouts: above the columns they would stand on the "FUEL" title's line.
+void fuel_rdouts_under(cdp_gauge_lin& g) {
+  for (uint32_t k = 0; k < 2; ++k) {
+    cdp_gauge_rdout_rec& r = g.rdouts[k];
+    r.y = g.y + g.h + 3, r.fy = 0, r.size = 13;
+  }
+}
+
 void lay_normal(mustang_data* d) {
   const cdp_gauge_scale op = record(REC_OP), ot = record(REC_OT);
   readout(d, d->tgt, record(REC_N1), REC_N1, MUSTANG_S_TGT, 72, 35, 15);
@@ -426,6 +435,7 @@ void lay_normal(mustang_data* d) {
   lin(d, d->ot, "", ot, REC_OT, MUSTANG_S_OT, 2, 101, 215, 5, 59, 1);
   const uint32_t frec = d->kg ? REC_FQ : REC_FUEL_ALT, fslot = d->kg ? MUSTANG_S_FQ : MUSTANG_S_FUEL_ALT;
   lin(d, d->fuel, "", record(frec), frec, fslot, 2, 34, 317, 77, 91, 1);
+  fuel_rdouts_under(d->fuel);
   const uint32_t trec = d->kg ? REC_FQ_TOT : REC_FUEL_ALT_TOT;
   readout(d, d->fuel_tot, record(trec), trec, d->kg ? MUSTANG_S_FQ_TOT : MUSTANG_S_FUEL_ALT_TOT, 72, 447, 13);
   const uint32_t ffrec = d->kg ? REC_FF_KG : REC_FF_LB;
@@ -497,7 +507,7 @@ void lay_reversionary(mustang_data* d) {
 }
 
 // Readout kinds of the value fields: fan speeds in percent, pressures in psi, temperatures,
-// fuel and flows in the unit settings' units, altitudes in the altitude unit; each number alone,
+// fuel and flows in the masses the page's texts name, altitudes in the altitude unit; each number alone,
 // as the page's labels name the units. Differential pressure, trims and flaps keep the plain
 // kind (their values are in their shown units already).
 enum : uint16_t { K_PCT = 8, K_PSI = 11, K_TEMP = 14, K_VOLT = 16, K_AMP = 18, K_ALT = 21, K_FUEL = 23, K_FLOW = 25 };
@@ -508,6 +518,11 @@ void kind(cdp_gauge_rdout_fmt& f, uint16_t k) { f.kind = k, f.no_unit = 1; }
 // whatever the unit settings' flow unit; the mass follows the configured fuel type's density.
 void flow_kind(const mustang_data* d, cdp_gauge_rdout_fmt& f) {
   cdp_gauge_rdout_in_unit(&f, K_FLOW, d->kg ? CDP_UNIT_KG_HR : CDP_UNIT_LB_HR);
+}
+
+// The fuel quantities in the mass unit the page's fuel text names ("LBS" or "KGS").
+void fuel_kind(const mustang_data* d, cdp_gauge_rdout_fmt& f) {
+  cdp_gauge_rdout_in_unit(&f, K_FUEL, d->kg ? CDP_UNIT_KG : CDP_UNIT_LB);
 }
 
 void set_kinds(mustang_data* d) {
@@ -523,12 +538,13 @@ void set_kinds(mustang_data* d) {
                {&d->r_gen_v, K_VOLT}, {&d->r_gen_a, K_AMP}, {&d->r_batt_v, K_VOLT}, {&d->r_cab_alt, K_ALT}};
     for (const auto& r : rev) kind(r.g->rdout_fmt, r.k);
     flow_kind(d, d->r_ff.rdout_fmt);
+    fuel_kind(d, d->r_fuel.rdout_fmt);
     return;
   }
   for (cdp_gauge_lin& g : d->op) kind(g.rdout_fmt, K_PSI);
   kind(d->ot.rdout_fmt, K_TEMP);
-  kind(d->fuel.rdout_fmt, K_FUEL);
-  kind(d->fuel_tot.rdout_fmt, K_FUEL);
+  fuel_kind(d, d->fuel.rdout_fmt);
+  fuel_kind(d, d->fuel_tot.rdout_fmt);
   flow_kind(d, d->ff.rdout_fmt);
   kind(d->fuel_temp.rdout_fmt, K_TEMP);
   kind(d->gen_v.rdout_fmt, K_VOLT);
@@ -661,6 +677,12 @@ void texts_and_states(mustang_data* d) {
   d->fuel_txt = d->kg ? "KGS" : "LBS";
   d->ff_txt = d->kg ? "KGH" : "PPH";
   flow_kind(d, d->rev ? d->r_ff.rdout_fmt : d->ff.rdout_fmt);
+  if (d->rev) {
+    fuel_kind(d, d->r_fuel.rdout_fmt);
+  } else {
+    fuel_kind(d, d->fuel.rdout_fmt);
+    fuel_kind(d, d->fuel_tot.rdout_fmt);
+  }
   d->ign[0] = dscrt_on(DI_START_1) || dscrt_on(DI_START_1_B) ? "IGN" : "";
   d->ign[1] = dscrt_on(DI_START_2) || dscrt_on(DI_START_2_B) ? "IGN" : "";
   for (uint32_t e = 0; e < MUSTANG_ENGINES; ++e) {

@@ -506,4 +506,46 @@ void expect_fuel_flow_in(uint8_t fuel_units, const char* label, const char* text
 TEST_F(MustangPage, FuelFlowShowsPoundsPerHourUnderPph) { expect_fuel_flow_in(24, "PPH", "300"); }
 TEST_F(MustangPage, FuelFlowShowsKilogramsPerHourUnderKgh) { expect_fuel_flow_in(19, "KGH", "136"); }
 
+// The fuel columns and their total follow the fuel unit: in pounds the alternate senders (inputs
+// 152 and 153, store C's packets 465 and 466) on record 3, in kilograms the quantity sensors
+// (inputs 60 and 65) on record 4. A pound unit whose alternate senders send nothing shows both
+// columns invalid, whatever the quantity sensors read. The columns' readouts and the total print
+// the mass the page's fuel text names: 400 litres of jet fuel are 709 "LBS" or 322 "KGS".
+TEST_F(MustangPage, FuelColumnsReadTheAlternateSendersInPoundsAndTheQuantitySensorsInKilograms) {
+  enum : uint32_t { IN_ALT_L = 152, IN_ALT_R = 153, IN_QTY_L = 60, IN_QTY_R = 65 };
+  const struct {
+    uint8_t units;
+    bool alt_sent;
+    uint32_t slot, tot;
+    float l, r;   // the columns' raw values
+    const char* mass;   // 400 litres as the readouts print them
+  } cases[] = {{24, true, MUSTANG_S_FUEL_ALT, MUSTANG_S_FUEL_ALT_TOT, 500, 480, "709"},
+               {24, false, MUSTANG_S_FUEL_ALT, MUSTANG_S_FUEL_ALT_TOT, INVALID, INVALID, "709"},
+               {19, false, MUSTANG_S_FQ, MUSTANG_S_FQ_TOT, 300, 290, "322"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.units) + (c.alt_sent ? " with" : " without") + " the alternate senders");
+    SetUp();
+    for (uint32_t n : {3u, 4u}) kf::reg_set(jet_fixture::TAG_GAUGE0 + n, jet_fixture::rec(0, 700, {700}));
+    for (uint32_t n : {5u, 6u}) kf::reg_set(jet_fixture::TAG_GAUGE0 + n, jet_fixture::rec(0, 1400, {1400}));
+    kf::reg_set(TAG_FUEL_UNITS, {c.units});
+    kf::reg_set(TAG_FUEL_TYPE, {FUEL_JET});
+    jet_fixture::input(IN_QTY_L, 300);
+    jet_fixture::input(IN_QTY_R, 290);
+    if (c.alt_sent) jet_fixture::input(IN_ALT_L, 500), jet_fixture::input(IN_ALT_R, 480);
+    start();
+    update();
+    ASSERT_NE(data(), nullptr);
+    const mustang_data& d = *data();
+    auto reading_of = [&d](uint32_t slot) { return &reinterpret_cast<const cdp_gauge_val_src*>(&d.slot[slot])->reading; };
+    EXPECT_EQ(d.fuel.reading[0], reading_of(c.slot)) << "the left column's slot";
+    EXPECT_EQ(d.fuel.reading[1], reading_of(c.slot + 1)) << "the right column's slot";
+    EXPECT_FLOAT_EQ(d.slot[c.slot].raw, c.l);
+    EXPECT_FLOAT_EQ(d.slot[c.slot + 1].raw, c.r);
+    EXPECT_EQ(d.slot[c.tot].shown < INVALID, c.l < INVALID) << "the total";
+    EXPECT_EQ(eis_rdout_text(d.fuel.rdout_fmt, 400), c.mass) << "the columns' readouts";
+    EXPECT_EQ(eis_rdout_text(d.fuel_tot.rdout_fmt, 400), c.mass) << "the total";
+    TearDown();
+  }
+}
+
 }  // namespace
