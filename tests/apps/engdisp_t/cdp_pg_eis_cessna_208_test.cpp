@@ -23,6 +23,7 @@
 #include "krnl_fake.h"
 #include "eis_rdout_text.h"
 #include "eis_t_record.h"
+#include "eis_text_gap.h"
 #include "sys_usr_alrt.h"
 #include "../engdisp_p/eis_page_fixture.h"
 
@@ -490,9 +491,9 @@ TEST_F(C208Page, RecordsTheDrawingOfTheStrip) {
 // The dials stand 79 pixels apart and 132 high. Each dial's readout, at its widest, stands clear
 // of every dial's needle sweep, hub and scale labels, of the other dials' readouts (the two ITT
 // dials, shown one at a time, share one place) and of the propeller-speed bar's title and readout.
-// (The labels' places are measured in the display manager's fonts, which the test double has not:
-// the trainer's reviewed pictures show them.)
+// The readouts are measured in the build's own fonts, built into the display manager's store.
 TEST_F(C208Page, DialReadoutsStandClearOfTheArcsAndOfEachOther) {
+  eis_build_fonts();
   start();
   ASSERT_NE(data(), nullptr);
   c208_data& d = *data();
