@@ -105,8 +105,8 @@ extern "C" void iosim_dlwx_start(iosim_dlwx* w, double cell_lat, double cell_lon
 }
 
 extern "C" uint8_t iosim_dlwx_code(const iosim_dlwx* w, uint16_t r, uint16_t c) {
-  const double half = IOSIM_DLWX_CELLS / 2.0;
-  const double north_m = (half - r - 0.5) * IOSIM_DLWX_CELL_M, east_m = (c + 0.5 - half) * IOSIM_DLWX_CELL_M;
+  const double half = static_cast<double>(IOSIM_DLWX_CELLS) / 2, cell_m = IOSIM_DLWX_CELL_M;
+  const double north_m = (half - r - 0.5) * cell_m, east_m = (c + 0.5 - half) * cell_m;
   const double lat = w->cell_lat + north_m / iosim_rad_merid(w->cell_lat);
   const double lon = w->cell_lon + east_m / (iosim_rad_prime(w->cell_lat) * std::cos(w->cell_lat));
   const double dbz = iosim_storm_dbz(w->cell_lat, w->cell_lon, lat, lon, MOSAIC_H_M);
