@@ -17,6 +17,10 @@ one a shop wires:
 - The traffic system on PXO1's first RS-232 port (its input and output format 17, the traffic
   unit, at byte 728): the unit type by which the map pages know that a traffic system is
   installed, and one that stands for no transponder or autopilot.
+- With --autopilot, the autopilot on PXO1's second RS-232 port (its input and output format 4,
+  the unit type by which the displays take the integrated units' flight-control channel as the
+  autopilot, at byte 732), for the demo unit that flies with its autopilot. Format 4 also stands
+  for a lightning sensor on the map pages' status panels, so the demo unit itself leaves it out.
 - The fuel-flow transducer's coefficients (item 6117: {gain, offset} of each engine, gain 1 and
   offset 0, as the flow inputs report litres per second), those of the wing sensors (items 6114 and
   6116: {gain, offset} of each of five sensors, gain 1 and offset 0, as they report litres) and
@@ -39,7 +43,7 @@ one a shop wires:
   the range of a light piston single. Left unwritten, the item cannot be read and the cache holds
   0xCC there, which no scale variant is.
 
-Usage: mk_demo_afrm_items.py <output file>
+Usage: mk_demo_afrm_items.py <output file> [--autopilot]
 """
 import struct
 import sys
@@ -49,8 +53,9 @@ PXO_REC_SIZE = 2428
 RS485_PORTS, RS485_ROW_SIZE = 760, 8
 ZOK1_FORMAT, ZOK1_BAUD, ZOK1_PARITY = 1, 12, 4
 ZOK_WORDS, ZOK_WORD_COUNT = 1232, 146
-RS232_PORTS = 728
+RS232_PORTS, RS232_ROW_SIZE = 728, 4
 TRFC_FORMAT = 17
+AFCS_FORMAT = 4
 
 # Channel (word of PXO1's input table of ZOK 1) -> the analog input it carries.
 ZOK1_CHANNELS = {
@@ -88,10 +93,13 @@ def fahrenheit(f):
     return (f - 32.0) * 5.0 / 9.0
 
 
-def pxo1_record():
+def pxo1_record(autopilot):
     rec = bytearray(PXO_REC_SIZE)
     rec[RS485_PORTS:RS485_PORTS + 4] = bytes((ZOK1_FORMAT, ZOK1_FORMAT, ZOK1_BAUD, ZOK1_PARITY))
     rec[RS232_PORTS:RS232_PORTS + 2] = bytes((TRFC_FORMAT, TRFC_FORMAT))
+    if autopilot:
+        at = RS232_PORTS + RS232_ROW_SIZE
+        rec[at:at + 2] = bytes((AFCS_FORMAT, AFCS_FORMAT))
     for channel, item in ZOK1_CHANNELS.items():
         assert 0 < channel < ZOK_WORD_COUNT
         struct.pack_into("<H", rec, ZOK_WORDS + 2 * channel, item)
@@ -140,10 +148,11 @@ RECORDS = {
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: mk_demo_afrm_items.py <output file>")
+    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] != "--autopilot"):
+        sys.exit("usage: mk_demo_afrm_items.py <output file> [--autopilot]")
+    autopilot = len(sys.argv) == 3
     lines = ["# the demo airframe's installation and gauge records (tools/demo_unit/mk_demo_afrm_items.py)",
-             "%d %s" % (PXO1_TAG, pxo1_record().hex()),
+             "%d %s" % (PXO1_TAG, pxo1_record(autopilot).hex()),
              "%d %s" % (TAG_CAP_CNTR, struct.pack("<f", 0.0).hex()),
              "%d %s" % (TAG_CAP_LEFT, struct.pack("<f", WING_USABLE_GAL * GAL).hex()),
              "%d %s" % (TAG_CAP_RIGHT, struct.pack("<f", WING_USABLE_GAL * GAL).hex()),

@@ -52,11 +52,16 @@ def cell(text, cls=None, span=None, ident=None):
 
 
 # The script after the tables fills two cells from the navigator: the system's name, and the
-# software version (the last word of its version, without the bracket).
+# software version (the last word of its version, without the bracket). It then adds a last row
+# of its own to the unit data, its cells made by the script, the state shown in green.
 SCRIPT = ("<script>"
           "var v = navigator.appVersion;"
           "document.getElementById('SYSTEM').innerText = navigator.platform;"
           "document.getElementById('SOFTWARE').innerText = v.substring(v.length - 7, v.length - 1);"
+          "var row = document.getElementById('UNIT_DATA').insertRow(99);"
+          "function add(text) { var c = document.createElement('td'); c.innerText = text;"
+          " return row.appendChild(c); }"
+          "add('PAGE SCRIPT'); add('RUNNING').style.color = 'lime'; add('');"
           "</script>")
 
 
@@ -68,7 +73,7 @@ def index_page():
         "<body>",
         "<form><p>" + select("UNIT", UNITS) + select("VIEW", VIEWS) + select("LOG", LOGGING) + "</p></form>",
         "<hr/>",
-        "<table>",
+        '<table id="UNIT_DATA">',
         row([cell("ITEM", "head"), cell("VALUE", "head"), cell("UNITS", "head")]),
     ]
     lines += [row([cell(n), cell("--" if v is None else v, ident=n if v is None else None), cell(u)])

@@ -1,6 +1,7 @@
 // The diagnostics pages' loading: the top document parsed from its path and, when it is a
 // frameset, each frame's document parsed as its child. A frame that fails leaves a message in
-// the top document; when the last one parsed fails, no page is shown.
+// the top document; when the last one parsed fails, no page is shown. A document whose script
+// set a new location is parsed again from it at the periodic update.
 #include <cstdio>
 #include <cstring>
 
@@ -110,6 +111,40 @@ extern "C" dom_doc* xhtml_load_rc(const char* path, int32_t* parse) {
     return nullptr;
   }
   return top;
+}
+
+namespace {
+
+// The document cleared (its frames, scripts, nodes, styles and messages) and parsed again from
+// its path; a reloaded frameset's frames are not read again. It is laid out at the next update.
+void reload(dom_doc* d) {
+  for (uint32_t i = 0; d->children && i < 1023; ++i) dom_doc_delete(d->children);
+  dom_doc_clear(d, true);
+  char path[XHTML_FRAME_PATH];
+  snprintf(path, sizeof path, "%s", d->path ? d->path : "");
+  dom_doc_load(d, path, XHTML_READ_SIZE);
+  d->flags = (d->flags & ~DOM_F_NEW_PATH) | DOM_F_PATH;
+}
+
+}  // namespace
+
+extern "C" uint32_t xhtml_reload_marked(dom_doc* top) {
+  if (!top) return 0;
+  if (top->flags & DOM_F_NEW_PATH) {
+    reload(top);
+    return 1;
+  }
+  uint32_t n = 0;
+  dom_doc* c = top->children;
+  for (uint32_t i = 0; c && i < 1023; ++i) {
+    dom_doc* next = c->next == top->children ? nullptr : c->next;
+    if (c->flags & DOM_F_NEW_PATH) {
+      reload(c);
+      ++n;
+    }
+    c = next;
+  }
+  return n;
 }
 
 extern "C" void xhtml_unload(dom_doc* top) {

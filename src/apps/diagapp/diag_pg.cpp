@@ -165,6 +165,8 @@ void draw_frame() {
 
 extern "C" bool diag_pg_update(void) {
   if (!g_view.loaded || !g_view.root) return false;
+  // A reloaded document's items are laid out again below, before anything reaches them.
+  xhtml_reload_marked(g_view.root);
   if (g_ticker) g_ticker(g_view.root, tsk_usr_get_timer());
   const bool changed = diag_pg_changed(g_view.root);
   if (changed) xhtml_layout(&g_view.page, g_view.root);

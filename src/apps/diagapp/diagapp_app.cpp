@@ -23,7 +23,7 @@
 
 namespace {
 
-enum : uint32_t { FTR_SLASHED_ZERO = 86 };
+enum : uint32_t { FTR_SLASHED_ZERO = 86, WAIT_TASK = 8, WAIT_TASK_MS = 1000, WAIT_TASK_POLL_MS = 20 };
 
 uint32_t g_redraw_lock = 1;
 
@@ -47,6 +47,14 @@ void draw_into_rgn(xhtml_page* pg, uint8_t* pixels, int16_t w, int16_t h, uint16
 // display that shows the frame has them.
 void map_colours() {
   for (uint32_t i = 0; i < 32; ++i) cdp_clr_pal[i] = i < GDI_CLR_BLTIN ? gdi_clr_index_map[i] : static_cast<uint16_t>(i);
+}
+
+// Task 41's start: a wait, polling every 20 ms, until task 8 runs or 1000 ms have passed. Either
+// way the task goes on, so the end of the wait is not reported.
+void wait_for_task_8() {
+  const uint32_t start = tsk_usr_get_timer();
+  while (tsk_usr_proc_status(WAIT_TASK) != TSK_PROC_RUNNING && tsk_usr_get_timer() - start < WAIT_TASK_MS)
+    tsk_usr_suspend(WAIT_TASK_POLL_MS);
 }
 
 // After a key or a choice the whole frame is drawn again at once.
@@ -176,11 +184,13 @@ void cdp_usr_tmr_init_fwd(void) {}
 
 void cdp_diag_main(void) { cdp_main_task(); }
 
-// Task 41: once task 4 has started the library, every periodic event polls both units' label
-// packets and then runs one step of the script console (which, in interactive mode, stays
-// with the port as long as it works).
+// Task 41: after a wait of at most 1000 ms for task 8 to run (its outcome changes nothing), and
+// once task 4 has started the library, every periodic event polls both units' label packets and
+// then runs one step of the script console (which, in interactive mode, stays with the port as
+// long as it works).
 void scr_diag_main(void) {
   static scr_console con;
+  wait_for_task_8();
   scr_console_init(&con, nullptr);
   bool started = false;
   for (;;) {

@@ -719,10 +719,13 @@ JSContext* scr_task_cx(void) {
   return cx;
 }
 
-JSObject* scr_global_new(JSContext* cx) {
+JSObject* scr_global_new(JSContext* cx) { return scr_global_new_beside(cx, nullptr); }
+
+JSObject* scr_global_new_beside(JSContext* cx, JSObject* beside) {
   if (!cx) return nullptr;
   scr_run_mark in_engine;
   JS::RealmOptions opts;
+  if (beside) opts.creationOptions().setExistingCompartment(beside);
   JS::RootedObject g(cx, JS_NewGlobalObject(cx, &GLOBAL_CLASS, nullptr, JS::FireOnNewGlobalHook, opts));
   if (!g) return nullptr;
   JSAutoRealm ar(cx, g);

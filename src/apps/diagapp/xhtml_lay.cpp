@@ -480,6 +480,15 @@ void lay_doc(lay_run& r, dom_doc* d) {
   d->flags &= ~XHTML_DOC_CHANGED;
 }
 
+// With no item left to point at them, the nodes that scripts took out of the tree or made and
+// let go are deleted.
+void sweep_detached(dom_doc* top) {
+  dom_doc_sweep_detached(top);
+  dom_doc* c = top->children;
+  for (uint32_t i = 0; c && i < CHILD_DOCS_MAX; ++i, c = c->next == top->children ? nullptr : c->next)
+    dom_doc_sweep_detached(c);
+}
+
 }  // namespace
 
 extern "C" void xhtml_set_metrics(const xhtml_metrics* m) { g_metrics = m; }
@@ -514,6 +523,7 @@ extern "C" int32_t xhtml_layout(xhtml_page* pg, dom_doc* top) {
   pg->sel = sel;
   pg->redraw = 1;
   if (!top) return DOM_OK;
+  sweep_detached(top);
   lay_run r{};
   r.pg = pg;
   int32_t abs_y = pg->y;

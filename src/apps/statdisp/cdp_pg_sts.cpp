@@ -165,10 +165,20 @@ void frame(GFX_ctx* c, int16_t x, int16_t y, int16_t w, int16_t h, uint8_t clr) 
   GFX_rectangle(c, x, y, w, h, 0);
 }
 
+// Where an item's text starts, by the alignment of its style (bits 14 and 15): below 0x4000 at
+// its place, from 0x8000 to 0xBFFF centred on it, otherwise ending at it. So a mode stands centred
+// on its place and the vertical reference ends where the armed modes begin.
+int16_t item_x(const uint8_t* f, const sts_afcs_item& it) {
+  if (!f || it.style < 0x4000) return it.x;
+  const int32_t w = GFX_text_width(f, it.text, 0);
+  const bool centred = it.style >= 0x8000 && it.style <= 0xBFFF;
+  return static_cast<int16_t>(it.x - (centred ? w / 2 : w));
+}
+
 void draw_item(GFX_ctx* c, const uint8_t* f, const sts_afcs_item& it, uint8_t phase) {
   if (!it.shown || !it.text[0]) return;
   if (!it.steady && !it.visible && !phase) return;
-  text(c, f, it.text, it.x, it.y, it.color);
+  text(c, f, it.text, item_x(f, it), it.y, it.color);
 }
 
 void draw(cdp_ctx* ctx, sts_page_data* d) {

@@ -1,6 +1,7 @@
 // The status box's autopilot annunciation row: the mode texts, AP and YD with their alerts
 // after a disconnect or lost data, the coupling indicator and "CSC" (autopilot kind 0); the
 // status-bit slots with the altitude flash (kind 1); and the navigation-source message (kind 2).
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -183,8 +184,10 @@ void cdp_pg_sts_afcs_fcs(sts_page_data* d, const uint8_t* rec, bool valid, uint3
       const uint8_t vm = rec[7];
       const bool coloured = vm == 2 || vm == 3 || vm == 4 || vm == 5 || vm == 10 || vm == 11;
       const clr_state& c = CLR_STATES[rec[8] < 13 ? rec[8] : 0];
+      // Each reference to its nearest whole unit: 500 ft/min (2.54 m/s) reads "500FPM", a descent's
+      // "-500FPM".
       if (vm == 2)
-        snprintf(d->vref.text, sizeof d->vref.text, "%dFPM", static_cast<int>(ref * 196.85f));
+        snprintf(d->vref.text, sizeof d->vref.text, "%dFPM", static_cast<int>(std::lround(ref * 196.85f)));
       else if (vm == 3 || vm == 4)
         snprintf(d->vref.text, sizeof d->vref.text, "%dKT", static_cast<int>(ref * 1.9438445f + 0.5f));
       else

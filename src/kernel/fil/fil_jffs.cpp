@@ -585,7 +585,7 @@ int32_t fil_jffs_mount_scan(fil_jffs_vol* v) {
   return ERR_OK;
 }
 
-int32_t fil_jffs_mount(fil_jffs_vol* v, hwm_flash_info* flash) {
+int32_t fil_jffs_mount_chip(fil_jffs_vol* v, hwm_flash_info* flash) {
   if (!v || !flash) return ERR_NODEV;
   uint32_t blocks = flash->size >> flash->erase_shift;
   uint32_t ppb = 1u << (flash->erase_shift - flash->page_shift);
@@ -610,7 +610,8 @@ int32_t fil_jffs_mount(fil_jffs_vol* v, hwm_flash_info* flash) {
   memset(v->bbt, 0, sizeof v->bbt);
   tsk_sem_init_obj(&v->lock, -1, "jffs sb");
   v->lock_depth = 0;
-  v->blk = reinterpret_cast<fil_jffs_blk*>(fil_jffs_alloc_words(blocks));
+  // A volume mounted again on its chip keeps the block records it was given.
+  if (!v->blk) v->blk = reinterpret_cast<fil_jffs_blk*>(fil_jffs_alloc_words(blocks));
   if (!v->blk) return ERR_NOMEM;
   for (uint32_t b = 0; b < blocks; ++b) v->blk[b] = fil_jffs_blk{JFFS_B_UNSCANNED, 0, 0, 0};
   for (uint32_t& p : v->refresh) p = JFFS_UNSET;
@@ -632,8 +633,13 @@ int32_t fil_jffs_mount(fil_jffs_vol* v, hwm_flash_info* flash) {
     v->flags &= static_cast<uint8_t>(~JFFS_V_NEW_CHIP);
   }
   v->flags &= static_cast<uint8_t>(~JFFS_V_MOUNTING);
-  g_volume = v;
   return ERR_OK;
+}
+
+int32_t fil_jffs_mount(fil_jffs_vol* v, hwm_flash_info* flash) {
+  int32_t e = fil_jffs_mount_chip(v, flash);
+  if (e == ERR_OK) g_volume = v;
+  return e;
 }
 
 static hwm_flash_info* g_flash;

@@ -219,6 +219,10 @@ void fil_jffs_set_state_locked(fil_jffs_vol* v, uint32_t block, uint8_t state);
 int32_t fil_jffs_write_chunk(fil_jffs_vol* v, const void* data, fil_jffs_tag* t, uint32_t* slot);
 void fil_jffs_refresh_add(fil_jffs_vol* v, uint32_t page);
 int32_t fil_jffs_mount_scan(fil_jffs_vol* v);
+// Mounts a volume on a chip without making it the system's volume. A volume record that holds
+// block records already (one mounted before on the same chip) keeps them.
+int32_t fil_jffs_mount_chip(fil_jffs_vol* v, hwm_flash_info* flash);
+// Mounts the system's flash volume.
 int32_t fil_jffs_mount(fil_jffs_vol* v, hwm_flash_info* flash);
 // The system's flash volume once mounted; null before.
 fil_jffs_vol* fil_jffs_volume(void);
@@ -256,6 +260,8 @@ int32_t fil_jffs_read_attr(fil_jffs_vol* v, fil_jffs_rec* r, fil_jffs_attr_node*
 int32_t fil_jffs_read_name(fil_jffs_vol* v, fil_jffs_rec* r, fil_jffs_name_node* n);
 void fil_jffs_delete(fil_jffs_vol* v, fil_jffs_rec* r);
 void fil_jffs_drop_rec(fil_jffs_rec* r);        // out of its chain and back to the pool
+// Every record of a volume dropped, its chunk maps given back; the flash is not changed.
+void fil_jffs_forget_recs(fil_jffs_vol* v);
 int32_t fil_jffs_read(fil_jffs_rec* r, void* buf, uint32_t offset, uint32_t count);
 int32_t fil_jffs_write(fil_jffs_vol* v, fil_jffs_rec* r, const void* data, uint32_t offset, uint32_t count);
 int32_t fil_jffs_fill(fil_jffs_vol* v, fil_jffs_rec* r, uint8_t byte, uint32_t offset, uint32_t count);

@@ -373,6 +373,13 @@ void fil_jffs_drop_rec(fil_jffs_rec* r) {
   fil_jffs_free_rec(r);
 }
 
+void fil_jffs_forget_recs(fil_jffs_vol* v) {
+  static fil_jffs_rec* recs[JFFS_REC_POOL];
+  uint32_t n = 0;
+  all_records(v, recs, &n);
+  for (uint32_t k = 0; k < n; ++k) fil_jffs_drop_rec(recs[k]);
+}
+
 fil_jffs_rec* fil_jffs_next_child(fil_jffs_vol* v, uint32_t dir, fil_jffs_rec* prev) {
   bool after = prev == nullptr;
   for (fil_jffs_rec* head : g_bucket) {

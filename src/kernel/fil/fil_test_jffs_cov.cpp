@@ -2,13 +2,17 @@
 // system's writes with the translation pool empty, its name nodes, name lookup, translation
 // clear, read and create routines on the system flash "/mnt/sys_nand0" below the file interface,
 // with a file record's size, flags, translation entries and cached name altered for single
-// calls. Results are not judged; every altered field is written back after its call, every pool
-// entry taken is given back, and the files made are deleted.
+// calls; and its write routine, node release, attribute-node write and a full volume on the
+// self-tests' scratch volume, where those calls may leave pages no file owns. Results are not
+// judged; every altered field is written back after its call, every pool entry taken is given
+// back, and the files made are deleted.
 #include <cstring>
 
 #include "fil_jffs.h"
 #include "fil_krnl.h"
 #include "fil_pvg.h"
+#include "fil_test_jffs_scratch.h"
+#include "tsk_krnl.h"
 
 namespace {
 
@@ -19,6 +23,8 @@ const uint32_t READ_AREA = 17 * 1024;
 const char LETTERS[] = "abcdefghijklmnopqrstuvwxyz";
 const char AVTN_DB[] = "/mnt/sys_nand0/avtn_db.bin";
 const char TEST_FIL[] = "/mnt/sys_nand0/TEST.fil";
+const uint32_t DB_COPY_MAX = 64 * 1024;   // what the write case's steps reach, and more
+const uint32_t FULL_POLL_MS = 10000;
 
 // The flash record of an open file; none for a handle that is not one.
 fil_jffs_rec* flash_rec_of(int32_t h) {
@@ -245,6 +251,224 @@ void jffs_exec_cov(void) {
   for (const char* p : SIDE_FILES) FIL_vfs_delete(p);
 }
 
+// ---- the cases on the scratch volume ----
+//
+// These alter a volume's counters or point a file's translation entries at pages for single
+// calls, and the Part's steps leave pages that no file owns: they run on the scratch volume
+// (fil_test_jffs_scratch), with the file names the Part gives, so the system flash stays whole.
+
+// The taking and giving back of every free translation block, under the volume's lock.
+struct tpages_taken {
+  uint32_t n;
+  fil_jffs_tpage* page[JFFS_TPAGE_POOL + 1];
+};
+
+void take_tpages(fil_jffs_vol* v, tpages_taken* t) {
+  t->n = 0;
+  if (fil_jffs_lock(v) != ERR_OK) return;
+  while (t->n < JFFS_TPAGE_POOL + 1 && (t->page[t->n] = fil_jffs_alloc_tpage()) != nullptr) ++t->n;
+  fil_jffs_unlock(v);
+}
+
+void give_tpages(fil_jffs_vol* v, tpages_taken* t) {
+  fil_jffs_lock(v);
+  for (uint32_t k = t->n; k-- > 0;) fil_jffs_free_tpage(t->page[k]);
+  t->n = 0;
+  fil_jffs_unlock(v);
+}
+
+// The system flash's database copied, as far as the write case's steps reach, into a file of the
+// scratch volume; null when the database does not open or the copy fails.
+fil_jffs_rec* copy_of_the_database(void) {
+  static uint8_t buf[4096];
+  int32_t h = FIL_vfs_open(AVTN_DB, O_READ, 0);
+  if (h <= 0) return nullptr;
+  fil_jffs_rec* r = fil_test_scratch_create("avtn_db_copy.bin");
+  for (uint32_t at = 0; r && at < DB_COPY_MAX;) {
+    int32_t n = FIL_vfs_read(h, buf, sizeof buf);
+    if (n <= 0) break;
+    if (fil_test_scratch_write(r, buf, at, static_cast<uint32_t>(n)) != ERR_OK) {
+      fil_test_scratch_delete(r);
+      r = nullptr;
+      break;
+    }
+    at += static_cast<uint32_t>(n);
+  }
+  FIL_vfs_close(h);
+  return r;
+}
+
+// The record's sixteen indirect-block pointers exchanged with a saved set: once to save and
+// clear them (with an empty set), once more to put them back.
+void swap_l2(fil_jffs_rec* r, fil_jffs_tpage** saved) {
+  for (uint32_t k = 0; k < JFFS_TPAGES; ++k) {
+    fil_jffs_tpage* t = r->l2[k];
+    r->l2[k] = saved[k];
+    saved[k] = t;
+  }
+}
+
+// The flash write routine on a copy of the database: at size 0, at an unset page, with no
+// block free, the last free block allowed and no blocks at all, at a page beyond the chip, with
+// no indirect blocks, and with the translation pool empty.
+void jffs_write_cov(fil_jffs_vol* v) {
+  static uint8_t data[0x4200];
+  fil_jffs_rec* r = copy_of_the_database();
+  if (!r) return;
+  fil_jffs_lock(v);
+  uint32_t size = r->size;
+  r->size = 0;
+  fil_jffs_write(v, r, data, 0, 1);
+  r->size = size;
+  uint32_t entry2 = r->l1[2];
+  r->l1[2] = JFFS_UNSET;
+  fil_jffs_write(v, r, data, 0, 1024);
+  r->l1[2] = entry2;
+  const uint8_t flags = v->flags;
+  const uint16_t n_free = v->n_free;
+  const uint32_t blocks = v->blocks;
+  r->l1[2] = JFFS_UNSET;
+  v->flags |= JFFS_V_RECLAIM;
+  v->n_free = 0;
+  v->blocks = 0;
+  fil_jffs_write(v, r, data, 8192, 1024);
+  fil_jffs_write(v, r, data, 0, 1024);
+  r->l1[2] = 4097;
+  fil_jffs_write(v, r, data, 8192, 1024);
+  fil_jffs_write(v, r, data, 0, 1024);
+  r->l1[2] = entry2;
+  v->flags = flags;
+  v->n_free = n_free;
+  v->blocks = blocks;
+  fil_jffs_tpage* saved[JFFS_TPAGES] = {};
+  swap_l2(r, saved);
+  fil_jffs_write(v, r, data, 0, sizeof data);
+  fil_jffs_unlock(v);
+  static tpages_taken taken;
+  take_tpages(v, &taken);
+  fil_jffs_lock(v);
+  swap_l2(r, saved);
+  swap_l2(r, saved);
+  fil_jffs_write(v, r, data, 0x800000, 512);
+  fil_jffs_write(v, r, data, 0x800000, 512);
+  swap_l2(r, saved);
+  fil_jffs_unlock(v);
+  give_tpages(v, &taken);
+  fil_test_scratch_delete(r);
+}
+
+// The node release of a file with its first data page unset (the Part's volume bit 0x08 is this
+// kernel's mount flag, which the release does not read), then the file deleted.
+void jffs_release_cov(fil_jffs_vol* v) {
+  fil_jffs_rec* r = fil_test_scratch_create("TEST.fil");
+  if (!r) return;
+  fil_test_scratch_write(r, "abc", 0, 3);
+  fil_jffs_lock(v);
+  uint32_t entry2 = r->l1[2];
+  r->l1[2] = JFFS_UNSET;
+  v->flags |= JFFS_V_MOUNTING;
+  fil_jffs_delete(v, r);
+  v->flags &= static_cast<uint8_t>(~JFFS_V_MOUNTING);
+  r->l1[2] = entry2;
+  fil_jffs_unlock(v);
+  fil_test_scratch_delete(r);
+}
+
+// The node release of a file whose name and attribute nodes are both unset.
+void jffs_release2_cov(fil_jffs_vol* v) {
+  fil_jffs_rec* r = fil_test_scratch_create("TEST.fil");
+  if (!r) return;
+  fil_jffs_lock(v);
+  uint32_t name = r->l1[0], attr = r->l1[1];
+  r->l1[0] = r->l1[1] = JFFS_UNSET;
+  fil_jffs_delete(v, r);
+  r->l1[0] = name;
+  r->l1[1] = attr;
+  fil_jffs_unlock(v);
+  fil_test_scratch_delete(r);
+}
+
+// A file's attribute node written from a record 5 bytes shorter than the file, twice, then
+// once more with its attribute-node entry unset. (This kernel's node writes do not read the
+// date-and-time validity flag, whose setting would store the unit's date: it is left alone.)
+void jffs_inode_node_cov(fil_jffs_vol* v) {
+  fil_jffs_rec* r = fil_test_scratch_create("TEST.fil");
+  if (!r) return;
+  fil_test_scratch_write(r, "Hello World", 0, 11);
+  fil_jffs_lock(v);
+  fil_jffs_attr_node a{};
+  fil_jffs_read_attr(v, r, &a);
+  a.size = r->size - 5;
+  fil_jffs_write_attr(v, r, &a);
+  fil_jffs_write_attr(v, r, &a);
+  uint32_t attr = r->l1[1];
+  r->l1[1] = JFFS_UNSET;
+  fil_jffs_write_attr(v, r, &a);
+  r->l1[1] = attr;
+  fil_jffs_unlock(v);
+  fil_test_scratch_delete(r);
+}
+
+// Writes of 4096 bytes until one fails, at most as many as the volume holds and one more.
+void write_until_full(fil_jffs_rec* r, uint32_t* at) {
+  static const uint8_t ZEROS[4096] = {};
+  for (uint32_t k = 0; k <= FIL_SCRATCH_BYTES / sizeof ZEROS; ++k) {
+    if (fil_test_scratch_write(r, ZEROS, *at, sizeof ZEROS) != ERR_OK) return;
+    *at += sizeof ZEROS;
+  }
+}
+
+// The millisecond timer polled until a time has passed since a start, suspending 1 ms between
+// reads (a caller that is no scheduled task reads it once); the volume is then collected once,
+// as the flash manager does for the system flash.
+void poll_until(fil_jffs_vol* v, uint32_t start, uint32_t ms) {
+  for (uint32_t k = 0; k < ms && tsk_ms_counter - start < ms && tsk_caller_is_sched_task(); ++k) TSK_pvg_suspend(1);
+  fil_jffs_lock(v);
+  fil_jffs_collect(v, 1);
+  fil_jffs_unlock(v);
+}
+
+// A file written until the volume is full, with two waits for the volume to collect; its copy
+// into a second file; its attribute node written with its entry unset and no block free or to
+// collect; then both cut and deleted. (This kernel's volume keeps no reserved-block byte.)
+void jffs_full_cov(fil_jffs_vol* v) {
+  static uint8_t buf[4096];
+  fil_jffs_rec* r = fil_test_scratch_create("test.bin");
+  fil_jffs_rec* r2 = fil_test_scratch_create("test2.bin");
+  if (r) {
+    uint32_t at = 0;
+    const uint32_t start = tsk_ms_counter;
+    write_until_full(r, &at);
+    poll_until(v, start, FULL_POLL_MS);
+    write_until_full(r, &at);
+    poll_until(v, start, FULL_POLL_MS);
+    write_until_full(r, &at);
+  }
+  for (uint32_t at = 0; r && r2 && at < r->size; at += sizeof buf) {
+    int32_t n = fil_jffs_read(r, buf, at, sizeof buf);
+    if (n <= 0 || fil_test_scratch_write(r2, buf, at, static_cast<uint32_t>(n)) != ERR_OK) break;
+  }
+  if (r) {
+    fil_jffs_lock(v);
+    const uint32_t attr = r->l1[1];
+    const uint16_t n_free = v->n_free, n_dirty = v->n_dirty, n_partial = v->n_partial;
+    r->l1[1] = JFFS_UNSET;
+    v->n_free = v->n_dirty = v->n_partial = 0;
+    fil_jffs_attr_node a{};
+    a.mode = FIL_S_IFREG | NEW_MODE;
+    a.size = r->size;
+    fil_jffs_write_attr(v, r, &a);
+    r->l1[1] = attr;
+    v->n_free = n_free;
+    v->n_dirty = n_dirty;
+    v->n_partial = n_partial;
+    fil_jffs_unlock(v);
+    fil_test_scratch_truncate(r, 0);
+  }
+  fil_test_scratch_delete(r);
+  fil_test_scratch_delete(r2);
+}
+
 void jffs_read_cov(void) {
   static uint8_t area[READ_AREA];
   read_of_the_database(area);
@@ -302,10 +526,21 @@ void fil_test_jffs_pool_release(uint32_t proc) {
 
 void fil_test_jffs_list_b(void) {
   if (!fil_jffs_volume()) return;
+  fil_jffs_vol* scratch = fil_test_scratch_mount();
+  if (scratch) {
+    jffs_write_cov(scratch);
+    jffs_release_cov(scratch);
+  }
   jffs_noblocks_cov("/mnt/sys_nand0/test2.fil", false);
   jffs_dirnode_cov();
   jffs_lookup_cov();
   jffs_hdr_cov();
+  if (scratch) {
+    jffs_full_cov(scratch);
+    jffs_release2_cov(scratch);
+    jffs_inode_node_cov(scratch);
+  }
+  fil_test_scratch_unmount();
   jffs_xlat_clear_cov();
   jffs_exec_cov();
   jffs_create_full_cov();

@@ -2,8 +2,8 @@
 // order: reference counts of open-file records, the internal unlink, rmdir and rename meeting a
 // mount point, ioctl requests out of range, the common write and seek routines at the file-size
 // limits, moves from beyond a file, the write-access counter, block sizes, file-system types, the
-// directory-entry cache filled to its limit, directory trees, and a directory-tree copy from a
-// missing source.
+// directory-entry cache filled to its limit, directory trees, the card's database copied to a
+// scratch file of the system flash, and a directory-tree copy from a missing source.
 // Results are not judged. Every field a case alters is written back after its call, and every
 // entry and record it takes is given back.
 #include <cstdio>
@@ -665,6 +665,63 @@ void dir_tree_cov(void) {
   fil_usr_rm_dir_tree("/mnt/sys_nand0/TEST");
 }
 
+// ---- case 25: a copy of the card's database, and the flash write routine ----
+
+const char CARD_DB[] = "/mnt/card0/ldr_sys/avtn_db.bin";
+// The copy goes beside the unit's own database, never over it: that copy would replace the
+// aviation data the unit flies with by whatever the card holds.
+const char DB_COPY[] = "/mnt/sys_nand0/avtn_db_self_test.bin";
+const char LARGETEST[] = "/mnt/sys_nand0/LARGETEST";
+
+// The bytes of two open files compared from their start: true when they are equal.
+bool same_bytes(int32_t a, int32_t b) {
+  static uint8_t buf_a[4096], buf_b[4096];
+  FIL_vfs_seek(a, 0, 0);
+  FIL_vfs_seek(b, 0, 0);
+  for (uint32_t guard = 0; guard < 0x100000; ++guard) {
+    int32_t na = FIL_vfs_read(a, buf_a, sizeof buf_a);
+    int32_t nb = FIL_vfs_read(b, buf_b, sizeof buf_b);
+    if (na != nb || na < 0) return false;
+    if (na == 0) return true;
+    if (memcmp(buf_a, buf_b, static_cast<size_t>(na)) != 0) return false;
+  }
+  return false;
+}
+
+// The card's database copied with the copy-file call onto a scratch file of the system flash,
+// compared with the card's and removed; a copy that differs is logged.
+void copy_card_database(void) {
+  int32_t src = FIL_vfs_open(CARD_DB, O_READ, 0);
+  if (src <= 0) return;
+  int32_t dst = FIL_vfs_open(DB_COPY, O_CREATE_RW, NEW_MODE);
+  if (dst > 0) {
+    if (FIL_vfs_copy(dst, src) != ERR_OK || !same_bytes(dst, src))
+      hwm_log_msg(ERR_INTEGRITY, "self-test copy of the card's database differs");
+    FIL_vfs_close(dst);
+    FIL_vfs_delete(DB_COPY);
+  }
+  FIL_vfs_close(src);
+}
+
+// The flash write routine for a new file's record, with "abc" at offset 0 (from a whole page,
+// as the routine programs pages).
+void flash_write_cov(void) {
+  copy_card_database();
+  int32_t h = FIL_vfs_open(LARGETEST, O_CREATE_RW, NEW_MODE);
+  fil_file* f = record_of(h);
+  fil_jffs_vol* v = fil_jffs_volume();
+  fil_jffs_rec* r = f && v && f->dentry && f->dentry->inode ? fil_jffs_find_rec(v, f->dentry->inode->ino) : nullptr;
+  if (r && fil_jffs_lock(v) == ERR_OK) {
+    alignas(4) static uint8_t page[JFFS_PAGE];
+    memset(page, 0, sizeof page);
+    memcpy(page, "abc", 3);
+    fil_jffs_write(v, r, page, 0, 3);
+    fil_jffs_unlock(v);
+  }
+  close_h(h);
+  FIL_vfs_delete(LARGETEST);
+}
+
 // ---- inode-pool and inode-structure cases ----
 
 // A cleared super block of the case's own, with no operations: inodes taken for it never reach a
@@ -800,6 +857,7 @@ void fil_test_vfs_int_cov(void) {
   dir_tree_cov();
   page_link_cov();
   fil_test_fs_type_cov();
+  flash_write_cov();
   inode_pool_ram_cov();
   fil_usr_copy_dir("/mnt/sys_nand0/dirnotexist/", "/mnt/sys_nand0/testdir");
 }

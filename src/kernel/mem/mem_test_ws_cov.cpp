@@ -398,10 +398,77 @@ uint8_t map_cases_1_3() {
 // ---- region requests (selector 25) ----
 
 enum : uint32_t { ACCESS_KINDS = 8, ACC_CHECKED_SHIFT = 8 };
+constexpr uint32_t MAP_ASPACE = 21;
+constexpr uint16_t MAP_ACC = 0x777;
+constexpr uint32_t MAP_ATTR = 0x2A3u & ~0x15Cu;
+constexpr uint32_t MAP_VIRT = 0x100064;
+constexpr uint32_t REGION_LEN = 0x11000;
+constexpr uint32_t REGION_LEN_ODD = 0x10001;
+constexpr uint32_t MAP_VIRT_NO_FRAMES = 0x200000;
+constexpr uint32_t SECTION = 0x100000;
+constexpr uint32_t LARGE_PAGE = 0x10000;
+constexpr uint8_t MAP_OPTS = 5;
+constexpr uint8_t MAP_OPTS_ALL = 251;
+constexpr uint8_t MAP_OPTS_ALL_NO_FRAMES = MAP_OPTS_ALL & ~uint8_t{MEM_MAP_ALLOC};
+
+// No address space maps anything in the megabyte of an address: a request's entries may be
+// written there and cleared after it without touching a mapping of a process.
+bool megabyte_free_everywhere(uint32_t virt) {
+  for (const mem_aspace& as : mem_aspace_tbl)
+    if (as.l1[virt >> 20]) return false;
+  return true;
+}
+
+// The frames a request that allocates takes, and their alignment, as the region mapping
+// counts them: whole pages from the page of its address, whole megabytes for sections only.
+uint32_t region_frames(uint32_t virt, uint32_t len, uint8_t options) {
+  uint64_t unit = (options & MEM_MAP_SECTIONS_ONLY) ? SECTION : MEM_PAGE;
+  uint64_t bytes = uint64_t{len} + (virt & (MEM_PAGE - 1));
+  return static_cast<uint32_t>((bytes + unit - 1) / unit * unit / MEM_PAGE);
+}
+
+uint32_t region_alignment(uint32_t len, uint8_t options) {
+  if (options & MEM_MAP_SECTIONS_ONLY) return SECTION;
+  return len > LARGE_PAGE ? LARGE_PAGE : uint32_t{MEM_PAGE};
+}
+
+// A run of the request's frames can be had now: its allocation would not meet the allocator's
+// refusal, which halts the unit.
+bool frames_to_be_had(uint32_t count, uint32_t alignment) {
+  mem_page* probe = mem_pages_alloc(count, alignment);
+  if (mem_is_err(probe)) return false;
+  for (uint32_t k = 0; k < count; ++k) mem_page_free(probe + k);
+  return true;
+}
+
+// One region request through the permission check, then undone: its first-level entries cleared
+// in every address space (a coarse table it made given back) and the frames it took freed. It
+// runs only where nothing is mapped, and one that allocates only when its frames can be had.
+void region_request(uint32_t virt, uint32_t len, uint8_t options) {
+  if (MAP_ASPACE >= MEM_ASPACE_CNT || !megabyte_free_everywhere(virt)) return;
+  const uint32_t frames = region_frames(virt, len, options);
+  if ((options & MEM_MAP_ALLOC) && !frames_to_be_had(frames, region_alignment(len, options))) return;
+  mem_map_req req{};
+  req.aspace = MAP_ASPACE;
+  req.acc_cls = MAP_ACC;
+  req.phys = mem_pool.base;
+  req.virt = virt;
+  req.size = len;
+  req.attr = MAP_ATTR;
+  req.options = options;
+  int32_t r = mem_map_region_checked(&req);
+  for (mem_aspace& as : mem_aspace_tbl) mem_pt_put(&as.l1[virt >> 20]);
+  if (r != ERR_OK || !(options & MEM_MAP_ALLOC) || req.phys == mem_pool.base) return;
+  mem_page* run = mem_page_desc(req.phys);
+  for (uint32_t k = 0; run && k < frames; ++k) mem_page_free(run + k);
+}
 
 // The permission check of a region request with its access bits cleared, for each of the eight
 // access kinds (every kind whose class is not 0 is reported); the requests have no length, so
-// nothing is mapped. Then a request for no address space.
+// nothing is mapped. Then a request for no address space. Then the requests into address space
+// 21: a section backed by new frames, two more that are copied into every address space, and,
+// with every frame taken, one without frames whose coarse tables cannot be had. Each is undone
+// before the next.
 uint8_t map_case_2() {
   for (uint32_t kind = 0; kind < ACCESS_KINDS; ++kind) {
     mem_map_req req{};
@@ -413,6 +480,12 @@ uint8_t map_case_2() {
   none.aspace = MEM_ASPACE_CNT;
   none.size = MEM_PAGE;
   mem_map_region_checked(&none);
+  region_request(MAP_VIRT, REGION_LEN, MAP_OPTS);
+  region_request(MAP_VIRT, REGION_LEN_ODD, MAP_OPTS_ALL);
+  region_request(MAP_VIRT, REGION_LEN_ODD, MAP_OPTS_ALL);
+  uint32_t frames = mem_pages_take_all();
+  region_request(MAP_VIRT_NO_FRAMES, REGION_LEN_ODD, MAP_OPTS_ALL_NO_FRAMES);
+  mem_pages_give_back(frames);
   return 0;
 }
 

@@ -256,6 +256,28 @@ extern "C" void iosim_fdm_step_manual(iosim_fdm* f, double hdg, double tas, doub
   note_rates(f, chi0, gamma0, phi0, vs0, gs0, dt);
 }
 
+extern "C" void iosim_fdm_step_banked(iosim_fdm* f, double bank, double tas, double vs, double dt) {
+  if (!(dt > 0)) return;
+  const double chi0 = f->chi, gamma0 = f->gamma, phi0 = f->phi;
+  const double vs0 = iosim_fdm_vs(f), gs0 = iosim_fdm_gs(f);
+  double vel0[3], vel1[3], vel[3];
+  iosim_fdm_gnd_vel(f, vel0);
+  f->tas = std::fmax(0, tas);
+  f->gamma = f->tas > V_MIN_AIR ? std::asin(clampd(vs / f->tas, -0.5, 0.5)) : 0;
+  f->phi = clampd(bank, -BANK_MAX, BANK_MAX);
+  f->beta = 0;
+  f->n = std::cos(f->gamma) / std::cos(f->phi);
+  f->ax = G * std::sin(f->gamma);
+  f->on_ground = false;
+  if (f->tas > V_MIN_AIR) f->chi = wrap_2pi(f->chi + G * std::tan(f->phi) / (f->tas * std::cos(f->gamma)) * dt);
+  iosim_fdm_gnd_vel(f, vel1);
+  avg_vel(vel0, vel1, vel);
+  move(f, vel, dt);
+  meet_ground(f);
+  if (f->on_ground) f->gamma = 0;
+  note_rates(f, chi0, gamma0, phi0, vs0, gs0, dt);
+}
+
 extern "C" void iosim_fdm_gnd_vel(const iosim_fdm* f, double vel[3]) {
   // On its wheels the aircraft moves over the ground, not with the air.
   const double wind = f->on_ground ? 0 : f->wind_spd;

@@ -52,6 +52,9 @@ double iosim_fdm_trim_thr(const iosim_fdm* f);
 void iosim_fdm_step(iosim_fdm* f, const iosim_ctrls* c, double dt);
 // One step of dt seconds at the heading, airspeed and vertical speed given (set at once).
 void iosim_fdm_step_manual(iosim_fdm* f, double hdg, double tas, double vs, double dt);
+// One step of dt seconds in a coordinated turn at the bank given, at the airspeed and vertical
+// speed given (set at once): the turn an autopilot flies.
+void iosim_fdm_step_banked(iosim_fdm* f, double bank, double tas, double vs, double dt);
 // Moves the aircraft (the kept speeds and attitude stay).
 void iosim_fdm_place(iosim_fdm* f, double lat, double lon, double alt);
 

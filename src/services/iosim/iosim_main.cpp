@@ -115,7 +115,10 @@ void put_untimed_units() {
 // Acts on a setting that changed.
 void apply(uint32_t tag) {
   switch (tag) {
-    case DEMO_TAG_ALT: iosim_fdm_place(&g.f, g.f.lat, g.f.lon, g.s.alt); break;
+    case DEMO_TAG_ALT:
+      iosim_fdm_place(&g.f, g.f.lat, g.f.lon, g.s.alt);
+      iosim_afcs_hold_here(&g.afcs, &g.f);
+      break;
     case DEMO_TAG_POSN:
       iosim_fdm_place(&g.f, g.s.posn[0], g.s.posn[1], g.f.alt);
       look_at_ground();
@@ -170,10 +173,26 @@ double air_track_for(double trk) {
   return trk + std::asin(s < -1 ? -1 : s > 1 ? 1 : s);
 }
 
+// The autopilot flies the aircraft while it is engaged, connected and working, from the
+// selections and the active leg of the step; when it stops, track mode 0 holds the track it left.
+bool autopilot_steers() {
+  const bool ap = iosim_afcs_steers(&g.afcs, g.s.fail);
+  if (ap) {
+    iosim_afcs_sel sel;
+    iosim_afcs_read_sel(&sel, g.mag_var);
+    iosim_afcs_look(&g.afcs, &sel, &g.f);
+  } else if (g.afcs.steering && g.s.trk_mode == IOSIM_TRK_HOLD) {
+    hold_present_track();
+  }
+  g.afcs.steering = ap;
+  return ap;
+}
+
 // Flies the aircraft over ms of the kernel's clock, in steps of at most 50 ms.
 void fly(uint32_t ms) {
   sim_ctrls_blk blk{};
   const bool have = host_ctrls(&blk);
+  const bool ap = autopilot_steers();
   while (ms > 0) {
     const uint32_t step = ms < IOSIM_SUBSTEP_MS ? ms : IOSIM_SUBSTEP_MS;
     ms -= step;
@@ -182,6 +201,9 @@ void fly(uint32_t ms) {
       iosim_ctrls c;
       iosim_ctrl_update(&g.ctrl, have ? &blk : nullptr, dt, &c);
       iosim_fdm_step(&g.f, &c, dt);
+    } else if (ap) {
+      iosim_afcs_fly(&g.afcs, &g.f, dt);
+      g.f.thr = iosim_fdm_trim_thr(&g.f);
     } else {
       // Manual: the set heading, airspeed and vertical speed at once; track mode 0 the air track
       // that keeps the held ground track in the wind. The throttle where it holds that airspeed.
@@ -217,7 +239,7 @@ void put_packets(uint32_t now) {
     g.eau_ms = now;
     iosim_put_eau(&g.puts, &g.eau, g.s.fail);
   }
-  iosim_put_afcs(&g.puts, &g.afcs, &g.f, g.s.vs, g.s.fail, now);
+  iosim_put_afcs(&g.puts, &g.afcs, &g.f, g.s.fail, now);
   iosim_put_xpdr(&g.puts, &g.xpdr, g.s.fail, now);
   iosim_put_trfc(&g.trfc, &g.f, g.s.fail, now);
   iosim_put_strm(&g.strm, &g.f, now);

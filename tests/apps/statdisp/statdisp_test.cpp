@@ -339,6 +339,26 @@ TEST_F(Afcs, ModeTextsAndColoursFromTheRecord) {
   EXPECT_STREQ(data.lat_actv.text, "GPS");
 }
 
+// The vertical reference in the unit of its mode, each to its nearest whole unit: a vertical speed
+// of 500 ft/min (2.54 m/s, whose product with the factor falls just short of 500) climbing and
+// descending, an altitude of 3000 ft.
+TEST_F(Afcs, TheVerticalReferenceReadsItsNearestWholeUnit) {
+  const struct {
+    uint8_t mode;
+    float ref;
+    const char* text;
+  } cases[] = {{2, 2.54f, "500FPM"}, {2, -2.54f, "-500FPM"}, {2, 0.0f, "0FPM"}, {5, 914.4f, "3000FT"}};
+  uint8_t r[STS_ANNUNC_SIZE];
+  uint32_t ms = 10000;
+  for (const auto& c : cases) {
+    rec(r, 1);
+    r[7] = c.mode;
+    memcpy(r + 20, &c.ref, sizeof c.ref);
+    cdp_pg_sts_afcs_fcs(&data, r, true, ms += 250);
+    EXPECT_STREQ(data.vref.text, c.text) << c.ref;
+  }
+}
+
 TEST_F(Afcs, StatusBitsFillTheirSlotsLaterRowsWinning) {
   uint8_t r[STS_ANNUNC_SIZE] = {};
   const uint32_t w = 0x80 | 0x408 | 0x900;

@@ -24,6 +24,15 @@ namespace {
 
 using fatcard::CardTest;
 
+std::string letters(size_t n, uint32_t seed) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    s[i] = static_cast<char>('a' + (seed >> 16) % 26);
+  }
+  return s;
+}
+
 // Every fault report of a run as source and text, with a mark for the fatal ones: more than
 // the error log keeps of its recent records.
 std::vector<std::string> g_reports;
@@ -243,6 +252,39 @@ TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheShortFilesOp
   std::string report;
   EXPECT_EQ(fsck(&report), 0) << report;
   EXPECT_EQ(mtype("/testfile.txt"), "a test file\n");
+}
+
+// Selector 2's copy of the card's database goes to a scratch file beside the unit's own, is
+// found equal to the card's and removed: the unit's database keeps its bytes and record, and
+// the card is unchanged.
+TEST_F(ApiRunTest, TheCardsDatabaseIsCopiedBesideTheUnitsOneWhichStaysAsItWas) {
+  const std::string card_db = letters(50000, 3);
+  const std::string unit_db = letters(30000, 4);
+  mmd("/ldr_sys");
+  mcopy(card_db, "/ldr_sys/avtn_db.bin");
+  boot_with_flash();
+  int32_t h = FIL_vfs_open("/mnt/sys_nand0/avtn_db.bin", 14, 0x777);
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(FIL_vfs_write(h, unit_db.data(), static_cast<uint32_t>(unit_db.size())), static_cast<int32_t>(unit_db.size()));
+  FIL_vfs_close(h);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  hwm_err_log_reset();
+  const uint32_t logged = hwm_err_rpt_count();
+  FIL_test_ws(2);
+  // A copy that differed from the card's would be logged.
+  for (const HWM_err_rprt_type& r : krnl_reports_since(logged)) EXPECT_EQ(strstr(r.msg, "database"), nullptr) << r.msg;
+  fil_close_proc_files(0);
+  EXPECT_EQ(listing("/mnt/sys_nand0"), std::set<std::string>{"avtn_db.bin"});
+  h = FIL_vfs_open("/mnt/sys_nand0/avtn_db.bin", 4, 0);
+  ASSERT_GT(h, 0);
+  std::string got(unit_db.size() + 1, '\0');
+  EXPECT_EQ(FIL_vfs_read(h, got.data(), static_cast<uint32_t>(got.size())), static_cast<int32_t>(unit_db.size()));
+  FIL_vfs_close(h);
+  EXPECT_EQ(got.substr(0, unit_db.size()), unit_db);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  EXPECT_EQ(mtype("/ldr_sys/avtn_db.bin"), card_db);
+  std::string report;
+  EXPECT_EQ(fsck(&report), 0) << report;
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "fil_jffs_audit.h"
 #include "fil_jffs_fixture.h"
+#include "fil_test_jffs_scratch.h"
 #include "fil_test_pvg.h"
 #include "hwm_pvg.h"
 #include "krnl_reports.h"
@@ -192,6 +194,66 @@ TEST_F(FilTestWsFlashTest, SelectorSixLeavesTheFlashAsItWas) {
   EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
   EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
   EXPECT_EQ(vol()->uncorrectable, 0u);
+}
+
+// Selector 6's cases that alter a volume's counters or a file's translation entries (the write
+// routine on a copy of the database, the node releases, the attribute-node writes and the full
+// volume) run on the scratch volume: the system flash stays whole (every valid page owned, the
+// counters those of its blocks), its files keep their translation entries and their bytes, and
+// the scratch volume is filled and given back.
+TEST_F(FilTestWsFlashTest, SelectorSixsVolumeCasesLeaveTheSystemFlashWhole) {
+  const std::string db = pattern(70000, 7);
+  ASSERT_EQ(put("/mnt/sys_nand0/avtn_db.bin", db), static_cast<int32_t>(db.size()));
+  ASSERT_EQ(put("/mnt/sys_nand0/keep.txt", "kept"), 4);
+  FIL_vfs_sync_all();
+  ASSERT_EQ(jffs_audit(vol()), "");
+  const std::vector<uint32_t> db_entries = jffs_entries(rec("/mnt/sys_nand0/avtn_db.bin"));
+  const std::vector<uint32_t> keep_entries = jffs_entries(rec("/mnt/sys_nand0/keep.txt"));
+  const std::set<std::string> flash = listing("/mnt/sys_nand0");
+  const uint32_t recs = fil_jffs_recs_used();
+  const uint32_t tpages = fil_jffs_tpages_used();
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    hwm_err_log_reset();
+    const uint32_t programs = fil_test_scratch_programs();
+    const uint32_t erases = fil_test_scratch_erases();
+    utl_rpt_set_task_hooks(no_caller, log_and_return);
+    FIL_test_ws(6);
+    utl_rpt_set_task_hooks(no_caller, report_and_kill);
+    // The full case writes the whole scratch chip and cuts its file block by block.
+    EXPECT_GT(fil_test_scratch_programs() - programs, FIL_SCRATCH_BLOCKS * FIL_SCRATCH_PPB);
+    EXPECT_GE(fil_test_scratch_erases() - erases, FIL_SCRATCH_BLOCKS - 2);
+    EXPECT_EQ(fil_test_scratch_volume(), nullptr);
+    FIL_vfs_sync_all();
+    EXPECT_EQ(jffs_audit(vol()), "");
+    EXPECT_EQ(jffs_entries(rec("/mnt/sys_nand0/avtn_db.bin")), db_entries);
+    EXPECT_EQ(jffs_entries(rec("/mnt/sys_nand0/keep.txt")), keep_entries);
+    EXPECT_EQ(get("/mnt/sys_nand0/avtn_db.bin"), db);
+    EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
+    EXPECT_EQ(fil_jffs_recs_used(), recs);
+    EXPECT_EQ(fil_jffs_tpages_used(), tpages);
+  }
+  reboot();
+  EXPECT_EQ(jffs_audit(vol()), "");
+  EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
+  EXPECT_EQ(get("/mnt/sys_nand0/avtn_db.bin"), db);
+  EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
+}
+
+// The audit sees what the Part's steps would leave on the system flash: a write while a file's
+// first data entry is unset, and the entry put back, leaves a valid page no file owns.
+TEST_F(FilTestWsFlashTest, AWriteAtAnUnsetEntryPutBackLeavesAPageTheAuditSees) {
+  ASSERT_EQ(put("/mnt/sys_nand0/TEST.fil", "abc"), 3);
+  FIL_vfs_sync_all();
+  ASSERT_EQ(jffs_audit(vol()), "");
+  fil_jffs_rec* r = rec("/mnt/sys_nand0/TEST.fil");
+  ASSERT_NE(r, nullptr);
+  uint32_t entry2 = r->l1[2];
+  r->l1[2] = JFFS_UNSET;
+  static const uint8_t data[1024] = {};
+  ASSERT_EQ(fil_jffs_write(vol(), r, data, 0, sizeof data), 0);
+  r->l1[2] = entry2;
+  EXPECT_NE(jffs_audit(vol()), "");
 }
 
 // The pool case's refusal ends the calling process on the unit: the process's end (its files

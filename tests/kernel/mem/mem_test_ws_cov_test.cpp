@@ -188,15 +188,24 @@ TEST_F(MemTestWsCovUserFaultTest, FaultCaseFiveEndsTheCallerAfterItsFaultAtTheHi
 }
 
 // Selector 25: the permission check meets every access kind whose class is not 0 (seven of the
-// eight) and a request for no address space is refused; nothing is mapped.
-TEST_F(MemTestWsCovTest, RegionRequestsMeetThePermissionCheckAndMapNothing) {
+// eight) and a request for no address space is refused; then the four requests into address
+// space 21, each through the permission check: a section on new frames, two copied into every
+// address space, and with every frame taken one whose coarse table cannot be had. Every address
+// space's entries, the frames and the coarse tables are as they were after each request.
+TEST_F(MemTestWsCovTest, RegionRequestsMeetThePermissionCheckAndLeaveNoMapping) {
   ASSERT_EQ(krnl_settings_test_set("self_test_volumes", "1"), 0);
   const uint32_t frames = mem_pool.used, tables = mem_pt_count();
-  EXPECT_EQ(run(25), 0);
+  std::vector<std::vector<uint32_t>> l1;
+  for (const mem_aspace& as : mem_aspace_tbl) l1.emplace_back(as.l1, as.l1 + MEM_L1_ENTRIES);
+  EXPECT_EQ(run_waiting(25, 5000), 0);
   const std::pair<std::string, std::string> perm{"mem_map", "permission does not match the access class"};
-  EXPECT_EQ(reports(), (Reports{perm, perm, perm, perm, perm, perm, perm, {"mem_map", "bad region request"}}));
+  const std::pair<std::string, std::string> no_table{"mem_map", "no coarse table for the region"};
+  EXPECT_EQ(reports(), (Reports{perm, perm, perm, perm, perm, perm, perm, {"mem_map", "bad region request"}, perm,
+                                perm, perm, perm, no_table}));
   EXPECT_EQ(mem_pool.used, frames);
   EXPECT_EQ(mem_pt_count(), tables);
+  for (uint32_t i = 0; i < MEM_ASPACE_CNT; ++i)
+    EXPECT_EQ(std::vector<uint32_t>(mem_aspace_tbl[i].l1, mem_aspace_tbl[i].l1 + MEM_L1_ENTRIES), l1[i]) << i;
 }
 
 // Without the volume setting every selector with a run is refused with its log line, and runs

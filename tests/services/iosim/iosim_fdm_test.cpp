@@ -1,6 +1,6 @@
 // The simulated aircraft's flight model and controls: a straight flight against GeographicLib's
 // rhumb line, the wind triangle against the navigation library's wind, the standard day's air
-// data, a held turn, a trimmed start left alone, the ground roll, and the axes and keys.
+// data, a held turn, the autopilot's banked turn, a trimmed start left alone, the ground roll, and the axes and keys.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,6 +127,36 @@ TEST(iosim_fdm, HeldBankTurnsAtTheRateOfItsSpeedAndClosesTheCircle) {
   const double hdg_err = std::remainder(iosim_fdm_hdg(&f) - 90 * DEG, 2 * PI);
   EXPECT_LT(std::fabs(hdg_err) / DEG, 0.5);
   EXPECT_NEAR(ALT, f.alt, 1.0);
+}
+
+// The autopilot's turn: the bank of a standard-rate turn turns 3 degrees a second and closes its
+// circle of V / (3 degrees a second) in 120 s; the set vertical speed climbs.
+TEST(iosim_fdm, BankedStepTurnsCoordinatedAtTheSetVerticalSpeed) {
+  iosim_fdm f = level_start(90);
+  const double bank = std::atan(TAS * 3 * DEG / 9.80665);
+  const double lat0 = f.lat, lon0 = f.lon;
+  iosim_fdm_step_banked(&f, bank, TAS, 0, STEP);
+  EXPECT_NEAR(3.0, f.hdg_rate / DEG, 1e-6);
+  EXPECT_NEAR(bank, f.phi, 1e-12);
+  EXPECT_NEAR(1 / std::cos(bank), f.n, 1e-9);
+  const int steps = static_cast<int>(std::lround(120.0 / STEP));
+  double farthest = 0;
+  for (int i = 1; i < steps; ++i) {
+    iosim_fdm_step_banked(&f, bank, TAS, 0, STEP);
+    farthest = std::fmax(farthest, metres_apart(lat0, lon0, f.lat, f.lon));
+  }
+  EXPECT_NEAR(2 * TAS / (3 * DEG), farthest, 3.0);
+  EXPECT_LT(metres_apart(lat0, lon0, f.lat, f.lon), 5.0);
+  EXPECT_LT(std::fabs(std::remainder(iosim_fdm_hdg(&f) - 90 * DEG, 2 * PI)) / DEG, 0.01);
+  EXPECT_NEAR(ALT, f.alt, 1e-6);
+  // Wings level at 500 ft/min it climbs straight; a bank past the airframe's 60 degrees is held
+  // at 60.
+  for (int i = 0; i < 200; ++i) iosim_fdm_step_banked(&f, 0, TAS, 2.54, STEP);
+  // The first step climbs at the mean of its vertical speeds, level and 500 ft/min.
+  EXPECT_NEAR(ALT + 2.54 * (10 - STEP / 2), f.alt, 1e-6);
+  EXPECT_EQ(0.0, f.hdg_rate);
+  iosim_fdm_step_banked(&f, 80 * DEG, TAS, 0, STEP);
+  EXPECT_NEAR(60.0, f.phi / DEG, 1e-9);
 }
 
 TEST(iosim_fdm, TrimmedStartLeftAloneHoldsAltitudeAndSpeed) {

@@ -15,6 +15,7 @@
 #include "adb_wpt.h"
 #include "cdp_freq_intf.h"
 #include "nav_geo.h"
+#include "nav_intf.h"
 #include "demo_sttng.h"
 #include "iop_eau_data_tbl.h"
 #include "iop_ap_intf.h"
@@ -222,6 +223,23 @@ struct iosim_fx : ::testing::Test {
 
   // A message the client queued for the task, taken.
   static void take_msgs() { kf::post(IOSIM_TASK, TSK_EVNT_MSG); }
+
+  // The selected heading (tag 2017, magnetic, 2^32 a turn) of a true heading at the aircraft.
+  static uint32_t hdg_sel_of(double true_hdg) {
+    const double mag = true_hdg - iosim_state()->mag_var;
+    return static_cast<uint32_t>(static_cast<int64_t>(std::llround(mag / (2 * PI) * 4294967296.0)));
+  }
+  static bytes u32_bytes(uint32_t v) {
+    bytes b(4);
+    utl_put_le32(b.data(), v);
+    return b;
+  }
+  // The vertical reference of an annunciation record.
+  static float an_ref(const put_rec& an) {
+    float ref = NAN;
+    if (an.data.size() >= 24) memcpy(&ref, an.data.data() + 20, sizeof ref);
+    return ref;
+  }
 };
 
 TEST_F(iosim_fx, StartHasBAndCAnswerForTheWorkingIntegratedUnitsBeforeAnyPacket) {
@@ -1241,21 +1259,224 @@ TEST_F(iosim_fx, AutopilotOfTrackModeZeroAnnunciatesHdgAndAltThenFlashesApForFiv
   EXPECT_TRUE(kf::logs().empty());
 }
 
-TEST_F(iosim_fx, AutopilotIsNotSimulatedWithoutItsUnitAndShowsTheSetVerticalSpeed) {
+// Without its unit the autopilot sends nothing and flies nothing: track mode 0 holds the track.
+// Connected, it climbs at 500 ft/min to a selected altitude 1000 ft above with ALTS armed (the
+// set vertical speed of the manual modes plays no part) and captures it as ALT within 50 ft.
+TEST_F(iosim_fx, AutopilotIsNotSimulatedWithoutItsUnitAndClimbsAt500FtAMinuteToTheSelectedAltitude) {
   manual_flight();
   kf::reg_set(DEMO_TAG_TRK_MODE, {IOSIM_TRK_HOLD});
+  kf::reg_set(IOP_TAG_HDG_SEL, u32_bytes(0));   // north: not flown without the unit
+  reg_f32(IOP_TAG_ALT_SEL, ALT + 304.8f);
   start();
-  run(1000);
+  run(3000);
   EXPECT_FALSE(has_put(TSK_C, IOP_AP_PKT_ANNUNC1));
+  EXPECT_NEAR(90.0, iosim_fdm_trk(&fdm()) / DEG, 1e-4);
+  EXPECT_NEAR(ALT, fdm().alt, 1e-3);
+  EXPECT_EQ(0.0, fdm().phi);
+
   connect_units({4});
-  reg_f32(DEMO_TAG_VERT_SPD, 2.54f);   // 500 ft/min, read within a second
+  kf::reg_set(IOP_TAG_HDG_SEL, u32_bytes(hdg_sel_of(90 * DEG)));
+  reg_f32(DEMO_TAG_VERT_SPD, -5.0f);
   run(2000);
-  const put_rec an = last_put(TSK_C, IOP_AP_PKT_ANNUNC1);
+  put_rec an = last_put(TSK_C, IOP_AP_PKT_ANNUNC1);
   ASSERT_EQ(IOP_AP_ANNUNC_SIZE, an.data.size());
   EXPECT_EQ(IOSIM_AFCS_PITCH_VS, an.data[7]);
-  float ref = 0;
-  memcpy(&ref, an.data.data() + 20, sizeof ref);
-  EXPECT_FLOAT_EQ(2.54f, ref);
+  EXPECT_EQ(IOSIM_AFCS_ARM_ALTS, an.data[9]);
+  EXPECT_EQ(IOSIM_AFCS_COLOUR_ARMED, an.data[28]);
+  EXPECT_EQ(IOSIM_AFCS_ROLL_HDG, an.data[11]);
+  EXPECT_FLOAT_EQ(2.54f, an_ref(an));
+  EXPECT_NEAR(2.54, iosim_fdm_vs(&fdm()), 1e-9);
+  // ALTS captures within 50 ft: (1000 - 50) ft at 500 ft/min is 114 s.
+  const double climbed = fdm().alt - ALT;
+  run(static_cast<uint32_t>((304.8 - 15.24 - climbed) / 2.54 * 1000) - 500);
+  EXPECT_EQ(IOSIM_AFCS_PITCH_VS, last_put(TSK_C, IOP_AP_PKT_ANNUNC1).data[7]);
+  run(1000);
+  an = last_put(TSK_C, IOP_AP_PKT_ANNUNC1);
+  EXPECT_EQ(IOSIM_AFCS_PITCH_ALT, an.data[7]);
+  EXPECT_EQ(0, an.data[9]);
+  EXPECT_FLOAT_EQ(ALT + 304.8f, an_ref(an));
+  run(30000);
+  EXPECT_NEAR(ALT + 304.8, fdm().alt, 0.1);
+  EXPECT_NEAR(0.0, iosim_fdm_vs(&fdm()), 0.05);
+  // A selection below descends to it; taken away, VS levels off where it is.
+  reg_f32(IOP_TAG_ALT_SEL, ALT);
+  run(2000);
+  an = last_put(TSK_C, IOP_AP_PKT_ANNUNC1);
+  EXPECT_EQ(IOSIM_AFCS_PITCH_VS, an.data[7]);
+  EXPECT_FLOAT_EQ(-2.54f, an_ref(an));
+  kf::reg_del(IOP_TAG_ALT_SEL);
+  run(1000);
+  const double level = fdm().alt;
+  run(10000);
+  an = last_put(TSK_C, IOP_AP_PKT_ANNUNC1);
+  EXPECT_EQ(IOSIM_AFCS_PITCH_ALT, an.data[7]);
+  EXPECT_NEAR(level, fdm().alt, 3.0);
+  EXPECT_NEAR(level, an_ref(an), 3.0);
+  EXPECT_NEAR(90.0, iosim_fdm_trk(&fdm()) / DEG, 0.1);
+  EXPECT_TRUE(kf::logs().empty());
+}
+
+// HDG turns to the selected heading (magnetic, tag 2017) at most at standard rate and rolls out
+// on it; with its unit failed the aircraft goes on along the track it had, wings level.
+TEST_F(iosim_fx, AutopilotTurnsToTheSelectedHeadingAtStandardRateAndAFailureLeavesTheTrackAsItIs) {
+  manual_flight();
+  connect_units({4});
+  kf::reg_set(DEMO_TAG_TRK_MODE, {IOSIM_TRK_HOLD});
+  start();
+  const double tgt = 180 * DEG;
+  kf::reg_set(IOP_TAG_HDG_SEL, u32_bytes(hdg_sel_of(tgt)));
+  const double std_bank = iosim_afcs_std_bank(TAS);
+  EXPECT_NEAR(16.81, std_bank / DEG, 0.01);
+  double most_bank = 0, most_rate = 0;
+  for (int i = 0; i < 60000 / int{IOSIM_PERIOD_MS}; ++i) {
+    run(IOSIM_PERIOD_MS);
+    most_bank = std::fmax(most_bank, std::fabs(fdm().phi));
+    most_rate = std::fmax(most_rate, std::fabs(fdm().hdg_rate));
+    if (i == 40) {
+      // Rolling right towards it: the reference is the bank commanded, ahead of the bank flown.
+      const put_rec cmd = last_put(TSK_C, IOP_AP_PKT_CMD_REF1);
+      const double roll = static_cast<int32_t>(cmd.u32(8)) * PI / 2147483648.0;
+      EXPECT_NEAR(std_bank, roll, 1e-6);
+      EXPECT_GT(fdm().phi, 0.0);
+      EXPECT_LT(fdm().phi, roll);
+    }
+  }
+  EXPECT_NEAR(std_bank, most_bank, 1e-6);
+  EXPECT_LE(most_rate, 3.0 * DEG + 1e-9);
+  EXPECT_NEAR(180.0, iosim_fdm_hdg(&fdm()) / DEG, 0.1);
+  EXPECT_NEAR(0.0, fdm().phi / DEG, 0.05);
+  EXPECT_EQ(IOSIM_AFCS_ROLL_HDG, last_put(TSK_C, IOP_AP_PKT_ANNUNC1).data[11]);
+
+  // A new heading 90 degrees left: banked left, then the unit fails mid-turn.
+  kf::reg_set(IOP_TAG_HDG_SEL, u32_bytes(hdg_sel_of(90 * DEG)));
+  run(10000);
+  EXPECT_NEAR(-std_bank, fdm().phi, 1e-6);
+  bytes fail(DEMO_FAIL_FLAGS, 1);
+  fail[27] = 0;
+  fail[IOSIM_FAIL_AFCS] = 0;
+  kf::reg_set(DEMO_TAG_FAIL_FLAGS, fail);
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_FAIL_FLAGS));
+  run(100);
+  const double trk = iosim_fdm_trk(&fdm()), alt = fdm().alt;
+  run(20000);
+  EXPECT_EQ(0.0, fdm().phi);
+  EXPECT_NEAR(trk / DEG, iosim_fdm_trk(&fdm()) / DEG, 1e-6);
+  EXPECT_NEAR(alt, fdm().alt, 1e-6);
+  EXPECT_TRUE(kf::logs().empty());
+}
+
+// The autopilot takes the aircraft over where it is: repaired after the manual modes' vertical
+// speed climbed it, ALT holds the altitude it has then, not the one held before; placed at another
+// altitude, ALT holds the new one.
+TEST_F(iosim_fx, AutopilotTakesTheAircraftOverWhereItIsAfterARepairOrAPlacement) {
+  manual_flight();
+  connect_units({4});
+  kf::reg_set(DEMO_TAG_TRK_MODE, {IOSIM_TRK_HOLD});
+  start();
+  kf::reg_set(IOP_TAG_HDG_SEL, u32_bytes(hdg_sel_of(90 * DEG)));
+  run(2000);
+  EXPECT_FLOAT_EQ(ALT, an_ref(last_put(TSK_C, IOP_AP_PKT_ANNUNC1)));
+  bytes fail(DEMO_FAIL_FLAGS, 1);
+  fail[27] = 0;
+  auto set_fail = [&](uint8_t works) {
+    fail[IOSIM_FAIL_AFCS] = works;
+    kf::reg_set(DEMO_TAG_FAIL_FLAGS, fail);
+    deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_FAIL_FLAGS));
+  };
+  set_fail(0);
+  reg_f32(DEMO_TAG_VERT_SPD, 2.54f);
+  run(20000);
+  EXPECT_GT(fdm().alt, ALT + 40.0);
+  set_fail(1);
+  run(100);
+  const double taken = fdm().alt;
+  run(10000);
+  const put_rec an = last_put(TSK_C, IOP_AP_PKT_ANNUNC1);
+  EXPECT_EQ(IOSIM_AFCS_PITCH_ALT, an.data[7]);
+  EXPECT_NEAR(taken, an_ref(an), 0.2);
+  EXPECT_NEAR(taken, fdm().alt, 0.2);
+  reg_f32(DEMO_TAG_ALT, 1500.0f);
+  deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_ALT));
+  run(10000);
+  EXPECT_NEAR(1500.0, fdm().alt, 1e-3);
+  EXPECT_FLOAT_EQ(1500.0f, an_ref(last_put(TSK_C, IOP_AP_PKT_ANNUNC1)));
+  EXPECT_TRUE(kf::logs().empty());
+}
+
+// GPS flies the navigation task's active leg: its desired track turned towards the path by the
+// cross-track, the bank again at most a standard-rate turn's.
+TEST_F(iosim_fx, AutopilotFliesTheActiveLegByItsDesiredTrackAndCrossTrack) {
+  manual_flight();
+  connect_units({4});
+  kf::reg_set(DEMO_TAG_TRK_MODE, {IOSIM_TRK_HOLD});
+  kf::reg_set(IOP_TAG_HDG_SEL, u32_bytes(0));
+  uint8_t* nav = kf::nav_build_region();
+  // Leg 0 of the route active, the path to the east, the aircraft 1 km right of it.
+  nav[NAV_OFS_RTE_STATE] = 1;
+  nav[NAV_OFS_ACTV_LEG] = 0;
+  auto publish = [&](float dtk, float xtk) {
+    kf::put_f32(nav, NAV_OFS_DTK, dtk);
+    kf::put_f32(nav, NAV_OFS_XTK, xtk);
+    kf::put_u32(nav, NAV_OFS_ATK_TS, now);
+    kf::nav_stamp();
+  };
+  // Kept fresh as the task would publish it, a second at a time.
+  auto fly_fresh = [&](uint32_t ms) {
+    for (uint32_t t = 0; t < ms; t += 1000) {
+      kf::put_u32(nav, NAV_OFS_ATK_TS, now);
+      kf::nav_stamp();
+      run(1000);
+    }
+  };
+  publish(static_cast<float>(PI / 2), 1000.0f);
+  start();
+  run(200);
+  EXPECT_EQ(IOSIM_AFCS_ROLL_GPS, last_put(TSK_C, IOP_AP_PKT_ANNUNC1).data[11]);
+  // Left towards the path: 90 degrees less the intercept atan(1000 / r), r = 56.59 / (3 degrees
+  // a second) = 1080.8 m, is 47.2 degrees left of the track: the whole standard-rate bank.
+  const put_rec cmd = last_put(TSK_C, IOP_AP_PKT_CMD_REF1);
+  EXPECT_NEAR(-iosim_afcs_std_bank(TAS), static_cast<int32_t>(cmd.u32(8)) * PI / 2147483648.0, 1e-6);
+  fly_fresh(5000);
+  EXPECT_LT(fdm().phi, 0.0);
+  EXPECT_LT(iosim_fdm_trk(&fdm()) / DEG, 90.0);
+  // On the path and its track: it rolls out (the track turning on as it does) and settles on the
+  // desired track, wings level.
+  const double dtk = iosim_fdm_trk(&fdm());
+  publish(static_cast<float>(dtk), 0.0f);
+  fly_fresh(20000);
+  EXPECT_NEAR(0.0, fdm().phi / DEG, 0.5);
+  EXPECT_NEAR(dtk / DEG, iosim_fdm_trk(&fdm()) / DEG, 0.5);
+  // The route gone: HDG to the selected heading (north).
+  nav[NAV_OFS_RTE_STATE] = 0;
+  kf::nav_stamp();
+  run(200);
+  EXPECT_EQ(IOSIM_AFCS_ROLL_HDG, last_put(TSK_C, IOP_AP_PKT_ANNUNC1).data[11]);
+  EXPECT_TRUE(kf::logs().empty());
+}
+
+// The leg's roll command, by the aircraft's place and track against the leg: within a standard-rate
+// turn's bank, left negative.
+TEST(iosim_afcs, RollCommandOfTheLegTurnsTowardsThePathWithinStandardRate) {
+  iosim_fdm f;
+  iosim_fdm_start(&f, 39 * DEG, -95 * DEG, ALT, PI / 2, TAS);
+  const double std_bank = iosim_afcs_std_bank(TAS);
+  const double r = TAS / (3 * DEG);
+  const struct {
+    const char* what;
+    double dtk_deg, xtk, bank;
+  } cases[] = {
+      {"on the path and its track", 90, 0, 0},
+      {"a little right of the path", 90, 10, -std::atan(10 / r)},
+      {"a little left of the path", 90, -10, std::atan(10 / r)},
+      {"far right: the 45-degree intercept, held at the bank", 90, 1e6, -std_bank},
+      {"the track 5 degrees right of the path's", 85, 0, -5 * DEG},
+      {"the path behind: the turn's full bank", 270, 0, std_bank},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(c.bank, iosim_afcs_roll_leg(&f, c.dtk_deg * DEG, c.xtk), 1e-6) << c.what;
+  // Standing still nothing is commanded.
+  f.tas = 0;
+  EXPECT_EQ(0.0, iosim_afcs_roll_leg(&f, 0, 1000));
+  EXPECT_EQ(0.0, iosim_afcs_roll_hdg(&f, 0));
 }
 
 TEST_F(iosim_fx, MessagesOfTheOtherSimulationsAreTakenOthersRefusedAndLoggedOnce) {

@@ -156,6 +156,41 @@ extern "C" void dom_node_add_child(dom_node* parent, dom_node* child) {
   child->depth = parent->depth + 1;
 }
 
+extern "C" void dom_node_insert_before(dom_node* parent, dom_node* child, dom_node* before) {
+  if (!before || before->parent != parent || before == child || before->type == DOM_ATTR) {
+    dom_node_add_child(parent, child);
+    return;
+  }
+  if (!parent || !child || child->type == DOM_ATTR) return;
+  dom_node_unlink(child);
+  child->prev = before->prev;
+  child->next = before;
+  before->prev->next = child;
+  before->prev = child;
+  if (parent->child == before) parent->child = child;
+  child->parent = parent;
+  child->depth = parent->depth + 1;
+}
+
+extern "C" uint32_t dom_doc_sweep_detached(dom_doc* d) {
+  uint32_t swept = 0;
+  for (bool more = d != nullptr; more;) {
+    more = false;
+    dom_node* n = d->detached;
+    do {
+      if (!n) break;
+      if (!n->retain) {
+        dom_node_delete(d, n);
+        ++swept;
+        more = true;
+        break;
+      }
+      n = n->next;
+    } while (n != d->detached);
+  }
+  return swept;
+}
+
 extern "C" void dom_node_detach(dom_node* n) {
   if (!n || n->type == DOM_ATTR || !n->doc) return;
   dom_node_unlink(n);

@@ -174,6 +174,12 @@ char* dom_node_append_text(dom_node* n, const char* text, uint32_t len);
 void dom_node_add_child(dom_node* parent, dom_node* child);
 void dom_node_unlink(dom_node* n);
 void dom_node_detach(dom_node* n);
+// The child linked into parent's children before the child `before` (at the end when before is
+// null or not a child of parent), taken out of its place first.
+void dom_node_insert_before(dom_node* parent, dom_node* child, dom_node* before);
+// Deletes the document's detached nodes that no one retains (with their children; a retained
+// child stays detached); the number deleted.
+uint32_t dom_doc_sweep_detached(dom_doc* d);
 void dom_node_delete(dom_doc* d, dom_node* n);
 void dom_attr_delete(dom_doc* d, dom_node* a);
 int32_t dom_node_is_detached(const dom_node* n);

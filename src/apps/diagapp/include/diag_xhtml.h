@@ -21,6 +21,8 @@ enum : uint8_t {
   XHTML_ID_SELECT = 45,
   XHTML_ID_SELECTED_INDEX = 47,
   XHTML_ID_SRC = 51,
+  XHTML_ID_TABLE = 52,
+  XHTML_ID_TR = 58,
 };
 
 extern "C" {
@@ -37,6 +39,9 @@ void dom_prj_set_scripts(void (*script)(dom_doc* d, dom_node* n), void (*cleanup
 dom_doc* xhtml_load(const char* path);
 // The same, with the top document's parse result in *parse (DOM_EINVAL without a document).
 dom_doc* xhtml_load_rc(const char* path, int32_t* parse);
+// Every document of the tree whose location a script set is reloaded from its new path (the top
+// document with its frames dropped); the number reloaded.
+uint32_t xhtml_reload_marked(dom_doc* top);
 // The whole tree destroyed.
 void xhtml_unload(dom_doc* top);
 // The html element of the document, and its first child element of the id (null: none).

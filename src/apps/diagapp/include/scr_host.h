@@ -46,6 +46,9 @@ JSContext* scr_task_cx(void);
 // A new script global of class "global" in the task's context: the standard classes and the host
 // functions on it. Null when any step fails.
 JSObject* scr_global_new(JSContext* cx);
+// The same in the compartment of the global `beside` (null: a compartment of its own), so that
+// the two globals' objects reach each other without wrappers.
+JSObject* scr_global_new_beside(JSContext* cx, JSObject* beside);
 // Lets the global go (its document or console has ended).
 void scr_global_free(JSObject* global);
 // Ends the calling task's context with every global it kept.
