@@ -2,8 +2,9 @@
 // aircraft flown from the host's controls and the simulator settings, whose GPS receivers, air
 // data computers, attitude/heading units, magnetometers, COM, NAV, ADF and DME radios,
 // engine/airframe unit and autopilot publish their packets through I/O processes B and C as units
-// on the bus do, whose transponders answer in I/O process D's store, and whose traffic system and
-// lightning sensor fill their regions.
+// on the bus do, whose transponders answer in I/O process D's store, whose traffic system,
+// lightning sensor and data-link weather receiver fill their regions, and whose weather radar
+// paints the storm that the lightning sensor and the receiver report.
 #pragma once
 #include <cstdint>
 
@@ -11,6 +12,7 @@
 #include "iosim_afcs.h"
 #include "iosim_com.h"
 #include "iosim_ctrl.h"
+#include "iosim_dlwx.h"
 #include "iosim_dme.h"
 #include "iosim_eau.h"
 #include "iosim_fdm.h"
@@ -20,6 +22,7 @@
 #include "iosim_xpdr.h"
 #include "iosim_strm.h"
 #include "iosim_trfc.h"
+#include "iosim_wxr.h"
 #include "tsk_usr.h"
 
 enum : uint32_t {
@@ -58,6 +61,8 @@ struct iosim_task {
   iosim_afcs afcs;
   iosim_trfc trfc;
   iosim_strm strm;
+  iosim_wxr wxr;
+  iosim_dlwx dlwx;
   uint32_t poll_ms, gps_ms, sts_ms, com_ms, eau_ms;
   uint32_t steps;
   uint32_t online;        // the simulated-online mask set

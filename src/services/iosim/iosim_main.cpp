@@ -10,6 +10,7 @@
 
 #include "iohub_pkt_intf.h"
 #include "iosim.h"
+#include "iop_unit_cnfg_intf.h"
 #include "adb_hdr.h"
 #include "hwm_hsdb_pvg.h"
 #include "prx_intf.h"
@@ -242,6 +243,8 @@ void put_packets(uint32_t now) {
   iosim_put_xpdr(&g.puts, &g.xpdr, g.s.fail, now);
   iosim_put_trfc(&g.trfc, &g.f, g.s.fail, now);
   iosim_put_strm(&g.strm, &g.f, now);
+  iosim_put_wxr(&g.puts, &g.wxr, &g.f, g.s.fail, now);
+  iosim_put_dlwx(&g.dlwx, g.s.fail, g.utc, now);
 }
 
 }  // namespace
@@ -283,6 +286,8 @@ extern "C" void iosim_start(void) {
   g.gps_ms = now - IOSIM_GPS_MS;
   iosim_trfc_start(&g.trfc, now);
   iosim_strm_start(&g.strm, g.f.lat, g.f.lon, now);
+  iosim_wxr_start(&g.wxr, iohub_dru_cnfg_get_word1(), g.strm.cell_lat, g.strm.cell_lon, now);
+  iosim_dlwx_start(&g.dlwx, g.strm.cell_lat, g.strm.cell_lon, now);
   put_gps_sts();
   g.started = true;
 }

@@ -111,6 +111,10 @@ extern "C" void iosim_put_c_invalid(iosim_puts* p, uint16_t id, const void* d) {
   count(p, iop_put_c_pkt_data_sim_proc(id, d, 0, 0, 0));
 }
 
+extern "C" void iosim_put_c_var(iosim_puts* p, uint16_t id, const void* d, uint16_t len) {
+  count(p, iop_put_c_pkt_data_sim_proc(id, d, 1, len, 1));
+}
+
 extern "C" bool iosim_works(const uint8_t* fail, uint8_t item) { return fail[item] != 0; }
 
 extern "C" double iosim_utc_of(const uint8_t date[4], double secs) {

@@ -49,6 +49,8 @@ void iosim_put_c(iosim_puts* p, uint16_t id, const void* d);
 // Puts a packet of I/O process C invalid: for a packet that never times out, the unit's word that
 // its data are gone.
 void iosim_put_c_invalid(iosim_puts* p, uint16_t id, const void* d);
+// Puts a packet of variable size (len bytes) into I/O process C's store.
+void iosim_put_c_var(iosim_puts* p, uint16_t id, const void* d, uint16_t len);
 // True when the failure item's unit works.
 bool iosim_works(const uint8_t* fail, uint8_t item);
 

@@ -16,6 +16,7 @@
 #include "fil_pvg.h"
 #include "hwm_hsdb_krnl.h"
 #include "hwm_hsdb_pvg.h"
+#include "iohub_dru_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iop_ap_intf.h"
 #include "iop_gps_state.h"
@@ -124,6 +125,34 @@ void read_packets() {
   g_reads.afcs_ok = IOP_get_afcs_annunc_data(g_reads.afcs);
 }
 
+// The weather radar page's view of I/O process C's radar region, read as the page reads it every
+// 40 ms: the status, and every slot whose radial it has collected.
+struct radar_view {
+  uint32_t time = 0;
+  bool sts_ok = false;
+  uint8_t sts[IOHUB_DRU_STS_SIZE] = {};
+  bool seen[IOHUB_DRU_SLOTS] = {};
+  uint32_t collected = 0;
+};
+radar_view g_radar;
+iohub_dru_radial g_recs[IOHUB_DRU_SLOTS];
+
+void read_radar() {
+  g_radar.sts_ok = iohub_dru_get_status(g_radar.sts);
+  if (iohub_dru_count_new(g_radar.time) < 2) return;
+  uint32_t first = 0, last = 0;
+  const uint32_t n = iohub_dru_get_radials(&g_radar.time, &first, &last, g_recs);
+  g_radar.collected += n;
+  for (uint32_t k = first; n && k <= last && k < IOHUB_DRU_SLOTS; ++k) g_radar.seen[k] |= g_recs[k].valid != 0;
+}
+
+// The weather radar's stored configuration: 540 range bins.
+void configure_radar() {
+  uint8_t rec[60] = {};
+  utl_put_le16(rec + 2, 540);
+  REG_write(6200, rec, sizeof rec);
+}
+
 // PXO1's stored configuration with the engine/airframe unit ZOK 1 on its first RS-485 port, whose
 // channel 4 carries engine 1's fuel flow (input 20), as an installation wires it, and with a
 // transponder (unit type 6) and the autopilot (unit type 4) connected.
@@ -163,7 +192,9 @@ void operator_main() {
           REG_write(6117, coeff, sizeof coeff);
         }
         wire_fuel_flow_input();
+        configure_radar();
         return 0;
+      case 9: read_radar(); return 0;
       case 8: demo_set_2053(0); return 0;   // track mode 0: the autopilot engages
     }
     return 0;
@@ -364,3 +395,19 @@ TEST_F(IosimOnKernel, EachKernelSecondCoversTheAirspeedsDistanceAtTheHostsTimeSc
 }
 
 }  // namespace
+
+// The simulated weather radar's radials reach I/O process C's region, where the page's reads at
+// its 40 ms collect every one of them within two sweeps; the status shows weather mode at 40 NM.
+TEST_F(IosimOnKernel, TheWeatherRadarsRadialsReachTheRegionAndThePagesReadsCollectEveryOne) {
+  g_radar = radar_view{};
+  for (int i = 0; i < 150; ++i) {   // 6 s
+    step(40);
+    ASSERT_EQ(run(9), 0);
+  }
+  ASSERT_TRUE(g_radar.sts_ok);
+  EXPECT_EQ(8, g_radar.sts[20]);
+  EXPECT_EQ(16, g_radar.sts[21]);
+  uint32_t seen = 0;
+  for (bool b : g_radar.seen) seen += b;
+  EXPECT_EQ(IOHUB_DRU_SLOTS, seen) << "collected " << g_radar.collected;
+}

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "iop_wx_rgn.h"
+
 namespace wxp {
 
 namespace {
@@ -21,11 +23,6 @@ const cat_row CATALOGUE[24] = {
 };
 
 enum : uint32_t {
-  STS_ROW = 20,
-  BLK_TBL = 492,
-  BLK_PROD = 112,
-  BLK_ENTRY = 6,
-  STATUS_TEXT_AT = 3324,
   CVRG_AT = 1817761,
   CVRG_MAX = 543600,
   PERIOD_AT = 5450742,
@@ -84,18 +81,13 @@ bool produce_into(const region& r, uint8_t* d) {
   memset(d, 0, REGION_SIZE);
   for (uint32_t n = 0; n < 24; ++n) {
     if (!r.present[n]) continue;
-    uint8_t* st = d + STS_ROW * n;
-    st[0] = r.sts[n].state;
-    st[2] = r.sts[n].valid;
-    st[6] = r.sts[n].range_limit;
-    st[16] = r.sts[n].enabled;
-    st[17] = r.sts[n].shown;
+    const status& st = r.sts[n];
+    iop_wx_rgn_put_status(d, n, st.state, st.valid, st.range_limit, st.enabled, st.shown);
     if (r.prods[n].data.size() > CATALOGUE[n].size) return false;
     if (!r.prods[n].data.empty()) memcpy(d + CATALOGUE[n].at, r.prods[n].data.data(), r.prods[n].data.size());
-    for (uint32_t m = 0; m < 16; ++m) memcpy(d + BLK_TBL + BLK_PROD * n + BLK_ENTRY * m, &r.prods[n].blk[m], 4);
+    for (uint32_t m = 0; m < 16; ++m) iop_wx_rgn_put_blk(d, n, m, r.prods[n].blk[m]);
   }
-  const size_t tl = r.status_text.size() < 32 ? r.status_text.size() : 31;
-  memcpy(d + STATUS_TEXT_AT, r.status_text.data(), tl);
+  iop_wx_rgn_put_text(d, r.status_text.c_str());
   if (r.cvrg.size() > CVRG_MAX) return false;
   if (!r.cvrg.empty()) memcpy(d + CVRG_AT, r.cvrg.data(), r.cvrg.size());
   d[PERIOD_AT] = r.period;
@@ -131,16 +123,9 @@ static product raster_of(const bytes& hdr, const grid& g) {
 }
 
 product precip(const grid& g) {
-  bytes h;
-  puti(h, g.lat);
-  puti(h, g.lon);
-  time3(h, g.day, g.hour, g.minute);
-  put8(h, g.type_flag);
-  put16(h, 0);
-  puti(h, g.ref_lat);
-  put16(h, g.cols);
-  put16(h, g.rows);
-  put16(h, g.cell_m);
+  bytes h(IOP_WX_RGN_PRECIP_HDR);
+  iop_wx_rgn_put_precip_hdr(h.data(), {g.lat, g.lon, g.ref_lat, g.day, g.hour, g.minute, g.type_flag, g.cols, g.rows,
+                                       g.cell_m});
   return raster_of(h, g);
 }
 
