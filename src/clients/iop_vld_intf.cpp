@@ -1,5 +1,6 @@
-// Record validators of the client library, built from the check-mode range primitives; each
-// stops at the first field that fails and answers that primitive's result.
+// Record validators of the client library under their client names. Most are the type catalogue's
+// generated checks; the few of their own are built from the check-mode range primitives, stop at
+// the first field that fails and answer that primitive's result.
 #include "iop_vld_intf.h"
 
 #include <cstring>
@@ -15,10 +16,6 @@
     if (vld_r_ != 0) return vld_r_; \
   } while (0)
 
-static constexpr float INV_F = 1e25f;   // the invalid-value limits, as 32-bit floats
-static constexpr double INV_D = static_cast<double>(INV_F);
-static constexpr float TWO_PI_S = 6.2831855f;
-
 // Fields at byte offsets of a record that is only read (check mode writes nothing).
 static void* at(const void* rec, uint32_t ofst) { return const_cast<uint8_t*>(static_cast<const uint8_t*>(rec)) + ofst; }
 
@@ -26,26 +23,6 @@ static int32_t flag(const void* rec, uint32_t o) { return UTL_verify_boolean(at(
 static int32_t u8(const void* rec, uint32_t o, uint8_t lo, uint8_t hi) {
   return UTL_verify_uint8(at(rec, o), lo, hi, lo, UTL_VERIFY_CHECK);
 }
-static int32_t u16(const void* rec, uint32_t o, uint16_t lo, uint16_t hi) {
-  return UTL_verify_uint16(at(rec, o), lo, hi, lo, UTL_VERIFY_CHECK);
-}
-static int32_t f32(const void* rec, uint32_t o, float lo, float hi) {
-  return UTL_verify_float(at(rec, o), lo, hi, 0, UTL_VERIFY_CHECK);
-}
-static int32_t f32_inv(const void* rec, uint32_t o) { return f32(rec, o, -INV_F, INV_F); }
-static int32_t f64(const void* rec, uint32_t o, double lo, double hi) {
-  return UTL_verify_double(at(rec, o), lo, hi, 0, UTL_VERIFY_CHECK);
-}
-
-static int32_t flags(const void* rec, const uint8_t* ofsts, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) VLD(flag(rec, ofsts[i]));
-  return 0;
-}
-#define FLAGS(rec, ...)                                  \
-  do {                                                   \
-    static const uint8_t o_[] = {__VA_ARGS__};           \
-    VLD(flags((rec), o_, sizeof o_));                    \
-  } while (0)
 
 // ---- port and unit status ----
 
@@ -94,31 +71,7 @@ extern "C" int32_t iop_gps_vld_rcv_state(const void* rec) { return iop_gps_rcv_s
 
 extern "C" int32_t iop_vld_posn_dbl(const void* p) { return posn_type_chk(p); }
 
-extern "C" int32_t iop_gps_vld_state(const void* r) {
-  VLD(f32(r, 36, -1500.0f, 60000.0f));
-  VLD(f32_inv(r, 40));
-  FLAGS(r, 0, 1);
-  VLD(f32_inv(r, 44));
-  VLD(f64(r, 48, -INV_D, INV_D));
-  VLD(f32(r, 56, 0.0f, 2000.0f));
-  VLD(f32(r, 60, -TWO_PI_S, TWO_PI_S));
-  static const uint8_t mid[] = {64, 68, 72, 84, 88, 92};
-  for (uint8_t o : mid) VLD(f32_inv(r, o));
-  VLD(u16(r, 32, 0, 8));
-  VLD(f32_inv(r, 96));
-  VLD(f32(r, 100, -1500.0f, 60000.0f));
-  VLD(f32_inv(r, 104));
-  VLD(iop_vld_posn_dbl(at(r, 108)));
-  FLAGS(r, 2, 3, 4);
-  VLD(u16(r, 34, 0, 7));
-  VLD(f64(r, 76, 0.0, 604800.0));
-  for (uint32_t o = 20; o <= 31; ++o) VLD(flag(r, o));
-  VLD(iop_vld_posn_dbl(at(r, 124)));
-  VLD(f32_inv(r, 152));
-  static const uint8_t tail[] = {140, 144, 148};
-  for (uint8_t o : tail) VLD(f32_inv(r, o));
-  return flag(r, 5);
-}
+extern "C" int32_t iop_gps_vld_state(const void* r) { return iop_gps_state_data_type_chk(r); }
 
 // ---- unit information ----
 

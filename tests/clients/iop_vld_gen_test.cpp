@@ -42,6 +42,7 @@ const Pair PAIRS[] = {
     {"iop_gps_vld_fde", iop_gps_vld_fde, "IOP_gps_pvt_fde_status_type"},
     {"iop_gps_vld_sat", iop_gps_vld_sat, "IOP_gps_sat_sts_type"},
     {"iop_gps_vld_rcv_state", iop_gps_vld_rcv_state, "IOP_gps_rcv_state_type"},
+    {"iop_gps_vld_state", iop_gps_vld_state, "IOP_gps_state_data_type"},
     {"iop_vld_posn_dbl", iop_vld_posn_dbl, "posn_type"},
     {"iop_vld_unit_info", iop_vld_unit_info, "manifest_entry_type"},
     {"utl_chk_flt5", utl_chk_flt5, "ADB_sph_def_type"},
@@ -72,25 +73,26 @@ TEST(IopVldGenerated, OldChecksAnswerAsTheGeneratedOnEveryProbe) {
   }
 }
 
-// The GPS state check stays: it limits the double at 48 by 1e25 taken as a float (9.9999996e24),
-// where the catalogue's limit is 1e25 in double precision. On every other probe both answer alike.
-TEST(IopVldGenerated, TheGpsStateCheckThatStaysDiffersOnlyAtItsDoubleLimit) {
-  auto values = script_values();
-  const vrfy_entry_type* e = entry("IOP_gps_state_data_type");
-  ASSERT_NE(e, nullptr);
-  std::vector<std::vector<uint8_t>> probes = values["IOP_gps_state_data_type"];
-  for (uint32_t s = 0; s < 64; s++) probes.push_back(noise(e->size, s));
-  size_t band = 0;
-  for (const std::vector<uint8_t>& in : probes) {
-    double d;
-    memcpy(&d, in.data() + 48, 8);
-    if (std::fabs(d) > static_cast<double>(1e25f) && std::fabs(d) <= 1e25) {
-      band++;
-      continue;
-    }
-    EXPECT_EQ(iop_gps_vld_state(in.data()), e->chk(in.data()));
+// The GPS state record now takes the catalogue's limit of the double at 48, 1e25 in double
+// precision; it was 1e25 taken as a float (9.9999996e24), a little narrower. What the former check
+// accepted is still accepted.
+TEST(IopVldGenerated, TheGpsStatesDoubleAt48IsLimitedBy1e25AsADouble) {
+  const struct {
+    double v;
+    int32_t want;
+  } CASES[] = {
+      {static_cast<double>(1e25f), 0},   // the former limit
+      {1e25, 0},                         // refused before
+      {-1e25, 0},
+      {std::nextafter(1e25, 2e25), -2},
+      {std::nextafter(-1e25, -2e25), -1},
+  };
+  for (const auto& c : CASES) {
+    SCOPED_TRACE(c.v);
+    std::vector<uint8_t> r(iop_gps_state_data_type_size + 1, 0);
+    memcpy(r.data() + 1 + 48, &c.v, 8);   // at an odd address too
+    EXPECT_EQ(iop_gps_vld_state(r.data() + 1), c.want);
   }
-  EXPECT_GT(band, 0u);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ int32_t iop_zok_fflow_zero_clamp_type_vrfy(void* data, int32_t mode);
 int32_t iop_zok_fuel_cal_c_type_vrfy(void* data, int32_t mode);
 int32_t iop_zok_fuel_cal_l_type_vrfy(void* data, int32_t mode);
 int32_t mon_tkoff_thrsh_type_vrfy(void* data, int32_t mode);
+int32_t posn_type_vrfy(void* data, int32_t mode);
 int32_t prx_apt_criteria_type_vrfy(void* data, int32_t mode);
 int32_t pvt_fix_type_vrfy(void* data, int32_t mode);
 int32_t reg_tag_aileron_trim_crctn_type_vrfy(void* data, int32_t mode);
@@ -69,6 +70,7 @@ int32_t sim_trk_t8_vrfy(void* data, int32_t mode);
 int32_t sim_waas_integ_data_type_vrfy(void* data, int32_t mode);
 int32_t sys_bug_ref_speed_type_vrfy(void* data, int32_t mode);
 int32_t sys_direct_hsdb_lrus_vrfy(void* data, int32_t mode);
+int32_t sys_ftr_set_type_vrfy(void* data, int32_t mode);
 int32_t sys_fuel_type_t8_vrfy(void* data, int32_t mode);
 int32_t sys_grad_horz_type_vrfy(void* data, int32_t mode);
 int32_t sys_init_fuel_rem_type_vrfy(void* data, int32_t mode);
@@ -164,7 +166,7 @@ static const reg_tag_desc reg_tag_desc_2[117] = {
   {1172, 4, 0x9F, reg_notify_reg_tag_updt, "reg_tag_sim_alt_desired", 734, reg_tag_sim_alt_desired_type_vrfy},
   {1176, 1, 0x9F, nullptr, "reg_tag_sim_gps_fix_desired", 412, pvt_fix_type_vrfy},
   {1180, 4, 0x9F, reg_notify_reg_tag_updt, "reg_tag_sim_hdg_desired", 737, reg_tag_sim_hdg_desired_type_vrfy},
-  {1184, 16, 0x9F, reg_notify_reg_tag_updt, "reg_tag_sim_posn_desired", 602, utl_chk_sim_posn},
+  {1184, 16, 0x9F, reg_notify_reg_tag_updt, "reg_tag_sim_posn_desired", 602, posn_type_vrfy},
   {1200, 8, 0x9F, nullptr, "reg_tag_sim_tow", 740, reg_tag_sim_tow_type_vrfy},
   {1208, 1, 0x9F, nullptr, "reg_tag_sim_trk_man_mode", 413, sim_trk_t8_vrfy},
   {1212, 4, 0x9F, nullptr, "reg_tag_sim_vel_desired", 742, reg_tag_sim_vel_desired_type_vrfy},
@@ -446,7 +448,7 @@ static const reg_tag_desc reg_tag_desc_6[360] = {
   {27, 21, 0x26, nullptr, "reg_tag_sys_cnfg_spare_2", 774, nullptr},
   {48, 21, 0x26, nullptr, "reg_tag_sys_cnfg_spare_3", 779, nullptr},
   {72, 1228, 0x26, nullptr, "reg_tag_sys_cnfg_spare_13", 756, nullptr},
-  {1300, 1228, 0xA7, nullptr, "reg_tag_sys_af_ftr_tbl", 452, reg_vrfy_sys_af_ftr_tbl},
+  {1300, 1228, 0xA7, nullptr, "reg_tag_sys_af_ftr_tbl", 452, sys_ftr_set_type_vrfy},
   {2528, 4, 0x27, reg_notify_reg_tag_updt, "reg_tag_sys_cnfg_lrus_present", 416, nullptr},
   {2532, 3684, 0x27, reg_notify_reg_tag_updt, "reg_tag_sys_cnfg_zok_1", 218, nullptr},
   {6216, 3684, 0x27, reg_notify_reg_tag_updt, "reg_tag_sys_cnfg_zok_2", 218, nullptr},
@@ -815,7 +817,7 @@ static const reg_tag_desc reg_tag_desc_8[360] = {
   {27, 21, 0x26, nullptr, "reg_tag_bkup_sys_cnfg_spare_2", 774, nullptr},
   {48, 21, 0x26, nullptr, "reg_tag_bkup_sys_cnfg_spare_3", 779, nullptr},
   {72, 1228, 0x26, nullptr, "reg_tag_bkup_sys_cnfg_spare_13", 756, nullptr},
-  {1300, 1228, 0xA6, nullptr, "reg_tag_bkup_sys_af_ftr_tbl", 452, reg_vrfy_sys_af_ftr_tbl},
+  {1300, 1228, 0xA6, nullptr, "reg_tag_bkup_sys_af_ftr_tbl", 452, sys_ftr_set_type_vrfy},
   {2528, 4, 0x26, nullptr, "reg_tag_bkup_sys_cnfg_lrus_present", 416, nullptr},
   {2532, 3684, 0x26, nullptr, "reg_tag_bkup_sys_cnfg_zok_1", 218, nullptr},
   {6216, 3684, 0x26, nullptr, "reg_tag_bkup_sys_cnfg_zok_2", 218, nullptr},

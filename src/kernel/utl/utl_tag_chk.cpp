@@ -6,49 +6,8 @@
 
 namespace {
 
-constexpr float INVAL_F = 9.9e24f;   // the "no value" marker of real numbers
-constexpr float NONE_F = 1e25f;
-
-// Runs a record's field checks in order. In modes 0 and 1 the first answer other than 0 ends
-// the run; in mode 2 every field is set and the last answer stands.
-struct chk_run {
-  uint8_t* d;
-  int32_t mode;
-  int32_t r = UTL_VERIFY_OK;
-
-  chk_run(void* data, int32_t m) : d(static_cast<uint8_t*>(data)), mode(m) {}
-
-  bool next(int32_t res) {
-    r = res;
-    return mode == UTL_VERIFY_DEFAULT || res == UTL_VERIFY_OK;
-  }
-  bool flag(uint32_t off, uint8_t dflt) { return next(UTL_verify_boolean(d + off, dflt, mode)); }
-  bool u8(uint32_t off, uint8_t min, uint8_t max, uint8_t dflt) {
-    return next(UTL_verify_uint8(d + off, min, max, dflt, mode));
-  }
-  bool s8(uint32_t off, int8_t min, int8_t max, int8_t dflt) {
-    return next(UTL_verify_sint8(d + off, min, max, dflt, mode));
-  }
-  bool u16(uint32_t off, uint16_t min, uint16_t max, uint16_t dflt) {
-    return next(UTL_verify_uint16(d + off, min, max, dflt, mode));
-  }
-  bool u32(uint32_t off, uint32_t min, uint32_t max, uint32_t dflt) {
-    return next(UTL_verify_uint32(d + off, min, max, dflt, mode));
-  }
-  bool f32(uint32_t off, float min, float max, float dflt) {
-    return next(UTL_verify_float(d + off, min, max, std::bit_cast<uint32_t>(dflt), mode));
-  }
-  bool f64(uint32_t off, double min, double max, double dflt) {
-    return next(UTL_verify_double(d + off, min, max, std::bit_cast<uint64_t>(dflt), mode));
-  }
-  bool text(uint32_t off, uint32_t len) { return next(UTL_verify_tstr(d + off, len, mode)); }
-  bool sub(utl_chk_fn fn, uint32_t off) { return next(fn(d + off, mode)); }
-};
-
 int32_t one_float(void* data, int32_t mode, float min, float max, float dflt) {
-  chk_run c(data, mode);
-  c.f32(0, min, max, dflt);
-  return c.r;
+  return UTL_verify_float(data, min, max, std::bit_cast<uint32_t>(dflt), mode);
 }
 
 }  // namespace
@@ -64,6 +23,7 @@ int32_t iop_zok_fuel_cal_c_type_vrfy(void* data, int32_t mode);
 int32_t iop_zok_fuel_cal_l_type_vrfy(void* data, int32_t mode);
 int32_t cdp_dest_elevation_type_vrfy(void* data, int32_t mode);
 int32_t date_type_vrfy(void* data, int32_t mode);
+int32_t posn_type_vrfy(void* data, int32_t mode);
 int32_t mon_tkoff_thrsh_type_vrfy(void* data, int32_t mode);
 int32_t prx_apt_criteria_type_vrfy(void* data, int32_t mode);
 int32_t pvt_fix_type_vrfy(void* data, int32_t mode);
@@ -166,13 +126,8 @@ int32_t utl_chk_ra_min(void* data, int32_t mode) { return reg_tag_ra_min_type_vr
 // Desired date of the simulator (date_type): day, then month, then year.
 int32_t utl_chk_sim_date(void* data, int32_t mode) { return date_type_vrfy(data, mode); }
 
-// Desired position of the simulator: latitude and longitude in radians.
-int32_t utl_chk_sim_posn(void* data, int32_t mode) {
-  constexpr double PI = 3.14159265358979323846;
-  chk_run c(data, mode);
-  c.f64(0, -PI, PI, 0.0) && c.f64(8, -2.0 * PI, 2.0 * PI, 0.0);
-  return c.r;
-}
+// Desired position of the simulator (posn_type): latitude and longitude in radians.
+int32_t utl_chk_sim_posn(void* data, int32_t mode) { return posn_type_vrfy(data, mode); }
 
 int32_t utl_chk_u8_1_3(void* data, int32_t mode) { return UTL_verify_uint8(data, 1, 3, 1, mode); }
 

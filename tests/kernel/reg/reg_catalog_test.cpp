@@ -166,9 +166,9 @@ TEST(RegCatalogChecks, EveryRangeCheckedTagHasItsCheckAndNoOtherTag) {
     uint32_t tag;
     utl_chk_fn fn;
   } const SPOT[] = {
-      {2008, reg_tag_com1_vol_idx_type_vrfy}, {2022, cdp_engn_pg_mode_t8_vrfy},  {2051, utl_chk_sim_posn},
+      {2008, reg_tag_com1_vol_idx_type_vrfy}, {2022, cdp_engn_pg_mode_t8_vrfy},  {2051, posn_type_vrfy},
       {2113, date_type_vrfy},        {3025, adb_dtm_data_type_vrfy},   {3168, cdp_pfd_cnfg_type_vrfy},
-      {6004, reg_vrfy_sys_af_ftr_tbl}, {8120, iop_manifest_type_vrfy},       {6318, sys_init_fuel_tick_type_vrfy},
+      {6004, sys_ftr_set_type_vrfy}, {8120, iop_manifest_type_vrfy},       {6318, sys_init_fuel_tick_type_vrfy},
       {9009, hwm_dspl_bklt_ram_cnfg_type_vrfy}, {9045, sys_bug_ref_speed_type_vrfy}, {10015, iop_dme_tune_type_vrfy},
   };
   for (const auto& c : SPOT) EXPECT_EQ(desc(c.tag).range_chk, c.fn) << c.tag;

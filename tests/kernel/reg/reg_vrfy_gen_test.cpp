@@ -98,6 +98,9 @@ const Pair PAIRS[] = {
     {"reg_tag_nav2_vol_idx", utl_chk_vol_idx, "reg_tag_nav2_vol_idx_type"},
     {"reg_tag_vspd_fltr_tc", utl_chk_vspd_fltr_tc, "reg_tag_vspd_fltr_tc_type"},
     {"reg_tag_adb_dtm_data", reg_vrfy_adb_dtm_data, "adb_dtm_data_type"},
+    {"reg_tag_adb_dtm_data (ellipsoid at 36)", reg_chk_sph_def, "ADB_sph_def_type"},
+    {"reg_tag_sys_af_ftr_tbl", reg_vrfy_sys_af_ftr_tbl, "SYS_ftr_set_type"},
+    {"reg_tag_sim_posn_desired", utl_chk_sim_posn, "posn_type"},
 };
 
 // The probes of one type and pseudo-random values of its size.
@@ -145,51 +148,48 @@ TEST(RegVrfyGenerated, OldChecksAnswerAsTheGeneratedOnEveryProbe) {
 
 namespace {
 
-// The two old checks that stay, as they differ from the catalogue's: the feature set repairs the
-// float at 36 to 60.96074 where the catalogue's default is 60.960743 (one step of single precision
-// apart), and the simulated position's limits are pi and 2 pi where the catalogue's are the
-// 14-digit constants 3.1415926535898 and 6.2831853071796, a little wider. Every other answer is
-// the same, and each new one accepts everything the old one accepted.
-TEST(RegVrfyGenerated, TheTwoOldChecksThatStayDifferOnlyThere) {
-  auto values = script_values();
-  const vrfy_entry_type* ftr = entry("SYS_ftr_set_type");
-  ASSERT_NE(ftr, nullptr);
-  for (const std::vector<uint8_t>& in : probes_of(*ftr, values["SYS_ftr_set_type"])) {
-    for (int32_t mode : {0, 1, 2}) {
-      std::vector<uint8_t> a = in, b = in;
-      EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(a.data(), mode), ftr->vrfy(b.data(), mode));
-      float fa, fb;
-      memcpy(&fa, a.data() + 36, 4), memcpy(&fb, b.data() + 36, 4);
-      if (fa != fb) {
-        EXPECT_TRUE(fa == 60.96074f && fb == 60.960743f);
-      }
-      memcpy(a.data() + 36, b.data() + 36, 4);
-      EXPECT_EQ(a, b);
-    }
-  }
-  const vrfy_entry_type* posn = entry("posn_type");
-  ASSERT_NE(posn, nullptr);
-  size_t in_band = 0;
-  for (const std::vector<uint8_t>& in : probes_of(*posn, values["posn_type"])) {
+// The feature set and the simulated position now take the catalogue's limits and defaults: the
+// float at 36 is repaired to 60.960743 (it was 60.96074, one step of single precision below), and
+// the position's limits are the 14-digit constants 3.1415926535898 and 6.2831853071796 (they were
+// pi and 2 pi, a little narrower). What the former checks wrote or accepted still validates
+// unchanged, so a unit's stored tags stay readable; only a repair writes the new default.
+TEST(RegVrfyGenerated, ValuesTheFormerChecksWroteOrAcceptedStillValidate) {
+  std::vector<uint8_t> ftr(sys_ftr_set_type_size + 1);
+  uint8_t* f = ftr.data() + 1;   // the record need not be aligned
+  ASSERT_EQ(sys_ftr_set_type_vrfy(f, UTL_VERIFY_DEFAULT), UTL_VERIFY_FIXED);
+  float v;
+  memcpy(&v, f + 36, 4);
+  EXPECT_EQ(v, 60.960743f);
+  const float old_repair = 60.96074f;
+  ASSERT_NE(old_repair, 60.960743f);
+  memcpy(f + 36, &old_repair, 4);
+  std::vector<uint8_t> before = ftr;
+  EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(f, UTL_VERIFY_CHECK), 0);
+  EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(f, UTL_VERIFY_REPAIR), 0);
+  EXPECT_EQ(ftr, before);
+  const float nan = NAN;
+  memcpy(f + 36, &nan, 4);
+  EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(f, UTL_VERIFY_REPAIR), UTL_VERIFY_FIXED);
+  memcpy(&v, f + 36, 4);
+  EXPECT_EQ(v, 60.960743f);
+
+  const struct {
     double lat, lon;
-    memcpy(&lat, in.data(), 8), memcpy(&lon, in.data() + 8, 8);
-    auto between = [](double v, double exact, double wide) { return std::fabs(v) > exact && std::fabs(v) <= wide; };
-    bool band = between(lat, M_PI, 3.1415926535898) || between(lon, 2 * M_PI, 6.2831853071796);
-    for (int32_t mode : {0, 1, 2}) {
-      std::vector<uint8_t> a = in, b = in;
-      int32_t ra = utl_chk_sim_posn(a.data(), mode), rb = posn->vrfy(b.data(), mode);
-      if (band) {
-        in_band++;
-        if (mode == 0 && ra == 0) {
-          EXPECT_EQ(rb, 0);  // the new one accepts all the old accepted
-        }
-        continue;
-      }
-      EXPECT_EQ(ra, rb);
-      EXPECT_EQ(a, b);
-    }
+    int32_t check;
+  } POSNS[] = {
+      {M_PI, -2 * M_PI, 0},                       // the former limits
+      {-M_PI, 2 * M_PI, 0},
+      {3.1415926535898, -6.2831853071796, 0},     // the catalogue's, refused before
+      {std::nextafter(3.1415926535898, 4.0), 0, UTL_VERIFY_ABOVE},
+      {0, std::nextafter(-6.2831853071796, -7.0), UTL_VERIFY_BELOW},
+  };
+  for (const auto& c : POSNS) {
+    SCOPED_TRACE(testing::Message() << c.lat << " " << c.lon);
+    uint8_t p[17];
+    memcpy(p + 1, &c.lat, 8);
+    memcpy(p + 9, &c.lon, 8);
+    EXPECT_EQ(utl_chk_sim_posn(p + 1, UTL_VERIFY_CHECK), c.check);
   }
-  EXPECT_GT(in_band, 0u);
 }
 
 }  // namespace
