@@ -4,8 +4,10 @@
 // configuration itself is packet 292), a display unit's data packet (338..340 of I/O
 // process D) and a flight-control unit's status (289 / 290 of I/O process C). Each packet passes
 // its validator before it is used; the validators here check that the stored packet holds every
-// byte its store declares for it, the fields' own ranges being the unit's. With them, the CRC of
-// the weather radar's configuration, stored or as the radar reports it.
+// byte its store declares for it, and the radar's attitude record also that its source lies within
+// its type's range (the display-unit and flight-control packets have no catalogued type, their
+// fields' ranges being the unit's). With them, the CRC of the weather radar's configuration,
+// stored or as the radar reports it.
 #include <cstring>
 
 #include "cfgdisp_variants.h"
@@ -14,6 +16,7 @@
 #include "hwm_usr.h"
 #include "iohub_pkt_intf.h"
 #include "iop_unit_cnfg_intf.h"
+#include "iop_vrfy.h"
 #include "utl_crc.h"
 
 namespace {
@@ -21,7 +24,7 @@ namespace {
 enum : uint16_t { DRU_CNFG_PKT = 291, DRU_CRC_PKT = 293 };
 enum : uint32_t { DRU_UNIT = 19, DRU_CNFG_SIZE = 60, DRU_ONLINE = 0x400, SIM_REG = 1 };
 constexpr uint32_t CRC_START = 0xFFFFFFFFu;
-enum : uint32_t { VERIFY_OK = 0, VERIFY_NO_PKT = 1, VERIFY_SIZE = 2 };
+enum : uint32_t { VERIFY_OK = 0, VERIFY_NO_PKT = 1, VERIFY_SIZE = 2, VERIFY_RANGE = 3 };
 
 constexpr uint16_t KVR_PKTS[3] = {338, 339, 340};   // display units 0, 1, 2 (unit ids 3, 4, 5)
 constexpr uint16_t KVR_FALLBACK_PKT = 339;
@@ -62,7 +65,13 @@ bool read_checked(const store_calls& s, uint16_t id, pkt_verify verify, void* ou
 
 extern "C" {
 
-uint32_t iohub_dru_cnfg_verify(const void* pkt, uint16_t len, uint16_t size) { return size_verify(pkt, len, size); }
+// Packet 291 holds the attitude record the radar receives (IOP_dru_ahrs_data_type).
+uint32_t iohub_dru_cnfg_verify(const void* pkt, uint16_t len, uint16_t size) {
+  uint32_t r = size_verify(pkt, len, size);
+  if (r != VERIFY_OK) return r;
+  if (len < iop_dru_ahrs_data_type_size) return VERIFY_SIZE;
+  return iop_dru_ahrs_data_type_chk(pkt) == 0 ? VERIFY_OK : VERIFY_RANGE;
+}
 uint32_t iop_kvr_data_pkt_verify(const void* pkt, uint16_t len, uint16_t size) { return size_verify(pkt, len, size); }
 uint32_t iop_moq_status_verify(const void* pkt, uint16_t len, uint16_t size) { return size_verify(pkt, len, size); }
 

@@ -13,6 +13,7 @@
 #include "iohub_pkt_intf.h"
 #include "iop_unit_cnfg_intf.h"
 #include "iop_vld_intf.h"
+#include "iop_vrfy.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
@@ -80,8 +81,6 @@ void send_blk(const uint8_t* blk) {
 
 // ---- the radar's mode and reports ----
 
-extern "C" int32_t iohub_dru_sts_chk(const uint8_t* sts) { return sts ? 0 : -1; }
-
 extern "C" void iohub_dru_cnfg_set_mode_var(uint8_t mode) { g.mode = mode == MODE_DEMO ? uint8_t{MODE_NORMAL} : mode; }
 extern "C" uint8_t iohub_dru_cnfg_get_mode_var(void) { return g.mode; }
 
@@ -102,7 +101,7 @@ extern "C" void iohub_dru_cnfg_send_mode(uint8_t mode) {
 
 extern "C" bool iohub_dru_cnfg_get_rprtd_mode(uint8_t* out) {
   uint8_t s[IOP_PKT_DATA_MAX];
-  if (!out || iohub_c_pkt_get(DRU_C_STATUS, s) != 1 || iohub_dru_sts_chk(s) != 0) return false;
+  if (!out || iohub_c_pkt_get(DRU_C_STATUS, s) != 1 || iop_dru_status_type_chk(s) != 0) return false;
   *out = s[STS_MODE];
   return true;
 }

@@ -50,8 +50,6 @@ bool iohub_dru_cnfg_get_rprtd_mode(uint8_t* out);
 void iohub_dru_cnfg_put_act(const uint8_t* rec, uint8_t valid);
 // Message 0x8031 from I/O process C: the radar is back.
 void iohub_dru_cnfg_unit_back(void);
-// 0 when the 52-byte radar status record is acceptable.
-int32_t iohub_dru_sts_chk(const uint8_t* sts);
 // The file's "DRU" keys over the record (size 60): false at the first value that does not
 // convert or when no key was found.
 bool iohub_dru_cnfg_ini_load(const char* file, uint32_t prod, uint32_t cnfg_type, uint8_t* rec, uint32_t size);

@@ -14,6 +14,7 @@
 #include "cdp_fld.h"
 #include "cfgdisp_upld.h"
 #include "cfgdisp_variants.h"
+#include "cfgdisp_wx.h"
 #include "hwm_arnc_pvg.h"
 #include "iohub_pkt_intf.h"
 #include "iop_tcas_intf.h"
@@ -504,8 +505,8 @@ TEST_F(CfgVariantsKf, FlightControlCommandsAndReaders) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
-// Packets taken whole pass their validators first: the weather radar's configuration, the
-// display units' data packets (I/O process D, here a stand-in store) and the flight-control
+// Packets taken whole pass their validators first: the attitude record the weather radar receives
+// (also within its type's range), the display units' data packets (I/O process D, here a stand-in store) and the flight-control
 // units' status, each only when it holds every byte its store declares.
 TEST_F(CfgVariantsKf, CheckedPacketsHoldEveryDeclaredByte) {
   EXPECT_EQ(iohub_dru_cnfg_verify(nullptr, 60, 60), 1u);
@@ -519,6 +520,21 @@ TEST_F(CfgVariantsKf, CheckedPacketsHoldEveryDeclaredByte) {
   EXPECT_FALSE(iohub_dru_get_cnfg_pkt(buf, sizeof buf)) << "never stored";
   kf::bytes rdr(60);
   for (size_t i = 0; i < rdr.size(); ++i) rdr[i] = static_cast<uint8_t>(i + 1);
+  // The attitude record's source (a u32 at 0) passes its type's range 0..4; the other bytes are the
+  // radar's.
+  for (uint32_t src : {5u, 0x04030201u}) {
+    memcpy(rdr.data(), &src, 4);
+    EXPECT_EQ(iohub_dru_cnfg_verify(rdr.data(), 60, 60), 3u) << src;
+    kf::iop_store_pkt(kf::IOP_STORE_C, 291, rdr);
+    EXPECT_FALSE(iohub_dru_get_cnfg_pkt(buf, sizeof buf)) << src;
+    uint32_t source = 9;
+    int16_t pitch = 0, roll = 0;
+    EXPECT_FALSE(iohub_dru_get_att(&source, &pitch, &roll)) << src;
+  }
+  const uint32_t hsdb_ahrs = 3, last = 4;
+  memcpy(rdr.data(), &last, 4);
+  EXPECT_EQ(iohub_dru_cnfg_verify(rdr.data(), 60, 60), 0u);
+  memcpy(rdr.data(), &hsdb_ahrs, 4);
   kf::iop_store_pkt(kf::IOP_STORE_C, 291, rdr);
   ASSERT_TRUE(iohub_dru_get_cnfg_pkt(buf, sizeof buf));
   EXPECT_EQ(memcmp(buf, rdr.data(), rdr.size()), 0);

@@ -224,6 +224,27 @@ TEST_F(DruCnfg, ARadarBackOnTheBusIsToldItsModeAndAskedForItsConfiguration) {
   kf::clear_sends();
   iohub_dru_cnfg_unit_back();
   EXPECT_TRUE(sys_cmds().empty());
+  uint8_t mode = 0;
+  ASSERT_TRUE(iohub_dru_cnfg_get_rprtd_mode(&mode));
+  EXPECT_EQ(mode, 1);
+  // A status that fails its type's check is not used, so the wanted mode is sent again: the
+  // radar's range byte above 128, a system mode above 127, a power value that is no number.
+  const struct {
+    size_t at;
+    std::vector<uint8_t> v;
+  } BAD[] = {{21, {129}}, {36, {128}}, {44, {0x00, 0x00, 0xC0, 0x7F}}};
+  for (const auto& b : BAD) {
+    SCOPED_TRACE(b.at);
+    bytes bad_sts = sts;
+    std::copy(b.v.begin(), b.v.end(), bad_sts.begin() + b.at);
+    if (b.at != 36) bad_sts[36] = 1;
+    iop_hsdb_put(c, DRU_C_STATUS, 1, bad_sts.data(), kf::ms());
+    EXPECT_FALSE(iohub_dru_cnfg_get_rprtd_mode(&mode));
+    kf::clear_sends();
+    iohub_dru_cnfg_unit_back();
+    EXPECT_EQ(std::vector<uint32_t>{2}, sys_cmds());
+  }
+  iop_hsdb_put(c, DRU_C_STATUS, 1, sts.data(), kf::ms());
   char text[CNFG_MNGR_TEXT_SIZE];
   const uint8_t sel[3] = {};
   ASSERT_TRUE(iohub_dru_status(19, 0, 11, sel, CNFG_ST_STORE, text));
