@@ -2,6 +2,8 @@
 // hooks, and the range-check hook through which stores 2, 3, 6, 8, 9 and 10 validate tags.
 #include "reg_krnl.h"
 
+#include <cstring>
+
 #include "tsk_krnl.h"
 #include "utl_rpt.h"
 
@@ -80,6 +82,18 @@ static uint32_t lead_value(const void* data, uint32_t size) {
   return v;
 }
 
+// True when a checked value that failed is its type's own default: a default may stand for "no
+// value" outside the range (the radar-altitude minimum's). Once delivered and stored it reads and
+// writes as valid, so the tag is repaired and reported once, never rewritten at every read.
+static bool is_own_default(const reg_tag_desc* d, const void* data) {
+  enum : uint32_t { SMALL_MAX = 64 };   // the tags whose defaults lie outside their ranges are small
+  if (d->size > SMALL_MAX) return false;
+  uint8_t dflt[SMALL_MAX];
+  memcpy(dflt, data, d->size);
+  if (d->range_chk(dflt, UTL_VERIFY_DEFAULT) != UTL_VERIFY_FIXED) return false;
+  return memcmp(dflt, data, d->size) == 0;
+}
+
 extern "C" int32_t reg_tag_validate(uint32_t tag, uint32_t desc_idx, void* data, int32_t mode) {
   uint32_t s = (tag & 0xFFFF) / 1000;
   if (s >= REG_STORE_CNT || !data) return ERR_INVAL;
@@ -92,6 +106,7 @@ extern "C" int32_t reg_tag_validate(uint32_t tag, uint32_t desc_idx, void* data,
     int32_t a = d->range_chk(data, mode);
     if (a == UTL_VERIFY_OK) return ERR_OK;
     if (a == UTL_VERIFY_FIXED) return ERR_USING_DEFAULTS;
+    if (mode == UTL_VERIFY_CHECK && is_own_default(d, data)) return ERR_OK;
     r = ERR_OUT_OF_RANGE;
   }
   char msg[100];

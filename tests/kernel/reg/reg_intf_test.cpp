@@ -175,6 +175,32 @@ TEST_F(RegTest, FreshStoresReadNotSetAndRangeCheckedTagsDeliverTheirDefault) {
   EXPECT_EQ(raw(row(2).path).substr(rec_pos(2008), 17), rec);
 }
 
+// The radar-altitude minimum's default (9.9e24, "no minimum") lies above its range. Delivered and
+// written back once, it then reads as stored without a report, and a write of it is taken: the
+// tag is not rewritten and reported at every read. A value out of range that is not the default
+// is still refused.
+TEST_F(RegTest, ADefaultOutsideItsRangeIsStoredOnceAndThenReadsWithoutAReport) {
+  start_registry();
+  const float none = 9.9e24f;
+  float v = 0;
+  uint32_t reports = hwm_err_rpt_count();
+  EXPECT_EQ(run2([&] { return reg_read(9117 | REG_OPT_ACCEPT_DFLT | REG_OPT_WRITE_DFLT, &v, 4, nullptr); }),
+            ERR_USING_DEFAULTS);
+  EXPECT_EQ(v, none);
+  for (int i = 0; i < 3; ++i) {
+    v = 0;
+    EXPECT_EQ(run2([&] { return reg_read(9117 | REG_OPT_ACCEPT_DFLT | REG_OPT_WRITE_DFLT, &v, 4, nullptr); }), 0);
+    EXPECT_EQ(v, none);
+  }
+  EXPECT_EQ(hwm_err_rpt_count(), reports);
+  EXPECT_EQ(run2([&] { return reg_write(9117, &none, 4, nullptr); }), 0);
+  const float above = 2e24f;
+  EXPECT_EQ(run2([&] { return reg_write(9117, &above, 4, nullptr); }), ERR_OUT_OF_RANGE);
+  EXPECT_EQ(hwm_err_rpt_count(), reports + 1);
+  EXPECT_EQ(run2([&] { return reg_read(9117, &v, 4, nullptr); }), 0);
+  EXPECT_EQ(v, none);
+}
+
 TEST_F(RegTest, ProfileStoreReadsItsDefaultsAndWritesThemBack) {
   start_registry(false);   // the profile store's format is still deferred
   EXPECT_EQ(*row(3).state & 0x3, 0x2);
