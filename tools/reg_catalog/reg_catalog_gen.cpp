@@ -8,9 +8,12 @@
 //   - defaults only for tags of the profile store and within the tag;
 //   - type identifiers 0..816 in order, unique names, every base and member type known, sizes
 //     of arrays and aliases equal to their elements', members inside their structure;
-//   - every tag's type exactly as large as the tag.
+//   - every tag's type exactly as large as the tag;
+//   - with the type catalogue's generated validator headers given, every validator a tag names is
+//     one of theirs, and neither it nor the tag's type, where the type catalogue has it, reads
+//     more bytes than the tag holds: a type named in both catalogues has one size for its tags.
 //
-// Usage: reg_catalog_gen <catalogue> <output directory>
+// Usage: reg_catalog_gen <catalogue> <output directory> [<validator header>...]
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -368,6 +371,52 @@ void check_all(const catalogue& c) {
       if (t.type < c.types.size() && c.types[t.type].bits != t.size * 8) fail("type size differs from the tag's", t.name);
 }
 
+// The sizes "constexpr uint32_t <t>_size = N;" of the type catalogue's generated headers.
+bool read_vrfy_sizes(const char* path, std::map<std::string, uint32_t>* sizes) {
+  FILE* in = std::fopen(path, "r");
+  if (!in) {
+    std::fprintf(stderr, "reg_catalog_gen: cannot read %s: %s\n", path, std::strerror(errno));
+    return false;
+  }
+  char buf[512];
+  const std::string lead = "constexpr uint32_t ", tail = "_size = ";
+  while (std::fgets(buf, sizeof buf, in)) {
+    std::string line = buf;
+    if (line.rfind(lead, 0) != 0) continue;
+    size_t at = line.find(tail);
+    if (at == std::string::npos) continue;
+    std::string name = line.substr(lead.size(), at - lead.size());
+    (*sizes)[name] = static_cast<uint32_t>(std::strtoul(line.c_str() + at + tail.size(), nullptr, 10));
+  }
+  std::fclose(in);
+  return true;
+}
+
+std::string lower(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+bool is_type_vrfy(const std::string& chk);
+
+// The sizes the type catalogue gives against the tags that use its validators and types.
+void check_vrfy_sizes(const catalogue& c, const std::map<std::string, uint32_t>& sizes) {
+  g_line = 0;
+  for (const store_line& s : c.stores)
+    for (const tag_line& t : s.tags) {
+      if (is_type_vrfy(t.chk)) {
+        auto it = sizes.find(t.chk.substr(0, t.chk.size() - 5));
+        if (it == sizes.end())
+          fail("validator not in the type catalogue", t.name);
+        else if (it->second > t.size)
+          fail("validator reads past the tag", t.name);
+      }
+      if (t.type >= c.types.size()) continue;
+      auto ty = sizes.find(lower(c.types[t.type].name));
+      if (ty != sizes.end() && ty->second > t.size) fail("type catalogue's size exceeds the tag's", t.name);
+    }
+}
+
 std::string c_str(const std::string& s) {
   std::string o = "\"";
   for (char ch : s) {
@@ -521,8 +570,8 @@ bool write_file(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: reg_catalog_gen <catalogue> <output directory>\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: reg_catalog_gen <catalogue> <output directory> [<validator header>...]\n");
     return 2;
   }
   FILE* in = std::fopen(argv[1], "r");
@@ -534,6 +583,10 @@ int main(int argc, char** argv) {
   bool ok = parse(in, &c);
   std::fclose(in);
   if (ok) check_all(c);
+  std::map<std::string, uint32_t> sizes;
+  for (int i = 3; i < argc; ++i)
+    if (!read_vrfy_sizes(argv[i], &sizes)) return 1;
+  if (ok && argc > 3) check_vrfy_sizes(c, sizes);
   if (g_failed) return 1;
   std::string dir = argv[2];
   if (!write_file(dir + "/reg_tag_tbl.cpp", gen_tags(c)) || !write_file(dir + "/reg_type_tbl.cpp", gen_types(c))) return 1;

@@ -384,8 +384,8 @@ std::string read_all(const char* path) {
   return s.str();
 }
 
-// Runs the generator on a catalogue text; its exit status.
-int run_gen(const std::string& text) {
+// Runs the generator on a catalogue text, with the given further arguments; its exit status.
+int run_gen(const std::string& text, const std::string& args = "") {
   char dir[] = "/tmp/reg_catalog_testXXXXXX";
   if (!mkdtemp(dir)) return -1;
   std::string cat = std::string(dir) + "/cat.txt";
@@ -393,7 +393,7 @@ int run_gen(const std::string& text) {
     std::ofstream f(cat, std::ios::binary);
     f << text;
   }
-  std::string cmd = std::string("'") + REG_CATALOG_GEN + "' '" + cat + "' '" + dir + "' 2>/dev/null";
+  std::string cmd = std::string("'") + REG_CATALOG_GEN + "' '" + cat + "' '" + dir + "' " + args + " 2>/dev/null";
   int st = std::system(cmd.c_str());
   std::remove((std::string(dir) + "/reg_tag_tbl.cpp").c_str());
   std::remove((std::string(dir) + "/reg_type_tbl.cpp").c_str());
@@ -432,6 +432,37 @@ TEST(RegCatalogGen, RefusesBrokenCatalogueLines) {
     ASSERT_NE(at, std::string::npos) << c.what;
     t.replace(at, std::strlen(c.from), c.to);
     EXPECT_NE(run_gen(t), 0) << c.what;
+  }
+}
+
+// Given the type catalogue's validator headers, the generator holds the two catalogues to one
+// size: a tag's validator must be one of the catalogue's and read no more than the tag holds, and
+// so must the tag's type where the type catalogue has it.
+TEST(RegCatalogGen, HoldsTheTypeCataloguesSizesAgainstTheTags) {
+  const std::string cat = read_all(REG_CATALOG_SRC);
+  const std::string headers = std::string("'") + VRFY_GEN_DIR + "/rec_vrfy.h' '" + VRFY_GEN_DIR + "/iop_vrfy.h'";
+  ASSERT_EQ(run_gen(cat, headers), 0);
+  EXPECT_NE(run_gen(cat, "'/nonexistent/rec_vrfy.h'"), 0) << "a header that cannot be read";
+  struct {
+    const char* what;
+    const char* from;
+    const char* to;
+  } const CASES[] = {
+      {"validator reads past the tag", "tag 2051 reg_tag_sim_posn_desired 16 1184 0x9F nc 602 posn_type_vrfy",
+       "tag 2051 reg_tag_sim_posn_desired 16 1184 0x9F nc 602 iop_gps_state_data_type_vrfy"},
+      {"validator not in the type catalogue", "tag 2051 reg_tag_sim_posn_desired 16 1184 0x9F nc 602 posn_type_vrfy",
+       "tag 2051 reg_tag_sim_posn_desired 16 1184 0x9F nc 602 no_such_type_vrfy"},
+      // Type 266 is the GPS state, 156 bytes in the type catalogue; here a 4-byte placeholder.
+      {"type larger in the type catalogue", "tag 2015 reg_tag_iohub_baro_select 4 532 0x07 n 647 -",
+       "tag 2015 reg_tag_iohub_baro_select 4 532 0x07 n 266 -"},
+  };
+  for (const auto& c : CASES) {
+    std::string t = cat;
+    size_t at = t.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    t.replace(at, std::strlen(c.from), c.to);
+    EXPECT_NE(run_gen(t, headers), 0) << c.what;
+    EXPECT_EQ(run_gen(t), 0) << c.what << ": only the type catalogue's sizes refuse it";
   }
 }
 
