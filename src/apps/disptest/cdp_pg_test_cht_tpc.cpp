@@ -57,15 +57,17 @@ enum : uint32_t {
   VIEW_TYPE = 49,
   VIEW_X = 7,
   VIEW_Y = 58,
+  BAR_T = 14,
+  // The horizontal bar lies on the softkey bar, 4 rows below the chart area; the vertical bar
+  // beside the area ends 2 rows above the horizontal one.
+  HBAR_TYPE = 64,
+  HBAR_X = 7,
+  HBAR_Y = TST_SKEY_BAR_TOP - BAR_T,
+  HBAR_LEN = 972,
   VBAR_TYPE = 79,
   VBAR_X = 970,
   VBAR_Y = 58,
-  VBAR_LEN = 690,
-  HBAR_TYPE = 64,
-  HBAR_X = 7,
-  HBAR_Y = 750,
-  HBAR_LEN = 972,
-  BAR_T = 14,
+  VBAR_LEN = HBAR_Y - 2 - VBAR_Y,
   TAG_LGHT_MODE = 3170,
   TAG_LGHT_THRSH = 3172,
   BKLT_CH = 0,
@@ -119,6 +121,9 @@ const cdp_skey_row SKEYS[] = {
     {1796, 0, 1, 0, 9, N, LVL_OPT, N, 0},       {584, 0, 0, 0, 11, N, LVL_OPT, LVL_TOP, 0},
 };
 constexpr uint8_t SKEY_ROWS = sizeof SKEYS / sizeof SKEYS[0];
+constexpr uint32_t AREA_END = uint32_t(VIEW_Y) + uint32_t(TST_CHT_TPC_VIEW_H);
+static_assert(AREA_END + 4 == HBAR_Y && VBAR_Y + VBAR_LEN + 2 == HBAR_Y);
+
 static_assert(SKEY_ROWS == TST_CHT_TPC_ROW_BACK - TST_CHT_TPC_ROW_OPT + 1);
 
 #pragma pack(push, 1)
@@ -389,7 +394,7 @@ void draw(cdp_ctx* ctx, cdp_page_inst* p, tst_cht_tpc_page_data* d) {
   c->fill_fg = CLR_GROUND;
   GFX_fill_rect(c, 0, 0, TST_PAGE_W, VIEW_Y);
   GFX_fill_rect(c, VBAR_X, VBAR_Y, int32_t(TST_PAGE_W) - int32_t(VBAR_X), int32_t(TST_PAGE_H) - int32_t(VBAR_Y));
-  GFX_fill_rect(c, 0, HBAR_Y, VBAR_X, int32_t(TST_PAGE_H) - int32_t(HBAR_Y));
+  GFX_fill_rect(c, 0, AREA_END, VBAR_X, int32_t(TST_PAGE_H) - int32_t(AREA_END));
   const uint8_t* font = FNT_get_fnt_hdr(FONT);
   if (font) {
     // The line's box ends at the last glyph's advance: a blank after the identifier keeps its

@@ -446,7 +446,7 @@ TEST_F(ChtTpcPage, TheOptionLevelAndTheScrollBarsFollowTheChart) {
   update();
   uint16_t bars[6] = {};
   cdp_pg_test_cht_tpc_bars(bars);
-  const uint16_t want[6] = {688, 688, 0, 1499, 959, 270};
+  const uint16_t want[6] = {TST_CHT_TPC_VIEW_H, TST_CHT_TPC_VIEW_H, 0, 1499, 959, 270};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(bars[i], want[i]) << i;
   EXPECT_TRUE(kf::kills().empty());
 }

@@ -16,8 +16,11 @@ enum : uint32_t {
   TST_CHT_TPC_WAIT_MAX = 20,       // updates a chart may take to be drawn
   TST_CHT_TPC_UPDT_MS = 250,       // the automatic step's period
   TST_CHT_TPC_PAUSE_MS = 500,      // the wait after a key-down seen by the step
+  // The chart area: 959 wide, and as high as the rows between the list line and the horizontal
+  // scroll bar leave, which sits on the softkey bar (688 would put the bar and the area's last rows
+  // under it).
   TST_CHT_TPC_VIEW_W = 959,
-  TST_CHT_TPC_VIEW_H = 688,
+  TST_CHT_TPC_VIEW_H = 666,
   // Fault report lines.
   TST_CHT_TPC_LINE_APT = 1515,     // an airport of the chart index is not in the aviation database
   TST_CHT_TPC_LINE_CATEGORY = 1674,

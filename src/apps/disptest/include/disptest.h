@@ -13,6 +13,8 @@ enum : uint32_t {
   TST_TICK_MS = 66,
   TST_PAGE_W = 1024,
   TST_PAGE_H = 768,
+  // The softkey bar's 26 rows at the foot of the screen lie over the page: a page draws above this.
+  TST_SKEY_BAR_TOP = TST_PAGE_H - 26,
   TST_POOL = 4194308,
   // Texture memory of the composition window, where the GDI TEST page's own textures go (the
   // main test texture and the texture fonts that the loader test makes at every open).
