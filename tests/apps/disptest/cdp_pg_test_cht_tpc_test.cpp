@@ -451,4 +451,33 @@ TEST_F(ChtTpcPage, TheOptionLevelAndTheScrollBarsFollowTheChart) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+// Nothing of the page lies under the softkey bar's rows at the foot of the screen: the horizontal
+// scroll bar is drawn in the 14 rows just above them, and the rows below are ground.
+TEST_F(ChtTpcPage, TheScrollBarsAndTheChartAreaEndAboveTheSoftkeyBar) {
+  charts_on();
+  demo_charts();
+  kf::rgn_set(TPC_RGN, index_img({{"XDM1", 5}, {"XDM3", 1}}));
+  show();
+  serve();
+  update();
+  const GFX_bm* bm = ctx()->cnvs.bm;
+  ASSERT_NE(bm, nullptr);
+  ASSERT_EQ(bm->bpp, 8);
+  ASSERT_EQ(bm->height, int16_t(TST_PAGE_H));
+  auto px = [&](int x, int y) { return bm->pixels[y * bm->stride + x]; };
+  const int bar_top = int(TST_SKEY_BAR_TOP) - 14, ground = px(2, int(TST_PAGE_H) - 1);
+  int bar_px = 0, below_px = 0;
+  for (int y = bar_top; y < int(TST_PAGE_H); ++y)
+    for (int x = 0; x < int(TST_PAGE_W); ++x) {
+      if (px(x, y) == ground) continue;
+      if (y < int(TST_SKEY_BAR_TOP)) ++bar_px;
+      else ++below_px;
+    }
+  EXPECT_GT(bar_px, 972 * 4) << "no horizontal scroll bar above the softkey bar";
+  EXPECT_EQ(below_px, 0);
+  EXPECT_EQ(int(58 + TST_CHT_TPC_VIEW_H) + 4, bar_top);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 }  // namespace
+
