@@ -93,6 +93,34 @@ TEST(ChtTestTrainer, InnerKnobReachesTheDataLinkAndTestChartPages) {
   });
 }
 
+// TEST2 of MRVDRV TEST (softkey 11) on the same unit: the chart task is told to stop, every chart
+// request then fails (each failure a report of the chart client, the only fault lines), and the
+// chart process runs again; the page and the test code go on.
+TEST(ChtTestTrainer, MrvdrvTestTwoStopsTheChartProcessAndStartsItAgain) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  constexpr uint32_t CHART_PROC = 25;
+  constexpr int POS_TEST2 = 11;
+  const uint32_t reports = test_mode::run_quiet([&](CSimulatorWnd& w, host_test::capture& c) {
+    ASSERT_EQ(test_mode::turn_to_row(w, ROW_PICTURE_VIEWER, ROW_MRVDRV, &c), -1) << "the inner knob did not leave that row";
+    expect_screen("mrvdrv_test_none", &c);
+    ASSERT_TRUE(poll_until([&] { return TSK_pvg_proc_status(CHART_PROC) == RUNNING; }, PAGE_WAIT_MS)) << "no chart process";
+    const uint32_t at = tsk_ms_counter;
+    host_test::press(w, SKEY_BITS[POS_TEST2 - 1], KEY_HOLD_MS);
+    // The test waits 2000 ms for the stop, then asks and restarts.
+    bool went_down = false;
+    poll_until([&] {
+      went_down = went_down || TSK_pvg_proc_status(CHART_PROC) != RUNNING;
+      return went_down && tsk_ms_counter - at >= 2500;
+    }, PAGE_WAIT_MS, 5);
+    EXPECT_TRUE(went_down) << "the chart process never stopped";
+    EXPECT_TRUE(poll_until([&] { return TSK_pvg_proc_status(CHART_PROC) == RUNNING; }, PAGE_WAIT_MS))
+        << "the chart process was not started again";
+    expect_screen("mrvdrv_test_none", &c);
+    EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
+  }, "cht_intf");
+  EXPECT_GT(reports, 0u) << "the chart client reported no failed request";
+}
+
 // CHT TEST on the same unit: the chart index of the card's raster database names KMCI, whose two
 // charts the chart task (the unit's vector charts) lists, one approach and one airport chart. The
 // page steps through them by itself, checking each; a key held down pauses it. Paused on the

@@ -1,7 +1,8 @@
 // The MRVDRV TEST page (heading "TCL TEST PAGE"): the chart files a tester put into the card's
 // test-chart directory, listed when the charts are on, the selected one shown in the chart view
-// with the chart task's sections and its scroll bars, and the colour-table and file-check
-// coverage test on key 36.
+// with the chart task's sections and its scroll bars, the colour-table and file-check coverage
+// test on key 36, the request burst (TEST1) and the chart-interface test with the chart task
+// stopped (TEST2).
 #include "cdp_pg_test_mrvdrv.h"
 
 #include <cstdio>
@@ -22,6 +23,8 @@
 #include "mal_pool.h"
 #include "sys_usr.h"
 #include "sys_usr_posn.h"
+#include "tsk_pvg.h"
+#include "tsk_usr.h"
 #include "utl.h"
 #include "utl_bytes.h"
 #include "utl_err.h"
@@ -85,7 +88,7 @@ enum : uint16_t {
   KEY_RNG = 60,
   KEY_FLAG_BITS = 0xF000,
 };
-enum : uint8_t { CMD_TEST1 = 1 };
+enum : uint8_t { CMD_TEST1 = 1, CMD_TEST2 = 2 };
 constexpr double BURST_ZOOM = -1.5;
 constexpr int32_t MOVE_BACK = 1;   // one page back
 constexpr int16_t BURST_W = 493, BURST_H = -673;
@@ -387,9 +390,103 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
+// ---- TEST2: the chart interface with the chart task stopped ----
+
+const char CHART_IMAGE[] = "sys_chartsvc.exe";
+const char T2_APT[] = "KJAC";
+const char T2_ITEM[] = "I26L";
+const char T2_NAME[] = "This is a test name";
+enum : uint32_t { T2_RECS = 10, PROC_NEVER_LOADED = 0, PROC_CLEANED = 2 };
+enum : uint8_t { T2_CATEGORY = 1, T2_STOP = 0, T2_DRAW_FLAG = 1 };
+enum : int16_t { T2_NO_PAIR = 0x7FFF };
+
+bool chart_proc_loaded() {
+  const uint32_t st = tsk_usr_proc_status(TST_MRVDRV_CHART_PROC);
+  return st != PROC_NEVER_LOADED && st != PROC_CLEANED;
+}
+
+cht_chrt_hdr t2_hdr(int32_t ref) {
+  cht_chrt_hdr h{};
+  h.ref = ref;
+  h.page = T2_CATEGORY;
+  h.scale = 1.0;
+  return h;
+}
+
+bool rect_is_zero(int32_t ref) {
+  int32_t rect[4] = {1, 1, 1, 1};
+  const cht_chrt_hdr h = t2_hdr(ref);
+  cht_intf_get_chrt_rect(reinterpret_cast<uint8_t*>(rect), &h);
+  return rect[0] == 0 && rect[1] == 0 && rect[2] == 0 && rect[3] == 0;
+}
+
+// Every request of the stopped chart task must fail: the line of the first one that answered, or 0.
+uint32_t t2_requests(cht_chrt_ent* recs) {
+  const cht_chrt_hdr h = t2_hdr(1);
+  if (cht_intf_rqst_8005(1) != 0) return TST_MRVDRV_LINE_T2_8005;
+  if (cht_intf_get_chrt_list(T2_APT, T2_CATEGORY, recs) != -1) return TST_MRVDRV_LINE_T2_LIST;
+  char name[CHT_NAME_LEN] = {};
+  cht_intf_get_txt(T2_APT, T2_CATEGORY, T2_ITEM, name);   // not compared
+  static cht_note notes[CHT_NOTE_MAX];
+  if (cht_intf_get_notes(T2_APT, notes) != -1) return TST_MRVDRV_LINE_T2_NOTES;
+  if (!rect_is_zero(1)) return TST_MRVDRV_LINE_T2_RECT;
+  if (cht_intf_get_idents(T2_APT, T2_CATEGORY, nullptr, nullptr) != -1) return TST_MRVDRV_LINE_T2_IDENTS;
+  if (cht_intf_find_chrt(T2_APT, T2_CATEGORY, nullptr) != 0) return TST_MRVDRV_LINE_T2_FIND;
+  if (cht_intf_rqst_8007(1) != 0) return TST_MRVDRV_LINE_T2_8007;
+  cht_intf_clr_avbl();   // so that the ready request is sent
+  if (cht_intf_chk_avbl() != 0) return TST_MRVDRV_LINE_T2_AVBL;
+  int32_t abcd[4] = {};
+  int16_t xy[2] = {};
+  if (cht_intf_get_chrt_posn(&h, abcd, xy) != 0) return TST_MRVDRV_LINE_T2_POSN;
+  if (cht_intf_show_chrt(&recs[0]) != -1) return TST_MRVDRV_LINE_T2_SHOW;
+  int16_t first = 0;
+  int32_t second = 0;
+  cht_intf_get_db_pair(&first, &second);
+  if (first != T2_NO_PAIR) return TST_MRVDRV_LINE_T2_PAIR;
+  cht_intf_send_fail(T2_STOP);
+  double conv[2] = {};
+  if (cht_intf_get_chrt_conv(&h, conv, 0) != 0) return TST_MRVDRV_LINE_T2_CONV;
+  return 0;
+}
+
+// Tells the chart task to stop, checks that every request then fails, and starts the chart
+// process again. The process is started again before any fault is reported, and only when it ran
+// before the test and is no longer loaded.
+void chart_intf_test(cdp_ctx* ctx, cdp_page_inst* p, tst_mrvdrv_page_data* d) {
+  const bool ran = chart_proc_loaded();
+  auto* recs = static_cast<cht_chrt_ent*>(mal_alloc(T2_RECS * sizeof(cht_chrt_ent), POOL_FIRST));
+  if (!recs) return;
+  memset(recs, 0, T2_RECS * sizeof(cht_chrt_ent));
+  cht_intf_send_fail(T2_STOP);
+  TSK_pvg_suspend(TST_MRVDRV_T2_WAIT_MS);
+  const cht_chrt_hdr draw = t2_hdr(1);
+  cht_intf_send_800a(&draw, T2_DRAW_FLAG);
+  uint32_t line = t2_requests(recs);
+  if (ran && !chart_proc_loaded()) {
+    uint32_t pair[2] = {};
+    tsk_usr_create_process(CHART_IMAGE, 0, pair);
+  }
+  if (line == 0 && !rect_is_zero(0)) line = TST_MRVDRV_LINE_T2_RESTART;
+  if (line == 0) {
+    memcpy(recs[0].name, T2_NAME, sizeof T2_NAME);
+    cht_intf_is_shown_chrt(recs[0].ref, 1.0, 0, recs[0].kind);   // the answer is not used
+  }
+  mal_free(recs, POOL_FIRST);
+  if (line != 0) {
+    UTL_rpt_err(SRC, line, UTL_RPT_FATAL, nullptr);
+    return;
+  }
+  show_selected(ctx, p, d);
+  cdp_main_send_op(ctx, p, CDP_OP_UPDATE);
+}
+
 void section_cmd(cdp_ctx* ctx, cdp_page_inst* p, tst_mrvdrv_page_data* d, uint8_t cmd) {
   if (cmd == CMD_TEST1) {
     request_burst(ctx, p, d);
+    return;
+  }
+  if (cmd == CMD_TEST2) {
+    chart_intf_test(ctx, p, d);
     return;
   }
   if (cmd < ROW_SECTION_FIRST || cmd > ROW_SECTION_LAST) return;

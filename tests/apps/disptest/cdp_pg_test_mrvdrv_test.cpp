@@ -272,4 +272,61 @@ TEST_F(MrvdrvPage, ClrAndFmsPressReturnOnlyToAPageThatOpenedIt) {
   }
 }
 
+// TEST2 (softkey command 2): the chart task is told to stop (0x8012 with 0) and, once it has
+// stopped within the 2000 ms wait, every chart request fails; the chart process, which ran
+// before, is started again and the page goes on without a fault. A chart task that still answers
+// is a fatal report at the first request it answered, after the process check: it is still loaded,
+// so nothing is started twice.
+TEST_F(MrvdrvPage, TestTwoStopsTheChartTaskExpectsEveryRequestToFailAndStartsItAgain) {
+  enum : uint32_t { CHART_PROC = 25, RUNNING = 5, CLEANED = 2, REFUSED = 0x21 };
+  for (bool stops : {true, false}) {
+    SCOPED_TRACE(stops ? "the chart task stops" : "the chart task goes on answering");
+    kf::reset();
+    TestCodeApp::SetUp();
+    fs::create_directories(kf::host_path("/mnt/card0"));
+    charts_on();
+    add_chart("kjac.tcl");
+    show();
+    kf::image_set("sys_chartsvc.exe", CHART_PROC, CHART_TASK);
+    kf::set_proc_status(CHART_PROC, RUNNING);
+    if (stops) {
+      kf::set_proc_status_at(CHART_PROC, CLEANED, kf::ms() + 1);
+      kf::set_replier(CHART_TASK, [](const kf::bytes&, tsk_reply_type*) -> uint32_t { return REFUSED; });
+    }
+    kf::clear_sends();
+    kf::clear_creates();
+    const uint32_t before = kf::ms();
+    const int32_t user = mal_get_user_bytes(0);
+    skey(2);
+    EXPECT_GE(kf::ms() - before, uint32_t(TST_MRVDRV_T2_WAIT_MS));
+    std::vector<uint16_t> stop_then;
+    for (const auto& s : kf::sends())
+      if (s.to == CHART_TASK && (s.op() == 0x8012 || s.op() == 0x800A)) {
+        stop_then.push_back(s.op());
+        if (s.op() == 0x8012) {
+          EXPECT_EQ(s.data.at(4), 0) << "the stop without restart";
+        }
+      }
+    ASSERT_GE(stop_then.size(), 2u);
+    EXPECT_EQ(stop_then[0], 0x8012);
+    EXPECT_EQ(stop_then[1], 0x800A);
+    EXPECT_EQ(mal_get_user_bytes(0), user) << "the chart records are given back";
+    if (stops) {
+      EXPECT_EQ(stop_then.size(), 3u) << "the stop is sent again before the last request";
+      EXPECT_EQ(kf::creates(), std::vector<std::string>{"sys_chartsvc.exe"});
+      EXPECT_TRUE(kf::kills().empty());
+      EXPECT_EQ(top_row(), int32_t(ROW_MRVDRV));
+    } else {
+      EXPECT_TRUE(kf::creates().empty());
+      ASSERT_EQ(kf::kills().size(), 1u);
+      EXPECT_STREQ(kf::kills()[0].rec.file_name, "cdp_pg_test_mrvdrv");
+      EXPECT_EQ(kf::kills()[0].rec.line_nmbr, uint32_t(TST_MRVDRV_LINE_T2_8005));
+      EXPECT_EQ(kf::kills()[0].flags, 1u);
+    }
+    kf::set_replier(CHART_TASK, nullptr);
+    TearDown();
+  }
+}
+
 }  // namespace
+
