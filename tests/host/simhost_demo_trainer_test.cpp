@@ -219,11 +219,12 @@ bool oil_rdouts_apart(const capture& c) {
 // The engine strip's rows, in the strip's own place (the strip stands at the page's origin):
 // the power dial's readout right of its title, the RPM row's label side under the dial, the fuel
 // flow bar's title line, the part of the Gal Dest row between its label and its value, the
-// essential bus readout's place over its bar's end and the rows between it and the cylinder
-// labels.
+// essential bus readout's place on its title's line over its bar's end, the rows between it and
+// its bar, and the row between the bar and the hottest cylinder's label under it.
 constexpr scrn_rect PWR_RDOUT = {100, 98, 24, 14}, RPM_LABEL_SIDE = {48, 116, 40, 14};
-constexpr scrn_rect GAL_DEST_GAP = {92, 196, 28, 20}, FFLOW_TITLE_ROW = {7, 217, 135, 12};
-constexpr scrn_rect ESS_RDOUT = {110, 414, 35, 10}, ESS_CHT_GAP = {100, 425, 45, 2};
+constexpr scrn_rect GAL_DEST_GAP = {92, 196, 18, 18}, FFLOW_TITLE_ROW = {7, 217, 135, 12};
+constexpr scrn_rect ESS_RDOUT = {110, 427, 35, 10}, ESS_BAR_GAP = {100, 439, 40, 2};
+constexpr scrn_rect ESS_CHT_GAP = {8, 462, 45, 1};
 
 TEST(DemoTrainer, TheSimulationRunsAndTheHostHandsItTheControls) {
   run_on_demo_unit([](CSimulatorWnd& w) {
@@ -375,9 +376,10 @@ TEST(DemoTrainer, EveryReadoutOfTheEngineStripStandsClearOfTheOthers) {
     host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "demo_engine_strip.bmp", c.bytes);
     EXPECT_TRUE(dark(c, RPM_LABEL_SIDE)) << "the power readout stands over the RPM row";
     EXPECT_TRUE(dark(c, GAL_DEST_GAP)) << "the fuel flow's readout stands over the Gal Dest row";
-    EXPECT_EQ(2, text_runs(c, FFLOW_TITLE_ROW, 4)) << "the fuel flow's title and readout run into each other";
+    EXPECT_EQ(3, text_runs(c, FFLOW_TITLE_ROW, 4)) << "the fuel flow's title (two words) and readout run into each other";
     EXPECT_FALSE(dark(c, ESS_RDOUT)) << "the essential bus readout is not shown over its bar's end";
-    EXPECT_TRUE(dark(c, ESS_CHT_GAP)) << "the essential bus readout runs into the cylinder labels";
+    EXPECT_TRUE(dark(c, ESS_BAR_GAP)) << "the essential bus readout runs into its bar";
+    EXPECT_TRUE(dark(c, ESS_CHT_GAP)) << "the cylinder label runs into the essential bus bar";
   }, true);
 }
 

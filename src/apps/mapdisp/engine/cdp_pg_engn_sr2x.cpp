@@ -156,6 +156,7 @@ void upd_peaks(cdp_sr2x_data* d) {
     d->s_egt.bars.sel = cdp_gauge_get_max_idx(raw, CDP_SR2X_I_EGT1, 6);
   }
   d->s_cht.bars.sel = cdp_gauge_get_max_idx(raw, CDP_SR2X_I_CHT1, 6);
+  cdp_pg_engn_sr2x_strip_lbls(d);
 }
 
 void upd_fuel_and_air(cdp_sr2x_data* d) {
@@ -273,7 +274,7 @@ void full_static(cdp_sr2x_data* d) {
   gdi_draw_titled_frame("Air Data", 692, 600, 320, 76);
   if (d->ft_shown) text_at(d->ft_x, 632, "FT", 15, 4, 0, 1);
   text_at(880, 666, "(", 15, 4, 0, 1);
-  text_at(983, 666, ")", 15, 4, 0, 1);
+  text_at(d->close_x, 666, ")", 15, 4, 0, 1);
   text_at(728, 254, "Current (A)", 15, 4, 0, 1);
   text_at(728 + 155, 254, "Bus Volts (V)", 15, 4, 0, 1);
   if (d->tks_cnfgd) gdi_draw_titled_frame("TKS", 20, 516, 157, 155);

@@ -324,6 +324,35 @@ text_box label_box(const cdp_gauge_txt& t) {
   return {lay.box_x, lay.box_y, lay.box_x + lay.box_w, lay.box_y + lay.box_h};
 }
 
+// The fuel calculator's rows rise together, as far as the lowest one's texts need to stand clear
+// of the bottom edge of their frame.
+constexpr float FUEL_FRAME_BOTTOM = 413 + 172;
+
+void clear_fuel_frame(cdp_ctx* ctx, cdp_sr2x_data* d) {
+  float low = 0;
+  for (const cdp_gauge_tri& b : d->fuel) {
+    low = std::max(low, label_box(b.titles[0]).y1);
+    low = std::max(low, rdout_box(ctx, b.rdouts[0], b.rdout_fmt).y1);
+  }
+  for (const cdp_gauge_txt& t : d->time_rem.titles)
+    if (t.text[0]) low = std::max(low, label_box(t).y1);
+  const float up = std::ceil(low - (FUEL_FRAME_BOTTOM - 1));
+  if (up <= 0) return;
+  for (cdp_gauge_tri& b : d->fuel) b.titles[0].y -= up, b.rdouts[0].y -= up;
+  for (cdp_gauge_txt& t : d->time_rem.titles) t.y -= up;
+  for (cdp_fld_tval_state& t : d->time_rem.tvals) t.y -= up;
+}
+
+// The ")" closing the ISA deviation stands right of the widest deviation the air can have (two
+// digits and a sign), as far as it needs, its laid-out place the least.
+constexpr float CLOSE_X = 983;
+
+void place_isa_close(cdp_sr2x_data* d) {
+  const cdp_sr2x_temp& t = d->temps[2];
+  const float right = cdp_engn_text_right("-99\x91" "C", t.x + t.w / 2, t.y + t.h / 2, 15, 0.5f, 0.5f);
+  d->close_x = CLOSE_X + cdp_engn_clearance(right, CLOSE_X);
+}
+
 // The leader lines from the bars up to their labels are 3 pixels wide; a label keeps 3 pixels'
 // gap to the next one.
 constexpr float LEADER_W = 3, LEADER_GAP = 3;
@@ -466,6 +495,7 @@ void full_page(cdp_ctx* ctx, cdp_sr2x_data* d) {
   value_box(d->fuel[4], "Econ", r14, src_of(d, CDP_SR2X_I_ECON, r14), U_ECON, "NMPG", 752, 569, 128, 20, 24462.1875f);
   time_box(d->time_rem, "Time Rem", r14, &d->endurance, 752, 517, 128, 20, "(H:MM)");
   clear_fuel_labels(ctx, d);
+  clear_fuel_frame(ctx, d);
   for (uint32_t i = 0; i < 3; ++i) add(l, CDP_SR2X_K_BOX, &d->fuel[i]);
   add(l, CDP_SR2X_K_TIME, &d->time_rem);
   add(l, CDP_SR2X_K_BOX, &d->fuel[3]);
@@ -489,6 +519,7 @@ void full_page(cdp_ctx* ctx, cdp_sr2x_data* d) {
   add(l, CDP_SR2X_K_TEMP, &d->temps[1]);
   add(l, CDP_SR2X_K_TEXT, &d->texts[4]);
   add(l, CDP_SR2X_K_TEMP, &d->temps[2]);
+  place_isa_close(d);
 }
 
 // ---- the strip ----
@@ -550,6 +581,54 @@ void place_strip_bar_rdouts(cdp_ctx* ctx, cdp_sr2x_data* d) {
   }
 }
 
+// The strip's column gauges are too narrow for six labels side by side, and the rows above them
+// leave room for one line only: each gauge labels its hottest cylinder alone (the one the strip
+// highlights), its number only (the title names the unit), on the label line over its bar, at the
+// largest size from its own at which the label's box keeps clear of what stands above, moved down
+// as far as that needs but never onto the gauge, and stays inside the strip.
+constexpr float LBL_MARGIN = 2;   // the selected label's box around its text
+
+void fit_strip_labels(cdp_ctx* ctx, cdp_gauge_scl& g, float above) {
+  cdp_gauge_multi& b = g.bars;
+  b.rdout_fmt.no_unit = 1;
+  const uint32_t n = std::min<uint32_t>(b.bar_cnt, CDP_GAUGE_CYLS);
+  const float line = g.y - 4;
+  for (float size = LARGEST_TEXT; size >= SMALLEST_TEXT; --size) {
+    const float strip_w = CDP_ENGN_STRIP_W;
+    float down = 0, bottom = 0, left = strip_w, right = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      cdp_gauge_rdout_rec& r = b.rdouts[i];
+      r.size = size, r.y = line;
+      const text_box t = rdout_box(ctx, r, b.rdout_fmt);
+      down = std::max(down, above + 1 - (t.y0 - LBL_MARGIN));
+      bottom = std::max(bottom, t.y1 + LBL_MARGIN), left = std::min(left, t.x0 - LBL_MARGIN);
+      right = std::max(right, t.x1 + LBL_MARGIN);
+    }
+    down = std::max(down, 0.0f);
+    for (uint32_t i = 0; i < n; ++i) b.rdouts[i].y = line + std::ceil(down);
+    if (bottom + std::ceil(down) <= g.y && left >= 0 && right < strip_w) return;
+  }
+}
+
+// The lowest edge of the cylinder numbers and the title under a column gauge.
+float under_gauge(const cdp_gauge_scl& g) {
+  float y = label_box(g.bars.title).y1;
+  for (const cdp_gauge_txt& t : g.bars.nums)
+    if (t.text[0]) y = std::max(y, label_box(t).y1);
+  return y;
+}
+
+// The value boxes over the bars: their numbers alone (the titles name the units); the Gal Dest
+// row rises as far as the fuel-flow bar's title under it needs.
+void place_strip_boxes(cdp_sr2x_data* d) {
+  for (cdp_gauge_tri& b : d->s_box) b.rdout_fmt.no_unit = 1;
+  cdp_gauge_tri& dest = d->s_box[2];
+  const float up = label_box(dest.titles[0]).y1 - label_box(d->s_bar[0].lbls[0]).y0;
+  if (up <= 0) return;
+  dest.titles[0].y -= std::ceil(up);
+  dest.rdouts[0].y -= std::ceil(up);
+}
+
 void strip_engine(cdp_ctx* ctx, cdp_sr2x_data* d) {
   cdp_sr2x_list& l = d->strip;
   l.n = 0;
@@ -579,15 +658,19 @@ void strip_engine(cdp_ctx* ctx, cdp_sr2x_data* d) {
   const rec cht = record(6);
   column(d->s_cht, "CHT \x91" "F", cht, src_of(d, CDP_SR2X_I_CHT1, cht), 6, U_TEMP, 7, 476, 130, 60, -0.8f, false);
   add(l, CDP_SR2X_K_SCALE, &d->s_cht);
+  fit_strip_labels(ctx, d->s_cht, d->s_bar[4].y + d->s_bar[4].h);
+  place_strip_boxes(d);
   place_pwr_rdout(ctx, d->s_pwr);
   place_strip_bar_rdouts(ctx, d);
 }
 
-void strip_egt(cdp_sr2x_data* d) {
+void strip_egt(cdp_ctx* ctx, cdp_sr2x_data* d) {
   const rec egt = record(8), tit = record(7);
   d->strip_egt.n = d->strip_egt_tit.n = 0;
   column(d->s_egt, "EGT \x91" "F", egt, src_of(d, CDP_SR2X_I_EGT1, egt), 6, U_EGT, 7, 586, 130, 60, -0.8f, false);
   add(d->strip_egt, CDP_SR2X_K_SCALE, &d->s_egt);
+  const float cht_bottom = under_gauge(d->s_cht);
+  fit_strip_labels(ctx, d->s_egt, cht_bottom);
   cdp_gauge_multi_init(&d->s_egt_tit, "EGT/TIT \x91" "F", &egt.scale, 7, 586, 85, 60, 6);
   d->s_egt_tit.rdout_fmt.kind = U_EGT;
   cdp_gauge_multi_bind_vals(src_of(d, CDP_SR2X_I_EGT1, egt), 6, 1, &d->s_egt_tit);
@@ -595,6 +678,7 @@ void strip_egt(cdp_sr2x_data* d) {
   column(d->s_tit, "", tit, src_of(d, CDP_SR2X_I_TIT1, tit), 2, U_EGT, 102, 586, 42, 60, 0.8f, false);
   cdp_gauge_copy_text(d->s_tit.bars.nums[0].text, sizeof d->s_tit.bars.nums[0].text, "L");
   cdp_gauge_copy_text(d->s_tit.bars.nums[1].text, sizeof d->s_tit.bars.nums[1].text, "R");
+  fit_strip_labels(ctx, d->s_tit, cht_bottom);
   add(d->strip_egt_tit, CDP_SR2X_K_SCALE, &d->s_tit, CDP_SR2X_F_S_TIT);
   value_box(d->s_hot, "", tit, src_of(d, CDP_SR2X_I_HOT, tit), U_EGT, "", 97, 681, 46, 20);
   add(d->strip_egt_tit, CDP_SR2X_K_BOX, &d->s_hot, CDP_SR2X_F_S_TIT);
@@ -668,5 +752,13 @@ extern "C" void cdp_pg_engn_sr2x_lay_all(cdp_ctx* ctx, cdp_sr2x_data* d) {
   full_page(ctx, d);
   strip_engine(ctx, d);
   strip_system(ctx, d);
-  strip_egt(d);
+  strip_egt(ctx, d);
+  cdp_pg_engn_sr2x_strip_lbls(d);
+}
+
+extern "C" void cdp_pg_engn_sr2x_strip_lbls(cdp_sr2x_data* d) {
+  if (!d) return;
+  for (cdp_gauge_scl* g : {&d->s_cht, &d->s_egt, &d->s_tit})
+    for (uint32_t i = 0; i < CDP_GAUGE_CYLS; ++i)
+      g->bars.rdouts[i].value = i == g->bars.sel ? g->bars.reading[i] : nullptr;
 }

@@ -104,6 +104,7 @@ struct cdp_sr2x_data {
   cdp_sr2x_text texts[6];          // Oil, COWL FLAP, Density Alt, OAT, ISA, Eng Hrs
   cdp_sr2x_value da, hours;
   float ft_x;                      // the static "FT" after the density altitude
+  float close_x;                   // the static ")" after the ISA deviation
   uint8_t ft_shown;                // the density altitude is in feet: "FT" names its unit
   cdp_sr2x_temp temps[3];
   // The strip's ENGINE and SYSTEM views and its EGT groups.
@@ -125,6 +126,8 @@ extern "C" {
 void cdp_pg_engn_afrm3_hndlr(cdp_ctx* ctx);
 // Lays out every gauge and fills the lists of the page data for its airframe and flags.
 void cdp_pg_engn_sr2x_lay_all(cdp_ctx* ctx, cdp_sr2x_data* d);
+// The strip's column gauges label their hottest cylinder alone: the other labels are unbound.
+void cdp_pg_engn_sr2x_strip_lbls(cdp_sr2x_data* d);
 // Runs every entry of a list whose flag byte has the bit of value 2 on the current message.
 void cdp_pg_engn_sr2x_run_list(cdp_ctx* ctx, cdp_sr2x_data* d, const cdp_sr2x_list* list);
 // The SR22T's target fuel flow shown after an update: the strip fuel-flow bar's reserved mark at
