@@ -4,6 +4,7 @@
 // the strikes of the last 20 seconds inside the shown part give the view's strike rate.
 #include "mpm_strm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -239,6 +240,17 @@ void mpm_strm_rate_step(mpm_view* v) {
     st->rate = static_cast<float>(c);
 }
 
+// The lightning page's titled boxes are the lightning box width wide, or as wide as their title
+// in the title font needs where it is wider, so that no title reaches out of its box (the mode
+// box at the window's left edge would have its title cut there).
+constexpr int32_t BOX_TITLE_SIDE = 4;   // the title's filled margin and the panel's bevel, each side
+
+static int16_t pg_box_w(uint32_t title) {
+  const char* t = TXT_get_string(static_cast<uint16_t>(title));
+  const int32_t need = (t ? mpm_ovl_text_width(6, t) : 0) + 2 * BOX_TITLE_SIDE;
+  return static_cast<int16_t>(std::max<int32_t>(mpm_lyt(2), need));
+}
+
 void mpm_strm_updt_rate(mpm_view* v) {
   if (v && layer_on(v)) mpm_strm_rate_step(v);
 }
@@ -259,7 +271,7 @@ void mpm_strm_draw_mode(mpm_view* v, GFX_ctx* c) {
     case 'E': text = "PILOT SELF TEST"; break;
     default: return;
   }
-  const int32_t x = v->dsp_x + mpm_lyt(2) + 5, y = v->dsp_y + mpm_ovl_font_ascent(7) + 1;
+  const int32_t x = v->dsp_x + pg_box_w(TXT_MODE) + 5, y = v->dsp_y + mpm_ovl_font_ascent(7) + 1;
   const int32_t w = mpm_ovl_text_width(7, text);
   mpm_ovl_fill_rect(c, x, y - mpm_ovl_font_ascent(7) + 1, w, mpm_ovl_font_height(7), 0);
   mpm_ovl_text(c, 7, text, x, y, 12, 0);
@@ -270,12 +282,12 @@ void mpm_strm_draw_pg_boxes(mpm_view* v, GFX_ctx* c) {
   if (!v || !c) return;
   uint32_t cnfg = 0;
   const bool have = iop_strm_intf_get_cnfg(&cnfg);
-  const int16_t m1 = static_cast<int16_t>(mpm_lyt(1)), m2 = static_cast<int16_t>(mpm_lyt(2));
+  const int16_t m1 = static_cast<int16_t>(mpm_lyt(1)), mode_w = pg_box_w(TXT_MODE), rate_w = pg_box_w(TXT_RATE);
   const uint32_t val = v->sttng_3062 == 0 ? TXT_CELL : v->sttng_3062 == 1 ? TXT_STRIKE : TXT_EMPTY;
   const int16_t lx = static_cast<int16_t>(v->dsp_x), ty = static_cast<int16_t>(v->dsp_y);
-  const int16_t rx = static_cast<int16_t>(v->dsp_x + v->dsp_w - m2);
+  const int16_t rx = static_cast<int16_t>(v->dsp_x + v->dsp_w - rate_w);
   const char* mode = TXT_get_string(static_cast<uint16_t>(val));
-  mpm_draw_titled_box(c, lx, ty, m2, m1, TXT_MODE, mode ? mode : "", PAIR_MODE_BOX);
+  mpm_draw_titled_box(c, lx, ty, mode_w, m1, TXT_MODE, mode ? mode : "", PAIR_MODE_BOX);
   char rate[16] = "0";
   const char m = mode_of(cnfg);
   if (have && !mpm_strm_is_failed(cnfg) && m != 'B' && m != 'C' && m != 'E') {
@@ -283,7 +295,7 @@ void mpm_strm_draw_pg_boxes(mpm_view* v, GFX_ctx* c) {
     const mpm_strm_view* st = mpm_strm_state(v);
     snprintf(rate, sizeof rate, "%i", st ? static_cast<int32_t>(st->rate) : 0);
   }
-  mpm_draw_titled_box(c, rx, ty, m2, m1, TXT_RATE, rate, PAIR_RATE_BOX);
+  mpm_draw_titled_box(c, rx, ty, rate_w, m1, TXT_RATE, rate, PAIR_RATE_BOX);
 }
 
 void mpm_strm_draw_pg_rings(mpm_view* v, GFX_ctx* c) {
