@@ -664,6 +664,22 @@ void strip_engine(cdp_ctx* ctx, cdp_sr2x_data* d) {
   place_strip_bar_rdouts(ctx, d);
 }
 
+// The SR22T's EGT/TIT gauge shows its selected cylinder's readout on its title's line at the
+// gauge's right end: the number alone (the title names the unit), at the largest size from its
+// own at which it keeps clear of the title.
+void fit_multi_rdout(cdp_ctx* ctx, cdp_gauge_multi& g) {
+  g.rdout_fmt.no_unit = 1;
+  const float title = label_box(g.title).x1;
+  for (float size = g.rdouts[0].size; size >= SMALLEST_TEXT; --size) {
+    bool clear = true;
+    for (cdp_gauge_rdout_rec& r : g.rdouts) {
+      r.size = size;
+      clear = clear && rdout_box(ctx, r, g.rdout_fmt).x0 >= title + 1;
+    }
+    if (clear) return;
+  }
+}
+
 void strip_egt(cdp_ctx* ctx, cdp_sr2x_data* d) {
   const rec egt = record(8), tit = record(7);
   d->strip_egt.n = d->strip_egt_tit.n = 0;
@@ -674,6 +690,7 @@ void strip_egt(cdp_ctx* ctx, cdp_sr2x_data* d) {
   cdp_gauge_multi_init(&d->s_egt_tit, "EGT/TIT \x91" "F", &egt.scale, 7, 586, 85, 60, 6);
   d->s_egt_tit.rdout_fmt.kind = U_EGT;
   cdp_gauge_multi_bind_vals(src_of(d, CDP_SR2X_I_EGT1, egt), 6, 1, &d->s_egt_tit);
+  fit_multi_rdout(ctx, d->s_egt_tit);
   add(d->strip_egt_tit, CDP_SR2X_K_MULTI, &d->s_egt_tit, CDP_SR2X_F_S_TIT);
   column(d->s_tit, "", tit, src_of(d, CDP_SR2X_I_TIT1, tit), 2, U_EGT, 102, 586, 42, 60, 0.8f, false);
   cdp_gauge_copy_text(d->s_tit.bars.nums[0].text, sizeof d->s_tit.bars.nums[0].text, "L");

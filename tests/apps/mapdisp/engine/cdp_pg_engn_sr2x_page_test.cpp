@@ -419,6 +419,70 @@ TEST_F(Sr2xPage, NoTextOfTheFuelCalculationBoxOrTheDensityAltitudeCoversAnother)
   }
 }
 
+// Fonts as wide as the unit's (a glyph six tenths of the text height wide) with glyphs that reach
+// a little above and below the line.
+void unit_like_fonts() {
+  gt::mark_glyphs();
+  uint8_t* s = gt::build_tex_store();
+  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
+    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
+    f->width_factor = 1.2f;
+    f->top_ext = 0.1f;
+    f->bot_ext = 0.1f;
+    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
+  }
+}
+
+// Every pair of texts closer than one blank pixel row or column, one line each.
+std::string crowded(const std::vector<et::placed_text>& box) {
+  std::string out;
+  for (size_t i = 0; i < box.size(); ++i)
+    for (size_t j = i + 1; j < box.size(); ++j) {
+      const et::placed_text &a = box[i], &b = box[j];
+      if (a.x0 < b.x1 + 1 && b.x0 < a.x1 + 1 && a.y0 < b.y1 + 1 && b.y0 < a.y1 + 1)
+        out += '"' + a.s + "\" (" + std::to_string(int(a.x0)) + ", " + std::to_string(int(a.y0)) + ") and \"" + b.s +
+               "\" (" + std::to_string(int(b.x0)) + ", " + std::to_string(int(b.y0)) + ")\n";
+    }
+  return out;
+}
+
+// The strip's ENGINE view with every reading valid: no text covers another or touches it. Six
+// cylinder labels of four digits stood over each other on the 130-pixel gauges ("318318318"),
+// the rows of labels over the bus bar's title and the cylinder title above them, the Gal Dest
+// row on the fuel-flow bar's title, and the unit texts of the boxes on their numbers.
+TEST_F(Sr2xPage, NoTextOfTheStripsEngineViewCoversAnother) {
+  unit_like_fonts();
+  for (uint8_t id : {SR22, SR20}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_STRIP_TASK, id);
+    input(24, 64349.3f);   // manifold pressure, 19.0 inHg
+    input(30, 2410);
+    input(28, 344737.9f);  // oil pressure, 50 psi
+    input(29, 87.8f);      // oil temperature
+    input(205, 28.0f);
+    input(3, 5);           // battery current
+    for (uint32_t c = 0; c < 6; ++c) {
+      input(8 + c, 150 + 5.0f * float(c));     // cylinder heads, degrees C on the double
+      input(14 + c, 1200 + 10.0f * float(c));  // exhaust gas, four digits
+    }
+    draw();
+    draw();
+    const std::vector<et::placed_text> all = et::texts_in(0, 0, CDP_ENGN_STRIP_W, CDP_ENGN_STRIP_H);
+    for (const char* want : {"RPM", "2410", "Gal Dest", "FFlow GPH", "Oil PSI", "Ess Bus V", "CHT \x91" "F"})
+      EXPECT_TRUE(et::has(all, want)) << want;
+    EXPECT_TRUE(et::has(all, "EGT \x91" "F"));
+    const auto shown = [&](uint32_t item) {
+      char t[16];
+      snprintf(t, sizeof t, "%.0f", static_cast<double>(d()->items[item].shown));
+      return std::string(t);
+    };
+    EXPECT_TRUE(et::has(all, shown(CDP_SR2X_I_CHT1 + 5))) << "the hottest cylinder head's label, its number alone";
+    EXPECT_FALSE(et::has(all, shown(CDP_SR2X_I_CHT1))) << "a cooler cylinder's label";
+    EXPECT_EQ(crowded(all), "");
+    for (const et::placed_text& t : all) EXPECT_LT(t.x1, CDP_ENGN_STRIP_W) << t.s << " reaches out of the strip";
+  }
+}
+
 // One unit text follows the density altitude, the one of its number: in feet the number alone
 // and the page's "FT"; in any other unit the number with that unit's own glyph and no "FT".
 TEST_F(Sr2xPage, TheDensityAltitudeIsFollowedByTheUnitOfItsNumberOnly) {
