@@ -466,7 +466,6 @@ TEST_F(Sr2xPage, NoTextOfTheStripsEngineViewCoversAnother) {
       input(14 + c, 1200 + 10.0f * float(c));  // exhaust gas, four digits
     }
     draw();
-    draw();
     const std::vector<et::placed_text> all = et::texts_in(0, 0, CDP_ENGN_STRIP_W, CDP_ENGN_STRIP_H);
     for (const char* want : {"RPM", "2410", "Gal Dest", "FFlow GPH", "Oil PSI", "Ess Bus V", "CHT \x91" "F"})
       EXPECT_TRUE(et::has(all, want)) << want;
@@ -480,6 +479,33 @@ TEST_F(Sr2xPage, NoTextOfTheStripsEngineViewCoversAnother) {
     EXPECT_FALSE(et::has(all, shown(CDP_SR2X_I_CHT1))) << "a cooler cylinder's label";
     EXPECT_EQ(crowded(all), "");
     for (const et::placed_text& t : all) EXPECT_LT(t.x1, CDP_ENGN_STRIP_W) << t.s << " reaches out of the strip";
+  }
+}
+
+// The full page's fuel calculator and air data in fonts as wide as the unit's: the rows stand
+// inside the Fuel Calculation frame ("Econ" stood on its bottom edge at 585), and the ")" after the
+// ISA deviation clear of a two-digit deviation (it closed over the unit's last letter).
+TEST_F(Sr2xPage, TheFuelRowsStandInsideTheirFrameAndTheIsaDeviationInsideItsBrackets) {
+  constexpr float FRAME_BOTTOM = 413 + 172, SAT_C = 40.0f;   // 31 degrees C above the standard at 3000 ft
+  unit_like_fonts();
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{62, 4}, {70, 4}, {72, 4}}), nullptr);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 62, kf::f32_bytes(914.4f), 1);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 70, kf::f32_bytes(914.4f), 1);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 72, kf::f32_bytes(SAT_C), 1);
+  for (uint8_t id : {SR22, SR22T, SR22F, SR20}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_MFD_TASK, id);
+    draw();
+    const std::vector<et::placed_text> fuel = et::texts_in(692, 425, 1012, 600);
+    for (const char* want : {"Dest", "Econ", "Range"}) EXPECT_TRUE(et::has(fuel, want)) << want;
+    for (const et::placed_text& t : fuel)
+      if (t.s != "Air Data") EXPECT_LT(t.y1, FRAME_BOTTOM - 1) << t.s << " on the frame's bottom edge";
+    EXPECT_EQ(crowded(fuel), "");
+    const std::vector<et::placed_text> isa = et::texts_in(880, 646, 1012, 676);
+    EXPECT_TRUE(et::has(isa, "+31\x91" "C"));
+    EXPECT_TRUE(et::has(isa, ")"));
+    EXPECT_EQ(crowded(isa), "");
+    for (const et::placed_text& t : isa) EXPECT_LT(t.x1, 1012) << t.s << " out of the Air Data frame";
   }
 }
 
