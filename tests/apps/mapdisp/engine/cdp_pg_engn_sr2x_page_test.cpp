@@ -419,16 +419,16 @@ TEST_F(Sr2xPage, NoTextOfTheFuelCalculationBoxOrTheDensityAltitudeCoversAnother)
   }
 }
 
-// Fonts as wide as the unit's (a glyph six tenths of the text height wide) with glyphs that reach
-// a little above and below the line.
+// Fonts as wide as the unit's (a glyph six tenths of the text height wide) whose glyphs fill the
+// text's height and reach a little below it, as descenders do.
 void unit_like_fonts() {
   gt::mark_glyphs();
   uint8_t* s = gt::build_tex_store();
   for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
     auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
     f->width_factor = 1.2f;
-    f->top_ext = 0.1f;
-    f->bot_ext = 0.1f;
+    f->top_ext = 0.0f;
+    f->bot_ext = 1.1f;
     for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
   }
 }
@@ -489,6 +489,7 @@ TEST_F(Sr2xPage, TheFuelRowsStandInsideTheirFrameAndTheIsaDeviationInsideItsBrac
   constexpr float FRAME_BOTTOM = 413 + 172, SAT_C = 40.0f;   // 31 degrees C above the standard at 3000 ft
   unit_like_fonts();
   ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{62, 4}, {70, 4}, {72, 4}}), nullptr);
+  iohub_b_pkt_reset_mapping();   // the store of an earlier test was mapped
   kf::iop_store_pkt(kf::IOP_STORE_B, 62, kf::f32_bytes(914.4f), 1);
   kf::iop_store_pkt(kf::IOP_STORE_B, 70, kf::f32_bytes(914.4f), 1);
   kf::iop_store_pkt(kf::IOP_STORE_B, 72, kf::f32_bytes(SAT_C), 1);
