@@ -325,8 +325,8 @@ void BM_pxo_load(benchmark::State& st) {
   kf::set_caller(IOHUB_B_TASK);
   kf::set_ms(100000);
   kf::reg_hw_set(1, 1);
+  cnfg_mngr_init();   // before the packet store, which reads its item states, as the process starts them
   iohub_b_pkt_init();
-  cnfg_mngr_init();
   uint32_t keys = 0;
   const std::string text = complete_pxo_file(&keys);
   const std::string h = kf::host_path(PXO_PATH);

@@ -74,6 +74,9 @@ bool take_reply(uint32_t panel) {
 
 }  // namespace
 
+// Empties the cache as at the task library's start: both blocks invalid, block B asked for first.
+extern "C" void iop_hux_cnfg_reset_cache(void) { g_cache = {}; }
+
 extern "C" void iop_hux_cnfg_get_stored(uint32_t panel, void* out) {
   if (!out) return;
   uint8_t rec[IOP_HUX_CNFG_SIZE] = {};

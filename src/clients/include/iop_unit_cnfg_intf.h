@@ -60,6 +60,7 @@ bool iop_hux_read_stored_cnfg(uint32_t panel, void* out);
 bool iop_hux_cnfg_send_qry(uint32_t panel, uint32_t kind);
 void iop_hux_cnfg_sim_reply(uint32_t panel, const void* cnfg);   // the 64-byte configuration
 bool iop_hux_cnfg_hndlr(uint32_t unit, uint8_t src, uint8_t code, const uint8_t* in, void* out, uint32_t size);
+void iop_hux_cnfg_reset_cache(void);   // the cache as at the library's start
 
 // Air data units, the data-link receiver, the weather radar and the serial remote units.
 // Air data unit id 15 / 16 to selection 0 / 1 (another id is reported and gives 0), and back

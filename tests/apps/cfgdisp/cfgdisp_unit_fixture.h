@@ -14,6 +14,7 @@
 #include "cfgdisp_popup.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iop_prod_info.h"
+#include "iop_unit_cnfg_intf.h"
 #include "krnl_fake.h"
 
 class CfgUnitPage : public ::testing::Test {
@@ -24,6 +25,7 @@ class CfgUnitPage : public ::testing::Test {
     kf::reset();
     __atomic_store_n(iop_prod_data_desc.slot, nullptr, __ATOMIC_RELEASE);
     __atomic_store_n(iohub_cnfg_mngr_intf_desc.slot, nullptr, __ATOMIC_RELEASE);
+    iop_hux_cnfg_reset_cache();   // the audio panels' cache lives as long as the library: each test starts one
     kf::hsdb_set_online(0);
     kf::set_caller(CFG_TASK);
     kf::set_proc_status(1, 5);

@@ -230,6 +230,46 @@ void remove_tree(const std::string& dir) {
   if (system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
 }
 
+// The slots that shared-region mappings were put in, as the kernel keeps them per process: a
+// reset is a fresh boot, so each slot that still holds its mapping is emptied and the mapping
+// given back. Without it a reader of one test would go on reading the store of an earlier one,
+// whose file root is gone, and never map the store its own test builds.
+struct filled_slot {
+  void** slot;
+  void* data;
+  uint32_t size;   // the data's size; the header lies before it
+};
+std::mutex g_filled_mu;
+std::vector<filled_slot> g_filled;
+
+bool is_mapping(void* p) {
+  const intptr_t v = reinterpret_cast<intptr_t>(p);
+  return p && !(v < 0 && v >= ERR_LAST);
+}
+
+void record_filled(const mem_usr_share_desc* d, void* data) {
+  std::lock_guard<std::mutex> lk(g_filled_mu);
+  for (filled_slot& f : g_filled)
+    if (f.slot == d->slot) {
+      f.data = data;
+      f.size = d->data_size;
+      return;
+    }
+  g_filled.push_back({d->slot, data, d->data_size});
+}
+
+void empty_filled() {
+  std::lock_guard<std::mutex> lk(g_filled_mu);
+  for (const filled_slot& f : g_filled) {
+    void* expect = f.data;
+    if (!__atomic_compare_exchange_n(f.slot, &expect, nullptr, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) continue;
+    if (!is_mapping(f.data)) continue;
+    uint8_t* base = static_cast<uint8_t*>(f.data) - MEM_USR_SHARE_HDR_SIZE;
+    munmap(base, f.size + MEM_USR_SHARE_HDR_SIZE);
+  }
+  g_filled.clear();
+}
+
 bool take_inject(uint32_t* r) {
   state& s = st();
   if (s.inject_n <= 0) return false;
@@ -312,6 +352,7 @@ uint32_t sent::u32(size_t at) const {
 
 void reset() {
   stop_all();
+  empty_filled();
   g_post_limit = POST_LIMIT;
   g_rdr_test_keys.clear();
   g_vtx_arr = gdi_array_rec{};
@@ -1260,16 +1301,18 @@ bool mem_usr_share_attach(const mem_usr_share_desc* d) {
     void* fresh = mem_usr_share_map(d);
     if (!usable(fresh)) return false;
     void* old = __atomic_exchange_n(d->slot, fresh, __ATOMIC_ACQ_REL);
+    record_filled(d, fresh);
     if (usable(old)) mem_usr_share_unmap(d, old);
     if (mem_usr_share_hdr_of(fresh)->not_valid == 0) return true;
   }
   return false;
 }
 
-// The slot takes the new mapping; the test double keeps no account of the processes that fill
-// slots (each test's reset starts a fresh file root).
+// The slot takes the new mapping, which the next reset gives back.
 void* mem_usr_share_fill_slot(const mem_usr_share_desc* d, void* data) {
-  return __atomic_exchange_n(d->slot, data, __ATOMIC_ACQ_REL);
+  void* before = __atomic_exchange_n(d->slot, data, __ATOMIC_ACQ_REL);
+  record_filled(d, data);
+  return before;
 }
 
 // A producer publishes its store; a reader learns whether its store is published.
