@@ -68,6 +68,15 @@ class CfgMoq : public CfgUnitPage {
   }
   // The ACTIVE column, right of the SET lists.
   static bool active_drawn() { return area_drawn(458, 150, 180, 220); }
+  // Whether the ACTIVE column's band of the rows from..to is drawn pixel for pixel as the SET
+  // column's: the same lists, read-only.
+  static bool columns_alike(uint32_t from, uint32_t to) {
+    const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
+    if (!bm || !bm->pixels || bm->bpp != 8) return false;
+    for (int y = 163 + 30 * int(from) - 10; y < 163 + 30 * int(to) + 20; ++y)
+      if (memcmp(bm->pixels + y * bm->stride + 258, bm->pixels + y * bm->stride + 458, 180) != 0) return false;
+    return true;
+  }
 };
 
 TEST_F(CfgMoq, EachRowShowsItsStoredCodeAndAnUnknownCodeAsNone) {
@@ -165,10 +174,16 @@ TEST_F(CfgMoq, ActiveColumnIsDrawnOnlyWhileTheUnitReportsItsRecord) {
   EXPECT_EQ(d->actv_idx[2], 0) << "9 is no servo";
   EXPECT_EQ(d->actv_idx[3], 4);
   EXPECT_TRUE(active_drawn());
+  for (uint32_t r = 0; r < CFG_MOQ_ROWS; ++r) EXPECT_EQ(d->actv_flags[r], 3) << r;
+  // The three trim axes hold "NONE" on both sides: the ACTIVE lists draw as the SET lists do.
+  EXPECT_TRUE(columns_alike(4, 6));
+  EXPECT_FALSE(columns_alike(1, 1)) << "KRU60 beside VUK30";
+  EXPECT_EQ(page->fld_cnt, CFG_MOQ_FLDS) << "the cursor has the page's eight fields, not the ACTIVE list";
   // Unit #2 does not report: its page has no ACTIVE column.
   choose(CFG_MOQ_FLD_UNIT, 1);
   update();
   EXPECT_FALSE(d->active_ok);
+  for (uint32_t r = 0; r < CFG_MOQ_ROWS; ++r) EXPECT_EQ(d->actv_flags[r], 0) << r;
   EXPECT_FALSE(active_drawn()) << "unit #1's ACTIVE values left on the screen";
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }

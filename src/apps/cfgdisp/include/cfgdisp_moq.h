@@ -34,6 +34,11 @@ struct cfg_moq_data {
   uint16_t actv_idx[CFG_MOQ_ROWS];
   uint8_t skey_state[2];
   alignas(8) uint8_t fields[CFG_MOQ_FLDS * 40 + 8];
+  // The ACTIVE list: the same seven lists read-only, their states (the ACTIVE display indexes)
+  // and flags (3 while the ACTIVE record is available, else 0).
+  alignas(8) uint8_t actv_fields[CFG_MOQ_ROWS * 40 + 8];
+  void* actv_state[CFG_MOQ_ROWS];
+  uint8_t actv_flags[CFG_MOQ_ROWS];
 };
 
 // ---- MOQ STATUS ----

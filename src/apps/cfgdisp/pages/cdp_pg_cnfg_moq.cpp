@@ -81,10 +81,17 @@ uint8_t* put_list(uint8_t* at, int16_t x, int16_t y, int16_t cnt, const char* co
 }
 
 void build_fields(cfg_moq_data* d) {
+  const uint32_t end = CDP_FLD_LIST_END;
   uint8_t* at = put_list(d->fields, 27, 64, int16_t(CFG_MOQ_UNITS), UNIT_TXT);
   for (uint32_t r = 0; r < CFG_MOQ_ROWS; ++r) at = put_list(at, SET_X, row_y(r), int16_t(row_cnt(r)), row_items(r));
-  const uint32_t end = CDP_FLD_LIST_END;
   memcpy(at, &end, sizeof end);
+  at = d->actv_fields;
+  for (uint32_t r = 0; r < CFG_MOQ_ROWS; ++r) {
+    at = put_list(at, ACTV_X, row_y(r), int16_t(row_cnt(r)), row_items(r));
+    d->actv_state[r] = &d->actv_idx[r];
+  }
+  memcpy(at, &end, sizeof end);
+  static_assert(CFG_MOQ_ROWS * sizeof(list_fld) + sizeof end <= sizeof d->actv_fields);
 }
 
 // ---- the copies ----
@@ -106,6 +113,7 @@ void read_active(cdp_ctx* ctx, cfg_moq_data* d) {
   uint8_t rec[CFG_MOQ_REC];
   const uint8_t was = d->active_ok;
   d->active_ok = iop_pxo_cnfg_get_fc_rec(d->unit, rec) ? 1 : 0;
+  memset(d->actv_flags, d->active_ok ? int(FLAG_EDIT) : 0, sizeof d->actv_flags);
   if (!d->active_ok) {
     if (was) ctx->cur->full_fill = 1;
     return;
@@ -140,12 +148,11 @@ void draw(cdp_ctx* ctx, cfg_moq_data* d) {
     draw_static(ctx);
     p->full_fill = 0;
   }
-  if (d->active_ok)
-    for (uint32_t r = 0; r < CFG_MOQ_ROWS; ++r)
-      cfg_pg_draw_text(ctx, ACTV_X, row_y(r), VAL_STYLE, row_items(r)[d->actv_idx[r]], int16_t(LIST_W));
   cdp_msg m{};
   m.op = CDP_OP_UPDATE;
   m.page = cdp_main_page_ref(p);
+  // The ACTIVE list never holds the cursor: it is drawn, never given keys.
+  cdp_fld_draw_all(ctx, &m, d->actv_fields, d->actv_state, d->actv_flags, CDP_FLD_NONE);
   cdp_fld_draw_list(ctx, &m, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
   ctx->cnvs.dirty = 1;
 }
