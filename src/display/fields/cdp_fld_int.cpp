@@ -76,14 +76,15 @@ void draw_box(cdp_ctx* ctx, const cdp_fld_int_desc* d, const void* pos, const ch
 void format_int(const cdp_fld_int_desc* d, int32_t v, char* out) {
   const int32_t n = width_of(d);
   const bool hex = kind_of(d) == CDP_INT_KIND_HEX;
+  const bool unsgnd = !hex && (d->fmt & CDP_INT_UNSIGNED);
   int32_t len = -1;
-  if (v != CDP_INT_INVALID || hex) {
+  if (v != CDP_INT_INVALID || hex || unsgnd) {
     char f[8] = "%";
-    if (d->fmt & CDP_INT_SIGNED) strcat(f, "+");
-    strcat(f, hex ? "0*X" : "0*d");
+    if (d->fmt & CDP_INT_SIGNED && !unsgnd) strcat(f, "+");
+    strcat(f, hex ? "0*X" : unsgnd ? "0*u" : "0*d");
     const int pad = (d->fmt & CDP_INT_ZERO_PAD) ? n : 0;
     char tmp[64];
-    len = hex ? snprintf(tmp, sizeof tmp, f, pad, static_cast<unsigned>(v)) : snprintf(tmp, sizeof tmp, f, pad, v);
+    len = hex || unsgnd ? snprintf(tmp, sizeof tmp, f, pad, static_cast<unsigned>(v)) : snprintf(tmp, sizeof tmp, f, pad, v);
     if (len >= 0 && len <= n) memcpy(out, tmp, size_t(len) + 1);
     else len = -1;
   }

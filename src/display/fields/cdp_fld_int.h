@@ -61,6 +61,7 @@ enum : uint16_t {
   CDP_INT_ZERO_PAD = 0x100,
   CDP_INT_NO_UNIT = 0x200,
   CDP_INT_READ_ONLY = 0x400,
+  CDP_INT_UNSIGNED = 0x800,   // shown only: the 32 bits are an unsigned number, every value valid
 };
 constexpr int32_t CDP_INT_INVALID = 0x7FFFFFFF;
 

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "cdp_fld.h"
+#include "cdp_fld_int.h"
 #include "cdp_pg_popup.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_unit.h"
 #include "cfgdisp_unit_fixture.h"
 #include "cfgdisp_wx.h"
+#include "gfx_bm.h"
 #include "iohub_dru_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iop_tcas_intf.h"
@@ -68,6 +70,64 @@ class CfgDru : public CfgUnitPage {
   }
   kf::bytes rec;
 };
+
+// Whether the ACTIVE column's band around the CONFIGURATION row at y is drawn pixel for pixel as
+// the SET column's.
+bool dru_columns_alike(int y) {
+  const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
+  if (!bm || !bm->pixels || bm->bpp != 8) return false;
+  for (int r = y - 12; r < y + 16; ++r)
+    if (memcmp(bm->pixels + r * bm->stride + 366, bm->pixels + r * bm->stride + 694, 150) != 0) return false;
+  return true;
+}
+// Whether anything is drawn in the ACTIVE column's band of the row at y.
+bool dru_active_drawn(int y) {
+  const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
+  if (!bm || !bm->pixels || bm->bpp != 8) return false;
+  const uint8_t bg = bm->pixels[470 * bm->stride + 900];
+  for (int r = y - 12; r < y + 16; ++r)
+    for (int c = 694; c < 694 + 150; ++c)
+      if (bm->pixels[r * bm->stride + c] != bg) return true;
+  return false;
+}
+
+// The ACTIVE values are display fields of the SET fields' formats: with the radar's record and CRC
+// the same as the stored ones, each row's ACTIVE value is drawn as its SET value is; a CRC with its
+// top bit set shows its ten digits; without the record the column is empty.
+TEST_F(CfgDru, ActiveValuesAreDisplayFieldsDrawnAsTheSetValues) {
+  open(ROW_DRU);
+  auto* d = data<cfg_dru_data>();
+  EXPECT_EQ(d->val_shown[CFG_DRU_V_SET_BINS], 2);
+  EXPECT_EQ(d->val_shown[CFG_DRU_V_ACTV_PITCH], 0);
+  for (int y : {353, 389, 425, 461}) EXPECT_FALSE(dru_active_drawn(y)) << y;
+  const uint32_t set_crc = d->set_crc;
+  kf::iop_store_pkt(kf::IOP_STORE_C, PKT_CNFG, rec);
+  kf::iop_store_pkt(kf::IOP_STORE_C, PKT_CRC, kf::bytes(reinterpret_cast<const uint8_t*>(&set_crc), reinterpret_cast<const uint8_t*>(&set_crc) + 4));
+  update();
+  ASSERT_TRUE(d->actv_ok);
+  ASSERT_TRUE(d->actv_crc_ok);
+  for (uint32_t v = 0; v < CFG_DRU_VALS; ++v) EXPECT_EQ(d->val_shown[v], 2) << v;
+  for (int y : {353, 389, 425, 461}) EXPECT_TRUE(dru_columns_alike(y)) << y;
+  // A reported CRC above 2^31 is shown whole, not as an invalid value.
+  const uint32_t high = 0xF2345678u;
+  kf::iop_store_pkt(kf::IOP_STORE_C, PKT_CRC, kf::bytes(reinterpret_cast<const uint8_t*>(&high), reinterpret_cast<const uint8_t*>(&high) + 4));
+  update();
+  EXPECT_EQ(d->actv_crc, high);
+  char text[CDP_FLD_EDIT_SIZE];
+  cdp_fld_int_desc crc_fld;
+  memcpy(&crc_fld, d->vals_desc + CFG_DRU_V_ACTV_CRC * 20, sizeof crc_fld);
+  ASSERT_EQ(crc_fld.type, 0x47u);
+  cdp_fld_int_fmt(&crc_fld, int32_t(high), text);
+  EXPECT_STREQ(text, "4063516280");
+  EXPECT_FALSE(dru_columns_alike(461));
+  // The radar stops answering: the ACTIVE values go from the screen.
+  kf::iop_store_pkt(kf::IOP_STORE_C, PKT_CNFG, rec, 0);
+  update();
+  EXPECT_FALSE(d->actv_ok);
+  EXPECT_EQ(d->val_shown[CFG_DRU_V_ACTV_CRC], 0);
+  for (int y : {353, 389, 425, 461}) EXPECT_FALSE(dru_active_drawn(y)) << y;
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
 
 TEST_F(CfgDru, EntWritesBothTrimsIntoTheReadRecordAndTheCrcFollows) {
   open(ROW_DRU);

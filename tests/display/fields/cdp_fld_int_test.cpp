@@ -28,6 +28,9 @@ TEST(IntFormat, DisplayTexts) {
       {16, 3, 1234, "___"},       {16, 3, 0x7FFFFFFF, "___"},       {0x107, 8, 0x7FFFFFFF, "7FFFFFFF"},
       {0x107, 4, 0xAB, "00AB"},   {16 | 0x100, 4, 42, "0042"},       {16, 4, 42, "42"},
       {16 | 0x40, 4, 42, "+42"},  {16 | 0x40 | 0x100, 4, -7, "-007"}, {16, 200, 0x7FFFFFFF, std::string(50, '_')},  // limited to the edit buffer
+      // Unsigned: the 32 bits as they stand, no value taken for invalid.
+      {16 | 0x800 | 0x100, 10, int32_t(0xFFFFFFFFu), "4294967295"}, {16 | 0x800 | 0x100, 10, 0x7FFFFFFF, "2147483647"},
+      {16 | 0x800 | 0x100, 10, 42, "0000000042"}, {16 | 0x800 | 0x40, 10, int32_t(0x80000000u), "2147483648"},
   };
   for (const auto& c : cases) EXPECT_EQ(int_text(c.fmt, c.w, c.v), c.text) << c.v << " fmt " << c.fmt;
 }

@@ -17,6 +17,16 @@ enum : uint32_t {
   CFG_DRU_F_PITCH = 0,
   CFG_DRU_F_ROLL = 1,
   CFG_DRU_FLDS = 2,
+  // The display fields: the radar's attitude, then SET bins and CRC, then ACTIVE trims, bins, CRC.
+  CFG_DRU_V_RADAR_PITCH = 0,
+  CFG_DRU_V_RADAR_ROLL = 1,
+  CFG_DRU_V_SET_BINS = 2,
+  CFG_DRU_V_SET_CRC = 3,
+  CFG_DRU_V_ACTV_PITCH = 4,
+  CFG_DRU_V_ACTV_ROLL = 5,
+  CFG_DRU_V_ACTV_BINS = 6,
+  CFG_DRU_V_ACTV_CRC = 7,
+  CFG_DRU_VALS = 8,
   CFG_DRU_LAMPS = 12,
   CFG_DRU_SRC_TXT = 12,
 };
@@ -26,10 +36,10 @@ constexpr float CFG_DRU_NO_VALUE = 9.9e24f;
 
 struct cfg_dru_data {
   float set_pitch, set_roll;    // the entry fields, degrees
-  uint16_t set_bins;
+  int32_t set_bins;
   uint8_t set_ok;
   float actv_pitch, actv_roll;
-  uint16_t actv_bins;
+  int32_t actv_bins;
   uint32_t set_crc, actv_crc;
   uint8_t actv_ok, actv_crc_ok, actv_was_ok;
   char source[CFG_DRU_SRC_TXT + 1];
@@ -38,6 +48,8 @@ struct cfg_dru_data {
   uint8_t crc_updates;          // updates left that recompute the SET CRC instead of reading ACTIVE
   uint8_t skey_state[2];
   alignas(8) uint8_t fields[CFG_DRU_FLDS * 40 + 8];
+  alignas(8) uint8_t vals_desc[CFG_DRU_VALS * 24 + 8];   // the display fields
+  uint8_t val_shown[CFG_DRU_VALS];                      // 2 shown, 0 hidden
 };
 
 extern "C" {

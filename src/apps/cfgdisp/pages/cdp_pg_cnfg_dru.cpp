@@ -8,6 +8,7 @@
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
 #include "cdp_fld_int.h"
+#include "cdp_fld_num.h"
 #include "cdp_fld_utl.h"
 #include "cdp_pg_popup.h"
 #include "cdp_skey.h"
@@ -40,6 +41,7 @@ enum : uint32_t {
   SK_USABLE = 0,
   SK_LOCKED = 1,
   FLAG_HIDDEN = 0,
+  FLAG_SHOWN = 2,
   FLAG_EDIT = 3,
   SET_X = 366,
   ACTV_X = 694,
@@ -62,13 +64,41 @@ int16_t i16_at(const uint8_t* p) {
   memcpy(&v, p, 2);
   return v;
 }
+uint16_t u16_at(const uint8_t* p) {
+  uint16_t v;
+  memcpy(&v, p, 2);
+  return v;
+}
 
 #pragma pack(push, 1)
 struct flt_fld {
   cdp_fld_flt_rng_desc d;
   uint32_t pos;
 };
+struct num_fld {
+  cdp_fld_num_desc d;
+  uint32_t pos;
+};
+struct int_fld {
+  cdp_fld_int_desc d;
+  uint32_t pos;
+};
 #pragma pack(pop)
+static_assert(sizeof(num_fld) == sizeof(int_fld));
+
+// The display fields: trims with two decimals, the radar's attitude with three, return bins in
+// four digits and the CRCs in ten.
+struct val_def {
+  int16_t x, y;
+  uint8_t kind;   // 0 degrees, 1 integer, 2 unsigned 32-bit integer
+  uint8_t width, decimals;
+  int16_t box_w;
+};
+const val_def VAL_DEF[CFG_DRU_VALS] = {
+    {202, 99, 0, 7, 3, 100}, {202, 135, 0, 7, 3, 100},   // radar pitch, roll
+    {SET_X, 425, 1, 4, 0, 80}, {SET_X, 461, 2, 10, 0, 140},
+    {ACTV_X, 353, 0, 5, 2, 80}, {ACTV_X, 389, 0, 5, 2, 80}, {ACTV_X, 425, 1, 4, 0, 80}, {ACTV_X, 461, 2, 10, 0, 140},
+};
 
 void build_fields(cfg_dru_data* d) {
   uint8_t* at = d->fields;
@@ -85,6 +115,44 @@ void build_fields(cfg_dru_data* d) {
   }
   const uint32_t end = CDP_FLD_LIST_END;
   memcpy(at, &end, sizeof end);
+  at = d->vals_desc;
+  for (const val_def& v : VAL_DEF) {
+    const uint32_t style = uint32_t(FLD_STYLE) | CDP_STYLE_READ_ONLY;
+    if (v.kind == 0) {
+      num_fld f;
+      memset(&f, 0, sizeof f);
+      f.d = {0x46, style, uint16_t(uint32_t(NUM_KIND) | CDP_NUM_NO_UNIT | CDP_NUM_READ_ONLY), v.width, int8_t(v.decimals), v.box_w, {}};
+      f.pos = pos_word(v.x, v.y);
+      memcpy(at, &f, sizeof f);
+      at += sizeof f;
+    } else {
+      int_fld f;
+      memset(&f, 0, sizeof f);
+      const uint16_t fmt = uint16_t(uint32_t(NUM_KIND) | CDP_INT_NO_UNIT | CDP_INT_READ_ONLY | CDP_INT_ZERO_PAD |
+                                    (v.kind == 2 ? CDP_INT_UNSIGNED : 0));
+      f.d = {0x47, style, fmt, v.width, 0, v.box_w, {}};
+      f.pos = pos_word(v.x, v.y);
+      memcpy(at, &f, sizeof f);
+      at += sizeof f;
+    }
+  }
+  memcpy(at, &end, sizeof end);
+  static_assert(CFG_DRU_VALS * sizeof(num_fld) + sizeof end <= sizeof d->vals_desc);
+}
+
+// Which display fields show: the SET bins once the record was read, the ACTIVE values while the
+// radar's record is, its CRC while that is known. A value that goes wipes the page with a full
+// redraw, as a field not drawn leaves what it showed.
+void set_shown(cdp_page_inst* p, cfg_dru_data* d) {
+  uint8_t shown[CFG_DRU_VALS];
+  memset(shown, FLAG_SHOWN, sizeof shown);
+  if (!d->set_ok) shown[CFG_DRU_V_SET_BINS] = FLAG_HIDDEN;
+  if (!d->actv_ok)
+    for (uint32_t v = CFG_DRU_V_ACTV_PITCH; v <= CFG_DRU_V_ACTV_BINS; ++v) shown[v] = FLAG_HIDDEN;
+  if (!d->actv_ok || !d->actv_crc_ok) shown[CFG_DRU_V_ACTV_CRC] = FLAG_HIDDEN;
+  for (uint32_t v = 0; v < CFG_DRU_VALS; ++v)
+    if (d->val_shown[v] == FLAG_SHOWN && shown[v] != FLAG_SHOWN) p->full_fill = 1;
+  memcpy(d->val_shown, shown, sizeof shown);
 }
 
 // ---- the records ----
@@ -99,7 +167,7 @@ void set_side(cfg_dru_data* d) {
   d->set_ok = 1;
   d->set_pitch = deg_of(i16_at(rec + CFG_DRU_OFS_PITCH));
   d->set_roll = deg_of(i16_at(rec + CFG_DRU_OFS_ROLL));
-  memcpy(&d->set_bins, rec + CFG_DRU_OFS_BINS, 2);
+  d->set_bins = u16_at(rec + CFG_DRU_OFS_BINS);
 }
 
 void set_crc(cfg_dru_data* d) {
@@ -113,7 +181,7 @@ void active_side(cdp_ctx* ctx, cfg_dru_data* d) {
   if (d->actv_ok) {
     d->actv_pitch = deg_of(i16_at(rec + CFG_DRU_OFS_PITCH));
     d->actv_roll = deg_of(i16_at(rec + CFG_DRU_OFS_ROLL));
-    memcpy(&d->actv_bins, rec + CFG_DRU_OFS_BINS, 2);
+    d->actv_bins = u16_at(rec + CFG_DRU_OFS_BINS);
     d->actv_crc_ok = iohub_dru_cnfg_crc(&d->actv_crc) ? 1 : 0;
   } else {
     d->actv_crc_ok = 0;
@@ -163,33 +231,21 @@ void draw_static(cdp_ctx* ctx) {
   for (uint32_t r = 0; r < 4; ++r) cfg_pg_draw_text(ctx, 38, ROW_Y[r], LBL_STYLE, ROWS[r], 0);
 }
 
-void draw_value(cdp_ctx* ctx, int16_t x, int16_t y, const char* fmt, double v, bool known, int16_t w) {
-  char t[24] = "";
-  if (known) snprintf(t, sizeof t, fmt, v);
-  cfg_pg_draw_text(ctx, x, y, VAL_STYLE, t, w);
-}
-
 void draw(cdp_ctx* ctx, cfg_dru_data* d) {
   cdp_page_inst* p = ctx->cur;
+  set_shown(p, d);
   if (p->full_fill) {
     draw_static(ctx);
     p->full_fill = 0;
   }
   cfg_pg_draw_text(ctx, 202, 63, VAL_STYLE, d->source, 150);
-  draw_value(ctx, 202, 99, "%.3f", d->radar_pitch, d->radar_pitch != CFG_DRU_NO_VALUE, 100);
-  draw_value(ctx, 202, 135, "%.3f", d->radar_roll, d->radar_roll != CFG_DRU_NO_VALUE, 100);
   for (uint32_t i = 0; i < CFG_DRU_LAMPS; ++i) cfg_pg_draw_ind(ctx, LAMP_X[i % 4], LAMP_Y[i / 4], d->lamp[i]);
-  draw_value(ctx, SET_X, ROW_Y[2], "%04.0f", d->set_bins, d->set_ok, 80);
-  draw_value(ctx, SET_X, ROW_Y[3], "%010.0f", d->set_crc, true, 140);
-  if (d->actv_ok) {
-    draw_value(ctx, ACTV_X, ROW_Y[0], "%.2f", d->actv_pitch, true, 80);
-    draw_value(ctx, ACTV_X, ROW_Y[1], "%.2f", d->actv_roll, true, 80);
-    draw_value(ctx, ACTV_X, ROW_Y[2], "%04.0f", d->actv_bins, true, 80);
-    draw_value(ctx, ACTV_X, ROW_Y[3], "%010.0f", d->actv_crc, d->actv_crc_ok, 140);
-  }
   cdp_msg m{};
   m.op = CDP_OP_UPDATE;
   m.page = cdp_main_page_ref(p);
+  void* const vals[CFG_DRU_VALS] = {&d->radar_pitch, &d->radar_roll, &d->set_bins,  &d->set_crc,
+                                    &d->actv_pitch,  &d->actv_roll,  &d->actv_bins, &d->actv_crc};
+  cdp_fld_draw_all(ctx, &m, d->vals_desc, vals, d->val_shown, CDP_FLD_NONE);
   cdp_fld_draw_list(ctx, &m, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
   ctx->cnvs.dirty = 1;
 }
