@@ -1,6 +1,7 @@
 // The running trainer in configuration mode on the demo unit with a CAS alert set: ALERT
 // CONFIGURATION, the page before the last of its group, lists the set's alerts and triggers, and its
-// DETAIL view shows the first alert with its logic drawn as a gate diagram. Each picture is
+// DETAIL view shows the first alert with its logic drawn as a gate diagram; "NODE" lists the
+// alert's nodes row by row instead, and a node's trigger is edited in its own row. Each picture is
 // compared with its reviewed reference.
 #include <gtest/gtest.h>
 
@@ -43,6 +44,10 @@ constexpr int PAGE_TURNS = 5;
 // The two lists, and the alert and trigger blocks with the node area below them.
 constexpr scrn_rect LISTS = {19, 32, 986, 686};
 constexpr scrn_rect DETAIL = {19, 32, 986, 500};
+// The node area, which holds the node list in place of the diagram.
+constexpr scrn_rect NODES = {19, 364, 986, 366};
+// The alert block's fields before the node list: the cursor starts on the first.
+constexpr int FIELDS_BEFORE_NODES = 14;
 
 void press(CSimulatorWnd& w, Qt::Key k) {
   QTest::keyPress(&w, k);
@@ -80,6 +85,19 @@ TEST(CfgTrainer, AlertConfigurationListsTheSetAndDrawsAnAlertsDiagram) {
   // "DETAIL": the first alert, an OR of its two triggers' leaves.
   press(w, Qt::Key_F2);
   EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "cfg_alrt_detail", DETAIL, &cmp); }, DRAW_MS))
+      << cmp;
+  // "NODE" (softkey 12): the node list, each node's cells under the headings.
+  press(w, Qt::Key_F12);
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "cfg_alrt_nodes", NODES, &cmp); }, DRAW_MS))
+      << cmp;
+  // The cursor on, the outer knob on to the node list and along node 0's row to its trigger cell,
+  // and one step of the inner knob: node 0's trigger goes from -1 to 0 in its row, and its cell
+  // holds the cursor (the reference is the cursor's lit phase; the poll meets it as it blinks).
+  press(w, Qt::Key_Space);
+  for (int i = 0; i < FIELDS_BEFORE_NODES; ++i) press(w, Qt::Key_Down);
+  press(w, Qt::Key_Down);
+  press(w, Qt::Key_Right);
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "cfg_alrt_nodes_trig", NODES, &cmp); }, DRAW_MS))
       << cmp;
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);

@@ -363,6 +363,37 @@ std::string colour_at(const std::string& png, int x, int y) {
 
 // ImageMagick reads the diagram's pen at each node's computed place: a leaf box at the root's
 // place (x 837, y 389) and its inputs one column to the left.
+// A node's value is the monitor's word for it, formatted by its trigger's type; a float that is no
+// number shows nothing.
+TEST_F(CfgAlrtPage, NodeValuesAreTheMonitorsWordsByTheTriggersType) {
+  open(ROW_ALRT);
+  mon_intf_reset_mapping();
+  uint8_t* mon = kf::iop_build_region(MON_MAIN_INTF_PATH, MON_MAIN_INTF_SIZE);
+  ASSERT_NE(mon, nullptr);
+  const uint32_t ID = 1002, WORDS = 40024;
+  struct value {
+    uint8_t type;
+    uint32_t word;
+    const char* text;
+  };
+  const value VALUES[] = {{0, 0x1234, "52"},       {1, 0xABCD, "0xABCD"},       {2, bits(2.5f), "2.50000"},
+                          {2, 0x7FC00000u, ""},    {2, 0xFFC00000u, ""},        {2, bits(INFINITY), ""},
+                          {3, 0xFFFF, "-1"},       {7, 5, ""}};
+  alrt_cnfg_rec a = alert(ID, "VALUES");
+  const alrt_trgr_rec saved = cdp_alrt_trgr_tbl[5];
+  for (const value& v : VALUES) {
+    SCOPED_TRACE(v.word);
+    a.node[0] = {5, -1, 1};   // a leaf of trigger 5
+    cdp_alrt_trgr_tbl[5].type = v.type;
+    memcpy(mon + WORDS + 4 * 10 * ID, &v.word, 4);
+    char out[14];
+    cfg_alrt_node_value(&a, 0, out, sizeof out);
+    EXPECT_STREQ(out, v.text);
+  }
+  cdp_alrt_trgr_tbl[5] = saved;
+  mon_intf_reset_mapping();
+}
+
 TEST_F(CfgAlrtPage, ImageMagickReadsThePenAtEachNodesPlace) {
   if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is needed";
   alrt_cnfg_rec a = alert(1002, "TWO");

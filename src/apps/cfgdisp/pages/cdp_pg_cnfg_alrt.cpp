@@ -975,9 +975,11 @@ void cfg_alrt_node_value(const alrt_cnfg_rec* a, uint32_t n, char* out, uint32_t
     case 0: snprintf(out, size, "%d", int(v & 0xFF)); break;
     case 1: snprintf(out, size, "0x%" PRIX32, v); break;
     case 2: {
+      // A value that is no number (the monitor's input not valid) shows nothing, never the C
+      // library's "nan" or "inf".
       float f;
       memcpy(&f, &v, 4);
-      snprintf(out, size, "%.5f", double(f));
+      if (std::isfinite(f)) snprintf(out, size, "%.5f", double(f));
       break;
     }
     case 3: snprintf(out, size, "%d", int(int16_t(uint16_t(v & 0xFFFF)))); break;
