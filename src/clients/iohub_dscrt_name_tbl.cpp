@@ -210,9 +210,9 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {193, 2159},   // AUDIO INHIBIT 3
     {194, 4288},   // BETA
     {195, 2173},   // EMER PWR LVR
-    {196, 4286},   // FOD DOOR BYPASS
+    {196, 2187},   // FOD DOOR BYPASS
     {197, 2171},   // FOD DOOR NORM
-    {198, 4284},   // IGNITION ON
+    {198, 2185},   // IGNITION ON
     {199, 4283},   // LH PITOT STATIC HTR FAIL
     {200, 4282},   // RH PITOT STATIC HTR FAIL
     {201, 4281},   // STANDBY POWER
@@ -280,7 +280,7 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {263, 4217},   // R LDG DN
     {264, 4216},   // R LDG UP
     {265, 4215},   // REAR PRESS ON
-    {266, 4213},   // SIGN 75 DN
+    {266, 2199},   // SIGN 75 DN
     {267, 2158},   // TEMP DUCT H
     {268, 4211},   // TEMP HIGH
     {269, 4210},   // VAC LO
@@ -410,14 +410,14 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {393, 4072},   // STBY ATTITUDE
     {394, 4071},   // GENERATOR FAIL
     {395, 4070},   // RESERVE 11
-    {396, 4069},   // FUEL SLCT OFF L
+    {396, 2172},   // FUEL SLCT OFF L
     {397, 4068},   // FUEL SLCT OFF R
     {398, 4067},   // A ICE NORM MODE
     {399, 4065},   // A ICE HIGH MODE
     {400, 4064},   // STBY PWR INOP
     {401, 4063},   // ALT OVRHT
     {402, 4061},   // CHIP ACC
-    {403, 4060},   // CHIP RED
+    {403, 2198},   // CHIP RED
     {404, 4059},   // BAT HOT
     {405, 4058},   // ETM FAULT
     {406, 4057},   // ETM EVENT 1
@@ -517,7 +517,7 @@ const iohub_dscrt_name_row DSCRT_OUT_NAMES[IOHUB_DSCRT_OUT_ROWS] = {
     {40, 4436},   // LOW MAIN FUEL R
     {41, 3964},   // TAS STANDBY MODE
     {42, 3963},   // TAS TEST MODE
-    {43, 3887},   // AIRBORNE STATUS
+    {43, 2197},   // AIRBORNE STATUS
     {44, 3961},   // BUS TIE RELAY
     {45, 3960},   // FLIGHT HOUR METER
     {47, 3958},   // MC ON
@@ -547,7 +547,7 @@ const iohub_dscrt_name_row DSCRT_OUT_NAMES[IOHUB_DSCRT_OUT_ROWS] = {
     {70, 3946},   // PITCH TRIM CMD UP
     {71, 3945},   // PITCH TRIM CMD DOWN
     {72, 3944},   // PITCH RATE HIGH
-    {73, 3943},   // YAW TRIM CMD VALID
+    {73, 2174},   // YAW TRIM CMD VALID
     {74, 3942},   // YAW TRIM CMD RIGHT
     {75, 3194},   // YAW TRIM CMD LEFT
     {76, 3287},   // FUEL RETURN

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cdp_fld.h"
@@ -11,6 +12,7 @@
 #include "cdp_skey.h"
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
+#include "res_bank.h"
 
 using mfd::row;
 
@@ -78,6 +80,26 @@ TEST_F(Strm, OpenShowsTheMapTasksChoicesAndSendsItsModeAgain) {
     EXPECT_EQ(skey_row(0).state, 2) << "the standard MAP key";
     EXPECT_EQ(static_cast<const cdp_fld_map_state*>(page()->data)->kind, CDP_MAP_KIND_STRM);
     EXPECT_EQ(static_cast<const cdp_fld_map_state*>(page()->data)->rng_idx, 1) << "the stored range (tag 3127)";
+    cdp_main_goto_page(ctx(), 1, nullptr, 0);
+    run();
+    mpmf::install();
+  }
+}
+
+// The menu's items in their texts, as the map task's choices offer them at open.
+TEST_F(Strm, TheMenuShowsItsTexts) {
+  const auto text = [](int i) { const char* t = TXT_get_string(item_txt(i)); return std::string(t ? t : ""); };
+  const struct {
+    uint8_t mode, view;
+    const char *mode_txt, *view_txt;
+  } rows[] = {{0, 2, "Strike Mode", "View 360\x91"}, {1, 3, "Cell Mode", "View Arc"}};
+  for (const auto& r : rows) {
+    mpmf::set_prop(8, {r.mode});
+    mpmf::set_prop(32, {r.view});
+    open_page();
+    EXPECT_EQ(text(0), r.mode_txt);
+    EXPECT_EQ(text(1), r.view_txt);
+    EXPECT_EQ(text(2), "Clear Lightning Data");
     cdp_main_goto_page(ctx(), 1, nullptr, 0);
     run();
     mpmf::install();

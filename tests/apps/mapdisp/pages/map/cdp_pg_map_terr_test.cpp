@@ -17,6 +17,7 @@
 #include "mpm_task_fake.h"
 #include "prx_taws_intf.h"
 #include "pvt_intf.h"
+#include "res_bank.h"
 #include "sys_usr.h"
 
 using mfd::H;
@@ -120,6 +121,21 @@ TEST_F(Terr, TitleAndMenuFollowTheTerrainFunction) {
     EXPECT_EQ(skey_row(ROW_BACK).state, 2);
     EXPECT_EQ(skey_row(0).state, 2) << "the standard MAP key";
   }
+}
+
+// The menu's items in their texts, the view item before and after a flip of the view.
+TEST_F(Terr, TheMenuShowsItsTexts) {
+  service(2);
+  open_page();
+  to_page(CDP_OP_UPDATE, 0);
+  const auto text = [](int i) { const char* t = TXT_get_string(item_txt(i)); return std::string(t ? t : ""); };
+  EXPECT_EQ(text(0), "Inhibit TAWS");
+  const std::string view = text(1);
+  EXPECT_TRUE(view == "View Arc" || view == "View 360\x91") << view;
+  EXPECT_EQ(text(2), "Show Aviation Data");
+  EXPECT_EQ(text(3), "Test TAWS");
+  to_page(0x804D, 1);
+  EXPECT_EQ(text(1), view == "View Arc" ? "View 360\x91" : "View Arc");
 }
 
 TEST_F(Terr, TestIsGreyedInAlertStatesAndTheSelfTestGoesToTheDisplaysRole) {

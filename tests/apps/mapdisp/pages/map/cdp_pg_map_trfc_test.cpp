@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cdp_pg_map.h"
@@ -13,6 +14,7 @@
 #include "iop_tcas_intf.h"
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
+#include "res_bank.h"
 
 using mfd::row;
 
@@ -108,6 +110,25 @@ TEST_F(Trfc, ThreeMutePressesGiveThreeSeparatePulses) {
   EXPECT_EQ(data()->mute_pulse, 0);
   EXPECT_EQ(data()->mute_pend, 1);
   EXPECT_TRUE(mute_writes().empty()) << "output 50 is written in source mode 0 with system state 3 only";
+}
+
+// The menu's items in their texts: the mode item while operating and on standby, the test and
+// the altitude modes.
+TEST_F(Trfc, TheMenuShowsItsTexts) {
+  traffic(0, 0, 0);
+  open_page();
+  const auto text = [](int i) {
+    const char* t = TXT_get_string(page()->menu_def->txt[i]);
+    return std::string(t ? t : "");
+  };
+  EXPECT_EQ(text(1), "Standby Mode");
+  EXPECT_EQ(text(3), "Test Mode");
+  EXPECT_EQ(text(4), "Below");
+  EXPECT_EQ(text(5), "Normal");
+  EXPECT_EQ(text(6), "Above");
+  EXPECT_EQ(text(7), "Unrestricted");
+  to_page(0x805D, ROW_STANDBY);
+  EXPECT_EQ(text(1), "Operate Mode");
 }
 
 TEST_F(Trfc, ReportsFlipNoSoftkeyWithinTwoSecondsOfACommand) {
