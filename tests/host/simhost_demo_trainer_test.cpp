@@ -225,6 +225,10 @@ constexpr scrn_rect PWR_RDOUT = {100, 98, 24, 14}, RPM_LABEL_SIDE = {48, 116, 40
 constexpr scrn_rect GAL_DEST_GAP = {92, 196, 18, 18}, FFLOW_TITLE_ROW = {7, 217, 135, 12};
 constexpr scrn_rect ESS_RDOUT = {110, 427, 35, 10}, ESS_BAR_GAP = {100, 439, 40, 2};
 constexpr scrn_rect ESS_CHT_GAP = {8, 462, 45, 1};
+// The oil pressure bar's title ("Oil PSI") centred above the bar, in the strip; and
+// on ENGINE's full page the oil dial's title ("PSI") in the right half's top corner. Both take the
+// colours of the reading's zone, which the simulated pressure gives while the engine runs.
+constexpr scrn_rect OIL_PSI_TITLE = {50, 324, 50, 13}, OIL_DIAL_TITLE = {929, 131, 22, 12};
 
 TEST(DemoTrainer, TheSimulationRunsAndTheHostHandsItTheControls) {
   run_on_demo_unit([](CSimulatorWnd& w) {
@@ -355,6 +359,7 @@ TEST(DemoTrainer, EveryReadoutOfTheEnginePageStandsClearOfTheOthers) {
     EXPECT_EQ("", bar_labels_apart(c, CHT_BAR0)) << "the cylinder head temperatures";
     EXPECT_EQ("", bar_labels_apart(c, EGT_BAR0)) << "the exhaust gas temperatures";
     EXPECT_TRUE(oil_rdouts_apart(c)) << "the oil temperature and pressure readouts meet at the dial's centre";
+    EXPECT_FALSE(dark(c, OIL_DIAL_TITLE)) << "the oil pressure dial's title is not shown";
     EXPECT_TRUE(dark(c, FRAMES_GAP)) << "a readout reaches out of the electrical frame";
     EXPECT_EQ(5, text_runs(c, ELEC_RDOUTS, 5)) << "the electrical readouts run into each other";
     // The density altitude of the standard atmosphere at 3000 ft in feet, "FT" after it and no
@@ -380,6 +385,7 @@ TEST(DemoTrainer, EveryReadoutOfTheEngineStripStandsClearOfTheOthers) {
     EXPECT_FALSE(dark(c, ESS_RDOUT)) << "the essential bus readout is not shown over its bar's end";
     EXPECT_TRUE(dark(c, ESS_BAR_GAP)) << "the essential bus readout runs into its bar";
     EXPECT_TRUE(dark(c, ESS_CHT_GAP)) << "the cylinder label runs into the essential bus bar";
+    EXPECT_FALSE(dark(c, OIL_PSI_TITLE)) << "the oil pressure bar's title is not shown";
   }, true);
 }
 

@@ -85,6 +85,10 @@ TAG_VS_RNG, VS_RNG_2000_FPM = 6057, 0
 GAUGE0, READOUT0 = 6170, 6211
 GAUGE_SIZE = 120
 GREEN, YELLOW, RED, WHITE = 0xFF00FF00, 0xFFFFFF00, 0xFFFF0000, 0xFFFFFFFF
+# The colour zones a band stands for: normal, caution (black on yellow) and warning (white on
+# red). A band coloured yellow or red is a caution or warning zone, by which the gauge's title and
+# readout take the zone's colours and the exceedance monitor, armed from a warning zone up, sees it.
+NORMAL, CAUTION, WARNING = 1, 7, 10
 PSI, INHG, GAL = 6894.7593, 3386.389, 3.7854118
 GPH = GAL / 3600.0
 
@@ -127,23 +131,25 @@ def record(lo, hi, bands):
 
 F = fahrenheit
 RECORDS = {
-    0: (10 * INHG, 30 * INHG, [(15 * INHG, 0, 1), (30 * INHG, GREEN, 1)]),
-    1: (0.0, 3000.0, [(2100.0, 0, 1), (2700.0, GREEN, 1), (3000.0, RED, 4)]),
-    2: (0.0, 1.0, [(1.0, GREEN, 1)]),   # a fraction of the rated power
-    3: (0.0, 20 * GPH, [(20 * GPH, GREEN, 1)]),
-    4: (F(75), F(250), [(F(100), 0, 1), (F(245), GREEN, 1), (F(250), RED, 4)]),
-    5: (0.0, 115 * PSI, [(20 * PSI, RED, 4), (50 * PSI, YELLOW, 3), (90 * PSI, GREEN, 1),
-                         (115 * PSI, RED, 4)]),
-    6: (F(0), F(500), [(F(200), 0, 1), (F(490), GREEN, 1), (F(500), RED, 4)]),
-    8: (600.0, 1600.0, [(1600.0, WHITE, 1)]),
-    9: (600.0, 1600.0, [(1600.0, WHITE, 1)]),
-    10: (0.0, 60.0, [(60.0, GREEN, 1)]),
-    11: (-40.0, 40.0, [(-1.5, YELLOW, 3), (40.0, GREEN, 1)]),
-    12: (20.0, 32.0, [(24.0, RED, 4), (30.0, GREEN, 1), (32.0, RED, 4)]),
-    13: (0.0, 56 * GAL, [(56 * GAL, GREEN, 1)]),
-    17: (0.0, 56 * GAL, [(56 * GAL, GREEN, 1)]),
-    18: (20.0, 32.0, [(24.0, RED, 4), (30.0, GREEN, 1), (32.0, RED, 4)]),
-    19: (0.0, 56 * GAL, [(5 * GAL, YELLOW, 3), (56 * GAL, GREEN, 1)]),
+    0: (10 * INHG, 30 * INHG, [(15 * INHG, 0, NORMAL), (30 * INHG, GREEN, NORMAL)]),
+    1: (0.0, 3000.0, [(2100.0, 0, NORMAL), (2700.0, GREEN, NORMAL), (3000.0, RED, WARNING)]),
+    2: (0.0, 1.0, [(1.0, GREEN, NORMAL)]),   # a fraction of the rated power
+    3: (0.0, 20 * GPH, [(20 * GPH, GREEN, NORMAL)]),
+    4: (F(75), F(250), [(F(100), 0, NORMAL), (F(245), GREEN, NORMAL), (F(250), RED, WARNING)]),
+    # Oil pressure of a six-cylinder piston engine: a red minimum at 10 psi, a caution band to 30,
+    # the normal range to 100, in which the engine runs from idle to full speed, a red maximum above.
+    5: (0.0, 115 * PSI, [(10 * PSI, RED, WARNING), (30 * PSI, YELLOW, CAUTION), (100 * PSI, GREEN, NORMAL),
+                         (115 * PSI, RED, WARNING)]),
+    6: (F(0), F(500), [(F(200), 0, NORMAL), (F(490), GREEN, NORMAL), (F(500), RED, WARNING)]),
+    8: (600.0, 1600.0, [(1600.0, WHITE, NORMAL)]),
+    9: (600.0, 1600.0, [(1600.0, WHITE, NORMAL)]),
+    10: (0.0, 60.0, [(60.0, GREEN, NORMAL)]),
+    11: (-40.0, 40.0, [(-1.5, YELLOW, CAUTION), (40.0, GREEN, NORMAL)]),
+    12: (20.0, 32.0, [(24.0, RED, WARNING), (30.0, GREEN, NORMAL), (32.0, RED, WARNING)]),
+    13: (0.0, 56 * GAL, [(56 * GAL, GREEN, NORMAL)]),
+    17: (0.0, 56 * GAL, [(56 * GAL, GREEN, NORMAL)]),
+    18: (20.0, 32.0, [(24.0, RED, WARNING), (30.0, GREEN, NORMAL), (32.0, RED, WARNING)]),
+    19: (0.0, 56 * GAL, [(5 * GAL, YELLOW, CAUTION), (56 * GAL, GREEN, NORMAL)]),
 }
 
 
