@@ -13,6 +13,7 @@
 #include "cdp_eis_page.h"
 #include "cdp_gauge_lin.h"
 #include "engdisp_p.h"
+#include "iohub_dscrt_data_tbl.h"
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
@@ -43,8 +44,9 @@ inline size_t logs_from(const char* prefix) {
   }));
 }
 
-// Builds store C with one 4-byte packet for every input the data table places there.
-inline void build_input_store() {
+// Builds store C with one 4-byte packet for every input the data table places there, and a
+// 1-byte packet for each of the given discrete outputs that store C carries on side 0.
+inline void build_input_store(std::initializer_list<uint32_t> outs = {}) {
   std::vector<kf::iop_pkt> pkts;
   uint8_t store = 0;
   uint16_t id = 0;
@@ -52,7 +54,25 @@ inline void build_input_store() {
     if (iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C && id != NO_INPUT_PKT &&
         std::none_of(pkts.begin(), pkts.end(), [id](const kf::iop_pkt& k) { return k.id == id; }))
       pkts.push_back({id, 4});
+  std::vector<uint16_t> out_ids;
+  for (uint32_t out : outs)
+    if (iohub_dscrt_data_get_out_src(out, 0, &store, &id) && store == IOHUB_DSCRT_STORE_C) out_ids.push_back(id);
+  for (uint16_t o : out_ids) pkts.push_back({o, 1});
   kf::iop_build_store(kf::IOP_STORE_C, pkts);
+  // An output packet goes out at its stored size: store each once, off.
+  for (uint16_t o : out_ids) kf::iop_store_pkt(kf::IOP_STORE_C, o, {0});
+}
+
+// The state last sent for a discrete output: the first data byte of the last packet message for
+// its side-0 packet, or 0xEE when none was sent.
+inline uint8_t last_out(uint32_t dscrt) {
+  uint8_t store = 0;
+  uint16_t id = 0;
+  EXPECT_TRUE(iohub_dscrt_data_get_out_src(dscrt, 0, &store, &id)) << dscrt;
+  uint8_t v = 0xEE;
+  for (const kf::sent& s : kf::sends())
+    if (s.op() == 0x8000 && s.data.size() > 16 && uint16_t(s.data[10] | s.data[11] << 8) == id) v = s.data[16];
+  return v;
 }
 
 // Queues a display message with its first data byte to the strip task and wakes it.

@@ -107,6 +107,17 @@ TEST(EisTGauge, ScalePointsStandAtTheirFractions) {
   EXPECT_NEAR(d.rng_angle[2], 340.0f, 1e-3f);
   EXPECT_NEAR(d.rng_angle[3], 340.0f, 1e-3f) << "kept on the sweep";
   EXPECT_NEAR(cdp_gauge_dial_angle(&d, 5.0f), 160.0f + 72.0f, 1e-3f);
+  // A record of more boundaries than there are fractions (8, or the 10 a record may hold) places
+  // only its first five; the rest of the sweep is not stretched to them.
+  for (uint8_t n : {8, 10}) {
+    cdp_gauge_scale many = s;
+    many.count = n;
+    for (uint32_t i = 5; i < n; ++i) many.val[i] = 100.0f + 10.0f * i;
+    cdp_gauge_dial_set_frac_pts(&many, itt, &d);
+    EXPECT_EQ(d.tbl_n, 6) << int(n);
+    EXPECT_NEAR(cdp_gauge_dial_angle(&d, 5.0f), 160.0f + 72.0f, 1e-3f) << int(n);
+  }
+  cdp_gauge_dial_set_frac_pts(&s, itt, &d);
 
   // A scale with fewer boundaries uses only its own; a scale without any leaves the map.
   s.count = 2;

@@ -33,6 +33,7 @@ enum : uint32_t { TAG_ARFRM = 6011, TAG_GAUGE0 = 6170, TAG_PG_MODE = 2022, VAR_M
 enum : uint32_t { TAG_FUEL_TYPE = 6077 };
 enum : uint8_t { FUEL_JET = 1 };
 enum : uint16_t { OP_TREND_LONG = 0x802D, OP_TREND_SHORT = 0x8035 };
+enum : uint32_t { DO_TREND = 82 };   // the trend-recording discrete output
 constexpr float INVALID = 9.9e24f;
 
 kf::bytes gauge_rec(float min, float max, std::initializer_list<float> ends, std::initializer_list<uint8_t> zones = {}) {
@@ -284,6 +285,14 @@ TEST_F(C208Page, PageModeOutlastsADisplayReinitialisation) {
   EXPECT_EQ(data()->preview, 0) << "the page was opened again";
   EXPECT_EQ(data()->pg_mode, 1) << "from item 2022";
   EXPECT_EQ(kf::reg_get(TAG_PG_MODE), kf::bytes{1});
+  // A restart of the process (its task ended, the registry kept) starts again in page mode 0.
+  const kf::bytes stored = kf::reg_get(TAG_PG_MODE);
+  SetUp();
+  kf::reg_set(TAG_PG_MODE, stored);
+  start();
+  ASSERT_NE(data(), nullptr);
+  EXPECT_EQ(kf::reg_get(TAG_PG_MODE), kf::bytes{0});
+  EXPECT_EQ(data()->pg_mode, 0);
 }
 
 // A new "STARTER ON" in page mode 1 sends one revert; still raised, none; in mode 0, none.
@@ -329,19 +338,24 @@ TEST_F(C208Page, OilPressureAlertBandsAskForTheEnginePage) {
 
 // 0x802D then 0x8035: the short deadline running out does not end the long one's 5 s.
 TEST_F(C208Page, TrendOutputStaysOnUntilTheLaterDeadline) {
+  eis_fixture::build_input_store({DO_TREND});
+  iohub_c_pkt_reset_mapping();
   start();
   const uint32_t t0 = kf::ms();
   send(OP_TREND_LONG);
   send(OP_TREND_SHORT);
   EXPECT_EQ(data()->trend_on, 1);
+  EXPECT_EQ(eis_fixture::last_out(DO_TREND), 1) << "the output itself";
   for (uint32_t t = 125; t < 5000; t += 125) {
     kf::set_ms(t0 + t);
     send(CDP_OP_UPDATE);
     ASSERT_EQ(data()->trend_on, 1) << t;
+    ASSERT_EQ(eis_fixture::last_out(DO_TREND), 1) << t;
   }
   kf::set_ms(t0 + 5000);
   send(CDP_OP_UPDATE);
   EXPECT_EQ(data()->trend_on, 0);
+  EXPECT_EQ(eis_fixture::last_out(DO_TREND), 0);
   EXPECT_EQ(data()->trend_long, 0u);
   EXPECT_EQ(data()->trend_short, 0u);
 }

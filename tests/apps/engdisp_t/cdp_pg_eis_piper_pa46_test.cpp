@@ -143,6 +143,8 @@ TEST_F(Pa46Page, CylinderHeadGaugeFollowsTheHottestCylinder) {
   } cases[] = {
       {"six, the fifth hottest", true, 6, {300, 310, 320, 330, 340, 335}, 4},
       {"four: the fifth is not counted", true, 4, {300, 310, 320, 330, 340, 350}, 3},
+      {"eight: counted as six", true, 8, {300, 310, 320, 330, 340, 350}, 5},
+      {"0xCC stored (the missing mark): six", true, 0xCC, {300, 310, 350, 330, 340, 320}, 2},
       {"missing item: six", false, 0, {300, 310, 320, 330, 340, 350}, 5},
   };
   for (const auto& c : cases) {
@@ -154,6 +156,7 @@ TEST_F(Pa46Page, CylinderHeadGaugeFollowsTheHottestCylinder) {
     for (uint32_t i = 0; i < 6; ++i) input(8 + i, c.cht[i]);
     update();
     EXPECT_EQ(data()->cht_hot, c.want);
+    EXPECT_EQ(data()->cyl_cnt, c.cyls >= 1 && c.cyls <= 6 ? c.cyls : 6);
     EXPECT_EQ(std::string(data()->cht_tag), std::to_string(c.want + 1));
     EXPECT_EQ(std::string(data()->k_lin[1].ptrs[0].text), std::to_string(c.want + 1));
   }
@@ -247,6 +250,9 @@ TEST_F(Pa46Page, CabinDifferentialPressureBandsRaiseAndClearTheAlert) {
 
 // The turboprop's outputs 79, 78, 77 and 76 follow their alerts on every update.
 TEST_F(Pa46Page, TurbopropOutputsFollowTheirAlerts) {
+  const uint32_t dscrt[PA46_OUTS] = {79, 78, 77, 76};   // the discrete outputs of the four alerts
+  eis_fixture::build_input_store({79, 78, 77, 76});
+  iohub_c_pkt_reset_mapping();
   start(EIS_T_PIPER_PA46_500TP);
   ASSERT_NE(data(), nullptr);
   EXPECT_EQ(data()->layout, 1);
@@ -254,11 +260,39 @@ TEST_F(Pa46Page, TurbopropOutputsFollowTheirAlerts) {
   for (uint32_t i = 0; i < PA46_OUTS; ++i) {
     raise(static_cast<uint16_t>(1400 + i), names[i]);
     update();
-    for (uint32_t j = 0; j < PA46_OUTS; ++j) EXPECT_EQ(data()->outs[j], j == i ? 1 : 0) << names[i] << " " << j;
+    for (uint32_t j = 0; j < PA46_OUTS; ++j) {
+      EXPECT_EQ(data()->outs[j], j == i ? 1 : 0) << names[i] << " " << j;
+      EXPECT_EQ(eis_fixture::last_out(dscrt[j]), j == i ? 1 : 0) << names[i] << " output " << dscrt[j];
+    }
     sys_usr_alrt_clr(static_cast<uint16_t>(1400 + i));
   }
   update();
-  for (uint32_t j = 0; j < PA46_OUTS; ++j) EXPECT_EQ(data()->outs[j], 0);
+  for (uint32_t j = 0; j < PA46_OUTS; ++j) {
+    EXPECT_EQ(data()->outs[j], 0);
+    EXPECT_EQ(eis_fixture::last_out(dscrt[j]), 0) << dscrt[j];
+  }
+}
+
+// A dial's scale points: point 0 at the record's minimum and one per boundary, at most five,
+// however many the record holds.
+TEST_F(Pa46Page, DialsTakeAtMostFiveBoundaries) {
+  const struct {
+    std::initializer_list<float> ends;
+    uint8_t want_pts;
+  } cases[] = {{{1500, 1700, 1800}, 4},
+               {{500, 1000, 1500, 1700, 1800}, 6},
+               {{500, 1000, 1500, 1700, 1800, 1900, 1950, 2000}, 6},
+               {{200, 400, 600, 800, 1000, 1200, 1400, 1600, 1800, 2000}, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ends.size());
+    kf::reset();
+    SetUp();
+    kf::reg_set(TAG_GAUGE0 + 0, rec(0, 2000, c.ends));
+    start(EIS_T_PIPER_PA46_500TP);
+    update();
+    ASSERT_NE(data(), nullptr);
+    EXPECT_EQ(data()->dial[0].tbl_n, c.want_pts);
+  }
 }
 
 // Torque at value[2] of record 0 moves the oil pressure scale's first boundary to value[6] of
