@@ -1219,6 +1219,8 @@ extern "C" fil_zip_ent* fil_zip_hndl_to_ent(int32_t hndl) {
 
 extern "C" int32_t fil_zip_close_hndl(int32_t hndl) { return fil_zip_close_ent(fil_zip_hndl_to_ent(hndl)); }
 
+extern "C" bool fil_hndl_is_bad(int32_t hndl) { return hndl >= -60 && hndl <= 0; }
+
 extern "C" void fil_zip_release_open(void) {
   if (!g_pool) return;
   for (uint32_t i = 0; i < FIL_ZIP_ENT_CNT; ++i) {

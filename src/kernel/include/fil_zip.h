@@ -188,6 +188,8 @@ int32_t fil_zip_stat_named(fil_zip_arch* a, const char* name, fil_stat* st);
 // The open entry, or null.
 fil_zip_ent* fil_zip_hndl_to_ent(int32_t hndl);
 int32_t fil_zip_close_hndl(int32_t hndl);
+// True for a value that is no handle: 0 and the error codes -60 to -1.
+bool fil_hndl_is_bad(int32_t hndl);
 // Seek then read; ERR_INVAL when the seek does not reach ofst.
 int32_t zip_entry_read_ofst(int32_t hndl, void* buf, uint32_t len, int32_t ofst);
 int32_t zip_entry_seek(int32_t hndl, int32_t ofst, uint32_t whence);

@@ -558,6 +558,15 @@ TEST_F(ZipTest, HandlesAreRecordsPlusOneAndCheckedBeforeUse) {
   EXPECT_EQ(fil_zip_close(&a), ERR_INVAL);
 }
 
+TEST(ZipHandles, ZeroAndTheErrorCodesAreBadHandles) {
+  // The open error codes are -60 to -1; below them, and above 0, values may be handles.
+  const struct { int32_t v; bool bad; } cases[] = {
+      {0, true}, {-1, true}, {-6, true}, {-34, true}, {-60, true},
+      {-61, false}, {1, false}, {5, false}, {INT32_MIN, false}, {INT32_MAX, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fil_hndl_is_bad(c.v), c.bad) << c.v;
+}
+
 // ---- damaged and hostile archives ----
 
 TEST_F(ZipTest, DamagedHeadersGiveErrorCodes) {
