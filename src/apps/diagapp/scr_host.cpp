@@ -8,6 +8,7 @@
 #include <js/Conversions.h>
 #include <js/Date.h>
 #include <js/ErrorReport.h>
+#include <js/friend/ErrorMessages.h>
 #include <js/Exception.h>
 #include <js/GCAPI.h>
 #include <js/Array.h>
@@ -643,9 +644,10 @@ void report_of(JSContext* cx, char* out, uint32_t size) {
     src[n] = 0;
   }
   // An error object is reported as its text names it ("ReferenceError: abc is not defined"), a
-  // host function's error as "Error: " and its message; other thrown values as the engine words it.
+  // host function's error as its bare message; other thrown values as the engine words it.
   const char* msg = e->message() ? e->message().c_str() : "";
-  if (JS_GetErrorType(es.exception()).isSome() && rb.toStringResult()) msg = rb.toStringResult().c_str();
+  bool from_host = e->errorNumber == JSMSG_USER_DEFINED_ERROR;
+  if (!from_host && JS_GetErrorType(es.exception()).isSome() && rb.toStringResult()) msg = rb.toStringResult().c_str();
   const scr_err_rpt r{e->filename, e->lineno, e->isWarning(), false, msg, lb ? src : nullptr,
                       uint32_t(e->tokenOffset())};
   scr_err_fmt(&r, true, out, size);

@@ -125,6 +125,8 @@ TEST_F(ScrHost, ScriptsRunWithTheStandardClassesAndSyntaxErrorsShowTheirLine) {
   EXPECT_EQ(run("Math.max(3, 7) + JSON.stringify({k: 1})"), "7{\"k\":1}");
   EXPECT_EQ(run("var a = 1 +;"), "!t.js:1:\nSyntaxError: expected expression, got ';'\n:\nt.js:1:var a = 1 +;\nt.js:1:...........^\n");
   EXPECT_EQ(run("nope()"), "!t.js:1:\nReferenceError: nope is not defined\n");
+  // A script's own error keeps its class name; only the host functions' texts stand bare.
+  EXPECT_EQ(run("throw new Error('own')"), "!t.js:1:\nError: own\n");
   // A second global of the same context keeps its own variables.
   JSObject* other = scr_global_new(cx);
   ASSERT_NE(other, nullptr);
@@ -174,7 +176,7 @@ TEST_F(ScrHost, FilesAreWrittenOnCardZeroThroughTheHandleFilOpenReturned) {
   EXPECT_EQ(run("var h = FIL_open('" + name29 + "'); var n = FIL_write(h | 0, 'ALT 1200\\n'); FIL_close(h) + ',' + n"),
             "0,9");
   EXPECT_EQ(card_file(name29.c_str()), "ALT 1200\n");
-  EXPECT_EQ(run("FIL_open('" + std::string(30, 'n') + "')"), "!t.js:1:Error: filename too long to FIL_open\nt.js:1:\n\n");
+  EXPECT_EQ(run("FIL_open('" + std::string(30, 'n') + "')"), "!t.js:1:filename too long to FIL_open\nt.js:1:\n\n");
   struct row {
     const char* src;
     const char* err;
@@ -226,9 +228,9 @@ TEST_F(ScrHost, PacketDataByTypeIsNaNWhenUnreadable) {
       {"IOP_get_hsdb_data(0, 100, 1, 14)", "NaN"},   // past the packet's end
       {"IOP_get_hsdb_data(0, 101, 0, 0)", "NaN"},    // no such packet
       {"IOP_get_hsdb_data(1, 100, 0, 0)", "NaN"},    // store C is not there
-      {"IOP_get_hsdb_data(3, 100, 0, 0)", "!t.js:1:Error: invalid pipe IOP_get_hsdb_data\nt.js:1:\n\n"},
-      {"IOP_get_hsdb_data(0, 100, 5, 0)", "!t.js:1:Error: invalid type to IOP_get_hsdb_data\nt.js:1:\n\n"},
-      {"IOP_get_hsdb_data(0, 100)", "!t.js:1:Error: invalid args 2 to IOP_get_hsdb_data\nt.js:1:\n\n"},
+      {"IOP_get_hsdb_data(3, 100, 0, 0)", "!t.js:1:invalid pipe IOP_get_hsdb_data\nt.js:1:\n\n"},
+      {"IOP_get_hsdb_data(0, 100, 5, 0)", "!t.js:1:invalid type to IOP_get_hsdb_data\nt.js:1:\n\n"},
+      {"IOP_get_hsdb_data(0, 100)", "!t.js:1:invalid args 2 to IOP_get_hsdb_data\nt.js:1:\n\n"},
   };
   for (const row& c : rows) EXPECT_EQ(run(c.src), c.want) << c.src;
   // Discrete and analog inputs that cannot be read, or that the unit does not have, are NaN.
@@ -258,13 +260,26 @@ TEST_F(ScrHost, AlertsByIdentifierAndArincUnitsByName) {
   EXPECT_NE(run("SYS_alrt_is_set()").find("invalid args 0 to SYS_alrt_is_set\n"), std::string::npos);
   iop_arnc_diag_reset();
   EXPECT_EQ(run("IOP_get_arnc_diag_label('PXO1', 0, false, 0o203) + IOP_get_arnc_diag_label(512, 1, true, 1)"), "0");
-  EXPECT_EQ(run("IOP_get_arnc_diag_label('PXO3', 0, 0, 1)"), "!t.js:1:Error: unknown lru PXO3\nt.js:1:\n\n");
+  EXPECT_EQ(run("IOP_get_arnc_diag_label('PXO3', 0, 0, 1)"), "!t.js:1:unknown lru PXO3\nt.js:1:\n\n");
   EXPECT_NE(run("IOP_get_arnc_diag_label('PXO1', 0, 0)").find("invalid args 3 to IOP_get_arnc_diag_label\n"),
             std::string::npos);
 }
 
 // The maintenance log's entries as objects: its date and time, flags, and the points by their
 // types, null past the entry's points; the position only from the paging functions.
+TEST_F(ScrHost, ALogRecordOfMoreThanTenPointsReadsAsTen) {
+  stand_in::log_task log;
+  log.logs.resize(2);
+  kf::bytes e(MON_LOG_ENTRY_SIZE, 0);
+  utl_put_le16(e.data(), 7);
+  e[2] = 14;   // more points than the record holds
+  for (uint32_t i = 0; i < 10; ++i) e[12 + 4 * i] = uint8_t(i + 1), e[52 + i] = 0;
+  log.logs[1].push_back(e);
+  log.install();
+  EXPECT_EQ(run("var e = MON_get_log_first(1); e.pts + ' ' + e.data.length"), "10 10");
+  EXPECT_EQ(run("JSON.stringify(MON_get_log_first(1).data)"), "[1,2,3,4,5,6,7,8,9,10]");
+}
+
 TEST_F(ScrHost, LogEntriesPageThroughALogAsObjects) {
   stand_in::log_task log;
   log.logs.resize(3);
