@@ -1,6 +1,7 @@
 // The diagnostics task's protected archive on the kernel: archives made by 7z (AES-256) with the
 // registry's password, with each of the build's two and with none of them; the archive on the
-// second card before the page on the first; a page and its frames read from inside the archive.
+// second card before the page on the first; a page and its frames read from inside the archive;
+// no password in the error log or on the console.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,16 +11,27 @@
 
 #include "diag_tst_lib.h"
 #include "host_files.h"
+#include "hwm_krnl.h"
+#include "hwm_pvg.h"
 #include "krnl_settings.h"
 #include "reg_pvg.h"
 #include "reg_store_fixture.h"
 #include "utl_err.h"
+#include "utl_hooks.h"
+#include "utl_rpt.h"
 
 extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
 
 namespace {
 
 const diag_tst_fns& D = diag_tst_lib_fns;
+
+// The fault records the error log took while a test listened, whole.
+std::string g_logged;
+int32_t log_and_keep(const void* rec) {
+  g_logged.append(static_cast<const char*>(rec), sizeof(HWM_err_rprt_type));
+  return HWM_pvg_log_err(rec);
+}
 
 class DiagArch : public RegTest {
  protected:
@@ -55,6 +67,8 @@ class DiagArch : public RegTest {
   void make_arch(const std::string& pw, const std::string& sim_path = "/mnt/card0/oem_diag.zip") {
     ASSERT_EQ(sh("rm -rf a.zip src && mkdir -p src/html && echo '<html/>' > src/html/index.htm"), 0);
     ASSERT_EQ(sh("cd src && 7z a -tzip -mem=AES256 -p" + sh_quote(pw) + " ../a.zip html/index.htm >/dev/null"), 0);
+    // 7z's own test proves the archive whole and its password right before the task reads it.
+    ASSERT_EQ(sh("7z t -p" + sh_quote(pw) + " a.zip >/dev/null"), 0) << pw;
     sim_put(sim_path, host_read(dir_ + "/a.zip"));
   }
   void set_item(const char* pw) {
@@ -94,6 +108,36 @@ TEST_F(DiagArch, TheItemThenTheTwoSettingsOpenTheArchive) {
   }
 }
 
+TEST_F(DiagArch, NoPasswordReachesTheErrorLogOrTheConsole) {
+  start_registry();
+  const std::string second = krnl_setting("diag_arch_password_1"), third = krnl_setting("diag_arch_password_2");
+  const std::string item = "card owner secret";
+  ASSERT_NO_FATAL_FAILURE(set_item(item.c_str()));
+  g_logged.clear();
+  utl_rpt_set_log_hooks(log_and_keep, hwm_fatal_halt);
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  std::string opened;
+  // Each password tried, the last one failing as well: every path of the open is taken.
+  for (const std::string& pw : {item, second, third, std::string("not one of them")}) {
+    make_arch(pw);
+    opened += std::to_string(open_and_close()) + " ";
+    run2([] {
+      (void)D.start_path();
+      return 0;
+    });
+  }
+  const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  utl_rpt_set_log_hooks(HWM_pvg_log_err, hwm_fatal_halt);
+  EXPECT_EQ(opened, "0 0 0 " + std::to_string(ERR_PERM) + " ");
+  for (const std::string& pw : {item, second, third}) {
+    EXPECT_EQ(out.find(pw), std::string::npos) << out;
+    EXPECT_EQ(g_logged.find(pw), std::string::npos);
+    // A record's message holds at most 100 characters: no recognisable start of one either.
+    EXPECT_EQ(g_logged.find(pw.substr(0, 12)), std::string::npos);
+  }
+}
+
 TEST_F(DiagArch, AnArchiveOnTheSecondCardComesBeforeAPageOnTheFirst) {
   start_registry();
   sim_mkdir("/mnt/card0/html");
@@ -125,6 +169,7 @@ TEST_F(DiagArch, ThePageAndItsFramesAreReadFromInsideTheArchive) {
   ASSERT_EQ(sh("cd src && 7z a -tzip -mem=AES256 -p" + sh_quote(krnl_setting("diag_arch_password_1")) +
                " ../a.zip html >/dev/null"),
             0);
+  ASSERT_EQ(sh("7z t -p" + sh_quote(krnl_setting("diag_arch_password_1")) + " a.zip >/dev/null"), 0);
   sim_put("/mnt/card0/oem_diag.zip", host_read(dir_ + "/a.zip"));
   char msg[128] = {};
   const int32_t frames = run2([&] {
