@@ -116,7 +116,7 @@ TEST_F(DiagTask, StartsRunningAndStartsTheScriptTask) {
   start();
   EXPECT_EQ(kf::proc_status(DIAG_PROC), 5u);
   EXPECT_EQ(cdp_main_ctx()->top->handler, cdp_pg_diag_hndlr);
-  EXPECT_EQ(cdp_main_ctx()->tick_ms, DIAG_TICK_MS);
+  EXPECT_EQ(cdp_main_ctx()->tick_ms, 333u) << "the frame notice period";
   bool started = false;
   for (const kf::sent& s : kf::sends())
     started |= s.kind == kf::sent::EVNT && s.to == DIAG_SCR_TASK && (s.bits & CDP_EVNT_START) != 0;

@@ -121,6 +121,39 @@ TEST_F(ArncDiag, PacketsTheRecordCheckRefusesAreIgnoredAndNotExaminedAgain) {
   EXPECT_EQ(iop_arnc_diag_query(PXO1, 1, 0, 0x10), 0x11111108u);
 }
 
+// Two units, 256 labels and 8 receivers are the table's 4096 rows: a full table holds every key,
+// so a word of a key already stored takes that key's row and no other label is lost.
+TEST_F(ArncDiag, AFullTableHoldsEveryKeyAndANewerWordTakesItsKeysRow) {
+  const uint16_t data[ARNC_CHANNELS] = {PXO1_DATA, PXO2_DATA};
+  const uint32_t code[ARNC_CHANNELS] = {PXO1, PXO2};
+  auto word = [](uint32_t ch, uint32_t rcvr, uint32_t label, uint32_t gen) {
+    return gen << 28 | ch << 24 | rcvr << 16 | label << 8 | label;
+  };
+  int64_t at = T0;
+  for (uint32_t ch = 0; ch < ARNC_CHANNELS; ++ch)
+    for (uint32_t r = 0; r < ARNC_RCVRS; ++r) {
+      std::vector<uint32_t> words;
+      for (uint32_t l = 0; l < 256; ++l) words.push_back(word(ch, r, l, 1));
+      store(data[ch], pkt(r, words), at++);
+      iop_arnc_diag_poll(ch);
+    }
+  ASSERT_EQ(uint32_t(ARNC_CHANNELS * ARNC_RCVRS * 256), uint32_t(ARNC_ROWS));
+  // A newer packet of receiver 5 on the first unit: two labels again, new words.
+  store(PXO1_DATA, pkt(5, {word(0, 5, 0x08, 2), word(0, 5, 0xF0, 2)}), at++);
+  iop_arnc_diag_poll(0);
+  uint32_t wrong = 0;
+  for (uint32_t ch = 0; ch < ARNC_CHANNELS; ++ch)
+    for (uint32_t r = 0; r < ARNC_RCVRS; ++r)
+      for (uint32_t l = 0; l < 256; ++l) {
+        const uint32_t b = iop_arnc_diag_rev(uint8_t(l));
+        const uint32_t gen = ch == 0 && r == 5 && (b == 0x08 || b == 0xF0) ? 2 : 1;
+        const uint32_t got = iop_arnc_diag_query(code[ch], r, 0, l);
+        if (got != word(ch, r, b, gen) && wrong++ < 5) ADD_FAILURE() << ch << " " << r << " " << l << " " << std::hex << got;
+      }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_LT(kf::ms(), uint32_t(T0 + ARNC_STALE_MS)) << "the queries' selections left every label fresh";
+}
+
 TEST_F(ArncDiag, ALabelOlderThan9999MsReadsZero) {
   store(PXO1_DATA, pkt(0, {0x55555508}), T0);
   iop_arnc_diag_poll(0);
