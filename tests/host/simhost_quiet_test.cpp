@@ -1,7 +1,9 @@
 // The running trainer left alone: the host program with its task libraries on the demo unit, in
 // a working directory set up as the trainer's start script sets it up, powered up with the power
 // key on the offscreen host and then left untouched for a minute of the kernel's clock, once
-// after the first power-up and once after a power-down and a new power-up in the same program.
+// after the first power-up and once after a power-down and a new power-up in the same program;
+// and, with the demo data card in, in configuration mode while the diagnostics task (process 24)
+// runs.
 // A unit with nothing wrong stays quiet: no fault line reaches the error output and the sink
 // hands the error log no record.
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "CSimulatorWnd.h"
@@ -137,6 +140,44 @@ void left_alone(bool power_cycle) {
   EXPECT_EQ(reports_after, reports) << "records handed to the error log";
 }
 
+#ifdef DEMO_DATACARD
+// The unit powered up in configuration mode with the start script's data card in, which lets the
+// diagnostics task run; left alone for a minute with that task running throughout.
+void left_alone_with_the_diagnostics_task() {
+  constexpr uint32_t DIAG_PROC = 24;
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  set_up_as_the_start_script();
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  std::error_code ec;
+  fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  host_test::set_setting("DatacardIn", 1);
+  host_test::set_setting("DatacardIn2", 0);
+  host_test::ConsoleText err(dir() + "/stderr.txt");
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
+  const uint32_t reports = hwm_err_rpt_count();
+
+  ASSERT_EQ(host_test::power_up_in_configuration_mode(w, WAIT_BOUND_MS), "") << tail(err.text());
+  ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(DIAG_PROC) == host_test::PROC_RUNNING; }, WAIT_BOUND_MS))
+      << "the diagnostics task did not start, state " << TSK_pvg_proc_status(DIAG_PROC);
+  // The task is looked at through the minute, not only at its end.
+  bool diag_ran = true;
+  for (uint32_t part = 0; part < 4; ++part) {
+    ASSERT_TRUE(kernel_time_passes(QUIET_MS / 4)) << "the kernel's clock did not pass a minute";
+    diag_ran = diag_ran && TSK_pvg_proc_status(DIAG_PROC) == host_test::PROC_RUNNING;
+  }
+  const uint32_t reports_after = hwm_err_rpt_count();
+  const std::string text = err.text();
+  w.close();
+  EXPECT_TRUE(diag_ran) << "the diagnostics task stopped running";
+  EXPECT_EQ(tail(fault_lines(text)), "");
+  EXPECT_EQ(reports_after, reports) << "records handed to the error log";
+}
+#endif
+
 }  // namespace
 
 TEST(QuietTrainer, LeftAloneForAMinuteAfterPowerUpTheUnitWritesNoFaultLineAndLogsNoRecord) { left_alone(false); }
@@ -144,3 +185,9 @@ TEST(QuietTrainer, LeftAloneForAMinuteAfterPowerUpTheUnitWritesNoFaultLineAndLog
 // Every task library lives in the one program, so the second run starts its processes with the
 // libraries' memory as the first run left it.
 TEST(QuietTrainer, LeftAloneForAMinuteAfterAPowerDownAndANewPowerUpTheUnitStaysQuiet) { left_alone(true); }
+
+#ifdef DEMO_DATACARD
+TEST(QuietTrainer, LeftAloneForAMinuteInConfigurationModeWithTheDiagnosticsTaskRunningTheUnitStaysQuiet) {
+  left_alone_with_the_diagnostics_task();
+}
+#endif
