@@ -3,6 +3,7 @@
 #include "krnl_fake.h"
 
 #include <dirent.h>
+#include <link.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <gtest/gtest.h>
@@ -258,9 +259,36 @@ void record_filled(const mem_usr_share_desc* d, void* data) {
   g_filled.push_back({d->slot, data, d->data_size});
 }
 
+// Whether p lies in a loaded object's writable segment (a library's or the program's static
+// data). Only such slots outlive a test: a slot in a test's own descriptor on the stack or the
+// heap may be gone by the reset, so it is neither written nor its mapping taken from under it.
+bool in_static_data(const void* p) {
+  struct probe {
+    uintptr_t addr;
+    bool found;
+  } pr{reinterpret_cast<uintptr_t>(p), false};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* arg) {
+        probe* q = static_cast<probe*>(arg);
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+          if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_W)) continue;
+          const uintptr_t lo = info->dlpi_addr + ph.p_vaddr;
+          if (q->addr >= lo && q->addr < lo + ph.p_memsz) {
+            q->found = true;
+            return 1;
+          }
+        }
+        return 0;
+      },
+      &pr);
+  return pr.found;
+}
+
 void empty_filled() {
   std::lock_guard<std::mutex> lk(g_filled_mu);
   for (const filled_slot& f : g_filled) {
+    if (!in_static_data(f.slot)) continue;
     void* expect = f.data;
     if (!__atomic_compare_exchange_n(f.slot, &expect, nullptr, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) continue;
     if (!is_mapping(f.data)) continue;
