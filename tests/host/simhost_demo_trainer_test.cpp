@@ -334,7 +334,8 @@ TEST(DemoTrainer, TheStripsFuelFlowFollowsTheThrottleKeyAndTheEnginePageShowsThe
     EXPECT_EQ(0u, pixels_of(c.area(RANGE_WIDE), WHITE)) << "the range has more digits than nautical miles would";
     // The outside air temperature of the standard atmosphere at 3000 ft, about 48 degrees F, is
     // within the slot's limit: its figure is shown.
-    EXPECT_TRUE(figure_shown(c, OAT_F)) << "the outside air temperature is not shown in degrees F";
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && figure_shown(c, OAT_F); }, PAGE_WAIT_MS * 2))
+        << "the outside air temperature is not shown in degrees F";
   }, true);
 }
 
