@@ -6,8 +6,10 @@
 // aircraft, its mode label reading "WEATHER" and its control panel the radar's settings as
 // reviewed. The simulated data-link receiver's mosaic of the same storm reaches WEATHER DATA
 // LINK, two steps further: this program's own I/O process D counts the receiver among the units
-// present, as an installation that has one does. The unit stays quiet: no fault line, no record
-// for the error log.
+// present, as an installation that has one does. The radar is among the units present of the
+// unit's installation: failing the radar item on the simulator stops its status, and the page
+// shows "RADAR FAIL" in its status box until the radar is repaired and paints again. The unit
+// stays quiet: no fault line, no record for the error log.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -55,6 +57,8 @@ enum : uint32_t {
   RENEW_MS = 250,
   RENEWALS = 2400,
   LRU_DATALINK = 0x800,
+  LRU_RADAR = 0x400,
+  FAIL_ITEM_RADAR = 24,   // the simulator's failure item of the weather radar
 };
 
 // The radar page's window on the screen starts at (151, 56); its picture's origin, the aircraft,
@@ -72,6 +76,11 @@ constexpr uint32_t SWEEPS_MS = 4500;
 constexpr scrn_rect NEAR_AHEAD = {ORIGIN_X - 100, ORIGIN_Y - 200, 200, 190};
 // The mode label's box at the window's top left, and the control panel at its lower right.
 constexpr scrn_rect MODE_BOX = {WND_X, WND_Y, 147, 30}, PANEL = {WND_X + 621, WND_Y + 499, 240, 145};
+// The status box's two rows, centred above the aircraft between the 20 and 30 NM rings: the
+// radar's state and a count below it.
+constexpr scrn_rect STATUS_BOX = {ORIGIN_X - 90, WND_Y + 282, 180, 50};
+// Its first row's text, above the pieces of the 20 NM ring that pass beside and below the box.
+constexpr scrn_rect STATUS_TEXT = {STATUS_BOX.x, STATUS_BOX.y, STATUS_BOX.w, 29};
 constexpr uint32_t GREEN = 0x00FF00, YELLOW = 0xFFFF00, RED = 0xFF0000, MAGENTA = 0xFF00FF;
 constexpr size_t LEVEL_MIN = 50;
 // The inner knob's steps from NAVIGATION MAP: TRAFFIC MAP, WEATHER RADAR, the lightning page,
@@ -137,17 +146,28 @@ bool range_in(CSimulatorWnd& w, capture* c) {
 }
 
 std::atomic<uint32_t> g_lrus{0};   // the units present as last renewed
+// The radar's failure item as the test asks for it (-1: left as it is) and as last set.
+std::atomic<int32_t> g_radar_want{-1}, g_radar_set{-1};
 
 // This program's I/O process D: reports itself running (the start goes on only once every process
-// runs) and counts the data-link receiver among the units present, then waits for ever as the idle
-// process would.
+// runs), counts the data-link receiver among the units present and sets the radar's failure item
+// as the test asks, then waits for ever as the idle process would.
 void fixture_main() {
   TSK_pvg_set_proc_status(RUNNING);
   for (uint32_t i = 0; i < RENEWALS; ++i) {
     g_lrus.store(fixture_datalink_present());
+    const int32_t want = g_radar_want.load();
+    if (want >= 0 && want != g_radar_set.load() && fixture_demo_item_works(FAIL_ITEM_RADAR, want == 1))
+      g_radar_set.store(want);
     TSK_pvg_suspend(RENEW_MS);
   }
   map_trainer::wait_for_ever();
+}
+
+// The radar's failure item set by this program's I/O process D.
+bool set_radar_works(bool works) {
+  g_radar_want.store(works ? 1 : 0);
+  return poll_until([&] { return g_radar_set.load() == (works ? 1 : 0); }, PAGE_WAIT_MS);
 }
 
 const int32_t FIXTURE_IDS[] = {IOHUB_D_TASK};
@@ -203,6 +223,30 @@ TEST(WxrTrainer, TheWeatherDataLinkPageShowsTheSimulatedReceiversMosaic) {
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && rain_cells(c, PAGE) > 2000; }, PAGE_WAIT_MS))
         << "the mosaic at the nearer range: " << rain_cells(c, PAGE);
     host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "wxr_dl_wx_screen.bmp", c.bytes);
+  }, true);
+}
+
+// The radar among the units present fails: its status stops, I/O process C reports it lost after
+// its time-out, and the page's status box shows "RADAR FAIL" in yellow; repaired, the status box
+// clears and the sweep paints the storm again.
+TEST(WxrTrainer, AFailedRadarShowsRadarFailUntilItIsRepaired) {
+  run_on_demo_unit([](CSimulatorWnd& w) {
+    ASSERT_TRUE(poll_until([] { return (g_lrus.load() & LRU_RADAR) != 0; }, PAGE_WAIT_MS))
+        << "the radar is not among the units present: " << g_lrus.load();
+    capture c;
+    for (int i = 0; i < STEPS_TO_RADAR; ++i)
+      ASSERT_TRUE(map_trainer::step(w, Qt::Key_Right, &c)) << "the inner knob did not change the page, step " << i;
+    ASSERT_TRUE(poll_until([&] { return take_capture(&c) && storm_painted(c); }, PAGE_WAIT_MS));
+    EXPECT_EQ(0u, pixels_of(c.area(STATUS_BOX), YELLOW)) << "a status shown while the radar works";
+    ASSERT_TRUE(set_radar_works(false)) << "the radar's failure item was not set";
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && pixels_of(c.area(STATUS_BOX), YELLOW) > 0; }, PAGE_WAIT_MS))
+        << "no status shown for the failed radar";
+    expect_area("wxr_rdr_fail", STATUS_TEXT, &c);
+    ASSERT_TRUE(set_radar_works(true)) << "the radar's failure item was not cleared";
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && pixels_of(c.area(STATUS_BOX), YELLOW) == 0; }, PAGE_WAIT_MS))
+        << "the status stays after the repair";
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && storm_painted(c); }, PAGE_WAIT_MS))
+        << "the repaired radar does not paint the storm: " << radar_colours(c.area(STORM)) << " pixels";
   }, true);
 }
 

@@ -1,10 +1,10 @@
 // The trainer tests' work on a running unit: route 0 of the user database from airport
 // identifiers, built with the database manager's own route record code and written into the
-// route's registry tag, registry tags written and read, and the stand-ins of units the trainer
-// does not have: the data-link receiver's weather region and a GPS receiver's states of a fix,
-// at rest or in motion, sent to the position task; the navigation region's route as its clients
-// read it. Linked as a task library links that code and the client library: its copies stay its
-// own.
+// route's registry tag, registry tags written and read, the simulator's failure items set, and
+// the stand-ins of units the trainer does not have: the data-link receiver's weather region and a
+// GPS receiver's states of a fix, at rest or in motion, sent to the position task; the navigation
+// region's route as its clients read it. Linked as a task library links that code and the client
+// library: its copies stay its own.
 #include "task_fixture.h"
 
 #include "task_fixture_ovl.h"
@@ -16,6 +16,7 @@
 #include "adb_hdr.h"
 #include "adb_srch.h"
 #include "adb_wpt.h"
+#include "demo_sttng.h"
 #include "gps_pvt.h"
 #include "iohub_pkt_intf.h"
 #include "iop_gps_state.h"
@@ -182,6 +183,15 @@ int32_t fixture_wx_publish(const uint8_t* image, uint32_t size) {
   memcpy(d, image, size);
   mem_usr_share_is_valid(&WX_DESC);
   return 1;
+}
+
+bool fixture_demo_item_works(uint32_t item, bool works) {
+  if (item >= DEMO_FAIL_FLAGS) return false;
+  uint8_t flags[DEMO_FAIL_FLAGS];
+  demo_get_2116(flags);
+  flags[item] = works ? 1 : 0;
+  demo_set_2116(flags);
+  return true;
 }
 
 uint32_t fixture_datalink_present(void) {

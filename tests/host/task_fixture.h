@@ -65,5 +65,9 @@ __attribute__((visibility("default"))) bool fixture_store_c_pkt(uint16_t id, con
 // A configuration tag written with its backup, as the configuration loaders store one (a tag
 // that the start restores from its backup keeps the value only so).
 __attribute__((visibility("default"))) int32_t fixture_tag_write_bkup(uint32_t tag, const void* data, uint32_t size);
+// The simulator's failure item (a byte of its failure flags, 0 .. 59) set working or failed, as
+// the DEMO SETUP page's failure list sets it, with the change notice the simulation acts on.
+// False for an item outside the flags.
+__attribute__((visibility("default"))) bool fixture_demo_item_works(uint32_t item, bool works);
 
 }
