@@ -2,7 +2,8 @@
 // aircraft flown from the host's controls and the simulator settings, whose GPS receivers, air
 // data computers, attitude/heading units, magnetometers, COM, NAV, ADF and DME radios,
 // engine/airframe unit and autopilot publish their packets through I/O processes B and C as units
-// on the bus do, whose transponders answer in I/O process D's store, whose traffic system,
+// on the bus do, whose transponders answer in I/O process D's store (with that process's own
+// status byte), whose traffic system,
 // lightning sensor and data-link weather receiver fill their regions, and whose weather radar
 // paints the storm that the lightning sensor and the receiver report.
 #pragma once
@@ -14,6 +15,7 @@
 #include "iosim_ctrl.h"
 #include "iosim_dlwx.h"
 #include "iosim_dme.h"
+#include "iosim_dsts.h"
 #include "iosim_eau.h"
 #include "iosim_fdm.h"
 #include "iosim_nav.h"
@@ -58,6 +60,7 @@ struct iosim_task {
   iosim_adf adf;
   iosim_dme dme;
   iosim_xpdr xpdr;
+  iosim_dsts dsts;
   iosim_afcs afcs;
   iosim_trfc trfc;
   iosim_strm strm;

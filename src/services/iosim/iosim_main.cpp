@@ -1,7 +1,7 @@
 // The simulation's I/O task: the simulated aircraft of demo mode. At its start it waits for I/O
 // processes B and C, reads the simulator settings, marks the working integrated units online and
 // asks B and C to answer for them (0x8011); it makes I/O process D's store for its transponders
-// when nothing else made it. Every 50 ms it flies the aircraft over the kernel
+// and that process's status byte when nothing else made it. Every 50 ms it flies the aircraft over the kernel
 // clock's time since the last step (so the host's time scale applies; nothing moves while the
 // host is paused) and puts its units' packets. A change notice (0x8010 or the registry's) makes
 // it read that setting again; the settings without one are read once a second.
@@ -96,6 +96,16 @@ void send_sim_addr(uint32_t (*send)(const void*)) {
   utl_put_le16(m, MSG_SIM_ADDR);
   m[4] = 1;
   send(m);
+}
+
+// I/O process D's store with the transponders' packets and the process's status byte, made when
+// nothing else made it.
+void open_store_d() {
+  constexpr uint32_t XPDR = IOSIM_XPDR_PKTS, DSTS = IOSIM_DSTS_PKTS;
+  iosim_dstore_pkt pkts[XPDR + DSTS];
+  memcpy(pkts, iosim_xpdr_pkts, sizeof iosim_xpdr_pkts);
+  memcpy(pkts + XPDR, iosim_dsts_pkts, sizeof iosim_dsts_pkts);
+  iosim_dstore_open(pkts, XPDR + DSTS);
 }
 
 void put_gps_sts() {
@@ -241,6 +251,7 @@ void put_packets(uint32_t now) {
   }
   iosim_put_afcs(&g.puts, &g.afcs, &g.f, g.s.fail, now);
   iosim_put_xpdr(&g.puts, &g.xpdr, g.s.fail, now);
+  iosim_put_dsts(&g.puts, &g.dsts, now);
   iosim_put_trfc(&g.trfc, &g.f, g.s.fail, now);
   iosim_put_strm(&g.strm, &g.f, now);
   iosim_put_wxr(&g.puts, &g.wxr, &g.f, g.s.fail, now);
@@ -277,9 +288,10 @@ extern "C" void iosim_start(void) {
   send_sim_addr(iohub_b_send_msg);
   send_sim_addr(iohub_c_send_msg);
   const uint32_t now = tsk_usr_get_timer();
-  iosim_dstore_open(iosim_xpdr_pkts, IOSIM_XPDR_PKTS);
+  open_store_d();
   iosim_xpdr_rgn_open();
   iosim_xpdr_start(&g.xpdr, now);
+  iosim_dsts_start(&g.dsts, now);
   iosim_afcs_start(&g.afcs, now);
   iosim_afcs_engage(&g.afcs, g.s.trk_mode == IOSIM_TRK_HOLD, &g.f, now);
   g.last_ms = g.poll_ms = now;

@@ -20,6 +20,7 @@
 #include "iohub_pkt_intf.h"
 #include "iop_ap_intf.h"
 #include "iop_gps_state.h"
+#include "iop_tcas_intf.h"
 #include "iop_xpdr_intf.h"
 #include "krnl_fixture.h"
 #include "krnl_operator.h"
@@ -61,7 +62,8 @@ struct reads {
   uint32_t nav_khz, com_khz;
   uint8_t gps[GPS_ST_SIZE];
   uint32_t online;
-  bool xpdr_ok, afcs_ok;
+  bool xpdr_ok, afcs_ok, d_sts_ok;
+  uint8_t d_sts;
   IOP_xpdr_status_type xpdr;
   uint8_t afcs[IOP_AP_ANNUNC_SIZE];
 };
@@ -121,6 +123,7 @@ void read_packets() {
   g_reads.fuel_used = -1;
   REG_read(10002, &g_reads.fuel_used, sizeof g_reads.fuel_used);   // the fuel totaliser's fuel used
   g_reads.xpdr_ok = IOP_get_xpdr_status(&g_reads.xpdr);   // I/O process D's store, the simulation's
+  g_reads.d_sts_ok = iohub_d_get_pkt191(&g_reads.d_sts);
   iop_ap_intf_init();
   g_reads.afcs_ok = IOP_get_afcs_annunc_data(g_reads.afcs);
 }
@@ -322,14 +325,17 @@ TEST_F(IosimOnKernel, UnitsReachTheStoresAndThePositionTask) {
   EXPECT_NEAR(39.0, f64_at(g_reads.gps, GPS_ST_POSN) * 180 / PI, 1e-6);
 }
 
-// The simulation makes I/O process D's store, where the transponder's status reads; the autopilot's
-// annunciations reach I/O process C's store and engage in track mode 0.
+// The simulation makes I/O process D's store, where the transponder's status and the process's
+// status byte read; the autopilot's annunciations reach I/O process C's store and engage in track
+// mode 0.
 TEST_F(IosimOnKernel, TransponderStatusReadsFromStoreDAndTheAutopilotEngagesInTrackModeZero) {
   step(1500);
   ASSERT_EQ(run(5), 0);
   ASSERT_TRUE(g_reads.xpdr_ok);
   const auto squawk = g_reads.xpdr.squawk;   // a member of a packed record: read by value
   EXPECT_EQ(1200u, squawk);
+  ASSERT_TRUE(g_reads.d_sts_ok);   // the process's status byte beside them
+  EXPECT_EQ(2, g_reads.d_sts);
   ASSERT_TRUE(g_reads.afcs_ok);
   EXPECT_EQ(0, g_reads.afcs[4]);   // AP off in the manual mode
   ASSERT_EQ(run(8), 0);

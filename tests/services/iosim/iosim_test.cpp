@@ -1158,6 +1158,30 @@ TEST_F(iosim_fx, TransponderNotConnectedOrFailedReportsNothing) {
   EXPECT_TRUE(kf::logs().empty());
 }
 
+// I/O process D's status byte reads 2 once a second: a status the traffic client takes (0..3),
+// and not the 1 that would turn the weather radar off; with or without a transponder.
+TEST_F(iosim_fx, StoreDsStatusByteIsTheGoodStateThatTheTrafficClientAndTheRadarTake) {
+  manual_flight();
+  start();
+  run(IOSIM_PERIOD_MS);
+  uint8_t b = 0xFF;
+  ASSERT_TRUE(iohub_d_get_pkt191(&b));
+  EXPECT_EQ(IOSIM_DSTS_UNIT_OK, b);
+  iohub_pkt_desc d{};
+  ASSERT_TRUE(iohub_d_pkt_get_info(IOSIM_DSTS_PKT_UNIT, &d));
+  EXPECT_EQ(1u, d.size);
+  // Renewed once a second, so that it never goes stale.
+  iohub_pkt_slot_sts st{};
+  ASSERT_TRUE(iohub_d_pkt_get_status(IOSIM_DSTS_PKT_UNIT, &st));
+  const uint32_t seq = st.seq;
+  run(IOSIM_DSTS_MS);
+  ASSERT_TRUE(iohub_d_pkt_get_status(IOSIM_DSTS_PKT_UNIT, &st));
+  EXPECT_EQ(static_cast<uint8_t>(seq + 1), st.seq);
+  run(10 * IOSIM_DSTS_MS);
+  EXPECT_TRUE(iohub_d_get_pkt191(&b));
+  EXPECT_TRUE(kf::logs().empty());
+}
+
 TEST_F(iosim_fx, StoreDMadeByAnEarlierStartIsMadeAgain) {
   manual_flight();
   connect_units({6});
