@@ -1158,6 +1158,43 @@ TEST_F(iosim_fx, TransponderNotConnectedOrFailedReportsNothing) {
   EXPECT_TRUE(kf::logs().empty());
 }
 
+// Each transponder's failure item (22, 23) stops its command record, status and reply status:
+// unreadable once their time-out has passed, while the other transponder goes on; repaired, it
+// reports again within a second.
+TEST_F(iosim_fx, EachTransponderFailureItemStopsOnlyItsOwnTransponderUntilItIsRepaired) {
+  const uint16_t ids[2][3] = {{IOP_XPDR0_CMD_RX, IOP_XPDR0_STS, IOP_XPDR0_RPLY},
+                              {IOP_XPDR1_CMD_RX, IOP_XPDR1_STS, IOP_XPDR1_RPLY}};
+  auto readable = [](uint16_t id) {
+    uint8_t b[IOP_PKT_DATA_MAX];
+    return iohub_d_pkt_get(id, b) == 1;
+  };
+  manual_flight();
+  connect_units({6, 12});   // a transponder of each side
+  start();
+  run(1000);
+  bytes fail(DEMO_FAIL_FLAGS, 1);
+  fail[27] = 0;
+  for (uint32_t t = 0; t < 2; ++t) {
+    SCOPED_TRACE(t);
+    for (const uint16_t* u : ids)
+      for (uint32_t k = 0; k < 3; ++k) ASSERT_TRUE(readable(u[k])) << u[k] << " before";
+    fail[IOSIM_FAIL_XPDR + t] = 0;
+    kf::reg_set(DEMO_TAG_FAIL_FLAGS, fail);
+    deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_FAIL_FLAGS));
+    run(4 * IOSIM_XPDR_MS + 12 + IOSIM_PERIOD_MS);
+    for (uint32_t k = 0; k < 3; ++k) {
+      EXPECT_FALSE(readable(ids[t][k])) << ids[t][k] << " of the failed transponder";
+      EXPECT_TRUE(readable(ids[1 - t][k])) << ids[1 - t][k] << " of the other";
+    }
+    fail[IOSIM_FAIL_XPDR + t] = 1;
+    kf::reg_set(DEMO_TAG_FAIL_FLAGS, fail);
+    deliver(msg(DEMO_MSG_CHANGED, DEMO_TAG_FAIL_FLAGS));
+    run(uint32_t{IOSIM_XPDR_MS} + IOSIM_PERIOD_MS);
+    for (uint32_t k = 0; k < 3; ++k) EXPECT_TRUE(readable(ids[t][k])) << ids[t][k] << " after the repair";
+  }
+  EXPECT_TRUE(kf::logs().empty());
+}
+
 // I/O process D's status byte reads 2 once a second: a status the traffic client takes (0..3),
 // and not the 1 that would turn the weather radar off; with or without a transponder.
 TEST_F(iosim_fx, StoreDsStatusByteIsTheGoodStateThatTheTrafficClientAndTheRadarTake) {
