@@ -20,6 +20,7 @@
 #include "iop_eau_data_tbl.h"
 #include "iop_ap_intf.h"
 #include "iop_gps_state.h"
+#include "iop_nav_intf.h"
 #include "iop_pxo_cnfg_intf.h"
 #include "iohub_cnfg_file_intf.h"
 #include "iop_ovl_rgn.h"
@@ -211,6 +212,12 @@ struct iosim_fx : ::testing::Test {
     uint32_t row = 0;
     for (uint8_t t : types) rec[IOP_PXO_OFS_UNITS + 4 * row++] = t;
     kf::reg_set(iohub_cnfg_file_get_reg_id(0), rec);
+  }
+
+  // I/O process B's part for one packet: its last put stored as B stores it.
+  static void store_b_put(uint16_t id) {
+    const put_rec p = last_put(TSK_B, id);
+    if (!p.data.empty()) kf::iop_store_pkt(kf::IOP_STORE_B, id, p.data, p.state, p.ms);
   }
 
   // I/O process C's part: the last put of each packet stored as it stores it.
@@ -670,6 +677,11 @@ TEST_F(iosim_fx, NavReceiversReportTheRadialAndIdentOfTheTunedVorInRange) {
   EXPECT_EQ(113800u, r.khz);
   EXPECT_NEAR(157.18, r.radial_deg, 0.1);
   EXPECT_EQ("DMV", r.ident);
+  // As the frequency bar reads it, from I/O process B's store.
+  char ident[IOP_VLC_IDENT_SIZE + 1] = {};
+  store_b_put(176);
+  EXPECT_TRUE(IOP_get_vlc_ident(CDP_RADIO_NAV1, ident));
+  EXPECT_STREQ("DMV", ident);
   const iosim_nav_stn& s = iosim_state()->nav.stn[0];
   double dist = 0;
   iosim_vor_radial(&s, fdm().lat, fdm().lon, &dist);
@@ -687,6 +699,9 @@ TEST_F(iosim_fx, NavReceiversReportTheRadialAndIdentOfTheTunedVorInRange) {
   r = last_nav(176);
   EXPECT_EQ(0x30F, r.sts);
   EXPECT_EQ("", r.ident);
+  store_b_put(176);
+  EXPECT_FALSE(IOP_get_vlc_ident(CDP_RADIO_NAV1, ident));
+  EXPECT_STREQ("___", ident);
   // A localizer frequency: localizer mode, no station looked up.
   tune_nav(185, 110150);
   run(200);
