@@ -4,14 +4,16 @@
 // same task without the simulation (the floor: the messages and their storing alone). Second, one
 // second of the whole simulation with every unit it simulates at work (the transponder in I/O
 // process D's store, the autopilot engaged, the weather radar's sweep, traffic, lightning and the
-// data-link receiver in their regions), against its puts and its region writes recorded once and
-// made again. Each floor must leave the same stored bytes in the stores and the regions as the
+// data-link receiver in their regions, NAV 1 on a VOR of the aviation database that the host
+// gives as region 6), against its puts and its region writes recorded once and made again. Each floor must leave the same stored bytes in the stores and the regions as the
 // simulation did, and no put may be refused, or the benchmark fails. Run by hand
 // (./bench/iosim_bench).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "hwm_hsdb_krnl.h"
+#include "hwm_krnl.h"
 #include "iohub_pkt_intf.h"
 #include "iop_ap_intf.h"
 #include "iosim.h"
@@ -65,6 +68,11 @@ uint32_t g_now = 0;
 // The stored bytes of every recorded packet, store B's, C's and D's, with each one's state, then
 // the regions' whole contents.
 std::vector<uint8_t> g_snap;
+
+// The aviation database the host gives as region 6 (its file 0) in the second pair.
+constexpr uint32_t HOST_FILE_ADB = 0, TAG_NAV1_ACTV_FREQ = 3034;
+std::string g_adb;
+bool g_with_adb = false;
 
 std::atomic<uint32_t> g_cmd{0};
 std::atomic<int32_t> g_result{1};
@@ -268,8 +276,13 @@ void pos_stand_in() {
 
 // An installation with every unit the simulation simulates: PXO1's stored configuration with a
 // transponder (unit type 6) and the autopilot (unit type 4) connected, a weather radar of 540
-// range bins, and track mode 0, so that the autopilot is engaged from the start.
+// range bins, track mode 0, so that the autopilot is engaged from the start, and NAV 1's active
+// frequency that of DMV, 13 NM from the start, which its receiver looks up in the aviation
+// database (the demo database, behind region 6 as the host gives it).
 void configure_every_unit() {
+  hwm_rgn_open_all();
+  const uint32_t dmv_khz = 113800;
+  REG_write(TAG_NAV1_ACTV_FREQ, &dmv_khz, sizeof dmv_khz);
   static uint8_t pxo[2428] = {};
   pxo[728] = 6;
   pxo[732] = 4;
@@ -429,6 +442,13 @@ void BM_sim_steps(benchmark::State& st) {
 }
 BENCHMARK(BM_sim_steps)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+bool load_adb() {
+  std::ifstream f(ORL_DEMO_DB, std::ios::binary);
+  g_adb.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  g_with_adb = !g_adb.empty();
+  return g_with_adb;
+}
+
 // How many of the recorded writes went to the destination (and, for a store, were of packet id).
 size_t count_recorded(dest to, int id = -1) {
   size_t n = 0;
@@ -436,8 +456,18 @@ size_t count_recorded(dest to, int id = -1) {
   return n;
 }
 
+// NAV 1's last record of the recorded second reports a station in range.
+bool nav1_has_station() {
+  constexpr uint16_t VLC_1_DATA = 176, STS_NO_STATION = 0x100;
+  for (auto p = g_recorded.rbegin(); p != g_recorded.rend(); ++p)
+    if (p->to == dest::store_b && p->id == VLC_1_DATA && p->data.size() >= 2)
+      return (utl_get_le16(p->data.data()) & STS_NO_STATION) == 0;
+  return false;
+}
+
 // Which unit of the whole simulation did not write in the recorded second; empty when all did.
 std::string silent_unit() {
+  if (!nav1_has_station()) return "NAV 1 found no station in the aviation database";
   if (!iosim_state()->afcs.engaged) return "the autopilot is not engaged";
   if (count_recorded(dest::store_c, IOP_AP_PKT_ANNUNC1) == 0) return "the autopilot sent no annunciations";
   if (count_recorded(dest::store_c, IOSIM_WXR_PKT_RADIAL) == 0) return "the weather radar sent no radials";
@@ -449,6 +479,10 @@ std::string silent_unit() {
 }
 
 void BM_every_unit_second(benchmark::State& st) {
+  if (!load_adb()) {
+    bench_floor::fail(st, "the aviation database " + std::string(ORL_DEMO_DB) + " cannot be read");
+    return;
+  }
   rig k;
   g_recorded.clear();
   g_with_regions = true;
@@ -515,6 +549,18 @@ extern "C" uint32_t __wrap_iop_put_c_pkt_data_sim_proc(uint16_t id, const void* 
 extern "C" void __wrap_iosim_dstore_put(iosim_puts* p, uint16_t id, const void* data, uint16_t len) {
   if (g_with_regions && data) record(dest::store_d, id, data, 0, len, 1);
   __real_iosim_dstore_put(p, id, data, len);
+}
+
+// The host's data files behind the kernel's regions: the aviation database in the second pair.
+extern "C" int32_t SIM_file_size(uint32_t idx) {
+  return g_with_adb && idx == HOST_FILE_ADB ? static_cast<int32_t>(g_adb.size()) : 0;
+}
+
+extern "C" int32_t SIM_file_read(uint32_t idx, void* buf, uint32_t len, uint32_t offset) {
+  if (!g_with_adb || idx != HOST_FILE_ADB) return ERR_DONT_EXISTS;
+  if (offset > g_adb.size() || len > g_adb.size() - offset) return ERR_DONT_EXISTS;
+  memcpy(buf, g_adb.data() + offset, len);
+  return static_cast<int32_t>(len);
 }
 
 int main(int argc, char** argv) {
