@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adb_apt.h"
+#include "adb_hdr.h"
 #include "adb_freq_site.h"
 #include "adb_wpt.h"
 #include "cdp_freq_intf.h"
@@ -900,6 +901,41 @@ TEST_F(iosim_fx, DmeReceiversReportTheDistanceOfTheirStationFollowingNavOrTheirO
   // The types that carry a DME.
   for (uint8_t t = 0; t < 8; ++t) EXPECT_EQ(t == 1 || t == 2 || t == 3 || t == 4 || t == 6, iosim_dme_has_dme(t)) << int{t};
   EXPECT_TRUE(kf::logs().empty());
+}
+
+// A look-up that finds no database, its check pending or the database gone, reports no station:
+// the NAV, ADF and DME receivers do not go on with the station they had; with the database back
+// they find it again.
+TEST_F(iosim_fx, ALookUpWithoutADatabaseReportsNoStationNeverTheLastOne) {
+  constexpr uint16_t RGN_MISSING = 1;   // the region services' answer for a database not there
+  manual_flight();
+  start();
+  tune_nav(178, 113800);    // DMV, 13 NM
+  tune_adf(235, 350000);    // DMN, 15 NM
+  tune_dme(226, 0, 0);      // following NAV 1
+  run(1100);
+  ASSERT_EQ("DMV", last_nav(176).ident);
+  ASSERT_EQ(1, last_put(TSK_C, 229).state);
+  ASSERT_EQ(1, last_put(TSK_C, 213).state);
+  struct Case {
+    const char* what;
+    uint16_t status;
+  } cases[] = {{"its check pending", ADB_RGN_NOT_READY}, {"gone", RGN_MISSING}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kf::rgn_status_set(6, c.status);
+    run(1100);   // the receivers look their stations up again once a second
+    const nav_rec r = last_nav(176);
+    EXPECT_EQ(0x100, r.sts & 0x100) << "NAV 1 still reports a station";
+    EXPECT_EQ("", r.ident);
+    EXPECT_EQ(0, last_put(TSK_C, 229).state) << "ADF 1 still reports a bearing";
+    EXPECT_EQ(0, last_put(TSK_C, 213).state) << "DME 1 still reports a distance";
+    kf::rgn_status_set(6, 0);
+    run(1100);
+    EXPECT_EQ("DMV", last_nav(176).ident);
+    EXPECT_EQ(1, last_put(TSK_C, 229).state);
+    EXPECT_EQ(1, last_put(TSK_C, 213).state);
+  }
 }
 
 TEST_F(iosim_fx, FailureNoticeActsAtOnceAndRepairComesBack) {
