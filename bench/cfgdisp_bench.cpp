@@ -2,10 +2,12 @@
 // STATUS page while the navigation box is shown (the page's update, the box drawn over it and the
 // screen copied into window 41), and one of SYSTEM STATUS with every unit listed (82 slots, the
 // own display in two of them; the list rebuilt, sorted and drawn with the selected unit's data),
-// each delivered to the running task on
-// the kernel test double, against the update's raster calls (recorded from one update through the
-// linker's wrap) made again on the same screen and a memcpy of the 1024 x 768 screen's bytes, the
-// two pictures compared; and one of LIGHTING CONFIGURATION with both graphs; and one of HUX
+// each delivered to the running task on the kernel test double, against the same unit reads, sort,
+// formatting and drawing made plainly (the box drawn when shown) and the 1024 x 768 screen sent
+// to the same device, the screens and the device's pictures compared (both sides draw through
+// the kernel's drawing services into the host's software device); and one of LIGHTING CONFIGURATION with both graphs
+// against the same record read, readings, percentages and graph lines made plainly, the pictures
+// compared; and one of HUX
 // CONFIGURATION's options view (both 64-byte copies read, 74 lamps and 38 fields drawn) against
 // drawing the same field list with its states prepared, the same lamps and two copies of the
 // record; and one of VAH / KAZ CALIBRATION in a simulated engine run-up (the unit's results read
@@ -38,12 +40,19 @@
 #include "cfgdisp_arfrm.h"
 #include "cfgdisp_mnt.h"
 #include "fil_usr_stubs.h"
+#include "gdi_krnl_draw.h"
+#include "gdi_usr.h"
 #include "gfx_replay.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_qun.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_unit.h"
 #include "cfgdisp_vah.h"
+#include "iohub_cdu_unit_intf.h"
+#include "cdp_fld_pal.h"
+#include "gfx.h"
+#include "hwm_pvg.h"
+#include "res_bank.h"
 #include "cfgdisp_variants.h"
 #include "iop_vah_intf.h"
 #include "hwm_arnc_pvg.h"
@@ -61,15 +70,15 @@ extern "C" int32_t HWM_pvg_arnc_ioctl(uint32_t, uint32_t) { return HWM_ARNC_ERR_
 
 namespace {
 
-constexpr size_t CANVAS = size_t{CFG_PAGE_W} * CFG_PAGE_H;
 
 struct scene {
   bool ok = false;
   kf::bytes update;
-  std::vector<uint8_t> dst;
-  std::vector<gfx_replay::call> calls;   // the raster calls of one update
-  explicit scene(bool all_units = false) : dst(CANVAS) {
+  explicit scene(bool all_units = false) {
     kf::reset();
+    // The screen goes to the kernel's drawing services and the host's software device, for the
+    // update and its floor alike.
+    if (!krnl_draw::open(CFG_PAGE_W, CFG_PAGE_H, GDI_COLOR_INDEX)) return;
     __atomic_store_n(iop_prod_data_desc.slot, nullptr, __ATOMIC_RELEASE);
     if (all_units) {
       uint8_t* pd = kf::iop_build_region(IOP_PROD_DATA_PATH, IOP_PROD_DATA_SIZE);
@@ -88,7 +97,10 @@ struct scene {
     m.page = cdp_main_page_ref(cdp_main_ctx()->top);
     update.assign(reinterpret_cast<const uint8_t*>(&m), reinterpret_cast<const uint8_t*>(&m) + sizeof m);
   }
-  ~scene() { kf::reset(); }
+  ~scene() {
+    krnl_draw::close();
+    kf::reset();
+  }
   void work() {
     kf::push_msg(CFG_TASK, update);
     kf::post(CFG_TASK, 0x2);
@@ -96,29 +108,158 @@ struct scene {
     kf::clear_sends();
     benchmark::ClobberMemory();
   }
-  // The floor: the update's raster calls again, and the screen's bytes copied.
-  void floor() {
-    gfx_replay::replay(calls);
+  // What the shell draws after every update on the whole screen while the configuration is
+  // locked in the air: the banner at the top right.
+  static void lockout_banner(cdp_ctx* ctx) {
+    if (ctx->cnvs.clip_width != CFG_PAGE_W || !cdp_cnfg_is_in_air_lockout()) return;
+    const uint8_t* font = FNT_get_fnt_hdr(10);
+    if (!font) return;
+    ctx->cnvs.fg_color = 0xFFFF;
+    ctx->cnvs.bg_color = 12;
+    ctx->cnvs.cur_x = 1005;
+    ctx->cnvs.cur_y = 19;
+    GFX_text(&ctx->cnvs, font, "IN-AIR CONFIGURATION LOCKOUT", 0, 0);
+  }
+  // The floor's last step, as the update's: the screen's bytes sent to the device.
+  void copy_canvas() {
     const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
-    memcpy(dst.data(), bm->pixels, std::min(CANVAS, size_t(bm->stride) * size_t(bm->height)));
+    gdi_usr_draw_pixels(GDI_FMT_INDEX8, bm->height, bm->pixels, GDI_TYPE_UBYTE, bm->stride, 0, 0);
     benchmark::ClobberMemory();
   }
-  // Records one update's raster calls on a cleared screen: false, with the benchmark failed, when
-  // the update draws nothing or its picture and the floor's differ.
-  bool record(benchmark::State& st) {
+  // Draws one update's picture on a cleared screen, then the floor's on a cleared screen: false,
+  // with the benchmark failed, when the update draws nothing or the two pictures differ.
+  template <typename Floor>
+  bool compare(benchmark::State& st, Floor&& floor, const char* why) {
     const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
     if (!bench_floor::check(st, bm && bm->pixels, "no screen bitmap")) return false;
     gfx_replay::clear(bm);
-    gfx_replay::start();
+    krnl_draw::clear();
     work();
-    calls = gfx_replay::stop();
     const std::vector<uint8_t> drawn = gfx_replay::rows(bm);
+    const std::vector<uint32_t> shown = krnl_draw::pixels();
     gfx_replay::clear(bm);
+    krnl_draw::clear();
     floor();
     return bench_floor::check(st, gfx_replay::lit(drawn) > 0, "the update drew nothing") &&
-           bench_floor::check(st, gfx_replay::rows(bm) == drawn, "the update's picture and its raster calls' differ");
+           bench_floor::check(st, krnl_draw::lit(shown) > 0, "the update showed nothing on the device") &&
+           bench_floor::check(st, gfx_replay::rows(bm) == drawn, why) &&
+           bench_floor::check(st, krnl_draw::pixels() == shown, "the device shows another picture after the floor");
   }
 };
+
+// SYSTEM STATUS's 0x8064 made plainly: every slot's product byte, unit record, name and status
+// read through the same clients, the rows sorted by name with the C library, the selected unit's
+// texts formatted with snprintf, the indicators, the list and the values drawn with the page
+// library's drawing calls, the navigation box drawn when it is shown, and the canvas copied.
+struct sys_sts_floor {
+  static constexpr int16_t IND_X[CFG_SYS_UNIT_CNT] = {81, 81, 81, 416, 416, 574, 574, 751, 751};
+  static constexpr int16_t IND_Y[CFG_SYS_UNIT_CNT] = {54, 84, 114, 54, 84, 54, 84, 54, 84};
+  static constexpr uint32_t OWN_SLOT[3] = {74, 73, 75}, OWN_PRODUCT[3] = {5, 3, 4};
+
+  scene& s;
+  cdp_page_inst* page;
+  cfg_sys_sts_data* d;
+  std::vector<cfg_unit_row> rows;
+  cfg_unit_vals vals{};
+
+  sys_sts_floor(scene& sc, cdp_page_inst* p)
+      : s(sc), page(p), d(static_cast<cfg_sys_sts_data*>(p->data)), rows(CFG_UNIT_ROWS) {}
+
+  static void blank(char* f, size_t n) {
+    memset(f, 0, n);
+    f[0] = ' ';
+  }
+  static const char* name(const cfg_unit_row& r) {
+    const char* t = r.name_txt == 0xFFFF ? nullptr : TXT_get_string(r.name_txt);
+    return t ? t : "";
+  }
+
+  uint16_t read_units() {
+    const int32_t u = iohub_cdu_unit_get_own();
+    const int32_t own = u >= 0 && u <= 2 ? u : 0;
+    const uint32_t own_port = iohub_cdu_unit_to_port_id(own);
+    uint16_t n = 0;
+    bool own_listed = false;
+    for (uint32_t j = 0; j < CFG_UNIT_ROWS; ++j) {
+      const bool is_own = j == own_port || j == OWN_SLOT[own];
+      if (is_own ? own_listed : iop_prod_data_get_byte(j) != 1) continue;
+      own_listed = own_listed || is_own;
+      const uint32_t slot = is_own ? own_port : j;
+      cfg_unit_row& r = rows[n++];
+      memset(&r, 0, sizeof r);
+      iop_prod_info info{};
+      if (is_own) {
+        iop_get_own_prod_info(&info, 0);
+        memcpy(&r, &info, IOP_PROD_INFO_SIZE);
+      } else if (iop_get_unit_info(slot, &info)) {
+        memcpy(&r, &info, IOP_PROD_INFO_SIZE);
+      } else {
+        for (auto f : {std::pair<char*, size_t>{r.pn, sizeof r.pn}, {r.ver, sizeof r.ver}, {r.prod, sizeof r.prod},
+                       {r.desc, sizeof r.desc}, {r.copyright, sizeof r.copyright}, {r.serial, sizeof r.serial}})
+          blank(f.first, f.second);
+      }
+      r.slot = uint8_t(slot);
+      r.name_txt = iop_get_unit_name_txt(slot);
+      uint8_t sts = 0;
+      snprintf(r.status, sizeof r.status, "%s",
+               !iop_get_unit_status(is_own ? OWN_PRODUCT[own] : slot, &sts) ? "UNKNOWN" : sts == 2 ? "OK" : "FAIL");
+    }
+    std::sort(rows.begin(), rows.begin() + n,
+              [](const cfg_unit_row& a, const cfg_unit_row& b) { return strcmp(name(a), name(b)) < 0; });
+    return n;
+  }
+
+  void format(const cfg_unit_row& r) {
+    snprintf(vals.pn, sizeof vals.pn, "%.*s", int(sizeof r.pn), r.pn);
+    snprintf(vals.ver, sizeof vals.ver, "%.*s", int(sizeof r.ver), r.ver);
+    snprintf(vals.prod, sizeof vals.prod, "%.*s", int(sizeof r.prod), r.prod);
+    snprintf(vals.desc, sizeof vals.desc, "%.*s", int(sizeof r.desc), r.desc);
+    snprintf(vals.copyright, sizeof vals.copyright, "%.*s", int(sizeof r.copyright), r.copyright);
+    snprintf(vals.serial, sizeof vals.serial, "%.*s", 10, r.serial);
+    snprintf(vals.status, sizeof vals.status, "%.*s", int(sizeof r.status), r.status);
+    snprintf(vals.model, sizeof vals.model, "%u", r.model);
+    snprintf(vals.funcs, sizeof vals.funcs, "%u", r.funcs);
+  }
+
+  void operator()() {
+    const uint16_t n = read_units();
+    const int32_t c = d->list.crsr >= 0 && d->list.crsr < n ? d->list.crsr : 0;
+    if (n) format(rows[c]);
+    uint16_t ind[CFG_SYS_UNIT_CNT];
+    cfg_sys_states_of(cfg_sys_lrus_online(), ind);
+    // The list field shows the page's rows: the floor's sorted rows are put there.
+    memcpy(d->rows, rows.data(), n * sizeof(cfg_unit_row));
+    d->count = d->list.count = n;
+    cdp_ctx* ctx = cdp_main_ctx();
+    cdp_page_inst* was = ctx->cur;
+    ctx->cur = page;
+    for (uint32_t i = 0; i < CFG_SYS_UNIT_CNT; ++i) cfg_pg_draw_ind(ctx, IND_X[i], IND_Y[i], ind[i]);
+    cdp_msg m{};
+    m.op = CDP_OP_UPDATE;
+    m.page = cdp_main_page_ref(page);
+    cdp_fld_draw_list(ctx, &m, page->fld_desc, page->fld_state, page->fld_flags, page->fld_sel);
+    const char* texts[] = {vals.pn, vals.ver, vals.prod, vals.desc, vals.copyright, vals.serial, vals.model, vals.funcs, vals.status};
+    for (uint32_t k = 0; k < 9; ++k) cfg_pg_draw_text(ctx, 453, int16_t(193 + 30 * k), 0x201026, texts[k], 280);
+    if (d->db_shown)
+      for (uint32_t k = 0; k < CFG_DB_ROWS; ++k) cfg_pg_draw_text(ctx, 513, int16_t(463 + 30 * k), 0x201026, d->db_text[k], 280);
+    cdp_skey_set_state(ctx, 0, 0);
+    scene::lockout_banner(ctx);
+    ctx->cur = was;
+    if (cdp_cnfg_nav_box_shown()) cdp_cnfg_draw_nav_box(ctx);
+    s.copy_canvas();
+  }
+};
+
+// The page on top is SYSTEM STATUS with its rows listed; the plain floor draws what its update
+// draws.
+bool sys_sts_ready(benchmark::State& st, scene& s, cdp_page_inst** page) {
+  cdp_page_inst* p = cdp_main_ctx()->top;
+  if (!bench_floor::check(st, p && p->handler == cdp_pg_cnfg_sys_sts_hndlr && p->data, "SYSTEM STATUS is not on top"))
+    return false;
+  s.work();
+  *page = p;
+  return true;
+}
 
 void BM_update_with_box(benchmark::State& st) {
   scene s;
@@ -126,10 +267,13 @@ void BM_update_with_box(benchmark::State& st) {
     st.SkipWithError("the configuration task did not start with its box");
     return;
   }
-  if (!s.record(st)) return;
+  cdp_page_inst* page = nullptr;
+  if (!sys_sts_ready(st, s, &page)) return;
+  sys_sts_floor floor(s, page);
+  if (!s.compare(st, floor, "the update's picture and the plain floor's differ")) return;
   for (auto _ : st) {
-    auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 21, 10);
-    bench_floor::report(st, p, "0x8064 of a page with the box / its raster calls and memcpy of the canvas", 110);
+    auto p = bench_floor::time_paired([&] { s.work(); }, floor, 21, 10);
+    bench_floor::report(st, p, "0x8064 of SYSTEM STATUS with the box / the same reads, rows and box drawn plainly", 2);
     bench_floor::targets().push_back({"  page with the box: its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
     if (!cdp_cnfg_nav_box_shown()) st.SkipWithError("the box went away while measured");
   }
@@ -144,14 +288,167 @@ void BM_sys_status_all_units(benchmark::State& st) {
     bench_floor::fail(st, "SYSTEM STATUS did not list the 81 units: " + std::to_string(d ? d->count : -1));
     return;
   }
-  if (!s.record(st)) return;
+  cdp_page_inst* page = nullptr;
+  if (!sys_sts_ready(st, s, &page)) return;
+  sys_sts_floor floor(s, page);
+  if (!s.compare(st, floor, "the update's picture and the plain floor's differ")) return;
   for (auto _ : st) {
-    auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 21, 10);
-    bench_floor::report(st, p, "0x8064 of SYSTEM STATUS, 81 units / its raster calls and memcpy of the canvas", 130);
+    auto p = bench_floor::time_paired([&] { s.work(); }, floor, 21, 10);
+    bench_floor::report(st, p, "0x8064 of SYSTEM STATUS, 81 units / the same reads, sort and rows drawn plainly", 2);
     bench_floor::targets().push_back({"  SYSTEM STATUS: its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
   }
 }
 BENCHMARK(BM_sys_status_all_units)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// LIGHTING CONFIGURATION's 0x8064 on this display made plainly: the display record read through
+// the configuration client, the live readings taken and the inputs worked out with the photocell
+// override, the percentages formatted with snprintf, the texts, the field list and both graphs
+// (box, axes, level lines, the two curves, the threshold and the marked points) drawn with the
+// page library's text calls and the raster's fill, line and circle, and the canvas copied.
+struct lght_floor {
+  static constexpr uint8_t PRODUCT[CFG_LGHT_DSPL_UNITS] = {3, 4, 5};
+  static constexpr int16_t ROW0_Y[2] = {120, 464}, GRAPH_Y[2] = {123, 448}, GRAPH_BASE[2] = {384, 709};
+  static constexpr int16_t RD_LBL_X = 400, RD_VAL_X = 540, GRAPH_X = 685, GRAPH_W = 266, ORG_X = 690;
+  static constexpr uint32_t VAL_STYLE = 0x201026, LBL_STYLE = 0x082F;
+
+  scene& s;
+  cdp_page_inst* page;
+  cfg_lght_data* d;
+  cfg_lght_chnl rec[2]{};
+  int32_t out[2] = {}, in[2] = {}, photo = 0;
+  bool valid = false, ovrd = false;
+
+  lght_floor(scene& sc, cdp_page_inst* p) : s(sc), page(p), d(static_cast<cfg_lght_data*>(p->data)) {}
+
+  static int32_t clamp(int32_t v) { return v < 0 ? 0 : v > 10000 ? 10000 : v; }
+  static int16_t gx(int32_t v) { return int16_t(ORG_X + clamp(v) * 256 / 10000); }
+  static int16_t gy(uint32_t c, int32_t v) { return int16_t(GRAPH_BASE[c] - clamp(v) * 256 / 10000); }
+  static int16_t row_y(uint32_t c, uint32_t r) { return int16_t(ROW0_Y[c] + 30 * int32_t(r)); }
+
+  void read() {
+    cfg_lght_chnl r[2];
+    if (iohub_cnfg_mngr_call_prod_hndlr(PRODUCT[d->unit], 0, CFG_LGHT_ITEM, nullptr, r, CFG_LGHT_DSPL_REC))
+      memcpy(rec, r, sizeof rec);
+    const uint16_t o0 = HWM_pvg_get_anlg_outp(0), o1 = HWM_pvg_get_anlg_outp(3);
+    valid = o0 <= 10000 && o1 <= 10000;
+    if (!valid) {
+      ovrd = false;
+      return;
+    }
+    out[0] = o0;
+    out[1] = o1;
+    photo = int32_t(hwm_get_photo_lvl());
+    const int32_t bus[4] = {HWM_pvg_get_frmt_adc(9), HWM_pvg_get_frmt_adc(10), HWM_pvg_get_frmt_adc(17),
+                            HWM_pvg_get_frmt_adc(18)};
+    for (uint32_t c = 0; c < 2; ++c) {
+      const uint8_t src = rec[c].source;
+      const int32_t* b = bus + (src >= 5 ? 2 : 0);
+      const int32_t k = (src - 1) % 4;
+      in[c] = src == 0 || src >= CFG_LGHT_SRCS ? photo : k == 0 ? b[0] * 2 : k == 1 ? b[0] : k == 2 ? b[0] * 28 / 5 : b[1];
+    }
+    if (rec[0].source == 0)
+      ovrd = false;
+    else if (!ovrd && in[0] < rec[0].photo_ovrd)
+      ovrd = true;
+    else if (ovrd && in[0] >= rec[0].photo_ovrd + 100)
+      ovrd = false;
+    if (ovrd) in[0] = photo;
+  }
+
+  void pct(cdp_ctx* ctx, int16_t y, int32_t v) {
+    char t[16] = "";
+    if (valid) snprintf(t, sizeof t, "%d.%02d%%", int(v / 100), int(std::abs(v) % 100));
+    cfg_pg_draw_text(ctx, RD_VAL_X, y, VAL_STYLE, t, 110);
+  }
+
+  static void line(GFX_ctx* g, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t clr) {
+    cdp_fld_set_all(g, cdp_fld_pal(clr));
+    g->cur_x = int16_t(x0);
+    g->cur_y = int16_t(y0);
+    GFX_line_to(g, int16_t(x1), int16_t(y1), 0);
+  }
+  static void curve(GFX_ctx* g, uint32_t c, const uint8_t* p, uint8_t clr) {
+    for (uint32_t i = 0; i < 3; ++i) line(g, gx(p[2 * i] * 100), gy(c, p[2 * i + 1] * 100), gx(p[2 * i + 2] * 100), gy(c, p[2 * i + 3] * 100), clr);
+  }
+
+  // The points being edited: the curve and the point choice of the field that picks them.
+  const uint8_t* edited(uint32_t* pt) const {
+    if (d->index[CFG_LGHT_FLD_PT]) {
+      *pt = d->index[CFG_LGHT_FLD_PT];
+      return rec[0].source == 0 ? rec[0].photo_curve : rec[0].curve;
+    }
+    if (d->index[CFG_LGHT_FLD_PT + CFG_LGHT_KEY_OFS]) {
+      *pt = d->index[CFG_LGHT_FLD_PT + CFG_LGHT_KEY_OFS];
+      return rec[1].source == 0 ? rec[1].photo_curve : rec[1].curve;
+    }
+    if (d->index[CFG_LGHT_FLD_PHOTO_PT]) {
+      *pt = d->index[CFG_LGHT_FLD_PHOTO_PT];
+      return rec[0].photo_curve;
+    }
+    return nullptr;
+  }
+
+  void graph(cdp_ctx* ctx, uint32_t c, const uint8_t* e, uint32_t pt) {
+    GFX_ctx* g = &ctx->cnvs;
+    cdp_fld_cnvs_keep keep(g);
+    cdp_fld_set_all(g, cdp_fld_pal(0));
+    GFX_fill_rect(g, GRAPH_X, GRAPH_Y[c], GRAPH_W, GRAPH_W);
+    const int16_t base = GRAPH_BASE[c];
+    for (int16_t w = 0; w < 2; ++w) {
+      line(g, ORG_X, base + w, ORG_X + 256, base + w, 8);
+      line(g, ORG_X - w, base, ORG_X - w, base - 256, 8);
+    }
+    if (valid) {
+      line(g, ORG_X, gy(c, rec[c].min), ORG_X + 256, gy(c, rec[c].min), 10);
+      line(g, ORG_X, gy(c, out[c]), ORG_X + 256, gy(c, out[c]), 12);
+      line(g, gx(in[c]), base, gx(in[c]), base - 256, 14);
+    }
+    const bool photo_src = rec[c].source == 0;
+    curve(g, c, photo_src ? rec[c].photo_curve : rec[c].curve, 11);
+    if (c == 0 && !photo_src) {
+      curve(g, c, rec[0].photo_curve, 2);
+      line(g, gx(rec[0].photo_ovrd), base, gx(rec[0].photo_ovrd), base - 256, 13);
+    }
+    if (!e || (e != rec[c].curve && e != rec[c].photo_curve)) return;
+    cdp_fld_set_all(g, cdp_fld_pal(1));
+    for (uint32_t i = 0; i < 4; ++i)
+      if (pt == CFG_LGHT_PT_ALL || pt == i + 1) GFX_circle(g, gx(e[2 * i] * 100), gy(c, e[2 * i + 1] * 100), 3, 0);
+  }
+
+  void operator()() {
+    read();
+    cdp_ctx* ctx = cdp_main_ctx();
+    cdp_page_inst* was = ctx->cur;
+    ctx->cur = page;
+    cdp_skey_set_state(ctx, CFG_UNIT_SK_SET_ACTV, 2);
+    cdp_skey_set_state(ctx, CFG_UNIT_SK_ACTV_SET, 2);
+    cfg_pg_draw_text(ctx, 420, 54, VAL_STYLE, "", 200);
+    for (uint32_t c = 0; c < 2; ++c) {
+      pct(ctx, row_y(c, 0), out[c]);
+      pct(ctx, row_y(c, 1), in[c]);
+    }
+    pct(ctx, row_y(0, 2), photo);
+    cfg_pg_draw_text(ctx, RD_LBL_X, row_y(0, 3), LBL_STYLE, valid && ovrd ? "PHOTO OVRD" : "", 130);
+    uint32_t pt = 0;
+    const uint8_t* e = edited(&pt);
+    for (uint32_t c = 0; c < 2; ++c) graph(ctx, c, e, pt);
+    for (uint32_t c = 0; c < 2; ++c) {
+      char t[24] = "";
+      if (e && (e == rec[c].curve || e == rec[c].photo_curve) && pt >= 1 && pt <= 4)
+        snprintf(t, sizeof t, "X %u  Y %u", unsigned(e[2 * pt - 2]), unsigned(e[2 * pt - 1]));
+      cfg_pg_draw_text(ctx, GRAPH_X, int16_t(GRAPH_Y[c] + GRAPH_W + 12), VAL_STYLE, t, GRAPH_W);
+    }
+    cdp_msg m{};
+    m.op = CDP_OP_UPDATE;
+    m.page = cdp_main_page_ref(page);
+    const uint8_t crsr = cdp_cnfg_is_in_air_lockout() ? uint8_t(CDP_FLD_NONE) : page->fld_sel;
+    cdp_fld_draw_list(ctx, &m, page->fld_desc, page->fld_state, page->fld_flags, crsr);
+    scene::lockout_banner(ctx);
+    ctx->cur = was;
+    if (cdp_cnfg_nav_box_shown()) cdp_cnfg_draw_nav_box(ctx);
+    s.copy_canvas();
+  }
+};
 
 // One 0x8064 of LIGHTING CONFIGURATION on this display: both records read, the readings taken,
 // and both graphs drawn with every line and a point of each curve marked.
@@ -185,10 +482,12 @@ void BM_lighting_graphs(benchmark::State& st) {
     st.SkipWithError("the page has no readings to draw");
     return;
   }
-  if (!s.record(st)) return;
+  lght_floor floor(s, ctx->top);
+  floor.ovrd = d->rdng.ovrd != 0;
+  if (!s.compare(st, floor, "the update's picture and the plain floor's differ")) return;
   for (auto _ : st) {
-    auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 21, 10);
-    bench_floor::report(st, p, "0x8064 of LIGHTING CONFIGURATION, both graphs / its raster calls and memcpy of the canvas", 120);
+    auto p = bench_floor::time_paired([&] { s.work(); }, floor, 21, 10);
+    bench_floor::report(st, p, "0x8064 of LIGHTING CONFIGURATION, both graphs / the same reads and drawing plainly", 2);
     bench_floor::targets().push_back({"  LIGHTING CONFIGURATION: its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
   }
 }
@@ -255,7 +554,7 @@ void BM_hux_options_view(benchmark::State& st) {
       cfg_pg_draw_ind(ctx, 272, int16_t(163 + 12 * n), d->active_lamp[n]);
     }
     ctx->cur = was;
-    benchmark::ClobberMemory();
+    s.copy_canvas();   // the screen sent to the device, as after the update
   };
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.work(); }, floor, 21, 10);
@@ -357,7 +656,7 @@ void BM_vah_runup_update(benchmark::State& st) {
     for (int r = 0; r < 4; ++r) cfg_pg_draw_text(ctx, 186, int16_t(386 + 28 * r), 0x0826, INSTR[r], 800);
     for (int r = 0; r < 10; ++r) cfg_pg_draw_text(ctx, 186, int16_t(490 + 24 * r), 0x0826, LABELS[r], 0);
     ctx->cur = was;
-    benchmark::ClobberMemory();
+    s.copy_canvas();   // the screen sent to the device, as after the update
   };
   for (auto _ : st) {
     auto p = bench_floor::time_paired(work, floor, 21, 10);
@@ -567,7 +866,7 @@ void BM_qun_a429_table(benchmark::State& st) {
       cfg_pg_draw_text(ctx, 791, y, 0x201026, rows[r].actv_frmt, 200);
     }
     ctx->cur = was;
-    benchmark::ClobberMemory();
+    s.copy_canvas();   // the screen sent to the device, as after the update
   };
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.work(); }, floor, 21, 10);
