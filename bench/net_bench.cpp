@@ -436,12 +436,17 @@ int main(int, char** argv) {
     return 1;
   }
   // The stack and the floor take turns, so that each repetition's rates see the same machine.
+  // Beside the rates: the frames the port's capture handed over during the stack's two transfers,
+  // each a wake-up of its receive thread at most.
+  const auto frames = [] { return sim_ethr_port(0) ? sim_ethr_port(0)->rx_frames() : 0u; };
   for (int r = 0; r < REPS; ++r) {
+    const uint32_t f0 = frames();
     in[r] = to_unit();
     out[r] = from_unit();
+    const uint32_t taken = frames() - f0;
     ref[r] = fl.transfer(cfg);
-    printf("veth rep %d: Linux to unit %.1f MB/s, unit to Linux %.1f MB/s, Linux to Linux %.1f MB/s\n", r, in[r],
-           out[r], ref[r]);
+    printf("veth rep %d: Linux to unit %.1f MB/s, unit to Linux %.1f MB/s, Linux to Linux %.1f MB/s; %u frames captured\n",
+           r, in[r], out[r], ref[r], taken);
   }
   fl.stop();
   iop_net_set_link(nullptr);
