@@ -5,18 +5,17 @@
 // each delivered to the running task on the kernel test double, against the same unit reads, sort,
 // formatting and drawing made plainly (the box drawn when shown) and the 1024 x 768 screen sent
 // to the same device, the screens and the device's pictures compared (both sides draw through
-// the kernel's drawing services into the host's software device); and one of LIGHTING CONFIGURATION with both graphs
-// against the same record read, readings, percentages and graph lines made plainly, the pictures
-// compared; and one of HUX
-// CONFIGURATION's options view (both 64-byte copies read, 74 lamps and 38 fields drawn) against
-// drawing the same field list with its states prepared, the same lamps and two copies of the
-// record; and one of VAH / KAZ CALIBRATION in a simulated engine run-up (the unit's results read
-// and taken, the verdict and its ten rows formatted, the fields drawn) against drawing the same
-// field list with its states prepared and the same calibration-store reads done plainly. Each
-// update's share
-// of the 66 ms tick is printed beside its ratio. Also SAVE LOG of the fault log (100 valid records
-// with full traces: the raw file copied and the text report written) against one write of the same
-// text. And one limit change on the airframe gauge-limit sub-page of a twin (variant C: the 13
+// the kernel's drawing services into the host's software device); and one of LIGHTING
+// CONFIGURATION with both graphs against the same record read, readings, percentages and graph
+// lines made plainly, the pictures compared; and one of HUX CONFIGURATION's options view (both
+// 64-byte copies read, 74 lamps and 38 fields drawn) against drawing the same field list with its
+// states prepared, the same lamps and two copies of the record; and one of VAH / KAZ CALIBRATION
+// in a simulated engine run-up (the unit's results read and taken, the verdict and its ten rows
+// formatted, the fields drawn) against drawing the same field list with its states prepared and
+// the same calibration-store reads done plainly; those floors send the screen to the device too.
+// Each update's share of the 66 ms tick is printed beside its ratio. Also SAVE LOG of the fault
+// log (100 valid records with full traces: the raw file copied and the text report written)
+// against one write of the same text. And one limit change on the airframe gauge-limit sub-page of a twin (variant C: the 13
 // gauges written to both engines' records, the airframe configuration cache reloaded, the page
 // drawn) against the same registry writes and one cache reload made plainly. And one 0x8064 of
 // QUN ARINC CONFIGURATION (22 rows shown: 44 configuration reads and 22 port statuses) against
@@ -40,18 +39,18 @@
 #include "cfgdisp_arfrm.h"
 #include "cfgdisp_mnt.h"
 #include "fil_usr_stubs.h"
+#include "cdp_fld_pal.h"
 #include "gdi_krnl_draw.h"
 #include "gdi_usr.h"
+#include "gfx.h"
 #include "gfx_replay.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_qun.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_unit.h"
 #include "cfgdisp_vah.h"
-#include "iohub_cdu_unit_intf.h"
-#include "cdp_fld_pal.h"
-#include "gfx.h"
 #include "hwm_pvg.h"
+#include "iohub_cdu_unit_intf.h"
 #include "res_bank.h"
 #include "cfgdisp_variants.h"
 #include "iop_vah_intf.h"
@@ -69,7 +68,6 @@ extern "C" int32_t HWM_pvg_arnc_close(uint32_t) { return 0; }
 extern "C" int32_t HWM_pvg_arnc_ioctl(uint32_t, uint32_t) { return HWM_ARNC_ERR_CHNL; }
 
 namespace {
-
 
 struct scene {
   bool ok = false;
@@ -238,10 +236,12 @@ struct sys_sts_floor {
     m.op = CDP_OP_UPDATE;
     m.page = cdp_main_page_ref(page);
     cdp_fld_draw_list(ctx, &m, page->fld_desc, page->fld_state, page->fld_flags, page->fld_sel);
-    const char* texts[] = {vals.pn, vals.ver, vals.prod, vals.desc, vals.copyright, vals.serial, vals.model, vals.funcs, vals.status};
+    const char* texts[] = {vals.pn,     vals.ver,   vals.prod,  vals.desc,  vals.copyright,
+                           vals.serial, vals.model, vals.funcs, vals.status};
     for (uint32_t k = 0; k < 9; ++k) cfg_pg_draw_text(ctx, 453, int16_t(193 + 30 * k), 0x201026, texts[k], 280);
     if (d->db_shown)
-      for (uint32_t k = 0; k < CFG_DB_ROWS; ++k) cfg_pg_draw_text(ctx, 513, int16_t(463 + 30 * k), 0x201026, d->db_text[k], 280);
+      for (uint32_t k = 0; k < CFG_DB_ROWS; ++k)
+        cfg_pg_draw_text(ctx, 513, int16_t(463 + 30 * k), 0x201026, d->db_text[k], 280);
     cdp_skey_set_state(ctx, 0, 0);
     scene::lockout_banner(ctx);
     ctx->cur = was;
@@ -344,7 +344,11 @@ struct lght_floor {
       const uint8_t src = rec[c].source;
       const int32_t* b = bus + (src >= 5 ? 2 : 0);
       const int32_t k = (src - 1) % 4;
-      in[c] = src == 0 || src >= CFG_LGHT_SRCS ? photo : k == 0 ? b[0] * 2 : k == 1 ? b[0] : k == 2 ? b[0] * 28 / 5 : b[1];
+      in[c] = src == 0 || src >= CFG_LGHT_SRCS ? photo
+              : k == 0                          ? b[0] * 2
+              : k == 1                          ? b[0]
+              : k == 2                          ? b[0] * 28 / 5
+                                                : b[1];
     }
     if (rec[0].source == 0)
       ovrd = false;
@@ -368,7 +372,8 @@ struct lght_floor {
     GFX_line_to(g, int16_t(x1), int16_t(y1), 0);
   }
   static void curve(GFX_ctx* g, uint32_t c, const uint8_t* p, uint8_t clr) {
-    for (uint32_t i = 0; i < 3; ++i) line(g, gx(p[2 * i] * 100), gy(c, p[2 * i + 1] * 100), gx(p[2 * i + 2] * 100), gy(c, p[2 * i + 3] * 100), clr);
+    for (uint32_t i = 0; i < 3; ++i)
+      line(g, gx(p[2 * i] * 100), gy(c, p[2 * i + 1] * 100), gx(p[2 * i + 2] * 100), gy(c, p[2 * i + 3] * 100), clr);
   }
 
   // The points being edited: the curve and the point choice of the field that picks them.
