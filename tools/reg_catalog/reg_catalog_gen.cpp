@@ -11,7 +11,9 @@
 //   - every tag's type exactly as large as the tag;
 //   - with the type catalogue's generated validator headers given, every validator a tag names is
 //     one of theirs, and neither it nor the tag's type, where the type catalogue has it, reads
-//     more bytes than the tag holds: a type named in both catalogues has one size for its tags.
+//     more bytes than the tag holds: a type named in both catalogues has one size for its tags;
+//     and no registry type is shorter than the type catalogue's layout of it (reg_layouts.py
+//     writes those layouts into the catalogue).
 //
 // Usage: reg_catalog_gen <catalogue> <output directory> [<validator header>...]
 #include <algorithm>
@@ -415,6 +417,10 @@ void check_vrfy_sizes(const catalogue& c, const std::map<std::string, uint32_t>&
       auto ty = sizes.find(lower(c.types[t.type].name));
       if (ty != sizes.end() && ty->second > t.size) fail("type catalogue's size exceeds the tag's", t.name);
     }
+  for (const type_line& t : c.types) {
+    auto ty = sizes.find(lower(t.name));
+    if (ty != sizes.end() && uint64_t{ty->second} * 8 > t.bits) fail("registry type shorter than the type catalogue's", t.name);
+  }
 }
 
 std::string c_str(const std::string& s) {

@@ -98,8 +98,12 @@ const reg_type_member m_55[1] = {  // ADB_rf_leg_type
   {"data", 18, 0, 4, 0, 0},
 };
 
-const reg_type_member m_56[1] = {  // ADB_sph_def_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_56[5] = {  // ADB_sph_def_type
+  {"fld_0", 3, 0, 0, 0, 0},
+  {"fld_4", 3, 32, 0, 0, 0},
+  {"fld_8", 3, 64, 0, 0, 0},
+  {"fld_12", 3, 96, 0, 0, 0},
+  {"fld_16", 3, 128, 0, 0, 0},
 };
 
 const reg_type_member m_59[1] = {  // ADB_va_leg_type
@@ -161,8 +165,10 @@ const reg_type_member m_76[1] = {  // DBM_wpt_id_type
   {"data", 18, 0, 8, 0, 0},
 };
 
-const reg_type_member m_82[1] = {  // TKR_prod_rqst_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_82[3] = {  // TKR_prod_rqst_type
+  {"fld_0", 1, 0, 16, 0, 0},
+  {"fld_16", 1, 128, 8, 0, 0},
+  {"spare_24", 18, 192, 88, 0, 0},
 };
 
 const reg_type_member m_92[1] = {  // HWM_bklt_cnfg_type
@@ -241,8 +247,14 @@ const reg_type_member m_111[1] = {  // HWM_knob_buf_type
   {"data", 18, 0, 20, 0, 0},
 };
 
-const reg_type_member m_112[1] = {  // HWM_light_input_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_112[7] = {  // HWM_light_input_type
+  {"fld_0", 96, 0, 0, 0, 0},
+  {"fld_2", 19, 16, 0, 0, 0},
+  {"fld_4", 19, 32, 0, 0, 0},
+  {"fld_6", 11, 48, 0, 0, 0},
+  {"fld_8", 11, 64, 0, 0, 0},
+  {"fld_10", 11, 80, 0, 0, 0},
+  {"fld_12", 11, 96, 0, 0, 0},
 };
 
 const reg_type_member m_114[2] = {  // HWM_pwr_up_stat_type
@@ -258,44 +270,72 @@ const reg_type_member m_117[1] = {  // HWM_temp_stat_type
   {"data", 18, 0, 12, 0, 0},
 };
 
-const reg_type_member m_119[1] = {  // IOP_adf_data_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_119[2] = {  // IOP_adf_data_type
+  {"spare_0", 18, 0, 4, 0, 0},
+  {"fld_4", 0, 32, 0, 0, 0},
 };
 
 const reg_type_member m_121[1] = {  // IOP_adf_tune_type
   {"data", 18, 0, 12, 0, 0},
 };
 
-const reg_type_member m_122[1] = {  // IOP_afcs_alerts_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_122[5] = {  // IOP_afcs_alerts_type
+  {"fld_0", 0, 0, 0, 0, 0},
+  {"fld_1", 0, 8, 0, 0, 0},
+  {"fld_2", 130, 16, 0, 0, 0},
+  {"fld_3", 130, 24, 0, 0, 0},
+  {"fld_4", 130, 32, 0, 0, 0},
 };
 
-const reg_type_member m_126[1] = {  // IOP_afcs_fd_cmnd_val_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_126[6] = {  // IOP_afcs_fd_cmnd_val_type
+  {"fld_0", 141, 0, 0, 0, 0},
+  {"fld_1", 0, 8, 0, 0, 0},
+  {"fld_2", 0, 16, 0, 0, 0},
+  {"spare_3", 18, 24, 17, 0, 0},
+  {"fld_20", 3, 160, 0, 0, 0},
+  {"fld_24", 416, 192, 0, 0, 0},
 };
 
-const reg_type_member m_129[1] = {  // IOP_afcs_key_sts_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_129[5] = {  // IOP_afcs_key_sts_type
+  {"spare_0", 18, 0, 4, 0, 0},
+  {"fld_4", 128, 32, 0, 0, 0},
+  {"fld_5", 10, 40, 0, 0, 0},
+  {"fld_6", 10, 48, 0, 0, 0},
+  {"fld_7", 10, 56, 0, 0, 0},
 };
 
-const reg_type_member m_131[1] = {  // IOP_afcs_mode_annunc_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_131[3] = {  // IOP_afcs_mode_annunc_type
+  {"system_type", 141, 0, 0, 0, 0},
+  {"spare_1", 18, 8, 3, 0, 0},
+  {"afcs_mode_annunc", 308, 32, 0, 0, 0},
 };
 
 const reg_type_member m_132[1] = {  // IOP_afcs_mode_annunc_type__anon__afcs_mode_annunc
   {"data", 18, 0, 4, 0, 0},
 };
 
-const reg_type_member m_139[1] = {  // IOP_afcs_status_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_139[5] = {  // IOP_afcs_status_type
+  {"fld_0", 0, 0, 0, 0, 0},
+  {"spare_1", 18, 8, 3, 0, 0},
+  {"fld_4", 140, 32, 0, 0, 0},
+  {"spare_5", 18, 40, 3, 0, 0},
+  {"fld_8", 0, 64, 6, 0, 0},
 };
 
-const reg_type_member m_147[1] = {  // IOP_ant_scan_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_147[5] = {  // IOP_ant_scan_type
+  {"fld_0", 145, 0, 0, 0, 0},
+  {"fld_1", 305, 8, 0, 0, 0},
+  {"fld_2", 306, 16, 0, 0, 0},
+  {"spare_3", 18, 24, 3, 0, 0},
+  {"fld_6", 146, 48, 0, 0, 0},
 };
 
-const reg_type_member m_148[1] = {  // IOP_ant_tilt_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_148[5] = {  // IOP_ant_tilt_type
+  {"fld_0", 0, 0, 0, 0, 0},
+  {"fld_1", 145, 8, 0, 0, 0},
+  {"fld_2", 313, 16, 0, 0, 0},
+  {"spare_3", 18, 24, 3, 0, 0},
+  {"fld_6", 146, 48, 0, 0, 0},
 };
 
 const reg_type_member m_149[1] = {  // IOP_arnc_diag_data_type
@@ -466,8 +506,9 @@ const reg_type_member m_223[1] = {  // IOP_zok_dscrt_chnl_cnfg_data_type
   {"data", 18, 0, 4, 0, 0},
 };
 
-const reg_type_member m_230[1] = {  // IOP_zok_fuel_cal_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_230[2] = {  // IOP_zok_fuel_cal_type
+  {"fld_0", 3, 0, 0, 0, 0},
+  {"fld_4", 3, 32, 0, 0, 0},
 };
 
 const reg_type_member m_234[1] = {  // IOP_zok_fuel_limit_type
@@ -514,8 +555,39 @@ const reg_type_member m_257[1] = {  // IOP_hux_cnfg_2_type
   {"data", 18, 0, 32, 0, 0},
 };
 
-const reg_type_member m_258[1] = {  // IOP_hux_cnfg_data_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_258[32] = {  // IOP_hux_cnfg_data_type
+  {"fld_0", 10, 0, 0, 0, 0},
+  {"fld_1", 10, 8, 0, 0, 0},
+  {"fld_2", 10, 16, 0, 0, 0},
+  {"fld_3", 10, 24, 0, 0, 0},
+  {"fld_4", 10, 32, 0, 0, 0},
+  {"fld_5", 10, 40, 0, 0, 0},
+  {"fld_6", 10, 48, 0, 0, 0},
+  {"fld_7", 10, 56, 0, 0, 0},
+  {"fld_8", 0, 64, 0, 0, 0},
+  {"fld_9", 10, 72, 0, 0, 0},
+  {"fld_10", 10, 80, 0, 0, 0},
+  {"fld_11", 10, 88, 0, 0, 0},
+  {"fld_12", 10, 96, 0, 0, 0},
+  {"fld_13", 10, 104, 0, 0, 0},
+  {"fld_14", 0, 112, 0, 0, 0},
+  {"fld_15", 0, 120, 0, 0, 0},
+  {"fld_16", 0, 128, 0, 0, 0},
+  {"fld_17", 0, 136, 0, 0, 0},
+  {"fld_18", 0, 144, 0, 0, 0},
+  {"fld_19", 0, 152, 0, 0, 0},
+  {"fld_20", 0, 160, 0, 0, 0},
+  {"fld_21", 0, 168, 0, 0, 0},
+  {"fld_22", 0, 176, 0, 0, 0},
+  {"fld_23", 0, 184, 0, 0, 0},
+  {"fld_24", 0, 192, 0, 0, 0},
+  {"fld_25", 0, 200, 0, 0, 0},
+  {"fld_26", 0, 208, 0, 0, 0},
+  {"fld_27", 0, 216, 0, 0, 0},
+  {"fld_28", 0, 224, 0, 0, 0},
+  {"fld_29", 0, 232, 0, 0, 0},
+  {"fld_30", 0, 240, 0, 0, 0},
+  {"fld_31", 0, 248, 0, 0, 0},
 };
 
 const reg_type_member m_262[1] = {  // IOP_hux_status_type
@@ -526,16 +598,50 @@ const reg_type_member m_263[1] = {  // IOP_gps_pvt_fde_status_type
   {"data", 18, 0, 4, 0, 0},
 };
 
-const reg_type_member m_264[1] = {  // IOP_gps_rcv_state_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_264[3] = {  // IOP_gps_rcv_state_type
+  {"fld_0", 0, 0, 0, 0, 0},
+  {"spare_1", 18, 8, 15, 0, 0},
+  {"fld_16", 265, 128, 12, 0, 0},
 };
 
-const reg_type_member m_265[1] = {  // IOP_gps_sat_sts_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_265[6] = {  // IOP_gps_sat_sts_type
+  {"fld_0", 0, 0, 0, 0, 0},
+  {"fld_1", 0, 8, 0, 0, 0},
+  {"fld_2", 10, 16, 0, 0, 0},
+  {"spare_3", 18, 24, 3, 0, 0},
+  {"fld_6", 11, 48, 0, 0, 0},
+  {"spare_8", 18, 64, 4, 0, 0},
 };
 
-const reg_type_member m_266[1] = {  // IOP_gps_state_data_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_266[28] = {  // IOP_gps_state_data_type
+  {"fld_0", 0, 0, 0, 0, 0},
+  {"fld_1", 0, 8, 0, 0, 0},
+  {"fld_2", 0, 16, 0, 0, 0},
+  {"fld_3", 0, 24, 0, 0, 0},
+  {"fld_4", 0, 32, 0, 0, 0},
+  {"fld_5", 0, 40, 0, 0, 0},
+  {"spare_6", 18, 48, 14, 0, 0},
+  {"fld_20", 0, 160, 12, 0, 0},
+  {"fld_32", 19, 256, 0, 0, 0},
+  {"fld_34", 19, 272, 0, 0, 0},
+  {"fld_36", 3, 288, 0, 0, 0},
+  {"fld_40", 3, 320, 0, 0, 0},
+  {"fld_44", 3, 352, 0, 0, 0},
+  {"fld_48", 2, 384, 0, 0, 0},
+  {"fld_56", 3, 448, 0, 0, 0},
+  {"fld_60", 3, 480, 0, 0, 0},
+  {"fld_64", 270, 512, 0, 0, 0},
+  {"fld_76", 2, 608, 0, 0, 0},
+  {"fld_84", 3, 672, 0, 0, 0},
+  {"fld_88", 3, 704, 0, 0, 0},
+  {"fld_92", 3, 736, 0, 0, 0},
+  {"fld_96", 3, 768, 0, 0, 0},
+  {"fld_100", 3, 800, 0, 0, 0},
+  {"fld_104", 3, 832, 0, 0, 0},
+  {"fld_108", 602, 864, 0, 0, 0},
+  {"fld_124", 602, 992, 0, 0, 0},
+  {"fld_140", 270, 1120, 0, 0, 0},
+  {"fld_152", 3, 1216, 0, 0, 0},
 };
 
 const reg_type_member m_267[1] = {  // IOP_gps_status_type
@@ -558,28 +664,44 @@ const reg_type_member m_273[1] = {  // IOP_dru_ahrs_data_type
   {"data", 18, 0, 4, 0, 0},
 };
 
-const reg_type_member m_274[1] = {  // IOP_dru_ant_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_274[4] = {  // IOP_dru_ant_type
+  {"fld_0", 0, 0, 0, 0, 0},
+  {"spare_1", 18, 8, 3, 0, 0},
+  {"fld_4", 147, 32, 0, 0, 0},
+  {"fld_12", 148, 96, 0, 0, 0},
 };
 
-const reg_type_member m_275[1] = {  // IOP_dru_cfg_gyro_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_275[5] = {  // IOP_dru_cfg_gyro_type
+  {"fld_0", 3, 0, 0, 0, 0},
+  {"fld_4", 3, 32, 0, 0, 0},
+  {"fld_8", 3, 64, 0, 0, 0},
+  {"fld_12", 3, 96, 0, 0, 0},
+  {"fld_16", 3, 128, 0, 0, 0},
 };
 
 const reg_type_member m_276[1] = {  // IOP_dru_cfg_type
   {"data", 18, 0, 60, 0, 0},
 };
 
-const reg_type_member m_278[1] = {  // IOP_dru_status_radar_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_278[6] = {  // IOP_dru_status_radar_type
+  {"fld_0", 298, 0, 0, 0, 0},
+  {"fld_1", 299, 8, 0, 0, 0},
+  {"fld_2", 11, 16, 0, 0, 0},
+  {"fld_4", 20, 32, 0, 0, 0},
+  {"fld_8", 297, 64, 0, 0, 0},
+  {"fld_12", 277, 96, 0, 0, 0},
 };
 
-const reg_type_member m_279[1] = {  // IOP_dru_status_sys_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_279[3] = {  // IOP_dru_status_sys_type
+  {"fld_0", 475, 0, 0, 0, 0},
+  {"spare_1", 18, 8, 3, 0, 0},
+  {"fld_4", 296, 32, 0, 0, 0},
 };
 
-const reg_type_member m_280[1] = {  // IOP_dru_status_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_280[3] = {  // IOP_dru_status_type
+  {"fld_0", 274, 0, 0, 0, 0},
+  {"fld_20", 278, 160, 0, 0, 0},
+  {"fld_36", 279, 288, 0, 0, 0},
 };
 
 const reg_type_member m_282[1] = {  // IOP_inst_pkt_hdr_type
@@ -598,8 +720,9 @@ const reg_type_member m_293[1] = {  // IOP_port_status_intf_type
   {"data", 18, 0, 12, 0, 0},
 };
 
-const reg_type_member m_296[1] = {  // IOP_pwr_stat_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_296[2] = {  // IOP_pwr_stat_type
+  {"spare_0", 18, 0, 4, 0, 0},
+  {"fld_4", 3, 32, 0, 0, 0},
 };
 
 const reg_type_member m_300[1] = {  // IOP_rs232_chnl_t32
@@ -610,8 +733,32 @@ const reg_type_member m_303[1] = {  // IOP_rs485_chnl_type
   {"data", 18, 0, 4, 0, 0},
 };
 
-const reg_type_member m_308[1] = {  // IOP_std_afcs_mode_annunc_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_308[25] = {  // IOP_std_afcs_mode_annunc_type
+  {"ap_engage_state", 124, 0, 0, 0, 0},
+  {"yd_engage_state", 142, 8, 0, 0, 0},
+  {"coupled_side", 138, 16, 0, 0, 0},
+  {"pitch_coupled_mode", 135, 24, 0, 0, 0},
+  {"pitch_couple_cond", 123, 32, 0, 0, 0},
+  {"pitch_arm_1_mode", 133, 40, 0, 0, 0},
+  {"pitch_arm_2_mode", 134, 48, 0, 0, 0},
+  {"roll_coupled_mode", 137, 56, 0, 0, 0},
+  {"roll_couple_cond", 123, 64, 0, 0, 0},
+  {"roll_arm_mode", 136, 72, 0, 0, 0},
+  {"fld_10", 138, 80, 0, 0, 0},
+  {"sys_status", 140, 88, 0, 0, 0},
+  {"fld_12", 123, 96, 0, 0, 0},
+  {"fld_13", 0, 104, 0, 0, 0},
+  {"fld_14", 0, 112, 0, 0, 0},
+  {"spare_15", 18, 120, 0, 0, 0},
+  {"vert_ref_val", 3, 128, 0, 0, 0},
+  {"spare_20", 18, 160, 4, 0, 0},
+  {"fld_24", 123, 192, 0, 0, 0},
+  {"fld_25", 123, 200, 0, 0, 0},
+  {"fld_26", 123, 208, 0, 0, 0},
+  {"fld_27", 0, 216, 0, 0, 0},
+  {"fld_28", 123, 224, 0, 0, 0},
+  {"fld_29", 0, 232, 0, 0, 0},
+  {"spare_30", 18, 240, 2, 0, 0},
 };
 
 const reg_type_member m_309[1] = {  // IOP_stec55_afcs_mode_annunc_type
@@ -622,8 +769,10 @@ const reg_type_member m_311[1] = {  // IOP_stec_cfg_type
   {"data", 18, 0, 4, 0, 0},
 };
 
-const reg_type_member m_317[1] = {  // IOP_xm_chnl_info_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_317[3] = {  // IOP_xm_chnl_info_type
+  {"spare_0", 18, 0, 0, 0, 0},
+  {"fld_1", 18, 8, 4, 0, 0},
+  {"spare_5", 18, 40, 34, 0, 0},
 };
 
 const reg_type_member m_318[1] = {  // IOP_xm_chnl_name_resp_type
@@ -638,20 +787,24 @@ const reg_type_member m_321[1] = {  // IOP_xmwx_actvtn_sts_type
   {"data", 18, 0, 4, 0, 0},
 };
 
-const reg_type_member m_324[1] = {  // IOP_xmwx_chnl_info_resp_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_324[2] = {  // IOP_xmwx_chnl_info_resp_type
+  {"spare_0", 18, 0, 2, 0, 0},
+  {"fld_2", 317, 16, 255, 0, 0},
 };
 
 const reg_type_member m_326[1] = {  // IOP_xmwx_cnfg_data_reg_type
   {"data", 18, 0, 40, 0, 0},
 };
 
-const reg_type_member m_328[1] = {  // IOP_xmwx_cnfg_data_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_328[3] = {  // IOP_xmwx_cnfg_data_type
+  {"fld_0", 0, 0, 3, 0, 0},
+  {"spare_3", 18, 24, 3, 0, 0},
+  {"fld_6", 323, 48, 0, 0, 0},
 };
 
-const reg_type_member m_329[1] = {  // IOP_xmwx_cnfg_msg_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_329[2] = {  // IOP_xmwx_cnfg_msg_type
+  {"spare_0", 18, 0, 4, 0, 0},
+  {"fld_4", 328, 32, 0, 0, 0},
 };
 
 const reg_type_member m_330[1] = {  // IOP_xmwx_diag_data_resp_type
@@ -666,12 +819,14 @@ const reg_type_member m_332[1] = {  // IOP_xmwx_preset_resp_type
   {"data", 18, 0, 4, 0, 0},
 };
 
-const reg_type_member m_333[1] = {  // IOP_xmwx_prgrm_info_resp_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_333[2] = {  // IOP_xmwx_prgrm_info_resp_type
+  {"spare_0", 18, 0, 32, 0, 0},
+  {"fld_32", 18, 256, 0, 0, 0},
 };
 
-const reg_type_member m_334[1] = {  // IOP_xmwx_sys_data_resp_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_334[2] = {  // IOP_xmwx_sys_data_resp_type
+  {"spare_0", 18, 0, 18, 0, 0},
+  {"fld_18", 18, 144, 0, 0, 0},
 };
 
 const reg_type_member m_335[1] = {  // IOP_xmwx_volume_sts_type
@@ -686,8 +841,14 @@ const reg_type_member m_343[1] = {  // IOP_xpdr_instl_type
   {"data", 18, 0, 4, 0, 0},
 };
 
-const reg_type_member m_347[1] = {  // IOP_xpdr_status_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_347[7] = {  // IOP_xpdr_status_type
+  {"ident_data", 342, 0, 0, 0, 0},
+  {"xpdr_mode", 344, 8, 0, 0, 0},
+  {"xpdr_vfr", 0, 16, 0, 0, 0},
+  {"sys_mode", 348, 24, 0, 0, 0},
+  {"test_status", 349, 32, 0, 0, 0},
+  {"vfr_code", 20, 64, 0, 0, 0},
+  {"xpdr_code", 20, 96, 0, 0, 0},
 };
 
 const reg_type_member m_349[1] = {  // IOP_xpdr_test_t32
@@ -893,8 +1054,11 @@ const reg_type_member m_490[2] = {  // SYS_tick_int_type
   {"hi", 3, 32, 0, 0, 0},
 };
 
-const reg_type_member m_492[1] = {  // SYS_tick_tbl_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_492[4] = {  // SYS_tick_tbl_type
+  {"fld_0", 470, 0, 0, 0, 0},
+  {"fld_4", 468, 32, 0, 0, 0},
+  {"fld_8", 1, 64, 7, 0, 0},
+  {"spare_15", 18, 120, 0, 0, 0},
 };
 
 const reg_type_member m_496[1] = {  // SYS_tolerance_type
@@ -952,8 +1116,9 @@ const reg_type_member m_541[3] = {  // date_type
   {"year", 19, 16, 0, 0, 0},
 };
 
-const reg_type_member m_546[1] = {  // iop_alt_enc_alt_temp_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_546[2] = {  // iop_alt_enc_alt_temp_type
+  {"fld_0", 3, 0, 0, 0, 0},
+  {"fld_4", 3, 32, 0, 0, 0},
 };
 
 const reg_type_member m_547[1] = {  // iohub_cfg_cdu_type
@@ -980,24 +1145,32 @@ const reg_type_member m_554[1] = {  // iop_hux_inst_data
   {"data", 18, 0, 4, 0, 0},
 };
 
-const reg_type_member m_555[1] = {  // iop_hux_inst_pkt_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_555[6] = {  // iop_hux_inst_pkt_type
+  {"spare_0", 18, 0, 0, 0, 0},
+  {"kind", 18, 8, 0, 0, 0},
+  {"spare_2", 18, 16, 2, 0, 0},
+  {"value", 18, 32, 0, 0, 0},
+  {"body", 18, 40, 32, 0, 0},
+  {"flag", 0, 296, 0, 0, 0},
 };
 
 const reg_type_member m_556[1] = {  // iop_hux_lght_cnfg_type
   {"data", 18, 0, 12, 0, 0},
 };
 
-const reg_type_member m_557[1] = {  // iop_hux_lght_lvl_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_557[3] = {  // iop_hux_lght_lvl_type
+  {"fld_0", 11, 0, 0, 0, 0},
+  {"fld_2", 11, 16, 0, 0, 0},
+  {"fld_4", 11, 32, 0, 0, 0},
 };
 
 const reg_type_member m_559[1] = {  // iop_xpdr_cnfg_reg_type
   {"data", 18, 0, 60, 0, 0},
 };
 
-const reg_type_member m_560[1] = {  // manifest_entry_type
-  {"data", 18, 0, 4, 0, 0},
+const reg_type_member m_560[2] = {  // manifest_entry_type
+  {"fld_0", 1, 0, 16, 0, 0},
+  {"fld_16", 1, 128, 8, 0, 0},
 };
 
 const reg_type_member m_561[1] = {  // mdb_cpyrght_type
@@ -1235,7 +1408,7 @@ const reg_type_desc reg_type_tbl[REG_TYPE_CNT] = {
   {"ADB_pnmbr_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 53
   {"ADB_pth_trm_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 54
   {"ADB_rf_leg_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_55},  // 55
-  {"ADB_sph_def_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_56},  // 56
+  {"ADB_sph_def_type", -2, 0, 160, REG_TYPE_STRUCT, 5, m_56},  // 56
   {"ADB_sph_name_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 57
   {"ADB_ss_tran_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 58
   {"ADB_va_leg_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_59},  // 59
@@ -1261,13 +1434,13 @@ const reg_type_desc reg_type_tbl[REG_TYPE_CNT] = {
   {"FIL_dir_idx_t16", 19, 0, 16, REG_TYPE_PLAIN, 0, nullptr},  // 79
   {"GEO_posn_type", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 80
   {"GPS_svid_t8", 18, 0, 8, REG_TYPE_PLAIN, 0, nullptr},  // 81
-  {"TKR_prod_rqst_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_82},  // 82
+  {"TKR_prod_rqst_type", -2, 0, 896, REG_TYPE_STRUCT, 3, m_82},  // 82
   {"TKR_prod_sn_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 83
   {"TKR_sw_cpyrt_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 84
   {"TKR_sw_desc_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 85
-  {"TKR_sw_part_nmbr_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 86
+  {"TKR_sw_part_nmbr_type", 1, 16, 128, REG_TYPE_PLAIN, 0, nullptr},  // 86
   {"TKR_sw_prod_str_type", 18, 12, 96, REG_TYPE_PLAIN, 0, nullptr},  // 87
-  {"TKR_sw_vrsn_nmbr_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 88
+  {"TKR_sw_vrsn_nmbr_type", 1, 8, 64, REG_TYPE_PLAIN, 0, nullptr},  // 88
   {"HWM_adc_ret_type", 20, 0, 32, REG_TYPE_ENUM, 0, nullptr},  // 89
   {"HWM_anlg_outp_stat_type", 20, 0, 32, REG_TYPE_ENUM, 0, nullptr},  // 90
   {"HWM_baud_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 91
@@ -1291,26 +1464,26 @@ const reg_type_desc reg_type_tbl[REG_TYPE_CNT] = {
   {"HWM_hsdb_res_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_109},  // 109
   {"HWM_key_buf_type", 18, 12, 96, REG_TYPE_PLAIN, 0, nullptr},  // 110
   {"HWM_knob_buf_type", -2, 0, 160, REG_TYPE_UNION, 1, m_111},  // 111
-  {"HWM_light_input_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_112},  // 112
+  {"HWM_light_input_type", -2, 0, 112, REG_TYPE_STRUCT, 7, m_112},  // 112
   {"HWM_parity_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 113
   {"HWM_pwr_up_stat_type", -2, 0, 64, REG_TYPE_STRUCT, 2, m_114},  // 114
   {"HWM_rgn_last_stat_type", -2, 0, 1344, REG_TYPE_STRUCT, 1, m_115},  // 115
   {"HWM_rgn_stat_type", 19, 0, 16, REG_TYPE_ENUM, 0, nullptr},  // 116
   {"HWM_temp_stat_type", -2, 0, 96, REG_TYPE_STRUCT, 1, m_117},  // 117
   {"IOP_a429_sdi_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 118
-  {"IOP_adf_data_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_119},  // 119
+  {"IOP_adf_data_type", -2, 0, 40, REG_TYPE_STRUCT, 2, m_119},  // 119
   {"IOP_adf_mode_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 120
   {"IOP_adf_tune_type", -2, 0, 96, REG_TYPE_STRUCT, 1, m_121},  // 121
-  {"IOP_afcs_alerts_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_122},  // 122
+  {"IOP_afcs_alerts_type", -2, 0, 40, REG_TYPE_STRUCT, 5, m_122},  // 122
   {"IOP_afcs_annunc_cond_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 123
   {"IOP_afcs_ap_engage_state_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 124
   {"IOP_afcs_cas_alrt_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 125
-  {"IOP_afcs_fd_cmnd_val_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_126},  // 126
+  {"IOP_afcs_fd_cmnd_val_type", -2, 0, 224, REG_TYPE_STRUCT, 6, m_126},  // 126
   {"IOP_afcs_key_buf_t32", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 127
   {"IOP_afcs_key_src_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 128
-  {"IOP_afcs_key_sts_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_129},  // 129
+  {"IOP_afcs_key_sts_type", -2, 0, 64, REG_TYPE_STRUCT, 5, m_129},  // 129
   {"IOP_afcs_mistrim_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 130
-  {"IOP_afcs_mode_annunc_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_131},  // 131
+  {"IOP_afcs_mode_annunc_type", -2, 0, 288, REG_TYPE_STRUCT, 3, m_131},  // 131
   {"IOP_afcs_mode_annunc_type__anon__afcs_mode_annunc", -2, 0, 32, REG_TYPE_UNION, 1, m_132},  // 132
   {"IOP_afcs_pitch_arm_1_mode_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 133
   {"IOP_afcs_pitch_arm_2_mode_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 134
@@ -1318,7 +1491,7 @@ const reg_type_desc reg_type_tbl[REG_TYPE_CNT] = {
   {"IOP_afcs_roll_arm_mode_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 136
   {"IOP_afcs_roll_coupled_mode_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 137
   {"IOP_afcs_side_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 138
-  {"IOP_afcs_status_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_139},  // 139
+  {"IOP_afcs_status_type", -2, 0, 112, REG_TYPE_STRUCT, 5, m_139},  // 139
   {"IOP_afcs_system_status_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 140
   {"IOP_afcs_system_type_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 141
   {"IOP_afcs_yd_engage_state_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 142
@@ -1326,8 +1499,8 @@ const reg_type_desc reg_type_tbl[REG_TYPE_CNT] = {
   {"IOP_annun_key_mask_t16", 19, 0, 16, REG_TYPE_ENUM, 0, nullptr},  // 144
   {"IOP_ant_dir_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 145
   {"IOP_ant_pstn_t16", 19, 0, 16, REG_TYPE_PLAIN, 0, nullptr},  // 146
-  {"IOP_ant_scan_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_147},  // 147
-  {"IOP_ant_tilt_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_148},  // 148
+  {"IOP_ant_scan_type", -2, 0, 64, REG_TYPE_STRUCT, 5, m_147},  // 147
+  {"IOP_ant_tilt_type", -2, 0, 64, REG_TYPE_STRUCT, 5, m_148},  // 148
   {"IOP_arnc_diag_data_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_149},  // 149
   {"IOP_arnc_format_t8", 18, 0, 8, REG_TYPE_PLAIN, 0, nullptr},  // 150
   {"IOP_arnc_t32", -2, 0, 32, REG_TYPE_STRUCT, 1, m_151},  // 151
@@ -1409,7 +1582,7 @@ const reg_type_desc reg_type_tbl[REG_TYPE_CNT] = {
   {"IOP_zok_fuel_cal_c_type", 18, 16, 128, REG_TYPE_PLAIN, 0, nullptr},  // 227
   {"IOP_zok_fuel_cal_l_type", 18, 40, 320, REG_TYPE_PLAIN, 0, nullptr},  // 228
   {"IOP_zok_fuel_cal_r_type", 18, 40, 320, REG_TYPE_PLAIN, 0, nullptr},  // 229
-  {"IOP_zok_fuel_cal_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_230},  // 230
+  {"IOP_zok_fuel_cal_type", -2, 0, 64, REG_TYPE_STRUCT, 2, m_230},  // 230
   {"IOP_zok_fuel_limit_c_type", 18, 16, 128, REG_TYPE_PLAIN, 0, nullptr},  // 231
   {"IOP_zok_fuel_limit_l_type", 18, 40, 320, REG_TYPE_PLAIN, 0, nullptr},  // 232
   {"IOP_zok_fuel_limit_r_type", 18, 40, 320, REG_TYPE_PLAIN, 0, nullptr},  // 233
@@ -1435,31 +1608,31 @@ const reg_type_desc reg_type_tbl[REG_TYPE_CNT] = {
   {"IOP_moq_svo_install_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_253},  // 253
   {"IOP_moq_svo_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 254
   {"IOP_pxo_cds_format_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 255
-  {"IOP_pxo_port_status_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 256
+  {"IOP_pxo_port_status_type", 18, 23, 184, REG_TYPE_PLAIN, 0, nullptr},  // 256
   {"IOP_hux_cnfg_2_type", -2, 0, 256, REG_TYPE_STRUCT, 1, m_257},  // 257
-  {"IOP_hux_cnfg_data_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_258},  // 258
+  {"IOP_hux_cnfg_data_type", -2, 0, 256, REG_TYPE_STRUCT, 32, m_258},  // 258
   {"IOP_hux_mic_mode_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 259
   {"IOP_hux_mkr_mode_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 260
   {"IOP_hux_radio_mode_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 261
   {"IOP_hux_status_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_262},  // 262
   {"IOP_gps_pvt_fde_status_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_263},  // 263
-  {"IOP_gps_rcv_state_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_264},  // 264
-  {"IOP_gps_sat_sts_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_265},  // 265
-  {"IOP_gps_state_data_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_266},  // 266
+  {"IOP_gps_rcv_state_type", -2, 0, 1280, REG_TYPE_STRUCT, 3, m_264},  // 264
+  {"IOP_gps_sat_sts_type", -2, 0, 96, REG_TYPE_STRUCT, 6, m_265},  // 265
+  {"IOP_gps_state_data_type", -2, 0, 1248, REG_TYPE_STRUCT, 28, m_266},  // 266
   {"IOP_gps_status_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_267},  // 267
   {"IOP_gps_status_type__anon__status", -2, 0, 32, REG_TYPE_UNION, 1, m_268},  // 268
   {"IOP_gps_status_type__anon__status__anon__f", -2, 0, 32, REG_TYPE_STRUCT, 1, m_269},  // 269
-  {"IOP_gps_vel_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 270
+  {"IOP_gps_vel_type", 816, 0, 96, REG_TYPE_PLAIN, 0, nullptr},  // 270
   {"IOP_qun_dis_in_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_271},  // 271
-  {"IOP_qun_port_status_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 272
+  {"IOP_qun_port_status_type", 18, 56, 448, REG_TYPE_PLAIN, 0, nullptr},  // 272
   {"IOP_dru_ahrs_data_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_273},  // 273
-  {"IOP_dru_ant_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_274},  // 274
-  {"IOP_dru_cfg_gyro_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_275},  // 275
+  {"IOP_dru_ant_type", -2, 0, 160, REG_TYPE_STRUCT, 4, m_274},  // 274
+  {"IOP_dru_cfg_gyro_type", -2, 0, 160, REG_TYPE_STRUCT, 5, m_275},  // 275
   {"IOP_dru_cfg_type", -2, 0, 480, REG_TYPE_STRUCT, 1, m_276},  // 276
   {"IOP_dru_rdr_cmd_t32", 20, 0, 32, REG_TYPE_ENUM, 0, nullptr},  // 277
-  {"IOP_dru_status_radar_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_278},  // 278
-  {"IOP_dru_status_sys_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_279},  // 279
-  {"IOP_dru_status_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_280},  // 280
+  {"IOP_dru_status_radar_type", -2, 0, 128, REG_TYPE_STRUCT, 6, m_278},  // 278
+  {"IOP_dru_status_sys_type", -2, 0, 96, REG_TYPE_STRUCT, 3, m_279},  // 279
+  {"IOP_dru_status_type", -2, 0, 384, REG_TYPE_STRUCT, 3, m_280},  // 280
   {"IOP_inst_id_type", 20, 0, 32, REG_TYPE_ENUM, 0, nullptr},  // 281
   {"IOP_inst_pkt_hdr_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_282},  // 282
   {"IOP_inst_size_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 283
@@ -1475,7 +1648,7 @@ const reg_type_desc reg_type_tbl[REG_TYPE_CNT] = {
   {"IOP_port_status_intf_type", -2, 0, 96, REG_TYPE_STRUCT, 1, m_293},  // 293
   {"IOP_port_status_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 294
   {"IOP_prod_status_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 295
-  {"IOP_pwr_stat_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_296},  // 296
+  {"IOP_pwr_stat_type", -2, 0, 64, REG_TYPE_STRUCT, 2, m_296},  // 296
   {"IOP_rdr_fault_t32", 20, 0, 32, REG_TYPE_ENUM, 0, nullptr},  // 297
   {"IOP_rdr_mode_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 298
   {"IOP_rdr_range_t8", 18, 0, 8, REG_TYPE_PLAIN, 0, nullptr},  // 299
@@ -1487,7 +1660,7 @@ const reg_type_desc reg_type_tbl[REG_TYPE_CNT] = {
   {"IOP_scan_deg_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 305
   {"IOP_scan_mode_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 306
   {"IOP_sensor_side_select_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 307
-  {"IOP_std_afcs_mode_annunc_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_308},  // 308
+  {"IOP_std_afcs_mode_annunc_type", -2, 0, 256, REG_TYPE_STRUCT, 25, m_308},  // 308
   {"IOP_stec55_afcs_mode_annunc_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_309},  // 309
   {"IOP_stec55_annunc_bits_t32", 20, 0, 32, REG_TYPE_ENUM, 0, nullptr},  // 310
   {"IOP_stec_cfg_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_311},  // 311
@@ -1496,24 +1669,24 @@ const reg_type_desc reg_type_tbl[REG_TYPE_CNT] = {
   {"IOP_trfc_prod_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 314
   {"IOP_waas_sbas_t16", 19, 0, 16, REG_TYPE_ENUM, 0, nullptr},  // 315
   {"IOP_xm_cat_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 316
-  {"IOP_xm_chnl_info_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_317},  // 317
+  {"IOP_xm_chnl_info_type", -2, 0, 312, REG_TYPE_STRUCT, 3, m_317},  // 317
   {"IOP_xm_chnl_name_resp_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_318},  // 318
   {"IOP_xm_chnl_name_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 319
   {"IOP_xmwx_actv_chnl_info_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_320},  // 320
   {"IOP_xmwx_actvtn_sts_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_321},  // 321
   {"IOP_xmwx_antna_cnfg_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 322
   {"IOP_xmwx_antna_gain_t8", 18, 0, 8, REG_TYPE_PLAIN, 0, nullptr},  // 323
-  {"IOP_xmwx_chnl_info_resp_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_324},  // 324
+  {"IOP_xmwx_chnl_info_resp_type", -2, 0, 79576, REG_TYPE_STRUCT, 2, m_324},  // 324
   {"IOP_xmwx_cnfg_crc_t32", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 325
   {"IOP_xmwx_cnfg_data_reg_type", -2, 0, 320, REG_TYPE_STRUCT, 1, m_326},  // 326
   {"IOP_xmwx_cnfg_data_to_save_t32", 20, 0, 32, REG_TYPE_ENUM, 0, nullptr},  // 327
-  {"IOP_xmwx_cnfg_data_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_328},  // 328
-  {"IOP_xmwx_cnfg_msg_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_329},  // 329
+  {"IOP_xmwx_cnfg_data_type", -2, 0, 56, REG_TYPE_STRUCT, 3, m_328},  // 328
+  {"IOP_xmwx_cnfg_msg_type", -2, 0, 88, REG_TYPE_STRUCT, 2, m_329},  // 329
   {"IOP_xmwx_diag_data_resp_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_330},  // 330
   {"IOP_xmwx_new_wx_notify_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_331},  // 331
   {"IOP_xmwx_preset_resp_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_332},  // 332
-  {"IOP_xmwx_prgrm_info_resp_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_333},  // 333
-  {"IOP_xmwx_sys_data_resp_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_334},  // 334
+  {"IOP_xmwx_prgrm_info_resp_type", -2, 0, 264, REG_TYPE_STRUCT, 2, m_333},  // 333
+  {"IOP_xmwx_sys_data_resp_type", -2, 0, 152, REG_TYPE_STRUCT, 2, m_334},  // 334
   {"IOP_xmwx_volume_sts_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_335},  // 335
   {"IOP_xpdr_aircrft_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 336
   {"IOP_xpdr_airspeed_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 337
@@ -1526,7 +1699,7 @@ const reg_type_desc reg_type_tbl[REG_TYPE_CNT] = {
   {"IOP_xpdr_mode_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 344
   {"IOP_xpdr_pw_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 345
   {"IOP_xpdr_sel_data_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 346
-  {"IOP_xpdr_status_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_347},  // 347
+  {"IOP_xpdr_status_type", -2, 0, 128, REG_TYPE_STRUCT, 7, m_347},  // 347
   {"IOP_xpdr_sys_mode_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 348
   {"IOP_xpdr_test_t32", -2, 0, 32, REG_TYPE_STRUCT, 1, m_349},  // 349
   {"IOP_xpdr_test_t32__anon__status", -2, 0, 32, REG_TYPE_UNION, 1, m_350},  // 350
@@ -1635,7 +1808,7 @@ const reg_type_desc reg_type_tbl[REG_TYPE_CNT] = {
   {"SYS_ftr_taws_enbl_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 453
   {"SYS_fuel_type_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 454
   {"SYS_gauge_cnfg_type", -2, 0, 256, REG_TYPE_STRUCT, 1, m_455},  // 455
-  {"SYS_gauge_tick_label_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 456
+  {"SYS_gauge_tick_label_type", 1, 7, 56, REG_TYPE_PLAIN, 0, nullptr},  // 456
   {"SYS_gauge_title_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 457
   {"SYS_gauge_type", -2, 0, 960, REG_TYPE_STRUCT, 1, m_458},  // 458
   {"SYS_grad_checksum_t16", 19, 0, 16, REG_TYPE_PLAIN, 0, nullptr},  // 459
@@ -1671,7 +1844,7 @@ const reg_type_desc reg_type_tbl[REG_TYPE_CNT] = {
   {"SYS_taws_aud_cnfg_type", 19, 0, 16, REG_TYPE_ENUM, 0, nullptr},  // 489
   {"SYS_tick_int_type", -2, 0, 64, REG_TYPE_STRUCT, 2, m_490},  // 490
   {"SYS_tick_space_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 491
-  {"SYS_tick_tbl_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_492},  // 492
+  {"SYS_tick_tbl_type", -2, 0, 128, REG_TYPE_STRUCT, 4, m_492},  // 492
   {"SYS_time_dspl_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 493
   {"SYS_time_frmt_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 494
   {"SYS_time_ofst_t32", 12, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 495
@@ -1725,7 +1898,7 @@ const reg_type_desc reg_type_tbl[REG_TYPE_CNT] = {
   {"err_type", 12, 0, 32, REG_TYPE_ENUM, 0, nullptr},  // 543
   {"freq_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 544
   {"hdg_t8", 18, 0, 8, REG_TYPE_ENUM, 0, nullptr},  // 545
-  {"iop_alt_enc_alt_temp_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_546},  // 546
+  {"iop_alt_enc_alt_temp_type", -2, 0, 64, REG_TYPE_STRUCT, 2, m_546},  // 546
   {"iohub_cfg_cdu_type", -2, 0, 192, REG_TYPE_STRUCT, 1, m_547},  // 547
   {"iohub_com_cal_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_548},  // 548
   {"iohub_crc32_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 549
@@ -1734,12 +1907,12 @@ const reg_type_desc reg_type_tbl[REG_TYPE_CNT] = {
   {"iop_hux_cnfg_union_type", -2, 0, 32, REG_TYPE_UNION, 1, m_552},  // 552
   {"iop_hux_crc_t32", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 553
   {"iop_hux_inst_data", -2, 0, 32, REG_TYPE_UNION, 1, m_554},  // 554
-  {"iop_hux_inst_pkt_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_555},  // 555
+  {"iop_hux_inst_pkt_type", -2, 0, 304, REG_TYPE_STRUCT, 6, m_555},  // 555
   {"iop_hux_lght_cnfg_type", -2, 0, 96, REG_TYPE_STRUCT, 1, m_556},  // 556
-  {"iop_hux_lght_lvl_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_557},  // 557
+  {"iop_hux_lght_lvl_type", -2, 0, 48, REG_TYPE_STRUCT, 3, m_557},  // 557
   {"iop_hsdb_pkt_lut_idx_t16", 19, 0, 16, REG_TYPE_PLAIN, 0, nullptr},  // 558
   {"iop_xpdr_cnfg_reg_type", -2, 0, 480, REG_TYPE_STRUCT, 1, m_559},  // 559
-  {"manifest_entry_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_560},  // 560
+  {"manifest_entry_type", -2, 0, 192, REG_TYPE_STRUCT, 2, m_560},  // 560
   {"mdb_cpyrght_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_561},  // 561
   {"mdb_map_cpyrght_type", -2, 0, 32, REG_TYPE_STRUCT, 1, m_562},  // 562
   {"mdb_map_id_enbl_t32", 20, 0, 32, REG_TYPE_ENUM, 0, nullptr},  // 563
@@ -1995,5 +2168,5 @@ const reg_type_desc reg_type_tbl[REG_TYPE_CNT] = {
   {"udb_rte_type", -2, 0, 58592, REG_TYPE_STRUCT, 1, m_813},  // 813
   {"udb_wpt_idx_type", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 814
   {"udb_wpt_type", -2, 0, 448, REG_TYPE_STRUCT, 1, m_815},  // 815
-  {"vf3", 20, 0, 32, REG_TYPE_PLAIN, 0, nullptr},  // 816
+  {"vf3", 3, 3, 96, REG_TYPE_PLAIN, 0, nullptr},  // 816
 };

@@ -1,16 +1,19 @@
 // The registry backup to XML: documents of fresh and written stores, the element of each tag
 // with its header, the archive entry's encryption and compression, argument errors, and the
-// backup semaphore held by another task. Real tools check the result: 7z extracts the entry
+// backup semaphore held by another task, and every record the type catalogue lays out written
+// and read back to its bytes. Real tools check the result: 7z extracts the entry
 // with the backup password and xmllint parses the document.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,12 +22,14 @@
 #include "fil_zip.h"
 #include "host_files.h"
 #include "hwm_krnl.h"
+#include "iop_vrfy.h"
 #include "krnl_fixture.h"
 #include "krnl_reports.h"
 #include "krnl_settings.h"
 #include "reg_bkup_xml.h"
 #include "reg_krnl.h"
 #include "reg_pvg.h"
+#include "rec_vrfy.h"
 #include "tsk_smphr.h"
 #include "utl_rpt.h"
 #include "utl_xml_wr.h"
@@ -530,4 +535,172 @@ TEST(RegBkupCatalogue, EveryTagWalksAlongItsType) {
     }
   }
   EXPECT_EQ(bad, 0);
+}
+
+// ---- the records the type catalogue lays out ----
+
+namespace {
+
+// One element of a backup document: an opening, closing or empty tag with its value attributes.
+struct xml_tok {
+  bool close = false;
+  bool leaf = false;
+  std::string name, value, comment;
+};
+
+std::string attr_of(const std::string& attrs, const char* key) {
+  std::string k = std::string(" ") + key + "=\"";
+  size_t at = attrs.find(k);
+  if (at == std::string::npos) return "";
+  at += k.size();
+  return attrs.substr(at, attrs.find('"', at) - at);
+}
+
+std::vector<xml_tok> xml_tokens(const std::string& doc) {
+  std::vector<xml_tok> out;
+  for (size_t at = doc.find('<'); at != std::string::npos; at = doc.find('<', at + 1)) {
+    size_t end = doc.find('>', at);
+    if (end == std::string::npos) break;
+    std::string e = doc.substr(at + 1, end - at - 1);
+    if (e.empty() || e[0] == '?') continue;
+    xml_tok t;
+    t.close = e[0] == '/';
+    t.leaf = e.back() == '/';
+    size_t name_from = t.close ? 1 : 0;
+    size_t name_end = e.find_first_of(" /", name_from);
+    t.name = e.substr(name_from, name_end == std::string::npos ? std::string::npos : name_end - name_from);
+    t.value = attr_of(e, "value");
+    t.comment = attr_of(e, "value_comment");
+    out.push_back(t);
+  }
+  return out;
+}
+
+// The restore of a backup document: walks the type table as the writer does and takes each
+// leaf's bytes from its value (hexadecimal, decimal, or an enumerator name with its number in
+// the comment).
+class xml_restore {
+ public:
+  explicit xml_restore(std::vector<xml_tok> toks) : toks_(std::move(toks)) {}
+
+  bool value(int32_t t, uint8_t* out, uint32_t size) { return walk(t, 0, out, size) && at_ == toks_.size(); }
+
+ private:
+  const reg_type_desc& d(int32_t t) const { return reg_type_tbl[t]; }
+  bool is_struct(int32_t t) const { return d(t).kind == REG_TYPE_STRUCT || d(t).kind == REG_TYPE_UNION; }
+  bool is_leaf(int32_t t) const {
+    return !is_struct(t) && (t < static_cast<int32_t>(REG_PRIM_TYPE_CNT) || d(t).kind == REG_TYPE_ENUM || d(t).elem_cnt == 0);
+  }
+  void resolve(int32_t* t, uint32_t* count) const {
+    for (int step = 0; step < 41; ++step) {
+      if (*t < static_cast<int32_t>(REG_PRIM_TYPE_CNT) || d(*t).kind == REG_TYPE_ENUM || is_struct(*t)) return;
+      if (d(*t).elem_cnt > 0 && *count > 0) return;
+      if (d(*t).elem_cnt > 0) *count = d(*t).elem_cnt;
+      *t = d(*t).base_type;
+    }
+  }
+  bool leaf(uint8_t* out, uint32_t size) {
+    if (at_ >= toks_.size() || !toks_[at_].leaf) return false;
+    const xml_tok& k = toks_[at_++];
+    const std::string& v = k.value;
+    uint64_t bits;
+    char* end = nullptr;
+    if (v.rfind("0x", 0) == 0) {
+      bits = std::strtoull(v.c_str() + 2, &end, 16);
+    } else if (!v.empty() && (std::isdigit(static_cast<unsigned char>(v[0])) || v[0] == '-')) {
+      bits = static_cast<uint64_t>(std::strtoll(v.c_str(), &end, 10));
+    } else {
+      bits = static_cast<uint64_t>(std::strtoll(k.comment.c_str(), &end, 10));   // an enumerator's number
+      if (k.comment.empty()) return false;
+    }
+    if (!end || *end) return false;
+    for (uint32_t i = 0; i < size; ++i) out[i] = static_cast<uint8_t>(bits >> (8 * (i < 8 ? i : 7)));
+    return true;
+  }
+  bool open() { return at_ < toks_.size() && !toks_[at_].close && !toks_[at_++].leaf; }
+  bool close() { return at_ < toks_.size() && toks_[at_++].close; }
+  bool walk(int32_t t, uint32_t count, uint8_t* out, uint32_t size) {
+    resolve(&t, &count);
+    uint32_t elem = d(t).size_bits / 8;
+    if (count == 0 && !is_struct(t)) return leaf(out, size);
+    if (!open()) return false;
+    if (count == 0) {
+      const auto* mem = static_cast<const reg_type_member*>(d(t).members);
+      for (uint32_t i = 0; i < d(t).member_cnt; ++i) {
+        const reg_type_member& m = mem[i];
+        uint32_t ofs = d(t).kind == REG_TYPE_UNION ? 0 : m.bit_ofs;
+        if (m.bit_field) {
+          uint8_t tmp[8] = {};
+          if (!leaf(tmp, d(m.type_idx).size_bits / 8)) return false;
+          for (uint32_t k = 0; k < m.count; ++k) {
+            uint32_t bit = ofs + k;
+            out[bit >> 3] = static_cast<uint8_t>((out[bit >> 3] & ~(1u << (bit & 7))) | (((tmp[k >> 3] >> (k & 7)) & 1u) << (bit & 7)));
+          }
+        } else if (!walk(m.type_idx, m.count, out + ofs / 8, d(m.type_idx).size_bits / 8 * (m.count ? m.count : 1))) {
+          return false;
+        }
+      }
+    } else {
+      for (uint32_t i = 0; i < count; ++i) {
+        bool ok = is_leaf(t) ? leaf(out + i * elem, elem) : walk(t, 0, out + i * elem, elem);
+        if (!ok) return false;
+      }
+    }
+    return close();
+  }
+
+  std::vector<xml_tok> toks_;
+  size_t at_ = 0;
+};
+
+std::string lower_name(const char* s) {
+  std::string o = s;
+  for (char& ch : o) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return o;
+}
+
+}  // namespace
+
+// Every registry type that the type catalogue lays out is at least as long as the catalogue's
+// layout, and a value of it goes through the backup's typed XML and back to the same bytes:
+// every byte of the record is a member of the document. xmllint reads one document holding a
+// value of each.
+TEST(RegBkupCatalogue, TheTypeCataloguesRecordsGoThroughTheBackupsXmlAndBackToTheirBytes) {
+  std::map<std::string, uint32_t> catalogue;
+  for (const vrfy_entry_type& e : iop_vrfy_types) catalogue[lower_name(e.name)] = e.size;
+  for (const vrfy_entry_type& e : rec_vrfy_types) catalogue[lower_name(e.name)] = e.size;
+  std::string doc = "<?xml version=\"1.0\" encoding=\"us-ascii\"?>\n<tavrik_reg_xml>\n";
+  int seen = 0;
+  static uint8_t data[16384], back[16384];
+  for (uint32_t t = REG_PRIM_TYPE_CNT; t < REG_TYPE_CNT; ++t) {
+    const reg_type_desc& d = reg_type_tbl[t];
+    auto it = catalogue.find(lower_name(d.name));
+    if (it == catalogue.end()) continue;
+    ++seen;
+    uint32_t size = d.size_bits / 8;
+    EXPECT_GE(size, it->second) << d.name << " is shorter than the type catalogue's layout";
+    ASSERT_LE(size, sizeof data) << d.name;
+    for (uint32_t fill : {0u, 1u}) {
+      for (uint32_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(fill ? 0xFF - i * 7 : i * 13 + 1);
+      for (uint32_t i = 0; i < size; ++i) back[i] = static_cast<uint8_t>(~data[i]);
+      std::string text;
+      utl_xml_wr w;
+      utl_xml_wr_init(&w, reg_type_tbl, REG_TYPE_CNT, UTL_XML_FLT_HEX | UTL_XML_ENUM_NAME, 0,
+                      [](void* u, const char* s, uint32_t n) -> int32_t {
+                        static_cast<std::string*>(u)->append(s, n);
+                        return 0;
+                      },
+                      &text);
+      ASSERT_EQ(utl_xml_wr_type(&w, static_cast<int32_t>(t), data, size, nullptr), 0) << d.name;
+      xml_restore r(xml_tokens(text));
+      EXPECT_TRUE(r.value(static_cast<int32_t>(t), back, size)) << d.name << ": the document does not read back";
+      EXPECT_EQ(memcmp(back, data, size), 0) << d.name << ": the restored bytes differ";
+      if (fill) doc += text;
+    }
+  }
+  doc += "</tavrik_reg_xml>\n";
+  EXPECT_GE(seen, 200) << "types of the type catalogue found in the registry's table";
+  if (have_tool("xmllint")) {
+    EXPECT_TRUE(well_formed(doc));
+  }
 }

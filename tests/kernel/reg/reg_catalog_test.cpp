@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -452,9 +453,6 @@ TEST(RegCatalogGen, HoldsTheTypeCataloguesSizesAgainstTheTags) {
        "tag 2051 reg_tag_sim_posn_desired 16 1184 0x9F nc 602 iop_gps_state_data_type_vrfy"},
       {"validator not in the type catalogue", "tag 2051 reg_tag_sim_posn_desired 16 1184 0x9F nc 602 posn_type_vrfy",
        "tag 2051 reg_tag_sim_posn_desired 16 1184 0x9F nc 602 no_such_type_vrfy"},
-      // Type 266 is the GPS state, 156 bytes in the type catalogue; here a 4-byte placeholder.
-      {"type larger in the type catalogue", "tag 2015 reg_tag_iohub_baro_select 4 532 0x07 n 647 -",
-       "tag 2015 reg_tag_iohub_baro_select 4 532 0x07 n 266 -"},
   };
   for (const auto& c : CASES) {
     std::string t = cat;
@@ -464,6 +462,31 @@ TEST(RegCatalogGen, HoldsTheTypeCataloguesSizesAgainstTheTags) {
     EXPECT_NE(run_gen(t, headers), 0) << c.what;
     EXPECT_EQ(run_gen(t), 0) << c.what << ": only the type catalogue's sizes refuse it";
   }
+  // Type 266 is the GPS state, 156 bytes in the type catalogue. As a 4-byte stand-in it is
+  // refused, and so is a 4-byte tag of it.
+  std::string stand_in = cat;
+  size_t from = stand_in.find("type 266 IOP_gps_state_data_type struct - 0 1248\n");
+  ASSERT_NE(from, std::string::npos);
+  size_t to = stand_in.find("type 267 ", from);
+  ASSERT_NE(to, std::string::npos);
+  stand_in.replace(from, to - from, "type 266 IOP_gps_state_data_type struct - 0 32\n  member data uint8 0 4\n");
+  EXPECT_NE(run_gen(stand_in, headers), 0) << "registry type shorter than the type catalogue's";
+  EXPECT_EQ(run_gen(stand_in), 0);
+  std::string tag = stand_in;
+  const char old_tag[] = "tag 2015 reg_tag_iohub_baro_select 4 532 0x07 n 647 -";
+  size_t t_at = tag.find(old_tag);
+  ASSERT_NE(t_at, std::string::npos);
+  tag.replace(t_at, sizeof old_tag - 1, "tag 2015 reg_tag_iohub_baro_select 4 532 0x07 n 266 -");
+  EXPECT_NE(run_gen(tag, headers), 0) << "type larger in the type catalogue";
+  EXPECT_EQ(run_gen(tag), 0);
+}
+
+// The registry's records that the type catalogue lays out hold its layouts: the layout script
+// finds nothing to change in the committed catalogue.
+TEST(RegCatalogGen, RecordsHoldTheTypeCataloguesLayouts) {
+  const std::string cmd = std::string("/usr/bin/python3 '") + REG_LAYOUTS_PY + "' --check '" + VRFY_CATALOG_SRC +
+                          "' '" + REG_CATALOG_SRC + "'";
+  EXPECT_EQ(system(cmd.c_str()), 0);
 }
 
 }  // namespace
