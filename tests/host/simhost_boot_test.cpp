@@ -10,6 +10,8 @@
 
 #include <QTest>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,6 +20,7 @@
 
 #include "CSimulatorWnd.h"
 #include "hwm_krnl.h"
+#include "reg_krnl.h"
 #include "host_trainer.h"
 #include "sim_rqst.h"
 #include "sim_host.h"
@@ -370,6 +373,74 @@ TEST_F(DemoUnitBoot, TheMapDatabaseListsRecordsAreStoredAndTheNextStartKeepsThem
       << cmp;
   EXPECT_EQ(list_record(PROD_TAG, PROD_SIZE), prod);
   EXPECT_EQ(list_record(CHK_TAG, CHK_SIZE), chk);
+  close_window();
+}
+
+namespace {
+
+// The records of one store as the running unit keeps them on its flash: each tag whose record
+// holds its own identifier and size and that has a range check is given to that check in mode 0
+// on a copy. Counts the records looked at, and adds a failure for each that its check refuses or
+// changes.
+// Of the stored tags, only two have checks whose answers changed when the registry took the type
+// catalogue's validators: the feature set (the same limits, only its float at 36 repairs to
+// another default) and the simulated position, whose former limits were the exact pi and 2 pi.
+// A stored feature set that passes as it stands, and a stored position inside the former limits,
+// read alike under the former checks, so a start stores the same bytes under both.
+constexpr uint32_t FTR_TAG = 6004, POSN_TAG = 2051;
+bool ftr_seen = false;
+
+void stored_tags_pass_their_checks(uint32_t store, int* checked) {
+  const reg_intf_store_row& row = reg_intf_store_tbl[store];
+  int64_t size = 0;
+  if (!host_test::unit_file_size(row.path, &size) || size <= 0) return;   // not made on this unit
+  std::vector<uint8_t> file(static_cast<size_t>(size));
+  ASSERT_TRUE(host_test::read_unit_file(row.path, file.data(), static_cast<uint32_t>(size))) << row.path;
+  const bool array = row.flags & REG_STORE_ARRAY;
+  for (uint32_t tag = row.first_tag; tag <= row.last_tag; ++tag) {
+    const uint32_t i = tag - row.first_tag;
+    if (!array && i >= reg_tag_desc_cnt[store]) break;
+    const reg_tag_desc& d = row.desc[array ? 0 : i];
+    if (!d.range_chk) continue;
+    const uint64_t at = array ? d.data_ofs + uint64_t{i} * (d.size + 16u) : d.data_ofs + 16ull * i;
+    if (at + 16 + d.size > file.size()) continue;
+    reg_tag_rec_hdr hdr;
+    memcpy(&hdr, file.data() + at, sizeof hdr);
+    if (hdr.tag != tag || hdr.size_word >= 0x1000000u || (hdr.size_word & 0xFFFFFu) != d.size) continue;   // not set
+    const auto from = file.begin() + static_cast<std::ptrdiff_t>(at + 16);
+    std::vector<uint8_t> data(from, from + d.size);
+    const std::vector<uint8_t> stored = data;
+    const int32_t r = d.range_chk(data.data(), 0);
+    ++*checked;
+    if (tag == FTR_TAG) ftr_seen = true;
+    if (tag == POSN_TAG) {
+      double lat, lon;
+      memcpy(&lat, data.data(), 8);
+      memcpy(&lon, data.data() + 8, 8);
+      EXPECT_TRUE(std::fabs(lat) <= M_PI && std::fabs(lon) <= 2 * M_PI) << "a position the former check repaired";
+    }
+    EXPECT_EQ(r, 0) << d.name << " (tag " << tag << ") as stored";
+    EXPECT_TRUE(data == stored) << d.name << " (tag " << tag << "): the check changed the stored bytes";
+  }
+}
+
+}  // namespace
+
+// The stores that a start leaves on the flash hold nothing that the tags' range checks refuse or
+// would repair: every stored tag with a check passes it as it stands, so the next load and every
+// read deliver the stored bytes unchanged, and the former checks would have stored the same.
+TEST_F(DemoUnitBoot, EveryStoredTagPassesItsRangeCheckAsItStands) {
+  ASSERT_NO_FATAL_FAILURE(open_window());
+  ASSERT_NO_FATAL_FAILURE(boot_to_first_page(false));
+  int checked = 0;
+  for (uint32_t s = 0; s < REG_STORE_CNT; ++s) {
+    if (reg_intf_store_tbl[s].flags & (REG_STORE_IN_RAM | REG_STORE_DEVICE)) continue;
+    ASSERT_NO_FATAL_FAILURE(stored_tags_pass_their_checks(s, &checked)) << "store " << s;
+  }
+  // The demo unit stores 91 such records in the level D, profile, system configuration and level
+  // C stores.
+  EXPECT_GE(checked, 80) << "stored records with a range check";
+  EXPECT_TRUE(ftr_seen) << "the feature set's record";
   close_window();
 }
 
