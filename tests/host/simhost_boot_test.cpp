@@ -378,7 +378,7 @@ TEST_F(DemoUnitBoot, TheMapDatabaseListsRecordsAreStoredAndTheNextStartKeepsThem
 
 namespace {
 
-// The records of one store as the running unit keeps them on its flash: each tag whose record
+// The records of one store as the running unit keeps them on its flash or its memory device: each tag whose record
 // holds its own identifier and size and that has a range check is given to that check in mode 0
 // on a copy. Counts the records looked at, and adds a failure for each that its check refuses or
 // changes.
@@ -387,8 +387,8 @@ namespace {
 // another default) and the simulated position, whose former limits were the exact pi and 2 pi.
 // A stored feature set that passes as it stands, and a stored position inside the former limits,
 // read alike under the former checks, so a start stores the same bytes under both.
-constexpr uint32_t FTR_TAG = 6004, POSN_TAG = 2051;
-bool ftr_seen = false;
+constexpr uint32_t FTR_TAG = 6004, FTR_BKUP_TAG = 8004, POSN_TAG = 2051;
+bool ftr_seen = false, ftr_bkup_seen = false;
 
 void stored_tags_pass_their_checks(uint32_t store, int* checked) {
   const reg_intf_store_row& row = reg_intf_store_tbl[store];
@@ -413,6 +413,7 @@ void stored_tags_pass_their_checks(uint32_t store, int* checked) {
     const int32_t r = d.range_chk(data.data(), 0);
     ++*checked;
     if (tag == FTR_TAG) ftr_seen = true;
+    if (tag == FTR_BKUP_TAG) ftr_bkup_seen = true;
     if (tag == POSN_TAG) {
       double lat, lon;
       memcpy(&lat, data.data(), 8);
@@ -434,13 +435,13 @@ TEST_F(DemoUnitBoot, EveryStoredTagPassesItsRangeCheckAsItStands) {
   ASSERT_NO_FATAL_FAILURE(boot_to_first_page(false));
   int checked = 0;
   for (uint32_t s = 0; s < REG_STORE_CNT; ++s) {
-    if (reg_intf_store_tbl[s].flags & (REG_STORE_IN_RAM | REG_STORE_DEVICE)) continue;
+    if (reg_intf_store_tbl[s].flags & REG_STORE_IN_RAM) continue;
     ASSERT_NO_FATAL_FAILURE(stored_tags_pass_their_checks(s, &checked)) << "store " << s;
   }
-  // The demo unit stores 91 such records in the level D, profile, system configuration and level
-  // C stores.
-  EXPECT_GE(checked, 80) << "stored records with a range check";
-  EXPECT_TRUE(ftr_seen) << "the feature set's record";
+  // The demo unit stores 142 such records in the level D, profile, system configuration, level C
+  // and backup (the unit's memory device) stores.
+  EXPECT_GE(checked, 120) << "stored records with a range check";
+  EXPECT_TRUE(ftr_seen && ftr_bkup_seen) << "the feature set's record and its backup";
   close_window();
 }
 
