@@ -29,6 +29,8 @@ constexpr uint32_t CMD_HOLD_THEN_0 = 100;
 // never holds nothing while the case waits.
 constexpr uint32_t CMD_HOLD_AROUND_9 = 101;
 constexpr uint32_t LONG_HELD_SMPHR = 10;
+// The signal code a waiting case puts on its caller, keeping the hold limit's own signal off it.
+constexpr uint32_t CASE_WAIT_PENDING = 4;
 
 [[noreturn]] void operator_main() {
   for (;;) {
@@ -137,12 +139,24 @@ class TskSelfTest : public KernelTest {
   // Runs a case that never waits, so that the tasks cannot settle: the kernel's clock is stepped
   // while the caller is the running task, until `enough` holds (then the case is left to end by
   // itself) or max_ticks have passed.
-  int32_t run_spinning(uint32_t n, uint32_t max_ticks, bool (*enough)(), uint32_t* ticks) {
+  // From settle_from on, each tick waits first for the case to end without it, so that a caller
+  // the host runs late still ends at the first tick past its bound.
+  int32_t run_spinning(uint32_t n, uint32_t max_ticks, bool (*enough)(), uint32_t* ticks,
+                       uint32_t settle_from = UINT32_MAX) {
     g_result = 1;
     g_cmd = n;
     send(OPERATOR, 0x200);
+    // The clock is stepped only once the case waits: stepped before, while the host has not yet
+    // run the caller as far as its wait, the ticks would be spent before the wait's bound starts.
+    EXPECT_TRUE(eventually(
+        [](void*) {
+          return g_result.load() != 1 || under_lock([] { return tcb(OPERATOR).sig_code; }) == CASE_WAIT_PENDING;
+        },
+        nullptr))
+        << "case " << n << " did not start its wait";
     uint32_t i = 0;
     for (; i < max_ticks && g_result.load() == 1 && !enough(); ++i) {
+      if (i >= settle_from && eventually([](void*) { return g_result.load() != 1; }, nullptr)) break;
       EXPECT_TRUE(eventually(
           [](void*) { return g_result.load() != 1 || under_lock([] { return tsk_running(); }) == &tcb(OPERATOR); },
           nullptr));
@@ -251,7 +265,7 @@ TEST_F(TskSelfTest, HoldLimitTakesSemaphore21FromTheCaller) {
 // the hold limit, gives it back; no report is made.
 TEST_F(TskSelfTest, HoldLimitWaitEndsAtFifteenSecondsWithZeroWhileTheCallerStillHoldsASemaphore) {
   uint32_t ticks = 0;
-  EXPECT_EQ(run_spinning(CMD_HOLD_AROUND_9, 16000, [] { return false; }, &ticks), 0);
+  EXPECT_EQ(run_spinning(CMD_HOLD_AROUND_9, 16000, [] { return false; }, &ticks, 15000), 0);
   EXPECT_GE(ticks, 15000u);
   EXPECT_LT(ticks, 16000u) << "the wait is bounded at 15 s of the kernel's clock";
   step(5);
