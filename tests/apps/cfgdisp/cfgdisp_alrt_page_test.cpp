@@ -12,6 +12,8 @@
 
 #include "cdp_pg_popup.h"
 #include "cfgdisp_alrt_cnfg.h"
+#include "cfgdisp_pages.h"
+#include "cfgdisp_text_gap.h"
 #include "cfgdisp_unit_fixture.h"
 #include "gdi_clr.h"
 #include "gfx_bm.h"
@@ -203,6 +205,44 @@ TEST_F(CfgAlrtPage, OpensOnTheCasListsAndEntOnARowShowsItsDetail) {
 
 // A save writes the one tag when the whole set passes; an audio message of 50 is refused with the
 // check's message and nothing is written.
+// DETAIL mode's labels each drawn alone where the page draws them, then the fields alone: a blank
+// column stays between each label and the first value right of it, with texts that begin at
+// their fields' left edges.
+TEST_F(CfgAlrtPage, NoFieldIsDrawnOverItsLabel) {
+  enum : uint32_t { LBL_STYLE = 0x082F, FLD_STYLE = 0x1026, VAL_STYLE = 0x201026 };
+  struct row {
+    const char* label;
+    int16_t x, y;
+  };
+  const row rows[] = {{"ALERT", 38, 64},          {"ID", 38, 94},           {"BRIEF TEXT", 38, 124},
+                      {"DESCRIPTIVE TEXT", 38, 154}, {"LEVEL", 38, 184},     {"NOTIFY", 38, 214},
+                      {"ACK FLAGS", 38, 244},     {"CLR FLAGS", 38, 274},   {"ACTV DEBNCE", 38, 304},
+                      {"INACTV DEBNCE", 38, 334}, {"SET LOG", 269, 244},    {"CLR LOG", 269, 274},
+                      {"SET AUDIO", 269, 304},    {"CLR AUDIO", 269, 334},  {"TRIGGER", 531, 64},
+                      {"SOURCE", 531, 94},        {"ID", 531, 124},         {"TYPE", 531, 154},
+                      {"OFFSET", 531, 184},       {"FLAGS", 531, 214},      {"THRESHOLD", 531, 244},
+                      {"EXTINGUISH", 531, 274},   {"SET TIME", 531, 304},   {"CLR TIME", 531, 334}};
+  open(ROW_ALRT);
+  detail();
+  auto* d = data<cfg_alrt_data>();
+  snprintf(d->alrt.main_txt, sizeof d->alrt.main_txt, "MAIN BUS VOLTS");
+  snprintf(d->alrt.desc_txt, sizeof d->alrt.desc_txt, "MAIN BUS VOLTAGE LOW");
+  cfg_clear_canvas();
+  cdp_msg m{};
+  m.op = CDP_OP_UPDATE;
+  m.page = cdp_main_page_ref(page);
+  cdp_fld_draw_list(ctx(), &m, page->fld_desc, page->fld_state, page->fld_flags, CDP_FLD_NONE);
+  std::vector<cfg_lit_span> values;
+  for (const row& r : rows) values.push_back(cfg_lit_in(r.x - 8, 1000, r.y - 14, r.y + 14, {FLD_STYLE, VAL_STYLE}));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    cfg_clear_canvas();
+    cfg_pg_draw_text(ctx(), rows[i].x, rows[i].y, LBL_STYLE, rows[i].label, 0);
+    const cfg_lit_span l = cfg_lit_in(rows[i].x - 8, 1000, rows[i].y - 14, rows[i].y + 14);
+    cfg_expect_blank_column(rows[i].label, l, values[i]);
+  }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 TEST_F(CfgAlrtPage, SaveWritesOneTagOnlyWhenTheSetPasses) {
   open(ROW_ALRT);
   auto* d = data<cfg_alrt_data>();

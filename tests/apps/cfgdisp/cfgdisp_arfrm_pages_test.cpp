@@ -3,6 +3,7 @@
 // and the engine strip's events.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "cdp_cnvt.h"
@@ -10,7 +11,9 @@
 #include "cdp_pg_popup.h"
 #include "cdp_skey.h"
 #include "cfgdisp_arfrm.h"
+#include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
+#include "cfgdisp_text_gap.h"
 #include "cfgdisp_unit_fixture.h"
 #include "iop_arfrm_cnfg.h"
 #include "sys_usr.h"
@@ -323,6 +326,49 @@ TEST_F(CfgArfrm, AFailedWriteIsReportedAndThePageShowsWhatTheRegistryHolds) {
   key(CDP_KEY_ENT);
   EXPECT_EQ(kf::logs().size(), logged + 1);
   EXPECT_FLOAT_EQ(d()->rec.min, 0.0f) << "the stored minimum again";
+}
+
+// Each label of the sub-page drawn alone, then the values alone (an update draws the values and
+// fields over the page without its labels): right of every label a blank column stays before the
+// first value, with the widest value each row can show (RECIPROCATING, two engines of six
+// cylinders, 5000 rpm, the usable fuel's limit, every tape range).
+TEST_F(CfgArfrm, NoValueIsDrawnOverItsLabel) {
+  enum : uint32_t { LBL_STYLE = 0x082F, FLD_STYLE = 0x5026, VAL_STYLE = 0x205026 };
+  enum : uint8_t { FLD_VS_RNG = 7 };
+  const float rpm = 5000.0f, fuel = 3785.41f;
+  kf::reg_set(6012, kf::bytes{0});
+  kf::reg_set(6013, kf::bytes{2});
+  kf::reg_set(6014, kf::bytes{6});
+  kf::reg_set(6078, as_bytes(rpm));
+  kf::reg_set(6079, as_bytes(rpm));
+  for (uint32_t tag : {6044u, 6045u, 6046u}) kf::reg_set(tag, as_bytes(fuel));
+  kf::reg_set(6057, kf::bytes{0});
+  iop_arfrm_cnfg_load_cache();
+  open(ROW_ARFRM);
+  ASSERT_NE(d(), nullptr);
+  uint32_t n = 0;
+  const cfg_arfrm_lbl* lbls = cdp_pg_cnfg_arfrm_gnrc_lbls(&n);
+  ASSERT_EQ(n, 15u);
+  // A label's row, from just left of it to the page's right edge.
+  auto band = [](const cfg_arfrm_lbl& l, std::initializer_list<uint32_t> styles) {
+    return cfg_lit_in(l.x - 8, 1020, l.y - 14, l.y + 14, styles);
+  };
+  for (uint8_t vs = 0; vs < 3; ++vs) {
+    if (vs > 0) {
+      page->fld_sel = FLD_VS_RNG;
+      choose(vs);
+    }
+    cfg_clear_canvas();
+    update();
+    std::vector<cfg_lit_span> values;
+    for (uint32_t i = 0; i < n; ++i) values.push_back(band(lbls[i], {VAL_STYLE, FLD_STYLE}));
+    for (uint32_t i = 0; i < n; ++i) {
+      cfg_clear_canvas();
+      cfg_pg_draw_text(ctx(), lbls[i].x, lbls[i].y, LBL_STYLE, lbls[i].text, 0);
+      cfg_expect_blank_column(lbls[i].text, band(lbls[i], {}), values[i]);
+    }
+  }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
 TEST_F(CfgArfrm, InTheAirNothingIsEnteredAndTheCursorGoes) {

@@ -105,8 +105,16 @@ struct cfg_arfrm_gnrc_data {
   alignas(8) uint8_t fields[16 * 40 + 8];
 };
 
+// A label of the common sub-page's background: its text and where it starts.
+struct cfg_arfrm_lbl {
+  const char* text;
+  int16_t x, y;
+};
+
 extern "C" {
 void cdp_pg_cnfg_arfrm_gnrc_hndlr(cdp_ctx* ctx);
+// The common sub-page's labels, in the order it draws them; *count their number.
+const cfg_arfrm_lbl* cdp_pg_cnfg_arfrm_gnrc_lbls(uint32_t* count);
 // Row index of the chosen gauge's value list (count = band_cnt + 2): "Min", "Value %d", "Max".
 // False, with the label "x" and no value, for a row outside the list.
 bool cdp_pg_cnfg_arfrm_gnrc_val_row(cfg_arfrm_gauge* rec, int32_t index, cfg_arfrm_row* out);

@@ -44,6 +44,9 @@ enum : uint32_t {
   ROW_H = 30,
 };
 enum : uint16_t { OP_CHOICE = 0x8047 };
+// The FUEL box is wider than its column's: "RIGHT TANK USEABLE" beside the widest usable fuel
+// (1000.0 gallons) needs its values four columns further right, a blank column between.
+constexpr int16_t FUEL_BOX_W = 260, FUEL_VAL_X = 734;
 
 // The page's own fields, in cursor order.
 enum : uint8_t {
@@ -207,9 +210,9 @@ void build_fields(cfg_arfrm_gnrc_data* d) {
   at = put_num(at, 730, 438, 0, 5, 0, 61.0f, 457.2f, 100.0f);
   at = put_num(at, 730, 468, 14, 3, 0, 25.7f, 51.44f, 10.0f);
   at = put_list(at, 730, 498, 100, 4, VS_RANGES);
-  at = put_num(at, 730, 566, 18, 6, 1, 0.0f, 3785.41f, 1.0f);
-  at = put_num(at, 730, 596, 18, 6, 1, 0.0f, 3785.41f, 1.0f);
-  at = put_num(at, 730, 626, 18, 6, 0, 1.0f, 3785.41f, 1.0f);
+  at = put_num(at, FUEL_VAL_X, 566, 18, 6, 1, 0.0f, 3785.41f, 1.0f);
+  at = put_num(at, FUEL_VAL_X, 596, 18, 6, 1, 0.0f, 3785.41f, 1.0f);
+  at = put_num(at, FUEL_VAL_X, 626, 18, 6, 0, 1.0f, 3785.41f, 1.0f);
   at = cfg_arfrm_put_vert(at, 994, 130, &d->vert, &d->v.nav_vert);
   const uint32_t end = CDP_FLD_LIST_END;
   memcpy(at, &end, sizeof end);
@@ -235,26 +238,40 @@ void point_fields(cdp_page_inst* p, cfg_arfrm_gnrc_data* d) {
 
 // ---- drawing ----
 
+// The ENGINE box reaches further left than the other boxes: its longest label and widest value
+// ("OVERSPEED WARNING RPM" beside 5000, "ENGINE TYPE" beside RECIPROCATING) need 256 columns of
+// the box's 271 in the label and value fonts, with a blank column between them.
+constexpr int16_t ENG_BOX_X = 202, ENG_BOX_W = 271, ENG_LBL_X = 210;
+
+const cfg_arfrm_lbl LABELS[] = {
+    {"AIRCRAFT", 225, 62},
+    {"ENGINE TYPE", ENG_LBL_X, 130},
+    {"NUM ENGINES", ENG_LBL_X, 160},
+    {"NUM CYLINDERS", ENG_LBL_X, 190},
+    {"OVERSPEED WARNING RPM", ENG_LBL_X, 220},
+    {"MIN TACH TIMER RPM", ENG_LBL_X, 250},
+    {"GAUGE", 225, 348},
+    {"ALT TAPE RANGE", 490, 438},
+    {"IAS TAPE RANGE", 490, 468},
+    {"VS TAPE RANGE", 490, 498},
+    {"LEFT TANK USEABLE", 490, 566},
+    {"RIGHT TANK USEABLE", 490, 596},
+    {"CNTR TANK USEABLE", 490, 626},
+    {"TYPE", 490, 656},
+    {"VERTICAL", 755, 130},
+};
+
 void draw_static(cdp_ctx* ctx) {
   cfg_pg_clear(ctx);
   cfg_pg_draw_text(ctx, 512, 19, TITLE_STYLE, "AIRFRAME CONFIGURATION", 0);
   cfg_pg_draw_box(ctx, 217, 32, 786, 44, "IDENTIFICATION");
-  cfg_pg_draw_text(ctx, 225, 62, LBL_STYLE, "AIRCRAFT", 0);
-  cfg_pg_draw_box(ctx, 217, 100, 256, 194, "ENGINE");
-  static const char* const ENG[5] = {"ENGINE TYPE", "NUM ENGINES", "NUM CYLINDERS", "OVERSPEED WARNING RPM",
-                                     "MIN TACH TIMER RPM"};
-  for (int16_t i = 0; i < 5; ++i) cfg_pg_draw_text(ctx, 225, int16_t(130 + 30 * i), LBL_STYLE, ENG[i], 0);
+  cfg_pg_draw_box(ctx, ENG_BOX_X, 100, ENG_BOX_W, 194, "ENGINE");
   cfg_pg_draw_box(ctx, 217, 318, 256, 284, "GAUGES");
-  cfg_pg_draw_text(ctx, 225, 348, LBL_STYLE, "GAUGE", 0);
   cfg_pg_draw_box(ctx, 482, 100, 256, 284, "AIRSPEEDS");
   cfg_pg_draw_box(ctx, 482, 408, 256, 104, "PFD");
-  static const char* const PFD[3] = {"ALT TAPE RANGE", "IAS TAPE RANGE", "VS TAPE RANGE"};
-  for (int16_t i = 0; i < 3; ++i) cfg_pg_draw_text(ctx, 490, int16_t(438 + 30 * i), LBL_STYLE, PFD[i], 0);
-  cfg_pg_draw_box(ctx, 482, 536, 256, 134, "FUEL");
-  static const char* const FUEL[4] = {"LEFT TANK USEABLE", "RIGHT TANK USEABLE", "CNTR TANK USEABLE", "TYPE"};
-  for (int16_t i = 0; i < 4; ++i) cfg_pg_draw_text(ctx, 490, int16_t(566 + 30 * i), LBL_STYLE, FUEL[i], 0);
+  cfg_pg_draw_box(ctx, 482, 536, FUEL_BOX_W, 134, "FUEL");
   cfg_pg_draw_box(ctx, 747, 100, 256, 74, "NAVIGATION CENTER OFFSET");
-  cfg_pg_draw_text(ctx, 755, 130, LBL_STYLE, "VERTICAL", 0);
+  for (const cfg_arfrm_lbl& l : LABELS) cfg_pg_draw_text(ctx, l.x, l.y, LBL_STYLE, l.text, 0);
 }
 
 // The display-only values; the tables draw their own rows.
@@ -266,7 +283,7 @@ void draw_values(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
   cfg_pg_draw_text(ctx, 465, 160, VAL_STYLE, buf, 60);
   snprintf(buf, sizeof buf, "%d", int(d->v.num_cyl));
   cfg_pg_draw_text(ctx, 465, 190, VAL_STYLE, buf, 60);
-  cfg_pg_draw_text(ctx, 730, 656, VAL_STYLE, FUEL_TYPES[d->v.fuel_type < 4 ? d->v.fuel_type : 0], 100);
+  cfg_pg_draw_text(ctx, FUEL_VAL_X, 656, VAL_STYLE, FUEL_TYPES[d->v.fuel_type < 4 ? d->v.fuel_type : 0], 100);
 }
 
 void draw(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
@@ -286,6 +303,15 @@ void draw(cdp_ctx* ctx, cfg_arfrm_gnrc_data* d) {
 }
 
 // ---- the handlers ----
+
+}  // namespace
+
+extern "C" const cfg_arfrm_lbl* cdp_pg_cnfg_arfrm_gnrc_lbls(uint32_t* count) {
+  if (count) *count = uint32_t(sizeof LABELS / sizeof LABELS[0]);
+  return LABELS;
+}
+
+namespace {
 
 void open(cdp_ctx* ctx) {
   cdp_page_inst* p = ctx->cur;
