@@ -4,7 +4,9 @@
 
 Each airframe's twenty gauge records (airframe items 6170 to 6189, 120 bytes: band count,
 minimum, maximum, ten band ends, ten colours, ten band codes, title) and their readout ranges
-(items 6211 to 6230) follow its engine page's record numbers. Airframe 22: N1, oil pressure and
+(items 6211 to 6230) follow its engine page's record numbers. The Mustang's records carry their
+gauges' titles, by which the common airframe sub-page of configuration mode lists them (up to the
+first untitled record); the engine page draws labels of its own. Airframe 22: N1, oil pressure and
 temperature, both fuel senders, the two fuel totals, fuel flow in pounds and in kilograms, fuel
 temperature, ITT, volts, the generator currents on the ground and in the air (with the limits
 that replace their first three bands), battery current, cabin altitude (with its ground bands and
@@ -28,20 +30,24 @@ from demo_fuel_items import item_lines as fuel_item_lines
 GAUGE0, READOUT0 = 6170, 6211
 GAUGES = 20
 GAUGE_SIZE = 120
+TITLE_SIZE = 16
 GREEN, YELLOW, RED, WHITE = 0xFF00FF00, 0xFFFFFF00, 0xFFFF0000, 0xFFFFFFFF
 PSI, FT, GAL = 6894.7593, 0.3048, 3.7854118
 
 
-def record(lo, hi, bands, more=None):
+def record(lo, hi, bands, more=None, title=""):
     """A gauge record: bands as (end, colour, code); more: value index -> (end, colour, code) of
-    the entries after the bands that a page reads in their place (5 to 9)."""
+    the entries after the bands that a page reads in their place (5 to 9); the title at most 15
+    characters, zero-filled to its 16."""
     rows = list(bands) + [(0.0, 0, 0)] * (10 - len(bands))
     for i, row in (more or {}).items():
         rows[i] = row
     ends = [r[0] for r in rows]
     colours = [r[1] for r in rows]
     codes = [r[2] for r in rows]
+    assert len(title) < TITLE_SIZE
     rec = struct.pack("<B3x2f10f10I10B", len(bands), lo, hi, *ends, *colours, *codes)
+    rec += title.encode("ascii").ljust(TITLE_SIZE, b"\0")
     return rec + bytes(GAUGE_SIZE - len(rec))
 
 
@@ -76,6 +82,13 @@ MUSTANG = {
     19: (0.0, 30.0, [(15.0, WHITE, 1), (30.0, WHITE, 1)]),
 }
 
+# The Mustang's gauges as a maintainer knows them, by record: the second fuel sender ("ALT") and
+# its total beside the main ones, the fuel flows in pounds and kilograms an hour, the generator
+# currents on the ground and in the air.
+MUSTANG_TITLES = ["N1", "OIL PRESS", "OIL TEMP", "FUEL QTY ALT", "FUEL QTY", "FUEL TOTAL ALT", "FUEL TOTAL",
+                  "FUEL FLOW LB", "FUEL FLOW KG", "FUEL TEMP", "ITT", "VOLTS", "GEN AMPS GND", "GEN AMPS AIR",
+                  "BATT AMPS", "CABIN ALT", "CABIN RATE", "DIFF PRESS", "TRIM", "FLAPS"]
+
 EMBRAER = {
     0: (0.0, 1.1, [(1.0, GREEN, 1), (1.1, RED, 4)]),
     1: (0.0, 200 * PSI, [(20 * PSI, RED, 4), (40 * PSI, YELLOW, 3), (180 * PSI, GREEN, 1), (200 * PSI, RED, 4)]),
@@ -96,18 +109,19 @@ EMBRAER = {
     17: (0.0, 40.0, [(40.0, WHITE, 1)]),
 }
 
-AIRFRAMES = {"22": ("Cessna Mustang", MUSTANG), "31": ("Embraer jet", EMBRAER)}
+AIRFRAMES = {"22": ("Cessna Mustang", MUSTANG, MUSTANG_TITLES), "31": ("Embraer jet", EMBRAER, [""] * GAUGES)}
 
 
 def main():
     if len(sys.argv) != 3 or sys.argv[2] not in AIRFRAMES:
         sys.exit("usage: mk_jet_items.py <output file> <22|31>")
-    name, records = AIRFRAMES[sys.argv[2]]
+    name, records, titles = AIRFRAMES[sys.argv[2]]
     lines = ["# gauge records and readout ranges of the demo %s airframe %s (tools/demo_unit/mk_jet_items.py)"
              % (name, sys.argv[2])]
     for n in range(GAUGES):
         lo, hi, bands, *more = records.get(n, (0.0, 100.0, [(100.0, GREEN, 1)]))
-        lines.append("%d %s" % (GAUGE0 + n, record(lo, hi, bands, more[0] if more else None).hex()))
+        rec = record(lo, hi, bands, more[0] if more else None, titles[n])
+        lines.append("%d %s" % (GAUGE0 + n, rec.hex()))
         lines.append("%d %s" % (READOUT0 + n, struct.pack("<2f", lo, hi).hex()))
     lines += fuel_item_lines(2, FUEL_SIDE, level_probes=False)
     with open(sys.argv[1], "w") as f:
