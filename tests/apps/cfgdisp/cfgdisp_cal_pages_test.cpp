@@ -2,10 +2,12 @@
 // live values at their inputs, the two-point calibration of the position sensors and its reset,
 // and the aileron and rudder trim correction of the one airframe that has it.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "cfgdisp_cal_fixture.h"
+#include "host_files.h"
 
 namespace {
 
@@ -100,6 +102,29 @@ TEST(FlapsTrimCalTwoPt, EachStepMapsTheRawValueToItsPointAndKeepsTheOther) {
   EXPECT_FLOAT_EQ(r.ceiling, 100.0f);
   EXPECT_FLOAT_EQ(r.min, 0.0f);
   EXPECT_FLOAT_EQ(r.max, 40.0f);
+}
+
+// Debian's python3-numpy fits the same two lines: polyfit of the two raw values to the record's
+// two calibration points, first with UP at raw 2, then with DN at raw 30.
+TEST(FlapsTrimCalTwoPt, NumpyPolyfitGivesTheSameLines) {
+  std::string out;
+  if (host_cmd("/usr/bin/python3 -c 'import numpy'", &out) != 0) GTEST_SKIP() << "python3-numpy is needed";
+  ASSERT_EQ(host_cmd("/usr/bin/python3 -c 'import numpy; print(*numpy.polyfit([2.0, 40.0], [0.0, 40.0], 1), "
+                     "*numpy.polyfit([2.0, 30.0], [0.0, 40.0], 1))'",
+                     &out),
+            0)
+      << out;
+  double want[4] = {};
+  ASSERT_EQ(sscanf(out.c_str(), "%lf %lf %lf %lf", &want[0], &want[1], &want[2], &want[3]), 4) << out;
+  cfg_ft_cal r = {1.0f, 0.0f, -100.0f, 100.0f, 0.0f, 40.0f};
+  ASSERT_TRUE(flaps_trim_cal_two_pt(&r, 2.0f, false));
+  EXPECT_NEAR(r.gain, want[0], 1e-6);
+  EXPECT_NEAR(r.offset, want[1], 1e-6);
+  r.gain = float(want[0]);
+  r.offset = float(want[1]);
+  ASSERT_TRUE(flaps_trim_cal_two_pt(&r, 30.0f, true));
+  EXPECT_NEAR(r.gain, want[2], 1e-6);
+  EXPECT_NEAR(r.offset, want[3], 1e-6);
 }
 
 TEST(FlapsTrimCalTwoPt, BadRawValuesChangeNothingAndAZeroGainIsOne) {

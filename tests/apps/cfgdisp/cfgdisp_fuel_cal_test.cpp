@@ -3,8 +3,10 @@
 // test double writing each change at once and nothing in the air.
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "cfgdisp_cal_fixture.h"
+#include "host_files.h"
 
 namespace {
 
@@ -90,6 +92,28 @@ TEST(CfgFuelTable, ScaleMovesTheInteriorPointsWithAnEndPoint) {
   EXPECT_FLOAT_EQ(t.pts[0].snsr, 100.0f);
 }
 
+// numpy.interp gives the rescaled middle point of the three-point table whichever end point is
+// overwritten: the measured value m over [m_first, m_last] onto the span with the new end.
+TEST(CfgFuelTable, NumpyInterpGivesTheRescaledInteriorPoint) {
+  std::string out;
+  if (host_cmd("/usr/bin/python3 -c 'import numpy'", &out) != 0) GTEST_SKIP() << "python3-numpy is needed";
+  struct end_case {
+    int32_t f;
+    float value;
+    const char* interp;
+  };
+  const end_case cases[] = {{2, 400.0f, "numpy.interp(200, [100, 300], [100, 400])"},
+                            {2, 160.0f, "numpy.interp(200, [100, 300], [100, 160])"},
+                            {0, 0.0f, "numpy.interp(200, [100, 300], [0, 300])"},
+                            {0, 250.0f, "numpy.interp(200, [100, 300], [250, 300])"}};
+  for (const end_case& c : cases) {
+    ASSERT_EQ(host_cmd(std::string("/usr/bin/python3 -c 'import numpy; print(") + c.interp + ")'", &out), 0) << out;
+    iop_eis_fuel_cal_tbl t = table({{0.0f, 100.0f}, {50.0f, 200.0f}, {100.0f, 300.0f}});
+    ASSERT_TRUE(cfg_fuel_overwrite_pt(&t, c.f, c.value, true, 100.0f));
+    EXPECT_NEAR(t.pts[1].snsr, std::stod(out), 1e-4) << c.interp;
+  }
+}
+
 TEST(CfgFuelTable, DeleteMovesTheLaterPointsDown) {
   iop_eis_fuel_cal_tbl t = table({{10.0f, 1.0f}, {20.0f, 2.0f}, {30.0f, 3.0f}});
   EXPECT_FALSE(cfg_fuel_delete_pt(&t, 3));
@@ -122,6 +146,9 @@ TEST(CfgFuelRezero, TheLiveRawValueMapsToEmptyAndFullStays) {
 
 TEST(CfgFuelUnits, LitresOfEachUnit) {
   EXPECT_NEAR(10.0 * cfg_fuel_litres_per_unit(U_GAL, 0), 37.854118, 1e-6);   // units -t '10 gal' l
+  std::string out;
+  if (host_cmd("units -t '10 gal' l", &out) == 0)
+    EXPECT_NEAR(10.0 * cfg_fuel_litres_per_unit(U_GAL, 0), std::stod(out), 1e-6) << "GNU units";
   EXPECT_NEAR(100.0 * cfg_fuel_units_per_litre(U_KG, 1), 80.407244, 1e-5);    // Jet A
   EXPECT_DOUBLE_EQ(cfg_fuel_litres_per_unit(U_LB, 7), cfg_fuel_litres_per_unit(U_LB, 0)) << "AV gas";
   EXPECT_DOUBLE_EQ(cfg_fuel_litres_per_unit(U_LT, 2), 1.0);

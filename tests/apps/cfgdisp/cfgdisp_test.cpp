@@ -350,7 +350,8 @@ TEST(CfgAirframePage, VariantsByAirframeId) {
   cdp_cnfg_arfrm_tbl_fill();
   EXPECT_EQ(cfg_page_tbl[20].handler, &cdp_pg_cnfg_arfrm);
   const std::vector<std::pair<uint32_t, cdp_page_hndlr>> cases = {
-      {0, cdp_pg_cnfg_arfrm_lim_a_hndlr}, {6, cdp_pg_cnfg_arfrm_lim_a_hndlr}, {14, cdp_pg_cnfg_arfrm_lim_a_hndlr},
+      {0, cdp_pg_cnfg_arfrm_lim_a_hndlr}, {6, cdp_pg_cnfg_arfrm_lim_a_hndlr}, {13, cdp_pg_cnfg_arfrm_lim_a_hndlr},
+      {14, cdp_pg_cnfg_arfrm_lim_a_hndlr},
       {1, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {9, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {22, cdp_pg_cnfg_arfrm_gnrc_hndlr},
       {37, cdp_pg_cnfg_arfrm_gnrc_hndlr}, {2, cdp_pg_cnfg_arfrm_lim_a2_hndlr}, {7, cdp_pg_cnfg_arfrm_lim_a2_hndlr},
       {4, cdp_pg_cnfg_arfrm_lim_c_hndlr}, {17, cdp_pg_cnfg_arfrm_lim_d_hndlr}, {21, cdp_pg_cnfg_arfrm_lim_b_hndlr},
