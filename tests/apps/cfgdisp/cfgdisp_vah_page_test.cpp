@@ -422,6 +422,9 @@ TEST_F(CfgVah, SimulatedUnitFollowsTheRunTable) {
     EXPECT_EQ(std::string(d->res_txt[r]).substr(0, 4), fail ? "FAIL" : "PASS") << r << " " << d->res_txt[r];
   }
   EXPECT_STREQ(d->res_txt[0], "FAIL:  0.26 g") << "2.5 x 0.10206536";
+  uint32_t status = 0;
+  memcpy(&status, d->runup, sizeof status);
+  EXPECT_EQ(status, 3284u) << "run 3's status word";
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
