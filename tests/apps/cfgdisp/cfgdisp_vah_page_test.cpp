@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cdp_fld.h"
@@ -499,10 +500,13 @@ TEST_F(CfgVah, ServiceSequenceTurnsPitchAndRollIntoManualEntry) {
   EXPECT_EQ(page->fld_flags[CFG_VAH_F_PASS], 3);
   for (uint32_t r = 0; r < 3; ++r) tick(CFG_VAH_F_CHECK, r);
   EXPECT_EQ(page->fld_flags[CFG_VAH_F_CALIB], 2) << "no passcode yet";
-  d->passcode = 4321;
-  tick(CFG_VAH_F_CHECK, 0);
-  tick(CFG_VAH_F_CHECK, 0);
-  EXPECT_EQ(page->fld_flags[CFG_VAH_F_CALIB], 3);
+  // Passcodes 1 to 65535 make CALIBRATE selectable, none above.
+  for (const auto& [code, calib] : {std::pair<uint32_t, uint8_t>{65536, 2}, {65535, 3}, {1, 3}, {4321, 3}}) {
+    d->passcode = code;
+    tick(CFG_VAH_F_CHECK, 0);
+    tick(CFG_VAH_F_CHECK, 0);
+    EXPECT_EQ(page->fld_flags[CFG_VAH_F_CALIB], calib) << code;
+  }
   kf::clear_sends();
   applied = 0;
   ent_on(CFG_VAH_F_CALIB);
