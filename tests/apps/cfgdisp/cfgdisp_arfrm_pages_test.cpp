@@ -187,6 +187,37 @@ TEST_F(CfgArfrm, TheSmallKnobWritesTheBugSpeedAlone) {
   EXPECT_STREQ(bug.name, "Vr");
 }
 
+// Each knob field stores its own tag at the step and the cache is reloaded: the rpm fields, the
+// tape ranges and the three usable fuels (a bug's 68-byte record above).
+TEST_F(CfgArfrm, EachKnobFieldWritesItsOwnTagAndTheCacheFollows) {
+  struct knob_case {
+    uint8_t fld;
+    uint32_t tag;
+  };
+  const knob_case cases[] = {{0, 6078}, {1, 6079}, {5, 6055}, {6, 6056}, {8, 6045}, {9, 6046}, {10, 6044}};
+  EXPECT_EQ(sizeof(SYS_bug_type), 68u);
+  open(ROW_ARFRM);
+  for (const knob_case& c : cases) {
+    page->fld_sel = c.fld;
+    mark();
+    key(CDP_KEY_FMS_VAL, 1);
+    EXPECT_EQ(written(), std::vector<uint32_t>{c.tag}) << int(c.fld);
+    const kf::bytes stored = kf::reg_get(c.tag);
+    ASSERT_EQ(stored.size(), 4u) << c.tag;
+    EXPECT_EQ(memcmp(cfg_arfrm_cached(c.tag, 4), stored.data(), 4), 0) << c.tag << " the cache was reloaded";
+  }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgArfrm, WithoutAListedBugTheBugListIsNeitherShownNorChosen) {
+  kf::reg_set(CFG_ARFRM_TAG_BUG0 + 2, kf::bytes(sizeof(SYS_bug_type), 0));
+  iop_arfrm_cnfg_load_cache();
+  open(ROW_ARFRM);
+  EXPECT_EQ(d()->bugs.n, 0);
+  EXPECT_EQ(page->fld_flags[FLD_BUG], 0);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 // The gauge values are a table: the knobs walk its rows and a value is edited in its own row;
 // a long list scrolls, and at either end the cursor key is left to the page.
 TEST_F(CfgArfrm, AGaugeValueIsEditedInItsOwnRowOfTheTable) {
