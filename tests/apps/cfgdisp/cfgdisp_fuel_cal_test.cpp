@@ -372,7 +372,9 @@ TEST_F(CfgFuelCal, FieldEditsWriteTheirRecords) {
     uint32_t tag;
     size_t size;
   };
-  const edit_case cases[] = {{CFG_FUEL_FLD_SCALE2, TAG_FFLOW, 16}, {CFG_FUEL_FLD_TEMP_R, 6356, 4},
+  const edit_case cases[] = {{CFG_FUEL_FLD_SCALE2, TAG_FFLOW, 16},
+                             {CFG_FUEL_FLD_TEMP_L, 6355, 4},
+                             {CFG_FUEL_FLD_TEMP_R, 6356, 4},
                              {CFG_FUEL_FLD_LIM_L + 3, TAG_LIM_L, 40}};
   for (const edit_case& c : cases) {
     page->fld_sel = c.field;
