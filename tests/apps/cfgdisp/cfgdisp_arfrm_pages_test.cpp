@@ -409,8 +409,12 @@ TEST_F(CfgArfrm, InTheAirNothingIsEnteredAndTheCursorGoes) {
   page->fld_sel = FLD_ALT_RNG;
   key(CDP_KEY_ENT);
   EXPECT_EQ(page->fld_sel, CDP_FLD_NONE);
+  page->fld_sel = FLD_GAUGE_VAL;
+  key(CDP_KEY_CLR);
+  EXPECT_EQ(page->fld_sel, CDP_FLD_NONE) << "CLR reaches no field either";
   page->fld_sel = FLD_BUG;
   key(CDP_KEY_FMS_VAL, 1);
+  EXPECT_EQ(page->fld_sel, CDP_FLD_NONE) << "a knob turn takes the cursor away too";
   EXPECT_TRUE(written().empty());
   kf::clear_sends();
   softkey(SK_UPDT_EIS);
