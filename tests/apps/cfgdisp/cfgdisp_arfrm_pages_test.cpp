@@ -104,6 +104,8 @@ TEST_F(CfgArfrm, TheEngineStripIsToldOfOpenReloadAndClose) {
   EXPECT_EQ(s[0].op(), CFG_ARFRM_EV_TEST_ON);
   EXPECT_EQ(s[0].timeout, 60000);
   EXPECT_EQ(s[0].mode, 0u) << "at the front";
+  ASSERT_FALSE(kf::var_get(49).empty());
+  EXPECT_EQ(kf::var_get(49)[0], 1) << "the strip shows beside the sub-page";
   kf::clear_sends();
   softkey(SK_UPDT_EIS);
   s = to_engine();
@@ -119,6 +121,7 @@ TEST_F(CfgArfrm, TheEngineStripIsToldOfOpenReloadAndClose) {
   s = to_engine();
   ASSERT_EQ(s.size(), 1u);
   EXPECT_EQ(s[0].op(), CFG_ARFRM_EV_TEST_OFF);
+  EXPECT_EQ(kf::var_get(49)[0], 0) << "the strip goes with the sub-page";
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
