@@ -180,6 +180,11 @@ void value_box(cdp_gauge_tri& g, const char* title, const rec& r, const cdp_gaug
   cdp_gauge_tri_bind_vals(src, 1, &g);
 }
 
+// A value box's title centred 3 pixels above the box, at the title's own size.
+void title_above(cdp_gauge_txt& t, float x, float y, float w) {
+  t.x = x + w / 2, t.y = y - 3, t.fx = 0.5f, t.fy = 1;
+}
+
 void time_box(cdp_gauge_lbl& g, const char* title, const rec& r, const uint32_t* seconds, float x, float y, float w,
               float h, const char* unit) {
   cdp_gauge_lbl_init(&g, title, &r.scale, x, y + h, w, h);
@@ -467,6 +472,9 @@ void full_page(cdp_ctx* ctx, cdp_sr2x_data* d) {
   add(l, CDP_SR2X_K_SCALE, &d->egt);
   const rec peak = record(9);
   value_box(d->peak, "\x05 PEAK", peak, src_of(d, CDP_SR2X_I_PEAK, peak), U_EGT, "", 607, 378, 42, 20);
+  // The box is narrower than its title, which therefore stands centred above it, as the box
+  // gauge places its title, rather than on the readout's line.
+  title_above(d->peak.titles[0], 607, 378, 42);
   add(l, CDP_SR2X_K_BOX, &d->peak, CDP_SR2X_F_PEAK);
   const rec alt = record(10), batt = record(11), ess = record(18), bus = record(12);
   const struct {

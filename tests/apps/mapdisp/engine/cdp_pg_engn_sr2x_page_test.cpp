@@ -670,6 +670,28 @@ TEST_F(Sr2xPage, AssistTwiceRestoresTheCylinderNumbersAndHidesTheDeltaPeakBox) {
   EXPECT_EQ(d()->egt.bars.sel, 255) << "no cylinder highlighted without lean assist";
 }
 
+// The Δ PEAK box is narrower than its title: the title stands above the box, clear of the place
+// of its readout, where the invalid box is drawn until a peak is found (the invalid box was drawn
+// over "PE"), and inside the Engine Temperatures frame right of the EGT gauge.
+TEST_F(Sr2xPage, TheDeltaPeakTitleStandsClearOfItsReadout) {
+  unit_like_fonts();
+  start(CDP_ENGN_MFD_TASK, SR22);
+  send(CDP_OP_SKEY_PRESS, CDP_SR2X_ROW_ASSIST);
+  draw();
+  const cdp_gauge_rdout_rec& r = d()->peak.rdouts[0];
+  const et::placed_text rdout{"readout", r.x - float(CDP_GAUGE_FAIL_BOX_W), r.y - r.size, r.x, r.y};
+  bool seen = false;
+  for (const et::placed_text& t : et::placed_texts()) {
+    if (t.s != "\x05 PEAK") continue;
+    seen = true;
+    EXPECT_FALSE(et::overlap(t, rdout)) << "the title at " << t.x0 << ".." << t.x1 << ", " << t.y0 << ".." << t.y1;
+    EXPECT_GE(t.x0, 417 + 175) << "on the EGT gauge";
+    EXPECT_LT(t.x1, 20 + 657) << "out of the frame";
+    EXPECT_GT(t.y0, 226);
+  }
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(Sr2xPage, DeclutterHidesTheCylinderValueMarksWhileSelected) {
   start(CDP_ENGN_MFD_TASK, SR22T);
   cdp_skey_set_sel(ctx, CDP_SR2X_ROW_DCLTR, 1);
