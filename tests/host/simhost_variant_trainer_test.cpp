@@ -7,7 +7,7 @@
 // On a piston airframe of each engine page family (3, 23, 1, 27, 15 and 8, with the engine page
 // tests' fixture gauge records) ENGINE opens the family's full engine page instead of the
 // invalid-configuration page of a unit fresh from the factory, and on airframe 23 ASSIST glides
-// it onto its temperature panel; on the demo unit itself (airframe 3 with its own airframe's gauge
+// it onto its temperature panel (on airframe 3 it shows the Δ PEAK box); on the demo unit itself (airframe 3 with its own airframe's gauge
 // records, DEMO_VARIANT_OWN_RECORDS) ENGINE opens the same family's page drawn with them. Without
 // sensor inputs the readouts show invalid; each page is compared with its reviewed reference
 // pictures. One program per unit (each built with its
@@ -422,8 +422,10 @@ TEST(EngineTrainer, TheDemoUnitsEngineKeyOpensItsFamilysEnginePageWithItsOwnGaug
   run_unit(u);
 }
 #elif DEMO_VARIANT_AIRFRAME == 3
-TEST(EngineTrainer, AnAirframe3UnitsEngineKeyOpensTheFamilysEnginePage) {
-  run_unit(engine_run("engn_afrm3_page", "engn_afrm3_skeys"));
+// ASSIST shows the Δ PEAK box right of the EGT gauge, its title above the box, clear of the
+// invalid box that stands for its readout while no peak is known.
+TEST(EngineTrainer, AnAirframe3UnitsEngineKeyOpensTheFamilysEnginePageAndAssistShowsTheDeltaPeakBox) {
+  run_unit(engine_run("engn_afrm3_page", "engn_afrm3_skeys", SKEY_6_BIT, "engn_afrm3_assist"));
 }
 #elif DEMO_VARIANT_AIRFRAME == 23
 TEST(EngineTrainer, AnAirframe23UnitsEngineKeyOpensTheFamilysEnginePageAndAssistZoomsOntoItsTemperatures) {
