@@ -393,14 +393,18 @@ uint32_t wnd_size(const tab_data* d) {
   return uint32_t(uint16_t(d->v.lay.wnd_h)) << 16 | uint16_t(d->v.lay.wnd_w);
 }
 
+// The selected chart in the chart window. Without a chart of the kind the window is told that
+// there is nothing to show, view mode 0, and says so; left alone it kept the "LOADING..." of its
+// open for ever.
 void draw_chart(cdp_ctx* ctx, tab_data* d, uint8_t first) {
   if (d->v.index < 1) d->v.index = d->v.index < 0 ? 0 : d->v.index;
+  static const cht_chrt_ent NO_CHART = {};
   const cht_chrt_ent* r = sel_rec(d);
-  if (!r) return;
   d->cht.zoom = d->v.zoom;
   d->cht.pan_x = d->v.pan_x;
   d->cht.pan_y = d->v.pan_y;
-  cdp_fld_cht_show(ctx, &d->cht, wnd_size(d), r, cdp_apt_chrt_section(st(d).cur_option), st(d).day ? 0 : 1, first);
+  cdp_fld_cht_show(ctx, &d->cht, wnd_size(d), r ? r : &NO_CHART, r ? cdp_apt_chrt_section(st(d).cur_option) : 0,
+                   st(d).day ? 0 : 1, first);
 }
 
 void store_mem(tab_data* d) {
@@ -1291,5 +1295,7 @@ extern "C" bool cdp_apt_proc_tab_view_of(const cdp_page_inst* p, cdp_apt_proc_ta
   out->confirmed_index = m.cnf_idx;
   out->fit_pending = m.fit_pending;
   out->menu_flags = d->menu_flags;
+  out->cht_loading = d->cht.sts && d->cht.sts[CDP_CHT_ST_LOADING];
+  out->cht_na = d->cht.sts && d->cht.sts[CDP_CHT_ST_NA];
   return true;
 }

@@ -582,16 +582,19 @@ const cht_chrt_ent* sel_rec(const tab_data* d) {
   return &d->recs[i];
 }
 
+// The selected chart in the chart window. Without a chart (an airport without charts, or none)
+// the window is told that there is nothing to show, view mode 0, and says so; left alone it kept
+// the "LOADING..." of its open for ever.
 void draw_chart(cdp_ctx* ctx, tab_data* d, uint8_t first) {
   if (d->v.index < 0) d->v.index = 0;
+  static const cht_chrt_ent NO_CHART = {};
   const cht_chrt_ent* r = sel_rec(d);
-  if (!r) return;
   const cdp_apt_chrt_lay& l = d->v.lay;
   d->cht.zoom = d->v.zoom;
   d->cht.pan_x = d->v.pan_x;
   d->cht.pan_y = d->v.pan_y;
-  cdp_fld_cht_show(ctx, &d->cht, uint32_t(uint16_t(l.wnd_h)) << 16 | uint16_t(l.wnd_w), r,
-                   cdp_apt_chrt_section(mem(d).cur_option), mem(d).day ? 0 : 1, first);
+  cdp_fld_cht_show(ctx, &d->cht, uint32_t(uint16_t(l.wnd_h)) << 16 | uint16_t(l.wnd_w), r ? r : &NO_CHART,
+                   r ? cdp_apt_chrt_section(mem(d).cur_option) : 0, mem(d).day ? 0 : 1, first);
 }
 
 void store_mem(tab_data* d) {
@@ -1237,6 +1240,8 @@ extern "C" bool cdp_pg_apt_chrt_tab_view_of(const cdp_page_inst* p, cdp_apt_chrt
   if (!d || !out) return false;
   *out = d->v;
   out->option = g_mem[d->v.wx ? TAB_WX : TAB_INFO].cur_option;
+  out->cht_loading = d->cht.sts && d->cht.sts[CDP_CHT_ST_LOADING];
+  out->cht_na = d->cht.sts && d->cht.sts[CDP_CHT_ST_NA];
   return true;
 }
 

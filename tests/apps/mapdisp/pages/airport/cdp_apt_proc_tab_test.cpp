@@ -462,6 +462,9 @@ TEST_F(ProcTab, NoChartsNoListToConfirm) {
   EXPECT_EQ(view().list_state, CDP_APT_LIST_NOT_DONE);
   EXPECT_FALSE(list_opening_queued());
   run();
+  // The chart window says that there is no chart; it said "LOADING..." for ever.
+  EXPECT_EQ(view().cht_loading, 0);
+  EXPECT_EQ(view().cht_na, 1);
 }
 
 // 80 charts reported and 64 delivered: 64 listed; a title filling its field is terminated.

@@ -177,6 +177,9 @@ TEST_F(AptChrtTab, NoneWithoutChartsAndTheOptionKeysInert) {
   EXPECT_STREQ(v.first_title, "NONE");
   EXPECT_EQ(v.option, CDP_APT_OPT_NONE);
   EXPECT_EQ(ctx()->top->fld_flags[3], 2) << "shown, not selectable";
+  // The chart window says that there is no chart; it said "LOADING..." for ever.
+  EXPECT_EQ(v.cht_loading, 0);
+  EXPECT_EQ(v.cht_na, 1);
   for (uint8_t r = 59; r <= 64; ++r) EXPECT_EQ(cdp_skey_get_state(ctx(), r), 1) << int(r);
   // FIT WDTH and the options do nothing.
   const uint8_t fit = 64;
@@ -189,6 +192,8 @@ TEST_F(AptChrtTab, NoneWithoutChartsAndTheOptionKeysInert) {
   run();
   EXPECT_EQ(view().count, 0);
   EXPECT_STREQ(view().first_title, "NONE");
+  EXPECT_EQ(view().cht_loading, 0);
+  EXPECT_EQ(view().cht_na, 1);
 }
 
 TEST_F(AptChrtTab, FullScreenWithTheStrip) {

@@ -37,6 +37,7 @@ struct cdp_apt_proc_tab_view {
   int16_t confirmed_index;
   uint8_t fit_pending;
   const uint8_t* menu_flags;   // 12 items
+  uint8_t cht_loading, cht_na; // the chart window's status: loading, and nothing to show
 };
 
 extern "C" {

@@ -36,6 +36,8 @@ struct cdp_apt_chrt_tab_view {
   char rnwy_txt[8];
   int16_t freq_total;         // communication frequencies and landing aids
   uint8_t comm_cnt;
+  // The chart window's status (filled by the view accessor): loading, and nothing to show.
+  uint8_t cht_loading, cht_na;
 };
 
 extern "C" {
