@@ -293,7 +293,7 @@ void draw_full(cdp_ctx* ctx, cdp_col_data* d, bool step_zoom) {
     gdi_draw_titled_frame("FUEL CALC", 552, 250, 240, 110);
   }
   cdp_engn_list_run(ctx, &d->temp, d->flags, CDP_COL_FLAGS);
-  text_at(162.5f, 127.5f, "OIL", 0.5f);
+  text_at(CDP_COL_OIL_X, CDP_COL_OIL_Y, "OIL", 0.5f);
   text_at(d->endur_x, 280, "ENDUR", 0.5f);
   if (d->is_400 && d->lean_on) {
     const float ff = d->items[CDP_COL_I_FF].raw;

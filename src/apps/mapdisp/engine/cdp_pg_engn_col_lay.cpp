@@ -95,6 +95,24 @@ void inset_dial(cdp_col_data* d, cdp_gauge_dial_inset& g, const char* title, uin
   dial_scale(g.dial, r, t);
 }
 
+// The oil dial's two halves share one face with "OIL" at its centre: the temperature's title and
+// readout stand left of the centre line and the pressure's right of it, the titles on the line
+// under "OIL" and the readouts under them, at the half dials' readout size, which keeps a wide
+// pressure clear of its arc. Centred, as a whole dial has them, the two titles stood on each other
+// and on "OIL", and the two readouts on each other.
+constexpr float HALF_RDOUT_SIZE = 18;
+
+void split_oil_halves(cdp_gauge_dial& temp, cdp_gauge_dial& pres) {
+  const float half_gap = CDP_ENGN_TEXT_GAP / 2;
+  for (cdp_gauge_dial* g : {&temp, &pres}) {
+    const bool left = g == &temp;
+    const float x = left ? CDP_COL_OIL_X - half_gap : CDP_COL_OIL_X + half_gap, fx = left ? 1.0f : 0.0f;
+    for (cdp_gauge_txt& t : g->lbls) t.x = x, t.fx = fx, t.fy = 1.0f, t.y = CDP_COL_OIL_Y + t.size + CDP_ENGN_TEXT_GAP;
+    g->rdout.x = x, g->rdout.fx = fx;
+    g->rdout.fy = 0.0f, g->rdout.y = g->lbls[0].y + CDP_ENGN_TEXT_GAP, g->rdout.size = HALF_RDOUT_SIZE;
+  }
+}
+
 // The tank dials' ticks: one at each end of the range, then every 10 gal with minor ticks every
 // 5 gal; the tick at the maximum replaces the last regular one above 50 gal, else follows them.
 uint32_t fuel_ticks(cdp_gauge_dial& g, const rec& r) {
@@ -307,6 +325,7 @@ void full(cdp_ctx* ctx, cdp_col_data* d) {
   inset_dial(d, d->op, "PSI", 5, CDP_COL_I_OP, U_PSI_DIAL, 75, 15, 175, 40, -60, {0, 0, 0, 0, 0});
   d->op.hide_bg = 1;   // one background for both halves
   d->op.dial.main.shape = 46;
+  split_oil_halves(d->ot.dial, d->op.dial);
   inset_dial(d, d->lfuel, "L FUEL QTY GAL", 8, CDP_COL_I_LQTY, U_FUEL, 242, 240, 125, 165, 375, {0, 0, 0, 0, 0});
   inset_dial(d, d->rfuel, "R FUEL QTY GAL", 8, CDP_COL_I_RQTY, U_FUEL, 387, 240, 125, 165, 375, {0, 0, 0, 0, 0});
   const rec r8 = record(8);

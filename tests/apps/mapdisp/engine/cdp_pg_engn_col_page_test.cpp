@@ -314,6 +314,30 @@ TEST_F(ColPage, NoTextOfTheFuelCalculationBoxCoversAnother) {
   }
 }
 
+// The oil dial's two halves share one face with "OIL" at its centre: no two of its texts touch.
+// The titles "\x91F" and "PSI" stood centred on each other and on the bottom of "OIL", and the
+// two readouts on each other ("235" and "56" read "2356").
+TEST_F(ColPage, TheOilDialsTitlesAndReadoutsStandApart) {
+  gt::mark_glyphs();
+  uint8_t* s = gt::build_tex_store();
+  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
+    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
+    f->width_factor = 1.2f;   // as wide as the unit's glyphs
+    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
+  }
+  for (uint8_t id : {COL400, COL350}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_MFD_TASK, id);
+    input(28, 386106.9f);  // oil pressure, 56 psi
+    input(29, 112.8f);     // oil temperature, 235 degrees F
+    draw();
+    const std::vector<et::placed_text> dial = et::texts_in(75, 15, 250, 190);
+    for (const char* want : {"OIL", "\x91" "F", "PSI"}) EXPECT_TRUE(et::has(dial, want)) << want;
+    EXPECT_EQ(et::overlaps(dial), "");
+    EXPECT_GE(dial.size(), 5u) << "the titles, \"OIL\" and both readouts";
+  }
+}
+
 TEST_F(ColPage, WhereGalRemLeavesRoomEndurKeepsItsLaidOutPlace) {
   gt::mark_glyphs();
   uint8_t* s = gt::build_tex_store();

@@ -12,6 +12,10 @@
 
 enum : uint8_t { CDP_COL_400 = 23, CDP_COL_350 = 24 };
 
+// The centre of the full page's oil dial, whose halves share one face, and the base line of the
+// "OIL" text drawn at it.
+constexpr float CDP_COL_OIL_X = 162.5f, CDP_COL_OIL_Y = 127.5f;
+
 enum : uint32_t {
   CDP_COL_ITEMS = 38,
   CDP_COL_ENDUR_N = 20,
