@@ -48,7 +48,8 @@ enum : uint16_t { OP_FOCUS_IN = 0x8016, OP_FOCUS_OUT = 0x8017, OP_START_UP = 0x8
 
 // Value kinds of the readouts whose slots hold another unit than their labels name: Pa, l/s and
 // litres shown as psi, lb/h or US gallons per hour, and lb or US gallons.
-enum : uint16_t { K_PRES = 11, K_PRES_TENTHS = 12, K_FUEL = 23, K_FFLOW = 25 };
+// Temperatures in whole degrees C, as their slots are rounded to a degree.
+enum : uint16_t { K_PRES = 11, K_PRES_TENTHS = 12, K_TEMP = 14, K_FUEL = 23, K_FFLOW = 25 };
 
 constexpr float INVALID = CDP_PT6A_INVALID;
 constexpr uint32_t BG = 0xFF202020u, WHITE = 0xFFFFFFFFu, BLACK = 0xFF000000u, RED = 0xFFFF0000u;
@@ -57,6 +58,10 @@ constexpr float LITRES_TO_GAL = 0.26417205f;
 constexpr float STEP_FUEL = 5.64119f, STEP_FUEL_GAL = 3.7854118f;
 constexpr float RANGE_MAX_M = 18519890;
 constexpr float DIAL_SIDE = 128, DIAL_X = 10, ARC_START = 180, ARC_END = 320;
+// The right edge of a dial readout's framed box at the farthest: the glyphs then end at x 150,
+// before the frame line at x 151, their last column the font's blank spacing.
+constexpr float RDOUT_X_MAX = 152;
+constexpr float FRAME_X = 151, RDOUT_MARGIN = 2, RDOUT_SIZE = 18, RDOUT_SIZE_MIN = 12;
 constexpr char ICE_TITLE[] = "Ice Prot";
 
 constexpr float STEPS[KDK_SLOTS] = {13.55817f, 1, 10, 0.1f, 0.00016f, 689.47595f, 1, 6894.7593f, 689.47595f, 1, 1,
@@ -181,6 +186,34 @@ void red_mark_at(cdp_gauge_dial& g, float value, uint32_t slot) {
   if (!cdp_pt6a_valid(value)) g.marks[slot].width = 0;
 }
 
+// The readout at its widest, its glyphs without the framed box's margin, leaves a blank column
+// beside the label and unit text on its line and before the frame line.
+bool rdout_clear(const cdp_gauge_dial& g) {
+  cdp_eis_t_box rd{};
+  if (!cdp_eis_t_rdout_box(cdp_main_ctx(), &g, &rd)) return true;
+  rd.x0 += RDOUT_MARGIN, rd.x1 -= RDOUT_MARGIN;
+  if (rd.x1 + 1 > FRAME_X) return false;
+  for (const cdp_gauge_txt& t : g.lbls) {
+    if (!t.text[0]) continue;
+    const cdp_eis_t_box b = cdp_eis_t_txt_box(&t);
+    if (rd.y0 < b.y1 && b.y0 < rd.y1 && b.x1 + 1 > rd.x0) return false;
+  }
+  return true;
+}
+
+// A readout as wide as four digits reaches the label and unit text on its line: it moves right,
+// as far as it must, up to a blank column before the frame line; one that still meets them (NG's
+// "110.0") takes the largest smaller size that stands clear, and keeps its own where none does.
+void place_rdout(cdp_gauge_dial& g) {
+  for (float size = RDOUT_SIZE; size >= RDOUT_SIZE_MIN; --size) {
+    g.rdout.size = size, g.rdout.x = DIAL_SIDE + 15;
+    cdp_eis_t_dial_rdout_beside_lbls(cdp_main_ctx(), &g, RDOUT_X_MAX);
+    if (rdout_clear(g)) return;
+  }
+  g.rdout.size = RDOUT_SIZE, g.rdout.x = DIAL_SIDE + 15;
+  cdp_eis_t_dial_rdout_beside_lbls(cdp_main_ctx(), &g, RDOUT_X_MAX);
+}
+
 void lay_dial(kdk_data* d, uint32_t i) {
   const dial_cfg& c = DIALS[i];
   const cdp_gauge_scale s = i == KDK_D_TRQ ? d->trq_rec : record(c.rec);
@@ -189,16 +222,20 @@ void lay_dial(kdk_data* d, uint32_t i) {
   cdp_gauge_dial_set_arc(&g, ARC_START, ARC_END);
   cdp_gauge_dial_calc_marks(&s, &g);
   g.rdout_fmt.kind = c.fmt;
+  // The ITT readout's number alone, in the degrees C its unit text names: the unit symbol would
+  // stand twice and run to the strip's edge.
+  if (c.slot == KDK_S_ITT) cdp_gauge_rdout_in_unit(&g.rdout_fmt, K_TEMP, CDP_UNIT_DEG_C);
   const float cx = g.main.cx, cy = g.main.cy;
   cdp_gauge_set_txt(&g.lbls[0], cx + 5, cy - 15, 1, 0.5f, 12);
   cdp_gauge_copy_text(g.lbls[0].text, CDP_GAUGE_LBL_CHARS + 1, c.label);
   cdp_gauge_set_txt(&g.lbls[1], cx + 5, cy - 1, 1, 0.5f, 9);
   cdp_gauge_copy_text(g.lbls[1].text, CDP_GAUGE_LBL_CHARS + 1, c.unit);
-  g.rdout.x = DIAL_X + DIAL_SIDE + 15, g.rdout.y = cy - 1;
-  g.rdout.fx = 1, g.rdout.fy = 1, g.rdout.size = 18;
+  g.rdout.x = DIAL_SIDE + 15, g.rdout.y = cy - 1;
+  g.rdout.fx = 1, g.rdout.fy = 1, g.rdout.size = RDOUT_SIZE;
   g.inv_x = DIAL_X, g.inv_y = c.y, g.inv_w = DIAL_SIDE, g.inv_h = DIAL_SIDE / 2;
   if (s.count) cdp_gauge_dial_set_pt(s.min, s.max, &g);
   cdp_gauge_dial_bind_val(src_of(d, c.slot), 1, &g);
+  place_rdout(g);
   cdp_gauge_dial_add_end_arcs(&g);
   const int32_t slot = cdp_gauge_dial_next_slot(&g);
   if (slot < 0) return;
@@ -267,6 +304,7 @@ void build_mode_0(kdk_data* d) {
   cdp_gauge_rdout_in_unit(&d->oil_p.rdout_fmt, K_PRES, CDP_UNIT_PSI);
   if (op.count > 2) red_line(d->oil_p, op.val[0], false), red_line(d->oil_p, op.val[2], true);
   lin(d, d->oil_t, OIL_T, ot, REC_OT, KDK_S_OT, 1, 8, y0 + 92, 135, 18.5f);
+  cdp_gauge_rdout_in_unit(&d->oil_t.rdout_fmt, K_TEMP, CDP_UNIT_DEG_C);
   if (ot.count > 2) red_line(d->oil_t, ot.min, false), red_line(d->oil_t, ot.val[2], true);
   cdp_gauge_box_init_va(&d->ff, d->pph ? "FFLOW PPH" : "FFLOW GPH", &ff, 8.0,
                         static_cast<double>(y0 + 10), 135.0, 15.0);
@@ -291,6 +329,7 @@ void build_mode_1(kdk_data* d) {
   box(d, d->s_op, "PRES PSI", op, REC_OP, KDK_S_OP_RDOUT, 338);
   cdp_gauge_rdout_in_unit(&d->s_op.rdout_fmt, K_PRES, CDP_UNIT_PSI);
   box(d, d->s_ot, TEMP, ot, REC_OT, KDK_S_OT, 365);
+  cdp_gauge_rdout_in_unit(&d->s_ot.rdout_fmt, K_TEMP, CDP_UNIT_DEG_C);
   box(d, d->s_gen, "GEN A", amps, REC_AMPS, KDK_S_GEN, 540);
   box(d, d->s_alt, "ALT A", d->alt_rec, REC_ALT, KDK_S_ALT, 567);
   const cdp_gauge_scale alt = record(REC_ALT);
@@ -326,6 +365,7 @@ void build_mode_2(kdk_data* d) {
   }
   cdp_gauge_tri_set_pt(d->f_range.min, RANGE_MAX_M, &d->f_range);
   cdp_gauge_rdout_in_unit(&d->f_op.rdout_fmt, K_PRES, CDP_UNIT_PSI);
+  cdp_gauge_rdout_in_unit(&d->f_ot.rdout_fmt, K_TEMP, CDP_UNIT_DEG_C);
   cdp_gauge_rdout_in_unit(&d->f_ff.rdout_fmt, K_FFLOW, flow_unit(d));
   cdp_gauge_rdout_in_unit(&d->f_fp.rdout_fmt, K_PRES_TENTHS, CDP_UNIT_PSI);
   for (cdp_gauge_tri* g : {&d->f_fq_l, &d->f_fq_r, &d->f_rem, &d->f_used})

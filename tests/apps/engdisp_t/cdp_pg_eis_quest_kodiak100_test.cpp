@@ -283,7 +283,8 @@ TEST_F(KodiakPage, RecordsTheDrawingOfTheStrip) {
 
 // Each readout prints its stored SI value in the unit its label names (the gallon labels of a
 // unit without fuel unit features): N m as ft-lb, Pa as psi, l/s as US gallons per hour and
-// litres as US gallons.
+// litres as US gallons; the temperatures in whole degrees C, the number alone beside its unit
+// text (the ITT printed "720\x91" "C" under "\x91" "C", the oil "80.0").
 TEST_F(KodiakPage, ReadoutsShowTheUnitsTheirLabelsName) {
   start();
   ASSERT_NE(data(), nullptr);
@@ -296,8 +297,38 @@ TEST_F(KodiakPage, ReadoutsShowTheUnitsTheirLabelsName) {
       {"PRES PSI (fuel)", d.f_fp.rdout_fmt, 68947.593f, "10.0"}, {"QTY L GAL", d.f_fq_l.rdout_fmt, 378.5412f, "100"},
       {"QTY R GAL", d.f_fq_r.rdout_fmt, 378.5412f, "100"},       {"GAL REM", d.f_rem.rdout_fmt, 378.5412f, "100"},
       {"GAL USED", d.f_used.rdout_fmt, 37.85412f, "10"},       {"FUEL QTY", d.fq.rdout_fmt, 378.5412f, "100"},
+      {"ITT \x91" "C", d.dial[KDK_D_ITT_RUN].rdout_fmt, 720, "720"},
+      {"ITT \x91" "C (starting)", d.dial[KDK_D_ITT_START].rdout_fmt, 720, "720"},
+      {"OIL \x91" "C", d.oil_t.rdout_fmt, 80, "80"},           {"TEMP \x91" "C", d.s_ot.rdout_fmt, 80, "80"},
+      {"TEMP \x91" "C (fuel view)", d.f_ot.rdout_fmt, 80, "80"},
   };
   for (const auto& c : cases) EXPECT_EQ(eis_rdout_text(c.fmt, c.stored), c.text) << c.field;
+}
+
+// The dials' texts measured one by one where the page placed them, each readout at its widest:
+// every readout leaves a blank column beside its label and unit text and before the strip's frame
+// line at x 151. The readouts stood right-aligned at x 153, the dial's x added to the place the
+// page gives them (143, the dial's width + 15), and ran over the frame line.
+TEST_F(KodiakPage, DialTextsLeaveABlankColumnBesideEachOtherAndTheFrame) {
+  eis_build_fonts();
+  kf::reg_set(TAG_GAUGE0 + 2, rec(0, 1200, {1000, 1200}));
+  kf::reg_set(TAG_GAUGE0 + 3, rec(0, 2400, {1600, 2200, 2400}));
+  kf::reg_set(TAG_GAUGE0 + 4, rec(0, 110, {52, 101.6f, 110}));
+  start();
+  ASSERT_NE(data(), nullptr);
+  const char* names[KDK_DIALS] = {"TRQ", "ITT running", "ITT starting", "NP", "NG"};
+  for (uint32_t i = 0; i < KDK_DIALS; ++i) {
+    SCOPED_TRACE(names[i]);
+    const cdp_gauge_dial& g = data()->dial[i];
+    cdp_eis_t_box b{};
+    ASSERT_TRUE(cdp_eis_t_rdout_box(cdp_main_ctx(), &g, &b));
+    // The glyphs' box, without the 2-pixel margin of the framed readout, as the texts' boxes are.
+    b.x0 += 2, b.x1 -= 2;
+    expect_blank_column_between({eis_txt_of("label", g.lbls[0]), eis_txt_of("unit", g.lbls[1]), {"readout", b},
+                                 {"frame line", {151, 0, 152, 632}}});
+    EXPECT_GE(g.rdout.x, 143) << "never left of its own place";
+    if (i != KDK_D_NG) EXPECT_FLOAT_EQ(g.rdout.size, 18) << "four digits fit at the readout's own size";
+  }
 }
 
 // The fuel quantity's tank readouts stand at the gauge's ends on its title's line: measured one
