@@ -11,6 +11,7 @@
 #include "cdp_cnvs_draw.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_eis_page.h"
+#include "cdp_eis_t_dial_lay.h"
 #include "cdp_eis_t_gauge.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_engn_cnvs.h"
@@ -39,6 +40,8 @@ namespace {
 constexpr float INVALID = CDP_PT6A_INVALID;
 constexpr float TLA_CRU = 42.5f, TLA_CLB = 50.5f, TLA_TO = 65.5f;
 constexpr float HIGH_ALT_ON_M = 9144.111f, HIGH_ALT_OFF_M = 9083.15f;
+// The fuel unit text's left edge: two blank columns right of the fuel bracket's corner at x 118.
+constexpr float FUEL_TXT_X = 121;
 constexpr uint32_t OP_LOW_CAUT_MS = 90000, OP_HIGH_CAUT_MS = 440000, OP_HIGH_WARN_MS = 500000;
 constexpr float TRIM_SCALE = 32.468f, TRIM_MAX = 25;
 constexpr uint8_t CODE_CAUTION = 8, CODE_WARNING = 11;
@@ -333,17 +336,20 @@ void lin(mustang_data* d, cdp_gauge_lin& g, const char* label, const cdp_gauge_s
   cdp_gauge_lin_set_lbl_pos(&g);
 }
 
-// A boxed readout of one value or a pair, its readouts centred at x (and x2), bottom at y + h.
+// A boxed readout of one value or a pair, its readouts centred at x (and x2) with their bottom at
+// y, as the page's texts stand on their lines: the battery readouts beside "VOLTS" and "AMPS",
+// the N2 readouts beside "N2%", the fuel temperature beside its unit text, each above the line
+// under its row.
 void readout(mustang_data* d, cdp_gauge_tri& g, const cdp_gauge_scale& s, uint32_t rec, uint32_t slot, float x,
              float y, float h, float x2 = -1) {
-  cdp_gauge_tri_init(&g, "", &s, x, y, 0, h);
+  cdp_gauge_tri_init(&g, "", &s, x, y - h, 0, h);
   cdp_engn_range ro{};
   if (cdp_engn_readout_get(rec, &ro) && ro.valid) cdp_gauge_tri_set_pt(ro.min, ro.max, &g);
   g.rdout_cnt = x2 < 0 ? 1 : 2;
   cdp_gauge_tri_bind_vals(src_of(d, slot), g.rdout_cnt, &g);
   for (uint32_t i = 0; i < g.rdout_cnt; ++i) {
     cdp_gauge_rdout_rec& r = g.rdouts[i];
-    r.x = i == 0 ? x : x2, r.y = y + h, r.fx = 0.5f, r.fy = 1.0f, r.size = h;
+    r.x = i == 0 ? x : x2, r.y = y, r.fx = 0.5f, r.fy = 1.0f, r.size = h;
   }
 }
 
@@ -419,10 +425,21 @@ void lay_itt(mustang_data* d) {
 
 // The fuel columns' readouts under the columns, each at its column's outer edge, in the text
 // height of the page's readouts: above the columns they would stand on the "FUEL" title's line.
+// Four-digit pounds in both at the readouts' height meet in the middle: the two then take the
+// largest smaller height (down to 9) at which, at their widest, they stand apart.
 void fuel_rdouts_under(cdp_gauge_lin& g) {
-  for (uint32_t k = 0; k < 2; ++k) {
-    cdp_gauge_rdout_rec& r = g.rdouts[k];
-    r.y = g.y + g.h + 3, r.fy = 0, r.size = 13;
+  for (float size = 13; size >= 9; --size) {
+    for (uint32_t k = 0; k < 2; ++k) {
+      cdp_gauge_rdout_rec& r = g.rdouts[k];
+      r.y = g.y + g.h + 3, r.fy = 0, r.size = size;
+    }
+    cdp_eis_t_box a{}, b{};
+    if (!cdp_eis_t_rec_rdout_box(cdp_main_ctx(), &g.rdouts[0], &g.rdout_fmt, &a) ||
+        !cdp_eis_t_rec_rdout_box(cdp_main_ctx(), &g.rdouts[1], &g.rdout_fmt, &b))
+      return;
+    // The framed boxes' margins are blank; the left text's last column is the font's spacing.
+    const float margin = 2;
+    if (a.x1 - margin <= b.x0 + margin) return;
   }
 }
 
@@ -435,7 +452,6 @@ void lay_normal(mustang_data* d) {
   lin(d, d->ot, "", ot, REC_OT, MUSTANG_S_OT, 2, 101, 215, 5, 59, 1);
   const uint32_t frec = d->kg ? REC_FQ : REC_FUEL_ALT, fslot = d->kg ? MUSTANG_S_FQ : MUSTANG_S_FUEL_ALT;
   lin(d, d->fuel, "", record(frec), frec, fslot, 2, 34, 317, 77, 91, 1);
-  fuel_rdouts_under(d->fuel);
   const uint32_t trec = d->kg ? REC_FQ_TOT : REC_FUEL_ALT_TOT;
   readout(d, d->fuel_tot, record(trec), trec, d->kg ? MUSTANG_S_FQ_TOT : MUSTANG_S_FUEL_ALT_TOT, 72, 447, 13);
   const uint32_t ffrec = d->kg ? REC_FF_KG : REC_FF_LB;
@@ -479,22 +495,22 @@ void lay_normal(mustang_data* d) {
 }
 
 void lay_reversionary(mustang_data* d) {
-  readout(d, d->tgt, record(REC_N1), REC_N1, MUSTANG_S_TGT, 72, 35, 15);
+  readout(d, d->tgt, record(REC_N1), REC_N1, MUSTANG_S_TGT, 72, 50, 15);
   lay_n1(d);
   lay_itt(d);
-  readout(d, d->n2[0], record(REC_N1), REC_N1, MUSTANG_S_N2, 27, 374, 15, 123);
-  readout(d, d->r_op, record(REC_OP), REC_OP, MUSTANG_S_OP, 27, 415, 15, 123);
-  readout(d, d->r_ot, record(REC_OT), REC_OT, MUSTANG_S_OT, 27, 435, 15, 123);
+  readout(d, d->n2[0], record(REC_N1), REC_N1, MUSTANG_S_N2, 27, 389, 15, 123);
+  readout(d, d->r_op, record(REC_OP), REC_OP, MUSTANG_S_OP, 27, 430, 15, 123);
+  readout(d, d->r_ot, record(REC_OT), REC_OT, MUSTANG_S_OT, 27, 450, 15, 123);
   const uint32_t frec = d->kg ? REC_FQ : REC_FUEL_ALT;
-  readout(d, d->r_fuel, record(frec), frec, d->kg ? MUSTANG_S_FQ : MUSTANG_S_FUEL_ALT, 27, 496, 15, 123);
+  readout(d, d->r_fuel, record(frec), frec, d->kg ? MUSTANG_S_FQ : MUSTANG_S_FUEL_ALT, 27, 511, 15, 123);
   const uint32_t ffrec = d->kg ? REC_FF_KG : REC_FF_LB;
-  readout(d, d->r_ff, record(ffrec), ffrec, d->kg ? MUSTANG_S_FF_KG : MUSTANG_S_FF_LB, 27, 516, 15, 123);
-  readout(d, d->r_gen_v, record(REC_VOLTS), REC_VOLTS, MUSTANG_S_GEN_V, 20, 542, 15, 130);
-  readout(d, d->r_gen_a, record(REC_AMPS_GND), REC_AMPS_GND, MUSTANG_S_GEN_A, 20, 562, 15, 128);
-  readout(d, d->r_batt_v, record(REC_VOLTS), REC_VOLTS, MUSTANG_S_BATT_V, 130, 582, 15);
-  readout(d, d->r_cab_alt, record(REC_CAB_ALT), REC_CAB_ALT, MUSTANG_S_CAB_ALT, 107, 622, 15);
-  readout(d, d->r_diff, record(REC_DIFF), REC_DIFF, MUSTANG_S_DIFF, 107, 642, 15);
-  readout(d, d->r_flaps, record(REC_FLAPS), REC_FLAPS, MUSTANG_S_FLAPS, 107, 668, 15);
+  readout(d, d->r_ff, record(ffrec), ffrec, d->kg ? MUSTANG_S_FF_KG : MUSTANG_S_FF_LB, 27, 531, 15, 123);
+  readout(d, d->r_gen_v, record(REC_VOLTS), REC_VOLTS, MUSTANG_S_GEN_V, 20, 557, 15, 130);
+  readout(d, d->r_gen_a, record(REC_AMPS_GND), REC_AMPS_GND, MUSTANG_S_GEN_A, 20, 577, 15, 128);
+  readout(d, d->r_batt_v, record(REC_VOLTS), REC_VOLTS, MUSTANG_S_BATT_V, 130, 597, 15);
+  readout(d, d->r_cab_alt, record(REC_CAB_ALT), REC_CAB_ALT, MUSTANG_S_CAB_ALT, 107, 637, 15);
+  readout(d, d->r_diff, record(REC_DIFF), REC_DIFF, MUSTANG_S_DIFF, 107, 657, 15);
+  readout(d, d->r_flaps, record(REC_FLAPS), REC_FLAPS, MUSTANG_S_FLAPS, 107, 683, 15);
   d->reversionary = {};
   cdp_engn_list& l = d->reversionary;
   uint8_t n = 0;
@@ -561,6 +577,8 @@ void lay_out(mustang_data* d) {
   else
     lay_normal(d);
   set_kinds(d);
+  // Measured in the fuel text's mass.
+  if (!d->rev) fuel_rdouts_under(d->fuel);
 }
 
 // ---- the update ----
@@ -992,8 +1010,9 @@ void readout_texts(const mustang_data* d) {
     text(e == 0 ? 34 : 111, 182, 9, d->thrust[e], d->thrust_hl[e] ? CYAN : WHITE);
   text(72, 182, 9, d->sync, CYAN);
   if (!d->rev) {
-    text(72, 480, 9, d->ff_txt);
-    text(118, 460, 9, d->fuel_txt);
+    cdp_gauge_txt fuel, ff;
+    cdp_pg_eis_mustang_unit_txts(d, &fuel, &ff);
+    for (const cdp_gauge_txt* t : {&fuel, &ff}) text(t->x, t->y, t->size, t->text, WHITE, t->fx);
     text(184, 170, 9, d->ign[0], 0xFF00FF00u);
     text(241, 170, 9, d->ign[1], 0xFF00FF00u);
     text(213, 700, h, d->flaps_txt);
@@ -1098,6 +1117,16 @@ void scroll(cdp_ctx* ctx, mustang_data* d) {
 }  // namespace
 
 extern "C" mustang_data* cdp_pg_eis_mustang_data(const cdp_page_inst* page) { return data_of(page); }
+
+// The flow unit between the two flows on their line; the fuel unit on the total's line, right of
+// the fuel bracket's corner (left of it, it would cross the bracket's foot).
+extern "C" void cdp_pg_eis_mustang_unit_txts(const mustang_data* d, cdp_gauge_txt* fuel, cdp_gauge_txt* ff) {
+  if (!d || !fuel || !ff) return;
+  cdp_gauge_set_txt(fuel, FUEL_TXT_X, 447, 0, 1, 9);
+  cdp_gauge_copy_text(fuel->text, sizeof fuel->text, d->fuel_txt);
+  cdp_gauge_set_txt(ff, 72, 467, 0.5f, 1, 9);
+  cdp_gauge_copy_text(ff->text, sizeof ff->text, d->ff_txt);
+}
 
 extern "C" void cdp_pg_eis_cessna_mustang_hndlr(cdp_ctx* ctx) {
   if (!ctx || !ctx->msg) return;

@@ -21,6 +21,7 @@
 #include "sys_usr.h"
 #include "outside_tool.h"
 #include "eis_rdout_text.h"
+#include "eis_text_gap.h"
 #include "jet_page_fixture.h"
 #include "../engdisp_p/eis_page_fixture.h"
 
@@ -546,6 +547,129 @@ TEST_F(MustangPage, FuelColumnsReadTheAlternateSendersInPoundsAndTheQuantitySens
     EXPECT_EQ(eis_rdout_text(d.fuel_tot.rdout_fmt, 400), c.mass) << "the total";
     TearDown();
   }
+}
+
+
+// The glyphs' box of a readout: its measured framed box without the frame's 2-pixel margin.
+eis_named_box glyphs_of(const std::string& name, const cdp_gauge_rdout_rec& r, const cdp_gauge_rdout_fmt& f) {
+  eis_named_box b = eis_rdout_of(name, r, f);
+  b.box.x0 += 2, b.box.x1 -= 2, b.box.y0 += 2, b.box.y1 -= 2;
+  return b;
+}
+
+// Every two boxes stand apart by at least one blank column or one blank row, lines among
+// themselves left out (they join by design). Text boxes are the glyphs' advances, their last
+// column the font's blank spacing.
+std::string crowded_pairs(const std::vector<eis_named_box>& texts, const std::vector<eis_named_box>& lines) {
+  std::string out;
+  // A text's last column is blank: a text left of a box may end where the box begins; any box
+  // left of a text, or above or below anything, leaves a blank column or row.
+  const auto apart = [](const cdp_eis_t_box& text, const cdp_eis_t_box& b) {
+    return text.x1 <= b.x0 || b.x1 + 1 <= text.x0 || text.y1 + 1 <= b.y0 || b.y1 + 1 <= text.y0;
+  };
+  const auto say = [](const eis_named_box& n) {
+    const cdp_eis_t_box& a = n.box;
+    return n.name + " [" + std::to_string(a.x0) + ", " + std::to_string(a.x1) + "] x [" + std::to_string(a.y0) + ", " +
+           std::to_string(a.y1) + "]";
+  };
+  for (size_t i = 0; i < texts.size(); ++i) {
+    for (size_t j = i + 1; j < texts.size(); ++j)
+      if (!apart(texts[i].box, texts[j].box) || !apart(texts[j].box, texts[i].box))
+        out += say(texts[i]) + " meets " + say(texts[j]) + "\n";
+    for (const eis_named_box& l : lines)
+      if (!apart(texts[i].box, l.box)) out += say(texts[i]) + " meets " + say(l) + "\n";
+  }
+  return out;
+}
+
+eis_named_box line_box(const char* name, float x0, float y0, float x1, float y1) {
+  return {name, {x0, y0, x1 + 1, y1 + 1}};
+}
+
+eis_named_box part_text(const char* name, const char* text, float x, float y) {
+  cdp_gauge_txt t;
+  cdp_gauge_set_txt(&t, x, y, 0.5f, 1, 9);
+  cdp_gauge_copy_text(t.text, sizeof t.text, text);
+  return eis_txt_of(name, t);
+}
+
+// The normal layout's fuel section, each text and readout measured alone in the build's fonts at
+// its widest (its invalid box and form, its least and largest values), with the lines there:
+// every two stand apart by a blank column or a blank row, in pounds and in kilograms. The
+// readouts' boxes put their tops at the Part's heights, so that the fuel temperature crossed
+// the section line at y 492 into the "CAS" title, the flow unit text ran into the fixed "°C"
+// and the battery and N2 readouts crossed the lines under their rows; they now stand on their
+// heights as the page's texts do.
+TEST_F(MustangPage, FuelSectionTextsAndReadoutsStandApart) {
+  for (uint8_t units : {24, 19}) {
+    SCOPED_TRACE(int{units});
+    SetUp();
+    eis_build_fonts();
+    for (uint32_t n : {3u, 4u}) kf::reg_set(jet_fixture::TAG_GAUGE0 + n, jet_fixture::rec(0, 700, {700}));
+    for (uint32_t n : {5u, 6u}) kf::reg_set(jet_fixture::TAG_GAUGE0 + n, jet_fixture::rec(0, 1400, {1400}));
+    for (uint32_t n : {3u, 4u}) eis_set_rdout_range(n, 0, 700);
+    for (uint32_t n : {5u, 6u}) eis_set_rdout_range(n, 0, 1400);
+    for (uint32_t n : {7u, 8u}) eis_set_rdout_range(n, 0, 0.2f);
+    eis_set_rdout_range(9, -40, 60);
+    kf::reg_set(TAG_FUEL_UNITS, {units});
+    kf::reg_set(TAG_FUEL_TYPE, {FUEL_JET});
+    start();
+    update();
+    ASSERT_NE(data(), nullptr);
+    const mustang_data& d = *data();
+    cdp_gauge_txt fuel, ff;
+    cdp_pg_eis_mustang_unit_txts(&d, &fuel, &ff);
+    EXPECT_STREQ(fuel.text, units == 19 ? "KGS" : "LBS");
+    EXPECT_STREQ(ff.text, units == 19 ? "KGH" : "PPH");
+    const std::vector<eis_named_box> texts = {
+        glyphs_of("left column", d.fuel.rdouts[0], d.fuel.rdout_fmt),
+        glyphs_of("right column", d.fuel.rdouts[1], d.fuel.rdout_fmt),
+        glyphs_of("total", d.fuel_tot.rdouts[0], d.fuel_tot.rdout_fmt),
+        eis_txt_of("fuel unit", fuel),
+        glyphs_of("engine 1 flow", d.ff.rdouts[0], d.ff.rdout_fmt),
+        glyphs_of("engine 2 flow", d.ff.rdouts[1], d.ff.rdout_fmt),
+        eis_txt_of("flow unit", ff),
+        glyphs_of("fuel temperature", d.fuel_temp.rdouts[0], d.fuel_temp.rdout_fmt),
+        part_text("\x91" "C", "\x91" "C", 85, 487),
+        part_text("CAS", "CAS", 72, 505),
+    };
+    const std::vector<eis_named_box> lines = {
+        line_box("bracket left", 27, 433, 27, 441),    line_box("bracket left foot", 27, 441, 45, 441),
+        line_box("bracket right", 118, 433, 118, 441), line_box("bracket right foot", 100, 441, 118, 441),
+        line_box("section line", 0, 492, 145, 492),    line_box("column divider", 146, 0, 146, 742),
+    };
+    EXPECT_EQ(crowded_pairs(texts, lines), "");
+    TearDown();
+  }
+}
+
+// The right column's readouts stand on their labels' lines: the N2 readouts beside "N2%" between
+// the lines at y 184 and 209, the battery readouts beside "VOLTS" and "AMPS" above the line at
+// y 379, the landing field elevation beside "DEST ELV". Their tops stood at those heights, so the
+// N2 and battery amps readouts crossed the lines under them.
+TEST_F(MustangPage, RightColumnReadoutsStandOnTheirLabelsLines) {
+  eis_build_fonts();
+  eis_set_rdout_range(0, 0, 1.05f);
+  eis_set_rdout_range(11, 0, 32);
+  eis_set_rdout_range(14, -99, 99);
+  start();
+  update();
+  ASSERT_NE(data(), nullptr);
+  const mustang_data& d = *data();
+  const struct {
+    const char* name;
+    const cdp_gauge_tri* g;
+    float label_bottom, line_below;
+  } rows[] = {{"N2 1", &d.n2[0], 204, 209},           {"N2 2", &d.n2[1], 204, 209},
+              {"battery volts", &d.batt_v, 354, 379}, {"battery amps", &d.batt_a, 374, 379},
+              {"destination elevation", &d.lfe, 537, 594}};
+  for (const auto& r : rows) {
+    const eis_named_box b = glyphs_of(r.name, r.g->rdouts[0], r.g->rdout_fmt);
+    EXPECT_FLOAT_EQ(b.box.y1, r.label_bottom) << r.name << " on its label's line";
+    EXPECT_LE(b.box.y1 + 1, r.line_below) << r.name << " above the line under its row";
+  }
+  const eis_named_box n2 = glyphs_of("N2 1", d.n2[0].rdouts[0], d.n2[0].rdout_fmt);
+  EXPECT_GE(n2.box.y0, 184 + 2) << "below the line above its row";
 }
 
 }  // namespace

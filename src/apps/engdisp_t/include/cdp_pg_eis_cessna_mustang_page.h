@@ -124,6 +124,8 @@ extern "C" {
 void cdp_pg_eis_cessna_mustang_hndlr(cdp_ctx* ctx);
 // The page's data; null for a page of another handler.
 mustang_data* cdp_pg_eis_mustang_data(const cdp_page_inst* page);
+// The normal layout's fuel and flow unit texts ("LBS"/"KGS", "PPH"/"KGH") as the page places them.
+void cdp_pg_eis_mustang_unit_txts(const mustang_data* d, cdp_gauge_txt* fuel, cdp_gauge_txt* ff);
 // The thrust mode of one engine and its target fan speed (*target, 9.9e24 none): none without a
 // readable status; take-off with the status's take-off bit; else by the thrust lever: cruise up
 // to 42.5 degrees, climb up to 50.5, take-off up to 65.5, none above or for an unknown angle.
