@@ -4,6 +4,8 @@
 // the keys that move the selection over its select lists and choose their entries.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -16,8 +18,10 @@
 #include "diag_xhtml.h"
 #include "xhtml_draw.h"
 #include "cdp_pg_popup.h"
+#include "diag_rgn_picture.h"
 #include "diagapp.h"
 #include "gdi_clr.h"
+#include "host_files.h"
 #include "krnl_fake.h"
 #include "utl_bytes.h"
 
@@ -159,6 +163,50 @@ TEST_F(DiagTask, APageOnTheCardIsDrawnIntoTheFrame) {
   EXPECT_GT(count(10, 15, 120, 35, clr(6)), 20) << "the first list's entry";
   EXPECT_EQ(count(0, 100, 1024, 746, clr(6)), 0) << "nothing below the table";
   EXPECT_EQ(kf::smphr_holder(CDP_DIAG_SMPHR), -1);
+}
+
+// The region's picture of the page, turned into a PNG by ImageMagick (palette indexes mapped back
+// to the built-in colours, a PPM, convert), equals its reviewed reference by compare -metric AE:
+// 0 pixels differ; the same dump with one pixel planted in another built-in colour differs in 1.
+// A pixel of no built-in colour is refused.
+TEST_F(DiagTask, ARegionDumpTurnedIntoAPngByImageMagickEqualsItsReference) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  enum : int { X = 0, Y = 0, W = 320, H = 96, PLANT_X = 300, PLANT_Y = 90 };
+  card_page(PAGE);
+  start();
+  open(MFD, 1024, 746);
+  tick();
+  const uint8_t* r = diag_rgn();
+  ASSERT_NE(r, nullptr);
+  std::string err;
+  const std::vector<uint8_t> rgb = diag_png::rgb_of(r, X, Y, W, H, &err);
+  ASSERT_EQ(err, "");
+  const std::string out = std::string(DIAG_OUT_DIR) + "/diag_rgn_page";
+  const std::string ref = std::string(DIAG_REF_DIR) + "/diag_rgn_page.png";
+  ASSERT_TRUE(diag_png::write_ppm(out + ".ppm", W, H, rgb));
+  ASSERT_EQ(diag_png::ppm_to_png(out + ".ppm", out + ".png"), "");
+  const char* write_ref = std::getenv("ORL_WRITE_REFERENCE");
+  if (write_ref && std::string(write_ref) == "1") ASSERT_EQ(diag_png::ppm_to_png(out + ".ppm", ref), "");
+  EXPECT_EQ(diag_png::differing_pixels(ref, out + ".png"), "0") << "drawn: " << out << ".png";
+
+  // One pixel of the body's black fill planted white.
+  std::vector<uint8_t> planted(r, r + CDP_DIAG_INTF_SIZE);
+  uint8_t* at = planted.data() + CDP_DIAG_FRAME_OFST + PLANT_Y * utl_get_le16(r + CDP_DIAG_WND_PITCH_OFST) + PLANT_X;
+  ASSERT_EQ(*at, clr(1)) << "the planted pixel is in the black fill";
+  *at = clr(15);
+  const std::vector<uint8_t> rgb2 = diag_png::rgb_of(planted.data(), X, Y, W, H, &err);
+  ASSERT_EQ(err, "");
+  ASSERT_TRUE(diag_png::write_ppm(out + "_planted.ppm", W, H, rgb2));
+  ASSERT_EQ(diag_png::ppm_to_png(out + "_planted.ppm", out + "_planted.png"), "");
+  EXPECT_EQ(diag_png::differing_pixels(ref, out + "_planted.png"), "1");
+
+  // An index that stands for no built-in colour.
+  uint8_t hw = 0;
+  while (gdi_clr_rvrs_map[hw] < GDI_CLR_BLTIN) ++hw;
+  *at = hw;
+  EXPECT_TRUE(diag_png::rgb_of(planted.data(), X, Y, W, H, &err).empty());
+  EXPECT_NE(err.find("is no built-in colour"), std::string::npos) << err;
+  for (const char* f : {".ppm", ".png", "_planted.ppm", "_planted.png"}) std::remove((out + f).c_str());
 }
 
 // Each frame's items are drawn in its own window: the second frame's cell (lime) stands below the
