@@ -220,8 +220,8 @@ class MustangTrend : public ::testing::Test {
 };
 
 // A marker appends exactly one line, however many draws it stays on; off and on again appends
-// the next. The line's serial, N1 and fuel flow read back through Python's struct; the missing
-// ram-air temperature is '#'.
+// the next. The line's serial, N1 and fuel flow read back through Python's struct, its width,
+// ending, serial and N1 through awk; the missing ram-air temperature is '#'.
 TEST_F(MustangTrend, EventMarkerAppendsOneLineUntilItGoesOff) {
   const mustang_trend_vals v = {1234, INVALID, 0.471f, 0.53f, 550, 0.05f};
   uint8_t latch = 0;
@@ -249,6 +249,17 @@ TEST_F(MustangTrend, EventMarkerAppendsOneLineUntilItGoesOff) {
   EXPECT_EQ(out[2], 1234);
   EXPECT_DOUBLE_EQ(out[3], 47.1) << "N1 x 100 with one decimal";
   EXPECT_NEAR(out[4], 0.05 * ectm_get_fuel_factor(), 0.5) << "fuel flow in pounds per hour";
+
+  // awk reads the same lines: each 69 bytes with its CR LF, the serial and N1 in their columns.
+  const std::vector<double> by_awk = tool_numbers(
+      "LC_ALL=C awk '{ n++; ok += length($0) + 1 == 69 && substr($0, length($0), 1) == \"\\r\" } "
+      "NR == 1 { s = substr($0, 3, 6) + 0; n1 = substr($0, 41, 5) + 0 } END { print n, ok, s, n1 }' " +
+      kf::host_path(ECTM_FILE_PATH));
+  ASSERT_EQ(by_awk.size(), 4u) << "awk did not run";
+  EXPECT_EQ(by_awk[0], 2);
+  EXPECT_EQ(by_awk[1], 2) << "69 bytes ending in CR LF";
+  EXPECT_EQ(by_awk[2], 1234);
+  EXPECT_DOUBLE_EQ(by_awk[3], 47.1);
 }
 
 // ---- the page ----
