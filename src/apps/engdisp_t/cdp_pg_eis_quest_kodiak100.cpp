@@ -264,10 +264,12 @@ void lay_volts(kdk_data* d, float y0) {
   lin(d, d->volts, "VOLTS", record(REC_VOLTS), REC_VOLTS, KDK_S_BUS1, 2, 8, y0 + 203, 90, 37);
   memcpy(d->volts.ptrs[0].text, "1", 2);
   memcpy(d->volts.ptrs[1].text, "2", 2);
+  // Above and below the middle, a pixel off it each: on the middle itself the two stood on each
+  // other, the upper one's last row of ink on the lower one's first.
   const float mid = y0 + 203 + 37.0f / 2;
   for (uint32_t k = 0; k < 2; ++k) {
     d->volts.rdouts[k].x = 8 + 135, d->volts.rdouts[k].fx = 1, d->volts.rdouts[k].fy = k == 0 ? 1.0f : 0.0f;
-    d->volts.rdouts[k].y = mid;
+    d->volts.rdouts[k].y = k == 0 ? mid - 1 : mid + 1;
   }
 }
 

@@ -331,6 +331,27 @@ TEST_F(KodiakPage, DialTextsLeaveABlankColumnBesideEachOtherAndTheFrame) {
   }
 }
 
+// The bus voltages' readouts, above and below the middle of their gauge, each measured alone at
+// its widest: a blank row between them (they stood on each other at the middle), both inside
+// the gauge's height.
+TEST_F(KodiakPage, VoltageReadoutsLeaveABlankRowBetweenThem) {
+  eis_build_fonts();
+  kf::reg_set(TAG_GAUGE0 + 9, rec(0, 32, {24, 29, 32}));
+  eis_set_rdout_range(9, 0, 32);
+  start();
+  ASSERT_NE(data(), nullptr);
+  const cdp_gauge_lin& g = data()->volts;
+  cdp_eis_t_box b[2];
+  for (uint32_t k = 0; k < 2; ++k) {
+    ASSERT_TRUE(cdp_eis_t_rec_rdout_box(cdp_main_ctx(), &g.rdouts[k], &g.rdout_fmt, &b[k]));
+    b[k].y0 += 2, b[k].y1 -= 2;   // the glyphs, without the framed box's margin
+  }
+  EXPECT_LE(b[0].y1 + 1, b[1].y0) << "bus 1 rows [" << b[0].y0 << ", " << b[0].y1 << "), bus 2 [" << b[1].y0 << ", "
+                                  << b[1].y1 << ")";
+  EXPECT_GE(b[0].y0, g.y);
+  EXPECT_LE(b[1].y1, g.y + g.h);
+}
+
 // The fuel quantity's tank readouts stand at the gauge's ends on its title's line: measured one
 // by one, each at its widest (a 600-litre tank in US gallons, or in pounds with feature 27 = 24),
 // the title leaves a blank column beside each.
