@@ -4,6 +4,7 @@
 // them, moves the torque scale and its red mark to the model's torque limits and colours the
 // dials' exceedance bands: a value in a band of code 12 shows the band below's code until its
 // hold timer has run out.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -388,6 +389,17 @@ void trim(kdk_data* d, cdp_gauge_lin& g, const char* label, uint32_t rec, uint32
   cdp_gauge_set_txt(&g.lbls[0], 43 + 95.0f / 2, y, 0.5f, 1, 9);
 }
 
+// A vertical gauge of the right column: its label, centred over the gauge, stood on its readout
+// and across the frame line at x 151 (on a unit whose strip ends there its first letter showed
+// beside the current's readout). It ends a row above the readout and starts a blank column right
+// of the line.
+void right_column_lbl(cdp_gauge_lin& g) {
+  cdp_gauge_txt& t = g.lbls[0];
+  t.y = std::min(t.y, g.rdouts[0].y - 1);
+  const cdp_eis_t_box b = cdp_eis_t_txt_box(&t);
+  if (b.x0 < FRAME_X + 2) t.x += std::ceil(FRAME_X + 2 - b.x0);
+}
+
 void marks(cdp_gauge_lin& g, const cdp_gauge_mark_item* items, uint32_t n) {
   const int32_t slot = cdp_gauge_lin_next_slot(&g);
   if (slot >= 0 && slot + static_cast<int32_t>(n) - 1 <= static_cast<int32_t>(CDP_GAUGE_LAST_MARK))
@@ -401,6 +413,7 @@ void build_general(kdk_data* d) {
   const cdp_gauge_scale elev = record(REC_ELEV), flaps = record(REC_FLAPS);
   lin(d, d->elev, "ELEV", elev, REC_ELEV, KDK_S_ELEV, 1, 157, 605, 18.5f, 68, 1);
   d->elev.rdouts[0].x = 180, d->elev.rdouts[0].y = 595;
+  right_column_lbl(d->elev);
   if (elev.count > 1) {
     const cdp_gauge_mark_item m[] = {{elev.max, 0, "UP"}, {elev.min, 0, "DN"},
                                      {(elev.val[0] + elev.val[1]) / 2, -0.4f, "T/O"}};
@@ -408,6 +421,7 @@ void build_general(kdk_data* d) {
   }
   lin(d, d->flaps, "FLAPS", flaps, REC_FLAPS, KDK_S_FLAPS, 1, 157, 499, 18.5f, 68, 1);
   d->flaps.rdouts[0].x = 180, d->flaps.rdouts[0].y = 489;
+  right_column_lbl(d->flaps);
   if (flaps.count) {
     const cdp_gauge_mark_item m[] = {{flaps.min, 0, "0"}, {flaps.max, 0, "35"}, {10, -0.4f, "10"}, {20, -0.4f, "20"}};
     marks(d->flaps, m, 4);

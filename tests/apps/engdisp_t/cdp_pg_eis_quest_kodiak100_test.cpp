@@ -352,6 +352,36 @@ TEST_F(KodiakPage, VoltageReadoutsLeaveABlankRowBetweenThem) {
   EXPECT_LE(b[1].y1, g.y + g.h);
 }
 
+// The right column's "ELEV" and "FLAPS", measured alone, stand a blank column right of the frame
+// line at x 151 and a blank row above their readouts, clear of the current's lower readout (the
+// "F" of "FLAPS" stood beside it on a strip that ends at the line).
+TEST_F(KodiakPage, RightColumnLabelsStandClearOfTheFrameAndTheirReadouts) {
+  eis_build_fonts();
+  kf::reg_set(TAG_GAUGE0 + 16, rec(-0.3f, 0.3f, {-0.1f, 0.1f, 0.3f}));
+  eis_set_rdout_range(16, -0.3f, 0.3f);
+  kf::reg_set(TAG_GAUGE0 + 17, rec(0, 0.6f, {0.6f}));
+  eis_set_rdout_range(17, 0, 0.6f);
+  kf::reg_set(TAG_GAUGE0 + 8, rec(-10, 100, {80, 100}));
+  eis_set_rdout_range(8, -10, 100);
+  start();
+  ASSERT_NE(data(), nullptr);
+  const kdk_data& d = *data();
+  const auto glyphs = [](const char* name, const cdp_gauge_lin& g, uint32_t k) {
+    eis_named_box b = eis_rdout_of(name, g.rdouts[k], g.rdout_fmt);
+    b.box.x0 += 2, b.box.x1 -= 2, b.box.y0 += 2, b.box.y1 -= 2;
+    return b;
+  };
+  for (const cdp_gauge_lin* g : {&d.elev, &d.flaps}) {
+    SCOPED_TRACE(g->lbls[0].text);
+    const cdp_eis_t_box l = cdp_eis_t_txt_box(&g->lbls[0]);
+    EXPECT_GE(l.x0, 153) << "a blank column right of the frame line";
+    EXPECT_LE(l.x1, 209) << "left of the strip's right line";
+    const eis_named_box r = glyphs("readout", *g, 0);
+    EXPECT_LE(l.y1 + 1, r.box.y0) << "a blank row above its readout";
+  }
+  expect_blank_column_between({eis_txt_of("FLAPS", d.flaps.lbls[0]), glyphs("alternator A", d.amps, 1)});
+}
+
 // The fuel quantity's tank readouts stand at the gauge's ends on its title's line: measured one
 // by one, each at its widest (a 600-litre tank in US gallons, or in pounds with feature 27 = 24),
 // the title leaves a blank column beside each.
