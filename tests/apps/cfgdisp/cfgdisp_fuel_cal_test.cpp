@@ -147,8 +147,9 @@ TEST(CfgFuelRezero, TheLiveRawValueMapsToEmptyAndFullStays) {
 TEST(CfgFuelUnits, LitresOfEachUnit) {
   EXPECT_NEAR(10.0 * cfg_fuel_litres_per_unit(U_GAL, 0), 37.854118, 1e-6);   // units -t '10 gal' l
   std::string out;
-  if (host_cmd("units -t '10 gal' l", &out) == 0)
+  if (host_cmd("units -t '10 gal' l", &out) == 0) {
     EXPECT_NEAR(10.0 * cfg_fuel_litres_per_unit(U_GAL, 0), std::stod(out), 1e-6) << "GNU units";
+  }
   EXPECT_NEAR(100.0 * cfg_fuel_units_per_litre(U_KG, 1), 80.407244, 1e-5);    // Jet A
   EXPECT_DOUBLE_EQ(cfg_fuel_litres_per_unit(U_LB, 7), cfg_fuel_litres_per_unit(U_LB, 0)) << "AV gas";
   EXPECT_DOUBLE_EQ(cfg_fuel_litres_per_unit(U_LT, 2), 1.0);

@@ -186,7 +186,9 @@ TEST_F(DiagTask, ARegionDumpTurnedIntoAPngByImageMagickEqualsItsReference) {
   ASSERT_TRUE(diag_png::write_ppm(out + ".ppm", W, H, rgb));
   ASSERT_EQ(diag_png::ppm_to_png(out + ".ppm", out + ".png"), "");
   const char* write_ref = std::getenv("ORL_WRITE_REFERENCE");
-  if (write_ref && std::string(write_ref) == "1") ASSERT_EQ(diag_png::ppm_to_png(out + ".ppm", ref), "");
+  if (write_ref && std::string(write_ref) == "1") {
+    ASSERT_EQ(diag_png::ppm_to_png(out + ".ppm", ref), "");
+  }
   EXPECT_EQ(diag_png::differing_pixels(ref, out + ".png"), "0") << "drawn: " << out << ".png";
 
   // One pixel of the body's black fill planted white.

@@ -327,7 +327,9 @@ TEST_F(KodiakPage, DialTextsLeaveABlankColumnBesideEachOtherAndTheFrame) {
     expect_blank_column_between({eis_txt_of("label", g.lbls[0]), eis_txt_of("unit", g.lbls[1]), {"readout", b},
                                  {"frame line", {151, 0, 152, 632}}});
     EXPECT_GE(g.rdout.x, 143) << "never left of its own place";
-    if (i != KDK_D_NG) EXPECT_FLOAT_EQ(g.rdout.size, 18) << "four digits fit at the readout's own size";
+    if (i != KDK_D_NG) {
+      EXPECT_FLOAT_EQ(g.rdout.size, 18) << "four digits fit at the readout's own size";
+    }
   }
 }
 

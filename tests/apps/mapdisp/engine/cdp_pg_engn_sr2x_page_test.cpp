@@ -500,7 +500,9 @@ TEST_F(Sr2xPage, TheFuelRowsStandInsideTheirFrameAndTheIsaDeviationInsideItsBrac
     const std::vector<et::placed_text> fuel = et::texts_in(692, 425, 1012, 600);
     for (const char* want : {"Dest", "Econ", "Range"}) EXPECT_TRUE(et::has(fuel, want)) << want;
     for (const et::placed_text& t : fuel)
-      if (t.s != "Air Data") EXPECT_LT(t.y1, FRAME_BOTTOM - 1) << t.s << " on the frame's bottom edge";
+      if (t.s != "Air Data") {
+        EXPECT_LT(t.y1, FRAME_BOTTOM - 1) << t.s << " on the frame's bottom edge";
+      }
     EXPECT_EQ(crowded(fuel), "");
     const std::vector<et::placed_text> isa = et::texts_in(880, 646, 1012, 676);
     EXPECT_TRUE(et::has(isa, "+31\x91" "C"));
