@@ -3,19 +3,13 @@
 // demo or port lists); an integrated unit's base list on I/O process B's store is its own
 // configuration packets (the record and the aural messages it reports, their identifications and
 // the records this display sends), without which no configuration could reach the unit; its
-// feature lists are empty and a NAV receiver's tuned station is none.
+// feature lists are empty.
 #include "iop_pkt_lists.h"
 
-#include <cstring>
-
 #include "iop_unit_pkt_tbl.h"
-#include "utl_bytes.h"
 
 namespace {
 enum : uint32_t {
-  NAV_REC_SIZE = 68,
-  NAV_REC_ID = 56,   // the station id of the record, as its readers take it
-  NO_STATION = 0x3FFFF,
   CDU_LIST_BASE = 0,
   CDU_LIST_COMMON = 2,
 };
@@ -56,10 +50,5 @@ const iop_pkt_list_ent* iop_pxo_frmt_base_list(uint32_t unit, uint32_t col) {
   return col == STORE_B && unit < PXO_UNITS ? PXO_BASE_B[unit] : EMPTY_LIST;
 }
 const iop_pkt_list_ent* iop_pxo_frmt_feat_list(uint32_t, uint32_t, uint32_t) { return EMPTY_LIST; }
-bool iop_vlc_get_nav_data(uint32_t, uint8_t* out) {
-  memset(out, 0, NAV_REC_SIZE);
-  utl_put_le32(out + NAV_REC_ID, NO_STATION);
-  return false;
-}
 
 }

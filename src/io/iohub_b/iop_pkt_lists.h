@@ -18,6 +18,4 @@ const iop_pkt_list_ent* iohub_cdu_pkt_list(uint32_t dspl, uint32_t kind, uint32_
 const iop_pkt_list_ent* iop_pxo_frmt_base_list(uint32_t unit, uint32_t col);
 const iop_pkt_list_ent* iop_pxo_frmt_feat_list(uint32_t unit, uint32_t feat, uint32_t col);
 const iop_pkt_list_ent* iop_pxo_frmt_rs485_list(uint32_t unit, uint32_t frmt, uint32_t col);
-// Tuned-station record (68 bytes) of NAV receiver 2 or 3.
-bool iop_vlc_get_nav_data(uint32_t rcvr, uint8_t* out);
 }

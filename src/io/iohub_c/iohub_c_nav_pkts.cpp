@@ -13,7 +13,7 @@
 #include "iop_air_intf.h"
 #include "iop_nav_gs_src.h"
 #include "iop_nav_intf.h"
-#include "iop_pkt_lists.h"
+#include "iop_vlc_nav_data.h"
 #include "iop_sensor_select.h"
 #include "nav_guid_intf.h"
 #include "nav_intf.h"

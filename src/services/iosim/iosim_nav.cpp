@@ -4,38 +4,27 @@
 // and the station's identifier; on a localizer frequency the nearest localizer of it (found among
 // the airports' navaids) within 18 NM and 35 degrees of its course, with the deviation from the
 // course. Without one in range it reports its data invalid, the VOR mode bit by the frequency's
-// kind. Its glideslope receiver reports the deviation from the glide path of a localizer with a
+// kind. The station look-up is the one the displays' tuned-station record makes. Its glideslope receiver reports the deviation from the glide path of a localizer with a
 // glideslope, else a zero deviation marked invalid.
 #include "iosim_nav.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "adb_apt.h"
-#include "adb_wpt.h"
 #include "cdp_freq_intf.h"
 #include "iohub_pkt_intf.h"
-#include "nav_geo.h"
 #include "utl_bytes.h"
 
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
 constexpr double DEG = PI / 180.0;
-constexpr double FT_PER_M = 3.280839895;
-constexpr double M_PER_NM = 1852.0;
-constexpr double VOR_RANGE_NM_MAX = 130.0;
-constexpr double LOC_RANGE_M = 18 * M_PER_NM;
-constexpr double LOC_HALF_WIDTH = 35 * DEG;
-constexpr double LOC_DDM_PER_RAD = 0.155 / (2.5 * DEG);
 constexpr double GS_DDM_PER_RAD = 0.175 / (0.7 * DEG);
 constexpr double DDM_MAX = 0.4;
 constexpr double LOC_DEV_SCALE = 81920.0;   // record units per DDM
 constexpr double GS_DEV_SCALE = 40960.0;
 constexpr uint32_t FREQ_MIN = 108000, FREQ_MAX = 117950;
 constexpr uint32_t NO_STN = 0x3FFFF;
-constexpr double APT_MARGIN_M = 5 * M_PER_NM;   // a localizer's distance from its airport's reference
-constexpr double EARTH_R = 6371000.0;
 
 constexpr uint16_t STS_OK = 0xF;         // both healthy bits and both no-service bits
 constexpr uint16_t STS_INVALID = 0x100;
@@ -48,26 +37,10 @@ const uint16_t B_NAV_DATA[2] = {176, 183};
 const uint16_t B_NAV_TUNE[2] = {178, 185};
 const uint16_t B_GS_DATA[2] = {170, 171};
 
-double wrap_pi(double a) {
-  a = std::fmod(a + PI, 2 * PI);
-  return (a < 0 ? a + 2 * PI : a) - PI;
-}
-
 double clampd(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// Distance (m) and azimuth (rad) at the station of the aircraft.
 double from_station(double s_lat, double s_lon, double lat, double lon, double* az) {
-  const float ac[2] = {static_cast<float>(lat), static_cast<float>(lon)};
-  const float st[2] = {static_cast<float>(s_lat), static_cast<float>(s_lon)};
-  float d = 0, az1 = 0, az2 = 0;
-  nav_ell_inverse(ac, st, &d, &az1, &az2);   // az1: at the station, towards the aircraft
-  if (az) *az = az1;
-  return d;
-}
-
-void no_station(iosim_nav_stn* s) {
-  *s = {};
-  s->id = NO_STN;
+  return nav_stn_from(s_lat, s_lon, lat, lon, az);
 }
 
 bool tunable(uint32_t khz) { return khz >= FREQ_MIN && khz <= FREQ_MAX; }
@@ -84,77 +57,7 @@ bool asked_freq(int n, uint32_t* khz) {
   return true;
 }
 
-void set_ident(iosim_nav_stn* s, const char* ident) {
-  const size_t n = strnlen(ident, sizeof s->ident - 1);
-  memcpy(s->ident, ident, n);
-  s->ident[n] = '\0';
-}
-
-// The nearest VOR of the frequency whose range reaches the aircraft.
-void look_up_vor(uint32_t khz, const iosim_fdm* f, iosim_nav_stn* out) {
-  uint32_t count = 0, first = 0;
-  adb_wpt_get_cls_range(ADB_CLS_VOR, &count, &first);
-  double best = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    adb_vor_info v{};
-    adb_vor_get_info(first + i, &v);
-    if (v.freq != khz || !std::isfinite(v.lat) || !std::isfinite(v.lon)) continue;
-    iosim_nav_stn s{};
-    s.id = first + i, s.lat = v.lat, s.lon = v.lon;
-    s.decl = std::isfinite(v.decl) && std::fabs(v.decl) <= PI ? v.decl : 0.0f;
-    s.elev = std::isfinite(v.elev) ? v.elev : 0.0f;
-    const double dist = from_station(s.lat, s.lon, f->lat, f->lon, nullptr);
-    if (dist > iosim_vor_range(f->alt - s.elev) || (out->id != NO_STN && dist >= best)) continue;
-    set_ident(&s, v.ident);
-    *out = s;
-    best = dist;
-  }
-}
-
-// True when an airport lies near enough to hold a localizer whose coverage reaches the aircraft: a
-// flat test of the differences of latitude and longitude against the coverage and a margin.
-bool apt_near(uint32_t apt, const iosim_fdm* f) {
-  double p[2] = {};
-  if (!adb_wpt_get_db_posn(apt, p) || !std::isfinite(p[0]) || !std::isfinite(p[1])) return false;
-  const double reach = (LOC_RANGE_M + APT_MARGIN_M) / EARTH_R;
-  const double dlon = wrap_pi(p[1] - f->lon) * std::cos(f->lat);
-  return std::fabs(p[0] - f->lat) <= reach && std::fabs(dlon) <= reach;
-}
-
-// The nearest localizer of the frequency among the navaids of the airports near the aircraft, in
-// whose coverage the aircraft is.
-void look_up_loc(uint32_t khz, const iosim_fdm* f, iosim_nav_stn* out) {
-  uint32_t count = 0, first = 0;
-  adb_wpt_get_cls_range(ADB_CLS_APT, &count, &first);
-  double best = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t apt = first + i;
-    if (!apt_near(apt, f)) continue;
-    for (uint32_t j = 0, n = adb_apt_get_navaid_cnt(apt); j < n; ++j) {
-      adb_loc_info l{};
-      if (!adb_apt_get_navaid(apt, j, &l) || l.freq != khz || !(std::fabs(l.lat) <= PI / 2)) continue;
-      iosim_nav_stn s{};
-      s.id = apt, s.lat = l.lat, s.lon = l.lon, s.loc = true, s.crs = l.crs;
-      const float elev = adb_apt_get_elev(apt);
-      s.elev = std::isfinite(elev) && std::fabs(elev) < 1e4f ? elev : 0.0f;
-      s.has_gs = l.has_gs && std::fabs(l.gs_lat) <= PI / 2 && l.gp_ang > 0 && l.gp_ang < 0.2f;
-      s.gs_lat = l.gs_lat, s.gs_lon = l.gs_lon, s.gp_ang = l.gp_ang;
-      bool in_range = false;
-      iosim_loc_ddm(&s, f->lat, f->lon, &in_range);
-      const double dist = from_station(s.lat, s.lon, f->lat, f->lon, nullptr);
-      if (!in_range || (out->id != NO_STN && dist >= best)) continue;
-      set_ident(&s, l.ident);
-      *out = s;
-      best = dist;
-    }
-  }
-}
-
-void look_up(uint32_t khz, const iosim_fdm* f, iosim_nav_stn* out) {
-  no_station(out);
-  if (nav_freq_is_loc(khz)) look_up_loc(khz, f, out);
-  else look_up_vor(khz, f, out);
-}
+void look_up(uint32_t khz, const iosim_fdm* f, iosim_nav_stn* out) { nav_stn_look_up(khz, f->lat, f->lon, f->alt, out); }
 
 int16_t dev_units(double ddm, double scale) {
   const double v = std::lround(ddm * scale);
@@ -174,10 +77,7 @@ void put_gs(iosim_puts* p, int n, const iosim_nav_stn* s, const iosim_fdm* f) {
 
 }  // namespace
 
-double iosim_vor_range(double h) {
-  const double nm = h > 0 ? 1.23 * std::sqrt(h * FT_PER_M) : 0.0;
-  return (nm < VOR_RANGE_NM_MAX ? nm : VOR_RANGE_NM_MAX) * M_PER_NM;
-}
+double iosim_vor_range(double h) { return nav_stn_vor_range(h); }
 
 double iosim_vor_radial(const iosim_nav_stn* s, double lat, double lon, double* dist) {
   double az = 0;
@@ -188,13 +88,7 @@ double iosim_vor_radial(const iosim_nav_stn* s, double lat, double lon, double* 
 }
 
 double iosim_loc_ddm(const iosim_nav_stn* s, double lat, double lon, bool* in_range) {
-  double az = 0;
-  const double d = from_station(s->lat, s->lon, lat, lon, &az);
-  // The approach side lies against the course: seen from the antenna, the aircraft on the course
-  // is at the course's reciprocal, and left of the course (looking along it) at a larger azimuth.
-  const double off = wrap_pi(az - (s->crs + PI));
-  if (in_range) *in_range = d <= LOC_RANGE_M && std::fabs(off) <= LOC_HALF_WIDTH;
-  return clampd(off * LOC_DDM_PER_RAD, -DDM_MAX, DDM_MAX);
+  return nav_stn_loc_ddm(s, lat, lon, in_range);
 }
 
 double iosim_gs_ddm(const iosim_nav_stn* s, double lat, double lon, double alt) {

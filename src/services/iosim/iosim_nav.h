@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "iosim_fdm.h"
+#include "nav_stn_lkup.h"
 #include "iosim_pkt.h"
 
 enum : uint8_t {
@@ -18,19 +19,8 @@ enum : uint32_t {
   IOSIM_GS_REC = 8,           // the glideslope receiver's record
 };
 
-// The station a receiver has, its positions in radians.
-struct iosim_nav_stn {
-  uint32_t id;            // 0x3FFFF none; for a localizer its airport
-  double lat, lon;
-  float decl;             // rad, east positive
-  float elev;             // m
-  char ident[7];
-  bool loc;               // a localizer
-  float crs;              // the localizer's course, rad true
-  bool has_gs;            // with its glideslope
-  double gs_lat, gs_lon;
-  float gp_ang;           // rad
-};
+// The station a receiver has.
+typedef nav_stn iosim_nav_stn;
 
 struct iosim_nav {
   uint32_t freq[2];       // kHz; 0 until tuned
@@ -40,14 +30,11 @@ struct iosim_nav {
 };
 
 extern "C" {
-// The service range of a VOR (m) for an aircraft h metres above it: 1.23 sqrt(h in feet) nautical
-// miles, at most 130.
+// The service range of a VOR (m) for an aircraft h metres above it (nav_stn_vor_range).
 double iosim_vor_range(double h);
 // The radial (rad, 0..2pi) of the aircraft from a station: its true azimuth less the declination.
 double iosim_vor_radial(const iosim_nav_stn* s, double lat, double lon, double* dist);
-// A localizer's deviation (difference in depth of modulation, positive with the aircraft left of
-// the course, at most 0.4 either way) and whether the aircraft is within 18 NM and 35 degrees of
-// its course.
+// A localizer's deviation and whether the aircraft is in its coverage (nav_stn_loc_ddm).
 double iosim_loc_ddm(const iosim_nav_stn* s, double lat, double lon, bool* in_range);
 // A glideslope's deviation (positive above the path, at most 0.4 either way) at altitude alt (m).
 double iosim_gs_ddm(const iosim_nav_stn* s, double lat, double lon, double alt);

@@ -22,6 +22,7 @@
 #include "utl_posn.h"
 #include "iop_ap_intf.h"
 #include "iop_eau_data_tbl.h"
+#include "iop_vlc_nav_data.h"
 
 namespace {
 
@@ -580,6 +581,54 @@ TEST_F(dspl_fx, VhfNavigationRecordCarriesTheSecondGlideslopeInhibit) {
   nav[317] = 3;                     // another approach kind: no inhibit
   iohub_c_nav_tx_hndlr(38, ctx);
   EXPECT_EQ(0, data(ctx, 38)[4]);
+}
+
+// NAV 1 tuned to DMV (113.80, 39.2 N 95.1 W, 1.5 degrees east) of the demo aviation database from
+// 39 N 95 W at 914.4 m: the VHF station record names a VOR with its declination and elevation, and
+// the VHF navigation record adds the distance (GeodSolve: 23829.1 m) and the bearing to it
+// (-21.25313 degrees).
+TEST_F(dspl_fx, VhfRecordsCarryTheStationTheTunedReceiverHas) {
+  hsdb_ctx* b = start_b();
+  kf::set_caller(IOHUB_C_TASK);
+  ASSERT_TRUE(kf::rgn_file(ADB_RGN, ORL_DEMO_DB));
+  iop_vlc_nav_data_reset();
+  kf::reg_set(9006, {1});
+  iohub_c_dspl_pkts_init();
+  kf::nav_build_region();
+  uint8_t* p = kf::pvt_build_region();
+  kf::put_u16(p, PVT_OFS_FIX, PVT_THREE_D);
+  kf::put_f64(p, PVT_OFS_LAT, 39 * 3.14159265358979323846 / 180);
+  kf::put_f64(p, PVT_OFS_LON, -95 * 3.14159265358979323846 / 180);
+  kf::put_f32(p, PVT_OFS_ALT, 914.4f);
+  kf::put_u32(p, PVT_OFS_TIME, kf::ms());
+  bytes vlc(20, 0);
+  utl_put_le32(&vlc[4], 113800);
+  iop_hsdb_put(b, 176, 1, vlc.data(), kf::ms());
+  uint8_t d[IOP_VLC_NAV_DATA_SIZE];
+  ASSERT_TRUE(iop_vlc_get_nav_data(2, d));
+  float elev;
+  memcpy(&elev, d + IOP_VLC_NAV_ELEV, 4);
+
+  iohub_c_nav_tx_hndlr(20, ctx);
+  const uint8_t* r = data(ctx, 20);
+  EXPECT_EQ(1, sts(ctx, 20).valid) << "a tuned VOR";
+  EXPECT_EQ(1, r[0]);
+  EXPECT_EQ(0, r[1]) << "not a localizer";
+  EXPECT_NEAR(1.5, static_cast<int16_t>(utl_get_le16(r + 2)) * 180.0 / 32768, 0.01) << "declination, semicircles";
+  float v;
+  memcpy(&v, r + 4, 4);
+  EXPECT_EQ(elev, v);
+
+  iohub_c_nav_tx_hndlr(38, ctx);
+  r = data(ctx, 38);
+  EXPECT_EQ(1, r[3]) << "station data added";
+  memcpy(&v, r + 12, 4);
+  EXPECT_NEAR(23829.1, v, 2);
+  EXPECT_NEAR(-21.25313, static_cast<int32_t>(utl_get_le32(r + 20)) * 180.0 / 2147483648.0, 0.01);
+
+  kf::rgn_set(ADB_RGN, {});
+  adb_hdr_read_dir();
+  iop_vlc_nav_data_reset();
 }
 
 TEST_F(dspl_fx, PositionRecordIsValidWithATwoOrThreeDimensionalFix) {

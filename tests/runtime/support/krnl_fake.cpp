@@ -1370,7 +1370,11 @@ uint16_t HWM_pvg_rgn_status(uint32_t rgn, uint32_t* size, uint8_t* kind) {
   if (kind) *kind = 2;
   st().rgn_status_asks.push_back(rgn);
   auto given = st().rgn_status.find(rgn);
-  if (given != st().rgn_status.end()) return given->second;
+  if (given != st().rgn_status.end()) {
+    // A region given state 0 answers its size, as one that was never given a state does.
+    if (given->second == 0 && it != st().rgn.end() && size) *size = static_cast<uint32_t>(it->second.size());
+    return given->second;
+  }
   if (it == st().rgn.end()) return 1;
   if (size) *size = static_cast<uint32_t>(it->second.size());
   return 0;

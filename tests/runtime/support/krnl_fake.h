@@ -226,8 +226,8 @@ int32_t last_iattr_h();
 
 // ---- hardware ----
 void rgn_set(uint32_t rgn, const bytes& v);
-// The state HWM_pvg_rgn_status answers for a region from now on (else 0 with data, 1 without);
-// a state other than 0 is also what its reads answer.
+// The state HWM_pvg_rgn_status answers for a region from now on (else 0 with data, 1 without),
+// with the size of its data when it is 0; a state other than 0 is also what its reads answer.
 void rgn_status_set(uint32_t rgn, uint16_t status);
 // The regions whose state was asked, in order.
 const std::vector<uint32_t>& rgn_status_asks();
