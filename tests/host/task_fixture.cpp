@@ -16,6 +16,7 @@
 #include "adb_hdr.h"
 #include "adb_srch.h"
 #include "adb_wpt.h"
+#include "cdp_freq_intf.h"
 #include "demo_sttng.h"
 #include "gps_pvt.h"
 #include "iohub_pkt_intf.h"
@@ -193,6 +194,8 @@ bool fixture_demo_item_works(uint32_t item, bool works) {
   demo_set_2116(flags);
   return true;
 }
+
+void fixture_nav_tune(uint32_t radio, uint32_t khz) { cdp_freq_set_radio_freq(radio, 1, khz); }
 
 uint32_t fixture_datalink_present(void) {
   const uint32_t now = SYS_get_lrus_present();

@@ -69,5 +69,8 @@ __attribute__((visibility("default"))) int32_t fixture_tag_write_bkup(uint32_t t
 // the DEMO SETUP page's failure list sets it, with the change notice the simulation acts on.
 // False for an item outside the flags.
 __attribute__((visibility("default"))) bool fixture_demo_item_works(uint32_t item, bool works);
+// A NAV receiver's active frequency (radio 2 NAV1, 3 NAV2; kHz) set as the navigation bar's swap
+// sets it: stored as the active frequency and sent to the receiver as its tuned one.
+__attribute__((visibility("default"))) void fixture_nav_tune(uint32_t radio, uint32_t khz);
 
 }
