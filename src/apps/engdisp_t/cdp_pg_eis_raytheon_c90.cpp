@@ -138,6 +138,9 @@ void lay_dial(c90_data* d, uint32_t i) {
   g.rdout_fmt.kind = c.fmt;
   // The fuel flow in the unit its label names, whatever flow unit the settings hold.
   if (k == C90_K_FF) g.rdout_fmt.cnvt_opt = cdp_cnvt_opt_unit(CDP_UNIT_LB_HR);
+  // The temperatures' number alone, in the degrees C their unit text (or the narrow layout's
+  // title) names: with the format's own unit symbol "°C" stood twice.
+  if (k == C90_K_ITT || k == C90_K_OT) cdp_gauge_rdout_in_unit(&g.rdout_fmt, c.fmt, CDP_UNIT_DEG_C);
   cdp_gauge_dial_bind_val(src_of(d, c.slot + e), 1, &g);
   const float cx = g.main.cx, cy = g.main.cy;
   cdp_gauge_set_txt(&g.lbls[0], cx, cy - 8, 0.5f, 0.5f, 9);

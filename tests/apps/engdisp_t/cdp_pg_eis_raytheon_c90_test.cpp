@@ -228,11 +228,30 @@ TEST_F(C90Page, ReadoutsShowTheUnitsTheirLabelsName) {
   const auto fmt = [](uint32_t kind) -> const cdp_gauge_rdout_fmt& { return data()->dial[2 * kind].rdout_fmt; };
   const eis_rdout_case cases[] = {{"FFLOW PPH", fmt(C90_K_FF), 0.04701f, "300"},
                                   {"OIL PSI", fmt(C90_K_OP), 758423.0f, "110"},
-                                  {"TORQUE FT-LB", fmt(C90_K_TRQ), 2033.73f, "1500"},
-                                  {"ITT", fmt(C90_K_ITT), 700, "700"}};
+                                  {"TORQUE FT-LB", fmt(C90_K_TRQ), 2033.73f, "1500"}};
   // The number, before the unit's glyph.
   const auto number = [](const std::string& t) { return t.substr(0, t.find_first_not_of("0123456789.-")); };
   for (const auto& c : cases) EXPECT_EQ(number(eis_rdout_text(c.fmt, c.stored)), c.text) << c.field;
+}
+
+// The temperature dials print their whole degrees C alone, in both engines' dials and both
+// layouts: their unit text (or the narrow layout's titles) already names "\x91" "C", which the
+// readouts printed a second time ("700\x91" "C").
+TEST_F(C90Page, TemperatureReadoutsPrintTheNumberAlone) {
+  start();
+  ASSERT_NE(data(), nullptr);
+  for (const uint8_t state : {0, 1}) {
+    SCOPED_TRACE(state ? "narrow" : "full");
+    kf::var_set(VAR_STATE, &state, sizeof state);
+    update();
+    ASSERT_EQ(data()->narrow, state);
+    for (uint32_t e = 0; e < 2; ++e) {
+      const c90_data& d = *data();
+      const eis_rdout_case cases[] = {{"ITT \x91" "C", d.dial[2 * C90_K_ITT + e].rdout_fmt, 700.4f, "700"},
+                                      {"OIL \x91" "C", d.dial[2 * C90_K_OT + e].rdout_fmt, 80, "80"}};
+      for (const auto& c : cases) EXPECT_EQ(eis_rdout_text(c.fmt, c.stored), c.text) << c.field << " engine " << e;
+    }
+  }
 }
 
 }  // namespace
