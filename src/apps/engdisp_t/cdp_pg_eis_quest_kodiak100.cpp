@@ -406,10 +406,25 @@ void marks(cdp_gauge_lin& g, const cdp_gauge_mark_item* items, uint32_t n) {
     cdp_gauge_lin_add_marks(items, n, static_cast<uint32_t>(slot), &g);
 }
 
+// The rudder trim's label. Its own slot, centred over the gauge and mirrored under it, would stand
+// past the strip's foot at 686 (unmirrored, on the aileron gauge): it stands left of its gauge, a
+// blank column before the gauge and its end ticks, a blank row under its readout at its widest.
+void rudder_trim_lbl(cdp_gauge_lin& g, const char* label) {
+  cdp_gauge_txt& t = g.lbls[0];
+  cdp_gauge_copy_text(t.text, CDP_GAUGE_LBL_CHARS + 1, label);
+  cdp_eis_t_box r{};
+  const bool measured = cdp_eis_t_rec_rdout_box(cdp_main_ctx(), &g.rdouts[0], &g.rdout_fmt, &r);
+  t.fx = 1, t.fy = 0, t.x = g.x - 2;
+  t.y = measured ? std::ceil(r.y1) + 1 : g.rdouts[0].y + 3;
+  const cdp_eis_t_box b = cdp_eis_t_txt_box(&t);
+  if (b.x1 + 2 > g.x) t.x -= std::ceil(b.x1 + 2 - g.x);
+}
+
 void build_general(kdk_data* d) {
   trim(d, d->ail, "AIL", REC_AIL, KDK_S_AIL, 637);
   trim(d, d->rud, "RUD", REC_RUD, KDK_S_RUD, 664);
   cdp_gauge_lin_mirror(&d->rud);
+  rudder_trim_lbl(d->rud, "RUD");
   const cdp_gauge_scale elev = record(REC_ELEV), flaps = record(REC_FLAPS);
   lin(d, d->elev, "ELEV", elev, REC_ELEV, KDK_S_ELEV, 1, 157, 605, 18.5f, 68, 1);
   d->elev.rdouts[0].x = 180, d->elev.rdouts[0].y = 595;

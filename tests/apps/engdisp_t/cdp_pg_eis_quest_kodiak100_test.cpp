@@ -384,6 +384,44 @@ TEST_F(KodiakPage, RightColumnLabelsStandClearOfTheFrameAndTheirReadouts) {
   expect_blank_column_between({eis_txt_of("FLAPS", d.flaps.lbls[0]), glyphs("alternator A", d.amps, 1)});
 }
 
+// The rudder trim's "RUD", measured alone, is drawn and stands apart (a blank column or row) from
+// everything near it: its gauge and that gauge's end ticks, its readout at its widest, the aileron
+// gauge with its ticks, the frame line at y 632, and within the strip's foot at 686. Its text was
+// wiped when it was placed, and its own slot put it on the aileron gauge.
+TEST_F(KodiakPage, RudderTrimLabelStandsClearBesideItsGauge) {
+  eis_build_fonts();
+  picture_records();
+  eis_set_rdout_range(14, -0.35f, 0.35f);
+  eis_set_rdout_range(15, -0.35f, 0.35f);
+  start();
+  ASSERT_NE(data(), nullptr);
+  const kdk_data& d = *data();
+  ASSERT_STREQ(d.rud.lbls[0].text, "RUD");
+  const cdp_eis_t_box l = cdp_eis_t_txt_box(&d.rud.lbls[0]);
+  const auto gauge = [](const char* name, const cdp_gauge_lin& g) {
+    cdp_eis_t_box b{g.x, g.y, g.x + g.w, g.y + g.h};
+    for (uint32_t i = 0; i < g.mark_cnt; ++i) {
+      const cdp_gauge_mark& m = g.marks[i];
+      const float half = std::max(m.width, 1.0f) / 2;
+      b.x0 = std::min({b.x0, m.x1 - half, m.x2 - half}), b.x1 = std::max({b.x1, m.x1 + half, m.x2 + half});
+      b.y0 = std::min({b.y0, m.y1, m.y2}), b.y1 = std::max({b.y1, m.y1, m.y2});
+    }
+    return eis_named_box{name, b};
+  };
+  const eis_named_box others[] = {gauge("rudder gauge", d.rud), gauge("aileron gauge", d.ail),
+                                  eis_rdout_of("rudder readout", d.rud.rdouts[0], d.rud.rdout_fmt),
+                                  {"frame line", {0, 632, 152, 633}}};
+  for (const eis_named_box& o : others) {
+    const cdp_eis_t_box& b = o.box;
+    EXPECT_TRUE(l.x1 + 1 <= b.x0 || b.x1 + 1 <= l.x0 || l.y1 + 1 <= b.y0 || b.y1 + 1 <= l.y0)
+        << "RUD [" << l.x0 << ", " << l.x1 << "] x [" << l.y0 << ", " << l.y1 << "] meets " << o.name << " ["
+        << b.x0 << ", " << b.x1 << "] x [" << b.y0 << ", " << b.y1 << "]";
+  }
+  EXPECT_GE(l.x0, 0);
+  EXPECT_LE(l.y1, 686) << "within the strip";
+  EXPECT_LT(l.y0, d.rud.y + d.rud.h) << "beside its own gauge";
+}
+
 // The fuel quantity's tank readouts stand at the gauge's ends on its title's line: measured one
 // by one, each at its widest (a 600-litre tank in US gallons, or in pounds with feature 27 = 24),
 // the title leaves a blank column beside each.
