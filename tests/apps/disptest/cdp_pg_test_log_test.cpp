@@ -165,13 +165,24 @@ TEST_F(LogPage, StaleRegionsRefuseAndAreLeftFresh) {
 }
 
 TEST_F(LogPage, ThePacketStoresSemaphoreIsHeldByTheRunner) {
-  tst_log_page_data d = fresh();
-  EXPECT_EQ(run(&d, 15), "Timeout 0");
-  std::vector<uint8_t> cmds;
-  for (const auto& s : kf::sends())
-    if (s.to == TST_MAIN_TASK && s.data.size() == 1) cmds.push_back(s.data[0]);
-  EXPECT_EQ(cmds, (std::vector<uint8_t>{11, 12}));
-  EXPECT_EQ(kf::smphr_holder(15), -1);
+  struct Case {
+    uint32_t test;
+    uint8_t hold, release;
+    uint32_t smphr;
+  };
+  // Each of the three stores: the runner takes its semaphore, the read times out, the runner gives it back.
+  const Case cases[] = {{15, 11, 12, 15}, {16, 13, 14, 18}, {17, 15, 16, 19}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.test);
+    kf::clear_sends();
+    tst_log_page_data d = fresh();
+    EXPECT_EQ(run(&d, c.test), "Timeout 0");
+    std::vector<uint8_t> cmds;
+    for (const auto& s : kf::sends())
+      if (s.to == TST_MAIN_TASK && s.data.size() == 1) cmds.push_back(s.data[0]);
+    EXPECT_EQ(cmds, (std::vector<uint8_t>{c.hold, c.release}));
+    EXPECT_EQ(kf::smphr_holder(c.smphr), -1);
+  }
 }
 
 TEST_F(LogPage, ThePageTakesItsNumberFromTheSoftkeys) {
