@@ -3,6 +3,7 @@
 // database at all.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -105,6 +106,28 @@ TEST_F(AdbTests, TheDatabaseCrcIsTheStoredLastWord) {
   uint8_t out[4] = {};
   ASSERT_TRUE(adb_hdr_get_crc(out));
   EXPECT_EQ(0, memcmp(out, img.data() + img.size() - 4, 4));
+}
+
+// Test 18 on the demo database, and the word it compares worked out by Python's own CRC over
+// the same bytes: the stored word is the complement of the CRC-32 of all that comes before it.
+TEST_F(AdbTests, TestEighteenOnTheDemoDatabaseAgreesWithPythonsCrc) {
+  const kf::bytes img = load(ORL_DEMO_DB);
+  ASSERT_GT(img.size(), 4u);
+  load_db(img);
+  EXPECT_EQ(run(18), "18 - ADB_get_db_crc: PASSED");
+  uint8_t out[4] = {};
+  ASSERT_TRUE(adb_hdr_get_crc(out));
+  const std::string cmd = "/usr/bin/python3 -c 'import binascii,sys; d=open(sys.argv[1],\"rb\").read(); "
+                          "print(\"%08x\" % (binascii.crc32(d[:-4]) ^ 0xFFFFFFFF))' '" ORL_DEMO_DB "'";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[32] = {};
+  const bool got = fgets(line, sizeof line, p) != nullptr;
+  pclose(p);
+  ASSERT_TRUE(got) << cmd;
+  char want[16];
+  snprintf(want, sizeof want, "%08x", static_cast<unsigned>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<uint32_t>(out[3]) << 24));
+  EXPECT_EQ(std::string(line), std::string(want) + "\n");
 }
 
 class AdbTestPage : public TestCodeApp {
