@@ -81,16 +81,17 @@ TEST_F(ResPages, TheCardsBitmapsGetTheirSmallestPalette) {
   EXPECT_EQ(bmp(4), "bmp_test/input directory not found");
   put("two.bmp", bmp24(8, 3, 2));
   put("four.bmp.old", bmp24(5, 5, 4));
+  put("forty.bmp", bmp24(9, 7, 40));
   put("many.bmp", bmp24(40, 40, 300));
   put("notes.txt", {'h', 'i'});
   put("fake.bmp", {'B', 'M', 0, 0});
-  EXPECT_EQ(bmp(4), "processed 4 bitmaps");
+  EXPECT_EQ(bmp(4), "processed 5 bitmaps");
   const struct {
     const char* name;
     uint16_t depth;
     uint32_t colours;
     int32_t w, h;
-  } made[] = {{"two.bmp", 1, 2, 8, 3}, {"four.bmp.old", 4, 4, 5, 5}};
+  } made[] = {{"two.bmp", 1, 2, 8, 3}, {"four.bmp.old", 4, 4, 5, 5}, {"forty.bmp", 8, 40, 9, 7}};
   for (const auto& m : made) {
     const std::vector<uint8_t> b = slurp(out(m.name));
     ASSERT_GE(b.size(), 54u) << m.name;
