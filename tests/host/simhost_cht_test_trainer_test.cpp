@@ -5,7 +5,8 @@
 // prompt. ENT starts the tests at index 0: the clipping-region test draws its title and shapes on
 // every update, as reviewed, and writes its log to the card; on the next page mtools reads the
 // log back from the card's image equal to the expected log. On another start the knob turns to
-// WYK12 Intf. TEST (row 22), whose test 1 passes, and on to MRVDRV TEST (row 40), which lists
+// WYK12 Intf. TEST (row 22), whose test 1 passes (test 2 ends the application, which starts
+// again on PICTURE VIEWER), and on to MRVDRV TEST (row 40), which lists
 // "NONE". CHT TEST (row 41) steps through the chart index's charts and pauses on a key; MPM TEST
 // (row 16) shows the map task's view at full and half size. The unit stays quiet.
 #include <gtest/gtest.h>
@@ -91,6 +92,24 @@ TEST(ChtTestTrainer, InnerKnobReachesTheDataLinkAndTestChartPages) {
     expect_screen("mrvdrv_test_none", &c);
     EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
   });
+}
+
+// Test 2 of WYK12 Intf. TEST (softkeys "2", DONE) on the same unit: the page writes its line, the
+// data-link client's range check ends the application with its fatal report (the only fault
+// line), and the test code starts again on PICTURE VIEWER.
+TEST(ChtTestTrainer, Wyk12TestTwoEndsTheApplicationAndItStartsAgainOnPictureViewer) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  const uint32_t reports = test_mode::run_quiet([&](CSimulatorWnd& w, host_test::capture& c) {
+    ASSERT_EQ(test_mode::turn_to_row(w, ROW_PICTURE_VIEWER, ROW_WYK12, &c), -1) << "the inner knob did not leave that row";
+    expect_screen("wyk12_test", &c);
+    ASSERT_TRUE(press_until_changed([&] { host_test::press(w, SKEY_BITS[POS_DIGIT_1], KEY_HOLD_MS); }, &c))
+        << "softkey 2 did not type its digit";
+    host_test::press(w, SKEY_BITS[POS_DONE - 1], KEY_HOLD_MS);
+    // The softkey application keeps the empty bar's frames that it drew for the page's keys.
+    expect_screen("test_code_picture_viewer_restarted", &c);
+    EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
+  }, "iop_wyk12_intf");
+  EXPECT_GE(reports, 1u) << "the data-link client made no fatal report";
 }
 
 // TEST2 of MRVDRV TEST (softkey 11) on the same unit: the chart task is told to stop, every chart
