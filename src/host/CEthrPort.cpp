@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "sim_pcap.h"
 
@@ -295,86 +296,121 @@ void CEthrPort::open_rx_wait(const sim_pcap_api* api) {
   rx_wake_fd_ = fd;
 }
 
-// The next frame of the adapter into buf: its length, 0 when none came (read again), -1 when the
-// capture ended. When no frame waits the thread sleeps on the capture's descriptor and the
-// port's stop event, up to the capture's read time-out; it never spins, so that on a busy machine
-// the processor goes to the threads that make and take the frames.
-int32_t CEthrPort::adapter_frame(const sim_pcap_api* api, uint8_t* buf) {
-  void* hdr = nullptr;
-  const uint8_t* data = nullptr;
-  int r = api->next_ex(pcap_, &hdr, &data);
-  if (r < 0) return -1;
-  if (r == 0 || !hdr || !data) {
-    if (rx_wake_fd_ < 0) {
-      usleep(5000);
-    } else {
-      pollfd p[2] = {{api->fileno(pcap_), POLLIN, 0}, {rx_wake_fd_, POLLIN, 0}};
-      if (poll(p, 2, RX_WAIT_MS) == 0) usleep(5000);
-    }
-    return 0;
+// Hands one arrived frame to the receiving side: counted, queued on the ring (a full ring drops
+// it) and logged. The caller wakes the reader once for the frames of a burst.
+void CEthrPort::deliver(const uint8_t* data, uint32_t len, const char* peer) {
+  uint32_t cnt = ++rx_cnt_;
+  rx_ring_->push(data, len, tick_ms());
+  std::lock_guard<std::mutex> l(log_mtx_);
+  if (log_) {
+    char when[40];
+    local_time_text(when, sizeof when);
+    fprintf(log_, "\n\nRX packet size = %u. \nRX packet # = %u.\nSource IP Address  = %s UDP Port = %u\n%s", len, cnt,
+            peer, rx_port_, when);
+    fwrite(data, 1, len, log_);
+    fflush(log_);
   }
-  uint32_t caplen;
-  memcpy(&caplen, static_cast<uint8_t*>(hdr) + sizeof(timeval), 4);
-  if (caplen > FRAME_MAX) {
-    ++rx_dropped_;
-    return 0;
-  }
-  memcpy(buf, data, caplen);
-  return static_cast<int32_t>(caplen);
 }
 
+// The frames the adapter has captured already, RX_BURST_MAX at most, handed over in their order:
+// the number handed over, -1 when the capture ended and none was. Reads return at once when the
+// port has its stop event (the capture is then non-blocking), so a burst ends at the first read
+// that finds none and no frame waits for a later one; without the event each read may wait up to
+// the capture's read time-out, so a burst is one frame. When none waits the thread sleeps on the
+// capture's descriptor and the port's stop event, up to the capture's read time-out; it never
+// spins, so that on a busy machine the processor goes to the threads that make and take the frames.
+int32_t CEthrPort::adapter_burst(const sim_pcap_api* api, bool* ended) {
+  const uint32_t most = rx_wake_fd_ >= 0 ? static_cast<uint32_t>(RX_BURST_MAX) : 1u;
+  uint32_t n = 0;
+  while (n < most) {
+    void* hdr = nullptr;
+    const uint8_t* data = nullptr;
+    int r = api->next_ex(pcap_, &hdr, &data);
+    if (r < 0) {
+      *ended = true;
+      break;
+    }
+    if (r == 0 || !hdr || !data) break;
+    uint32_t caplen;
+    memcpy(&caplen, static_cast<uint8_t*>(hdr) + sizeof(timeval), 4);
+    if (caplen > FRAME_MAX) {
+      ++rx_dropped_;
+      continue;
+    }
+    deliver(data, caplen, "0.0.0.0");
+    ++n;
+  }
+  if (n || *ended) return n ? static_cast<int32_t>(n) : -1;
+  if (rx_wake_fd_ < 0) {
+    usleep(5000);
+  } else {
+    pollfd p[2] = {{api->fileno(pcap_), POLLIN, 0}, {rx_wake_fd_, POLLIN, 0}};
+    if (poll(p, 2, RX_WAIT_MS) == 0) usleep(5000);
+  }
+  return 0;
+}
+
+// The datagrams waiting on the port's socket, RX_BURST_MAX at most, in one call that waits for
+// the first (up to the socket's time-out) and then takes only those already queued: the number
+// handed over. Longer than a frame, or not from the configured peer: counted and dropped.
+uint32_t CEthrPort::udp_burst(int fd, rx_burst_bufs& b) {
+  for (uint32_t i = 0; i < RX_BURST_MAX; ++i) {
+    b.iov[i].iov_base = b.data[i];
+    b.iov[i].iov_len = FRAME_MAX;
+    b.msg[i] = mmsghdr{};
+    b.msg[i].msg_hdr.msg_name = &b.from[i];
+    b.msg[i].msg_hdr.msg_namelen = sizeof b.from[i];
+    b.msg[i].msg_hdr.msg_iov = &b.iov[i];
+    b.msg[i].msg_hdr.msg_iovlen = 1;
+  }
+  // A time-out, or a signal that interrupted the wait (a stop and continue, a debugger): only
+  // the port's close ends the thread, through rx_stop_ and the socket's shut-down.
+  int r = recvmmsg(fd, b.msg, RX_BURST_MAX, MSG_WAITFORONE, nullptr);
+  if (r <= 0) return 0;
+  uint32_t n = 0;
+  for (int i = 0; i < r; ++i) {
+    const mmsghdr& m = b.msg[i];
+    if (m.msg_len == 0) continue;   // also what a shut-down socket returns
+    if ((m.msg_hdr.msg_flags & MSG_TRUNC) ||
+        (!dest_local_ && b.from[i].sin_addr.s_addr != dest_addr_.sin_addr.s_addr)) {
+      ++rx_dropped_;
+      continue;
+    }
+    char peer[INET_ADDRSTRLEN] = "0.0.0.0";
+    inet_ntop(AF_INET, &b.from[i].sin_addr, peer, sizeof peer);
+    deliver(b.data[i], m.msg_len, peer);
+    ++n;
+  }
+  return n;
+}
+
+// Each wake-up of the thread hands every frame already arrived to the ring, then wakes the
+// reader once for all of them.
 void CEthrPort::rx_main() {
   int fd = rx_fd_.load();
   const sim_pcap_api* api = mode_ == MODE_ADAPTER ? sim_pcap() : nullptr;
-  uint8_t buf[FRAME_MAX + 2];
+  std::unique_ptr<rx_burst_bufs> bufs(fd >= 0 ? new rx_burst_bufs : nullptr);
   while (!rx_stop_) {
-    uint32_t len = 0;
-    char peer[INET_ADDRSTRLEN] = "0.0.0.0";
+    bool ended = false;
+    int32_t n;
     if (fd < 0) {
       if (!pcap_ || !api) break;
-      int32_t n = adapter_frame(api, buf);
-      if (n < 0) break;
-      if (n == 0) continue;
-      len = static_cast<uint32_t>(n);
+      n = adapter_burst(api, &ended);
     } else {
-      sockaddr_in from{};
-      socklen_t fl = sizeof from;
-      ssize_t n = recvfrom(fd, buf, FRAME_MAX, MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &fl);
-      // A time-out, or a signal that interrupted the wait (a stop and continue, a debugger):
-      // only the port's close ends the thread, through rx_stop_ and the socket's shut-down.
-      if (n < 0) continue;
-      if (n == 0) continue;   // also what a shut-down socket returns
-      // Longer than a frame, or not from the configured peer: counted and dropped.
-      if (n > static_cast<ssize_t>(FRAME_MAX) ||
-          (!dest_local_ && from.sin_addr.s_addr != dest_addr_.sin_addr.s_addr)) {
-        ++rx_dropped_;
-        continue;
-      }
-      inet_ntop(AF_INET, &from.sin_addr, peer, sizeof peer);
-      len = static_cast<uint32_t>(n);
+      n = static_cast<int32_t>(udp_burst(fd, *bufs));
     }
-    uint32_t cnt = ++rx_cnt_;
-    rx_ring_->push(buf, len, tick_ms());
-    rx_evt_.signal();
-    std::lock_guard<std::mutex> l(log_mtx_);
-    if (log_) {
-      char when[40];
-      local_time_text(when, sizeof when);
-      fprintf(log_, "\n\nRX packet size = %u. \nRX packet # = %u.\nSource IP Address  = %s UDP Port = %u\n%s", len, cnt,
-              peer, rx_port_, when);
-      fwrite(buf, 1, len, log_);
-      fflush(log_);
-    }
+    if (n > 0) rx_evt_.signal();
+    if (ended) break;
   }
   rx_fd_ = -1;
   if (fd >= 0) close(fd);
 }
 
-// Sends the frames queued at the front of the ring in one call on the capture's socket, as the
-// library's own send would send each of them: the number sent (0 when fewer than two are queued
-// or the call failed; the frames then go one at a time).
-uint32_t CEthrPort::send_adapter_run(const sim_pcap_api* api) {
-  int s = api->fileno ? api->fileno(pcap_) : -1;
+// Sends the frames queued at the front of the ring in one call on the socket s (to the
+// destination when to_dest, else on the capture's socket as the library's own send would send
+// each of them): the number sent (0 when fewer than two are queued or the call failed; the frames
+// then go one at a time).
+uint32_t CEthrPort::send_run(int s, bool to_dest) {
   if (s < 0) return 0;
   mmsghdr m[TX_RUN_MAX];
   iovec v[TX_RUN_MAX];
@@ -385,6 +421,10 @@ uint32_t CEthrPort::send_adapter_run(const sim_pcap_api* api) {
     m[n] = mmsghdr{};
     m[n].msg_hdr.msg_iov = &v[n];
     m[n].msg_hdr.msg_iovlen = 1;
+    if (to_dest) {
+      m[n].msg_hdr.msg_name = &dest_addr_;
+      m[n].msg_hdr.msg_namelen = sizeof dest_addr_;
+    }
   }
   if (n < 2) return 0;
   int r = sendmmsg(s, m, n, 0);
@@ -409,9 +449,14 @@ void CEthrPort::tx_main() {
       if (!e) break;
       uint32_t cnt = ++tx_cnt_;
       if (fd >= 0) {
-        send_datagram(e->data, e->len);
+        if (!sent_ahead) sent_ahead = send_run(fd, true);
+        if (sent_ahead) {
+          --sent_ahead;
+        } else {
+          send_datagram(e->data, e->len);
+        }
       } else if (pcap_ && api) {
-        if (!sent_ahead) sent_ahead = send_adapter_run(api);
+        if (!sent_ahead) sent_ahead = send_run(api->fileno ? api->fileno(pcap_) : -1, false);
         if (sent_ahead) {
           --sent_ahead;
         } else if (api->sendpacket(pcap_, e->data, static_cast<int>(e->len)) != 0) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <mutex>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <string>
 #include <thread>
 
@@ -61,8 +62,9 @@ class CEthrPort {
  public:
   enum : int { MODE_NONE = 0, MODE_FILE = 1, MODE_UDP = 2, MODE_LOOPBACK = 3, MODE_ADAPTER = 4 };
   enum : uint32_t { RX_RING = 2048, TX_RING = 512, FRAME_MAX = 1514 };
-  // Frames sent in one call at most; the receive thread's wait for the adapter.
-  enum : uint32_t { TX_RUN_MAX = 32, RX_WAIT_MS = 1000 };
+  // Frames sent in one call at most; frames taken in at one wake-up of the receive thread at
+  // most; the receive thread's wait for the adapter.
+  enum : uint32_t { TX_RUN_MAX = 32, RX_BURST_MAX = 64, RX_WAIT_MS = 1000 };
 
   CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port);
   virtual ~CEthrPort();
@@ -95,9 +97,18 @@ class CEthrPort {
   void tx_main();
   bool send_now(const void* data, uint32_t len);
   void send_datagram(const void* data, uint32_t len);
+  // Room for one burst of datagrams taken in one call.
+  struct rx_burst_bufs {
+    uint8_t data[RX_BURST_MAX][FRAME_MAX + 2];
+    sockaddr_in from[RX_BURST_MAX];
+    iovec iov[RX_BURST_MAX];
+    mmsghdr msg[RX_BURST_MAX];
+  };
   void open_rx_wait(const struct sim_pcap_api* api);
-  int32_t adapter_frame(const struct sim_pcap_api* api, uint8_t* buf);
-  uint32_t send_adapter_run(const struct sim_pcap_api* api);
+  void deliver(const uint8_t* data, uint32_t len, const char* peer);
+  int32_t adapter_burst(const struct sim_pcap_api* api, bool* ended);
+  uint32_t udp_burst(int fd, rx_burst_bufs& b);
+  uint32_t send_run(int s, bool to_dest);
   int open_rx_socket();
 
   int mode_;

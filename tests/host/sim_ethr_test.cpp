@@ -1,7 +1,8 @@
 // The host's Ethernet ports with the kernel's Ethernet device on the simulated controllers:
 // frames over UDP on loopback, the loopback port, swapped ports, datagram lengths and frame
 // types, adapters through the capture library (or without it), request 28, the capture log read
-// by tshark, and reception that goes on after the receive ring suspends.
+// by tshark, reception that goes on after the receive ring suspends, and bursts larger than the
+// port threads take or send at once.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -378,6 +379,86 @@ TEST(HostEthrRing, QueuedEntriesAreSeenOldestFirstAcrossTheWrap) {
   ring.pop();
   EXPECT_EQ(ring.peek(0)->data[0], 6);
   EXPECT_EQ(ring.peek(6), nullptr);
+}
+
+// Frames of one burst, more than the receive thread takes in at one wake-up and than the transmit
+// thread sends in one call: each numbered, so that a lost, repeated or reordered one shows.
+constexpr uint32_t kBurst = 3 * CEthrPort::RX_BURST_MAX + 7;
+static_assert(kBurst > 3 * CEthrPort::TX_RUN_MAX);
+
+// The numbers of the frames a port hands over, until n came or none came for a second.
+std::vector<uint32_t> numbers_received(CEthrPort& p, uint32_t n, uint32_t ofs) {
+  std::vector<uint32_t> got;
+  uint8_t buf[CEthrPort::FRAME_MAX];
+  for (int idle = 0; got.size() < n && idle < 100;) {
+    int32_t len = p.receive(buf, sizeof buf);
+    if (len <= 0) {
+      if (!p.wait_rx(10)) ++idle;
+      continue;
+    }
+    idle = 0;
+    if (static_cast<uint32_t>(len) < ofs + 4) continue;
+    uint32_t k;
+    memcpy(&k, buf + ofs, 4);
+    got.push_back(k);
+  }
+  return got;
+}
+
+std::vector<uint32_t> one_to(uint32_t n) {
+  std::vector<uint32_t> v(n);
+  for (uint32_t i = 0; i < n; ++i) v[i] = i + 1;
+  return v;
+}
+
+// Both directions of a UDP port with its log open, so that every frame it sends goes through the
+// transmit thread: a burst sent in one call reaches the port, and the port's burst reaches the
+// peer, every datagram once and in order.
+TEST(HostEthrBurst, UdpBurstsLargerThanOneBatchArriveWholeAndInOrder) {
+  char dir[] = "/tmp/sim_ethr_burst_XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  const uint16_t rx = 8501, tx = 8502;
+  udp_sock peer(tx);
+  CEthrPort p("127.0.0.1", rx, tx);
+  ASSERT_TRUE(p.open_log((std::string(dir) + "/ethr.log").c_str()));
+  p.start_threads();
+  ASSERT_EQ(p.last_error(), 0);
+
+  std::vector<std::vector<uint8_t>> frames(kBurst, std::vector<uint8_t>(100, 0xA5));
+  std::vector<mmsghdr> m(kBurst);
+  std::vector<iovec> v(kBurst);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(rx);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (uint32_t i = 0; i < kBurst; ++i) {
+    uint32_t k = i + 1;
+    memcpy(frames[i].data() + 16, &k, 4);
+    v[i] = {frames[i].data(), frames[i].size()};
+    m[i] = mmsghdr{};
+    m[i].msg_hdr.msg_name = &to;
+    m[i].msg_hdr.msg_namelen = sizeof to;
+    m[i].msg_hdr.msg_iov = &v[i];
+    m[i].msg_hdr.msg_iovlen = 1;
+  }
+  ASSERT_EQ(sendmmsg(peer.fd, m.data(), kBurst, 0), static_cast<int>(kBurst));
+  EXPECT_EQ(numbers_received(p, kBurst, 16), one_to(kBurst));
+  EXPECT_EQ(p.rx_frames(), kBurst);
+  EXPECT_EQ(p.rx_dropped(), 0u);
+
+  for (const auto& f : frames) ASSERT_TRUE(p.send(f.data(), static_cast<uint32_t>(f.size())));
+  std::vector<uint32_t> sent;
+  uint8_t buf[2048];
+  for (ssize_t n; sent.size() < kBurst && (n = peer.recv(buf, sizeof buf)) > 0;) {
+    ASSERT_EQ(n, 100);
+    uint32_t k;
+    memcpy(&k, buf + 16, 4);
+    sent.push_back(k);
+  }
+  EXPECT_EQ(sent, one_to(kBurst));
+  EXPECT_EQ(peer.recv(buf, sizeof buf), -1) << "no datagram sent twice";
+  EXPECT_EQ(p.tx_frames(), kBurst);
+  system((std::string("rm -rf ") + dir).c_str());
 }
 
 TEST(HostPcap, MissingLibraryIsReportedOnceAndTheRestRuns) {

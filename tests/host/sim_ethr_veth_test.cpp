@@ -4,7 +4,8 @@
 // the other end as 172.16.10.50. The frames go the whole way: the stack, the Ethernet device's
 // transmit blocks and receive descriptors, the host's controller and port threads, the capture
 // library. Linux's arping and ping reach the unit, socat exchanges data with it both ways, and
-// tshark checks every checksum and TCP option of a capture of the veth.
+// tshark checks every checksum and TCP option of a capture of the veth; a burst of frames between
+// two adapter ports on the pair arrives whole and in order.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -167,6 +168,52 @@ class VethPeerTest : public ::testing::Test {
   static inline std::string dir_;
   static inline bool net_ok_ = false;
 };
+
+// A burst larger than the port threads take in at one wake-up or send in one call, from an
+// adapter port of its own on Linux's end (its log open, so that its transmit thread sends the
+// frames in runs) to one on the unit's end: every frame arrives once and in order.
+TEST_F(VethPeerTest, AdapterBurstsLargerThanOneBatchArriveWholeAndInOrder) {
+  const uint32_t burst = 3 * CEthrPort::RX_BURST_MAX + 7;
+  static_assert(3 * CEthrPort::RX_BURST_MAX + 7 > 3 * CEthrPort::TX_RUN_MAX);
+  CEthrPort rx((std::string("\\Device\\NPF_") + UNIT_END).c_str(), 0, 0);
+  CEthrPort tx((std::string("\\Device\\NPF_") + LINUX_END).c_str(), 0, 0);
+  ASSERT_EQ(rx.last_error(), 0);
+  ASSERT_EQ(tx.last_error(), 0);
+  ASSERT_TRUE(tx.open_log((dir_ + "/burst_tx.log").c_str()));
+  rx.start_threads();
+  tx.start_threads();
+  // A local experimental type and this run's mark keep every other frame out.
+  const uint16_t type = htons(0x88B5);
+  const uint32_t mark = static_cast<uint32_t>(getpid());
+  for (uint32_t k = 1; k <= burst; ++k) {
+    uint8_t f[64] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0, 0, 0, 0, 0x01};
+    memcpy(f + 12, &type, 2);
+    memcpy(f + 14, &mark, 4);
+    memcpy(f + 18, &k, 4);
+    ASSERT_TRUE(tx.send(f, sizeof f));
+  }
+  std::vector<uint32_t> got, want;
+  for (uint32_t k = 1; k <= burst; ++k) want.push_back(k);
+  uint8_t buf[CEthrPort::FRAME_MAX];
+  for (int idle = 0; got.size() < burst && idle < 100;) {
+    int32_t len = rx.receive(buf, sizeof buf);
+    if (len <= 0) {
+      if (!rx.wait_rx(10)) ++idle;
+      continue;
+    }
+    idle = 0;
+    uint16_t t;
+    uint32_t m, k;
+    memcpy(&t, buf + 12, 2);
+    memcpy(&m, buf + 14, 4);
+    memcpy(&k, buf + 18, 4);
+    if (len == 64 && t == type && m == mark) got.push_back(k);
+  }
+  EXPECT_EQ(got, want);
+  // The transmit thread counts each frame of a run after the run's call.
+  for (int i = 0; i < 100 && tx.tx_frames() < burst; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(tx.tx_frames(), burst);
+}
 
 // The unit's ARP replies, and echo replies of the smallest, a usual and the largest unfragmented
 // size, to Linux's own tools.
