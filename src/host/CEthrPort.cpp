@@ -297,7 +297,7 @@ void CEthrPort::open_rx_wait(const sim_pcap_api* api) {
 }
 
 // Hands one arrived frame to the receiving side: counted, queued on the ring (a full ring drops
-// it) and logged. The caller wakes the reader once for the frames of a burst.
+// it) and logged. The caller wakes the reader for a burst of frames, not for each.
 void CEthrPort::deliver(const uint8_t* data, uint32_t len, const char* peer) {
   uint32_t cnt = ++rx_cnt_;
   rx_ring_->push(data, len, tick_ms());
@@ -338,7 +338,7 @@ int32_t CEthrPort::adapter_burst(const sim_pcap_api* api, bool* ended) {
       continue;
     }
     deliver(data, caplen, "0.0.0.0");
-    ++n;
+    if (++n == 1) rx_evt_.signal();
   }
   if (n || *ended) return n ? static_cast<int32_t>(n) : -1;
   if (rx_wake_fd_ < 0) {
@@ -384,8 +384,10 @@ uint32_t CEthrPort::udp_burst(int fd, rx_burst_bufs& b) {
   return n;
 }
 
-// Each wake-up of the thread hands every frame already arrived to the ring, then wakes the
-// reader once for all of them.
+// Each wake-up of the thread hands every frame already arrived to the ring and wakes the reader
+// for the burst, not for each frame: a burst of datagrams once, after the one call that takes
+// them; a burst of the adapter at its first frame, so that it waits for no later one, and once
+// more at its end when more followed (a reader still busy with the first is not woken again).
 void CEthrPort::rx_main() {
   int fd = rx_fd_.load();
   const sim_pcap_api* api = mode_ == MODE_ADAPTER ? sim_pcap() : nullptr;
@@ -399,7 +401,7 @@ void CEthrPort::rx_main() {
     } else {
       n = static_cast<int32_t>(udp_burst(fd, *bufs));
     }
-    if (n > 0) rx_evt_.signal();
+    if (n > (fd < 0 ? 1 : 0)) rx_evt_.signal();
     if (ended) break;
   }
   rx_fd_ = -1;
