@@ -209,10 +209,66 @@ void CEthrPort::start_threads() {
 bool CEthrPort::send(const void* data, uint32_t len) {
   if (tx_stop_ || !tx_ring_ || !data) return false;
   if (len > FRAME_MAX) len = FRAME_MAX;
+  if (burst_open_ && !log_open_ && !tx_ring_->front()) {
+    if (burst_n_ == TX_RUN_MAX) flush_burst();
+    if (!tx_ring_->front()) {
+      memcpy(burst_[burst_n_].data, data, len);
+      burst_[burst_n_++].len = len;
+      return true;
+    }
+  }
+  flush_burst();   // the frames held before this one go first
   if (send_now(data, len)) return true;
-  if (!tx_ring_->push(data, len, tick_ms())) return true;   // a full ring drops the newest frame
-  if (tx_ring_->count() == 1) tx_evt_.signal();
+  queue_frame(data, len);
   return true;
+}
+
+void CEthrPort::queue_frame(const void* data, uint32_t len) {
+  if (!tx_ring_->push(data, len, tick_ms())) return;   // a full ring drops the newest frame
+  if (tx_ring_->count() == 1) tx_evt_.signal();
+}
+
+void CEthrPort::begin_burst() {
+  if (!burst_) burst_.reset(new ethr_ring_entry[TX_RUN_MAX]);
+  burst_open_ = true;
+}
+
+void CEthrPort::end_burst() {
+  flush_burst();
+  burst_open_ = false;
+}
+
+// The frames held since the burst began, in one call on the socket where it takes them; a frame
+// the call did not take goes as send_now would send it, and one the adapter refuses to the
+// transmit thread, which waits and tries again. While frames are held the ring is empty (a frame
+// is held only then, and the held ones go before any frame is queued), so they keep their order.
+void CEthrPort::flush_burst() {
+  uint32_t n = burst_n_, done = 0;
+  burst_n_ = 0;
+  if (n > 1) {
+    mmsghdr m[TX_RUN_MAX];
+    iovec v[TX_RUN_MAX];
+    for (uint32_t i = 0; i < n; ++i) {
+      v[i].iov_base = burst_[i].data;
+      v[i].iov_len = burst_[i].len;
+      m[i] = mmsghdr{};
+      m[i].msg_hdr.msg_iov = &v[i];
+      m[i].msg_hdr.msg_iovlen = 1;
+      if (tx_fd_ >= 0) {
+        m[i].msg_hdr.msg_name = &dest_addr_;
+        m[i].msg_hdr.msg_namelen = sizeof dest_addr_;
+      }
+    }
+    const sim_pcap_api* api = mode_ == MODE_ADAPTER && pcap_ ? sim_pcap() : nullptr;
+    int s = tx_fd_ >= 0 ? tx_fd_ : api && api->fileno ? api->fileno(pcap_) : -1;
+    int r = s >= 0 ? sendmmsg(s, m, n, 0) : -1;
+    if (r > 0) {
+      done = static_cast<uint32_t>(r);
+      tx_cnt_ += done;
+    }
+  }
+  for (uint32_t i = done; i < n; ++i)
+    if (!send_now(burst_[i].data, burst_[i].len)) queue_frame(burst_[i].data, burst_[i].len);
 }
 
 // A datagram to the destination; an interrupted call stops the transmit side.

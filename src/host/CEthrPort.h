@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -77,6 +78,11 @@ class CEthrPort {
 
   // Queues one frame: false when the transmit side is stopped or there is no ring.
   bool send(const void* data, uint32_t len);
+  // Between these the frames the caller sends are held and go out together at the end (or
+  // whenever TX_RUN_MAX are held), in as few calls as the socket allows; the caller's thread
+  // only, as for send.
+  void begin_burst();
+  void end_burst();
   // One received frame: its length, 0 none, -1 longer than size (lost), -2 receive side stopped.
   int32_t receive(void* buf, uint32_t size);
   // Waits up to ms for a frame to arrive.
@@ -96,6 +102,8 @@ class CEthrPort {
   void rx_main();
   void tx_main();
   bool send_now(const void* data, uint32_t len);
+  void queue_frame(const void* data, uint32_t len);
+  void flush_burst();
   void send_datagram(const void* data, uint32_t len);
   // Room for one burst of datagrams taken in one call.
   struct rx_burst_bufs {
@@ -131,4 +139,7 @@ class CEthrPort {
   FILE* log_ = nullptr;
   std::mutex log_mtx_;
   int last_err_ = 0;
+  std::unique_ptr<ethr_ring_entry[]> burst_;   // frames held between begin_burst and end_burst
+  uint32_t burst_n_ = 0;
+  bool burst_open_ = false;
 };

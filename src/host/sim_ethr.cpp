@@ -72,7 +72,7 @@ void transmit(uint32_t p, const hwm_ethr_tcb_type* b) {
 
 // Runs the command unit from the current block until a block that ends the list or suspends.
 // A block that is complete already is not sent again.
-void run_cu(uint32_t p) {
+void run_cu_blocks(uint32_t p) {
   hwm_ethr_csr_type& c = hwm_ethr_csr_data[p];
   ctrl_state& s = g_ctrl[p];
   uint32_t first = s.tcb;
@@ -100,6 +100,14 @@ void run_cu(uint32_t p) {
     c.status |= HWM_ETHR_CU_ACTIVE;
     s.tcb = b->link;
   }
+}
+
+// The frames of one run go to the port together, in as few calls as it can send them.
+void run_cu(uint32_t p) {
+  CEthrPort* port = g_port[p];
+  if (port) port->begin_burst();
+  run_cu_blocks(p);
+  if (port) port->end_burst();
 }
 
 void dump_stats(uint32_t p) {

@@ -61,6 +61,13 @@ struct udp_sock {
   ssize_t recv(void* d, size_t n) const { return ::recv(fd, d, n, 0); }
 };
 
+// 1 to n, the numbers of a burst's frames in their order.
+std::vector<uint32_t> one_to(uint32_t n) {
+  std::vector<uint32_t> v(n);
+  for (uint32_t i = 0; i < n; ++i) v[i] = i + 1;
+  return v;
+}
+
 template <class P>
 bool wait_until(P pred, int ms = 3000) {
   for (int i = 0; i < ms / 5; ++i) {
@@ -237,6 +244,33 @@ TEST_F(HostEthrTest, OnlyBusFramesGoOutOnUdp) {
   EXPECT_EQ(far.recv(buf, sizeof buf), -1);   // the 0x0800 frame was not sent
 }
 
+// The command unit's runs go to the port together: more frames than one run and than one call
+// carries reach the peer every one once and in order.
+TEST_F(HostEthrTest, FramesOfTheCommandUnitsRunsGoOutWholeAndInOrder) {
+  open(2, "127.0.0.1");
+  CEthrPort* p = sim_ethr_port(2);
+  udp_sock far(p->tx_port());
+  const uint32_t n = 3 * CEthrPort::TX_RUN_MAX + 5;
+  for (uint32_t k = 1; k <= n; ++k) {
+    std::vector<uint8_t> f(60, 0);
+    memcpy(f.data(), &k, 4);
+    ASSERT_EQ(send(2, 0x6009, f), 0) << k;
+    if (k % 20 == 0) poll();   // the queue also starts when it grows
+  }
+  poll();
+  std::vector<uint32_t> got;
+  uint8_t buf[2000];
+  for (ssize_t len; got.size() < n && (len = far.recv(buf, sizeof buf)) > 0;) {
+    ASSERT_EQ(len, 60);
+    uint32_t k;
+    memcpy(&k, buf, 4);
+    got.push_back(k);
+  }
+  EXPECT_EQ(got, one_to(n));
+  EXPECT_EQ(far.recv(buf, sizeof buf), -1) << "no frame sent twice";
+  EXPECT_EQ(p->tx_frames(), n);
+}
+
 TEST_F(HostEthrTest, PortTowardsAnotherUnitRefusesOtherSenders) {
   open(2, "MFD1");   // 172.16.10.3: not this machine, so the port listens on every address
   CEthrPort* p = sim_ethr_port(2);
@@ -403,12 +437,6 @@ std::vector<uint32_t> numbers_received(CEthrPort& p, uint32_t n, uint32_t ofs) {
     got.push_back(k);
   }
   return got;
-}
-
-std::vector<uint32_t> one_to(uint32_t n) {
-  std::vector<uint32_t> v(n);
-  for (uint32_t i = 0; i < n; ++i) v[i] = i + 1;
-  return v;
 }
 
 // Both directions of a UDP port with its log open, so that every frame it sends goes through the
