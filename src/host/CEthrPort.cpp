@@ -409,23 +409,27 @@ int32_t CEthrPort::adapter_burst(const sim_pcap_api* api, bool* ended) {
 // The datagrams waiting on the port's socket, RX_BURST_MAX at most, in one call that waits for
 // the first (up to the socket's time-out) and then takes only those already queued: the number
 // handed over. Longer than a frame, or not from the configured peer: counted and dropped.
-uint32_t CEthrPort::udp_burst(int fd, rx_burst_bufs& b) {
+CEthrPort::rx_burst_bufs::rx_burst_bufs() {
   for (uint32_t i = 0; i < RX_BURST_MAX; ++i) {
-    b.iov[i].iov_base = b.data[i];
-    b.iov[i].iov_len = FRAME_MAX;
-    b.msg[i] = mmsghdr{};
-    b.msg[i].msg_hdr.msg_name = &b.from[i];
-    b.msg[i].msg_hdr.msg_namelen = sizeof b.from[i];
-    b.msg[i].msg_hdr.msg_iov = &b.iov[i];
-    b.msg[i].msg_hdr.msg_iovlen = 1;
+    iov[i].iov_base = data[i];
+    iov[i].iov_len = FRAME_MAX;
+    msg[i] = mmsghdr{};
+    msg[i].msg_hdr.msg_name = &from[i];
+    msg[i].msg_hdr.msg_namelen = sizeof from[i];
+    msg[i].msg_hdr.msg_iov = &iov[i];
+    msg[i].msg_hdr.msg_iovlen = 1;
   }
+}
+
+uint32_t CEthrPort::udp_burst(int fd, rx_burst_bufs& b) {
   // A time-out, or a signal that interrupted the wait (a stop and continue, a debugger): only
   // the port's close ends the thread, through rx_stop_ and the socket's shut-down.
   int r = recvmmsg(fd, b.msg, RX_BURST_MAX, MSG_WAITFORONE, nullptr);
   if (r <= 0) return 0;
   uint32_t n = 0;
   for (int i = 0; i < r; ++i) {
-    const mmsghdr& m = b.msg[i];
+    mmsghdr& m = b.msg[i];
+    m.msg_hdr.msg_namelen = sizeof b.from[i];   // for the next call, which the kernel changes
     if (m.msg_len == 0) continue;   // also what a shut-down socket returns
     if ((m.msg_hdr.msg_flags & MSG_TRUNC) ||
         (!dest_local_ && b.from[i].sin_addr.s_addr != dest_addr_.sin_addr.s_addr)) {

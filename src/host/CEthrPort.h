@@ -107,6 +107,7 @@ class CEthrPort {
   void send_datagram(const void* data, uint32_t len);
   // Room for one burst of datagrams taken in one call.
   struct rx_burst_bufs {
+    rx_burst_bufs();   // each message pointing at its own buffer and address
     uint8_t data[RX_BURST_MAX][FRAME_MAX + 2];
     sockaddr_in from[RX_BURST_MAX];
     iovec iov[RX_BURST_MAX];
