@@ -527,11 +527,14 @@ TEST_F(HostEthrTest, AdapterPortCarriesEveryFrameType) {
   std::vector<uint8_t> f(46, 0x5A);
   ASSERT_EQ(send(0, 0x0800, f), 0);
   poll();
+  // The loopback interface is the machine's: frames of other programs are captured too, so the
+  // port's own frame is looked for among them.
   std::vector<uint8_t> got;
   uint16_t type = 0;
-  ASSERT_TRUE(receive(0, &got, &type, 1500));   // captures are delivered up to a second late
-  EXPECT_EQ(type, 0x0800);
-  EXPECT_EQ(got, f);
+  bool heard = false;
+  for (int i = 0; i < 1000 && !heard && receive(0, &got, &type, 1500); ++i)   // up to a second late
+    heard = type == 0x0800 && got == f;
+  EXPECT_TRUE(heard) << "the port's own frame was not heard back";
 }
 
 TEST(HostPcap, CaptureLogIsAStandardFileThatTsharkReads) {
