@@ -67,6 +67,9 @@ void mpm_taws_bld_legend_colors(void);
 void mpm_draw_title_bar(mpm_view* v, GFX_ctx* c);
 // The row of the altitude scale at an altitude in feet, in ninths of a row (0 the scale bottom).
 int32_t mpm_taws_scale_place(float feet, int32_t row_h);
+// The centre of a relative terrain legend label given at x: moved left, as far as its text in the
+// legend's font must, to end clear of the outline of the bars at bar_x.
+int32_t mpm_taws_rel_lbl_x(int32_t x, int32_t bar_x, const char* text);
 
 // ---- annunciations (mpm_annc) ----
 uint32_t mpm_orient_box_txt(const mpm_view* v);

@@ -37,6 +37,7 @@ enum : uint32_t {
   PAIR_MSG = 79,
   PAIR_LGND = 77,
   LGND_ROWS = 12,
+  REL_LBL_GAP = 2,
 };
 constexpr float FT_PER_M = 3.2808f;
 
@@ -148,13 +149,23 @@ void mpm_taws_draw_rel_legend(mpm_view* v, GFX_ctx* c) {
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t top = bot - m6 * (i + 1) - m18 - 6;
     mpm_ovl_fill_rect(c, bx, top, m7, m6, ROW_CLR[i]);
-    if (ROW_LBL[i]) mpm_ovl_text(c, ROLE_LGND, ROW_LBL[i], x + mpm_lyt(3) / 2 + 20, top + m6 + 4, p.second, 1);
+    if (ROW_LBL[i])
+      mpm_ovl_text(c, ROLE_LGND, ROW_LBL[i], mpm_taws_rel_lbl_x(x + mpm_lyt(3) / 2 + 20, bx, ROW_LBL[i]),
+                   top + m6 + 4, p.second, 1);
   }
   const int32_t top3 = bot - m6 * 3 - m18 - 6;
   mpm_ovl_line(c, bx - 2, top3 - 2, bx + m7 + 1, top3 - 2, 16);
   mpm_ovl_line(c, bx - 2, top3 + 3 * m6 + 1, bx + m7 + 1, top3 + 3 * m6 + 1, 16);
   mpm_ovl_line(c, bx - 2, top3 - 2, bx - 2, top3 + 3 * m6 + 1, 16);
   mpm_ovl_line(c, bx + m7 + 1, top3 - 2, bx + m7 + 1, top3 + 3 * m6 + 1, 16);
+}
+
+int32_t mpm_taws_rel_lbl_x(int32_t x, int32_t bar_x, const char* text) {
+  if (!text) return x;
+  // The outline stands two pixels left of the bars; the text ends a blank column short of it.
+  const int32_t w = mpm_ovl_text_width(ROLE_LGND, text), last = bar_x - 2 - REL_LBL_GAP;
+  const int32_t right_end = x + (w + 1) / 2;
+  return right_end > last ? x - (right_end - last) : x;
 }
 
 int32_t mpm_taws_scale_place(float feet, int32_t row_h) {

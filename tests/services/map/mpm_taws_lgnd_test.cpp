@@ -161,6 +161,31 @@ TEST_F(MpmTawsLgnd, NothingPaintedDrawsNoElevBoxAndNoBracket) {
   EXPECT_GT(scale, 0);
 }
 
+// The relative legend's "-1000" and " -100" labels stand at their given place unless their text
+// reaches the outline two pixels left of the colour bars; then they move left, as far as the font
+// needs, and stay inside the legend's panel.
+TEST_F(MpmTawsLgnd, TheRelativeLegendsLabelsEndClearOfItsBars) {
+  const int32_t panel_x = 640 - mpm_lyt(8), bx = panel_x + mpm_lyt(8) - mpm_lyt(7) - 6;
+  const int32_t given = panel_x + mpm_lyt(3) / 2 + 20, outline = bx - 2;
+  auto ink = [](const char* text, int32_t x, int* x0, int* x1) {
+    canvas c;
+    mpm_ovl_text(&c.ctx, 6, text, x, 100, 16, 1);
+    *x0 = 640, *x1 = -1;
+    for (int y = 80; y < 110; ++y)
+      for (int px = 0; px < 640; ++px)
+        if (c.at(px, y)) *x0 = std::min(*x0, px), *x1 = std::max(*x1, px);
+  };
+  for (const char* text : {"-1000\x80", " -100\x80"}) {
+    int x0 = 0, x1 = 0;
+    ink(text, mpm_taws_rel_lbl_x(given, bx, text), &x0, &x1);
+    ASSERT_GE(x1, x0) << text;
+    EXPECT_LT(x1, outline - 1) << text << " ends at " << x1 << ", the outline at " << outline;
+    EXPECT_GT(x0, panel_x) << text;
+  }
+  // A text clear of the bars at its place keeps it.
+  EXPECT_EQ(mpm_taws_rel_lbl_x(given - 60, bx, "-1"), given - 60);
+}
+
 using MpmTawsDbg = MpmTawsLgnd;
 
 TEST_F(MpmTawsDbg, TheTableNeedsALargeViewAndShowsBlanksWithoutTheRegion) {
