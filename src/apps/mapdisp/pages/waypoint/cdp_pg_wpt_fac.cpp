@@ -299,7 +299,9 @@ void show(cdp_ctx* ctx, page_data* d) {
     if (p->fld_flags && p->fld_cnt > FLD_FREQ) p->fld_flags[FLD_FREQ] = have ? FLAG_SEL : FLAG_SHOWN;
     if (!have && p->fld_sel == FLD_FREQ) p->fld_sel = CDP_FLD_NONE;
   }
-  cdp_fld_map_set_focus_wpt(ctx, &d->map, have ? v.id : NONE);
+  // While a spelled identifier names no waypoint the map stays on the one shown before: the
+  // window keeps a map rather than going blank.
+  if (have) cdp_fld_map_set_focus_wpt(ctx, &d->map, v.id);
   post_updt(ctx);
 }
 
@@ -505,8 +507,10 @@ void dispatch(cdp_ctx* ctx, uint8_t member) {
       break;
     case CDP_OP_APT_HAND_OVER: hand_over(ctx, d); break;
     case CDP_OP_LIST_CANCEL:
-      // A list popup of the page was cancelled: the cursor goes back to the first field.
-      cdp_fld_list_step_sel(ctx, 0, 0);
+      // A list popup of the page was cancelled: a cursor that was on goes back to the first
+      // field. One that was off (the page menu, opened and closed with CLR) stays off, so that
+      // the knobs step through the pages again.
+      if (ctx->cur->fld_sel != CDP_FLD_NONE) cdp_fld_list_step_sel(ctx, 0, 0);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case OP_MAP_EV_A:
@@ -535,5 +539,6 @@ extern "C" bool cdp_pg_wpt_fac_view_of(const cdp_page_inst* p, cdp_wpt_fac_view*
   const page_data* d = data_of(p);
   if (!d || !out) return false;
   *out = d->v;
+  out->map_id = d->map.wpt_id;
   return true;
 }

@@ -249,14 +249,63 @@ TEST_F(WptFac, AfterAHandOverClrReturnsToThePreviousWaypoint) {
   EXPECT_EQ(view().id, id("NDBA", 2));
   EXPECT_EQ(view().rtn, 0u);
   EXPECT_EQ(cdp_apt_get_sel_wpt(2), id("NDBA", 2));
-  // A cancelled list popup puts the cursor on the first field.
-  cdp_msg c;
-  memset(&c, 0, sizeof c);
-  c.op = CDP_OP_LIST_CANCEL;
-  c.page = cdp_main_page_ref(ctx()->top);
-  queue(&c, sizeof c);
-  run();
-  EXPECT_EQ(ctx()->top->fld_sel, 0);
+}
+
+// A cancelled list popup puts a cursor that was on back on the first field; one that was off (the
+// page menu opened with MENU and closed with CLR) stays off, and the inner knob is left to the
+// page stepping instead of starting an identifier entry.
+TEST_F(WptFac, ACancelledListPopupKeepsTheCursorOffWhenItWasOff) {
+  const struct {
+    const char* title;
+    uint8_t sel_before, sel_after;
+  } cases[] = {{"INTERSECTION INFORMATION", CDP_FLD_NONE, CDP_FLD_NONE},
+               {"NDB INFORMATION", CDP_FLD_NONE, CDP_FLD_NONE},
+               {"VOR INFORMATION", CDP_FLD_NONE, CDP_FLD_NONE},
+               {"INTERSECTION INFORMATION", 0, 0},
+               {"VOR INFORMATION", 2, 0}};
+  for (const auto& cs : cases) {
+    SCOPED_TRACE(std::string(cs.title) + ", cursor field " + std::to_string(cs.sel_before));
+    open(cs.title);
+    const uint32_t shown = view().id;
+    ctx()->top->fld_sel = cs.sel_before;
+    ctx()->top->crsr = 0x80;
+    cdp_msg c;
+    memset(&c, 0, sizeof c);
+    c.op = CDP_OP_LIST_CANCEL;
+    c.page = cdp_main_page_ref(ctx()->top);
+    queue(&c, sizeof c);
+    run();
+    EXPECT_EQ(ctx()->top->fld_sel, cs.sel_after);
+    if (cs.sel_after != CDP_FLD_NONE) continue;
+    key(KEY_INNER);
+    for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
+    EXPECT_EQ(ctx()->top->handler, row(cs.title));
+    EXPECT_EQ(ctx()->top->fld_sel, CDP_FLD_NONE) << "the knob started no entry";
+    EXPECT_EQ(ctx()->top->crsr, 0x80);
+    EXPECT_EQ(view().id, shown);
+  }
+}
+
+// While a spelled identifier names no waypoint of the class, the page shows none but its map
+// window stays on the waypoint shown before rather than going blank; a known identifier moves it.
+TEST_F(WptFac, TheMapStaysOnTheLastWaypointWhileTheSpelledIdentifierNamesNone) {
+  add(1, "FIXBB", 2.2);
+  kf::rgn_set(ADB_RGN, img.build());
+  adb_init_hdr_cache();
+  adb_hdr_start();
+  cdp_apt_set_sel_wpt(1, id("FIXAA", 1));
+  open("INTERSECTION INFORMATION");
+  ASSERT_EQ(view().map_id, id("FIXAA", 1));
+  ctx()->top->fld_sel = 0;
+  chr('Q');
+  EXPECT_EQ(view().id, NONE) << "no intersection starts with Q";
+  EXPECT_EQ(view().map_id, id("FIXAA", 1));
+  key(KEY_CLR);
+  for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
+  ctx()->top->fld_sel = 0;
+  for (const char* c = "FIXBB"; *c; ++c) chr(*c);
+  EXPECT_EQ(view().id, id("FIXBB", 1));
+  EXPECT_EQ(view().map_id, id("FIXBB", 1));
 }
 
 // The identifier is spelled in place on each page: every typed character completes the text and

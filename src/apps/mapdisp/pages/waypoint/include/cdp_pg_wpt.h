@@ -115,6 +115,7 @@ struct cdp_wpt_fac_view {
   float ndb_freq;                   // kHz
   uint32_t vor_freq;                // kHz
   float decl;
+  uint32_t map_id;                  // the waypoint the map window is centred on, 0x3FFFF none
 };
 
 // The user waypoint page's questions and notices by code (the code comes back with the answer).
