@@ -5,7 +5,8 @@
 // outer knob moves the selection while it is on; MENU opens the page menu (or, on a popup,
 // closes the popup and hands MENU to the page below), DRCT TO opens DIRECT TO, and FPL brings up
 // the flight plan chapter at its ACTIVE FLIGHT PLAN page and, pressed again there, takes it
-// away. Every move of a selection is told to the page (0x8039).
+// away. A page whose menu shows no item opens none on MENU. Every move of a selection is told to
+// the page (0x8039).
 #include <cstring>
 
 #include "cdp_fld_list.h"
@@ -21,6 +22,8 @@ enum : uint8_t { NO_FLD = 0xFF, KEY_PRESS = 1 };
 // comes back to the top when it is that page.
 enum : int32_t { MOVE_CHPTR = -6 };
 enum : uint32_t { SEL_NTFY_LEN = 12, CANCEL_LEN = 8, KEY_LEN = 20 };
+// The page menu's item flags that PAGE MENU shows: selectable and greyed.
+enum : uint8_t { MENU_ITEM_SEL = 3, MENU_ITEM_GREY = 2 };
 
 uint16_t key_code(const cdp_msg* m) { return static_cast<uint16_t>(m->data[2] | m->data[3] << 8); }
 // The signed step count of a knob's key message.
@@ -83,12 +86,24 @@ void menu_on_popup(cdp_ctx* ctx) {
   cdp_main_send_msg(ctx, &key, KEY_LEN);
 }
 
+// Whether the page's menu has an item to show (one selectable or greyed).
+bool menu_has_items(const cdp_page_inst* p) {
+  const cdp_pg_menu_def* def = p->menu_def;
+  if (!def || !def->txt || !def->flags) return false;
+  for (uint32_t i = 0; i < def->cnt; ++i)
+    if (def->flags[i] == MENU_ITEM_SEL || def->flags[i] == MENU_ITEM_GREY) return true;
+  return false;
+}
+
+// A page whose menu shows no item opens none: an empty menu would be an invisible popup that
+// takes the next key.
 void menu_key(cdp_ctx* ctx) {
   if (!ctx->top) return;
   if (cdp_page_is_popup(ctx->top)) {
     menu_on_popup(ctx);
     return;
   }
+  if (!menu_has_items(ctx->top)) return;
   cdp_main_goto_page(ctx, 0, cdp_mfd_row_hndlr(MFD_ROW_PAGE_MENU), 0);
 }
 

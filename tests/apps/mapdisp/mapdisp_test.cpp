@@ -548,6 +548,36 @@ TEST_F(Mfd, MenuOpensThePageMenuOrClosesAPopupForThePageBelow) {
   for (const kf::bytes& b : q) EXPECT_NE(op_of(b) == CDP_OP_OPEN, true);   // no page menu
 }
 
+// A page whose menu shows no item (none there, or all hidden) opens no page menu on MENU: an
+// empty menu would be an invisible popup that takes the next key. One shown item is enough.
+TEST_F(Mfd, MenuOpensNoPageMenuWhenThePageMenuShowsNoItem) {
+  cdp_app_reset(ctx);
+  cdp_page_inst* page = open_row(0);
+  static const uint16_t TXT[2] = {1, 2};
+  const struct {
+    uint8_t flags[2];
+    bool opens;
+  } cases[] = {{{0, 0}, false}, {{0, 3}, true}, {{2, 0}, true}};
+  auto opens_menu = [&] {
+    bool o = false;
+    for (const kf::bytes& b : queue())
+      o |= op_of(b) == CDP_OP_OPEN && u32_at(b, 8) == cdp_main_hndlr_ref(cdp_pg_page_menu_hndlr);
+    return o;
+  };
+  for (const auto& c : cases) {
+    cdp_pg_menu_def def = {TXT, 0, c.flags, 2, {0, 0}};
+    page->menu_def = &def;
+    drain();
+    dflt_key(MFD_KEY_MENU);
+    EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
+    EXPECT_EQ(opens_menu(), c.opens) << int(c.flags[0]) << ", " << int(c.flags[1]);
+  }
+  page->menu_def = nullptr;
+  drain();
+  dflt_key(MFD_KEY_MENU);
+  EXPECT_FALSE(opens_menu()) << "a page without a menu";
+}
+
 TEST_F(Mfd, DirectToOpensItsPopupWithTheFlightPlansChoice) {
   cdp_app_reset(ctx);
   open_row(0);
