@@ -1,12 +1,14 @@
 // The multi-function display's small popups that take a set-up message: ACTIVATE LEG, DIRECT
 // TO, CLOSEST PT OF FPL, PARALLEL TRACK, SEARCH AND RESCUE, FREQUENCY INFORMATION and MAP
 // SETUP. Each keeps what its message gives in its page data, shows it as text
-// lines under its title in a window, acts on ENT and closes on CLR or the FMS press.
+// lines under its title in a framed window of its own (so that nothing of the page below shows
+// through), acts on ENT and closes on CLR or the FMS press.
 #include <cstring>
 
 #include "wpt_ident.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
+#include "cdp_fld_struct.h"
 #include "cdp_fld_txt.h"
 #include "cdp_fld_utl.h"
 #include "cdp_mfd_pages.h"
@@ -34,6 +36,15 @@ enum : uint32_t {
 
 enum class pop : uint8_t { actv_leg, direct_to, closest_pt, prll_trk, sar, freq_info, map_setup };
 
+#pragma pack(push, 1)
+// The window's background: filled and framed, drawn before the lines.
+struct wndw_list {
+  cdp_fld_wndw_desc fill;
+  uint32_t pos;
+  uint32_t end;
+};
+#pragma pack(pop)
+
 struct setup_data {
   pop kind;
   uint8_t built;
@@ -45,6 +56,7 @@ struct setup_data {
   int32_t lat, lon;               // semicircles (0x8028, 0x8029)
   char text[LINE_MAX + 1][LINE_TXT];
   alignas(8) uint8_t list[(LINE_MAX + 1) * 16 + 4];
+  alignas(8) wndw_list wndw;
 };
 
 setup_data* data_of(cdp_ctx* ctx) { return ctx->cur ? static_cast<setup_data*>(ctx->cur->data) : nullptr; }
@@ -76,6 +88,7 @@ void layout(cdp_ctx* ctx, setup_data* d) {
     p->fld_flags[i] = FLAG_SHOWN;
   }
   p->fld_sel = CDP_FLD_NONE;
+  d->wndw = {{50, CDP_WNDW_FRAMED | 1, {}}, 0, CDP_FLD_LIST_END};
   d->built = 1;
 }
 
@@ -194,6 +207,7 @@ void setup_hndlr(cdp_ctx* ctx, pop kind) {
   if (!d->built) return;
   if (op == CDP_OP_DRAW || op == CDP_OP_PAGE_UPDT) {
     cdp_page_inst* p = ctx->cur;
+    cdp_fld_draw_all(ctx, ctx->msg, &d->wndw, nullptr, nullptr, CDP_FLD_NONE);
     cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
     ctx->dspch_state = CDP_DSPCH_HANDLED;
   } else if (op == CDP_OP_KEY) {
