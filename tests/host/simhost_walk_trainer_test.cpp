@@ -8,8 +8,10 @@
 // again where it toggles a page) until the screen names the page before again; after a bezel
 // key, with nothing over the page: its page area as it was, or, where the key left the picture
 // changed, the inner knob still stepping from it to the next page of the group and back. A page
-// is told by the status box's title row (group and page title) and the title band. The unit
-// stays quiet meanwhile: no fault line, no record for the error log.
+// is told by the status box's title row (group and page title) and the title band. On the
+// intersection page, MENU and CLR leave the knobs stepping through the pages, and DRCT TO opens
+// its framed window (against its reviewed reference) that CLR takes away. The unit stays quiet
+// meanwhile: no fault line, no record for the error log.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -48,6 +50,10 @@ constexpr scrn_rect STS_TITLE = {264, 28, 496, 28};
 // The bezel keys FPL and CLR, the third softkey (MAP on a page with the standard keys) and the
 // eleventh (BACK in the map keys' row).
 constexpr uint32_t FPL_BIT = 59, CLR_BIT = 36, SKEY_MAP_BIT = 16, SKEY_BACK_BIT = 18;
+// The bezel keys MENU and DRCT TO, and the screen area of the DIRECT TO window over a page of the
+// waypoint group: its frame and what it holds.
+constexpr uint32_t MENU_BIT = 37, DRCT_BIT = 51;
+constexpr scrn_rect DRCT_WND = {364, 367, 296, 64};
 // How long a press is held, how long the kernel's clock runs on after it before the screen is
 // judged (a page takes a key at its next message and draws at its next update), and how many
 // presses a way back is given (a press a busy kernel's key scan missed is made again).
@@ -229,3 +235,39 @@ TEST_P(WalkGroup, EveryKeyOnTheGroupsFirstPageHasAWayBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, WalkGroup, ::testing::Values(0, 1, 2, 3));
+
+// The intersection page, the second page of the waypoint group: MENU opens nothing there (its
+// one menu item is for a page opened over another), and after MENU and CLR the inner knob still
+// steps to the next page and back rather than starting an identifier entry. DRCT TO opens its
+// window over the page, framed and filled, and CLR takes it away.
+TEST(WalkTrainer, TheIntersectionPageStepsOnAfterMenuAndClrAndDirectToOpensItsWindow) {
+  if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is needed";
+  run_on_demo_unit([](CSimulatorWnd& w) {
+    capture c;
+    settle();
+    ASSERT_TRUE(take_capture(&c));
+    const page_id map = page_of(c);
+    ASSERT_TRUE(turn_until(w, Qt::Key_Down, map, false, &c)) << "the outer knob did not step to the waypoint group";
+    settle();
+    ASSERT_TRUE(take_capture(&c));
+    const page_id apt = page_of(c);
+    ASSERT_TRUE(turn_until(w, Qt::Key_Right, apt, false, &c)) << "the inner knob did not step to the intersection page";
+    settle();
+    ASSERT_TRUE(take_capture(&c));
+    const page_id isect = page_of(c);
+    host_test::press(w, MENU_BIT, HOLD_MS);
+    settle();
+    host_test::press(w, CLR_BIT, HOLD_MS);
+    settle();
+    ASSERT_TRUE(shows(isect, &c));
+    EXPECT_TRUE(inner_knob_steps(w, isect, &c)) << "after MENU and CLR the inner knob did not step on and back";
+    keep_screen(c, "isect_menu_clr");
+
+    settle();
+    host_test::press(w, DRCT_BIT, HOLD_MS);
+    map_trainer::expect_area("wpt_drct_window", DRCT_WND, &c);
+    EXPECT_TRUE(press_until_page(w, CLR_BIT, isect, &c));
+    settle();
+    EXPECT_TRUE(inner_knob_steps(w, isect, &c)) << "after DRCT TO and CLR the inner knob did not step on and back";
+  });
+}
