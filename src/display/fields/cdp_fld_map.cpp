@@ -753,9 +753,8 @@ uint32_t dispatch(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, 
       open(ctx, d, pos, st);
       return CDP_FLD_TAKEN;
     case CDP_FLD_EV_DRAW:
-    case CDP_FLD_EV_REACTIVATE: {
+    case CDP_FLD_EV_REACTIVATE:
       if (!current(st)) return CDP_FLD_TAKEN;
-      const bool was_covered = (v->flags & CDP_MAP_FLAG_COVERED) != 0;
       if (v->flags & CDP_MAP_FLAG_COVERED) {
         if (on_top(ctx)) v->flags &= ~CDP_MAP_FLAG_COVERED;
         if (!(v->flags & CDP_MAP_FLAG_COVERED)) crsr_info(st);
@@ -774,15 +773,10 @@ uint32_t dispatch(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, 
         if (reinterpret_cast<const uint8_t*>(msg)[8]) {
           v->frame_pend = 1;
           ctrl(st, CH_REFRESH, nullptr);
-        } else if (was_covered) {
-          // The view was hidden while a popup covered the page: it is drawn anew, else the
-          // window stays blank until the map next changes.
-          ctrl(st, CH_REFRESH, nullptr);
         }
       }
       draw(ctx, d, pos, st);
       return CDP_FLD_TAKEN;
-    }
     case CDP_MAP_EV_CLOSE:
       release(st);
       return CDP_FLD_NOT_TAKEN;

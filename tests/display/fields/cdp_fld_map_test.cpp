@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
-#include <string>
 
 #include "cdp_fld_map.h"
 #include "fld_test_fixture.h"
@@ -114,36 +113,6 @@ TEST_F(MapField, LoadingShowsUntilTheMapTaskHasABitmapThenTheViewIsCopied) {
   mpmf::set_ctrl_reply(0, {0});
   EXPECT_EQ(send(ev(CDP_FLD_EV_UPDATE)), CDP_FLD_TAKEN);
   EXPECT_EQ(px(X + 5, Y + 5), mpmf::pixel(5, 5, 7));
-}
-
-// The page comes back on top (0x8057) after a small popup closed over it: a view that was hidden
-// while covered is drawn anew (a refresh), else its window stayed blank until the map changed.
-// Not covered, a reveal asks for a refresh only after a window page closed (byte 8).
-TEST_F(MapField, ARevealAfterTheViewWasCoveredAsksForARefresh) {
-  open_loaded();
-  auto refreshes = [] {
-    size_t n = 0;
-    for (const auto& c : mpmf::ctrls()) n += c.channel == 11;
-    return n;
-  };
-  const struct {
-    bool covered;
-    uint8_t window_page;
-    size_t asked;
-  } cases[] = {{true, 0, 1}, {true, 1, 1}, {false, 0, 0}, {false, 1, 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.covered ? "covered" : "not covered") + ", byte 8 = " + std::to_string(c.window_page));
-    if (c.covered) {
-      EXPECT_EQ(send(ev(CDP_MAP_EV_COVERED)), CDP_FLD_TAKEN);
-      ASSERT_EQ(last(20)->args[0], 0) << "hidden while covered";
-    }
-    const size_t before = refreshes();
-    fld_msg r = ev(CDP_FLD_EV_REACTIVATE);
-    r.bytes()[8] = c.window_page;
-    EXPECT_EQ(send(r), CDP_FLD_TAKEN);
-    EXPECT_EQ(last(20)->args[0], 1);
-    EXPECT_EQ(refreshes() - before, c.asked);
-  }
 }
 
 TEST_F(MapField, OnlyTheMapTasksShowAMap) {
