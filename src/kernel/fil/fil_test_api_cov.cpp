@@ -135,14 +135,15 @@ void memmove_h(int32_t dst, int64_t dst_ofst, int32_t src, int64_t src_ofst, uin
   FIL_vfs_memmove_swi(&a);
 }
 
-void truncate_to(int32_t h, int64_t size) {
+int32_t truncate_to(int32_t h, int64_t size) {
   uint64_t u = static_cast<uint64_t>(size);
-  FIL_vfs_truncate(h, static_cast<uint32_t>(u), static_cast<uint32_t>(u >> 32));
+  return FIL_vfs_truncate(h, static_cast<uint32_t>(u), static_cast<uint32_t>(u >> 32));
 }
 
 void crc(int32_t h, uint32_t start, uint32_t end) {
   uint32_t c = 0;
-  FIL_vfs_crc32(h, start, end, &c);
+  int32_t r = FIL_vfs_crc32(h, start, end, &c);
+  fil_test_watched("crc", h, start, end, r, c);
 }
 
 // Phase 1: the three text files; on the flash, writes across the end of the first page.
@@ -568,7 +569,7 @@ void phase_large_file(const api_paths& p) {
   close_h(m);
   for (uint32_t k = 0; k < BIG_MORE_ROUNDS; ++k) FIL_vfs_write(b, DIGITS, sizeof DIGITS - 1);
   int64_t len = FIL_vfs_seek(b, 0, FROM_END);
-  for (int64_t n = len; n >= 0; --n) truncate_to(b, n);
+  for (int64_t n = len; n >= 0; --n) fil_test_watched("large file cut", b, n, 0, truncate_to(b, n), 0);
   close_h(b);
   FIL_vfs_delete(p.big);
 }

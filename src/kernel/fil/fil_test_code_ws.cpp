@@ -38,6 +38,8 @@ const uint32_t SEL_FAT_CARD = 40;
 const char SRC[] = "fil_test_code_ws";
 const uint32_t LINE_RAM_RENAME_END = 2625;
 
+fil_test_watch_fn g_watch = nullptr;
+
 bool in_test_mode() { return sys_var_mode() == SYS_TEST; }
 
 // The runs write volumes and kernel records: the settings file must allow them.
@@ -61,6 +63,14 @@ void memset_without_file_ops(int32_t h) {
 }
 
 }  // namespace
+
+extern "C" void fil_test_set_watch(fil_test_watch_fn watch) { g_watch = watch; }
+
+extern "C" void fil_test_watched(const char* name, int32_t h, int64_t a, int64_t b, int32_t result, uint32_t value) {
+  if (!g_watch) return;
+  const fil_test_step step{name, h, a, b, result, value};
+  g_watch(&step);
+}
 
 extern "C" void FIL_test_ws(uint32_t selector) {
   uint32_t sel = selector & 0xFF;

@@ -115,7 +115,9 @@ int32_t rogue_fs_follow_back(fil_dentry*, fil_nameidata* nd) {
 }
 
 int32_t rogue_fs_follow_self(fil_dentry*, fil_nameidata* nd) {
-  return fil_follow_link_text("/mnt/roguefs/testlink87", nd);
+  int32_t r = fil_follow_link_text("/mnt/roguefs/testlink87", nd);
+  fil_test_watched("self link follow", 0, 0, 0, r, 0);
+  return r;
 }
 
 // The entry stays without an inode.
@@ -363,7 +365,9 @@ void rogue_links(void) {
   g_rogue.main_iops.symlink = dbg_output_op<fil_inode_obj*, fil_dentry*, const char*>;
   FIL_vfs_symlink("/testfile87", "/mnt/roguefs/testlink87");
   g_rogue.main_iops.follow_link = rogue_fs_follow_self;
-  open_close("/mnt/roguefs/testlink87", O_CREATE_RW, NEW_MODE);
+  int32_t self = FIL_vfs_open("/mnt/roguefs/testlink87", O_CREATE_RW, NEW_MODE);
+  fil_test_watched("self link", self, 0, 0, self < 0 ? self : ERR_OK, 0);
+  if (self > 0) FIL_vfs_close(self);
   static const char* const PAIRS[][2] = {{"/mnt/roguefs/testlink88", "/testfile88"},
                                          {"/mnt/roguefs/testlink89", "/testfile89"},
                                          {"/mnt/roguefs/testlink90", "/testfile90"}};

@@ -514,7 +514,10 @@ uint32_t fill_dcache(fil_dentry** got, uint32_t cap) {
     snprintf(name, sizeof name, "test%03u", static_cast<unsigned>(n));
     fil_qstr q{name, 7, n};
     fil_dentry* d = fil_d_alloc(nullptr, &q);
-    if (fil_is_err(d)) break;
+    if (fil_is_err(d)) {
+      fil_test_watched("dcache full", 0, n, 0, fil_ptr_err(d), fil_dcache_free_cnt());
+      break;
+    }
     got[n] = d;
   }
   return n;

@@ -520,6 +520,20 @@ int32_t fil_vfs_memset(int32_t h, uint64_t ofst, uint32_t pattern, uint32_t len)
 // The file-system interface run of the self-tests over one volume: mode 0 the card "/mnt/card0",
 // 1 the system flash "/mnt/sys_nand0", 2 "/shr_mem" (selectors 0 and 1 of FIL_test_ws).
 void fil_test_api_cov(uint32_t mode);
+// Kernel test hook: the runs hand each step a test watches to the watcher set here (null, as on
+// the unit, watches nothing): the step's name, its handle, its two arguments, its result and a
+// value such as a CRC register or a free count.
+struct fil_test_step {
+  const char* name;
+  int32_t h;
+  int64_t a;
+  int64_t b;
+  int32_t result;
+  uint32_t value;
+};
+typedef void (*fil_test_watch_fn)(const fil_test_step* step);
+void fil_test_set_watch(fil_test_watch_fn watch);
+void fil_test_watched(const char* name, int32_t h, int64_t a, int64_t b, int32_t result, uint32_t value);
 // The FAT data-card run of the self-tests on "/mnt/card0" (selector 40 of FIL_test_ws).
 void fil_test_fat_cov(void);
 // The internal cases of the virtual file system that selector 2 runs in order, then the copy of a

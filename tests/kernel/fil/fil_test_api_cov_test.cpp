@@ -167,6 +167,122 @@ TEST_P(ApiRunKindTest, LeavesOnlyItsListedFilesOnTheFlashAndACleanCardAlsoWhenRu
   EXPECT_EQ(mtype("/rename1"), "Hello World! This is a test file for testing the filesystem.");
 }
 
+// The steps of a run that the test watches, with the bytes each computed CRC went over (read
+// back through the run's own handle while it is open) and the size a cut file was left at.
+struct Watched {
+  std::string name;
+  int32_t h;
+  int64_t a;
+  int64_t b;
+  int32_t result;
+  uint32_t value;
+  std::string bytes;
+  int64_t size;
+};
+std::vector<Watched> g_watched;
+
+void watch(const fil_test_step* s) {
+  Watched w{s->name, s->h, s->a, s->b, s->result, s->value, {}, -1};
+  if (w.name == "crc" && (w.result == ERR_OK || w.result == ERR_INTEGRITY)) {
+    int64_t end = w.b ? w.b : FIL_vfs_seek(s->h, 0, 2);
+    w.bytes.resize(static_cast<size_t>(end - w.a));
+    int64_t at = w.a;
+    EXPECT_EQ(FIL_vfs_read_ofst(s->h, w.bytes.data(), static_cast<uint32_t>(w.bytes.size()), &at),
+              static_cast<int32_t>(w.bytes.size()));
+  }
+  if (w.name == "large file cut") {
+    fil_stat st{};
+    if (FIL_vfs_fstat(s->h, &st) == ERR_OK) w.size = static_cast<int64_t>(st.size);
+  }
+  g_watched.push_back(std::move(w));
+}
+
+std::vector<Watched> watched_named(const std::string& name) {
+  std::vector<Watched> out;
+  for (const Watched& w : g_watched)
+    if (w.name == name) out.push_back(w);
+  return out;
+}
+
+// Python's zlib.crc32 of each byte string, each kept in a file of its own.
+std::vector<uint32_t> zlib_crc32(const std::string& dir, const std::vector<std::string>& datas) {
+  std::string args;
+  for (size_t k = 0; k < datas.size(); ++k) {
+    const std::string path = dir + "/crc" + std::to_string(k) + ".bin";
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return {};
+    fwrite(datas[k].data(), 1, datas[k].size(), f);
+    fclose(f);
+    args += " '" + path + "'";
+  }
+  const std::string got = fatcard::out(
+      "/usr/bin/python3 -c 'import sys, zlib; [print(zlib.crc32(open(p, \"rb\").read())) for p in sys.argv[1:]]'" +
+      args);
+  std::vector<uint32_t> out;
+  for (size_t at = 0; at < got.size();) {
+    size_t nl = got.find('\n', at);
+    if (nl == std::string::npos) nl = got.size();
+    if (nl > at) out.push_back(static_cast<uint32_t>(std::stoul(got.substr(at, nl - at))));
+    at = nl + 1;
+  }
+  return out;
+}
+
+// Phase 8's CRC cases in their order, with the results the kernel gives them; the two computed
+// registers are the complement of Python's zlib.crc32 over the same bytes. Phase 13 cuts its
+// 10 650-byte file one byte at a time: exactly 10 651 truncations, each done, down to empty.
+TEST_P(ApiRunKindTest, CrcCasesAgreeWithZlibAndTheLargeFileIsCutByteByByteToEmpty) {
+  g_watched.clear();
+  fil_test_set_watch(watch);
+  FIL_test_ws(GetParam());
+  fil_test_set_watch(nullptr);
+  const std::vector<Watched> crcs = watched_named("crc");
+  struct Case {
+    bool handle;
+    int64_t a;
+    int64_t b;
+    int32_t result;
+  };
+  const int64_t text = static_cast<int64_t>(sizeof "Hello World! This is a test file for testing the filesystem." - 1);
+  const Case cases[] = {
+      {true, 0, text, ERR_OK},          {true, text, 1, ERR_INVAL},      {true, 4099, 1, ERR_INVAL},
+      {true, 0, 0, ERR_INTEGRITY},      {false, 0, 0, ERR_BADF},         {false, 4099, 1, ERR_BADF},
+      {true, 4099, 1, ERR_BADF},        {true, 0, 0, ERR_INVAL},         {true, 0, 0, ERR_BADF},
+  };
+  ASSERT_EQ(crcs.size(), std::size(cases));
+  std::vector<std::string> datas;
+  std::vector<uint32_t> regs;
+  for (size_t k = 0; k < crcs.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(crcs[k].h > 0, cases[k].handle);
+    EXPECT_EQ(crcs[k].a, cases[k].a);
+    EXPECT_EQ(crcs[k].b, cases[k].b);
+    EXPECT_EQ(crcs[k].result, cases[k].result);
+    if (crcs[k].result == ERR_OK || crcs[k].result == ERR_INTEGRITY) {
+      datas.push_back(crcs[k].bytes);
+      regs.push_back(crcs[k].value);
+    }
+  }
+  ASSERT_EQ(datas.size(), 2u);
+  EXPECT_EQ(datas[0].size(), static_cast<size_t>(text));
+  EXPECT_EQ(datas[1], datas[0]);
+  const std::vector<uint32_t> zlib = zlib_crc32(dir_, datas);
+  ASSERT_EQ(zlib.size(), datas.size());
+  for (size_t k = 0; k < zlib.size(); ++k) EXPECT_EQ(~regs[k], zlib[k]) << k;
+
+  const std::vector<Watched> cuts = watched_named("large file cut");
+  const int64_t L = 10650;
+  ASSERT_EQ(cuts.size(), static_cast<size_t>(L + 1));
+  for (size_t k = 0; k < cuts.size(); ++k) {
+    const int64_t n = L - static_cast<int64_t>(k);
+    ASSERT_EQ(cuts[k].a, n);
+    ASSERT_EQ(cuts[k].result, ERR_OK) << n;
+    ASSERT_EQ(cuts[k].size, n);
+    ASSERT_EQ(cuts[k].h, cuts[0].h);
+  }
+  EXPECT_EQ(cuts.back().size, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Selector, ApiRunKindTest, ::testing::Values(0u, 1u),
                          [](const ::testing::TestParamInfo<uint32_t>& i) {
                            return i.param ? std::string("SystemFlash") : std::string("DataCard");
@@ -257,6 +373,26 @@ TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheShortFilesOp
 // Selector 2's copy of the card's database goes to a scratch file beside the unit's own, is
 // found equal to the card's and removed: the unit's database keeps its bytes and record, and
 // the card is unchanged.
+// The directory-entry case fills the cache: once every one of its 230 entries is in use the next
+// entry is refused with -26, and after the run every entry it took is free again.
+TEST_F(ApiRunTest, InternalCasesFillTheEntryCacheToItsRefusalAndGiveItBack) {
+  fil_shrink_dcache(FIL_DENTRY_CNT);
+  const uint32_t dentries = fil_dcache_free_cnt();
+  g_watched.clear();
+  fil_test_set_watch(watch);
+  FIL_test_ws(2);
+  fil_test_set_watch(nullptr);
+  const std::vector<Watched> full = watched_named("dcache full");
+  ASSERT_EQ(full.size(), 1u);
+  EXPECT_EQ(full[0].result, ERR_NOMEM);
+  EXPECT_EQ(full[0].value, 0u);   // no entry free, none left to shrink
+  EXPECT_GT(full[0].a, 0);
+  EXPECT_LE(full[0].a, static_cast<int64_t>(FIL_DENTRY_CNT));
+  fil_close_proc_files(0);
+  fil_shrink_dcache(FIL_DENTRY_CNT);
+  EXPECT_EQ(fil_dcache_free_cnt(), dentries);
+}
+
 TEST_F(ApiRunTest, TheCardsDatabaseIsCopiedBesideTheUnitsOneWhichStaysAsItWas) {
   const std::string card_db = letters(50000, 3);
   const std::string unit_db = letters(30000, 4);

@@ -107,6 +107,28 @@ TEST_F(LookupRunTest, TheLinksItLeavesLoopOrEndAtAMissingFile) {
   EXPECT_EQ(fil_vfs_proc_open_cnt(0), 0u);
 }
 
+std::vector<fil_test_step> g_steps;
+void keep_step(const fil_test_step* s) { g_steps.push_back(*s); }
+
+// Inside the run, the test file system's link that names itself is followed until the kernel's
+// limit: the open through it gives -20, and every follow, six deep at least before the seventh
+// is refused, ends in that refusal.
+TEST_F(LookupRunTest, TheSelfReferringLinkEndsInTheLinkLimitInsideTheRun) {
+  g_steps.clear();
+  fil_test_set_watch(keep_step);
+  FIL_test_ws(3);
+  fil_test_set_watch(nullptr);
+  std::vector<int32_t> opens;
+  std::vector<int32_t> follows;
+  for (const fil_test_step& s : g_steps) {
+    if (std::string(s.name) == "self link") opens.push_back(s.result);
+    if (std::string(s.name) == "self link follow") follows.push_back(s.result);
+  }
+  EXPECT_EQ(opens, std::vector<int32_t>{ERR_LOOP});
+  EXPECT_GE(follows.size(), static_cast<size_t>(FIL_LINK_DEPTH));
+  EXPECT_EQ(std::count(follows.begin(), follows.end(), ERR_LOOP), static_cast<long>(follows.size()));
+}
+
 TEST_F(LookupRunTest, ASecondRunKeepsTheTypesRegisteredAfterTheTestFileSystem) {
   FIL_test_ws(3);
   static fil_fs_type later{"later_fs", nullptr, nullptr, {nullptr, nullptr}, 0};
