@@ -672,19 +672,28 @@ void strip_engine(cdp_ctx* ctx, cdp_sr2x_data* d) {
   place_strip_bar_rdouts(ctx, d);
 }
 
+// Whether every readout of the gauge, at the size, keeps clear of the title's right end.
+bool rdouts_clear_at(cdp_ctx* ctx, cdp_gauge_multi& g, float size, float title_end) {
+  bool clear = true;
+  for (cdp_gauge_rdout_rec& r : g.rdouts) {
+    r.size = size;
+    clear = clear && rdout_box(ctx, r, g.rdout_fmt).x0 >= title_end + 1;
+  }
+  return clear;
+}
+
 // The SR22T's EGT/TIT gauge shows its selected cylinder's readout on its title's line at the
 // gauge's right end: the number alone (the title names the unit), at the largest size from its
-// own at which it keeps clear of the title.
+// own at which it keeps clear of the title. Where the title leaves no room for it even at the
+// smallest size, the title is drawn smaller too, as little as makes room.
 void fit_multi_rdout(cdp_ctx* ctx, cdp_gauge_multi& g) {
   g.rdout_fmt.no_unit = 1;
-  const float title = label_box(g.title).x1;
-  for (float size = g.rdouts[0].size; size >= SMALLEST_TEXT; --size) {
-    bool clear = true;
-    for (cdp_gauge_rdout_rec& r : g.rdouts) {
-      r.size = size;
-      clear = clear && rdout_box(ctx, r, g.rdout_fmt).x0 >= title + 1;
-    }
-    if (clear) return;
+  const float rdout_size = g.rdouts[0].size;
+  for (float title = g.title.size; title >= SMALLEST_TEXT; --title) {
+    g.title.size = title;
+    const float title_end = label_box(g.title).x1;
+    for (float size = rdout_size; size >= SMALLEST_TEXT; --size)
+      if (rdouts_clear_at(ctx, g, size, title_end)) return;
   }
 }
 

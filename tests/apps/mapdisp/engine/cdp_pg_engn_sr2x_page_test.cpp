@@ -482,6 +482,34 @@ TEST_F(Sr2xPage, NoTextOfTheStripsEngineViewCoversAnother) {
   }
 }
 
+// The SR22T's strip in fonts as wide as the unit's, with four-digit exhaust gas readings: the
+// EGT/TIT gauge's readout on its title's line stands clear of the title "EGT/TIT °F", and no
+// other text of the group covers or touches another.
+TEST_F(Sr2xPage, TheSr22tEgtTitReadoutStandsClearOfItsTitle) {
+  unit_like_fonts();
+  start(CDP_ENGN_STRIP_TASK, SR22T);
+  input(30, 2410);
+  for (uint32_t c = 0; c < 6; ++c) {
+    input(8 + c, 150 + 5.0f * float(c));
+    input(14 + c, 1200 + 10.0f * float(c));   // four digits
+  }
+  draw();
+  const std::vector<et::placed_text> group = et::texts_in(0, 560, CDP_ENGN_STRIP_W, CDP_ENGN_STRIP_H);
+  ASSERT_TRUE(et::has(group, "EGT/TIT \x91" "F"));
+  const et::placed_text* title = nullptr;
+  for (const et::placed_text& t : group)
+    if (t.s == "EGT/TIT \x91" "F") title = &t;
+  bool rdout = false;
+  for (const et::placed_text& t : group)
+    if (t.s != title->s && t.y0 < title->y1 && title->y0 < t.y1 && t.x0 >= title->x1) {
+      rdout = true;
+      EXPECT_GE(t.x0, title->x1 + 1) << "\"" << t.s << "\" touches the title";
+    }
+  EXPECT_TRUE(rdout) << "no readout on the title's line";
+  EXPECT_EQ(crowded(group), "");
+  for (const et::placed_text& t : group) EXPECT_LT(t.x1, CDP_ENGN_STRIP_W) << t.s << " reaches out of the strip";
+}
+
 // The full page's fuel calculator and air data in fonts as wide as the unit's: the rows stand
 // inside the Fuel Calculation frame ("Econ" stood on its bottom edge at 585), and the ")" after the
 // ISA deviation clear of a two-digit deviation (it closed over the unit's last letter).
