@@ -197,16 +197,17 @@ extern "C" void cdp_gauge_lin_add_mark(const cdp_gauge_mark_item* item, uint32_t
   const float pos = cdp_gauge_lin_pos(g, item->value);
   const float len = static_cast<float>(mth_round_s(item->len * across_extent(g)));
   m = {};
+  // From the box's edge out by the length, as the ticks run: a negative length points inward.
   if (g->vertical) {
     const float ym = g->geom.ref_y - pos;
     m.x1 = g->x + g->w;
-    m.x2 = m.x1 - len;
+    m.x2 = m.x1 + len;
     m.y1 = m.y2 = ym;
     cdp_gauge_set_txt(&m.lbl, g->x + g->w + 4.0f, ym, 0.5f, 0.5f, 9.0f);
   } else {
     const float xm = g->x + pos;
     m.y1 = g->y + g->h;
-    m.y2 = m.y1 - len;
+    m.y2 = m.y1 + len;
     m.x1 = m.x2 = xm;
     cdp_gauge_set_txt(&m.lbl, xm, g->y + g->h + 4.0f, 0.5f, 0.0f, 9.0f);
   }

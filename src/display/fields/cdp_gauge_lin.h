@@ -163,7 +163,8 @@ static_assert(offsetof(cdp_gauge_lin, zones) == 4796 && offsetof(cdp_gauge_lin, 
 static_assert(offsetof(cdp_gauge_lin, geom) == 5044);
 
 // A value mark as pages list them: value, tick length as a fraction of the box across the
-// scale, and its text.
+// scale (from the reference edge outward, a negative length inward into the box, as the ticks
+// run), and its text.
 struct cdp_gauge_mark_item {
   float value;
   float len;

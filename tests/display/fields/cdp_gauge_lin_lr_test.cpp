@@ -27,7 +27,7 @@ cdp_gauge_lin lr_gauge(float x, float y, float w, float h, uint8_t v) {
   const cdp_gauge_scale s = scale_0_100();
   cdp_gauge_lin g;
   cdp_gauge_lin_init_lr(&g, "ITT", &s, x, y, w, h, v);
-  const cdp_gauge_mark_item items[] = {{0, 0.25f, "0"}, {50, 0.5f, "50"}, {100, 0.75f, "100"}};
+  const cdp_gauge_mark_item items[] = {{0, -0.25f, "0"}, {50, -0.5f, "50"}, {100, -0.75f, "100"}};
   cdp_gauge_lin_add_marks(items, 3, 0, &g);
   g.marks[1].lbl.fx = 0.25f;  // an anchor that is not symmetric
   g.marks[1].lbl.fy = 0.75f;

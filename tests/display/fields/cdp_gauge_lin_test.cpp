@@ -198,7 +198,7 @@ TEST(GaugeLinMarks, ValueMarksAtTheirPositionsAndNotPastTheLastSlot) {
   EXPECT_EQ(v.mark_cnt, 50);
   const cdp_gauge_mark& m = v.marks[48];
   EXPECT_FLOAT_EQ(m.x1, 50);
-  EXPECT_FLOAT_EQ(m.x2, 37);  // 0.33 x 40 = 13.2 rounds to 13
+  EXPECT_FLOAT_EQ(m.x2, 63);  // 0.33 x 40 = 13.2 rounds to 13, outward
   EXPECT_FLOAT_EQ(m.y1, 95);
   EXPECT_FLOAT_EQ(m.lbl.x, 54);
   EXPECT_EQ(std::string(v.marks[49].lbl.text), "ZZZZZZZ");
@@ -210,9 +210,42 @@ TEST(GaugeLinMarks, ValueMarksAtTheirPositionsAndNotPastTheLastSlot) {
   EXPECT_EQ(h.mark_cnt, 4);
   EXPECT_FLOAT_EQ(h.marks[3].x1, 35);
   EXPECT_FLOAT_EQ(h.marks[3].y1, 50);
-  EXPECT_FLOAT_EQ(h.marks[3].y2, 40);  // 0.33 x 30 = 9.9 rounds to 10
+  EXPECT_FLOAT_EQ(h.marks[3].y2, 60);  // 0.33 x 30 = 9.9 rounds to 10, outward
   EXPECT_FLOAT_EQ(h.marks[3].lbl.y, 54);
   EXPECT_FLOAT_EQ(h.marks[3].lbl.fy, 0);
+}
+
+// Value marks run from the reference edge as the ticks do: a negative length points inward, into
+// the box, a positive one out of it towards the labels below or beside it.
+TEST(GaugeLinMarks, ANegativeLengthPointsIntoTheBoxAsTheTicksDo) {
+  const cdp_gauge_scale s = scale_of(0, 100, {});
+  struct Case {
+    uint8_t vertical;
+    float len;
+    bool inward;
+  };
+  const Case cases[] = {{0, -0.8f, true}, {0, 0.8f, false}, {1, -0.8f, true}, {1, 0.8f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "vertical " << int{c.vertical} << ", length " << c.len);
+    cdp_gauge_lin g, ticks;
+    // A strip bar of 135 x 20, or a vertical one of 20 x 85.
+    cdp_gauge_lin_init(&g, "", &s, 7, 441, c.vertical ? 20 : 135, c.vertical ? 85 : 20, c.vertical);
+    ticks = g;
+    cdp_gauge_lin_draw_ticks_b(100, 0, c.len, &ticks);  // the ticks at the range ends
+    const cdp_gauge_mark_item it = {50, c.len, "50"};
+    cdp_gauge_lin_add_mark(&it, 0, &g);
+    const cdp_gauge_mark& m = g.marks[0];
+    const float edge = c.vertical ? g.x + g.w : g.y + g.h, across = c.vertical ? g.w : g.h;
+    const float from = c.vertical ? m.x1 : m.y1, to = c.vertical ? m.x2 : m.y2;
+    EXPECT_FLOAT_EQ(from, edge);
+    EXPECT_FLOAT_EQ(to - from, c.len * across);
+    EXPECT_EQ(to < edge, c.inward) << "the mark's far end at " << to << ", the edge at " << edge;
+    // The same side as a tick of the same length.
+    const cdp_gauge_mark& t = ticks.marks[1];
+    EXPECT_EQ((c.vertical ? t.x2 - t.x1 : t.y2 - t.y1) < 0, c.inward);
+    // Its label stays outside the box, clear of an inward mark.
+    EXPECT_GT(c.vertical ? m.lbl.x : m.lbl.y, edge);
+  }
 }
 
 TEST(GaugeLinBind, SourcesPointersAndLimits) {
