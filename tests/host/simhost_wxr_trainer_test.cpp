@@ -81,6 +81,13 @@ constexpr scrn_rect MODE_BOX = {WND_X, WND_Y, 147, 30}, PANEL = {WND_X + 621, WN
 constexpr scrn_rect STATUS_BOX = {ORIGIN_X - 90, WND_Y + 282, 180, 50};
 // Its first row's text, above the pieces of the 20 NM ring that pass beside and below the box.
 constexpr scrn_rect STATUS_TEXT = {STATUS_BOX.x, STATUS_BOX.y, STATUS_BOX.w, 29};
+// The stabilisation label's box at the window's top right.
+constexpr scrn_rect STAB_BOX = {WND_X + 768, WND_Y, 105, 30};
+// The page menu over the middle of the window (four rows), and its rows' cyan.
+constexpr scrn_rect MENU_ROWS = {WND_X + 213, WND_Y + 171, 296, 112};
+constexpr uint32_t CYAN = 0x00FFFF;
+// The bezel keys MENU and CLR.
+constexpr uint32_t MENU_BIT = 37, CLR_BIT = 36;
 constexpr uint32_t GREEN = 0x00FF00, YELLOW = 0xFFFF00, RED = 0xFF0000, MAGENTA = 0xFF00FF;
 constexpr size_t LEVEL_MIN = 50;
 // The inner knob's steps from NAVIGATION MAP: TRAFFIC MAP, WEATHER RADAR, the lightning page,
@@ -103,6 +110,9 @@ bool storm_painted(const capture& c) {
   }
   return true;
 }
+
+// Whether a menu's cyan rows show.
+bool menu_shown(const capture& c) { return pixels_of(c.area(MENU_ROWS), CYAN) > 100; }
 
 size_t radar_colours(const std::vector<uint32_t>& px) {
   size_t n = 0;
@@ -202,7 +212,19 @@ TEST(WxrTrainer, TheWeatherRadarPagePaintsTheSimulatedStormAhead) {
     EXPECT_GE(pixels_of(c.area(STORM_EDGE), GREEN), LEVEL_MIN) << "the storm's right edge";
     EXPECT_EQ(0u, radar_colours(c.area(NEAR_AHEAD))) << "returns near the aircraft";
     expect_area("wxr_rdr_mode", MODE_BOX, &c);
+    expect_area("wxr_rdr_stab", STAB_BOX, &c);
     expect_area("wxr_rdr_panel", PANEL, &c);
+    // MENU opens the page's menu over the picture: in weather mode and horizontal scan, its
+    // first item under the cursor bar; CLR takes it away.
+    ASSERT_FALSE(menu_shown(c));
+    ASSERT_TRUE(host_test::press_until(w, MENU_BIT, [&] { return take_capture(&c) && menu_shown(c); },
+                                       map_trainer::TURNS, PAGE_WAIT_MS))
+        << "MENU opened nothing";
+    host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "wxr_rdr_menu_screen.bmp", c.bytes);
+    expect_area("wxr_rdr_menu", MENU_ROWS, &c);
+    ASSERT_TRUE(host_test::press_until(w, CLR_BIT, [&] { return take_capture(&c) && !menu_shown(c); },
+                                       map_trainer::TURNS, PAGE_WAIT_MS))
+        << "the menu did not close";
   }, true);
 }
 

@@ -279,9 +279,32 @@ const char* stab_label(const cdp_map_rdr_data* d) {
   return txt(d->rpt[R_STAB] ? TXT_STAB_ON : TXT_STAB_OFF);
 }
 
+// The mode and stabilisation labels' boxes: the width inside each one's frame.
+constexpr float MODE_BOX_W = 136, STAB_BOX_W = 95, SMALLEST_LABEL = 8;
+
+// The label's height: the status text's, or the largest below it at which the label fits its box.
+float label_size(const char* s, float size, float box_w) {
+  for (; size > SMALLEST_LABEL; size -= 1.0f) {
+    const gdi_text_plc p = {0, 0, gdi_get_fnt_for_hght(size), size, BLACK, WHITE, 0, 0, 0};
+    gdi_text_lay lay;
+    gdi_text_place(s, &p, &lay, false);
+    if (lay.box_w - 4.0f <= box_w) break;
+  }
+  return size;
+}
+
+// A label in its box, centred on the box's row; the whole row's box is cleared first, so that a
+// smaller label replaces a larger one.
+void draw_label(float x, float size, float box_w, const char* s) {
+  constexpr float TOP = 7;
+  boxed(x, TOP, size, box_w, BLACK, BLACK, 0.5f, 0.0f, "");
+  const float fit = label_size(s, size, box_w);
+  boxed(x, TOP + (size - fit) / 2, fit, box_w, BLACK, WHITE, 0.5f, 0.0f, s);
+}
+
 void draw_labels(const layout& l, const cdp_map_rdr_data* d) {
-  boxed(72, 7, l.status_h, 136, BLACK, WHITE, 0.5f, 0.0f, mode_label(d));
-  boxed(l.stab_x, 7, l.status_h, 95, BLACK, WHITE, 0.5f, 0.0f, stab_label(d));
+  draw_label(72, l.status_h, MODE_BOX_W, mode_label(d));
+  draw_label(l.stab_x, l.status_h, STAB_BOX_W, stab_label(d));
 }
 
 // ---- the radials and what goes with them ----

@@ -566,13 +566,14 @@ TEST_F(WxRdrPicture, VerticalScanDrawsItsRingsWithoutStripOrShading) {
 }
 
 // Every glyph of every font of a texture store starts at texture coordinate c for character c,
-// so that the drawn texts can be read back from the recorded calls.
-void mark_glyphs() {
+// so that the drawn texts can be read back from the recorded calls; each glyph is the advance
+// (a fraction of the text height) wide.
+void mark_glyphs(float advance = 0.5f) {
   uint8_t* s = kf::iop_build_region("/shr_mem/cdp_mngr_intf.shr", 54064);
   for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
     auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
     f->top_ext = 1.0f, f->bot_ext = 0.25f, f->width_factor = 1.0f;
-    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
+    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, advance};
   }
   cdp_mngr_intf_reset();
 }
@@ -625,6 +626,69 @@ TEST_F(WxRdrPicture, FailureTextsAreYellowAndTheOthersWhite) {
     EXPECT_TRUE(found) << r.text;
   }
   iohub_c_pkt_reset_mapping();
+  cdp_mngr_intf_reset();
+}
+
+// Each text drawn with its glyphs' horizontal extent.
+struct drawn_text {
+  std::string text;
+  float x0, x1;
+};
+std::vector<drawn_text> text_extents() {
+  std::vector<drawn_text> out;
+  const std::vector<float>* xy = nullptr;
+  for (const kf::gdi_call& c : kf::gdi_calls()) {
+    if (c.name == "vertex_pointer") xy = &c.f;
+    if (c.name != "tex_coord_pointer" || c.f.empty() || !xy || xy->empty()) continue;
+    drawn_text t{"", 1e9f, -1e9f};
+    for (size_t i = 0; i < c.f.size(); i += 4) t.text += static_cast<char>(static_cast<int>(c.f[i]));
+    for (size_t i = 0; i < xy->size(); i += 2) t.x0 = std::min(t.x0, (*xy)[i]), t.x1 = std::max(t.x1, (*xy)[i]);
+    out.push_back(t);
+  }
+  return out;
+}
+
+// The mode and stabilisation labels stay inside their frames at the window's top corners, in a
+// font whose glyphs are a full em wide: the longest ones are drawn smaller, the others at the
+// status text's size.
+TEST_F(WxRdrPicture, TheModeAndStabilisationLabelsFitTheirFrames) {
+  mark_glyphs(1.0f);
+  // The frames' insides: (-3, -3, 150 x 33) and (768, -3, 105 x 33), borders of 3.
+  constexpr float MODE_IN[2] = {0, 144}, STAB_IN[2] = {771, 870};
+  struct {
+    uint8_t mode, stab, flags;
+    const char* mode_txt;
+    const char* stab_txt;
+    bool full_size;   // the mode label at the status text's size of 18
+  } const rows[] = {
+      {3, 0, 0, "GROUND MAPPING", "STAB OFF", false},
+      {8, 1, 0, "WEATHER", "STAB ON", true},
+      {7, 1, 4, "TEST", "STAB INOP", true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.mode_txt);
+    report(r.mode);
+    rgn[IOHUB_DRU_STS_OFS + 12] = r.stab;
+    rgn[IOHUB_DRU_STS_OFS + 28] = r.flags;
+    open_page();
+    kf::clear_gdi_calls();
+    update();
+    bool mode_seen = false, stab_seen = false;
+    for (const drawn_text& t : text_extents()) {
+      const bool is_mode = t.text == r.mode_txt, is_stab = t.text == r.stab_txt;
+      if (!is_mode && !is_stab) continue;
+      const float* in = is_mode ? MODE_IN : STAB_IN;
+      EXPECT_GE(t.x0, in[0]) << t.text;
+      EXPECT_LE(t.x1, in[1]) << t.text;
+      if (is_mode) {
+        mode_seen = true;
+        EXPECT_EQ(t.x1 - t.x0 == 18.0f * t.text.size(), r.full_size) << t.text << " is " << t.x1 - t.x0 << " wide";
+      }
+      stab_seen = stab_seen || is_stab;
+    }
+    EXPECT_TRUE(mode_seen);
+    EXPECT_TRUE(stab_seen);
+  }
   cdp_mngr_intf_reset();
 }
 
