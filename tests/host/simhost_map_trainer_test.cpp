@@ -310,3 +310,55 @@ TEST(MapTrainer, ThePopupsDrawOnlyThemselvesAndTheMapIsWholeWhenTheyClose) {
     }
   });
 }
+
+// MENU on each page of the group opens its PAGE MENU with the first item under the cursor bar
+// (which blinks off once a second while no key is pressed), and CLR takes it away. WEATHER RADAR,
+// with no radar on this unit, has every item hidden: MENU opens nothing there, and the inner knob
+// still steps on to the next page.
+TEST(MapTrainer, EachMapPagesMenuOpensWithItsFirstItemUnderTheCursorBar) {
+  constexpr int ROW_TOP = 8, ROW_H = 24;   // the menu's margin and row pitch
+  const scrn_rect first_row = {NAV_MENU.x, NAV_MENU.y + ROW_TOP, NAV_MENU.w, ROW_H},
+                  second_row = {NAV_MENU.x, NAV_MENU.y + ROW_TOP + ROW_H, NAV_MENU.w, ROW_H};
+  constexpr uint32_t CYAN = 0x00FFFF;
+  constexpr size_t BAR_MIN = 2000, TEXT_MAX = 1000;   // a lit bar's cyan pixels; a row's text has fewer
+  const auto cyan_in = [](const capture& c, const scrn_rect& r) {
+    size_t n = 0;
+    for (uint32_t px : c.area(r)) n += px == CYAN;
+    return n;
+  };
+  run_on_demo_unit([&](CSimulatorWnd& w) {
+    capture c;
+    // The page's own cyan where the menu's first row comes (the data-link map has some there).
+    size_t base = 0;
+    const auto menu_shown = [&] { return take_capture(&c) && cyan_in(c, first_row) > base + 100; };
+    for (int i = 0; i < MAP_PAGE_CNT; ++i) {
+      SCOPED_TRACE(MAP_PAGES[i]);
+      if (i > 0) {
+        ASSERT_TRUE(step(w, Qt::Key_Right, &c)) << "the inner knob did not change the page";
+      }
+      ASSERT_TRUE(host_test::kernel_time_passes(map_trainer::PAGE_UPDATE_MS, PAGE_WAIT_MS));
+      ASSERT_TRUE(take_capture(&c));
+      base = cyan_in(c, first_row);
+      if (std::string(MAP_PAGES[i]) == "map_wx_rdr") {
+        host_test::press(w, MENU_BIT, SKEY_HOLD_MS);
+        ASSERT_TRUE(host_test::kernel_time_passes(2 * map_trainer::PAGE_UPDATE_MS, PAGE_WAIT_MS));
+        EXPECT_FALSE(menu_shown()) << "a menu with every item hidden";
+        continue;   // the next step of the inner knob shows that nothing holds the knob
+      }
+      ASSERT_TRUE(host_test::press_until(w, MENU_BIT, menu_shown, TURNS, PAGE_WAIT_MS)) << "PAGE MENU did not show";
+      size_t lit = 0, next = 0;
+      EXPECT_TRUE(poll_until([&] {
+        if (!take_capture(&c)) return false;
+        lit = cyan_in(c, first_row), next = cyan_in(c, second_row);
+        return lit >= BAR_MIN;
+      }, PAGE_WAIT_MS)) << "no cursor bar on the first item: " << lit << " cyan pixels";
+      EXPECT_LT(next, TEXT_MAX) << "the cursor bar on the second item";
+      if (HasFailure())
+        host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / (std::string("menu_") + MAP_PAGES[i] + ".bmp"), c.bytes);
+      // CLR closes it: the next step of the inner knob (which a popup would hold) shows it gone.
+      host_test::press(w, CLR_BIT, SKEY_HOLD_MS);
+      ASSERT_TRUE(host_test::kernel_time_passes(2 * map_trainer::PAGE_UPDATE_MS, PAGE_WAIT_MS));
+    }
+    ASSERT_TRUE(step(w, Qt::Key_Left, &c)) << "the last page's menu did not close";
+  });
+}
