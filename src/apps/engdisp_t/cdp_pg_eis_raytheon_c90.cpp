@@ -136,10 +136,11 @@ void lay_dial(c90_data* d, uint32_t i) {
     cdp_gauge_dial_set_arc(&g, 150, 360);
   cdp_gauge_dial_calc_marks(&s, &g);
   g.rdout_fmt.kind = c.fmt;
-  // The fuel flow in the unit its label names, whatever flow unit the settings hold.
-  if (k == C90_K_FF) g.rdout_fmt.cnvt_opt = cdp_cnvt_opt_unit(CDP_UNIT_LB_HR);
-  // The temperatures' number alone, in the degrees C their unit text (or the narrow layout's
-  // title) names: with the format's own unit symbol "°C" stood twice.
+  // The fuel flow, the oil pressure and the temperatures print their number alone, in the unit
+  // their unit text (or the narrow layout's title) names, whatever units the settings hold: with
+  // the format's own unit symbol the unit stood twice.
+  if (k == C90_K_FF) cdp_gauge_rdout_in_unit(&g.rdout_fmt, c.fmt, CDP_UNIT_LB_HR);
+  if (k == C90_K_OP) cdp_gauge_rdout_in_unit(&g.rdout_fmt, c.fmt, CDP_UNIT_PSI);
   if (k == C90_K_ITT || k == C90_K_OT) cdp_gauge_rdout_in_unit(&g.rdout_fmt, c.fmt, CDP_UNIT_DEG_C);
   cdp_gauge_dial_bind_val(src_of(d, c.slot + e), 1, &g);
   const float cx = g.main.cx, cy = g.main.cy;

@@ -254,4 +254,28 @@ TEST_F(C90Page, TemperatureReadoutsPrintTheNumberAlone) {
   }
 }
 
+// The fuel flow and oil pressure dials print their number alone too, in the pounds per hour and
+// psi their unit texts name, whatever the unit settings (here litres per hour and inches of
+// mercury), in both engines' dials and both layouts: they printed "300" and "110" with the
+// unit's glyph after them, beside "PPH" and "PSI".
+TEST_F(C90Page, FlowAndPressureReadoutsPrintTheNumberAlone) {
+  kf::reg_set(6077, {1});   // jet fuel
+  kf::reg_set(3002, {27});  // flow in litres per hour
+  kf::reg_set(3005, {18});  // pressure in inches of mercury
+  start();
+  ASSERT_NE(data(), nullptr);
+  for (const uint8_t state : {0, 1}) {
+    SCOPED_TRACE(state ? "narrow" : "full");
+    kf::var_set(VAR_STATE, &state, sizeof state);
+    update();
+    ASSERT_EQ(data()->narrow, state);
+    for (uint32_t e = 0; e < 2; ++e) {
+      const c90_data& d = *data();
+      const eis_rdout_case cases[] = {{"FFLOW PPH", d.dial[2 * C90_K_FF + e].rdout_fmt, 0.04701f, "300"},
+                                      {"OIL PSI", d.dial[2 * C90_K_OP + e].rdout_fmt, 758423.0f, "110"}};
+      for (const auto& c : cases) EXPECT_EQ(eis_rdout_text(c.fmt, c.stored), c.text) << c.field << " engine " << e;
+    }
+  }
+}
+
 }  // namespace
