@@ -50,12 +50,12 @@ enum : uint16_t { OP_FOCUS_IN = 0x8016, OP_FOCUS_OUT = 0x8017, OP_START_UP = 0x8
 // Value kinds of the readouts whose slots hold another unit than their labels name: Pa, l/s and
 // litres shown as psi, lb/h or US gallons per hour, and lb or US gallons.
 // Temperatures in whole degrees C, as their slots are rounded to a degree.
-enum : uint16_t { K_PRES = 11, K_PRES_TENTHS = 12, K_TEMP = 14, K_FUEL = 23, K_FFLOW = 25 };
+enum : uint16_t { K_PRES = 11, K_PRES_TENTHS = 12, K_TEMP = 14, K_FUEL = 23, K_FFLOW = 25, K_DEG = 35 };
 
 constexpr float INVALID = CDP_PT6A_INVALID;
 constexpr uint32_t BG = 0xFF202020u, WHITE = 0xFFFFFFFFu, BLACK = 0xFF000000u, RED = 0xFFFF0000u;
 constexpr float RATED_HP_A = 750, RATED_HP_B = 700, NP_MIN = 2000;
-constexpr float LITRES_TO_GAL = 0.26417205f;
+constexpr float LITRES_TO_GAL = 0.26417205f, RAD_TO_DEG = 57.29578f;
 constexpr float STEP_FUEL = 5.64119f, STEP_FUEL_GAL = 3.7854118f;
 constexpr float RANGE_MAX_M = 18519890;
 constexpr float DIAL_SIDE = 128, DIAL_X = 10, ARC_START = 180, ARC_END = 320;
@@ -382,10 +382,16 @@ void build_mode_2(kdk_data* d) {
   cdp_engn_list_add(&l, CDP_ENGN_K_TIME, &d->endur, 9);
 }
 
-// A trim gauge: its readout 35 pixels left of it, the label centred on its width.
-void trim(kdk_data* d, cdp_gauge_lin& g, const char* label, uint32_t rec, uint32_t slot, float y) {
+// A trim gauge: its readout 35 pixels left of it, the label centred on its width. The trims are
+// stored in radians and rounded to whole degrees: the readout prints the page's copy in degrees
+// ("-17°", where the radians printed "-0.3"), its limits scaled alike.
+void trim(kdk_data* d, cdp_gauge_lin& g, const char* label, uint32_t rec, uint32_t slot, float y, float* deg) {
   lin(d, g, label, record(rec), rec, slot, 1, 43, y, 95, 18.5f);
   g.rdouts[0].x = 43 - 35, g.rdouts[0].fx = 0, g.rdouts[0].size = 16.65f;
+  *deg = INVALID;
+  g.rdouts[0].value = deg;
+  g.rdouts[0].min *= RAD_TO_DEG, g.rdouts[0].max *= RAD_TO_DEG;
+  g.rdout_fmt.kind = K_DEG;
   cdp_gauge_set_txt(&g.lbls[0], 43 + 95.0f / 2, y, 0.5f, 1, 9);
 }
 
@@ -421,8 +427,8 @@ void rudder_trim_lbl(cdp_gauge_lin& g, const char* label) {
 }
 
 void build_general(kdk_data* d) {
-  trim(d, d->ail, "AIL", REC_AIL, KDK_S_AIL, 637);
-  trim(d, d->rud, "RUD", REC_RUD, KDK_S_RUD, 664);
+  trim(d, d->ail, "AIL", REC_AIL, KDK_S_AIL, 637, &d->ail_deg);
+  trim(d, d->rud, "RUD", REC_RUD, KDK_S_RUD, 664, &d->rud_deg);
   cdp_gauge_lin_mirror(&d->rud);
   rudder_trim_lbl(d->rud, "RUD");
   const cdp_gauge_scale elev = record(REC_ELEV), flaps = record(REC_FLAPS);
@@ -543,10 +549,15 @@ void colours(kdk_data* d) {
   hold_band(d, KDK_D_NG, record(REC_NG));
 }
 
+// A trim's shown radians in degrees for its readout (a rounded zero never prints "-0").
+float trim_deg(const cdp_engn_item& s) { return cdp_pt6a_valid(s.shown) ? s.shown * RAD_TO_DEG + 0.0f : INVALID; }
+
 void update(kdk_data* d) {
   cdp_pt6a_eng_updt(&d->eng);
   read_values(d);
   if (SYS_get_mode() == SYS_MODE_CNFG && d->preview) preview(d);
+  d->ail_deg = trim_deg(d->slot[KDK_S_AIL]);
+  d->rud_deg = trim_deg(d->slot[KDK_S_RUD]);
   colours(d);
 }
 

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "cdp_eis_page.h"
+#include "cdp_cnvt.h"
 #include "cdp_pg_eis_quest_kodiak100_page.h"
+#include "cdp_unit_txt.h"
 #include "engdisp_t.h"
 #include "engdisp_t_pages.h"
 #include "iohub_pkt_intf.h"
@@ -382,6 +384,41 @@ TEST_F(KodiakPage, RightColumnLabelsStandClearOfTheFrameAndTheirReadouts) {
     EXPECT_LE(l.y1 + 1, r.box.y0) << "a blank row above its readout";
   }
   expect_blank_column_between({eis_txt_of("FLAPS", d.flaps.lbls[0]), glyphs("alternator A", d.amps, 1)});
+}
+
+// The aileron and rudder trims are stored in radians and rounded to whole degrees: their readouts
+// print the degrees ("-17°" for -0.3 rad, where they printed "-0.3"), a missing input as invalid,
+// and their limits (measured for the layout at the widest) in degrees too.
+TEST_F(KodiakPage, TrimReadoutsPrintWholeDegrees) {
+  // Calibrations passing the raw input through: gain 1, offset 0, limits of +-1 rad.
+  kf::bytes cal(24, 0);
+  const float pass[4] = {1, 0, -1, 1};
+  memcpy(cal.data(), pass, sizeof pass);
+  kf::reg_set(6235, cal);  // aileron trim
+  kf::reg_set(6162, cal);  // rudder trim
+  eis_set_rdout_range(14, -0.35f, 0.35f);
+  eis_set_rdout_range(15, -0.35f, 0.35f);
+  start();
+  ASSERT_NE(data(), nullptr);
+  const std::string deg = cdp_cnvt_unit_sym_text(CDP_UNIT_DEG_ANG);
+  const struct {
+    float ail, rud;
+    std::string ail_txt, rud_txt;
+  } rows[] = {{-0.3f, 0.35f, "-17" + deg, "20" + deg}, {0.0f, -0.0049f, "0" + deg, "0" + deg},
+              {0.1f, -0.1f, "6" + deg, "-6" + deg}};
+  for (const auto& r : rows) {
+    input(112, r.ail);
+    input(103, r.rud);
+    update_at(kf::ms() + 125);
+    const kdk_data& d = *data();
+    ASSERT_NE(d.ail.rdouts[0].value, nullptr);
+    EXPECT_EQ(eis_rdout_text(d.ail.rdout_fmt, *d.ail.rdouts[0].value), r.ail_txt) << "AIL at " << r.ail;
+    EXPECT_EQ(eis_rdout_text(d.rud.rdout_fmt, *d.rud.rdouts[0].value), r.rud_txt) << "RUD at " << r.rud;
+  }
+  const kdk_data& d = *data();
+  EXPECT_NEAR(d.rud.rdouts[0].min, -20.05f, 0.01f);
+  EXPECT_NEAR(d.rud.rdouts[0].max, 20.05f, 0.01f);
+  EXPECT_NEAR(d.ail.rdouts[0].max, 20.05f, 0.01f);
 }
 
 // The rudder trim's "RUD", measured alone, is drawn and stands apart (a blank column or row) from

@@ -65,6 +65,7 @@ struct kdk_data {
   cdp_gauge_tri f_op, f_ot, f_ff, f_fp, f_fq_l, f_fq_r, f_rem, f_used, f_range;
   // every mode
   cdp_gauge_lin ail, rud, elev, flaps;
+  float ail_deg, rud_deg;  // the aileron and rudder trims' readouts: their radians in degrees
   cdp_engn_list dials, mode[KDK_MODES], general, ice_l;
   uint8_t vis_dials[KDK_DIALS], vis_mode[KDK_MODES][KDK_MODE_LIST], vis_general[KDK_GENERAL], vis_ice[1];
   cdp_pt6a_eng eng;
