@@ -384,14 +384,15 @@ void build_mode_2(kdk_data* d) {
 
 // A trim gauge: its readout 35 pixels left of it, the label centred on its width. The trims are
 // stored in radians and rounded to whole degrees: the readout prints the page's copy in degrees
-// ("-17°", where the radians printed "-0.3"), its limits scaled alike.
+// alone, as the other trim readouts print their number ("-17", where the radians printed "-0.3"),
+// its limits scaled alike.
 void trim(kdk_data* d, cdp_gauge_lin& g, const char* label, uint32_t rec, uint32_t slot, float y, float* deg) {
   lin(d, g, label, record(rec), rec, slot, 1, 43, y, 95, 18.5f);
   g.rdouts[0].x = 43 - 35, g.rdouts[0].fx = 0, g.rdouts[0].size = 16.65f;
   *deg = INVALID;
   g.rdouts[0].value = deg;
   g.rdouts[0].min *= RAD_TO_DEG, g.rdouts[0].max *= RAD_TO_DEG;
-  g.rdout_fmt.kind = K_DEG;
+  cdp_gauge_rdout_in_unit(&g.rdout_fmt, K_DEG, CDP_UNIT_DEG_ANG);
   cdp_gauge_set_txt(&g.lbls[0], 43 + 95.0f / 2, y, 0.5f, 1, 9);
 }
 

@@ -10,9 +10,7 @@
 #include <string>
 
 #include "cdp_eis_page.h"
-#include "cdp_cnvt.h"
 #include "cdp_pg_eis_quest_kodiak100_page.h"
-#include "cdp_unit_txt.h"
 #include "engdisp_t.h"
 #include "engdisp_t_pages.h"
 #include "iohub_pkt_intf.h"
@@ -387,8 +385,8 @@ TEST_F(KodiakPage, RightColumnLabelsStandClearOfTheFrameAndTheirReadouts) {
 }
 
 // The aileron and rudder trims are stored in radians and rounded to whole degrees: their readouts
-// print the degrees ("-17°" for -0.3 rad, where they printed "-0.3"), a missing input as invalid,
-// and their limits (measured for the layout at the widest) in degrees too.
+// print the degrees alone ("-17" for -0.3 rad, where they printed "-0.3"), as the other trim
+// readouts print their number, and their limits (measured for the layout at the widest) in degrees too.
 TEST_F(KodiakPage, TrimReadoutsPrintWholeDegrees) {
   // Calibrations passing the raw input through: gain 1, offset 0, limits of +-1 rad.
   kf::bytes cal(24, 0);
@@ -400,12 +398,10 @@ TEST_F(KodiakPage, TrimReadoutsPrintWholeDegrees) {
   eis_set_rdout_range(15, -0.35f, 0.35f);
   start();
   ASSERT_NE(data(), nullptr);
-  const std::string deg = cdp_cnvt_unit_sym_text(CDP_UNIT_DEG_ANG);
   const struct {
     float ail, rud;
-    std::string ail_txt, rud_txt;
-  } rows[] = {{-0.3f, 0.35f, "-17" + deg, "20" + deg}, {0.0f, -0.0049f, "0" + deg, "0" + deg},
-              {0.1f, -0.1f, "6" + deg, "-6" + deg}};
+    const char *ail_txt, *rud_txt;
+  } rows[] = {{-0.3f, 0.35f, "-17", "20"}, {0.0f, -0.0049f, "0", "0"}, {0.1f, -0.1f, "6", "-6"}};
   for (const auto& r : rows) {
     input(112, r.ail);
     input(103, r.rud);
@@ -448,6 +444,9 @@ TEST_F(KodiakPage, RudderTrimLabelStandsClearBesideItsGauge) {
   const eis_named_box others[] = {gauge("rudder gauge", d.rud), gauge("aileron gauge", d.ail),
                                   eis_rdout_of("rudder readout", d.rud.rdouts[0], d.rud.rdout_fmt),
                                   {"frame line", {0, 632, 152, 633}}};
+  for (const eis_named_box& o : others) printf("DBG %s %.1f %.1f %.1f %.1f\n", o.name.c_str(), o.box.x0, o.box.x1, o.box.y0, o.box.y1);
+  for (float sz : {16.65f, 15.0f, 14.0f, 13.0f, 12.0f}) { auto r = d.ail.rdouts[0]; r.size = sz; r.x = 2; auto a = eis_rdout_of("ail readout", r, d.ail.rdout_fmt); printf("DBG ail rd %.2f %.1f %.1f %.1f %.1f\n", sz, a.box.x0, a.box.x1, a.box.y0, a.box.y1); }
+  printf("DBG RUD %.1f %.1f %.1f %.1f\n", l.x0, l.x1, l.y0, l.y1);
   for (const eis_named_box& o : others) {
     const cdp_eis_t_box& b = o.box;
     EXPECT_TRUE(l.x1 + 1 <= b.x0 || b.x1 + 1 <= l.x0 || l.y1 + 1 <= b.y0 || b.y1 + 1 <= l.y0)
