@@ -62,7 +62,7 @@ constexpr float DIAL_SIDE = 128, DIAL_X = 10, ARC_START = 180, ARC_END = 320;
 // The right edge of a dial readout's framed box at the farthest: the glyphs then end at x 150,
 // before the frame line at x 151, their last column the font's blank spacing.
 constexpr float RDOUT_X_MAX = 152;
-constexpr float FRAME_X = 151, RDOUT_MARGIN = 2, RDOUT_SIZE = 18, RDOUT_SIZE_MIN = 12;
+constexpr float FRAME_X = 151, FRAME_Y = 632, RDOUT_MARGIN = 2, RDOUT_SIZE = 18, RDOUT_SIZE_MIN = 12;
 constexpr char ICE_TITLE[] = "Ice Prot";
 
 constexpr float STEPS[KDK_SLOTS] = {13.55817f, 1, 10, 0.1f, 0.00016f, 689.47595f, 1, 6894.7593f, 689.47595f, 1, 1,
@@ -427,9 +427,33 @@ void rudder_trim_lbl(cdp_gauge_lin& g, const char* label) {
   if (b.x1 + 2 > g.x) t.x -= std::ceil(b.x1 + 2 - g.x);
 }
 
+// A trim readout left of its gauge, its box's top at the given row: its own place (above the
+// gauge, 35 pixels left of it) crossed the frame line at y 632 (the aileron's) or stood on the
+// aileron gauge (the rudder's). At its widest it keeps a blank column before the gauge and its end
+// ticks, moved left no further than the strip's edge, at the largest size from its own down to
+// 12 that fits there; the box's bottom row is returned.
+float trim_rdout_left_of_gauge(cdp_gauge_lin& g, float top) {
+  cdp_gauge_rdout_rec& r = g.rdouts[0];
+  const cdp_gauge_rdout_rec own = r;
+  cdp_eis_t_box b{};
+  for (float size = own.size; size >= RDOUT_SIZE_MIN; size -= 1.0f) {
+    r = own;
+    r.size = size;
+    if (!cdp_eis_t_rec_rdout_box(cdp_main_ctx(), &r, &g.rdout_fmt, &b)) return top;
+    r.y += top - b.y0;
+    const float right = g.x - 1.5f;  // the gauge's end ticks reach half a pixel left of it
+    if (b.x1 > right) r.x -= std::min(std::ceil(b.x1 - right), std::floor(b.x0));
+    cdp_eis_t_rec_rdout_box(cdp_main_ctx(), &r, &g.rdout_fmt, &b);
+    if (b.x1 <= right) break;
+  }
+  return b.y1;
+}
+
 void build_general(kdk_data* d) {
   trim(d, d->ail, "AIL", REC_AIL, KDK_S_AIL, 637, &d->ail_deg);
   trim(d, d->rud, "RUD", REC_RUD, KDK_S_RUD, 664, &d->rud_deg);
+  // Under the frame line a blank row, then the aileron's readout, a blank row, the rudder's.
+  trim_rdout_left_of_gauge(d->rud, trim_rdout_left_of_gauge(d->ail, FRAME_Y + 2) + 1);
   cdp_gauge_lin_mirror(&d->rud);
   rudder_trim_lbl(d->rud, "RUD");
   const cdp_gauge_scale elev = record(REC_ELEV), flaps = record(REC_FLAPS);

@@ -444,9 +444,6 @@ TEST_F(KodiakPage, RudderTrimLabelStandsClearBesideItsGauge) {
   const eis_named_box others[] = {gauge("rudder gauge", d.rud), gauge("aileron gauge", d.ail),
                                   eis_rdout_of("rudder readout", d.rud.rdouts[0], d.rud.rdout_fmt),
                                   {"frame line", {0, 632, 152, 633}}};
-  for (const eis_named_box& o : others) printf("DBG %s %.1f %.1f %.1f %.1f\n", o.name.c_str(), o.box.x0, o.box.x1, o.box.y0, o.box.y1);
-  for (float sz : {16.65f, 15.0f, 14.0f, 13.0f, 12.0f}) { auto r = d.ail.rdouts[0]; r.size = sz; r.x = 2; auto a = eis_rdout_of("ail readout", r, d.ail.rdout_fmt); printf("DBG ail rd %.2f %.1f %.1f %.1f %.1f\n", sz, a.box.x0, a.box.x1, a.box.y0, a.box.y1); }
-  printf("DBG RUD %.1f %.1f %.1f %.1f\n", l.x0, l.x1, l.y0, l.y1);
   for (const eis_named_box& o : others) {
     const cdp_eis_t_box& b = o.box;
     EXPECT_TRUE(l.x1 + 1 <= b.x0 || b.x1 + 1 <= l.x0 || l.y1 + 1 <= b.y0 || b.y1 + 1 <= l.y0)
@@ -456,6 +453,47 @@ TEST_F(KodiakPage, RudderTrimLabelStandsClearBesideItsGauge) {
   EXPECT_GE(l.x0, 0);
   EXPECT_LE(l.y1, 686) << "within the strip";
   EXPECT_LT(l.y0, d.rud.y + d.rud.h) << "beside its own gauge";
+}
+
+// The trim readouts, each at its widest (the invalid box, -20 and 20 degrees) and measured alone,
+// stand under the frame line at y 632 and left of both gauges and their end ticks, apart from each
+// other and from "RUD", within the strip: the aileron's crossed the frame line, the rudder's
+// reached into the aileron gauge.
+TEST_F(KodiakPage, TrimReadoutsStandClearOfTheFrameAndTheGauges) {
+  eis_build_fonts();
+  picture_records();
+  eis_set_rdout_range(14, -0.35f, 0.35f);
+  eis_set_rdout_range(15, -0.35f, 0.35f);
+  start();
+  ASSERT_NE(data(), nullptr);
+  const kdk_data& d = *data();
+  const auto gauge = [](const char* name, const cdp_gauge_lin& g) {
+    cdp_eis_t_box b{g.x, g.y, g.x + g.w, g.y + g.h};
+    for (uint32_t i = 0; i < g.mark_cnt; ++i) {
+      const cdp_gauge_mark& m = g.marks[i];
+      const float half = std::max(m.width, 1.0f) / 2;
+      b.x0 = std::min({b.x0, m.x1 - half, m.x2 - half}), b.x1 = std::max({b.x1, m.x1 + half, m.x2 + half});
+      b.y0 = std::min({b.y0, m.y1, m.y2}), b.y1 = std::max({b.y1, m.y1, m.y2});
+    }
+    return eis_named_box{name, b};
+  };
+  const eis_named_box rdouts[] = {eis_rdout_of("aileron readout", d.ail.rdouts[0], d.ail.rdout_fmt),
+                                  eis_rdout_of("rudder readout", d.rud.rdouts[0], d.rud.rdout_fmt)};
+  const eis_named_box others[] = {gauge("aileron gauge", d.ail), gauge("rudder gauge", d.rud),
+                                  eis_txt_of("RUD", d.rud.lbls[0]), {"frame line", {0, 632, 152, 633}}};
+  const auto apart = [](const eis_named_box& a, const eis_named_box& o) {
+    const cdp_eis_t_box &l = a.box, &b = o.box;
+    EXPECT_TRUE(l.x1 + 1 <= b.x0 || b.x1 + 1 <= l.x0 || l.y1 + 1 <= b.y0 || b.y1 + 1 <= l.y0)
+        << a.name << " [" << l.x0 << ", " << l.x1 << "] x [" << l.y0 << ", " << l.y1 << "] meets " << o.name << " ["
+        << b.x0 << ", " << b.x1 << "] x [" << b.y0 << ", " << b.y1 << "]";
+  };
+  for (const eis_named_box& r : rdouts) {
+    for (const eis_named_box& o : others) apart(r, o);
+    EXPECT_GE(r.box.x0, 0) << r.name;
+    EXPECT_GE(r.box.y0, 633) << r.name << " under the frame line";
+    EXPECT_LE(r.box.y1, 686) << r.name << " within the strip";
+  }
+  apart(rdouts[0], rdouts[1]);
 }
 
 // The fuel quantity's tank readouts stand at the gauge's ends on its title's line: measured one
