@@ -3,7 +3,8 @@
 // station each NAV receiver has. NAV1 tuned to 113.80, as the navigation bar's swap tunes it (the
 // active frequency stored and sent to the receiver), the simulated receiver finds DMV, 13 NM from
 // the aircraft's start at 39 N 95 W, and the bar shows "DMV" beside NAV1's frequencies, as
-// reviewed; the bar differs from the demo unit's own, which names no station. The unit stays
+// reviewed, with both bars compared whole: every text stands inside its bar, clear of the others.
+// The bar differs from the demo unit's own, which names no station. The unit stays
 // quiet: no fault line, no record for the error log.
 #include <gtest/gtest.h>
 
@@ -29,7 +30,6 @@ extern "C" const char* __asan_default_options() { return "detect_odr_violation=1
 
 namespace {
 
-using host_test::area_is_ref;
 using host_test::capture;
 using host_test::poll_until;
 using host_test::scrn_rect;
@@ -51,9 +51,10 @@ enum : uint32_t {
   TUNE_TRIES = 2400,
 };
 
-// The navigation bar at the screen's top left; in it NAV1's row (its standby and active
-// frequencies and the identifier) and the identifier's place (drawn from x 206 on its line at y 23).
-constexpr scrn_rect NAV_BAR = {0, 0, 264, 56}, NAV1_ROW = {0, 0, 244, 28}, NAV1_IDENT = {204, 4, 40, 22};
+// The navigation bar at the screen's top left, the communication bar at x 760, and in the
+// navigation bar the left of the identifier's place beside NAV1's active frequency (from x 196 on
+// its line at y 23, before the name "NAV1").
+constexpr scrn_rect NAV_BAR = {0, 0, 264, 56}, NAV1_IDENT = {196, 4, 20, 22};
 constexpr uint32_t WHITE = 0xFFFFFF;
 
 std::atomic<uint32_t> g_want_khz{0}, g_tuned_khz{0};
@@ -102,10 +103,21 @@ TEST(NavBarTrainer, Nav1TunedToDmvNamesItsStationInTheNavigationBar) {
     ASSERT_TRUE(poll_until([&] { return g_tuned_khz.load() == DMV_KHZ; }, PAGE_WAIT_MS)) << "NAV1 not tuned";
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && white_in(c, NAV1_IDENT) > 20; }, PAGE_WAIT_MS))
         << "no identifier beside NAV1";
+    // Both whole bars side by side, as the demo unit's own are kept: every text inside its bar.
     std::string cmp;
-    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nav_bar_dmv", NAV1_ROW, &cmp); },
-                           PAGE_WAIT_MS))
+    const std::string both = (std::filesystem::path(host_test::dir()) / "nav_bar_dmv_got.png").string();
+    const std::string scrn = (std::filesystem::path(host_test::dir()) / "nav_bar_dmv_screen.bmp").string();
+    EXPECT_TRUE(poll_until([&] {
+      return take_capture(&c) && host_test::write_host(scrn, c.bytes) &&
+             host_cmd("convert " + sh_quote(scrn) + " \\( -clone 0 -crop 264x56+0+0 +repage \\)" +
+                          " \\( -clone 0 -crop 264x56+760+0 +repage \\) -delete 0 +append -alpha off " + sh_quote(both),
+                      &cmp) == 0 &&
+             host_test::png_is_ref(both, TRAINER_REF_DIR, "nav_bar_dmv", &cmp);
+    }, PAGE_WAIT_MS))
         << cmp;
+    std::error_code ec;
+    std::filesystem::copy_file(both, std::filesystem::path(TRAINER_PICTURE_DIR) / "nav_bar_dmv_got.png",
+                               std::filesystem::copy_options::overwrite_existing, ec);
     // The demo unit's own bar (its default layout, outside demo mode) is another picture.
     const std::string got = (std::filesystem::path(host_test::dir()) / "nav_bar.png").string();
     const std::string mfd = (std::filesystem::path(host_test::dir()) / "nav_bar_screen.bmp").string();

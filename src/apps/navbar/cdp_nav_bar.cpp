@@ -106,7 +106,9 @@ void draw_idents(cdp_ctx* ctx, const cdp_nav_bar_data* d) {
   for (const cdp_nav_bar_rcvr& r : d->rcvr) {
     if (!r.id.visible || !r.ident[0]) continue;
     c->fg_color = cdp_bar_color(15);
-    c->cur_x = static_cast<int16_t>(r.id.x);
+    // The radio field keeps the identifier's room beside its frequencies once it has laid them out.
+    const cdp_fld_radio_work* w = r.freq.work;
+    c->cur_x = static_cast<int16_t>(w && w->id_x ? w->id_x : r.id.x);
     c->cur_y = static_cast<int16_t>(r.id.y);
     GFX_text(c, font, r.ident, 0, TEXT_START);
   }

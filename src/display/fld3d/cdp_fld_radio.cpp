@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cdp_fld.h"
+#include "cdp_fld_entry.h"
 #include "cdp_fld_freq.h"
 #include "cdp_fld_num.h"
 #include "cdp_fld_struct.h"
@@ -16,6 +17,7 @@
 #include "iop_hux_intf.h"
 #include "iop_sensor_select.h"
 #include "reg_pvg.h"
+#include "res_bank.h"
 #include "sys_usr.h"
 #include "sys_usr_ftr.h"
 #include "tsk_usr.h"
@@ -39,6 +41,8 @@ constexpr uint16_t KEYS_ENTRY[4] = {32, 33, 73, 0x2000};
 constexpr uint16_t COM_KHZ_KEY = 66, NAV_KHZ_KEY = 61;
 constexpr uint16_t BOX_CODE = 0x4986, VOL_CODE = 0x5186, VOL_QTY = 9;
 constexpr int16_t ARROW_RISE = 12;
+// Room kept for the navigation bar's station identifier in the alternate layout, in widths of "0".
+constexpr int32_t ID_ROOM_DIGITS = 4;
 
 // Sub-field types of the field frame.
 constexpr uint32_t FLD_LBL_ID = 0x56, FLD_FREQ = 0x3d, FLD_BOX = 0x4c, FLD_BMP = 0x2f, FLD_NUM = 0x46;
@@ -100,7 +104,85 @@ void lay_out_codes(field& f) {
   f.l.standby_code = st;
 }
 
+// A frequency's width as drawn: its digits and the point in the font's own advances.
+int32_t freq_width(uint32_t code, bool com) {
+  const cdp_fld_font_slot* slot = cdp_fld_get_font(code);
+  return slot && slot->font2 ? GFX_text_width(slot->font2, com ? "000.000" : "000.00", 0) : 0;
+}
+
+int32_t text_width(uint32_t code, uint16_t id) {
+  const cdp_fld_font_slot* slot = cdp_fld_get_font(code);
+  const char* text = TXT_get_string(id);
+  return slot && slot->font2 && text ? GFX_text_width(slot->font2, text, 0) : 0;
+}
+
+int32_t bmp_width(uint16_t id) {
+  const GFX_bm* bm = BMP_get_bm_def(id);
+  return bm && bm->pixels ? bm->width : 0;
+}
+
+// One text of the alternate layout: its place, its width in its font and how it is aligned on
+// its place.
+struct text_span {
+  int32_t* at;
+  int32_t w;
+  bool end;
+  int32_t left() const { return end ? *at - w : *at; }
+  int32_t right() const { return end ? *at : *at + w; }
+};
+
+// Moves the texts, given left to right, only as far as they must to stand inside the box from x0
+// to x1 with a blank column between neighbours: first leftwards from the box's right edge, then
+// rightwards from its left edge, so that the leftmost text stays inside when space is short.
+void fit_spans(text_span* s, int n, int32_t x0, int32_t x1) {
+  int32_t limit = x1;
+  for (int i = n - 1; i >= 0; --i) {
+    if (s[i].right() > limit) *s[i].at -= s[i].right() - limit;
+    limit = s[i].left() - 2;
+  }
+  limit = x0;
+  for (int i = 0; i < n; ++i) {
+    if (s[i].left() < limit) *s[i].at += limit - s[i].left();
+    limit = s[i].right() + 2;
+  }
+}
+
+// The box's first column on the canvas (the communication bar's fields start one left of it).
+int32_t left_edge(const field& f) { return f.x < 0 ? 0 : f.x; }
+
+// The alternate layout's places, measured in the fonts of this build: each text as the layout
+// places it, moved as far as it needs to stand inside the field's box, clear of the others.
+void fit_alt(field& f, int32_t& name, int32_t& sb, int32_t& act, int32_t& arr, int32_t& sts) {
+  const bool com = is_com(f.d);
+  const uint16_t status = cdp_fld_radio_status_txt(&f.d, f.s);
+  const int32_t sts_w = status == CDP_RADIO_TXT_NONE ? 0 : text_width(f.d.txt_code, status);
+  const bool txt_end = cdp_fld_align_of(f.d.txt_code) == CDP_ALIGN_END;
+  const bool freq_end = cdp_fld_align_of(f.d.freq_code) == CDP_ALIGN_END;
+  const text_span nm = {&name, text_width(f.d.txt_code, TXT_NAME[f.code]), txt_end};
+  const text_span st = {&sts, sts_w, txt_end};
+  const text_span sby = {&sb, freq_width(f.l.standby_code, com), freq_end};
+  const text_span ac = {&act, freq_width(f.l.active_code, com), freq_end};
+  const text_span ar = {&arr, bmp_width(CDP_RADIO_BMP_SWAP), false};
+  text_span s[6];
+  int n = 0;
+  if (com) {
+    for (const text_span& t : {nm, st, ac, ar, sby})
+      if (t.w > 0) s[n++] = t;
+  } else {
+    // The bar's identifier stands between the active frequency and the name.
+    int32_t id_x = act + (freq_end ? 2 : ac.w + 2);
+    const text_span id = {&id_x, ID_ROOM_DIGITS * zero_width(f.d.txt_code), false};
+    for (const text_span& t : {sby, ar, st, ac, id, nm})
+      if (t.w > 0) s[n++] = t;
+    fit_spans(s, n, left_edge(f), f.x + f.d.w - 1);
+    f.w->id_x = static_cast<int16_t>(id_x);
+    return;
+  }
+  fit_spans(s, n, left_edge(f), f.x + f.d.w - 1);
+}
+
 void lay_out(field& f) {
+  lay_out_codes(f);
   const cdp_fld_font_slot* ff = cdp_fld_get_font(f.d.freq_code);
   const int32_t wt = zero_width(f.d.txt_code), wf = zero_width(f.d.freq_code);
   const int32_t p = cdp_fld_get_dot_width(f.d.freq_code);
@@ -122,6 +204,7 @@ void lay_out(field& f) {
     } else {
       name = X + W - 2 * F - 57, sb = X + W - 2, act = X + W - F - 18, arr = X + W - F - 10;
       sts = X + W - 2 * F - 28, vol = X + W - 41;
+      fit_alt(f, name, sb, act, arr, sts);
     }
     l.box_x = static_cast<int16_t>(X + W - 3 - 5 * wt - F);
     l.box_w = static_cast<int16_t>(F + 6);
@@ -133,6 +216,7 @@ void lay_out(field& f) {
       name = X + 4, sb = b - 13, act = b + 88, arr = b - 5, sts = b - 7, vol = b - 2;
     } else {
       name = X + 2 * F + 85, sb = X + F - 10, act = X + 2 * F + 25, arr = X + F - 2, sts = X + F, vol = X + F + 13;
+      fit_alt(f, name, sb, act, arr, sts);
     }
     l.box_x = static_cast<int16_t>(X + 5 * wt - 4);
     l.box_w = static_cast<int16_t>(F + 5);
@@ -141,7 +225,6 @@ void lay_out(field& f) {
   l.status = int16_t(sts), l.volume = int16_t(vol);
   l.box_y = static_cast<int16_t>(f.y + 2);
   l.box_h = static_cast<int16_t>(H - 3);
-  lay_out_codes(f);
 }
 
 // ---- the parts, run through the field frame ----

@@ -3,6 +3,8 @@
 // volume display's two seconds and the radios' commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 #include "cdp_fld_3d.h"
@@ -239,3 +241,51 @@ TEST_F(RadioFld, CommandKeysAnInvalidRadioAndAFieldNotCreated) {
 }
 
 }  // namespace
+
+// The alternate layout (item 87 clear, item 84 set) with the bars' own codes and fonts: every text
+// of a NAV and a COM field stands inside the field's box, clear of the others by a blank column.
+// The name is drawn in its own colour and the standby in feature item 2's, so each text's columns
+// are told apart by colour; the active frequency is white and the swap arrow is the rest.
+TEST_F(RadioFld, TheAlternateLayoutKeepsEveryTextInsideTheBoxApart) {
+  kf::ftr_set(84, 1);
+  kf::ftr_set(87, 0);
+  kf::ftr_set(2, 6);
+  constexpr int16_t X = 69, Y = 40, FW = 262;
+  for (const bool com : {false, true}) {
+    SCOPED_TRACE(com ? "COM" : "NAV");
+    const cdp_fld_radio_desc d = {CDP_FLD_RADIO, FW, 27, 0x598F, com ? 0x4983u : 0x0983u, com ? 0x2A4u : 0x2A5u};
+    for (const uint8_t radio_no : {1, 0}) {
+      clear_page();
+      cdp_fld_radio_state s = open(d, radio_no);
+      const uint32_t at = pos_word(X, Y);
+      const fld_msg m = ev(CDP_FLD_EV_DRAW);
+      ASSERT_EQ(cdp_fld_radio_hdlr(ctx, &d, &at, &s, m.data()), CDP_FLD_TAKEN);
+      // Each colour's columns, left to right.
+      std::map<uint8_t, std::pair<int, int>> spans;
+      for (int x = 0; x < W; ++x)
+        for (int y = 0; y < H; ++y)
+          if (const uint8_t c = px(x, y)) {
+            auto it = spans.try_emplace(c, x, x).first;
+            it->second.second = x;
+          }
+      // Nothing is drawn outside the box, and each text is whole inside it.
+      for (int x = 0; x < W; ++x)
+        if (x < X || x >= X + FW) EXPECT_EQ(count(x, 0, x, H - 1, 0), H) << "drawn at column " << x - X;
+      const uint8_t NAME = 3, STANDBY = 6, ACTIVE = 15;
+      for (const uint8_t c : {NAME, STANDBY, ACTIVE}) ASSERT_EQ(spans.count(c), 1u) << int(c);
+      std::vector<std::pair<int, int>> texts = {spans[NAME], spans[STANDBY], spans[ACTIVE]};
+      std::sort(texts.begin(), texts.end());
+      // Between two neighbours a column without any pixel.
+      for (size_t i = 1; i < texts.size(); ++i) {
+        bool blank = false;
+        for (int x = texts[i - 1].second + 1; x < texts[i].first; ++x) blank |= count(x, 0, x, H - 1, 0) == H;
+        EXPECT_TRUE(blank) << "no blank column between " << texts[i - 1].second - X << " and " << texts[i].first - X;
+      }
+      // A NAV radio keeps its bar's identifier room between the active frequency and the name.
+      if (!com) {
+        EXPECT_GT(s.work->id_x, spans[ACTIVE].second + 1);
+        EXPECT_LT(s.work->id_x + 30, spans[NAME].first);
+      }
+    }
+  }
+}
