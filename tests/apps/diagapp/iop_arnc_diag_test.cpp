@@ -151,7 +151,7 @@ TEST_F(ArncDiag, AFullTableHoldsEveryKeyAndANewerWordTakesItsKeysRow) {
         if (got != word(ch, r, b, gen) && wrong++ < 5) ADD_FAILURE() << ch << " " << r << " " << l << " " << std::hex << got;
       }
   EXPECT_EQ(wrong, 0u);
-  EXPECT_LT(kf::ms(), uint32_t(T0 + ARNC_STALE_MS)) << "the queries' selections left every label fresh";
+  EXPECT_LT(kf::ms(), uint32_t(T0) + uint32_t(ARNC_STALE_MS)) << "the queries' selections left every label fresh";
 }
 
 TEST_F(ArncDiag, ALabelOlderThan9999MsReadsZero) {
