@@ -270,7 +270,9 @@ TEST_F(RadioFld, TheAlternateLayoutKeepsEveryTextInsideTheBoxApart) {
           }
       // Nothing is drawn outside the box, and each text is whole inside it.
       for (int x = 0; x < W; ++x)
-        if (x < X || x >= X + FW) EXPECT_EQ(count(x, 0, x, H - 1, 0), H) << "drawn at column " << x - X;
+        if (x < X || x >= X + FW) {
+          EXPECT_EQ(count(x, 0, x, H - 1, 0), H) << "drawn at column " << x - X;
+        }
       const uint8_t NAME = 3, STANDBY = 6, ACTIVE = 15;
       for (const uint8_t c : {NAME, STANDBY, ACTIVE}) ASSERT_EQ(spans.count(c), 1u) << int(c);
       std::vector<std::pair<int, int>> texts = {spans[NAME], spans[STANDBY], spans[ACTIVE]};
