@@ -329,9 +329,11 @@ TEST(DemoTrainer, TheStripsFuelFlowFollowsTheThrottleKeyAndTheEnginePageShowsThe
     }, PAGE_WAIT_MS * 2)) << "the fuel used and remaining are not shown";
     host_test::write_host(std::filesystem::path(TRAINER_PICTURE_DIR) / "demo_fuel_page.bmp", c.bytes);
     // The range follows from the fuel remaining, in nautical miles as its box says.
-    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && fuel_value_shown(c, RANGE_DIGITS); }, PAGE_WAIT_MS * 2))
-        << "the range is not shown";
-    EXPECT_EQ(0u, pixels_of(c.area(RANGE_WIDE), WHITE)) << "the range has more digits than nautical miles would";
+    // While the engine settles after the throttle key the flow is still low and the range long, so
+    // the range is waited for until it also fits the nautical miles' digits.
+    EXPECT_TRUE(poll_until([&] {
+      return take_capture(&c) && fuel_value_shown(c, RANGE_DIGITS) && pixels_of(c.area(RANGE_WIDE), WHITE) == 0;
+    }, PAGE_WAIT_MS * 2)) << "the range is not shown, or has more digits than nautical miles would";
     // The outside air temperature of the standard atmosphere at 3000 ft, about 48 degrees F, is
     // within the slot's limit: its figure is shown.
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && figure_shown(c, OAT_F); }, PAGE_WAIT_MS * 2))
