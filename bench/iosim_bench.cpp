@@ -404,6 +404,23 @@ class rig : public KernelTest {
   tsk_hdr_type sim_hdr_;
 };
 
+// The timed rounds of a pair: the simulation's work against its recorded writes made again, each
+// round checked for a finished run and for writes nobody refused.
+void time_against_recorded(benchmark::State& st, rig& k, const char* label) {
+  for (auto _ : st) {
+    double work_ns = 0, floor_ns = 0;
+    auto work = [&] { work_ns = k.timed(EV_WORK); };
+    auto floor = [&] { floor_ns = k.timed(EV_FLOOR); };
+    const bench_floor::paired p = bench_floor::time_paired(work, floor, kRounds, 1);
+    if (!bench_floor::check(st, work_ns > 0 && floor_ns > 0, "a round did not finish")) return;
+    if (!bench_floor::check(st, iosim_state()->puts.dropped == 0 && g_floor_refused.load() == 0,
+                            "puts were refused: " + std::to_string(iosim_state()->puts.dropped) + " of the simulation's, " +
+                                std::to_string(g_floor_refused.load()) + " of the floor's"))
+      return;
+    bench_floor::report(st, p, label, 1.5);
+  }
+}
+
 void BM_sim_steps(benchmark::State& st) {
   rig k;
   g_recorded.clear();
@@ -426,18 +443,7 @@ void BM_sim_steps(benchmark::State& st) {
     return;
   if (!bench_floor::check(st, g_snap == by_sim, "the recorded puts left other stored bytes than the simulation's"))
     return;
-  for (auto _ : st) {
-    double work_ns = 0, floor_ns = 0;
-    auto work = [&] { work_ns = k.timed(EV_WORK); };
-    auto floor = [&] { floor_ns = k.timed(EV_FLOOR); };
-    const bench_floor::paired p = bench_floor::time_paired(work, floor, kRounds, 1);
-    if (!bench_floor::check(st, work_ns > 0 && floor_ns > 0, "a round did not finish")) return;
-    if (!bench_floor::check(st, iosim_state()->puts.dropped == 0 && g_floor_refused.load() == 0,
-                            "puts were refused: " + std::to_string(iosim_state()->puts.dropped) + " of the simulation's, " +
-                                std::to_string(g_floor_refused.load()) + " of the floor's"))
-      return;
-    bench_floor::report(st, p, "20 simulation steps / their recorded puts alone", 1.5);
-  }
+  time_against_recorded(st, k, "20 simulation steps / their recorded puts alone");
   st.counters["puts_per_20_steps"] = static_cast<double>(g_recorded.size());
 }
 BENCHMARK(BM_sim_steps)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -511,18 +517,7 @@ void BM_every_unit_second(benchmark::State& st) {
                           "the recorded writes left other stored bytes or region contents than the simulation's"))
     return;
   if (!bench_floor::check(st, g_floor_refused.load() == 0, "the recorded writes were refused")) return;
-  for (auto _ : st) {
-    double work_ns = 0, floor_ns = 0;
-    auto work = [&] { work_ns = k.timed(EV_WORK); };
-    auto floor = [&] { floor_ns = k.timed(EV_FLOOR); };
-    const bench_floor::paired p = bench_floor::time_paired(work, floor, kRounds, 1);
-    if (!bench_floor::check(st, work_ns > 0 && floor_ns > 0, "a round did not finish")) return;
-    if (!bench_floor::check(st, iosim_state()->puts.dropped == 0 && g_floor_refused.load() == 0,
-                            "puts were refused: " + std::to_string(iosim_state()->puts.dropped) + " of the simulation's, " +
-                                std::to_string(g_floor_refused.load()) + " of the floor's"))
-      return;
-    bench_floor::report(st, p, "a second of every unit / its recorded writes alone", 1.5);
-  }
+  time_against_recorded(st, k, "a second of every unit / its recorded writes alone");
   st.counters["puts_per_second"] = static_cast<double>(g_recorded.size() - count_recorded(dest::region));
   st.counters["region_writes_per_second"] = static_cast<double>(count_recorded(dest::region));
 }
