@@ -138,6 +138,20 @@ void fixture_nav_route(uint8_t* state, uint8_t* leg, uint8_t* legs, uint32_t* to
   *to_wpt = st.to_wpt;
 }
 
+// The scheduled messages' count once it is `want`, looked at every 50 ms for 10 s at most, or the
+// last count read. A write or a delete is a message the manager takes in its turn, while a
+// request (the count, a read) is taken before any message waiting: a manager slowed on a busy
+// machine answers the count before it has taken the change sent just before.
+static uint32_t schd_cnt_once(uint32_t want) {
+  enum : uint32_t { LOOK_MS = 50, LOOKS = 200 };
+  uint32_t n = udb_intf_schd_get_cnt();
+  for (uint32_t i = 0; i < LOOKS && n != want; ++i) {
+    tsk_usr_suspend(LOOK_MS);
+    n = udb_intf_schd_get_cnt();
+  }
+  return n;
+}
+
 void fixture_wpt_schd_rqsts(uint32_t* out) {
   if (!out) return;
   // A user waypoint at 39 N 95 W: created, made again, given a comment, renamed and deleted.
@@ -170,11 +184,11 @@ void fixture_wpt_schd_rqsts(uint32_t* out) {
   memcpy(s + 32, &period, 4);
   s[36] = 2;
   udb_intf_schd_set(before, s);
-  out[9] = udb_intf_schd_get_cnt() - before;
+  out[9] = schd_cnt_once(before + 1) - before;
   uint8_t got[UDB_SCHD_REC_SIZE] = {};
   out[10] = udb_intf_schd_get(before, got) && strcmp(reinterpret_cast<const char*>(got + 8), "TRAINER") == 0 && got[36] == 2;
   udb_intf_schd_clr(before);
-  out[11] = udb_intf_schd_get_cnt() == before;
+  out[11] = schd_cnt_once(before) == before;
 }
 
 int32_t fixture_wx_publish(const uint8_t* image, uint32_t size) {
