@@ -113,11 +113,13 @@ uint32_t run_quiet(Body body, const char* provoked = nullptr) {
   return excepted;
 }
 
-inline void expect_screen(const std::string& name, host_test::capture* c) {
+// Waits until the screen equals its reviewed reference, at most wait_ms. A page whose fields
+// filter their values step by step, once per draw, settles after a number of draws rather than
+// of seconds: a slowed unit draws less often and takes longer to get there.
+inline void expect_screen(const std::string& name, host_test::capture* c, int wait_ms = map_trainer::PAGE_WAIT_MS) {
   std::string cmp;
   const bool same = host_test::poll_until(
-      [&] { return host_test::take_capture(c) && host_test::area_is_ref(*c, name, SCREEN, &cmp); },
-      map_trainer::PAGE_WAIT_MS);
+      [&] { return host_test::take_capture(c) && host_test::area_is_ref(*c, name, SCREEN, &cmp); }, wait_ms);
   EXPECT_TRUE(same) << name << ": " << cmp;
 }
 

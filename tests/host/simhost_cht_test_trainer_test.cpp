@@ -150,16 +150,27 @@ TEST(ChtTestTrainer, ChtTestStepsThroughTheChartIndexAndAKeyPausesIt) {
     ASSERT_EQ(test_mode::turn_to_row(w, ROW_PICTURE_VIEWER, ROW_CHT_TPC, &c), -1) << "the inner knob did not leave that row";
     std::string cmp;
     auto shows = [&](const char* ref) { return host_test::take_capture(&c) && host_test::area_is_ref(c, ref, SCREEN, &cmp); };
-    // ENT held past an update toggles the pause. The page also shows the approach chart in its
-    // turn while running, so it counts as paused only once it stays there for four updates; paused
-    // on the other chart, or a press that a slow unit took as none, it is pressed again.
-    bool paused_on_ils = false;
-    for (int i = 0; i < 6 && !paused_on_ils; ++i) {
-      host_test::press(w, ENT_BIT, KEY_HOLD_MS);
-      if (!poll_until([&] { return shows("cht_tpc_test_ils"); }, PAGE_WAIT_MS, 250)) continue;
+    // A key seen held by the page's step toggles the pause. Paused, the screen stays as it is: no
+    // change over four page updates of the kernel's clock, looked at all along, once a chart asked
+    // for before the key has had two updates to arrive. Paused on the airport chart, the next press
+    // resumes and the one after pauses again; a press that a slowed unit's step did not see leaves
+    // the page stepping and is made again.
+    auto stays = [&] {
+      host_test::kernel_time_passes(2 * test_mode::PAGE_UPDATE_MS, PAGE_WAIT_MS);
+      if (!host_test::take_capture(&c)) return false;
+      const std::vector<uint32_t> seen = c.area(SCREEN);
       const uint32_t at = tsk_ms_counter;
-      poll_until([&] { return tsk_ms_counter - at >= 4 * test_mode::PAGE_UPDATE_MS; }, PAGE_WAIT_MS);
-      paused_on_ils = shows("cht_tpc_test_ils");
+      bool same = true;
+      poll_until([&] {
+        same = same && host_test::take_capture(&c) && c.area(SCREEN) == seen;
+        return !same || tsk_ms_counter - at >= 4 * test_mode::PAGE_UPDATE_MS;
+      }, PAGE_WAIT_MS, 100);
+      return same;
+    };
+    bool paused_on_ils = false;
+    for (int i = 0; i < 10 && !paused_on_ils; ++i) {
+      host_test::press(w, ENT_BIT, KEY_HOLD_MS);
+      paused_on_ils = stays() && shows("cht_tpc_test_ils");
     }
     EXPECT_TRUE(paused_on_ils) << "the page never stayed paused on the approach chart: " << cmp;
     EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);

@@ -25,6 +25,10 @@ using test_mode::KEY_HOLD_MS;
 using test_mode::press_until_changed;
 
 constexpr int ROW_2D_FLDS = 13;
+// The tilted situation indicator filters its angles and turn rate once per draw (the turn rate's
+// trend arc some 300 draws from rest to its last bit): its picture is waited for over more draws
+// than a page's usual bound gives a unit slowed by a sanitizer.
+constexpr int FILTERED_WAIT_MS = 3 * map_trainer::PAGE_WAIT_MS;
 // Softkey n's key bit: ((n - 1) % 4) x 8 + (n - 1) / 4. Digit d is softkey d + 1, DONE softkey 11.
 constexpr uint32_t skey_bit(uint32_t n) { return ((n - 1) % 4) * 8 + (n - 1) / 4; }
 constexpr uint32_t digit_bit(uint32_t d) { return skey_bit(d + 1); }
@@ -62,7 +66,7 @@ TEST(Flds3dTrainer, TheSecondFieldPageOpensThe3dFieldPageWhoseTestsShowTheirFiel
     expect_screen("flds_3d_att", &c);
     type_test(w, "21", &c);
     if (::testing::Test::HasFatalFailure()) return;
-    expect_screen("flds_3d_tilt", &c);
+    expect_screen("flds_3d_tilt", &c, FILTERED_WAIT_MS);
     EXPECT_EQ(TSK_pvg_proc_status(test_mode::TEST_CODE_PROC), host_test::PROC_RUNNING);
   });
 }
