@@ -93,6 +93,21 @@ void keep_screen(const capture& c, const std::string& name) {
   if (!c.bytes.empty()) host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / ("walk_" + name + ".bmp"), c.bytes);
 }
 
+// The page named on the screen once it has settled: two captures a settle apart name the same
+// page (five rounds at most), so that a page still drawing its title rows is not taken for it.
+page_id settled_page(capture* c) {
+  page_id last;
+  if (take_capture(c)) last = page_of(*c);
+  for (int i = 0; i < 5; ++i) {
+    settle();
+    if (!take_capture(c)) continue;
+    const page_id now = page_of(*c);
+    if (now == last) break;
+    last = now;
+  }
+  return last;
+}
+
 // Presses the key until the screen shows the page (TRIES presses at most).
 bool press_until_page(CSimulatorWnd& w, uint32_t bit, const page_id& want, capture* c) {
   return host_test::press_until(w, bit, [&] { return shows(want, c); }, TRIES, PAGE_WAIT_MS, HOLD_MS);
@@ -173,13 +188,10 @@ TEST(WalkTrainer, FplOpensTheActiveFlightPlanAndFplOrClrReturnsToTheNavigationMa
   if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is needed";
   run_on_demo_unit([](CSimulatorWnd& w) {
     capture c;
-    settle();
-    ASSERT_TRUE(take_capture(&c));
-    const page_id map = page_of(c);
+    const page_id map = settled_page(&c);
     // FPL opens ACTIVE FLIGHT PLAN, FPL again returns to the map.
     ASSERT_TRUE(press_until_other(w, FPL_BIT, map, &c)) << "FPL did not open a page";
-    const page_id fpl = page_of(c);
-    settle();
+    const page_id fpl = settled_page(&c);
     EXPECT_TRUE(press_until_page(w, FPL_BIT, map, &c)) << "FPL again did not return to the navigation map";
     keep_screen(c, "fpl_again");
     // FPL, then CLR.
@@ -221,14 +233,10 @@ TEST_P(WalkGroup, EveryKeyOnTheGroupsFirstPageHasAWayBack) {
   const int g = GetParam();
   run_on_demo_unit([g](CSimulatorWnd& w) {
     capture c;
-    settle();
-    ASSERT_TRUE(take_capture(&c));
-    page_id home = page_of(c);
+    page_id home = settled_page(&c);
     for (int i = 0; i < g; ++i) {
       ASSERT_TRUE(turn_until(w, Qt::Key_Down, home, false, &c)) << "the outer knob did not step to the next group";
-      settle();
-      ASSERT_TRUE(take_capture(&c));
-      home = page_of(c);
+      home = settled_page(&c);
     }
     walk(w, GROUPS[g], home, &c);
   });
@@ -244,17 +252,11 @@ TEST(WalkTrainer, TheIntersectionPageStepsOnAfterMenuAndClrAndDirectToOpensItsWi
   if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is needed";
   run_on_demo_unit([](CSimulatorWnd& w) {
     capture c;
-    settle();
-    ASSERT_TRUE(take_capture(&c));
-    const page_id map = page_of(c);
+    const page_id map = settled_page(&c);
     ASSERT_TRUE(turn_until(w, Qt::Key_Down, map, false, &c)) << "the outer knob did not step to the waypoint group";
-    settle();
-    ASSERT_TRUE(take_capture(&c));
-    const page_id apt = page_of(c);
+    const page_id apt = settled_page(&c);
     ASSERT_TRUE(turn_until(w, Qt::Key_Right, apt, false, &c)) << "the inner knob did not step to the intersection page";
-    settle();
-    ASSERT_TRUE(take_capture(&c));
-    const page_id isect = page_of(c);
+    const page_id isect = settled_page(&c);
     host_test::press(w, MENU_BIT, HOLD_MS);
     settle();
     host_test::press(w, CLR_BIT, HOLD_MS);
