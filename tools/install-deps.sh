@@ -21,6 +21,8 @@ packages+=(python3-pil unzip)
 packages+=(socat tshark libpcap0.8)
 # objcopy makes the Intel HEX upload files of the remote units' link tests.
 packages+=(binutils)
+# The file layer's self-test images are damaged at offsets that pyelftools reports.
+packages+=(python3-pyelftools)
 # The network file server's peers: impacket's SMB client and smbclient.
 packages+=(python3-impacket smbclient)
 # ... and the file server's benchmark serves the same files with Samba's smbd beside it.
