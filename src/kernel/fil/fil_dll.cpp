@@ -132,14 +132,17 @@ tbl translate(const img& m, uint32_t vaddr) {
   return {false, 0, 0};
 }
 
+// An ELF32 little-endian header of the current version.
+bool is_elf32_le(const elf_ehdr& eh) {
+  const uint8_t* id = eh.ident;
+  return id[0] == 0x7F && id[1] == 'E' && id[2] == 'L' && id[3] == 'F' && id[4] == 1 && id[5] == 1 && id[6] == 1;
+}
+
 // Header and program headers (the dynamic segment noted when there is one): 0 or -24.
 int32_t read_header(int32_t fh, img* m) {
   memset(m, 0, sizeof *m);
   m->fh = fh;
-  if (!read_at(fh, 0, &m->eh, sizeof m->eh)) return ERR_NOENT;
-  const uint8_t* id = m->eh.ident;
-  if (id[0] != 0x7F || id[1] != 'E' || id[2] != 'L' || id[3] != 'F' || id[4] != 1 || id[5] != 1 || id[6] != 1)
-    return ERR_NOENT;
+  if (!read_at(fh, 0, &m->eh, sizeof m->eh) || !is_elf32_le(m->eh)) return ERR_NOENT;
   int32_t size = FIL_vfs_size(fh);
   if (size < 0) return ERR_NOENT;
   m->fsize = static_cast<uint32_t>(size);
@@ -407,6 +410,23 @@ int32_t take_name(const char* name, char* buf, uint32_t size) {
   return r;
 }
 
+// Loads each library the image's dynamic segment names: 0 when the last of them loaded, -1 when
+// it did not; the error of a damaged image.
+int32_t load_needed(int32_t fh) {
+  img m;
+  int32_t r = open_image(fh, &m);
+  if (r != ERR_OK) return r;
+  int32_t last = ERR_OK;
+  for (uint32_t i = 0; i < m.dyn_cnt; ++i) {
+    elf_dyn d;
+    if (!dyn_entry(m, i, &d)) return ERR_GENERIC;
+    if (d.tag != DT_NEEDED) continue;
+    char nm[FIL_DLL_NAME_MAX];
+    last = read_str(m, d.val, nm, sizeof nm) > 0 && fil_dlopen(nm, 0) > 0 ? ERR_OK : ERR_GENERIC;
+  }
+  return last;
+}
+
 }  // namespace
 
 extern "C" void fil_dll_set_host_libs(const char* list) {
@@ -490,16 +510,42 @@ extern "C" int32_t FIL_vfs_dyn_linker(void) {
   if (proc >= TSK_PROC_CNT) return ERR_NOENT;
   int32_t fh = static_cast<int32_t>(tsk_proc[proc].image);
   if (fh <= 0) return ERR_NOENT;
+  return load_needed(fh);
+}
+
+extern "C" uint32_t fil_elf_hash(const char* name) { return name ? elf_hash(name) : 0; }
+
+extern "C" int32_t fil_elf_read_hdr(int32_t hndl, void* hdr) {
+  if (!hdr || !read_at(hndl, 0, hdr, sizeof(elf_ehdr))) return ERR_GENERIC;
+  elf_ehdr eh;
+  memcpy(&eh, hdr, sizeof eh);
+  return is_elf32_le(eh) ? ERR_OK : ERR_INVAL;
+}
+
+extern "C" int32_t fil_elf_read_phdr(int32_t hndl, const void* hdr, void* phdr, uint32_t idx) {
+  if (!hdr || !phdr) return ERR_GENERIC;
+  elf_ehdr eh;
+  memcpy(&eh, hdr, sizeof eh);
+  uint64_t at = static_cast<uint64_t>(eh.phoff) + static_cast<uint64_t>(idx) * sizeof(elf_phdr);
+  return read_at(hndl, at, phdr, sizeof(elf_phdr)) ? ERR_OK : ERR_GENERIC;
+}
+
+extern "C" int32_t fil_elf_load_needed(int32_t hndl) {
+  krnl_mark mark;
+  return load_needed(hndl);
+}
+
+extern "C" int32_t fil_elf_find_sym(int32_t hndl, const char* name) { return fil_dlsym(hndl, name); }
+
+extern "C" int32_t fil_elf_map_sections(int32_t hndl) {
   img m;
-  int32_t r = open_image(fh, &m);
-  if (r != ERR_OK) return r;
-  int32_t last = ERR_OK;
-  for (uint32_t i = 0; i < m.dyn_cnt; ++i) {
-    elf_dyn d;
-    if (!dyn_entry(m, i, &d)) return ERR_GENERIC;
-    if (d.tag != DT_NEEDED) continue;
-    char nm[FIL_DLL_NAME_MAX];
-    last = read_str(m, d.val, nm, sizeof nm) > 0 && fil_dlopen(nm, 0) > 0 ? ERR_OK : ERR_GENERIC;
-  }
-  return last;
+  int32_t r = read_header(hndl, &m);
+  return r == ERR_OK ? load_sections(m) : r;
+}
+
+extern "C" int32_t fil_elf_map_init(int32_t hndl, uint32_t arg) {
+  (void)arg;   // the entry's argument: the entry is not run here
+  int32_t r = fil_elf_map_sections(hndl);
+  if (r == ERR_OK) fil_dlsym(hndl, "SYS_dll_main");
+  return r;
 }

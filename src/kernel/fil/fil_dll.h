@@ -31,6 +31,25 @@ int32_t fil_dlsym(int32_t hndl, const char* name);
 // flags that create; -21 for a name too long; otherwise the file call's result.
 int32_t fil_find_exec(const char* name, uint32_t flags, uint8_t* extracted);
 
+// The embedded loader's steps on an open image file, for the file layer's self-tests.
+// The System V ELF hash of a name.
+uint32_t fil_elf_hash(const char* name);
+// The 52-byte ELF header into hdr: 0; -1 when 52 bytes cannot be read; -15 when it is no ELF32
+// little-endian header.
+int32_t fil_elf_read_hdr(int32_t hndl, void* hdr);
+// Program header idx, as the header places it, into the 32-byte phdr: 0 or -1.
+int32_t fil_elf_read_phdr(int32_t hndl, const void* hdr, void* phdr, uint32_t idx);
+// Loads every library the image's dynamic segment names: as FIL_vfs_dyn_linker for the image.
+int32_t fil_elf_load_needed(int32_t hndl);
+// The value of a symbol of the image: as fil_dlsym.
+int32_t fil_elf_find_sym(int32_t hndl, const char* name);
+// Maps the image's executable sections from the file and its writable ones into fresh pages of
+// the calling process: 0, -24 for no valid header, or the error of the placement.
+int32_t fil_elf_map_sections(int32_t hndl);
+// Maps the sections, then looks up the image's entry "SYS_dll_main" (nothing of an image runs on
+// the host): the result of the mapping.
+int32_t fil_elf_map_init(int32_t hndl, uint32_t arg);
+
 // Host libraries that the host loader may open, separated by ','; empty (the default of the
 // kernel's settings) keeps the host loader off, and every name it is asked for counts as missing.
 void fil_dll_set_host_libs(const char* list);

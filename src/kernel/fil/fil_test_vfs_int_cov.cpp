@@ -2,14 +2,16 @@
 // order: reference counts of open-file records, the internal unlink, rmdir and rename meeting a
 // mount point, ioctl requests out of range, the common write and seek routines at the file-size
 // limits, moves from beyond a file, the write-access counter, block sizes, file-system types, the
-// directory-entry cache filled to its limit, directory trees, the card's database copied to a
-// scratch file of the system flash, and a directory-tree copy from a missing source.
+// embedded loader's steps on the card's test images, the directory-entry cache filled to its limit,
+// directory trees, the card's database copied to a scratch file of the system flash, and a
+// directory-tree copy from a missing source.
 // Results are not judged. Every field a case alters is written back after its call, and every
 // entry and record it takes is given back.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
+#include "fil_dll.h"
 #include "fil_jffs.h"
 #include "fil_krnl.h"
 #include "fil_pvg.h"
@@ -504,6 +506,137 @@ void block_size_cov(void) {
   for (uint32_t size : SIZES) fil_set_blocksize(&sb, size);
 }
 
+// ---- cases 18 and 19: the embedded loader's steps ----
+
+const char ELF_HDR_FILE[] = "/mnt/sys_nand0/elf.hdr";
+const char TEN_DIGITS[] = "1234567890";
+const char FIFTY_DIGITS[] = "12345678901234567890123456789012345678901234567890";
+const uint32_t ELF_HDR_SIZE = 52;
+const uint32_t ELF_PHDR_SIZE = 32;
+const uint32_t ELF_PHOFF_AT = 28;   // program-header offset in the header
+const char ELF_IMAGE_DIR[] = "/mnt/card0/fil_elf test/";
+
+// Case 18: the hash of short names; program header 0 of no file; the header of a file too short
+// for one, program header 0 of it through a local header placing the table at 0, and the header of
+// a file of 60 digits, which is long enough and no ELF header.
+void elf_hdr_cov(void) {
+  static const char* const NAMES[] = {"", "x", "xx", "xxx", "xxxx"};
+  for (const char* name : NAMES)
+    fil_test_watched("elf hash", 0, static_cast<int64_t>(strlen(name)), 0, 0, fil_elf_hash(name));
+  uint8_t hdr[ELF_HDR_SIZE] = {};
+  uint8_t phdr[ELF_PHDR_SIZE];
+  fil_test_watched("elf read phdr", 0, 0, 0, fil_elf_read_phdr(0, hdr, phdr, 0), 0);
+  int32_t h = FIL_vfs_open(ELF_HDR_FILE, O_CREATE_RW, NEW_MODE);
+  FIL_vfs_write(h, TEN_DIGITS, sizeof TEN_DIGITS - 1);
+  fil_test_watched("elf read hdr", h, 0, 0, fil_elf_read_hdr(h, hdr), 0);
+  memset(hdr + ELF_PHOFF_AT, 0, 4);
+  fil_test_watched("elf read phdr", h, 0, 0, fil_elf_read_phdr(h, hdr, phdr, 0), 0);
+  FIL_vfs_write(h, FIFTY_DIGITS, sizeof FIFTY_DIGITS - 1);
+  fil_test_watched("elf read hdr", h, 0, 0, fil_elf_read_hdr(h, hdr), 0);
+  close_h(h);
+  FIL_vfs_delete(ELF_HDR_FILE);
+}
+
+// The loader steps a test image goes through, in their order.
+enum elf_step : uint8_t { MAP_SECTIONS, MAP_INIT, LOAD_NEEDED, FIND_TEST, STEP_END };
+
+struct elf_image {
+  const char* name;
+  elf_step steps[5];
+};
+
+const elf_image ELF_IMAGES[] = {
+    {"sys_cdp_skey.exe", {MAP_SECTIONS, MAP_INIT, LOAD_NEEDED, FIND_TEST, STEP_END}},
+    {"sys_cdp_skey2.exe", {MAP_SECTIONS, STEP_END}},
+    {"sys_iohub_b.exe", {MAP_SECTIONS, MAP_INIT, LOAD_NEEDED, FIND_TEST, STEP_END}},
+    {"only_prog_hdr.exe", {MAP_INIT, LOAD_NEEDED, FIND_TEST, STEP_END}},
+    {"bad_shf_flags.exe", {MAP_SECTIONS, MAP_INIT, STEP_END}},
+    {"sys_cdp_skey_bad_dll_needed.exe", {MAP_INIT, MAP_SECTIONS, LOAD_NEEDED, FIND_TEST, STEP_END}},
+    {"truncated_section.exe", {MAP_SECTIONS, STEP_END}},
+    {"resbank.dll", {LOAD_NEEDED, STEP_END}},
+    {"bad_dynamic_sec.exe", {LOAD_NEEDED, STEP_END}},
+    {"bad_mmap_addr.exe", {MAP_SECTIONS, STEP_END}},
+};
+
+// One loader step on an image (handle 0: no file), handed to the watcher with the image's index.
+void elf_step_on(elf_step step, int32_t h, int64_t image) {
+  switch (step) {
+    case MAP_SECTIONS:
+      fil_test_watched("elf map sections", h, image, 0, fil_elf_map_sections(h), 0);
+      break;
+    case MAP_INIT:
+      fil_test_watched("elf map and init", h, image, 0, fil_elf_map_init(h, 0), 0);
+      break;
+    case LOAD_NEEDED:
+      fil_test_watched("elf load needed", h, image, 0, fil_elf_load_needed(h), 0);
+      break;
+    case FIND_TEST:
+      fil_test_watched("elf find symbol", h, image, 0, fil_elf_find_sym(h, h ? "test" : "abc"), 0);
+      break;
+    case STEP_END:
+      break;
+  }
+}
+
+// The starts of the calling process's mapped areas, so that the case can give back the pages its
+// images were mapped to.
+struct area_starts {
+  uint32_t proc;
+  uint32_t count;
+  uint32_t start[MEM_AREAS_PER_SPACE];
+};
+
+void take_area_starts(area_starts* m) {
+  m->proc = fil_caller_proc();
+  m->count = 0;
+  if (m->proc >= MEM_ASPACE_CNT) return;
+  mem_aspace* as = &mem_aspace_tbl[m->proc];
+  for (mem_list* n = as->areas.next; n != &as->areas && m->count < MEM_AREAS_PER_SPACE; n = n->next)
+    m->start[m->count++] = FIL_ENTRY(n, mem_area, link)->start;
+}
+
+bool had_area(const area_starts* m, uint32_t start) {
+  for (uint32_t i = 0; i < m->count; ++i)
+    if (m->start[i] == start) return true;
+  return false;
+}
+
+void unmap_areas_since(const area_starts* m) {
+  if (m->proc >= MEM_ASPACE_CNT) return;
+  mem_aspace* as = &mem_aspace_tbl[m->proc];
+  for (uint32_t round = 0; round < MEM_AREAS_PER_SPACE; ++round) {
+    mem_area* added = nullptr;
+    for (mem_list* n = as->areas.next; n != &as->areas && !added; n = n->next)
+      if (!had_area(m, FIL_ENTRY(n, mem_area, link)->start)) added = FIL_ENTRY(n, mem_area, link);
+    if (!added) return;
+    mem_unmap_in(m->proc, added->start, added->end - added->start);
+  }
+}
+
+// Case 19: the four loader steps on no file; a file of digits made and removed; then each test
+// image of the card opened for reading and, when it opened, taken through its steps. The image
+// handles stay open, as the run lists them; the pages the images and their libraries were mapped
+// to are given back, so that the process's address space is as before the case.
+void elf_image_cov(void) {
+  area_starts before;
+  take_area_starts(&before);
+  for (elf_step step : {MAP_SECTIONS, MAP_INIT, LOAD_NEEDED, FIND_TEST}) elf_step_on(step, 0, -1);
+  int32_t h = FIL_vfs_open(ELF_HDR_FILE, O_CREATE_RW, NEW_MODE);
+  FIL_vfs_write(h, TEN_DIGITS, sizeof TEN_DIGITS - 1);
+  FIL_vfs_write(h, FIFTY_DIGITS, sizeof FIFTY_DIGITS - 1);
+  close_h(h);
+  FIL_vfs_delete(ELF_HDR_FILE);
+  for (uint32_t k = 0; k < sizeof ELF_IMAGES / sizeof ELF_IMAGES[0]; ++k) {
+    const elf_image& img = ELF_IMAGES[k];
+    char path[FIL_PATH_MAX];
+    snprintf(path, sizeof path, "%s%s", ELF_IMAGE_DIR, img.name);
+    int32_t image = FIL_vfs_open(path, O_READ, 0);
+    if (image <= 0) continue;
+    for (const elf_step* s = img.steps; *s != STEP_END; ++s) elf_step_on(*s, image, k);
+  }
+  unmap_areas_since(&before);
+}
+
 // ---- case 20: the directory-entry cache filled ----
 
 // Entries without parent "test000", "test001", … until the cache refuses one; how many it gave.
@@ -855,6 +988,8 @@ void fil_test_vfs_int_cov(void) {
   write_access_cov();
   block_size_cov();
   fil_test_fs_type_cov();
+  elf_hdr_cov();
+  elf_image_cov();
   dcache_cov();
   readdir_cov();
   dir_tree_cov();

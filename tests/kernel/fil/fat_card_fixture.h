@@ -101,6 +101,17 @@ class CardTest : public ::testing::Test {
     ASSERT_EQ(sh("mcopy -i " + img_ + " " + local + " '::" + name + "'"), 0) << name;
   }
   void mmd(const std::string& name) { ASSERT_EQ(sh("mmd -i " + img_ + " '::" + name + "'"), 0) << name; }
+  // The embedded loader's test images (tools/elf_images) copied into the card's "fil_elf test",
+  // where the self-test's loader cases open them; the names copied, sorted, one a line (none
+  // where the images are not made).
+  std::string put_loader_images() {
+#ifdef ELF_TEST_IMAGES_DIR
+    EXPECT_EQ(sh("mcopy -i " + img_ + " " ELF_TEST_IMAGES_DIR "/* '::/fil_elf test/'"), 0);
+    return out("ls " ELF_TEST_IMAGES_DIR " | sort");
+#else
+    return "";
+#endif
+  }
   std::string mtype(const std::string& name) {
     int st = 0;
     std::string s = out("mtype -i " + img_ + " '::" + name + "'", &st);

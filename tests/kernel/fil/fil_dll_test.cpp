@@ -342,3 +342,36 @@ TEST_F(DllTest, DamagedImages) {
     ASSERT_LT(p, TSK_PROC_CNT);
   }
 }
+
+// The loader's steps on an open image: the header and program headers are the file's own bytes,
+// a file too short for a header or not holding one is told apart, and map-sections places the
+// library's data as loading it does.
+TEST_F(DllTest, LoaderStepsOnAnOpenImage) {
+  const std::string so = elf().so["libgood.so"];
+  put("/mnt/sys_nand0/libgood.so", so);
+  put("/short", "1234567890");
+  put("/digits", std::string(60, '7'));
+  as_proc(5);
+  int32_t h = FIL_vfs_open("/mnt/sys_nand0/libgood.so", 4, 0);
+  ASSERT_GT(h, 0);
+  uint8_t hdr[52] = {};
+  ASSERT_EQ(fil_elf_read_hdr(h, hdr), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(hdr), 52), so.substr(0, 52));
+  uint8_t ph[32];
+  for (uint32_t i = 0; i < rd16(so, 44); ++i) {
+    ASSERT_EQ(fil_elf_read_phdr(h, hdr, ph, i), 0) << i;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ph), 32), so.substr(rd32(so, 28) + i * 32, 32)) << i;
+  }
+  EXPECT_EQ(fil_elf_read_phdr(h, hdr, ph, 0x10000), ERR_GENERIC);
+  int32_t s = FIL_vfs_open("/short", 4, 0), d = FIL_vfs_open("/digits", 4, 0);
+  EXPECT_EQ(fil_elf_read_hdr(s, hdr), ERR_GENERIC);
+  EXPECT_EQ(fil_elf_read_hdr(d, hdr), ERR_INVAL);
+  EXPECT_EQ(fil_elf_map_sections(d), ERR_NOENT);
+  auto syms = elf().syms("libgood.so");
+  EXPECT_EQ(fil_elf_find_sym(h, "data_word"), static_cast<int32_t>(syms["data_word"]));
+  EXPECT_EQ(mem(syms["data_word"], 4), "");
+  ASSERT_EQ(fil_elf_map_init(h, 0), 0);
+  EXPECT_EQ(rd32(mem(syms["data_word"], 4), 0), 0x11223344u);
+  EXPECT_EQ(fil_elf_load_needed(h), 0);   // it needs nothing
+  EXPECT_EQ(fil_elf_hash("printf"), 0x077905A6u);
+}

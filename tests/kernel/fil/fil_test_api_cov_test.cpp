@@ -4,21 +4,29 @@
 // fsck.fat, and a second run succeeds on what the first left. Fatal reports return to the run,
 // as they do on the unit once the kernel has ended the calling process.
 #include <algorithm>
+#include <cctype>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fat_card_fixture.h"
 #include "fil_jffs.h"
+#include "fil_krnl.h"
 #include "fil_test_pvg.h"
 #include "hwm_nand_chip.h"
 #include "hwm_pvg.h"
+#include "mem_krnl.h"
 #include "krnl_reports.h"
 #include "krnl_settings.h"
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
 #include "utl_err.h"
 #include "utl_hooks.h"
+
+#ifndef ELF_TEST_IMAGES_DIR
+#define ELF_TEST_IMAGES_DIR ""   // not made: the loader cases' test skips
+#endif
 
 namespace {
 
@@ -76,6 +84,7 @@ class ApiRunTest : public CardTest {
     mcopy("12345", "/crc_test_file_short");
     mcopy("a test file\n", "/testfile.txt");
     mmd("/fil_elf test");
+    loader_images_ = put_loader_images();
     nand_ = dir_ + "/sys_nand0";
     ASSERT_TRUE(nand_make_chip(nand_, 0xE600, {}));
     utl_rpt_set_task_hooks(no_caller, report_and_return);
@@ -117,6 +126,7 @@ class ApiRunTest : public CardTest {
     return fatcard::out("mdir -b -i " + img_ + " '::" + dir + "' | sed 's|/$||; s|.*/||' | sort");
   }
   std::string nand_;
+  std::string loader_images_;
 };
 
 // What the interface run leaves on the system flash: the files its mapping, rename, link and
@@ -290,9 +300,9 @@ INSTANTIATE_TEST_SUITE_P(Selector, ApiRunKindTest, ::testing::Values(0u, 1u),
 
 // Selector 2, the internal cases: the kernel's refusals in the cases' order, nothing left on the
 // flash or "/shr_mem", and on the card only the directory "SHORT" with its seven files, whose
-// handles stay open as the run leaves them. Once they are closed every directory entry and
-// inode the run took is free again.
-TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheShortFilesOpen) {
+// handles stay open as the run leaves them, as do those of the loader's test images. Once they
+// are closed every directory entry and inode the run took is free again.
+TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheListedFilesOpen) {
   const std::set<std::string> ram = listing("/shr_mem");
   const std::set<std::string> dev = listing("/dev");
   fil_shrink_dcache(FIL_DENTRY_CNT);
@@ -314,7 +324,9 @@ TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheShortFilesOp
   const std::string beyond = "fil_read_write write beyond the largest file";
   const std::string not_readable = "fil_vfs file not open for reading";
   const std::string denial = "fil_perm write denial given back that was not taken";
-  const std::vector<std::string> expected = {
+  const std::string no_handle = "fil_vfs handle not of this process";
+  const std::string in_use = "fil_dll library range in use";
+  std::vector<std::string> expected = {
       // Counts of a record, the internal unlink of a mount point, a command outside the range on
       // a card file's record, the lookup of no handle.
       "fil_files open file released more often than taken",
@@ -337,6 +349,8 @@ TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheShortFilesOp
       "fil_vfs process has all its files open (fatal)",
       // Write denials given back that were not taken.
       denial, denial, denial,
+      // Program header 0 of no file, and the four loader steps on no file.
+      no_handle, no_handle, no_handle, no_handle, no_handle,
       // A node of no type with the cache full, then the directory reads and their odd handles.
       "fil_vfs device node of no device type (fatal)",
       not_readable, not_readable, not_readable, not_readable, not_readable, not_readable,
@@ -344,6 +358,12 @@ TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheShortFilesOp
       "fil_dir file cannot be read as a directory",
       "fil_vfs handle not of this process", "fil_vfs handle not of this process",
   };
+  // With the test images on the card: the second mapping of the two images mapped twice and the
+  // mapping of the one image mapped again after its map-and-init each finds its range in use.
+  if (!loader_images_.empty()) {
+    const auto at = std::find(expected.begin(), expected.end(), "fil_vfs device node of no device type (fatal)");
+    expected.insert(at, {in_use, in_use, in_use});
+  }
   ASSERT_GE(g_reports.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(g_reports.begin(), g_reports.begin() + expected.size()), expected);
   // Then the directory-tree copies onto the source's parent (refused at its first entry, a file or
@@ -357,13 +377,15 @@ TEST_F(ApiRunTest, InternalCasesMeetTheRefusalsInTurnAndLeaveOnlyTheShortFilesOp
   EXPECT_EQ(listing("/mnt/sys_nand0"), std::set<std::string>{});
   EXPECT_EQ(listing("/shr_mem"), ram);
   EXPECT_EQ(listing("/dev"), dev);   // the ioctl case's link is gone
-  EXPECT_EQ(fil_vfs_proc_open_cnt(0), 7u);
+  // The seven short files, and the ten test images with the library one of them needs.
+  EXPECT_EQ(fil_vfs_proc_open_cnt(0), loader_images_.empty() ? 7u : 18u);
   fil_close_proc_files(0);
   fil_shrink_dcache(FIL_DENTRY_CNT);
   EXPECT_EQ(fil_dcache_free_cnt(), dentries);
   EXPECT_EQ(fil_inode_free_cnt(), inodes);
   ASSERT_EQ(FIL_vfs_sync_all(), 0);
   EXPECT_EQ(names_in("/"), "SHORT\ncrc_test_file_short\nfil_elf test\ntestfile.txt\n");
+  EXPECT_EQ(names_in("/fil_elf test"), loader_images_);
   EXPECT_EQ(names_in("/SHORT"), "SHORT.TXT\nSHORT1.TXT\nSHORT2.TXT\nSHORT3.TXT\nSHORT4.TXT\nSHORT5.TXT\nSHORT6.TXT\n");
   std::string report;
   EXPECT_EQ(fsck(&report), 0) << report;
@@ -391,6 +413,121 @@ TEST_F(ApiRunTest, InternalCasesFillTheEntryCacheToItsRefusalAndGiveItBack) {
   fil_close_proc_files(0);
   fil_shrink_dcache(FIL_DENTRY_CNT);
   EXPECT_EQ(fil_dcache_free_cnt(), dentries);
+}
+
+// The value of a defined symbol of a loader test image as pyelftools reads it through the image's
+// dynamic segment, as the loader does (-1: none); the image without section headers has no other.
+int64_t pyelftools_symbol(const std::string& path, const std::string& name) {
+  const std::string got = fatcard::out(
+      "/usr/bin/python3 -c 'import sys; from elftools.elf.elffile import ELFFile; "
+      "e = ELFFile(open(sys.argv[1], \"rb\")); d = [g for g in e.iter_segments() if g[\"p_type\"] == \"PT_DYNAMIC\"][0]; "
+      "[print(s[\"st_value\"]) for s in d.iter_symbols() if s.name == sys.argv[2] and s[\"st_shndx\"] != \"SHN_UNDEF\"]' '" +
+      path + "' " + name);
+  return got.empty() || !isdigit(static_cast<unsigned char>(got[0])) ? -1 : std::stoll(got);
+}
+
+// pyelftools' System V hash of each name.
+std::vector<uint32_t> pyelftools_hash(const std::vector<std::string>& names) {
+  std::string args;
+  for (const std::string& n : names) args += " '" + n + "'";
+  const std::string got = fatcard::out(
+      "/usr/bin/python3 -c 'import sys; from elftools.elf.hash import ELFHashSection as H; "
+      "[print(H.elf_hash(n)) for n in sys.argv[1:]]'" + args);
+  std::vector<uint32_t> out;
+  std::istringstream in(got);
+  for (std::string line; std::getline(in, line);) out.push_back(static_cast<uint32_t>(std::stoul(line)));
+  return out;
+}
+
+// Selector 2's loader cases. The header case: the hashes of "" to "xxxx" agree with pyelftools';
+// program header 0 of no file and of a 10-byte file cannot be read, nor can the header of the
+// 10-byte file, and 60 digits are no ELF header. The image case: the four steps on no file find
+// no header; each test image of the card goes through its steps, each damaged one refused by
+// the step that meets its damage (a second mapping of one image finds its range in use); the
+// images' handles and the library handle of the one needed library stay open, and the pages
+// the images were mapped to are given back.
+TEST_F(ApiRunTest, LoaderCasesTakeEachTestImageThroughItsStepsAndGiveItsPagesBack) {
+  if (loader_images_.empty()) GTEST_SKIP() << "the loader's test images are not made";
+  g_watched.clear();
+  g_reports.clear();
+  fil_test_set_watch(watch);
+  FIL_test_ws(2);
+  fil_test_set_watch(nullptr);
+
+  const std::vector<Watched> hashes = watched_named("elf hash");
+  ASSERT_EQ(hashes.size(), 5u);
+  std::vector<std::string> names;
+  for (const Watched& w : hashes) names.push_back(std::string(static_cast<size_t>(w.a), 'x'));
+  EXPECT_EQ(names.front(), "");
+  const std::vector<uint32_t> oracle = pyelftools_hash(names);
+  ASSERT_EQ(oracle.size(), hashes.size());
+  for (size_t k = 0; k < hashes.size(); ++k) EXPECT_EQ(hashes[k].value, oracle[k]) << names[k];
+
+  std::vector<std::string> reads;
+  for (const Watched& w : g_watched)
+    if (w.name == "elf read hdr" || w.name == "elf read phdr")
+      reads.push_back(w.name + (w.h > 0 ? " file " : " none ") + std::to_string(w.result));
+  EXPECT_EQ(reads, (std::vector<std::string>{"elf read phdr none -1", "elf read hdr file -1", "elf read phdr file -1",
+                                             "elf read hdr file -15"}));
+
+  const char* const IMAGES[] = {"sys_cdp_skey.exe",  "sys_cdp_skey2.exe", "sys_iohub_b.exe",
+                                "only_prog_hdr.exe", "bad_shf_flags.exe", "sys_cdp_skey_bad_dll_needed.exe",
+                                "truncated_section.exe", "resbank.dll", "bad_dynamic_sec.exe",
+                                "bad_mmap_addr.exe"};
+  auto loader_steps = [&IMAGES] {
+    std::vector<std::string> steps;
+    for (const Watched& w : g_watched) {
+      if (w.name.rfind("elf ", 0) != 0 || w.name == "elf hash" || w.name.find("read") != std::string::npos) continue;
+      const std::string image = w.a < 0 ? "none" : IMAGES[w.a];
+      // A symbol found is shown by name when its value is the one pyelftools reads.
+      if (w.name == "elf find symbol" && w.result > 0 &&
+          w.result == pyelftools_symbol(std::string(ELF_TEST_IMAGES_DIR) + "/" + image, "test"))
+        steps.push_back(image + ": " + w.name + " test");
+      else
+        steps.push_back(image + ": " + w.name + " " + std::to_string(w.result));
+    }
+    return steps;
+  };
+  const std::vector<std::string> expected = {
+      "none: elf map sections -24", "none: elf map and init -24", "none: elf load needed -24",
+      "none: elf find symbol -24",
+      "sys_cdp_skey.exe: elf map sections 0", "sys_cdp_skey.exe: elf map and init -26",
+      "sys_cdp_skey.exe: elf load needed 0", "sys_cdp_skey.exe: elf find symbol test",
+      "sys_cdp_skey2.exe: elf map sections 0",
+      "sys_iohub_b.exe: elf map sections 0", "sys_iohub_b.exe: elf map and init -26",
+      "sys_iohub_b.exe: elf load needed 0", "sys_iohub_b.exe: elf find symbol 0",
+      "only_prog_hdr.exe: elf map and init 0", "only_prog_hdr.exe: elf load needed 0",
+      "only_prog_hdr.exe: elf find symbol test",
+      "bad_shf_flags.exe: elf map sections -15", "bad_shf_flags.exe: elf map and init -15",
+      "sys_cdp_skey_bad_dll_needed.exe: elf map and init 0", "sys_cdp_skey_bad_dll_needed.exe: elf map sections -26",
+      "sys_cdp_skey_bad_dll_needed.exe: elf load needed -1", "sys_cdp_skey_bad_dll_needed.exe: elf find symbol test",
+      "truncated_section.exe: elf map sections -15",
+      "resbank.dll: elf load needed 0",
+      "bad_dynamic_sec.exe: elf load needed -15",
+      "bad_mmap_addr.exe: elf map sections -15",
+  };
+  EXPECT_EQ(loader_steps(), expected);
+
+  // No page of the images' range is mapped in the process any more.
+  mem_aspace* as = &mem_aspace_tbl[0];
+  for (mem_list* n = as->areas.next; n != &as->areas; n = n->next) {
+    const mem_area* a = FIL_ENTRY(n, mem_area, link);
+    EXPECT_FALSE(a->start < 0x5AA00000u && a->end > 0x5A000000u) << std::hex << a->start;
+  }
+  // The seven short files, the ten images and the library the skey image needs.
+  EXPECT_EQ(fil_vfs_proc_open_cnt(0), 18u);
+  // A second run maps each image where the first did, and its steps give the same results.
+  g_watched.clear();
+  fil_test_set_watch(watch);
+  FIL_test_ws(2);
+  fil_test_set_watch(nullptr);
+  EXPECT_EQ(loader_steps(), expected);
+  EXPECT_EQ(fil_vfs_proc_open_cnt(0), 36u);
+  fil_close_proc_files(0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  EXPECT_EQ(names_in("/fil_elf test"), loader_images_);
+  std::string report;
+  EXPECT_EQ(fsck(&report), 0) << report;
 }
 
 TEST_F(ApiRunTest, TheCardsDatabaseIsCopiedBesideTheUnitsOneWhichStaysAsItWas) {

@@ -25,6 +25,7 @@ class FatRunTest : public CardTest {
     mcopy("12345", "/crc_test_file_short");
     mcopy("a test file\n", "/testfile.txt");
     mmd("/fil_elf test");
+    loader_images_ = put_loader_images();
     sys_var_init();
     SYS_set_mode(SYS_TEST);
     boot();
@@ -66,6 +67,7 @@ class FatRunTest : public CardTest {
   std::string names_in(const std::string& dir) {
     return out("mdir -b -i " + img_ + " '::" + dir + "' | sed 's|/$||; s|.*/||' | sort");
   }
+  std::string loader_images_;   // the test images of "fil_elf test", which the run leaves alone
 };
 
 // The run on the data card's FAT16 and on FAT32, whose FSINFO sector the cluster steps alter.
@@ -96,7 +98,7 @@ TEST_P(FatRunKindTest, LeavesOnlyTheExtendedDirectoryOnACleanCardAlsoWhenRunAgai
     EXPECT_EQ(fsck(&report), 0) << report;
     EXPECT_EQ(names_in("/"), "crc_test_file_short\nfil_elf test\ntestfile.txt\nvfat_delete\n");
     EXPECT_EQ(names_in("/vfat_delete"), sorted_extend);
-    EXPECT_EQ(names_in("/fil_elf test"), "");
+    EXPECT_EQ(names_in("/fil_elf test"), loader_images_);
     EXPECT_EQ(mtype("/crc_test_file_short"), "12345");
     EXPECT_EQ(mtype("/testfile.txt"), "a test file\n");
   }
