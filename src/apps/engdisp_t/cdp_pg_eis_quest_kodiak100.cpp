@@ -63,6 +63,7 @@ constexpr float DIAL_SIDE = 128, DIAL_X = 10, ARC_START = 180, ARC_END = 320;
 // before the frame line at x 151, their last column the font's blank spacing.
 constexpr float RDOUT_X_MAX = 152;
 constexpr float FRAME_X = 151, FRAME_Y = 632, RDOUT_MARGIN = 2, RDOUT_SIZE = 18, RDOUT_SIZE_MIN = 12;
+constexpr float STRIP_FOOT = 686, TRIM_SIZE_MIN = 9;
 constexpr char ICE_TITLE[] = "Ice Prot";
 
 constexpr float STEPS[KDK_SLOTS] = {13.55817f, 1, 10, 0.1f, 0.00016f, 689.47595f, 1, 6894.7593f, 689.47595f, 1, 1,
@@ -151,7 +152,9 @@ void box(kdk_data* d, cdp_gauge_tri& g, const char* label, const cdp_gauge_scale
 }
 
 // A red limit line across a linear gauge at a value, 0.8 of the gauge long and 4 wide, moved one
-// pixel below a lower limit or above an upper one, on whole pixels.
+// pixel below a lower limit or above an upper one, on whole pixels, and kept inside the gauge's
+// frame: at a scale's end (the fuel quantity's empty, the current's full) it stood half outside it,
+// past the frame's side.
 void red_line(cdp_gauge_lin& g, float value, bool upper) {
   const int32_t slot = cdp_gauge_lin_next_slot(&g);
   if (slot < 0 || !cdp_pt6a_valid(value) || !(g.max > g.min)) return;
@@ -160,10 +163,12 @@ void red_line(cdp_gauge_lin& g, float value, bool upper) {
   cdp_gauge_mark& m = g.marks[slot];
   m.clr = RED, m.width = 4;
   const float shift = upper ? 1.0f : -1.0f;
+  const float half = m.width / 2;
+  const auto inside = [half](float c, float lo, float len) { return std::clamp(c, lo + half, lo + len - half); };
   if (g.vertical) {
-    m.y1 -= shift, m.y2 -= shift;
+    m.y1 = inside(m.y1 - shift, g.y, g.h), m.y2 = inside(m.y2 - shift, g.y, g.h);
   } else {
-    m.x1 += shift, m.x2 += shift;
+    m.x1 = inside(m.x1 + shift, g.x, g.w), m.x2 = inside(m.x2 + shift, g.x, g.w);
   }
   for (float* c : {&m.x1, &m.y1, &m.x2, &m.y2}) *c = std::trunc(*c + 0.5f);
 }
@@ -413,49 +418,65 @@ void marks(cdp_gauge_lin& g, const cdp_gauge_mark_item* items, uint32_t n) {
     cdp_gauge_lin_add_marks(items, n, static_cast<uint32_t>(slot), &g);
 }
 
-// The rudder trim's label. Its own slot, centred over the gauge and mirrored under it, would stand
-// past the strip's foot at 686 (unmirrored, on the aileron gauge): it stands left of its gauge, a
-// blank column before the gauge and its end ticks, a blank row under its readout at its widest.
-void rudder_trim_lbl(cdp_gauge_lin& g, const char* label) {
+// A trim's label left of its gauge, right-aligned, a blank column before the gauge and its end
+// ticks, its top at the given row; the label's bottom row is returned.
+float trim_lbl_left_of_gauge(cdp_gauge_lin& g, const char* label, float top) {
   cdp_gauge_txt& t = g.lbls[0];
   cdp_gauge_copy_text(t.text, CDP_GAUGE_LBL_CHARS + 1, label);
-  cdp_eis_t_box r{};
-  const bool measured = cdp_eis_t_rec_rdout_box(cdp_main_ctx(), &g.rdouts[0], &g.rdout_fmt, &r);
-  t.fx = 1, t.fy = 0, t.x = g.x - 2;
-  t.y = measured ? std::ceil(r.y1) + 1 : g.rdouts[0].y + 3;
-  const cdp_eis_t_box b = cdp_eis_t_txt_box(&t);
+  t.fx = 1, t.fy = 0, t.x = g.x - 2, t.y = top;
+  cdp_eis_t_box b = cdp_eis_t_txt_box(&t);
   if (b.x1 + 2 > g.x) t.x -= std::ceil(b.x1 + 2 - g.x);
+  b = cdp_eis_t_txt_box(&t);
+  return b.y1;
 }
 
-// A trim readout left of its gauge, its box's top at the given row: its own place (above the
-// gauge, 35 pixels left of it) crossed the frame line at y 632 (the aileron's) or stood on the
-// aileron gauge (the rudder's). At its widest it keeps a blank column before the gauge and its end
-// ticks, moved left no further than the strip's edge, at the largest size from its own down to
-// 12 that fits there; the box's bottom row is returned.
-float trim_rdout_left_of_gauge(cdp_gauge_lin& g, float top) {
+// A trim readout at a size left of its gauge, its box's top at the given row: at its widest it
+// keeps a blank column before the gauge and its end ticks, moved left no further than the strip's
+// edge. Its box's bottom row goes to *bottom; false when it does not fit there or cannot be measured.
+bool trim_rdout_left_of_gauge(cdp_gauge_lin& g, const cdp_gauge_rdout_rec& own, float size, float top,
+                              float* bottom) {
   cdp_gauge_rdout_rec& r = g.rdouts[0];
-  const cdp_gauge_rdout_rec own = r;
+  r = own;
+  r.size = size;
   cdp_eis_t_box b{};
-  for (float size = own.size; size >= RDOUT_SIZE_MIN; size -= 1.0f) {
-    r = own;
-    r.size = size;
-    if (!cdp_eis_t_rec_rdout_box(cdp_main_ctx(), &r, &g.rdout_fmt, &b)) return top;
-    r.y += top - b.y0;
-    const float right = g.x - 1.5f;  // the gauge's end ticks reach half a pixel left of it
-    if (b.x1 > right) r.x -= std::min(std::ceil(b.x1 - right), std::floor(b.x0));
-    cdp_eis_t_rec_rdout_box(cdp_main_ctx(), &r, &g.rdout_fmt, &b);
-    if (b.x1 <= right) break;
+  if (!cdp_eis_t_rec_rdout_box(cdp_main_ctx(), &r, &g.rdout_fmt, &b)) return false;
+  r.y += top - b.y0;
+  const float right = g.x - 1.5f;  // the gauge's end ticks reach half a pixel left of it
+  if (b.x1 > right) r.x -= std::min(std::ceil(b.x1 - right), std::floor(b.x0));
+  if (!cdp_eis_t_rec_rdout_box(cdp_main_ctx(), &r, &g.rdout_fmt, &b)) return false;
+  *bottom = b.y1;
+  return b.x1 <= right;
+}
+
+// The trims' texts in the column left of their gauges, under the frame line at y 632: the
+// aileron's readout, "AIL", the rudder's readout and "RUD", each a blank row under the one before
+// and a blank row under the line. Their own places crossed what stands near them: the readouts
+// (35 pixels left of the gauges, above them) the frame line and the aileron gauge, "AIL" (centred
+// over its gauge) the frame line, "RUD" (mirrored under its gauge) the strip's foot at 686. Both
+// readouts take the largest size from their own down to 9 at which the four fit above the foot.
+void trim_column(kdk_data* d) {
+  struct trim_txt {
+    cdp_gauge_lin* g;
+    const char* label;
+    cdp_gauge_rdout_rec own;
+  } trims[] = {{&d->ail, "AIL", d->ail.rdouts[0]}, {&d->rud, "RUD", d->rud.rdouts[0]}};
+  for (float size = trims[0].own.size; size >= TRIM_SIZE_MIN; size -= 1.0f) {
+    float top = FRAME_Y + 2;
+    bool fits = true;
+    for (trim_txt& t : trims) {
+      float bottom = top;
+      fits = trim_rdout_left_of_gauge(*t.g, t.own, size, top, &bottom) && fits;
+      top = std::ceil(trim_lbl_left_of_gauge(*t.g, t.label, std::ceil(bottom) + 1)) + 1;
+    }
+    if (fits && top - 1 <= STRIP_FOOT) return;
   }
-  return b.y1;
 }
 
 void build_general(kdk_data* d) {
   trim(d, d->ail, "AIL", REC_AIL, KDK_S_AIL, 637, &d->ail_deg);
   trim(d, d->rud, "RUD", REC_RUD, KDK_S_RUD, 664, &d->rud_deg);
-  // Under the frame line a blank row, then the aileron's readout, a blank row, the rudder's.
-  trim_rdout_left_of_gauge(d->rud, trim_rdout_left_of_gauge(d->ail, FRAME_Y + 2) + 1);
   cdp_gauge_lin_mirror(&d->rud);
-  rudder_trim_lbl(d->rud, "RUD");
+  trim_column(d);
   const cdp_gauge_scale elev = record(REC_ELEV), flaps = record(REC_FLAPS);
   lin(d, d->elev, "ELEV", elev, REC_ELEV, KDK_S_ELEV, 1, 157, 605, 18.5f, 68, 1);
   d->elev.rdouts[0].x = 180, d->elev.rdouts[0].y = 595;

@@ -417,11 +417,12 @@ TEST_F(KodiakPage, TrimReadoutsPrintWholeDegrees) {
   EXPECT_NEAR(d.ail.rdouts[0].max, 20.05f, 0.01f);
 }
 
-// The rudder trim's "RUD", measured alone, is drawn and stands apart (a blank column or row) from
-// everything near it: its gauge and that gauge's end ticks, its readout at its widest, the aileron
-// gauge with its ticks, the frame line at y 632, and within the strip's foot at 686. Its text was
-// wiped when it was placed, and its own slot put it on the aileron gauge.
-TEST_F(KodiakPage, RudderTrimLabelStandsClearBesideItsGauge) {
+// The trims' "AIL" and "RUD", each measured alone, are drawn and stand apart (a blank column or
+// row) from everything near them: both gauges and their end ticks, both readouts at their widest,
+// each other, the frame line at y 632, and within the strip's foot at 686, each beside its own
+// gauge. Their texts were wiped when they were placed; "AIL" stayed undrawn, as the readouts
+// filled the column left of the gauges, and its own place crossed the frame line.
+TEST_F(KodiakPage, TrimLabelsStandClearBesideTheirGauges) {
   eis_build_fonts();
   picture_records();
   eis_set_rdout_range(14, -0.35f, 0.35f);
@@ -429,8 +430,6 @@ TEST_F(KodiakPage, RudderTrimLabelStandsClearBesideItsGauge) {
   start();
   ASSERT_NE(data(), nullptr);
   const kdk_data& d = *data();
-  ASSERT_STREQ(d.rud.lbls[0].text, "RUD");
-  const cdp_eis_t_box l = cdp_eis_t_txt_box(&d.rud.lbls[0]);
   const auto gauge = [](const char* name, const cdp_gauge_lin& g) {
     cdp_eis_t_box b{g.x, g.y, g.x + g.w, g.y + g.h};
     for (uint32_t i = 0; i < g.mark_cnt; ++i) {
@@ -441,18 +440,31 @@ TEST_F(KodiakPage, RudderTrimLabelStandsClearBesideItsGauge) {
     }
     return eis_named_box{name, b};
   };
-  const eis_named_box others[] = {gauge("rudder gauge", d.rud), gauge("aileron gauge", d.ail),
-                                  eis_rdout_of("rudder readout", d.rud.rdouts[0], d.rud.rdout_fmt),
-                                  {"frame line", {0, 632, 152, 633}}};
-  for (const eis_named_box& o : others) {
-    const cdp_eis_t_box& b = o.box;
-    EXPECT_TRUE(l.x1 + 1 <= b.x0 || b.x1 + 1 <= l.x0 || l.y1 + 1 <= b.y0 || b.y1 + 1 <= l.y0)
-        << "RUD [" << l.x0 << ", " << l.x1 << "] x [" << l.y0 << ", " << l.y1 << "] meets " << o.name << " ["
-        << b.x0 << ", " << b.x1 << "] x [" << b.y0 << ", " << b.y1 << "]";
+  const struct {
+    const char* text;
+    const cdp_gauge_lin& g;
+    const cdp_gauge_lin& other;
+  } labels[] = {{"AIL", d.ail, d.rud}, {"RUD", d.rud, d.ail}};
+  for (const auto& lbl : labels) {
+    SCOPED_TRACE(lbl.text);
+    ASSERT_STREQ(lbl.g.lbls[0].text, lbl.text);
+    const cdp_eis_t_box l = cdp_eis_t_txt_box(&lbl.g.lbls[0]);
+    const eis_named_box others[] = {gauge("own gauge", lbl.g), gauge("other gauge", lbl.other),
+                                    eis_rdout_of("own readout", lbl.g.rdouts[0], lbl.g.rdout_fmt),
+                                    eis_rdout_of("other readout", lbl.other.rdouts[0], lbl.other.rdout_fmt),
+                                    eis_txt_of("other label", lbl.other.lbls[0]),
+                                    {"frame line", {0, 632, 152, 633}}};
+    for (const eis_named_box& o : others) {
+      const cdp_eis_t_box& b = o.box;
+      EXPECT_TRUE(l.x1 + 1 <= b.x0 || b.x1 + 1 <= l.x0 || l.y1 + 1 <= b.y0 || b.y1 + 1 <= l.y0)
+          << lbl.text << " [" << l.x0 << ", " << l.x1 << "] x [" << l.y0 << ", " << l.y1 << "] meets " << o.name
+          << " [" << b.x0 << ", " << b.x1 << "] x [" << b.y0 << ", " << b.y1 << "]";
+    }
+    EXPECT_GE(l.x0, 0);
+    EXPECT_LE(l.y1, 686) << "within the strip";
+    EXPECT_LT(l.y0, lbl.g.y + lbl.g.h) << "beside its own gauge";
+    EXPECT_GT(l.y1, lbl.g.y) << "beside its own gauge";
   }
-  EXPECT_GE(l.x0, 0);
-  EXPECT_LE(l.y1, 686) << "within the strip";
-  EXPECT_LT(l.y0, d.rud.y + d.rud.h) << "beside its own gauge";
 }
 
 // The trim readouts, each at its widest (the invalid box, -20 and 20 degrees) and measured alone,
@@ -480,7 +492,8 @@ TEST_F(KodiakPage, TrimReadoutsStandClearOfTheFrameAndTheGauges) {
   const eis_named_box rdouts[] = {eis_rdout_of("aileron readout", d.ail.rdouts[0], d.ail.rdout_fmt),
                                   eis_rdout_of("rudder readout", d.rud.rdouts[0], d.rud.rdout_fmt)};
   const eis_named_box others[] = {gauge("aileron gauge", d.ail), gauge("rudder gauge", d.rud),
-                                  eis_txt_of("RUD", d.rud.lbls[0]), {"frame line", {0, 632, 152, 633}}};
+                                  eis_txt_of("AIL", d.ail.lbls[0]), eis_txt_of("RUD", d.rud.lbls[0]),
+                                  {"frame line", {0, 632, 152, 633}}};
   const auto apart = [](const eis_named_box& a, const eis_named_box& o) {
     const cdp_eis_t_box &l = a.box, &b = o.box;
     EXPECT_TRUE(l.x1 + 1 <= b.x0 || b.x1 + 1 <= l.x0 || l.y1 + 1 <= b.y0 || b.y1 + 1 <= l.y0)
@@ -513,5 +526,38 @@ TEST_F(KodiakPage, FuelQuantityTitleStandsClearOfTheTankReadouts) {
     expect_blank_column_between({eis_txt_of("FUEL QTY", g.lbls[0]), eis_rdout_of("left tank", g.rdouts[0], g.rdout_fmt),
                                  eis_rdout_of("right tank", g.rdouts[1], g.rdout_fmt)});
     TearDown();
+  }
+}
+
+
+// The red limit lines of the linear gauges, each 4 pixels wide, stand inside their gauge's frame
+// across the scale: those at a scale's end (the fuel quantity's empty, the oil temperature's
+// least, the current's full) stood half outside it, the fuel quantity's at x 5-9 past its side at 8.
+TEST_F(KodiakPage, RedLimitLinesStayInsideTheirGauges) {
+  picture_records();
+  kf::reg_set(TAG_GAUGE0 + 18, rec(0, 10, {0, 10}, {}, "Ice Prot"));
+  start();
+  ASSERT_NE(data(), nullptr);
+  const kdk_data& d = *data();
+  const struct {
+    const char* name;
+    const cdp_gauge_lin& g;
+    uint32_t reds;
+  } gauges[] = {{"OIL PSI", d.oil_p, 2}, {"OIL C", d.oil_t, 2}, {"FUEL QTY", d.fq, 1}, {"AMPS", d.amps, 1},
+                {"QTY GAL", d.ice_qty, 1}};
+  for (const auto& c : gauges) {
+    SCOPED_TRACE(c.name);
+    uint32_t reds = 0;
+    for (uint32_t i = 0; i < c.g.mark_cnt; ++i) {
+      const cdp_gauge_mark& m = c.g.marks[i];
+      if (m.clr != 0xFFFF0000u) continue;
+      ++reds;
+      const float half = m.width / 2;
+      for (float x : {m.x1, m.x2}) {
+        EXPECT_GE(x - half, c.g.x) << "mark " << i;
+        EXPECT_LE(x + half, c.g.x + c.g.w) << "mark " << i;
+      }
+    }
+    EXPECT_EQ(reds, c.reds);
   }
 }
