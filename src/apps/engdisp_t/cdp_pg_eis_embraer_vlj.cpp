@@ -911,6 +911,10 @@ void static_frame(const evlj_data* d) {
   line(62, 550, 0, 53);
 }
 
+// The ignition channel's line under "IGN": their 12-row glyph cells a blank row apart (10 rows
+// down, the channel's cell started on the last two rows of "IGN"'s).
+constexpr float IGN_CHANNEL_DY = 13;
+
 const char* ign_text(int32_t w) {
   if (w < 0) return "OFF";
   const bool a = (w >> 24 & 1) != 0, b = (w >> 25 & 1) != 0;
@@ -930,7 +934,7 @@ void engine_texts(const evlj_data* d) {
     }
     const float ix = e == 0 ? (n ? 12 : 11) : (n ? 134 : 261), iy = n ? 188 : 202;
     text(ix, iy, 9, "IGN", CYAN);
-    text(ix, iy + 10, 9, ign_text(d->ign[e][1] >= 0 ? d->ign[e][1] : d->ign[e][0]), CYAN);
+    text(ix, iy + IGN_CHANNEL_DY, 9, ign_text(d->ign[e][1] >= 0 ? d->ign[e][1] : d->ign[e][0]), CYAN);
     const float fx = e == 0 ? (n ? 40 : 68) : (n ? 121 : 208), fy = n ? 70 : 63;
     if (d->fadec_fail[e]) {
       if (n) gdi_fill_rect_clr(fx - 18, fy - 10, fx + 18, fy + 10, YELLOW);

@@ -5,6 +5,7 @@
 // publishes, and the take-off data dialogue driven through the page's messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -515,4 +516,62 @@ TEST_F(EvljPage, FuelFlowAndFuelTemperatureTextsLeaveABlankColumnBetweenThem) {
                                eis_rdout_of("FF engine 2", d.ff.rdouts[1], d.ff.rdout_fmt),
                                eis_txt_of("TEMP title", d.fuel_temp.titles[0]),
                                eis_rdout_of("TEMP readout", d.fuel_temp.rdouts[0], d.fuel_temp.rdout_fmt)});
+}
+
+
+// The glyph cells of the texts drawn in one update, from the vertices the texts were drawn with.
+std::vector<cdp_eis_t_box> drawn_text_cells() {
+  std::vector<cdp_eis_t_box> out;
+  const kf::gdi_call *tex = nullptr, *vtx = nullptr;
+  for (const kf::gdi_call& c : kf::gdi_calls()) {
+    if (c.name == "tex_coord_pointer") tex = &c;
+    if (c.name == "vertex_pointer") vtx = &c;
+    if (c.name != "draw_arrays" || !tex || !vtx || c.args.size() < 3 || c.args[2] < 4) continue;
+    cdp_eis_t_box b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (int64_t i = 0; i < c.args[2] && size_t(2 * i + 1) < vtx->f.size(); ++i) {
+      b.x0 = std::min(b.x0, vtx->f[2 * i]), b.x1 = std::max(b.x1, vtx->f[2 * i]);
+      b.y0 = std::min(b.y0, vtx->f[2 * i + 1]), b.y1 = std::max(b.y1, vtx->f[2 * i + 1]);
+    }
+    out.push_back(b);
+  }
+  return out;
+}
+
+// Each engine's "IGN" and its channel under it ("OFF" with no ignition word), drawn in the build's
+// fonts in the wide and the narrow layout: the two glyph cells leave a blank row between them
+// (they overlapped by 2 rows, the channel's cell starting on the last two of "IGN").
+TEST_F(EvljPage, IgnitionTextsLeaveABlankRowBetweenTheirCells) {
+  const struct {
+    const char* layout;
+    uint8_t state;
+    float ign_x[2], ign_y;
+  } layouts[] = {{"wide", 0, {11, 261}, 202}, {"narrow", 1, {12, 134}, 188}};
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(l.layout);
+    SetUp();
+    eis_build_fonts();
+    kf::var_set(33, &l.state, sizeof l.state);
+    start();
+    ASSERT_NE(data(), nullptr);
+    ASSERT_EQ(data()->narrow, l.state);
+    kf::clear_gdi_calls();
+    update();
+    for (float x : l.ign_x) {
+      SCOPED_TRACE(x);
+      std::vector<cdp_eis_t_box> cells;
+      for (const cdp_eis_t_box& b : drawn_text_cells())
+        if (b.x0 <= x && x <= b.x1 && b.y1 > l.ign_y - 15 && b.y0 < l.ign_y + 20) cells.push_back(b);
+      ASSERT_EQ(cells.size(), 2u) << "\"IGN\" and its channel";
+      std::sort(cells.begin(), cells.end(), [](const cdp_eis_t_box& a, const cdp_eis_t_box& b) { return a.y0 < b.y0; });
+      EXPECT_LE(cells[0].y1 + 1, cells[1].y0) << "IGN rows [" << cells[0].y0 << ", " << cells[0].y1 << "), channel ["
+                                              << cells[1].y0 << ", " << cells[1].y1 << ")";
+      const cdp_eis_t_box& ch = cells[1];
+      for (const cdp_eis_t_box& b : drawn_text_cells()) {
+        if (b.x0 == ch.x0 && b.y0 == ch.y0 && b.x1 == ch.x1 && b.y1 == ch.y1) continue;
+        EXPECT_FALSE(b.x0 < ch.x1 && ch.x0 < b.x1 && b.y0 < ch.y1 && ch.y0 < b.y1)
+            << "the channel meets a text at [" << b.x0 << ", " << b.x1 << "] x [" << b.y0 << ", " << b.y1 << ")";
+      }
+    }
+    TearDown();
+  }
 }
