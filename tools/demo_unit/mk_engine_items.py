@@ -3,7 +3,8 @@
 
 The records are the fixture set of the engine page tests, enough for a piston family's page to lay
 out every gauge: each of the twenty gauge records (airframe items 6170 to 6189, 120 bytes) has four
-equal bands, green, green, yellow and red, whose zones are 1 to 4, over 0 to 100, and its readout
+equal bands, green, green, yellow and red, over 0 to 100, whose zones are normal, normal, caution
+and warning (1, 1, 7 and 10), so that a value in a green band keeps its title, and its readout
 range (items 6211 to 6230, 8 bytes) is the gauge's own. Manifold pressure runs from 10 to 30 inHg
 (in pascals), both RPM gauges to 2800, the fuel quantities to 40 and 25 US gallons (in litres), the
 oil temperature from 75 to 250 F (in degrees Celsius) and the oil pressure to 100 psi (in pascals),
@@ -37,6 +38,10 @@ GAUGE0, READOUT0 = 6170, 6211
 GAUGES = 20
 GAUGE_SIZE = 120
 COLOURS = (0xFF00FF00, 0xFF00FF00, 0xFFFFFF00, 0xFFFF0000)
+# The colour zones the bands stand for: normal, caution (black on yellow) and warning (white on
+# red). Zones 2 and 3 draw a title in no colour at all, so a green band must not use them.
+NORMAL, CAUTION, WARNING = 1, 7, 10
+ZONES = (NORMAL, NORMAL, CAUTION, WARNING)
 RANGES = {0: (33863.867, 101591.6), 1: (0.0, 2800.0), 4: (23.888889, 121.11111), 5: (0.0, 689475.9),
           8: (0.0, 151.41647), 10: (0.0, 2800.0), 11: (0.0, 94.635295)}
 
@@ -44,7 +49,7 @@ RANGES = {0: (33863.867, 101591.6), 1: (0.0, 2800.0), 4: (23.888889, 121.11111),
 def gauge_record(lo, hi):
     ends = [lo + (hi - lo) * 0.25 * (i + 1) for i in range(4)] + [0.0] * 6
     colours = list(COLOURS) + [0] * 6
-    zones = [1, 2, 3, 4] + [0] * 6
+    zones = list(ZONES) + [0] * 6
     rec = struct.pack("<B3x2f10f10I10B", 4, lo, hi, *ends, *colours, *zones)
     return rec + bytes(GAUGE_SIZE - len(rec))
 
