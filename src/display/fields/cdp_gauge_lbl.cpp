@@ -1,6 +1,7 @@
 // The three-value time box (field type 112): up to three durations in seconds at the box's top
 // right, each coloured by its zone and shown invalid outside the integer limits, with the label
-// and a second title coloured by the highest zone and a text record per value.
+// and a second title coloured by the highest zone among the times shown, and a text record per
+// value.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,11 @@ constexpr uint32_t WHITE = 0xFFFFFFFFu;
 constexpr uint8_t KIND_HM = 38;  // hours and minutes; the default-unit bit does not fit the kind byte
 
 bool valid_time(const uint32_t* v) { return v && *v != INVALID_T; }
+
+// Whether a time lies within the box's integer limits.
+bool inside_lims(uint32_t v, const cdp_gauge_lbl& g) {
+  return static_cast<int64_t>(v) >= g.min && static_cast<int64_t>(v) <= g.max;
+}
 
 // A float limit as an integer, held within int32.
 int32_t int_lim(float v) {
@@ -64,8 +70,10 @@ extern "C" uint32_t cdp_fld_time_box_evnt(cdp_ctx* ctx, const void*, const uint3
   const uint32_t n = std::min<uint32_t>(g->val_cnt, CDP_GAUGE_BOX_VALS);
   uint32_t zone[CDP_GAUGE_BOX_VALS] = {};
   bool valid[CDP_GAUGE_BOX_VALS] = {};
+  // A time outside the integer limits is shown invalid, so it colours neither the titles nor its
+  // text record: a title in a warning colour over "__:__" would alarm for a time nobody sees.
   for (uint32_t i = 0; i < n; ++i) {
-    valid[i] = valid_time(g->vals[i]);
+    valid[i] = valid_time(g->vals[i]) && inside_lims(*g->vals[i], *g);
     if (valid[i])
       zone[i] = cdp_gauge_get_zone(static_cast<float>(*g->vals[i]), g->rngs, CDP_GAUGE_SCALE_PTS, &g->zones[i]);
   }
@@ -79,9 +87,8 @@ extern "C" uint32_t cdp_fld_time_box_evnt(cdp_ctx* ctx, const void*, const uint3
     if (!g->vals[i]) continue;
     cdp_fld_tval_state& t = g->tvals[i];
     const uint32_t v = *g->vals[i];
-    const bool inside = v != INVALID_T && static_cast<int64_t>(v) >= g->min && static_cast<int64_t>(v) <= g->max;
-    t.seconds = inside ? v : INVALID_T;
-    if (inside) cdp_gauge_zone_clrs_a(zone[i], &t.txt.fg, &t.txt.bg, g->val_clr_mode, g->zones[i].in_zone_ms);
+    t.seconds = valid[i] ? v : INVALID_T;
+    if (valid[i]) cdp_gauge_zone_clrs_a(zone[i], &t.txt.fg, &t.txt.bg, g->val_clr_mode, g->zones[i].in_zone_ms);
     cdp_fld_tval_evnt(ctx, nullptr, nullptr, &t, &draw);
   }
   return CDP_FLD_NOT_TAKEN;

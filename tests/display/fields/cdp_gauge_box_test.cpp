@@ -162,6 +162,31 @@ TEST_F(BoxGauge, TimeBoxShowsTimesWithinItsLimits) {
   EXPECT_EQ(gt::last_text(), "__:__");
 }
 
+TEST_F(BoxGauge, TimeBoxTitlesTakeTheZoneOfATimeShownOnly) {
+  const cdp_gauge_scale s = scale3();
+  cdp_gauge_lbl g;
+  cdp_gauge_lbl_init(&g, "ENDUR", &s, 10, 20, 100, 30);
+  cdp_gauge_lbl_set_lims(0, 7200, &g);
+  uint32_t t[1] = {0x7FFFFFFF};
+  cdp_gauge_lbl_bind_vals(t, 1, &g);
+  send(112, &g);
+  const uint32_t none_txt = g.titles[0].txt_clr, none_box = g.titles[0].box_clr;
+  // 3725 s lies in zone 11 above 80: a coloured title. 7201 s and 0xFFFFFFFF s lie beyond the
+  // limits and show "__:__", so the title stays as with no time at all.
+  const struct {
+    uint32_t seconds;
+    bool zoned;
+  } cases[] = {{3725, true}, {7201, false}, {0xFFFFFFFFu, false}, {0x7FFFFFFF, false}, {60, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    t[0] = c.seconds;
+    kf::clear_gdi_calls();
+    send(112, &g);
+    EXPECT_EQ(g.titles[0].txt_clr != none_txt || g.titles[0].box_clr != none_box, c.zoned);
+    EXPECT_EQ(gt::last_text() == "__:__", !c.zoned);
+  }
+}
+
 TEST_F(BoxGauge, FlapShowsItsStateByTheThresholdsOrTheInvalidBox) {
   cdp_gauge_scale s{};
   s.count = 4;

@@ -184,7 +184,8 @@ void upd_fuel(cdp_exp_data* d, bool demo) {
   }
   if (e != INT_MAX && e >= 0)
     d->endurance = static_cast<int32_t>(cdp_pg_engn_mov_avg(d->endur_hist, CDP_EXP_ENDUR_N, static_cast<uint32_t>(e)));
-  d->endur_u = d->endurance == INT_MAX ? 0xFFFFFFFFu : static_cast<uint32_t>(d->endurance);
+  // An unknown endurance (INT_MAX) is the time box's invalid time, which takes no zone.
+  d->endur_u = static_cast<uint32_t>(d->endurance);
   it[CDP_EXP_I_RANGE].raw = valid(range) ? range : -1.0f;
   it[CDP_EXP_I_MPG].raw = econ;
 }

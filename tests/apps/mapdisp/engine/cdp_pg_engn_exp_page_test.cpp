@@ -154,6 +154,26 @@ TEST_F(ExpPage, DeltaPeakStaysWithinMinus500AndZeroAndTheZoomArrivesAfterTenDraw
   usr_set_put_2022(0);
 }
 
+TEST_F(ExpPage, AnUnknownEnduranceShowsInvalidUnderTitlesInNoZoneColour) {
+  // Without fuel flow the endurance is unknown: the ENDUR boxes of the full page and of the
+  // strip's SYSTEM view get the time box's invalid time, so their titles stay white on nothing,
+  // whatever zone the top of the record's range has.
+  start(CDP_ENGN_MFD_TASK, EXP);
+  ASSERT_EQ(fuel_calc_endurance(), INT_MAX);
+  draw();
+  EXPECT_EQ(d()->endur_u, 0x7FFFFFFFu);
+  EXPECT_TRUE(drew("ENDUR"));
+  EXPECT_EQ(d()->calc_endur.titles[0].txt_clr, 0xFFFFFFFFu);
+  EXPECT_EQ(d()->calc_endur.titles[0].box_clr, 0u);
+  start(CDP_ENGN_STRIP_TASK, EXP);
+  send(CDP_ENGN_OP_PAGE_MODE, cdp_ENGN_PG_MODE_FUEL);
+  draw();
+  EXPECT_TRUE(drew("ENDUR")) << "the SYSTEM view's box";
+  EXPECT_EQ(d()->y_endur.titles[0].txt_clr, 0xFFFFFFFFu);
+  EXPECT_EQ(d()->y_endur.titles[0].box_clr, 0u);
+  usr_set_put_2022(0);
+}
+
 TEST_F(ExpPage, RecordsTheDrawingOfAFullPage) {
   start(CDP_ENGN_MFD_TASK, EXP);
   record_update(*this);
