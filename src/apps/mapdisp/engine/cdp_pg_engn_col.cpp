@@ -271,7 +271,10 @@ void trim_frame() {
   for (const auto& l : lines) gdi_draw_line(l[0], l[1], l[2], l[3], 1, WHITE);
 }
 
-void elev_text(const cdp_gauge_lin& g) { text_at(g.x + g.w / 2, g.y - 16, "ELEV", 0.5f); }
+// "ELEV" stands one text line above the elevator trim's raised title "TRIM", never over it; a
+// line is 16 pixels, as between a gauge's own two label lines.
+constexpr float TEXT_LINE = 16;
+void elev_text(const cdp_gauge_lin& g) { text_at(g.x + g.w / 2, g.lbls[0].y - TEXT_LINE, "ELEV", 0.5f); }
 
 void draw_lists_full(cdp_ctx* ctx, cdp_col_data* d) {
   if (zoomed(d)) return;

@@ -338,6 +338,28 @@ TEST_F(ColPage, TheOilDialsTitlesAndReadoutsStandApart) {
   }
 }
 
+// The elevator trim's title "TRIM" is raised above the gauge and "ELEV" stands above it, in the
+// full page's column and in the strip's: "ELEV" stood 16 pixels above the gauge, on "TRIM".
+TEST_F(ColPage, ElevStandsAboveTheElevatorTrimsTitle) {
+  gt::mark_glyphs();
+  const struct {
+    uint32_t task;
+    float x0, y0, x1, y1;   // the texts above the gauge
+  } forms[] = {{CDP_ENGN_MFD_TASK, 940, 370, 1020, 435}, {CDP_ENGN_STRIP_TASK, 150, 440, 210, 513}};
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.task);
+    start(f.task, COL350);
+    draw();
+    const std::vector<et::placed_text> above = et::texts_in(f.x0, f.y0, f.x1, f.y1);
+    ASSERT_TRUE(et::has(above, "ELEV"));
+    ASSERT_TRUE(et::has(above, "TRIM"));
+    EXPECT_EQ(et::overlaps(above), "");
+    float elev_y = 0, trim_y = 0;
+    for (const et::placed_text& t : above) (t.s == "ELEV" ? elev_y : trim_y) = t.y1;
+    EXPECT_LT(elev_y, trim_y) << "ELEV over TRIM";
+  }
+}
+
 TEST_F(ColPage, WhereGalRemLeavesRoomEndurKeepsItsLaidOutPlace) {
   gt::mark_glyphs();
   uint8_t* s = gt::build_tex_store();
