@@ -23,16 +23,11 @@
 
 #include "CSimulatorWnd.h"
 #include "host_files.h"
+#include "host_pkt_sender.h"
 #include "host_trainer.h"
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
-#if defined(DEMO_VARIANT_PACKETS)
-#include <atomic>
-
-#include "host_test_proc.h"
-#include "task_fixture.h"
-#endif
 
 // The airframe configuration cache of the system services (byte 0: the aircraft type).
 extern "C" const uint8_t* iop_arfrm_cnfg;
@@ -56,6 +51,13 @@ using host_test::scrn_rect;
 using host_test::SCR_H;
 using host_test::SCR_W;
 using host_test::take_capture;
+using host_test::unit_pkt;
+using host_test::f32_pkt;
+#if defined(DEMO_VARIANT_PACKETS)
+using host_test::g_pkt_failed;
+using host_test::g_pkt_rounds;
+using host_test::g_send_pkts;
+#endif
 
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
@@ -192,51 +194,6 @@ void check_first_page(CSimulatorWnd& w, capture& c, const unit_run& u) {
 }
 
 // A unit whose engine display draws an engine strip of its own: powered up, the turbine engine
-// display's process runs and its strip, every reading invalid, equals the reference.
-// A packet of store C as an engine unit would send it: its id and its 4-byte value.
-struct unit_pkt {
-  uint16_t id;
-  uint32_t word;
-};
-[[maybe_unused]] unit_pkt f32_pkt(uint16_t id, float v) {
-  unit_pkt p{id, 0};
-  memcpy(&p.word, &v, sizeof v);
-  return p;
-}
-
-#if defined(DEMO_VARIANT_PACKETS)
-// The engine units' packets are stored by this program's own I/O process D (process 12, task 28,
-// which the trainer does not carry), a task of the unit: the store is mapped into a process, and
-// a thread of the test, which belongs to none, would map it and use its file handles as whichever
-// process the kernel dispatched last.
-constexpr uint32_t IOHUB_D_PROC = 12, IOHUB_D_TASK = 28, PRIVILEGED = 2, PKT_PERIOD_MS = 50;
-std::atomic<const std::vector<unit_pkt>*> g_send_pkts{nullptr};   // stored while set
-std::atomic<uint32_t> g_pkt_rounds{0};                             // rounds stored whole
-std::atomic<bool> g_pkt_failed{false};                             // a packet could not be stored
-
-// Stores the packets again every 50 ms of the kernel's clock while the test asks for them.
-void pkt_sender_main() {
-  TSK_pvg_set_proc_status(5);
-  for (;;) {
-    if (const std::vector<unit_pkt>* pkts = g_send_pkts.load()) {
-      bool whole = true;
-      for (const unit_pkt& p : *pkts)
-        if (!fixture_store_c_pkt(p.id, &p.word, sizeof p.word)) whole = false;
-      if (whole)
-        g_pkt_rounds.fetch_add(1);
-      else
-        g_pkt_failed.store(true);
-    }
-    TSK_pvg_suspend(PKT_PERIOD_MS);
-  }
-}
-
-const int32_t PKT_SENDER_IDS[] = {IOHUB_D_TASK};
-const tsk_desc_type PKT_SENDER_DESCS[] = {
-    host_test::test_proc_desc(pkt_sender_main, "PKT SENDER", 16384, PRIVILEGED)};
-#endif
-
-// A unit whose engine display draws an engine strip of its own: powered up, the turbine engine
 // display's process runs and its strip, every reading invalid, equals the reference (and the tab
 // its reference). With packets, these are then stored in store C at every look and the strip
 // and the tab compared with their second references.
@@ -300,13 +257,6 @@ const tsk_desc_type PKT_SENDER_DESCS[] = {
 
 }  // namespace
 
-#if defined(DEMO_VARIANT_PACKETS)
-extern "C" {
-extern const tsk_hdr_type tsk_iohub_d_hdr;
-const tsk_hdr_type tsk_iohub_d_hdr = {TSK_HDR_MAGIC,  IOHUB_D_PROC, 1,     IOHUB_D_TASK, PKT_SENDER_IDS,
-                                      PKT_SENDER_DESCS, "8.20au",   "TEST", "PKT SENDER"};
-}
-#endif
 
 #if defined(DEMO_VARIANT_ENGINE_RECORDS) && DEMO_VARIANT_AIRFRAME == 29
 // Airframe 29 with its records and tables: the TBM 850 page's dials, oil and CAS window in the
