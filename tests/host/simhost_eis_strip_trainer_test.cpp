@@ -19,6 +19,7 @@
 
 #include "CSimulatorWnd.h"
 #include "host_files.h"
+#include "host_pkt_sender.h"
 #include "host_trainer.h"
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
@@ -70,6 +71,15 @@ struct view_step {
   int texts_y0 = 0, texts_y1 = 0;
 };
 
+// A view shown again while the engine units' packets are stored: the packets, the key and the
+// strip's reference, and the rows whose texts must stand apart.
+struct pkt_view {
+  std::vector<host_test::unit_pkt> pkts;
+  uint32_t key;
+  const char* ref;
+  int texts_y0 = 0, texts_y1 = 0;
+};
+
 // The tallest thing a view of value boxes draws alone: a readout's invalid box, 17 rows.
 constexpr int TALLEST_TEXT = 17;
 
@@ -115,8 +125,10 @@ std::string texts_apart(const capture& c, int y0, int y1) {
 }
 
 // The unit powered up; the strip (and, given a name, its tab) compared with the references, then
-// the strip in each further view that the engine keys choose.
-void run_unit(const char* strip_ref, const char* tab_ref, const view_step* views = nullptr, size_t view_cnt = 0) {
+// the strip in each further view that the engine keys choose, then, given packets, the strip in
+// the view of their key while they are stored.
+void run_unit(const char* strip_ref, const char* tab_ref, const view_step* views = nullptr, size_t view_cnt = 0,
+              const pkt_view* with_pkts = nullptr) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_VARIANT_DIR)) << DEMO_VARIANT_DIR;
   ASSERT_EQ(host_test::copy_unit(DEMO_VARIANT_DIR), "");
@@ -161,6 +173,25 @@ void run_unit(const char* strip_ref, const char* tab_ref, const view_step* views
       }
     }
   }
+  if (with_pkts && !::testing::Test::HasFailure()) {
+#if defined(DEMO_VARIANT_PACKETS)
+    // The packets are stored again every 50 ms, as the engine units send them, while the strip
+    // is compared.
+    host_test::g_send_pkts.store(&with_pkts->pkts);
+    EXPECT_TRUE(host_test::press_until(
+        w, with_pkts->key, [&] { return take_capture(&c) && area_is_ref(c, with_pkts->ref, STRIP, &cmp); }, 3,
+        DRAW_MS, HOLD_MS))
+        << with_pkts->ref << ": " << cmp;
+    if (with_pkts->texts_y1 > with_pkts->texts_y0) {
+      EXPECT_EQ(texts_apart(c, with_pkts->texts_y0, with_pkts->texts_y1), "") << with_pkts->ref;
+    }
+    host_test::g_send_pkts.store(nullptr);
+    EXPECT_FALSE(host_test::g_pkt_failed.load()) << "a packet could not be stored";
+    EXPECT_GT(host_test::g_pkt_rounds.load(), 0u) << "no packet was stored";
+#else
+    ADD_FAILURE() << "packets need the task fixture";
+#endif
+  }
 
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
@@ -184,10 +215,16 @@ TEST(EngineStripTrainer, AnAirframe3UnitShowsTheSr2xFamilysStrip) { run_unit("ei
 #elif DEMO_VARIANT_AIRFRAME == 14
 TEST(EngineStripTrainer, ACessna172sUnitShowsThe172Strip) { run_unit("eis_c172s_strip", nullptr); }
 #elif DEMO_VARIANT_AIRFRAME == 12
+// Then the engine unit's oil packets, in the electrical, gearbox and oil view: 75 degrees C and
+// 250000 Pa, both in a green band, shown in the units their boxes name ("75" under the degree
+// sign and C, "2.5" under "BAR", the unit being configured in degrees Celsius and bar) under
+// titles in the normal colour.
 TEST(EngineStripTrainer, ADa40dUnitShowsTheDa40dStripInEachView) {
   const view_step views[] = {{SKEY_2_BIT, "eis_da40d_strip1"}, {SKEY_3_BIT, "eis_da40d_strip2", 330, 684},
                              {SKEY_1_BIT, "eis_da40d_strip0"}};
-  run_unit("eis_da40d_strip0", nullptr, views, 3);
+  const pkt_view oil = {{host_test::f32_pkt(89, 75), host_test::f32_pkt(88, 250000)},
+                        SKEY_2_BIT, "eis_da40d_pkt_strip1", 560, 684};
+  run_unit("eis_da40d_strip0", nullptr, views, 3, &oil);
 }
 #elif DEMO_VARIANT_AIRFRAME == 18 && defined(DEMO_VARIANT_TIT)
 // With the turbine inlet temperature probe the strip has its gauges in every view, the lower

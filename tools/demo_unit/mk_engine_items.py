@@ -19,9 +19,15 @@ to 500 F, fuel flow to 20 US gal/h, fuel in each wing to 28 US gal, vacuum from 
 battery currents within 40 A and the bus voltage from 20 to 32 V, all in storage units.
 
 With --diesel the records are those of a diesel airframe: the first gauge shows the engine load
-(a fraction from 0 to 1) in place of manifold pressure, and the propeller-speed thresholds of the
-time-limit alert are written too: 2300 rpm for at most 20 seconds (item 6352) and 2500 rpm never
-to exceed (6353).
+(a fraction from 0 to 1) in place of manifold pressure, the oil temperature and pressure boxes
+(records 12 and 13) run from 0 to 160 C and from 0 to 8 bar (in pascals), and the propeller-speed
+thresholds of the time-limit alert are written too: 2300 rpm for at most 20 seconds (item 6352)
+and 2500 rpm never to exceed (6353).
+
+With --columbia the Columbia family's temperature records have the ranges its page's fixed scale
+labels stand on: the cylinder heads (record 3) from 100 to 500 F, the exhaust gas (9) and the
+turbine inlet (10) from 1000 to 1900 F (in degrees Celsius). On 0 to 100 C every label above
+212 F stood at the top of its gauge, over the others.
 
 With --twin the general airframe section's two engines of four cylinders (items 6013 and 6014) are
 written too, for the twins' strips that size their cylinder columns by them, and the further named
@@ -29,7 +35,7 @@ limit records that the Diamond twins' gauges read: the alternator current to 60 
 from 10 to 30 inHg, the engine load as a fraction to 1, the coolant from -40 to 110 C (green 60 to
 101), the fuel from -40 to 70 C and the gearbox from -40 to 130 C.
 
-Usage: mk_engine_items.py <output file> [--limits] [--diesel] [--twin]
+Usage: mk_engine_items.py <output file> [--limits] [--diesel] [--columbia] [--twin]
 """
 import struct
 import sys
@@ -77,8 +83,10 @@ LIMITS = {
 
 
 RPM_DELAYS = {6352: 2300.0, 6353: 2500.0}
-DIESEL_RANGES = {0: (0.0, 1.0)}
-OPTIONS = ("--limits", "--diesel", "--twin")
+DIESEL_RANGES = {0: (0.0, 1.0), 12: (0.0, 160.0), 13: (0.0, 800000.0)}
+COLUMBIA_RANGES = {3: (fahrenheit(100), fahrenheit(500)), 9: (fahrenheit(1000), fahrenheit(1900)),
+                   10: (fahrenheit(1000), fahrenheit(1900))}
+OPTIONS = ("--limits", "--diesel", "--columbia", "--twin")
 TWIN_COUNTS = {6013: 2, 6014: 4}
 TWIN_LIMITS = {
     6016: (0.0, 60.0, 0.0, 0.0, 0.0, 55.0, 58.0, 60.0),
@@ -93,8 +101,12 @@ TWIN_LIMITS = {
 def main():
     opts = sys.argv[2:]
     if len(sys.argv) < 2 or any(o not in OPTIONS for o in opts) or len(set(opts)) != len(opts):
-        sys.exit("usage: mk_engine_items.py <output file> [--limits] [--diesel] [--twin]")
-    ranges = {**RANGES, **DIESEL_RANGES} if "--diesel" in opts else RANGES
+        sys.exit("usage: mk_engine_items.py <output file> [--limits] [--diesel] [--columbia] [--twin]")
+    ranges = dict(RANGES)
+    if "--diesel" in opts:
+        ranges.update(DIESEL_RANGES)
+    if "--columbia" in opts:
+        ranges.update(COLUMBIA_RANGES)
     lines = ["# gauge records and readout ranges of the demo airframe (tools/demo_unit/mk_engine_items.py)"]
     for n in range(GAUGES):
         lo, hi = ranges.get(n, (0.0, 100.0))
