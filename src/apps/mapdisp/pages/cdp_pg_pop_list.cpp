@@ -1,7 +1,8 @@
 // The pop-up lists of the multi-function display: PAGE MENU (the page menu of the page below),
 // the list popup of a list field and the menu popup of a menu field. Each shows its items as
 // rows in a window, steps the selection over the selectable rows with the FMS knobs, answers
-// the chosen item on ENT and the cancel on CLR or the FMS press.
+// the chosen item on ENT and the cancel on CLR or the FMS press. PAGE MENU stands in a framed
+// window and draws the items that the page shows but does not offer in grey.
 #include <cstring>
 
 #include "cdp_cnvs_utl.h"
@@ -25,6 +26,8 @@ enum : uint32_t {
   MENU_W = 296,
   LIST_MIN_W = 120,
   ROW_STYLE = 0x1000 | 0x8026,
+  // A greyed item's row: the same font and alignment in grey (palette index 14) on black.
+  GREY_STYLE = 0x1000 | 0x8000 | 1 << 5 | 14,
   FLAG_SEL = 3,
   FLAG_GREY = 2,
   KIND_LIST = 66,
@@ -81,14 +84,14 @@ pop_data* alloc_data(cdp_ctx* ctx, pop_kind kind) {
   return d;
 }
 
-// Appends a text row.
-void add_text_row(pop_data* d, uint8_t* at, uint32_t row, const char* text, uint16_t idx) {
+// Appends a text row in the style of a selectable item, or of a greyed one.
+void add_text_row(pop_data* d, uint8_t* at, uint32_t row, const char* text, uint16_t idx, bool greyed = false) {
   UTL_strncpy(d->text[row], text ? text : "", ITEM_TXT);
   d->item_idx[row] = idx;
   cdp_fld_txt_desc t;
   memset(&t, 0, sizeof t);
   t.type = 84;
-  t.style = ROW_STYLE;
+  t.style = greyed ? GREY_STYLE : ROW_STYLE;
   t.box_w = static_cast<int16_t>(d->w - 2 * MARGIN);
   t.max_len = ITEM_TXT - 1;
   memcpy(at, &t, 12);
@@ -176,7 +179,7 @@ void build_page_menu(cdp_ctx* ctx, pop_data* d) {
   for (uint32_t i = 0; def && def->txt && def->flags && i < def->cnt && d->cnt < ITEM_MAX; ++i) {
     if (def->flags[i] != FLAG_SEL && def->flags[i] != FLAG_GREY) continue;
     flags[d->cnt] = def->flags[i];
-    add_text_row(d, at, d->cnt, TXT_get_string(def->txt[i]), static_cast<uint16_t>(i));
+    add_text_row(d, at, d->cnt, TXT_get_string(def->txt[i]), static_cast<uint16_t>(i), def->flags[i] == FLAG_GREY);
     at += 16;
     d->cnt++;
   }
@@ -305,7 +308,8 @@ void key(cdp_ctx* ctx, pop_data* d) {
   // Other keys (MENU among them) are left to the application's default handling.
 }
 
-// The window's background, drawn on a full draw: plain black (palette index 1). The popup's
+// The window's background, drawn on a full draw: black (palette index 1), PAGE MENU's inside the
+// frame of the other small popups, so that it stands apart from the page below. The popup's
 // window bitmap may still hold what an earlier popup drew there, which the rows alone would not
 // cover.
 struct bg_list {
@@ -313,11 +317,13 @@ struct bg_list {
   uint32_t pos;
   uint32_t end;
 };
-const bg_list BG = {{50, 0x01, {}}, 0, CDP_FLD_LIST_END};
+const bg_list BG = {{50, CDP_WNDW_PLAIN | 1, {}}, 0, CDP_FLD_LIST_END};
+const bg_list MENU_BG = {{50, CDP_WNDW_FRAMED | 1, {}}, 0, CDP_FLD_LIST_END};
 
 void draw(cdp_ctx* ctx, pop_data* d) {
   cdp_page_inst* p = ctx->cur;
-  if (ctx->msg->op == CDP_OP_DRAW) cdp_fld_draw_all(ctx, ctx->msg, &BG, nullptr, nullptr, CDP_FLD_NONE);
+  if (ctx->msg->op == CDP_OP_DRAW)
+    cdp_fld_draw_all(ctx, ctx->msg, d->kind == pop_kind::page_menu ? &MENU_BG : &BG, nullptr, nullptr, CDP_FLD_NONE);
   if (!d->cnt) {
     ctx->dspch_state = CDP_DSPCH_HANDLED;
     return;

@@ -1,7 +1,9 @@
 // PAGE MENU and the two list popups: what they show of their source, how the knobs step over the
 // selectable rows, and the answers of ENT and CLR to the page below.
 #include <cstring>
+#include <vector>
 
+#include "cdp_fld_pal.h"
 #include "cdp_mem.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_pg_popup.h"
@@ -13,7 +15,39 @@ using mfd::row;
 
 namespace {
 
-class PopList : public MfdTask {};
+// PAGE MENU's window after a full draw, as palette codes row by row, and how many pixels of one
+// code a row of the menu holds (its rows are 24 pixels apart under a margin of 8).
+struct menu_picture {
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  uint8_t at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
+  size_t in_row(int row, uint16_t code) const {
+    size_t n = 0;
+    for (int y = 8 + 24 * row; y < 8 + 24 * (row + 1); ++y)
+      for (int x = 8; x < w - 8; ++x) n += at(x, y) == code;
+    return n;
+  }
+};
+
+class PopList : public MfdTask {
+ protected:
+  static menu_picture draw_menu(cdp_page_inst* pm) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = CDP_OP_DRAW;
+    m.page = cdp_main_page_ref(pm);
+    queue(&m, sizeof m);
+    run();
+    menu_picture pic;
+    if (!pm->bitmap || pm->w <= 0 || pm->h <= 0) return pic;
+    pic.w = pm->w;
+    pic.h = pm->h;
+    const size_t stride = cdp_mem_bm_size(pm->w, pm->h) / static_cast<size_t>(pm->h);
+    for (int y = 0; y < pm->h; ++y)
+      for (int x = 0; x < pm->w; ++x) pic.px.push_back(pm->bitmap[static_cast<size_t>(y) * stride + x]);
+    return pic;
+  }
+};
 
 // A menu of five items: 0 selectable, 1 hidden, 2 greyed, 3 and 4 selectable.
 const uint16_t MENU_TXT[] = {3012, 732, 4491, 2935, 219};
@@ -92,6 +126,35 @@ TEST_F(PopList, AFullDrawCoversWhatThePoolHeldWithTheBackground) {
   EXPECT_EQ(left, 0u);
   // The corners are the background, the rows' texts stand on it.
   EXPECT_EQ(pm->bitmap[0], pm->bitmap[(rows - 1) * stride + pm->w - 1]);
+}
+
+// The menu stands apart from the page below in the frame of the other small popups (two lines
+// around a black inside), and an item that is shown but not offered is drawn grey, where the
+// offered items are cyan.
+TEST_F(PopList, PageMenuIsFramedAndDrawsItsGreyedItemsGrey) {
+  ctx()->top->menu_def = &MENU;
+  cdp_main_goto_page(ctx(), 0, row("PAGE MENU"), 0);
+  run();
+  cdp_page_inst* pm = ctx()->top;
+  const menu_picture pic = draw_menu(pm);
+  ASSERT_GT(pic.w, 4);
+  ASSERT_GT(pic.h, 4);
+  const uint16_t frame = cdp_fld_pal_subst(15), black = cdp_fld_pal(1), cyan = cdp_fld_pal(6), grey = cdp_fld_pal(14);
+  size_t off_frame = 0;
+  for (int edge = 0; edge < 2; ++edge) {
+    for (int x = 0; x < pic.w; ++x) off_frame += (pic.at(x, edge) != frame) + (pic.at(x, pic.h - 1 - edge) != frame);
+    for (int y = 0; y < pic.h; ++y) off_frame += (pic.at(edge, y) != frame) + (pic.at(pic.w - 1 - edge, y) != frame);
+  }
+  EXPECT_EQ(off_frame, 0u) << "pixels of the window's two outer lines that are not the frame's";
+  EXPECT_EQ(pic.at(2, 2), black);
+  EXPECT_EQ(pic.at(pic.w - 3, pic.h - 3), black);
+  // Rows: 0 offered (under the cursor), 1 greyed, 2 and 3 offered.
+  EXPECT_GT(pic.in_row(1, grey), 20u);
+  EXPECT_EQ(pic.in_row(1, cyan), 0u);
+  for (int r : {2, 3}) {
+    EXPECT_GT(pic.in_row(r, cyan), 20u) << r;
+    EXPECT_EQ(pic.in_row(r, grey), 0u) << r;
+  }
 }
 
 // A list field of three texts with item 1 chosen.
