@@ -7,7 +7,9 @@
 // NEAREST FREQUENCIES without a centre or a station the ARTCC and FSS items are greyed and the
 // cursor bar stands on "Select WX Window", where a turn of the knob back leaves it. Each menu
 // is compared with its reviewed picture (the cursor bar blinks, so the picture is waited for),
-// and CLR closes it. The unit stays quiet meanwhile.
+// and CLR closes it. In demo mode, as run.sh starts the trainer, the simulated aircraft gets a
+// fix and the proximity task lists the nearest centre and station: NEAREST FREQUENCIES' menu
+// then offers all three items and opens on the first. The unit stays quiet meanwhile.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -136,4 +138,36 @@ TEST(PageMenuTrainer, TheNearestMenusAreFramedAndGreyTheItemsTheyDoNotOffer) {
         << "after the turn back the cursor bar is on row " << bar_row(c, 3);
     close_menu(w, c, 3);
   });
+}
+
+TEST(PageMenuTrainer, InDemoModeNearestFrequenciesMenuOpensOnItsFirstItemOnceTheCentreIsListed) {
+  map_trainer::run_on_demo_unit(
+      [](CSimulatorWnd& w) {
+        capture c;
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(map_trainer::step(w, Qt::Key_Down, &c)) << "the outer knob did not step";
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(map_trainer::step(w, Qt::Key_Right, &c)) << "the inner knob did not step";
+        // The proximity task builds the centres' list once a minute of the kernel's clock after
+        // the fix: the menu is looked at every 30 s of it, at most five times.
+        constexpr uint32_t LOOK_MS = 30000;
+        constexpr int LOOKS = 5;
+        const scrn_rect m = menu_of(3);
+        bool offered = false;
+        for (int i = 0; i < LOOKS && !offered; ++i) {
+          ASSERT_TRUE(host_test::kernel_time_passes(LOOK_MS, 4 * LOOK_MS));
+          ASSERT_TRUE(host_test::press_until(w, MENU_BIT, [&] { return take_capture(&c) && framed(c, m); }, TURNS,
+                                             PAGE_WAIT_MS))
+              << "PAGE MENU did not show in its frame";
+          ASSERT_TRUE(host_test::kernel_time_passes(PAGE_UPDATE_MS, PAGE_WAIT_MS));
+          ASSERT_TRUE(take_capture(&c));
+          offered = count_in(c, row_of(0), GREY) == 0 && count_in(c, row_of(1), GREY) == 0;
+          if (offered) {
+            EXPECT_TRUE(poll_until([&] { return take_capture(&c) && bar_row(c, 3) == 0; }, PAGE_WAIT_MS))
+                << "the cursor bar is on row " << bar_row(c, 3) << ", not on the first";
+          }
+          close_menu(w, c, 3);
+          if (HasFatalFailure()) return;
+        }
+        EXPECT_TRUE(offered) << "the ARTCC and FSS items stayed greyed";
+      },
+      true);
 }
