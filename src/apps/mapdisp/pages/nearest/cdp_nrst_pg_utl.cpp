@@ -71,4 +71,10 @@ void freq_step(cdp_ctx* ctx, const void* desc, cdp_fld_list_state* st) {
   cdp_fld_utl_call_fld(ctx, &m, desc, st);
 }
 
+void map_wnd_cleared(cdp_ctx* ctx, cdp_fld_map_state* map, uint8_t* drawn) {
+  if (!map || !drawn) return;
+  if (*drawn) cdp_fld_map_refresh(ctx, map);
+  *drawn = 1;
+}
+
 }  // namespace cdp_nrst

@@ -163,6 +163,7 @@ struct page_data {
   cdp_nrst_apt_view v;
   uint32_t shown;             // the airport of the detail fields (none while the list is empty)
   uint8_t full_redraw;
+  uint8_t map_drawn;   // the page has drawn its background once
   cdp_fld_spinner_state rnwy_val;
   adb_rnwy_info rnwy;
   cdp_fld_map_state map;
@@ -617,6 +618,7 @@ void refresh(cdp_ctx* ctx, page_data* d) {
   if (d->full_redraw) {
     d->full_redraw = 0;
     draw_bg(ctx, d);
+    cdp_nrst::map_wnd_cleared(ctx, &d->map, &d->map_drawn);
   }
   draw_dtl(ctx, d);
   draw_main(ctx);

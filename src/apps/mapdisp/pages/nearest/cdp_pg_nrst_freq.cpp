@@ -127,6 +127,7 @@ struct page_data {
   uint32_t magic;
   cdp_nrst_freq_view v;
   uint8_t full_redraw;
+  uint8_t map_drawn;   // the page has drawn its background once
   cdp_fld_map_state map;
   site_row artcc_row, fss_row;
   wx_row wxr;
@@ -573,6 +574,7 @@ void refresh(cdp_ctx* ctx, page_data* d) {
   if (d->full_redraw) {
     d->full_redraw = 0;
     draw_bg(ctx, d);
+    cdp_nrst::map_wnd_cleared(ctx, &d->map, &d->map_drawn);
   }
   draw_lbl(ctx, d);
   draw_main(ctx);

@@ -119,6 +119,7 @@ struct page_data {
   cdp_nrst_sua_view v;
   uint32_t shown;              // the airspace whose details were computed last
   uint8_t full_redraw;
+  uint8_t map_drawn;   // the page has drawn its background once
   cdp_fld_int_desc num_fmt;    // the row number of a row with an airspace
   cdp_fld_map_state map;
   alrt_row row;
@@ -431,6 +432,7 @@ void refresh(cdp_ctx* ctx, page_data* d) {
   if (d->full_redraw) {
     d->full_redraw = 0;
     draw_bg(ctx, d);
+    cdp_nrst::map_wnd_cleared(ctx, &d->map, &d->map_drawn);
   }
   draw_dtl(ctx, d);
   draw_main(ctx);

@@ -19,6 +19,7 @@
 #include "cdp_fld_utl.h"
 #include "cdp_fld_wpt.h"
 #include "cdp_mfd_pages.h"
+#include "cdp_nrst_pg_utl.h"
 #include "cdp_pg_nrst.h"
 #include "cdp_skey.h"
 #include "cdp_skey_std.h"
@@ -143,6 +144,7 @@ struct page_data {
   uint32_t magic;
   cdp_nrst_wpt_view v;
   uint8_t full_redraw;
+  uint8_t map_drawn;   // the page has drawn its background once
   char empty_txt[20];
   char ndb_txt[24], cls_txt[16], bcst_txt[16];
   uint16_t bg_txt[3];
@@ -522,6 +524,7 @@ void refresh(cdp_ctx* ctx, page_data* d) {
     d->full_redraw = 0;
     void* st[5] = {nullptr, nullptr, &d->bg_txt[0], &d->bg_txt[1], &d->bg_txt[2]};
     cdp_fld_draw_all(ctx, ctx->msg, &d->bg, st, nullptr, CDP_FLD_NONE);
+    cdp_nrst::map_wnd_cleared(ctx, &d->map, &d->map_drawn);
   }
   extra_posn(d);
   details(d);

@@ -142,6 +142,36 @@ TEST_F(NrstWpt, AnEmptyVorListShowsNoneWithin200AndItsSoftkeysAreIgnored) {
   EXPECT_EQ(ctx()->top->fld_sel, 2);
 }
 
+// A small popup that closes over a nearest page (no window page closed: the uncovered message's
+// byte 8 is 0) brings the page's full redraw, whose background clears the map window: the page
+// asks the map task for a new picture of its view (control channel 11, refresh), which the map
+// field copies into the window when it comes. The page's first background, at open, asks none.
+TEST_F(NrstWpt, EveryPageAsksItsMapForANewPictureOnceItsBackgroundClearedTheMapWindow) {
+  constexpr uint16_t CH_REFRESH = 11;
+  auto refreshes = [] {
+    size_t n = 0;
+    for (const mpmf::ctrl& c : mpmf::ctrls()) n += c.channel == CH_REFRESH;
+    return n;
+  };
+  for (const char* page : {"NEAREST AIRPORTS", "NEAREST INTERSECTIONS", "NEAREST NDB", "NEAREST VOR",
+                           "NEAREST USER WPTS", "NEAREST FREQUENCIES", "NEAREST AIRSPACES"}) {
+    SCOPED_TRACE(page);
+    const size_t before = refreshes();
+    open(page);
+    refresh();
+    EXPECT_EQ(refreshes(), before) << "a refresh at open";
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = CDP_OP_UNCOVERED;
+    m.page = cdp_main_page_ref(ctx()->top);
+    queue(&m, sizeof m);
+    run();
+    drain();
+    refresh();
+    EXPECT_EQ(refreshes(), before + 1);
+  }
+}
+
 TEST_F(NrstWpt, TheCursorFollowsItsNdbAndAnNdbThatLeftStaysAsAnExtraRow) {
   prx.set_list(2, {id("NDBA", 2), id("NDBB", 2), id("NDBC", 2)});
   open("NEAREST NDB");

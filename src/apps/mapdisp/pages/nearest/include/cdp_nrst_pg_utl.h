@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "cdp_fld_map.h"
 #include "cdp_fld_struct.h"
 #include "cdp_main.h"
 
@@ -59,5 +60,10 @@ void freq_info(cdp_ctx* ctx, int16_t r, uint32_t apt);
 // Steps the frequency list (desc, state) by one with the inner knob, as on the page's return from
 // FREQUENCY INFORMATION.
 void freq_step(cdp_ctx* ctx, const void* desc, cdp_fld_list_state* st);
+// After the page's background has been drawn again, which clears its map window: the map view
+// shows in the window again only with the map task's next picture, which nothing else asks for
+// when a small popup over the page has closed, so the view is asked to draw anew. *drawn is 0 until
+// the page's first background (at open the view draws its first picture anyway).
+void map_wnd_cleared(cdp_ctx* ctx, cdp_fld_map_state* map, uint8_t* drawn);
 
 }  // namespace cdp_nrst
