@@ -231,6 +231,11 @@ uint8_t row_fill(cdp_ctx* ctx, void* item, int32_t r) {
   return 0;
 }
 
+// The width of the frame boxes, and the broadcast text's box: from its place to one column short
+// of the box's right edge, which a text box reaching it would clear.
+int16_t frame_box_w(uint8_t size) { return size ? 243 : 270; }
+int16_t bcst_w(uint8_t size) { return int16_t(597 + frame_box_w(size) - 747 - 1); }
+
 void build(page_data* d, uint8_t size) {
   const size_lay& l = LAY[size];
   const uint32_t c = l.code;
@@ -271,7 +276,7 @@ void build(page_data* d, uint8_t size) {
   d->ndtl.decl = {{40, c, 288, 0}, at(764, 482)};
   d->ndtl.posn = {{94, c, 4, {}}, at(604, 512)};
   d->ndtl.ndb_freq = {{70, c, 7 | CDP_NUM_READ_ONLY, 6, 1, 0, {}}, at(604, 599)};
-  d->ndtl.bcst = {{84, c, 120, 12}, at(747, 599)};
+  d->ndtl.bcst = {{84, c, bcst_w(size), 12}, at(747, 599)};
   d->ndtl.end = END;
   d->udtl.cmnt = {{84, c, 250, 25}, at(604, 422)};
   d->udtl.posn = {{94, c, 4, {}}, at(604, 452)};
@@ -289,7 +294,7 @@ void build(page_data* d, uint8_t size) {
   const int16_t y3 = k == 1 ? 479 : k == 4 ? 509 : 569, h3 = k == 1 ? 74 : k == 4 ? 134 : 44;
   const int16_t by[3] = {24, 392, y3}, bh[3] = {344, h2, h3};
   for (uint32_t i = 0; i < 3; ++i)
-    d->bg.box[i] = {{88, uint16_t(size ? 243 : 270), uint16_t(bh[i]), 0x082F, {}, 0x080F, 18, {}}, at(597, by[i])};
+    d->bg.box[i] = {{88, uint16_t(frame_box_w(size)), uint16_t(bh[i]), 0x082F, {}, 0x080F, 18, {}}, at(597, by[i])};
   d->bg.end = END;
 }
 

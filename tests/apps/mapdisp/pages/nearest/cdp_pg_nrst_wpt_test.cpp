@@ -16,6 +16,7 @@
 #include "cdp_fld_utl.h"
 #include "cdp_pg_nrst.h"
 #include "cdp_skey.h"
+#include "gfx_bm.h"
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "prx_intf.h"
@@ -170,6 +171,29 @@ TEST_F(NrstWpt, EveryPageAsksItsMapForANewPictureOnceItsBackgroundClearedTheMapW
     refresh();
     EXPECT_EQ(refreshes(), before + 1);
   }
+}
+
+// The broadcast text right of the frequency clears its box before it draws; on the NDB and VOR
+// pages that box ends inside the FREQUENCY box, whose right edge stays whole in every build.
+TEST_F(NrstWpt, TheFrequencyBoxsRightEdgeIsWholeOnTheNdbAndVorPagesInEveryBuild) {
+  kf::put_u16(pvt, PVT_OFS_FIX, PVT_NO_SOLN);
+  constexpr int32_t PAGE_X[3] = {151, 279, 279}, EDGE_X[3] = {597 + 270, 496 + 243, 496 + 243};
+  constexpr int32_t BOX_Y = 569, BOX_H = 44;
+  for (uint8_t s = 0; s < 3; ++s)
+    for (const char* page : {"NEAREST NDB", "NEAREST VOR"}) {
+      SCOPED_TRACE(std::string(page) + " build " + std::to_string(s));
+      kf::var_set(12, &s, 1);
+      open(page);
+      refresh();
+      GFX_bm* scr = cdp_main_screen();
+      ASSERT_NE(scr, nullptr);
+      auto px = [&](int32_t x, int32_t y) { return scr->pixels[size_t(y) * scr->stride + PAGE_X[s] + x]; };
+      const uint8_t edge = px(EDGE_X[s], BOX_Y + BOX_H - 4);
+      ASSERT_NE(edge, px(EDGE_X[s] - 3, BOX_Y + BOX_H - 4)) << "no edge where the box ends";
+      int broken = 0;
+      for (int32_t y = BOX_Y + 8; y < BOX_Y + BOX_H - 2; ++y) broken += px(EDGE_X[s], y) != edge;
+      EXPECT_EQ(broken, 0);
+    }
 }
 
 TEST_F(NrstWpt, TheCursorFollowsItsNdbAndAnNdbThatLeftStaysAsAnExtraRow) {
