@@ -59,7 +59,9 @@ TEST(NrstTrainer, EachPagesMapIsWholeAgainOnceASmallPopupOverItHasClosed) {
   map_trainer::run_on_demo_unit([](CSimulatorWnd& w) {
     capture c;
     // The outer knob through the waypoint and auxiliary groups to the nearest group.
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(map_trainer::step(w, Qt::Key_Down, &c)) << "the outer knob did not change the page";
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(map_trainer::step(w, Qt::Key_Down, &c)) << "the outer knob did not change the page";
+    }
     for (size_t i = 0; i < std::size(PAGES); ++i) {
       SCOPED_TRACE(PAGES[i].name);
       if (i > 0) {
@@ -72,8 +74,8 @@ TEST(NrstTrainer, EachPagesMapIsWholeAgainOnceASmallPopupOverItHasClosed) {
         if (bit == MENU_BIT && !PAGES[i].menu) continue;
         const char* pop = bit == MENU_BIT ? "PAGE MENU" : "DIRECT TO";
         SCOPED_TRACE(pop);
-        ASSERT_TRUE(host_test::press_until(w, bit, [&] { return take_capture(&c) && !map_whole(); }, TURNS, PAGE_WAIT_MS))
-            << "the popup did not show";
+        auto pop_shown = [&] { return take_capture(&c) && !map_whole(); };
+        ASSERT_TRUE(host_test::press_until(w, bit, pop_shown, TURNS, PAGE_WAIT_MS)) << "the popup did not show";
         ASSERT_TRUE(host_test::kernel_time_passes(PAGE_UPDATE_MS, PAGE_WAIT_MS));
         ASSERT_TRUE(take_capture(&c));
         const std::vector<uint32_t> shown = c.area(MAP_WND);
@@ -83,8 +85,8 @@ TEST(NrstTrainer, EachPagesMapIsWholeAgainOnceASmallPopupOverItHasClosed) {
         EXPECT_TRUE(poll_until([&] { return take_capture(&c) && map_whole(); }, map_trainer::DRAW_WAIT_MS))
             << "the map window is not whole once the popup has gone: " << cmp;
         if (HasFailure()) {
-          host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / (std::string("nrst_map_") + std::to_string(i) + "_closed_screen.bmp"),
-                                c.bytes);
+          const std::string name = "nrst_map_" + std::to_string(i) + "_closed_screen.bmp";
+          host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / name, c.bytes);
           return;
         }
       }
