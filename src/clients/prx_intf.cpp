@@ -38,6 +38,8 @@ enum : uint32_t {
   SEND_MS = 300,
   RQST_MS = 400,
   LIST_HDR = 4,
+  LIST_APT = 0,       // the airports that meet the pilot's criteria
+  LIST_ALL_APT = 5,   // all airports
   // Request 0x8003.
   OFS_KIND = 4, OFS_LAT = 8, OFS_LON = 12, OFS_LIMIT = 16, OFS_OPTION = 20,
   // Alert list.
@@ -193,7 +195,10 @@ extern "C" uint32_t prx_intf_get_nrst_wpt(uint32_t c) {
   prx_lock lk;
   if (!lk.held) return PRX_NO_WPT;
   const uint32_t o = list_ofst(c);
-  return i16_at(r, o) > 0 ? u32_at(r, o + LIST_HDR) : uint32_t{PRX_NO_WPT};
+  if (i16_at(r, o) > 0) return u32_at(r, o + LIST_HDR);
+  if (c != LIST_APT || r[PRX_OFS_APT_READY] != 0) return PRX_NO_WPT;
+  const uint32_t all = list_ofst(LIST_ALL_APT);
+  return i16_at(r, all) > 0 ? u32_at(r, all + LIST_HDR) : uint32_t{PRX_NO_WPT};
 }
 
 extern "C" void prx_intf_get_nrst_list(uint32_t c, prx_nrst_list* out) {

@@ -90,6 +90,12 @@ TEST_F(PrxIntf, FirstIdOfAListAndItsDefaults) {
   EXPECT_EQ(kf::smphr_reserves().back().n, 42u);
   EXPECT_EQ(kf::smphr_reserves().back().timeout, 60000);
 
+  // An airport list emptied once it was built (a change of the airport criteria) stays empty.
+  prx.set_list(0, {});
+  EXPECT_EQ(prx_intf_get_nrst_wpt(0), 1009u);   // not built since the start: all airports
+  prx.rgn[196] = 1;
+  EXPECT_EQ(prx_intf_get_nrst_wpt(0), PRX_NO_WPT);
+
   drop_region();
   EXPECT_EQ(prx_intf_get_nrst_wpt(0), PRX_NO_WPT);
 }
@@ -415,6 +421,23 @@ class PrxIntfTask : public ClientsTest {
     return v;
   }
 };
+
+// The airport list is first built on the ninth tick after the task's start; until then the
+// nearest airport is the nearest of all airports, which the first tick finds.
+TEST_F(PrxIntfTask, TheNearestAirportBeforeTheAirportListIsBuiltIsTheNearestOfAll) {
+  EXPECT_EQ(prx_intf_get_nrst_wpt(0), PRX_NO_WPT);   // nothing built yet
+  prx.tick();
+  prx_nrst_list l;
+  prx_intf_get_nrst_list(0, &l);
+  ASSERT_EQ(l.count, 0);
+  EXPECT_EQ(prx_intf_get_nrst_wpt(5), a2);
+  EXPECT_EQ(prx_intf_get_nrst_wpt(0), a2);
+  EXPECT_EQ(prx_intf_get_nrst_wpt(3), PRX_NO_WPT);   // other lists have no stand-in
+  prx.tick(8);
+  prx_intf_get_nrst_list(0, &l);
+  ASSERT_GT(l.count, 0);
+  EXPECT_EQ(prx_intf_get_nrst_wpt(0), a2);
+}
 
 TEST_F(PrxIntfTask, FindNearestAsksTheThread) {
   const float posn[2] = {static_cast<float>(LAT0 * D2R), static_cast<float>(LON0 * D2R)};

@@ -12,7 +12,9 @@
 // free, in whose lower part the engine display's tab stands (black: the engine display is not
 // part of this trainer). The tab and the softkey bar are compared with their reviewed reference
 // pictures. Built with CHART_FROM_MAP (a program of its own, as each process boots one unit),
-// the navigation map's SHW CHRT opens the same tab of the airport the pages follow.
+// the navigation map's SHW CHRT, pressed as soon as the first page takes keys (the proximity task
+// has not built its list of the airports that meet the criteria yet), opens the same tab of the
+// nearest airport, the home field.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -145,8 +147,12 @@ TEST(ChartPageTrainer, ChrtOnTheInfoViewShowsTheHomeFieldsAirportDiagramInTheAir
   EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(CHT_PROC) == RUNNING; }, START_MS))
       << "chart process state " << TSK_pvg_proc_status(CHT_PROC);
   EXPECT_TRUE(poll_until([] { return g_fixed.load(); }, START_MS)) << "no position fix or heading";
+#if !defined(CHART_FROM_MAP)
   // The airport group follows the nearest airport once the proximity task has published its
-  // first list of airports (the demo airport nearest the stored position, 39 N 95 W).
+  // first list of airports (the demo airport nearest the stored position, 39 N 95 W). SHW CHRT
+  // is pressed without waiting for it, as a pilot presses it right after the start, while the
+  // proximity task has built its list of all airports but not yet that of the airports that
+  // meet the criteria.
   {
     constexpr uint32_t PRX_SIZE = 0x57C, LIST5 = 12 + 200 + 5 * 128;
     std::vector<uint8_t> prx(12 + PRX_SIZE);
@@ -157,10 +163,12 @@ TEST(ChartPageTrainer, ChrtOnTheInfoViewShowsTheHomeFieldsAirportDiagramInTheAir
     // The pages' nearest airport (list 0) follows on the task's later cycles.
     EXPECT_TRUE(host_test::kernel_time_passes(10000, 30000));
   }
+#endif
   if (start.empty() && !::testing::Test::HasFailure()) {
 #if defined(CHART_FROM_MAP)
     // The first page, the navigation map, takes keys from its first update on; SHW CHRT opens
-    // the airport information group in its chart mode on the airport chart tab.
+    // the airport information group in its chart mode on the airport chart tab of the nearest
+    // airport, the home field.
     EXPECT_TRUE(host_test::kernel_time_passes(TITLE_UPDATE_MS + 500, 10000));
     EXPECT_TRUE(press_changing(w, c, SKEY_11_BIT, TAB_AREA)) << "SHW CHRT did not open the chart";
 #else

@@ -26,6 +26,7 @@ enum : uint32_t {
   PRX_OFS_KSCALE = 4,
   PRX_OFS_SITES_A = 16,
   PRX_OFS_SITES_B = 48,
+  PRX_OFS_APT_READY = 196,  // 1 once the airport list (0) has been built since the task's start
   PRX_OFS_LISTS = 200,
   PRX_LIST_STRIDE = 128,
   PRX_OFS_LIST_POSN = 968,
@@ -101,6 +102,8 @@ extern "C" {
 void prx_intf_notify_chg(uint32_t flag);
 
 // The first (nearest) id of list c; 0x3FFFF without the region, for c 9 or above or an empty list.
+// The airport list (0) is first built on the ninth tick of the proximity task's cycle: until then
+// the nearest airport is the first of the list of all airports (5), which the first tick builds.
 uint32_t prx_intf_get_nrst_wpt(uint32_t c);
 // List c as stored (at most 25), entries after the count 0x3FFFF; count 0 without the region or
 // without a position fix.
