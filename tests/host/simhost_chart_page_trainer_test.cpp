@@ -72,6 +72,9 @@ constexpr scrn_rect PAGE_TITLE_ROW = host_test::PAGE_TITLE;
 // The chart tab's page below its top rows: the chart window with its frame and scroll bars,
 // and the panel.
 constexpr scrn_rect TAB_AREA = {151, 80, 873, 662};
+// The airport at the centre of the INFO view's map window: its symbol on its runways and the
+// identifier above it.
+constexpr scrn_rect APT_MAP_APT = {380, 360, 140, 60};
 
 enum : uint32_t {
   IOHUB_D_PROC = 12,
@@ -184,6 +187,14 @@ TEST(ChartPageTrainer, ChrtOnTheInfoViewShowsTheHomeFieldsAirportDiagramInTheAir
       moved = poll_until([&] { return take_capture(&c) && c.area(PAGE_TITLE_ROW) != first; }, 8000);
     }
     EXPECT_TRUE(moved) << "the outer knob did not change the page";
+    // The INFO view's map window, centred on the airport, names it once: boxed above its symbol,
+    // under the own-ship symbol where the aircraft stands.
+    {
+      std::string cmp;
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info_map_apt", APT_MAP_APT, &cmp); },
+                             DRAW_MS))
+          << cmp;
+    }
     EXPECT_TRUE(host_test::kernel_time_passes(TITLE_UPDATE_MS + 500, 10000));
     // The group opens on its INFO view; CHRT: its chart mode, the airport chart tab.
     EXPECT_TRUE(press_changing(w, c, SKEY_4_BIT, TAB_AREA)) << "CHRT did not switch to chart mode";

@@ -29,6 +29,8 @@ namespace {
 
 constexpr int32_t CELL = 1457;
 constexpr uint8_t TGT_KIND_FTR = 2;   // a view target that is a map feature, not a waypoint
+constexpr uint8_t TGT_NONE = 0xFF;     // the target kind of a view without a target record
+constexpr uint8_t VIEW_NAV = 0;       // the view kind of the navigation and waypoint views
 constexpr int8_t DECLUTTER_ALWAYS = 3;
 constexpr int32_t GRID_LON_MIN = -131072, GRID_LON_MAX = 131071;
 constexpr double SEMI_TO_RAD = M_PI / 2147483648.0;
@@ -225,6 +227,18 @@ void mpm_avd_draw_obj(mpm_view* v, GFX_ctx* ctx, uint32_t id, uint8_t flags) {
   mpm_draw_lbl_box(v, ctx, nullptr, &r);
 }
 
+namespace {
+
+// The waypoint of the view's target record, which the view draws over its layers with its
+// identifier boxed above it (the airport of an airport information page's map): its symbol
+// here takes no label of its own beside it.
+bool is_drawn_target(const mpm_view* v, uint32_t id) {
+  return v->view_kind == VIEW_NAV && v->tgt_kind != TGT_NONE && v->tgt_kind != TGT_KIND_FTR &&
+         id == v->tgt_wpt;
+}
+
+}  // namespace
+
 void mpm_avd_draw_syms(mpm_view* v, GFX_ctx* ctx) {
   for (uint32_t k = 0; k < 4; ++k) {
     const uint8_t cls = DRAW_ORDER[k];
@@ -237,7 +251,7 @@ void mpm_avd_draw_syms(mpm_view* v, GFX_ctx* ctx) {
       const mpm_class_row& cr = mpm_class_settings[row.ftr_cls];
       if (!gate(v, row.ftr_cls, cr.for_dflt, cr.declutter) && id != v->tgt_wpt) return;
       if (cls == ADB_CLS_APT) mpm_avd_draw_rnwys(v, ctx, id, false);
-      mpm_avd_draw_obj(v, ctx, id, MPM_AVD_SYM | MPM_AVD_LBL);
+      mpm_avd_draw_obj(v, ctx, id, is_drawn_target(v, id) ? uint8_t{MPM_AVD_SYM} : uint8_t{MPM_AVD_SYM | MPM_AVD_LBL});
     });
   }
 }

@@ -64,6 +64,20 @@ extern "C" void __wrap_mpm_draw_lbl_box(const mpm_view* v, GFX_ctx* ctx, const m
 
 namespace {
 
+std::vector<std::string> g_sym_labels;   // the identifiers offered to the label placement, in order
+
+}  // namespace
+
+extern "C" uint8_t __real_mpm_lbl_add_symbol(const mpm_view* v, uint16_t sym, uint8_t sym_cls, int16_t x, int16_t y,
+                                             const char* text, uint8_t size);
+extern "C" uint8_t __wrap_mpm_lbl_add_symbol(const mpm_view* v, uint16_t sym, uint8_t sym_cls, int16_t x, int16_t y,
+                                             const char* text, uint8_t size) {
+  g_sym_labels.push_back(text ? text : "");
+  return __real_mpm_lbl_add_symbol(v, sym, sym_cls, x, y, text, size);
+}
+
+namespace {
+
 std::vector<std::string> g_awy_names;   // the airway name labels offered, in order
 
 }  // namespace
@@ -119,6 +133,7 @@ class MpmAvd : public MpmTest {
     g_styles.clear();
     g_boxes.clear();
     g_awy_names.clear();
+    g_sym_labels.clear();
   }
   void TearDown() override {
     pvt_intf_init();
@@ -544,6 +559,35 @@ TEST_F(MpmAvd, FrequencyBoxesOfFlightServiceSitesAndNavaidsAndOfNoSelection) {
   snprintf(want, sizeof want, "VOR %3i.%03i", static_cast<int>(info.freq / 1000), static_cast<int>(info.freq % 1000));
   EXPECT_EQ(g_boxes[0].text, want);
   EXPECT_EQ(g_boxes[0].box_pair, 23);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// A view centred on an airport (its target record, as the airport information page's map
+// window sets it) draws that airport with its identifier boxed above its symbol, over the
+// layers: the layer offers no label of its own beside the symbol then. Without a target the
+// airport is labelled beside it.
+TEST_F(MpmAvd, TheTargetAirportTakesNoLabelBesideItsSymbol) {
+  uint32_t apt = ADB_MAP_NO_ID;
+  adb_wpt_list list;
+  uint8_t dup = 0, n = 0;
+  adb_wpt_find_by_ident("XDM1", &apt, &dup, list, &n);
+  ASSERT_NE(apt, ADB_MAP_NO_ID);
+  auto count = [](const std::vector<std::string>& v, const char* t) { return std::count(v.begin(), v.end(), t); };
+
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 12));
+  draw();
+  EXPECT_EQ(count(g_sym_labels, "XDM1"), 1);
+
+  kf::bytes tgt(20, 0);
+  utl_put_le32(tgt.data() + 4, apt);
+  EXPECT_EQ(ctrl(18, v->id, tgt).result, 0);
+  ASSERT_EQ(v->tgt_wpt, apt);
+  g_sym_labels.clear();
+  g_boxes.clear();
+  v->drawn = 0;
+  draw();
+  ASSERT_TRUE(v->drawn);
+  EXPECT_EQ(count(g_sym_labels, "XDM1"), 0);
   EXPECT_TRUE(kf::kills().empty());
 }
 
