@@ -17,6 +17,7 @@
 #include "fil_pvg.h"
 #include "fil_usr.h"
 #include "hwm_krnl.h"
+#include "mem_area_marks.h"
 #include "mem_krnl.h"
 #include "mem_pvg.h"
 #include "tsk_krnl.h"
@@ -578,48 +579,13 @@ void elf_step_on(elf_step step, int32_t h, int64_t image) {
   }
 }
 
-// The starts of the calling process's mapped areas, so that the case can give back the pages its
-// images were mapped to.
-struct area_starts {
-  uint32_t proc;
-  uint32_t count;
-  uint32_t start[MEM_AREAS_PER_SPACE];
-};
-
-void take_area_starts(area_starts* m) {
-  m->proc = fil_caller_proc();
-  m->count = 0;
-  if (m->proc >= MEM_ASPACE_CNT) return;
-  mem_aspace* as = &mem_aspace_tbl[m->proc];
-  for (mem_list* n = as->areas.next; n != &as->areas && m->count < MEM_AREAS_PER_SPACE; n = n->next)
-    m->start[m->count++] = FIL_ENTRY(n, mem_area, link)->start;
-}
-
-bool had_area(const area_starts* m, uint32_t start) {
-  for (uint32_t i = 0; i < m->count; ++i)
-    if (m->start[i] == start) return true;
-  return false;
-}
-
-void unmap_areas_since(const area_starts* m) {
-  if (m->proc >= MEM_ASPACE_CNT) return;
-  mem_aspace* as = &mem_aspace_tbl[m->proc];
-  for (uint32_t round = 0; round < MEM_AREAS_PER_SPACE; ++round) {
-    mem_area* added = nullptr;
-    for (mem_list* n = as->areas.next; n != &as->areas && !added; n = n->next)
-      if (!had_area(m, FIL_ENTRY(n, mem_area, link)->start)) added = FIL_ENTRY(n, mem_area, link);
-    if (!added) return;
-    mem_unmap_in(m->proc, added->start, added->end - added->start);
-  }
-}
-
 // Case 19: the four loader steps on no file; a file of digits made and removed; then each test
 // image of the card opened for reading and, when it opened, taken through its steps. The image
 // handles stay open, as the run lists them; the pages the images and their libraries were mapped
 // to are given back, so that the process's address space is as before the case.
 void elf_image_cov(void) {
-  area_starts before;
-  take_area_starts(&before);
+  mem_area_marks before;
+  mem_area_marks_take(&before);
   for (elf_step step : {MAP_SECTIONS, MAP_INIT, LOAD_NEEDED, FIND_TEST}) elf_step_on(step, 0, -1);
   int32_t h = FIL_vfs_open(ELF_HDR_FILE, O_CREATE_RW, NEW_MODE);
   FIL_vfs_write(h, TEN_DIGITS, sizeof TEN_DIGITS - 1);
@@ -634,7 +600,7 @@ void elf_image_cov(void) {
     if (image <= 0) continue;
     for (const elf_step* s = img.steps; *s != STEP_END; ++s) elf_step_on(*s, image, k);
   }
-  unmap_areas_since(&before);
+  mem_unmap_unmarked(&before);
 }
 
 // ---- case 20: the directory-entry cache filled ----

@@ -9,6 +9,7 @@
 #include "fil_pvg.h"
 #include "hwm_krnl.h"
 #include "krnl_settings.h"
+#include "mem_area_marks.h"
 #include "mem_krnl.h"
 #include "mem_pvg.h"
 #include "reg_pvg.h"
@@ -878,46 +879,10 @@ mem_usr_share_desc share_desc(uint8_t flags, uint32_t size) { return {SHARE_PATH
 
 bool share_mapped(const void* p) { return p && !mem_is_err(p); }
 
-
-// The starts of the calling process's areas before a case, so that the case can unmap every
-// area it added (descriptors of other sizes that share the slot unmap only part of a mapping
-// they displace).
-struct area_marks {
-  uint32_t proc;
-  uint32_t count;
-  uint32_t start[MEM_AREAS_PER_SPACE];
-};
-
-void marks_take(area_marks* m) {
-  m->proc = fil_caller_proc();
-  m->count = 0;
-  if (m->proc >= MEM_ASPACE_CNT) return;
-  mem_aspace* as = &mem_aspace_tbl[m->proc];
-  for (mem_list* n = as->areas.next; n != &as->areas && m->count < MEM_AREAS_PER_SPACE; n = n->next)
-    m->start[m->count++] = FIL_ENTRY(n, mem_area, link)->start;
-}
-
-bool marked(const area_marks* m, uint32_t start) {
-  for (uint32_t i = 0; i < m->count; ++i)
-    if (m->start[i] == start) return true;
-  return false;
-}
-
-void unmap_unmarked(const area_marks* m) {
-  if (m->proc >= MEM_ASPACE_CNT) return;
-  mem_aspace* as = &mem_aspace_tbl[m->proc];
-  for (uint32_t round = 0; round < MEM_AREAS_PER_SPACE; ++round) {
-    mem_area* added = nullptr;
-    for (mem_list* n = as->areas.next; n != &as->areas && !added; n = n->next)
-      if (!marked(m, FIL_ENTRY(n, mem_area, link)->start)) added = FIL_ENTRY(n, mem_area, link);
-    if (!added) return;
-    mem_unmap_in(m->proc, added->start, added->end - added->start);
-  }
-}
-
-void share_end(const area_marks* m) {
+// The shared region's slot cleared and the areas the case added given back.
+void share_end(const mem_area_marks* m) {
   g_share_slot = nullptr;
-  unmap_unmarked(m);
+  mem_unmap_unmarked(m);
   FIL_vfs_delete(SHARE_PATH);
   FIL_vfs_delete(SHARE_WORK);
 }
@@ -926,8 +891,8 @@ void share_end(const area_marks* m) {
 // a bad path, a tiny, a plain and a size past every area; validity with and without a mapping;
 // attaching; an unmap with no mapping.
 uint8_t share_case_0() {
-  area_marks marks;
-  marks_take(&marks);
+  mem_area_marks marks;
+  mem_area_marks_take(&marks);
   g_share_slot = nullptr;
   mem_usr_share_desc owner = share_desc(SHARE_OWNER_FILL, SHARE_SIZE);
   mem_usr_share_desc reader = share_desc(SHARE_READER_FILL, SHARE_SIZE);
@@ -958,8 +923,8 @@ uint8_t share_case_0() {
 
 // Case 1: an owner map of odd flags and a size at the largest area.
 uint8_t share_case_1() {
-  area_marks marks;
-  marks_take(&marks);
+  mem_area_marks marks;
+  mem_area_marks_take(&marks);
   g_share_slot = nullptr;
   mem_usr_share_desc odd = share_desc(SHARE_ODD, SHARE_HUGE);
   mem_usr_share_owner_map(&odd);
@@ -970,8 +935,8 @@ uint8_t share_case_1() {
 // Case 2: the store grown by a megabyte in each of 81 steps, each step owner-mapping and
 // unmapping it, until a step cannot map.
 uint8_t share_case_2() {
-  area_marks marks;
-  marks_take(&marks);
+  mem_area_marks marks;
+  mem_area_marks_take(&marks);
   g_share_slot = nullptr;
   mem_usr_share_desc grow = share_desc(SHARE_OWNER_FILL, SHARE_GROW_FROM);
   for (uint32_t n = 0; n < SHARE_STEPS; ++n, grow.data_size += SHARE_GROW_BY) {
