@@ -89,7 +89,8 @@ struct cdp_gauge_mark {
 static_assert(sizeof(cdp_gauge_mark) == 76 && offsetof(cdp_gauge_mark, lbl) == 24);
 
 // Colour band between two positions along the scale (from the reference end), lying across the
-// scale at the edge coordinate shifted by the offset, `thick` pixels deep.
+// scale at the edge coordinate shifted by the offset, `thick` pixels deep (towards lower
+// coordinates; a mirrored band's depth is negative and it grows the other way).
 struct cdp_gauge_band {
   float pos0, pos1;
   float edge;
@@ -142,7 +143,8 @@ struct cdp_gauge_lin {
   uint8_t hide_bands, hide_ptrs, hide_rdouts;     // 29
   uint8_t hide_box, hide_marks, hide_lbls;        // 32
   uint8_t rdout_clr_mode;                         // 35
-  const float* pos[CDP_GAUGE_LIN_PTRS];           // 36 (padded to 40)
+  uint8_t mirrored;                               // 36: 1 after an odd number of mirrors
+  const float* pos[CDP_GAUGE_LIN_PTRS];           // 40
   const float* reading[CDP_GAUGE_LIN_PTRS];       // 88
   cdp_gauge_ptr ptrs[CDP_GAUGE_LIN_PTRS];         // 136
   cdp_gauge_band bands[CDP_GAUGE_SCALE_PTS];      // 472
@@ -155,6 +157,7 @@ struct cdp_gauge_lin {
   cdp_gauge_lin_geom geom;                        // 5044
 };
 static_assert(offsetof(cdp_gauge_lin, vertical) == 24 && offsetof(cdp_gauge_lin, mark_cnt) == 27);
+static_assert(offsetof(cdp_gauge_lin, mirrored) == 36);
 static_assert(offsetof(cdp_gauge_lin, pos) == 40 && offsetof(cdp_gauge_lin, reading) == 88);
 static_assert(offsetof(cdp_gauge_lin, ptrs) == 136 && offsetof(cdp_gauge_lin, bands) == 472);
 static_assert(offsetof(cdp_gauge_lin, marks) == 712 && offsetof(cdp_gauge_lin, lbls) == 4512);
@@ -214,7 +217,8 @@ void cdp_gauge_lin_draw_scale_lbls(float step, const char* fmt, float factor, fl
 void cdp_gauge_lin_bind_max(const cdp_gauge_val_src* src, uint32_t count, cdp_gauge_lin* g);
 // Both label records back at the box's x with empty texts.
 void cdp_gauge_lin_rst_ndls(cdp_gauge_lin* g);
-// Mirrors the gauge across its box (left to right when vertical, top to bottom otherwise).
+// Mirrors the gauge across its box (left to right when vertical, top to bottom otherwise); its
+// bands and its invalid markers come out on the other side inside the box.
 void cdp_gauge_lin_mirror(cdp_gauge_lin* g);
 // Two pointers "L" and "R" 4 pixels either side of the centre line and three readouts right of
 // the box; bands 0.24 deep at the middle of the reference edge.

@@ -26,7 +26,9 @@ void draw_bands(const cdp_gauge_lin* g) {
   gdi_usr_blend_func(GDI_BLEND_SRC_ALPHA, GDI_BLEND_ONE_MINUS_SRC_ALPHA);
   for (uint32_t i = 0; i < std::min<uint32_t>(g->band_cnt, CDP_GAUGE_SCALE_PTS); ++i) {
     const cdp_gauge_band& b = g->bands[i];
-    const float a0 = b.edge - b.ofst - b.thick, a1 = b.edge - b.ofst;
+    // From the shifted edge back by the depth: a mirrored band's negative depth runs the other way.
+    const float from = b.edge - b.ofst, to = from - b.thick;
+    const float a0 = std::min(from, to), a1 = std::max(from, to);
     if (g->vertical)
       gdi_fill_rect_clr(a0, g->geom.ref_y - b.pos1, a1, g->geom.ref_y - b.pos0, b.clr);
     else
@@ -118,10 +120,12 @@ void draw_invalid(const cdp_gauge_lin* g) {
   for (uint32_t i = 0; i < ZONED_PTRS; ++i) {
     if (!g->pos[i] || cdp_gauge_valid(*g->pos[i])) continue;
     const cdp_gauge_ptr& p = g->ptrs[i];
+    // A mirrored gauge's pointers stand on the other side of their places: so does the marker.
+    const float a = g->mirrored ? 1.0f - INVALID_ANCHOR[i] : INVALID_ANCHOR[i];
     if (g->vertical)
-      gdi_draw_outlined_rect_at(p.at, g->geom.ref_y, p.w, g->h, INVALID_ANCHOR[i], 1.0f);
+      gdi_draw_outlined_rect_at(p.at, g->geom.ref_y, p.w, g->h, a, 1.0f);
     else
-      gdi_draw_outlined_rect_at(g->x, p.at, g->w, p.h, 0.0f, INVALID_ANCHOR[i]);
+      gdi_draw_outlined_rect_at(g->x, p.at, g->w, p.h, 0.0f, a);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "cdp_gauge_lin.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "mth.h"
 
@@ -40,6 +41,15 @@ void set_lr_rdout(cdp_gauge_rdout_rec* r, float x, float y, const cdp_gauge_scal
   r->size = 15.0f;
 }
 
+// Twice the axis the bands are mirrored about. A band along the reference side ends on the
+// frame's line there (the box's right or bottom edge); mirrored, it starts on the first whole
+// pixel inside the frame's line on the other side, which is drawn half a pixel left of the box
+// (vertical) or on the box's first row (horizontal).
+float band_axis2(const cdp_gauge_lin* g, bool across_x) {
+  const float far_line = across_x ? g->x - 0.5f : g->y;
+  return std::floor(far_line) + 1.0f + (across_x ? g->x + g->w : g->y + g->h);
+}
+
 // Direction codes come in pairs pointing at each other (3 and 2, 1 and 0).
 int32_t mirrored_code(int32_t code) { return code >= 0 && code <= 3 ? code ^ 1 : code; }
 
@@ -60,10 +70,17 @@ extern "C" void cdp_gauge_lin_mirror(cdp_gauge_lin* g) {
     float& tex = across_x ? m.lbl.fx : m.lbl.fy;
     tex = 1.0f - tex;
   }
+  // A band is a strip of the box, not a line on a pixel: its depth turns with its edge, so that it
+  // grows back into the box from the mirrored side. Flipping only its edge and offset left it its
+  // depth on the old side: a band along one side of the box came out beyond the other, outside
+  // the frame, over whatever stood there.
+  const float axis2 = band_axis2(g, across_x);
   const uint32_t bands = std::min<uint32_t>(g->band_cnt, CDP_GAUGE_SCALE_PTS);
   for (uint32_t i = 0; i < bands; ++i) {
-    flip(g->bands[i].edge);
-    g->bands[i].ofst = -g->bands[i].ofst;
+    cdp_gauge_band& b = g->bands[i];
+    b.edge = axis2 - b.edge;
+    b.ofst = -b.ofst;
+    b.thick = -b.thick;
   }
   for (cdp_gauge_ptr& p : g->ptrs) {
     flip(p.at);
@@ -73,6 +90,7 @@ extern "C" void cdp_gauge_lin_mirror(cdp_gauge_lin* g) {
     float& tex = across_x ? p.fx : p.fy;
     tex = 1.0f - tex;
   }
+  g->mirrored ^= 1;
 }
 
 extern "C" void cdp_gauge_lin_init_lr(cdp_gauge_lin* g, const char* label, const cdp_gauge_scale* scale, float x,

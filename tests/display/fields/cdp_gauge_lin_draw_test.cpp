@@ -121,4 +121,64 @@ TEST_F(LinGauge, PointerAndReadoutTakeTheirReadingsZoneColours) {
   EXPECT_EQ(send(CDP_FLD_EV_KEY), CDP_FLD_NOT_TAKEN);
 }
 
+// A gauge mirrored across its box, as the turbine pages mirror their trim and cabin gauges: its
+// bands and its invalid marker stay in its own box, on the mirrored side. They stood beyond the
+// box's other side, over whatever was drawn next to it.
+TEST_F(LinGauge, AMirroredGaugeDrawsItsBandsAndInvalidMarkerInsideItsBox) {
+  // A half-pixel height, a whole one, a vertical gauge with a half-pixel width. The bands are 0.4
+  // of the box deep; mirrored, the full-scale band starts on the first pixel inside the frame's
+  // line on the far side (its top line on row 664 or 161, its left line on column 339), as the
+  // plain one ends on the line at the reference edge.
+  struct Box {
+    float x, y, w, h;
+    uint8_t v;
+    float plain0, plain1, mirrored0, mirrored1;
+  };
+  const Box boxes[] = {{43, 664, 95, 18.5f, 0, 675.1f, 682.5f, 665, 672.4f},
+                       {168, 161, 90, 16, 0, 170.6f, 177, 162, 168.4f},
+                       {340, 230, 18.5f, 135, 1, 351.1f, 358.5f, 340, 347.4f}};
+  const cdp_gauge_scale s = scale();
+  // The band quads' extents across the scale, and every vertex drawn.
+  auto draw = [&](bool mirror, float value, std::vector<std::pair<float, float>>* across, std::vector<gt::vtx>* all) {
+    src[0].pos = src[0].reading = value;
+    g.hide_box = g.hide_lbls = g.hide_rdouts = 1;  // the frame and the texts stand outside by layout
+    if (mirror) cdp_gauge_lin_mirror(&g);
+    kf::clear_gdi_calls();
+    send();
+    for (const auto& p : gt::prims()) {
+      all->insert(all->end(), p.v.begin(), p.v.end());
+      if (p.kind != GDI_PRIM_QUADS || p.v.size() != 4 || (p.v[0].colour & 0xFFFFFF) == 0xFF0000) continue;
+      float lo = 1e9f, hi = -1e9f;
+      for (const auto& q : p.v) lo = std::min(lo, g.vertical ? q.x : q.y), hi = std::max(hi, g.vertical ? q.x : q.y);
+      across->push_back({lo, hi});
+    }
+  };
+  for (const Box& b : boxes) {
+    for (const float value : {50.0f, 9.9e24f}) {
+      SCOPED_TRACE(testing::Message() << "box at " << b.x << ", " << b.y << ", value " << value);
+      const auto init = [&] {
+        cdp_gauge_lin_init(&g, "TRIM", &s, b.x, b.y, b.w, b.h, b.v);
+        cdp_gauge_lin_bind_vals(src, 1, 1, &g);
+      };
+      std::vector<std::pair<float, float>> plain, mirrored;
+      std::vector<gt::vtx> plain_v, mirrored_v;
+      init();
+      draw(false, value, &plain, &plain_v);
+      init();
+      draw(true, value, &mirrored, &mirrored_v);
+      ASSERT_FALSE(mirrored_v.empty());
+      const auto outside = std::find_if(mirrored_v.begin(), mirrored_v.end(), [&](const gt::vtx& q) {
+        return q.x < b.x || q.x > b.x + b.w || q.y < b.y || q.y > b.y + b.h;
+      });
+      EXPECT_TRUE(outside == mirrored_v.end()) << "drawn at (" << outside->x << ", " << outside->y << ")";
+      ASSERT_EQ(plain.size(), 2u);
+      ASSERT_EQ(mirrored.size(), 2u);
+      EXPECT_FLOAT_EQ(plain[1].first, b.plain0);
+      EXPECT_FLOAT_EQ(plain[1].second, b.plain1);
+      EXPECT_FLOAT_EQ(mirrored[1].first, b.mirrored0);
+      EXPECT_FLOAT_EQ(mirrored[1].second, b.mirrored1);
+    }
+  }
+}
+
 }  // namespace

@@ -137,7 +137,6 @@ TEST(GaugeLinMirror, VerticalFlipsAcrossX) {
       {"mark 1 inner", g0.marks[1].x1, g.marks[1].x1},
       {"mark 1 outer", g0.marks[1].x2, g.marks[1].x2},
       {"mark 1 label", g0.marks[1].lbl.x, g.marks[1].lbl.x},
-      {"band 1 edge", g0.bands[1].edge, g.bands[1].edge},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -148,7 +147,12 @@ TEST(GaugeLinMirror, VerticalFlipsAcrossX) {
   EXPECT_FLOAT_EQ(g.marks[1].lbl.fx, 0.75f);  // texture coordinate across x
   EXPECT_FLOAT_EQ(g.marks[1].lbl.fy, 0.75f);  // along the scale: kept
   EXPECT_FLOAT_EQ(g.marks[1].y1, g0.marks[1].y1);
+  // A band is mirrored so that the side it hugged, the box's right edge at 50, falls on the first
+  // column inside the frame's left line (drawn at 9.5): about 60 / 2. It grows the other way.
+  EXPECT_FLOAT_EQ(g.bands[1].edge, 60 - g0.bands[1].edge);
   EXPECT_FLOAT_EQ(g.bands[1].ofst, -4.8f);
+  EXPECT_FLOAT_EQ(g.bands[1].thick, -9.6f);
+  EXPECT_EQ(g.mirrored, 1);
   EXPECT_FLOAT_EQ(g.bands[1].pos1, g0.bands[1].pos1);
   EXPECT_FLOAT_EQ(g.ptrs[0].dir, -1);
   EXPECT_EQ(g.ptrs[0].dir_code, 2);
@@ -174,6 +178,10 @@ TEST(GaugeLinMirror, HorizontalFlipsAcrossYOnlyTheUsedSlots) {
   EXPECT_FLOAT_EQ(g.marks[1].lbl.fx, 0.25f);
   EXPECT_FLOAT_EQ(g.marks[3].y1, 5);
   EXPECT_FLOAT_EQ(g.ptrs[0].fy, 1);
+  // The bands' centre line at 40.3 falls as far below the first row inside the frame's top line
+  // (21) as it stood above the bottom (60.3): at 41.
+  EXPECT_FLOAT_EQ(g.bands[0].edge, 41);
+  EXPECT_FLOAT_EQ(g.bands[0].thick, -g0.bands[0].thick);
   EXPECT_EQ(g.ptrs[0].dir_code, 0);
   EXPECT_EQ(g.ptrs[1].dir_code, 1);
   cdp_gauge_lin_mirror(nullptr);
