@@ -72,9 +72,10 @@ constexpr scrn_rect PAGE_TITLE_ROW = host_test::PAGE_TITLE;
 // The chart tab's page below its top rows: the chart window with its frame and scroll bars,
 // and the panel.
 constexpr scrn_rect TAB_AREA = {151, 80, 873, 662};
-// The airport at the centre of the INFO view's map window: its symbol on its runways and the
-// identifier above it.
-constexpr scrn_rect APT_MAP_APT = {380, 360, 140, 60};
+// The airport at the centre of the INFO view's map window: its identifier's box and its symbol
+// with what stands beside them, without the runway's dashes above and below, which the map draws
+// on from where its last drawing left them.
+constexpr scrn_rect APT_MAP_APT = {380, 373, 140, 35};
 
 enum : uint32_t {
   IOHUB_D_PROC = 12,
