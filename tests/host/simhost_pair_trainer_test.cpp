@@ -50,6 +50,10 @@ constexpr uint32_t LATE_MS = SLACK_MS + WATCH_MS;
 #else
 constexpr uint32_t LATE_MS = SLACK_MS;
 #endif
+// How late the test's own watcher may see a change of the bus: its look, every 10 ms, once came
+// 40 ms late under AddressSanitizer on a loaded machine, so that the unit's count seemed to end
+// early by as much.
+constexpr uint32_t SEEN_LATE_MS = SLACK_MS;
 // Wall-clock bounds: a boot, the bus finding the other unit and the watch settling, a loss.
 constexpr int BOOT_BOUND_MS = 180000, SETTLE_BOUND_MS = 120000, LOSS_BOUND_MS = 60000;
 constexpr uint32_t CAPTURE_MS = 8000;
@@ -161,7 +165,7 @@ TEST(PairTrainer, StatusPacketsOnTheBusAndTheFlightDisplaysLossAndReturnInTheUni
   // The watcher starts with the unit's own start: on a slow machine the bus may hear the flight
   // display before the watcher's first look, and then the log does not hold when hearing began.
   if (!heard(pair.view(MFD).log[0])) {
-    EXPECT_GT(clr - on, BACK_MS - WATCH_MS - LOOK_MS) << pair.log_text(MFD);
+    EXPECT_GT(clr - on, BACK_MS - WATCH_MS - SEEN_LATE_MS) << pair.log_text(MFD);
   }
   EXPECT_LE(clr - on, BACK_MS + WATCH_MS + LATE_MS) << pair.log_text(MFD);
 
@@ -187,7 +191,7 @@ TEST(PairTrainer, StatusPacketsOnTheBusAndTheFlightDisplaysLossAndReturnInTheUni
   ASSERT_GE(lost, 0) << pair.log_text(MFD);
   ASSERT_GE(set, lost) << pair.log_text(MFD);
   const uint32_t silent = pair.view(MFD).log[set].ms - pair.view(MFD).log[lost].ms;
-  EXPECT_GT(silent, OFFLINE_MS - WATCH_MS - LOOK_MS) << pair.log_text(MFD);
+  EXPECT_GT(silent, OFFLINE_MS - WATCH_MS - SEEN_LATE_MS) << pair.log_text(MFD);
   EXPECT_LE(silent, OFFLINE_MS + WATCH_MS + LATE_MS) << pair.log_text(MFD);
   // The watch raises the alert in the pass that marks the display (registry sharing raises and
   // clears the same alert by the display's tables, which may come earlier).
@@ -202,7 +206,7 @@ TEST(PairTrainer, StatusPacketsOnTheBusAndTheFlightDisplaysLossAndReturnInTheUni
   ASSERT_TRUE(pair.wait_for([&] { return watching(PFD); }, BOOT_BOUND_MS)) << "state " << pair.view(PFD).state;
   ASSERT_TRUE(pair.wait_for([&] { return settled(pair); }, SETTLE_BOUND_MS)) << log_and_consoles(pair);
   ASSERT_TRUE(back_times(pair, before_return, &on, &clr, &alert_clr)) << pair.log_text(MFD);
-  EXPECT_GT(clr - on, BACK_MS - WATCH_MS - LOOK_MS) << pair.log_text(MFD);
+  EXPECT_GT(clr - on, BACK_MS - WATCH_MS - SEEN_LATE_MS) << pair.log_text(MFD);
   EXPECT_LE(clr - on, BACK_MS + WATCH_MS + LATE_MS) << pair.log_text(MFD);
   EXPECT_LE(alert_clr - clr, SLACK_MS) << pair.log_text(MFD);
 }
