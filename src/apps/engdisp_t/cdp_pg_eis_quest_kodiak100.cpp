@@ -424,9 +424,8 @@ float trim_lbl_left_of_gauge(cdp_gauge_lin& g, const char* label, float top) {
   cdp_gauge_txt& t = g.lbls[0];
   cdp_gauge_copy_text(t.text, CDP_GAUGE_LBL_CHARS + 1, label);
   t.fx = 1, t.fy = 0, t.x = g.x - 2, t.y = top;
-  cdp_eis_t_box b = cdp_eis_t_txt_box(&t);
-  if (b.x1 + 2 > g.x) t.x -= std::ceil(b.x1 + 2 - g.x);
-  b = cdp_eis_t_txt_box(&t);
+  const cdp_eis_t_box b = cdp_eis_t_txt_box(&t);
+  if (b.x1 + 2 > g.x) t.x -= std::ceil(b.x1 + 2 - g.x);   // moving it left keeps its rows
   return b.y1;
 }
 

@@ -36,6 +36,7 @@ enum : uint32_t {
   MPM_SMPHR_MDB = 9,
   MPM_RESTART_MS = 30000,
   MPM_NO_WPT = 0x3FFFF,
+  MPM_NO_TARGET = 0xFF,   // the target kind of a view without a target record
   MPM_TXT_PTR_LBL = 2741,
   MPM_SYM_PTR = 37,
   MPM_CTRL_CHNLS = 67,

@@ -702,7 +702,7 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
       o.redraw = true;
       return MPM_DONE;
     case 62:
-      if (v->tgt_kind != 0xFF && v->tgt_wpt != MPM_NO_WPT) {
+      if (v->tgt_kind != MPM_NO_TARGET && v->tgt_wpt != MPM_NO_WPT) {
         v->ptr_active = 1;
         o.level = 2;
         o.redraw = true;

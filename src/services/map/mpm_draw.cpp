@@ -43,7 +43,6 @@ enum : uint32_t {
   ORIENT_DTK = 2,
   ORIENT_HDG = 3,
 };
-constexpr uint8_t NO_TARGET = 0xFF;   // the target kind of a view without a target record
 constexpr float MOVING_MPS = 0.447f;
 constexpr float FUEL_RING_MIN_GS = 15.433242f;
 constexpr int32_t LAT_EDGE = 0x3FFFFFFE;
@@ -304,7 +303,7 @@ void draw_overlays(mpm_view* v, GFX_ctx* c, const mpm_slot& s) {
   if ((v->cnfg_flags & 0x800) && v->sttng_3075) mpm_draw_rose(v, c);
   if (v->terr.terr_allowed) mpm_taws_draw_alert_pts(v, c);
   switch (v->view_kind) {
-    case 0: mpm_draw_sel_item(v, v->tgt_kind == NO_TARGET ? nullptr : v->tgt_rec, c); break;
+    case 0: mpm_draw_sel_item(v, v->tgt_kind == MPM_NO_TARGET ? nullptr : v->tgt_rec, c); break;
     case 1: mpm_strm_draw_pg_rings(v, c); break;
     case 2: mpm_taws_draw_rings(v, c); break;
     case 3: mpm_tcas_draw_pg_boxes(v, c); break;

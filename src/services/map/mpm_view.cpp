@@ -111,7 +111,7 @@ void view_init(mpm_view* v) {
   v->cls_mask[0] = v->cls_mask[1] = 0xFFFFFFFFu;
   v->drawn = 0;
   v->redraw_state = REDRAW_IDLE;
-  v->tgt_kind = 0xFF;
+  v->tgt_kind = MPM_NO_TARGET;
   v->tgt_wpt = MPM_NO_WPT;
   v->fit_idx[0] = v->fit_idx[1] = -1;
   v->recentre = 1;
@@ -223,7 +223,7 @@ uint8_t mpm_view_set_geometry(mpm_view* v, const uint8_t* arg) {
   if (!mpm_rgn) return MPM_REFUSED;
 
   v->ptr_sym = static_cast<uint16_t>(arg[0] | arg[1] << 8);
-  v->tgt_kind = 0xFF;
+  v->tgt_kind = MPM_NO_TARGET;
   v->tgt_wpt = MPM_NO_WPT;
   v->fit_idx[0] = v->fit_idx[1] = -1;
   v->fit_kind = 0;

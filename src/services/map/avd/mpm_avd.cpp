@@ -29,7 +29,6 @@ namespace {
 
 constexpr int32_t CELL = 1457;
 constexpr uint8_t TGT_KIND_FTR = 2;   // a view target that is a map feature, not a waypoint
-constexpr uint8_t TGT_NONE = 0xFF;     // the target kind of a view without a target record
 constexpr uint8_t VIEW_NAV = 0;       // the view kind of the navigation and waypoint views
 constexpr int8_t DECLUTTER_ALWAYS = 3;
 constexpr int32_t GRID_LON_MIN = -131072, GRID_LON_MAX = 131071;
@@ -233,7 +232,7 @@ namespace {
 // identifier boxed above it (the airport of an airport information page's map): its symbol
 // here takes no label of its own beside it.
 bool is_drawn_target(const mpm_view* v, uint32_t id) {
-  return v->view_kind == VIEW_NAV && v->tgt_kind != TGT_NONE && v->tgt_kind != TGT_KIND_FTR &&
+  return v->view_kind == VIEW_NAV && v->tgt_kind != MPM_NO_TARGET && v->tgt_kind != TGT_KIND_FTR &&
          id == v->tgt_wpt;
 }
 
