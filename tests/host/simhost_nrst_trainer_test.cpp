@@ -1,7 +1,8 @@
 // The nearest page group on the running trainer: the demo unit as run.sh sets it up (multi-function
-// display 1 with the demo data card), powered up on the offscreen host in the normal mode, without
-// a position fix. Each page of the group keeps its map window whole when a small popup over it
-// (DIRECT TO, PAGE MENU) closes again.
+// display 1 with the demo data card), powered up on the offscreen host. In the normal mode,
+// without a position fix, each page of the group keeps its map window whole when a small popup
+// over it (DIRECT TO, PAGE MENU) closes again. In demo mode, once the fix has come, the rows of
+// the lists end inside their boxes.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -92,4 +93,119 @@ TEST(NrstTrainer, EachPagesMapIsWholeAgainOnceASmallPopupOverItHasClosed) {
       }
     }
   });
+}
+
+namespace {
+
+// The list panel of every nearest page on the screen: its rows' left end, the column where the
+// numbers at their right ends end, the lists' scroll-bar strip, the boxes' fill two columns inside
+// their right edge and that edge; the list's first row and the rows' height.
+constexpr int32_t PANEL_X = 151 + 604, NUM_END_X = PANEL_X + 249, BAR_X = PANEL_X + 256,
+                  FILL_X = 151 + 597 + 270 - 2, EDGE_X = 151 + 597 + 270, LIST_Y = 56 + 38, ROW_H = 30;
+// Where the edge of the list's box is looked at for its colour: beside its title, above the rows.
+constexpr int32_t EDGE_REF_Y = LIST_Y - 4;
+// The airport's name in NEAREST AIRPORTS' INFORMATION box, blank until an airport is listed, and
+// the page's FREQUENCIES box.
+constexpr scrn_rect APT_NAME = {PANEL_X, 56 + 226, 250, 22}, APT_FREQS = {151 + 597 - 4, 56 + 408 - 12, 280, 120};
+constexpr int32_t APT_FREQ_Y = 56 + 422;
+
+// The rightmost column of the panel left of the scroll-bar strip where a pixel of the band of
+// rows differs from the boxes' fill (-1: none).
+int32_t last_ink_x(const capture& c, int32_t y0, int32_t h) {
+  for (int32_t x = BAR_X - 1; x >= PANEL_X; --x)
+    for (int32_t y = y0; y < y0 + h; ++y)
+      if (c.rgb(x, y) != c.rgb(FILL_X, y)) return x;
+  return -1;
+}
+
+// Whether the list shows rows: something right of the course column (where "NONE WITHIN 200" does
+// not reach).
+bool listed_rows(const capture& c, int rows) {
+  for (int r = 0; r < rows; ++r)
+    if (last_ink_x(c, LIST_Y + r * ROW_H, ROW_H) >= PANEL_X + 200) return true;
+  return false;
+}
+
+// Of the first rows rows from y0, how many show something; each of those must end where the
+// numbers end, and the box's right edge beside it must be whole. What differs goes to *out.
+int rows_whole(const capture& c, int32_t y0, int rows, std::string* out) {
+  const uint32_t edge = c.rgb(EDGE_X, EDGE_REF_Y);
+  int shown = 0;
+  for (int r = 0; r < rows; ++r) {
+    const int32_t top = y0 + r * ROW_H, end = last_ink_x(c, top, ROW_H);
+    if (end < 0) continue;
+    ++shown;
+    if (end > NUM_END_X || end < NUM_END_X - 6)
+      *out += "row " + std::to_string(r) + " ends at " + std::to_string(end) + "; ";
+    for (int32_t y = top; y < top + ROW_H; ++y)
+      if (c.rgb(EDGE_X, y) != edge) {
+        *out += "the box's edge is broken beside row " + std::to_string(r) + "; ";
+        break;
+      }
+  }
+  return shown;
+}
+
+}  // namespace
+
+// In demo mode, as run.sh starts the trainer, the simulated aircraft gets its fix and the nearest
+// pages list what is near the demo field. On NEAREST AIRPORTS, INTERSECTIONS, NDB and VOR each row
+// ends where its distance ends, left of the box's scroll-bar strip, and the box's right edge stays
+// whole beside it; NEAREST AIRPORTS' FREQUENCIES box, the frequencies ending there too, shows as
+// reviewed.
+TEST(NrstTrainer, InDemoModeTheListsRowsEndInsideTheirBoxesOnceTheFixHasCome) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  map_trainer::run_on_demo_unit(
+      [](CSimulatorWnd& w) {
+        capture c;
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(map_trainer::step(w, Qt::Key_Down, &c)) << "the outer knob did not step";
+        // The fix comes within about a minute of the kernel's clock: the airport's name is looked
+        // for every 5 s of it, at most 36 times.
+        constexpr uint32_t LOOK_MS = 5000;
+        constexpr int LOOKS = 36;
+        auto named = [&] {
+          for (uint32_t px : c.area(APT_NAME))
+            if (px != c.rgb(FILL_X, APT_NAME.y + APT_NAME.h / 2)) return true;
+          return false;
+        };
+        bool named_apt = false;
+        for (int i = 0; i < LOOKS && !named_apt; ++i) {
+          ASSERT_TRUE(host_test::kernel_time_passes(LOOK_MS, 4 * LOOK_MS));
+          named_apt = take_capture(&c) && named();
+        }
+        ASSERT_TRUE(named_apt) << "no airport was listed";
+        const struct {
+          const char* name;
+          int rows;
+        } pages[] = {{"NEAREST AIRPORTS", 5}, {"NEAREST INTERSECTIONS", 11}, {"NEAREST NDB", 11}, {"NEAREST VOR", 11}};
+        for (size_t i = 0; i < std::size(pages); ++i) {
+          SCOPED_TRACE(pages[i].name);
+          if (i > 0) {
+            ASSERT_TRUE(map_trainer::step(w, Qt::Key_Right, &c)) << "the inner knob did not step";
+          }
+          // The proximity task lists each kind in its own time: the rows are looked for every
+          // 2.5 s of the kernel's clock, at most 24 times.
+          bool rows = false;
+          for (int k = 0; k < 24 && !rows; ++k) {
+            ASSERT_TRUE(host_test::kernel_time_passes(2500, 10000));
+            rows = take_capture(&c) && listed_rows(c, pages[i].rows);
+          }
+          ASSERT_TRUE(rows) << "the list shows no row";
+          ASSERT_TRUE(host_test::kernel_time_passes(2 * PAGE_UPDATE_MS, PAGE_WAIT_MS));
+          ASSERT_TRUE(take_capture(&c));
+          std::string bad;
+          rows_whole(c, LIST_Y, pages[i].rows, &bad);
+          if (i == 0) {
+            EXPECT_EQ(rows_whole(c, APT_FREQ_Y, 3, &bad), 3) << "the airport's three frequency rows";
+            map_trainer::expect_area("nrst_apt_freqs_demo", APT_FREQS, &c);
+          }
+          EXPECT_EQ(bad, "");
+          if (HasFailure()) {
+            host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / ("nrst_rows_" + std::to_string(i) + "_screen.bmp"),
+                                  c.bytes);
+            return;
+          }
+        }
+      },
+      true);
 }

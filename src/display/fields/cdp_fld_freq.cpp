@@ -225,6 +225,8 @@ uint32_t key(cdp_ctx* ctx, const cdp_fld_freq_desc* d, const band& b, uint32_t* 
 
 }  // namespace
 
+extern "C" int32_t cdp_fld_freq_box_w(const cdp_fld_freq_desc* d) { return d ? box_w_of(d) : 0; }
+
 extern "C" void cdp_fld_freq_txt(uint32_t khz, bool nav, char* out, size_t size) {
   if (khz == CDP_FLD_FREQ_NONE) {
     snprintf(out, size, "%s", nav ? "___.__" : "___.___");

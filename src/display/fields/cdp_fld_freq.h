@@ -64,4 +64,6 @@ uint32_t cdp_fld_navfreq_code_evnt(cdp_ctx* ctx, const void* desc, const uint32_
                                    const cdp_msg* msg);
 // The frequency's text: MHz with three (COM) or two (NAV) decimals; underscores for none.
 void cdp_fld_freq_txt(uint32_t khz, bool nav, char* out, size_t size);
+// The width of the box that a frequency field of the descriptor draws its text in.
+int32_t cdp_fld_freq_box_w(const cdp_fld_freq_desc* d);
 }

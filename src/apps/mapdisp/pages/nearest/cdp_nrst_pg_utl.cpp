@@ -2,12 +2,14 @@
 #include "cdp_nrst_pg_utl.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "cdp_fld.h"
 #include "cdp_fld_utl.h"
 #include "cdp_pg_apt.h"
 #include "cdp_pg_apt_info.h"
 #include "cdp_mfd_pages.h"
+#include "gfx.h"
 #include "sys_usr.h"
 
 namespace cdp_nrst {
@@ -15,6 +17,11 @@ namespace cdp_nrst {
 namespace {
 constexpr uint8_t SIZES = 3;
 constexpr int16_t BAR_X[SIZES] = {256, 233, 233};
+// The columns that the large panel's rows keep free between their last number and the scroll bar.
+constexpr int16_t BAR_GAP = 7;
+// The columns between a flag character and the frequency's box, and a text box's margin before
+// its text.
+constexpr int32_t FLAG_GAP = 4, TXT_MARGIN = 1;
 constexpr uint16_t KEY_DRCT = 28, KEY_ENT = 33, KEY_JOY_FIRST = 45, KEY_JOY_LAST = 53, KEY_INNER = 56,
                    KEY_JOY_TURN = 60;
 }  // namespace
@@ -40,6 +47,25 @@ cdp_fld_list_desc list_desc(const void* item, uint16_t item_size, cdp_fld_list_i
   l.rows = rows;
   l.row_h = row_h;
   return l;
+}
+
+int16_t col_end_x(int16_t x) {
+  const int16_t last = static_cast<int16_t>(BAR_X[dspl_size()] - BAR_GAP);
+  return x < last ? x : last;
+}
+
+uint32_t end_aligned(uint32_t style) {
+  return (style & ~(3u << CDP_STYLE_ALIGN_SHIFT)) | uint32_t{CDP_ALIGN_END} << CDP_STYLE_ALIGN_SHIFT;
+}
+
+int16_t flag_x(const cdp_fld_freq_desc& freq, int16_t freq_end) {
+  const uint8_t* font = cdp_fld_get_font(freq.style)->font2;
+  int32_t glyph_w = 0;
+  for (const char* g : {"\xA9", "\xAA"}) {
+    const int32_t w = GFX_text_width(font, g, 0);
+    if (w > glyph_w) glyph_w = w;
+  }
+  return static_cast<int16_t>(freq_end - cdp_fld_freq_box_w(&freq) - FLAG_GAP - glyph_w - TXT_MARGIN);
 }
 
 bool map_key(uint16_t code, bool with_ent) {

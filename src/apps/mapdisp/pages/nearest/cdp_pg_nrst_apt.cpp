@@ -230,13 +230,14 @@ void build(page_data* d, uint8_t size) {
   d->am.ident = {{95, c, w4, 4, 0x201, {}}, pos_of(27, 16)};
   d->am.smbl = {{96, 1, {}}, pos_of(74, -3)};
   d->am.crs = {{40, c, 288, 0}, pos_of(119, 16)};
-  d->am.dst = {{70, c, 2, 5, 1, 0, {}}, pos_of(249, 16)};
+  d->am.dst = {{70, cdp_nrst::end_aligned(c), 2, 5, 1, 0, {}}, pos_of(cdp_nrst::col_end_x(249), 16)};
   d->am.end = END;
   d->apt_item = {{{87, &d->am}, pos_of(0, 0)}, END};
   d->fm.name = {{84, c, 100, 10}, pos_of(0, 16)};
   d->fm.smbl = {{47}, pos_of(130, 2)};
-  d->fm.ind = {{84, c, 19, 1}, pos_of(174, 16)};
-  d->fm.freq = {{61, c, 0x424, 7, 3, 0, 0}, pos_of(249, 16)};
+  const int16_t freq_end = cdp_nrst::col_end_x(249);
+  d->fm.freq = {{61, cdp_nrst::end_aligned(c), cdp_nrst::ROW_FREQ_FMT, 7, 3, 0, 0}, pos_of(freq_end, 16)};
+  d->fm.ind = {{84, c, 19, 1}, pos_of(cdp_nrst::flag_x(d->fm.freq.d, freq_end), 16)};
   d->fm.end = END;
   d->freq_item = {{{87, &d->fm}, pos_of(0, 0)}, END};
   d->pm.name = {{84, c, int16_t(big ? 225 : 250), 25}, pos_of(0, 16)};

@@ -210,8 +210,9 @@ void build(page_data* d, uint8_t size) {
   d->alrt_item = {{{87, &d->am}, pos_of(0, 0)}, END};
   d->fm.name = {{84, c, 100, 10}, pos_of(8, 16)};
   d->fm.smbl = {{47}, pos_of(131, 2)};
-  d->fm.ind = {{84, c, 19, 1}, pos_of(154, 16)};
-  d->fm.freq = {{61, c, 0x424, 7, 3, 0, 0}, pos_of(239, 16)};
+  const int16_t freq_end = cdp_nrst::col_end_x(239);
+  d->fm.freq = {{61, cdp_nrst::end_aligned(c), cdp_nrst::ROW_FREQ_FMT, 7, 3, 0, 0}, pos_of(freq_end, 16)};
+  d->fm.ind = {{84, c, 19, 1}, pos_of(cdp_nrst::flag_x(d->fm.freq.d, freq_end), 16)};
   d->fm.end = END;
   d->freq_item = {{{87, &d->fm}, pos_of(0, 0)}, END};
   d->flds.alrts = {cdp_nrst::list_desc(&d->alrt_item, sizeof(alrt_row), alrt_row_fill, 3, l.alrt_h,

@@ -246,7 +246,7 @@ void build(page_data* d, uint8_t size) {
   d->members.ident = {{95, c, 60, 6, show, {}}, pos_of(27, 16)};
   d->members.smbl = {{96, 1, {}}, pos_of(87, -3)};
   d->members.crs = {{40, c, 288, 0}, pos_of(132, 16)};
-  d->members.dst = {{70, c, 2, 5, 1, 0, {}}, pos_of(249, 16)};
+  d->members.dst = {{70, cdp_nrst::end_aligned(c), 2, 5, 1, 0, {}}, pos_of(cdp_nrst::col_end_x(249), 16)};
   d->members.end = END;
   d->item = {{{87, &d->members}, pos_of(0, 0)}, END};
   cdp_fld_list_desc ld{};

@@ -21,6 +21,7 @@
 #include "mfd_pages_fixture.h"
 #include "gfx_bm.h"
 #include "mpm_task_fake.h"
+#include "nrst_scrn.h"
 #include "prx_intf.h"
 #include "prx_rgn_writer.h"
 #include "pvt_intf.h"
@@ -97,6 +98,8 @@ class NrstApt : public MfdTask {
     prx.set_list_posn(0, 0);
   }
   void TearDown() override {
+    const uint8_t size = 0;
+    kf::var_set(12, &size, 1);
     prx_intf_reset_mapping();
     pvt_intf_init();
     MfdTask::TearDown();
@@ -225,6 +228,40 @@ TEST_F(NrstApt, ListsThatNeedNoScrollBarLeaveItsStripInTheBoxFill) {
     for (int32_t y = st.top; y < st.bottom; ++y)
       for (int32_t x = STRIP_X; x < STRIP_X + STRIP_W; ++x) off += px(x, y) != px(FILL_X, y);
     EXPECT_EQ(off, 0) << st.list;
+  }
+}
+
+// The distances of the airport rows and the frequencies of the frequency rows end at their
+// place, their unit after them, left of the scroll bar's strip, in every build; nothing of a row
+// reaches the strip or the boxes' right edge. The flag character of the second frequency stands
+// whole just before its frequency.
+TEST_F(NrstApt, TheRowsNumbersEndAtTheirPlaceInsideTheBoxesInEveryBuild) {
+  using namespace nrst_scrn;
+  prx.set_list(0, {apts[0], apts[1]});
+  constexpr int32_t END_X[BUILDS] = {249, 226, 226}, ROW_H[BUILDS] = {30, 25, 25}, APT_Y = 38, FREQ_Y = 422;
+  // Where a frequency row's flag may start: right of its marker.
+  constexpr int32_t FLAG_FROM = 150;
+  for (uint8_t s = 0; s < BUILDS; ++s) {
+    SCOPED_TRACE("build " + std::to_string(s));
+    kf::var_set(12, &s, 1);
+    open();
+    drain();
+    ASSERT_EQ(view().list.count, 2);
+    ASSERT_EQ(view().freq_total, 2);
+    const int32_t h = ROW_H[s], px0 = PANEL_X[s];
+    for (int32_t list_y : {APT_Y, FREQ_Y})
+      for (int32_t r = 0; r < 2; ++r) {
+        SCOPED_TRACE("list at " + std::to_string(list_y) + ", row " + std::to_string(r));
+        const int32_t y0 = list_y + r * h;
+        const int32_t end = last_ink_x(s, px0 + 100, y0, y0 + h);
+        EXPECT_LE(end, px0 + END_X[s]);
+        EXPECT_GE(end, px0 + END_X[s] - 6) << "the number does not end at its place";
+      }
+    // The first frequency has no flag: its first ink right of the marker is the frequency's.
+    const int32_t freq_x = first_ink_x(s, px0 + FLAG_FROM, FREQ_Y, FREQ_Y + h);
+    ASSERT_GT(freq_x, px0 + FLAG_FROM);
+    EXPECT_GT(ink_in(s, px0 + FLAG_FROM, freq_x - 2, FREQ_Y + h, FREQ_Y + 2 * h), 8) << "no flag before the frequency";
+    EXPECT_EQ(ink_in(s, freq_x - 2, freq_x, FREQ_Y + h, FREQ_Y + 2 * h), 0) << "the flag touches the frequency";
   }
 }
 

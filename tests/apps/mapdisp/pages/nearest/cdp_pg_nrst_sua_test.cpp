@@ -21,6 +21,7 @@
 #include "cdp_skey.h"
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
+#include "nrst_scrn.h"
 #include "prx_intf.h"
 #include "prx_rgn_writer.h"
 #include "pvt_intf.h"
@@ -134,6 +135,8 @@ class NrstSua : public MfdTask {
     kf::set_ms(1000000);   // 1000 s
   }
   void TearDown() override {
+    const uint8_t size = 0;
+    kf::var_set(12, &size, 1);
     SYS_set_alt_units(ALT_FT);
     g_sua.clear();
     prx_intf_reset_mapping();
@@ -348,6 +351,37 @@ TEST_F(NrstSua, TheFacilityFrequenciesOpenFrequencyInformationAndAreGreyedWithou
   ctx()->top->fld_sel = 1;
   refresh();
   EXPECT_EQ(ctx()->top->fld_sel, CDP_FLD_NONE);
+}
+
+// The facility's frequencies end at their place left of the scroll bar's strip in every build,
+// and the flag character of the second stands whole just before it.
+TEST_F(NrstSua, TheFrequenciesEndAtTheirPlaceWithTheFlagBeforeThemInEveryBuild) {
+  using namespace nrst_scrn;
+  g_sua[1] = {"WITH TOWER", "", "", 0, apt, {}};
+  prx.set_alerts(1000, {{1, 0, 0}});
+  constexpr int32_t END_X[BUILDS] = {239, 226, 226}, ROW_H[BUILDS] = {30, 25, 25}, LIST_Y[BUILDS] = {542, 452, 452};
+  // Where a row's flag may start: right of its marker.
+  constexpr int32_t FLAG_FROM = 150;
+  for (uint8_t s = 0; s < BUILDS; ++s) {
+    SCOPED_TRACE("build " + std::to_string(s));
+    kf::var_set(12, &s, 1);
+    open();
+    drain();
+    ASSERT_EQ(view().freq_total, 2);
+    const int32_t h = ROW_H[s], px0 = PANEL_X[s], y0 = LIST_Y[s];
+    for (int32_t r = 0; r < 2; ++r) {
+      SCOPED_TRACE("row " + std::to_string(r));
+      const int32_t end = last_ink_x(s, px0 + 100, y0 + r * h, y0 + (r + 1) * h);
+      EXPECT_LE(end, px0 + END_X[s]);
+      EXPECT_GE(end, px0 + END_X[s] - 6) << "the frequency does not end at its place";
+    }
+    const int32_t freq_x = first_ink_x(s, px0 + FLAG_FROM, y0, y0 + h);
+    ASSERT_GT(freq_x, px0 + FLAG_FROM);
+    EXPECT_GT(ink_in(s, px0 + FLAG_FROM, freq_x - 2, y0 + h, y0 + 2 * h), 8) << "no flag before the frequency";
+    EXPECT_EQ(ink_in(s, freq_x - 2, freq_x, y0 + h, y0 + 2 * h), 0) << "the flag touches the frequency";
+    cdp_main_goto_page(ctx(), 1, nullptr, 0);
+    run();
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "gfx_bm.h"
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
+#include "nrst_scrn.h"
 #include "prx_intf.h"
 #include "prx_rgn_writer.h"
 #include "pvt_intf.h"
@@ -194,6 +195,26 @@ TEST_F(NrstWpt, TheFrequencyBoxsRightEdgeIsWholeOnTheNdbAndVorPagesInEveryBuild)
       for (int32_t y = BOX_Y + 8; y < BOX_Y + BOX_H - 2; ++y) broken += px(EDGE_X[s], y) != edge;
       EXPECT_EQ(broken, 0);
     }
+}
+
+// The distances of the rows end at their place, their unit after them, left of the scroll bar's
+// strip, in every build; nothing of a row reaches the strip or the box's right edge.
+TEST_F(NrstWpt, TheRowsDistancesEndAtTheirPlaceInsideTheBoxInEveryBuild) {
+  using namespace nrst_scrn;
+  prx.set_list(3, {id("VORA", 3), id("VORB", 3)});
+  constexpr int32_t END_X[BUILDS] = {249, 226, 226}, ROW_H[BUILDS] = {30, 25, 25}, LIST_Y[BUILDS] = {38, 31, 31};
+  for (uint8_t s = 0; s < BUILDS; ++s) {
+    kf::var_set(12, &s, 1);
+    open("NEAREST VOR");
+    ASSERT_EQ(view().list.count, 2);
+    for (int32_t r = 0; r < 2; ++r) {
+      SCOPED_TRACE("build " + std::to_string(s) + ", row " + std::to_string(r));
+      const int32_t y0 = LIST_Y[s] + r * ROW_H[s];
+      const int32_t end = last_ink_x(s, PANEL_X[s] + 100, y0, y0 + ROW_H[s]);
+      EXPECT_LE(end, PANEL_X[s] + END_X[s]);
+      EXPECT_GE(end, PANEL_X[s] + END_X[s] - 6) << "the distance does not end at its place";
+    }
+  }
 }
 
 TEST_F(NrstWpt, TheCursorFollowsItsNdbAndAnNdbThatLeftStaysAsAnExtraRow) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "cdp_fld_freq.h"
 #include "cdp_fld_map.h"
 #include "cdp_fld_struct.h"
 #include "cdp_main.h"
@@ -49,6 +50,19 @@ void set_flag(cdp_page_inst* p, uint8_t f, uint8_t v);
 // A list (type 100) of rows filled by fill, its scroll bar at the panel's right edge.
 cdp_fld_list_desc list_desc(const void* item, uint16_t item_size, cdp_fld_list_item_fn fill, uint16_t rows,
                             uint16_t row_h, uint16_t opts);
+// The numbers at a row's right end (distances, frequencies) end at their place, the unit after
+// them, so that they stay inside the list's box, left of its scroll bar: the place of such a
+// column given for the large panel's rows, in the narrower builds no nearer to their bar than
+// the large panel's last column (7 columns before it); and the text style aligned to end there.
+int16_t col_end_x(int16_t x);
+uint32_t end_aligned(uint32_t style);
+// The format of a frequency row's frequency: a COM frequency, read-only, its box as wide as its
+// text (the point counted as narrow as it is), so that the flag character before it shows whole.
+constexpr uint16_t ROW_FREQ_FMT = CDP_FLD_FREQ_COM | CDP_FLD_FREQ_POINT_W | CDP_FLD_FREQ_READ_ONLY;
+// A frequency row's flag character (one narrow glyph, 169 or 170, in a text box of the
+// frequency's style) stands just before the box of the frequency field freq that ends at
+// freq_end: the place of its box.
+int16_t flag_x(const cdp_fld_freq_desc& freq, int16_t freq_end);
 // DRCT TO, the joystick keys and the joystick turn (and ENT when with_ent) go to the map window.
 bool map_key(uint16_t code, bool with_ent);
 // Whether row r of an airport's frequency list (comm_cnt communication frequencies, then its
