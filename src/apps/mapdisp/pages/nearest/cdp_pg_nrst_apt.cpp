@@ -413,6 +413,10 @@ void detail_updt(cdp_ctx* ctx, page_data* d, bool new_apt) {
   }
   memset(&v.apt, 0, sizeof v.apt);
   if (apt != NONE) adb_apt_get_info(apt, &v.apt);
+  // The rows do not cover all of the "NONE WITHIN 200" text they replace: the page is drawn
+  // anew from its background when the text goes.
+  if (any && p->fld_flags && CDP_NRST_FLD_EMPTY < p->fld_cnt && p->fld_flags[CDP_NRST_FLD_EMPTY] != FLAG_HIDDEN)
+    d->full_redraw = 1;
   set_flag(p, CDP_NRST_FLD_EMPTY, any ? FLAG_HIDDEN : FLAG_SHOWN);
   if (new_apt) v.rnwy_idx = 0;
   rnwy_updt(ctx, d);

@@ -265,6 +265,36 @@ TEST_F(NrstApt, TheRowsNumbersEndAtTheirPlaceInsideTheBoxesInEveryBuild) {
   }
 }
 
+// Airports that come after an empty list take the place of its "NONE WITHIN 200" text whole:
+// the airport box then shows as on a page that had them from its opening.
+TEST_F(NrstApt, AirportsAfterAnEmptyListLeaveNothingOfItsNoneText) {
+  using namespace nrst_scrn;
+  constexpr int32_t BOX_X = 597, BOX_Y = 24, BOX_W = 270, BOX_H = 164;
+  auto box = [] {
+    std::vector<uint8_t> b;
+    for (int32_t y = BOX_Y; y < BOX_Y + BOX_H; ++y)
+      for (int32_t x = BOX_X; x < BOX_X + BOX_W; ++x) b.push_back(px(0, x, y));
+    return b;
+  };
+  prx.set_list(0, {apts[0], apts[1]});
+  open();
+  drain();
+  const std::vector<uint8_t> listed = box();
+  fix(PVT_NO_SOLN, 0, 0);
+  refresh();
+  drain();
+  ASSERT_EQ(flag(CDP_NRST_FLD_EMPTY), 2);
+  ASSERT_NE(box(), listed);
+  fix(PVT_THREE_D, 0, 0);
+  refresh();
+  drain();
+  ASSERT_EQ(view().list.count, 2);
+  const std::vector<uint8_t> now = box();
+  int differ = 0;
+  for (size_t i = 0; i < now.size(); ++i) differ += now[i] != listed[i];
+  EXPECT_EQ(differ, 0) << "pixels of the airport box unlike the page's at its opening";
+}
+
 TEST_F(NrstApt, TheCursorFollowsItsAirportWhenItBecomesTheFirst) {
   prx.set_list(0, {apts[0], apts[1], apts[2], apts[3]});
   open();
