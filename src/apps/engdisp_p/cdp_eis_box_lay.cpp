@@ -32,8 +32,12 @@ void grow(cdp_eis_text_box* b, float x0, float y0, float x1, float y1) {
 }  // namespace
 
 extern "C" bool cdp_eis_box_rdout_span(cdp_ctx* ctx, const cdp_gauge_tri* g, cdp_eis_text_box* out) {
-  if (!ctx || !g || !out) return false;
-  const cdp_gauge_rdout_rec& r = g->rdouts[0];
+  return cdp_eis_box_rdout_span_of(ctx, g, 0, out);
+}
+
+extern "C" bool cdp_eis_box_rdout_span_of(cdp_ctx* ctx, const cdp_gauge_tri* g, uint32_t i, cdp_eis_text_box* out) {
+  if (!ctx || !g || !out || i >= CDP_GAUGE_BOX_VALS) return false;
+  const cdp_gauge_rdout_rec& r = g->rdouts[i];
   // The invalid box, as the box gauge draws it for an invalid value.
   const float w = static_cast<float>(CDP_GAUGE_FAIL_BOX_W);
   cdp_eis_text_box b = {r.x - r.fx * w, r.y - r.fy * r.size, r.x + (1 - r.fx) * w, r.y + (1 - r.fy) * r.size};
@@ -74,4 +78,20 @@ extern "C" void cdp_eis_box_rdout_raise(cdp_ctx* ctx, cdp_gauge_tri* g, const cd
   if (!rows_meet(rdout, *below) || !cols_meet(rdout, *below)) return;
   const float rise = std::max(0.0f, std::ceil(rdout.y1 + ROW_GAP - below->y0));
   for (cdp_gauge_rdout_rec& r : g->rdouts) r.y -= rise;
+}
+
+extern "C" void cdp_eis_box_rdouts_apart(cdp_ctx* ctx, cdp_gauge_tri* g, float min_size) {
+  if (!ctx || !g || g->rdout_cnt < 2) return;
+  auto apart = [&] {
+    cdp_eis_text_box l, r;
+    return cdp_eis_box_rdout_span_of(ctx, g, 0, &l) && cdp_eis_box_rdout_span_of(ctx, g, 1, &r) &&
+           (!rows_meet(l, r) || !cols_meet(l, r));
+  };
+  const float own = g->rdouts[0].size;
+  if (apart()) return;
+  for (float size = own - 1; size >= min_size; size -= 1) {
+    g->rdouts[0].size = g->rdouts[1].size = size;
+    if (apart()) return;
+  }
+  g->rdouts[0].size = g->rdouts[1].size = own;
 }

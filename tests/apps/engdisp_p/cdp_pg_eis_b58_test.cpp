@@ -10,16 +10,21 @@
 #include <utility>
 #include <vector>
 
+#include "cdp_eis_box_lay.h"
 #include "cdp_eis_page.h"
+#include "cdp_gauge_cmn.h"
+#include "cdp_mngr_intf.h"
 #include "cdp_pg_eis_b58_page.h"
 #include "engdisp_p.h"
 #include "engdisp_p_pages.h"
 #include "gauge_test_util.h"
 #include "gdi_draw_util.h"
+#include "gdi_usr_util.h"
 #include "iop_air_intf.h"
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
+#include "mem_usr_share.h"
 #include "usr_prof.h"
 #include "eis_page_fixture.h"
 
@@ -130,6 +135,54 @@ TEST(B58Targets, MarksFillTheirHistoryAndTwoMarksTakeTheLargerTarget) {
   EXPECT_EQ(had[0], 0);
   cdp_pg_eis_b58_target_step(hist, had, a, target);
   EXPECT_FLOAT_EQ(target[0], 0.02f) << "a mark that comes back fills again";
+}
+
+// The display manager's store with the build's own texture fonts: texts are measured as wide as on
+// the unit.
+void build_fonts() {
+  uint8_t* s = kf::iop_build_region("/shr_mem/cdp_mngr_intf.shr", CDP_MNGR_INTF_SIZE);
+  ASSERT_NE(s, nullptr);
+  for (uint32_t i = 0; i < GDI_USR_FNT_CNT; ++i)
+    gdi_usr_build_tex_font(i, reinterpret_cast<gdi_usr_fnt_rec*>(s + GDI_USR_FNT_STORE_OFST + i * GDI_USR_FNT_REC_SIZE));
+  // The runtime keeps the store it found first: it finds this one anew.
+  cdp_mngr_intf_reset();
+  kf::clear_gdi_calls();
+}
+
+// A box's two corner readouts, at their widest, that meet take the largest size from theirs down
+// to the least at which they stand the gap between two texts apart; ones that stand apart, or meet
+// at every size, keep their own.
+TEST_F(B58Page, TwoCornerReadoutsTakeTheLargestSizeAtWhichTheyStandApart) {
+  build_fonts();
+  start();
+  cdp_ctx* x = ctx();
+  cdp_gauge_scale s{};
+  s.min = 0, s.max = 3000;
+  const struct {
+    float w;
+    bool shrinks;
+  } cases[] = {{128, true}, {200, false}, {40, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " wide");
+    cdp_gauge_tri g{};
+    cdp_gauge_box_init(&g, "RPM", &s, 7, 255, c.w, 15);
+    g.rdout_fmt.kind = 6;   // "3000.0"
+    const cdp_gauge_val_src vals[2] = {{0, 2400, 2400}, {0, 2400, 2400}};
+    cdp_gauge_tri_bind_vals(vals, 2, &g);
+    cdp_eis_box_rdouts_apart(x, &g, 12);
+    EXPECT_EQ(g.rdouts[0].size, g.rdouts[1].size);
+    EXPECT_EQ(g.rdouts[0].size < 15, c.shrinks);
+    cdp_eis_text_box l{}, r{};
+    ASSERT_TRUE(cdp_eis_box_rdout_span_of(x, &g, 0, &l));
+    ASSERT_TRUE(cdp_eis_box_rdout_span_of(x, &g, 1, &r));
+    if (c.shrinks) {
+      EXPECT_GE(r.x0, l.x1 + 4) << "apart";
+      g.rdouts[0].size = g.rdouts[1].size = g.rdouts[0].size + 1;
+      ASSERT_TRUE(cdp_eis_box_rdout_span_of(x, &g, 0, &l));
+      ASSERT_TRUE(cdp_eis_box_rdout_span_of(x, &g, 1, &r));
+      EXPECT_LT(r.x0, l.x1 + 4) << "the next size up meets";
+    }
+  }
 }
 
 // Band ends out of order or outside the range leave the speed dials on their range alone.

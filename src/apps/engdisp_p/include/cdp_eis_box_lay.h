@@ -25,4 +25,11 @@ void cdp_eis_box_title_clear(cdp_ctx* ctx, const cdp_gauge_tri* above, cdp_gauge
 // Raises a value box's readouts, as far as they must, to end above the text under them where the
 // two meet.
 void cdp_eis_box_rdout_raise(cdp_ctx* ctx, cdp_gauge_tri* g, const cdp_eis_text_box* below);
+// The widest box that readout i (0 to 2) of a value box takes, as cdp_eis_box_rdout_span measures
+// the first. False when it cannot be measured or there is no such readout.
+bool cdp_eis_box_rdout_span_of(cdp_ctx* ctx, const cdp_gauge_tri* g, uint32_t i, cdp_eis_text_box* out);
+// Gives a value box's two corner readouts, where at their widest they come closer than the gap
+// between two texts, the largest size from theirs down to min_size at which they stand apart;
+// their own size where none does.
+void cdp_eis_box_rdouts_apart(cdp_ctx* ctx, cdp_gauge_tri* g, float min_size);
 }
