@@ -242,10 +242,18 @@ TEST(EngineStripTrainer, AnA36UnitShowsTheA36StripInEachView) {
   run_unit("eis_a36_strip0", nullptr, views, 3);
 }
 #elif DEMO_VARIANT_AIRFRAME == 19
+// Then the engine unit's packets of both engines at 25 inHg and 2400 rpm, in the lean view: each
+// engine's speed readout on its own half of the dial face, and the values of the "MAN" and "RPM"
+// boxes, clear of each other, of the boxes' titles and of the dials' scale labels.
 TEST(EngineStripTrainer, AB58UnitShowsTheB58StripInEachView) {
   const view_step views[] = {{SKEY_2_BIT, "eis_b58_strip1"}, {SKEY_3_BIT, "eis_b58_strip2", 280, 684},
                              {SKEY_1_BIT, "eis_b58_strip0"}};
-  run_unit("eis_b58_strip0", nullptr, views, 3);
+  // Inputs 24 and 49 (manifold pressure) and 30 and 55 (engine speed) of the left and right engine.
+  constexpr float MAN_25_INHG = 25 * 3386.389f;
+  const pkt_view engines = {{host_test::f32_pkt(84, MAN_25_INHG), host_test::f32_pkt(109, MAN_25_INHG),
+                             host_test::f32_pkt(90, 2400), host_test::f32_pkt(115, 2400)},
+                            SKEY_2_BIT, "eis_b58_pkt_strip1"};
+  run_unit("eis_b58_strip0", nullptr, views, 3, &engines);
 }
 #elif DEMO_VARIANT_AIRFRAME == 21
 TEST(EngineStripTrainer, ATigerUnitShowsTheStripLaidOutFromItsInputsInEachView) {

@@ -46,7 +46,7 @@ enum : uint32_t {
 constexpr uint8_t BEH_NONE = 6, BEH_ALERT = 7;
 constexpr float NOT_RUNNING_RPM = 500;
 enum : int16_t { PAGE_W = 151, PAGE_H = 686 };
-enum : uint16_t { Q_MAN = 4, Q_RPM = 5, Q_RPM_BOX = 6, Q_OP = 12, Q_TEMP_C = 14, Q_TEMP = 15, Q_VOLT = 17,
+enum : uint16_t { Q_MAN = 4, Q_RPM_BOX = 6, Q_OP = 12, Q_TEMP_C = 14, Q_TEMP = 15, Q_VOLT = 17,
                   Q_PCT = 18, Q_PCT_LIN = 20, Q_FUEL = 24, Q_FF = 26 };
 
 constexpr float INVALID = CDP_EIS_INVALID;
@@ -54,6 +54,8 @@ constexpr uint32_t BG = 0xFF202020u, WHITE = 0xFFFFFFFFu, TARGET_CLR = 0xFF00FFF
 constexpr float FULL_POWER_RPM = 2510;
 constexpr float PEAK_MIN = -500, SYNC_LIMIT = 90;
 constexpr float SYNC_CX = 71, SYNC_CY = 233;
+// The smallest size a box's readouts are given to stand apart: that of its title.
+constexpr float MIN_RDOUT_SIZE = 12;
 
 constexpr float STEP_MAN = 338.638671875f, STEP_FF = 0.00010515f, STEP_OP = 689.476f, STEP_FQ = 3.7854f;
 
@@ -113,9 +115,11 @@ void speed_scale(const cdp_gauge_scale& s, cdp_gauge_dial& g, bool right) {
 }
 
 // A half dial: the left engine's sweeps 130 to 230 degrees, the right engine's (mirrored) 50 to
-// -50 over the same face.
-void half_dial(b58_data* d, cdp_gauge_dial& g, uint32_t n, uint32_t item, bool right, float y, bool rdout,
-               uint16_t kind) {
+// -50 over the same face. No half dial draws a readout: under the face's centre, where a dial's
+// readout stands, the synchronisation indicator turns, and the face has no room beside the needles'
+// sweeps for two engines' speeds at a size that can be read; the "MAN" and "RPM" boxes under the
+// dials show both engines' values.
+void half_dial(b58_data* d, cdp_gauge_dial& g, uint32_t n, uint32_t item, bool right, float y) {
   const rec r = record(n);
   cdp_gauge_dial_init(&g, "", &r.scale, 7, y, 128, 128);
   g.start = right ? -50.0f : 130.0f;
@@ -127,15 +131,8 @@ void half_dial(b58_data* d, cdp_gauge_dial& g, uint32_t n, uint32_t item, bool r
   // The range arcs on the half dial's own sweep.
   cdp_gauge_dial_calc_marks(&r.scale, &g);
   g.main.angle = g.main.angle2 = right ? 50.0f : 130.0f;
-  g.rdout_fmt.kind = kind;
-  cdp_gauge_dial_bind_val(src_of(d, item), rdout ? 1 : 0, &g);
-  g.hide_rdout = rdout ? 0 : 1;
-  if (rdout) {
-    if (r.rdout.valid) cdp_gauge_dial_set_pt(r.rdout.min, r.rdout.max, &g);
-    g.rdout.x = g.main.cx + (right ? 5.0f : -5.0f);
-    g.rdout.y -= 10.0f;
-    g.rdout.fx = right ? 1.0f : 0.0f;
-  }
+  cdp_gauge_dial_bind_val(src_of(d, item), 0, &g);
+  g.hide_rdout = 1;
   g.hide_lbls = 1;
 }
 
@@ -178,17 +175,20 @@ void bar_labels(cdp_gauge_multi& g) {
   }
 }
 
-// A dial's scale label stands under its mark's end on the arc; on a half dial the scale's top end
-// lies where the arc turns down beneath it, and at the strip's top edge on the manifold-pressure
-// dials. A label of a mark above the dial's centre stands beside its end instead, on the side of
-// the face's centre, clear of the arc and its tick.
-void top_labels_beside(cdp_gauge_dial& g) {
-  constexpr float GAP = 8;
+// A dial's scale label stands under its mark's end on the arc. On a half dial that lays the top
+// end's label on the arc where it turns down beneath it (at the strip's top edge on the
+// manifold-pressure dials) and the bottom end's on the readouts of the box under the dial. Each
+// end's label stands beside its end instead, on the side of the face's centre, clear of the arc
+// and its tick; at the bottom end a little nearer, to keep the gap between two texts to the box's
+// title on its line.
+void end_labels_beside(cdp_gauge_dial& g) {
+  constexpr float TOP_GAP = 8, BOTTOM_GAP = 5;
   for (uint32_t i = 0; i < g.mark_cnt && i < CDP_GAUGE_MARKS; ++i) {
     cdp_gauge_mark& m = g.marks[i];
-    if (!m.lbl.text[0] || m.y1 >= g.main.cy) continue;
+    if (!m.lbl.text[0]) continue;
     const bool left = m.x1 < g.main.cx;
-    m.lbl.x = left ? m.x1 + GAP : m.x1 - GAP;
+    const float gap = m.y1 < g.main.cy ? TOP_GAP : BOTTOM_GAP;
+    m.lbl.x = left ? m.x1 + gap : m.x1 - gap;
     m.lbl.y = m.y1;
     m.lbl.fx = left ? 0.0f : 1.0f;
   }
@@ -201,7 +201,7 @@ void dial_marks(b58_data* d) {
                                       {2300, -0.2f, ""}, {2500, -0.2f, ""}, {2700, -0.2f, ""}, {3000, -0.2f, "3000"}};
   for (cdp_gauge_dial& g : d->man) cdp_gauge_dial_add_arcs(man, 6, 0, &g);
   for (cdp_gauge_dial& g : d->rpm) cdp_gauge_dial_add_arcs(rpm, 8, 0, &g);
-  for (cdp_gauge_dial* g : {&d->man[0], &d->man[1], &d->rpm[0], &d->rpm[1]}) top_labels_beside(*g);
+  for (cdp_gauge_dial* g : {&d->man[0], &d->man[1], &d->rpm[0], &d->rpm[1]}) end_labels_beside(*g);
 }
 
 // The fuel-flow scale: every 3 gal/h from "0" to "30 " on both sides, the end marks longer.
@@ -233,10 +233,10 @@ void fq_marks(cdp_gauge_lin& g) {
 }
 
 void build(b58_data* d) {
-  half_dial(d, d->man[0], 0, B58_I_MAN, false, -8, false, Q_MAN);
-  half_dial(d, d->man[1], 0, B58_I_MAN + 1, true, -8, false, Q_MAN);
-  half_dial(d, d->rpm[0], 1, B58_I_RPM, false, 132, true, Q_RPM);
-  half_dial(d, d->rpm[1], 1, B58_I_RPM + 1, true, 132, true, Q_RPM);
+  half_dial(d, d->man[0], 0, B58_I_MAN, false, -8);
+  half_dial(d, d->man[1], 0, B58_I_MAN + 1, true, -8);
+  half_dial(d, d->rpm[0], 1, B58_I_RPM, false, 132);
+  half_dial(d, d->rpm[1], 1, B58_I_RPM + 1, true, 132);
   dial_marks(d);
   box(d->man_box, "MAN", 0, src_of(d, B58_I_MAN), 2, Q_MAN, 115);
   cdp_gauge_tri_set_pt(16931.934f, d->man_box.max, &d->man_box);
@@ -593,6 +593,11 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   for (uint32_t i = 0; i < B58_ITEMS; ++i) d->item[i] = {STEPS[i], 1.0f, 1.0f};
   for (float& t : d->target) t = INVALID;
   build(d);
+  // A box's two values at their corners, each as wide as its largest value and unit, may meet in
+  // its middle ("2400.02400.0"): both take the largest size at which they stand apart.
+  for (cdp_gauge_tri* g : {&d->man_box, &d->rpm_box, &d->ff_box, &d->peak_box, &d->egt_box, &d->cht_box})
+    cdp_eis_box_rdouts_apart(ctx, g, MIN_RDOUT_SIZE);
+  for (cdp_gauge_tri& g : d->v2) cdp_eis_box_rdouts_apart(ctx, &g, MIN_RDOUT_SIZE);
   // The fuel boxes stand 25 pixels apart, less than a title over a readout is high: each title
   // moves right of the readout above it where the two meet.
   for (uint32_t i = 1; i < B58_V2_BOXES; ++i) cdp_eis_box_title_clear(ctx, &d->v2[i - 1], &d->v2[i]);

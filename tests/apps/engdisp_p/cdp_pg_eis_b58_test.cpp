@@ -149,6 +149,52 @@ void build_fonts() {
   kf::clear_gdi_calls();
 }
 
+struct named_box {
+  std::string name;
+  cdp_eis_text_box b;
+};
+
+// The margin the text placement gives a text's frame on each side.
+constexpr float TEXT_MARGIN = 2;
+
+named_box txt_box(const std::string& name, const cdp_gauge_txt& t) {
+  const gdi_text_plc plc = {t.x, t.y, gdi_get_fnt_for_hght(t.size), t.size, 0, 0, t.fx, t.fy, 0};
+  gdi_text_lay lay{};
+  gdi_text_place(t.text, &plc, &lay, true);
+  return {name, {lay.box_x, lay.box_y, lay.box_x + lay.box_w, lay.box_y + lay.box_h}};
+}
+
+// The box a readout takes showing its least or its largest value.
+named_box values_box(const std::string& name, const cdp_gauge_rdout_rec& r, const cdp_gauge_rdout_fmt& f) {
+  named_box out{name, {1e9f, 1e9f, -1e9f, -1e9f}};
+  for (float v : {r.min, r.max}) {
+    int16_t m[4];
+    EXPECT_TRUE(cdp_gauge_measure_rdout(cdp_main_ctx(), &r, f.kind, cdp_gauge_fmt_unit(&f), f.cnvt_opt, v, m)) << name;
+    out.b = {std::min(out.b.x0, float(m[0])), std::min(out.b.y0, float(m[1])), std::max(out.b.x1, float(m[2])),
+             std::max(out.b.y1, float(m[3]))};
+  }
+  return out;
+}
+
+// Every pair of texts whose glyphs (their frames without the margins) overlap or leave no blank
+// row between them where they come closer than the gap between two texts on a line, one line each.
+std::string overlaps(const std::vector<named_box>& t) {
+  constexpr float TEXT_GAP = 4;
+  std::string out;
+  auto glyphs = [](const cdp_eis_text_box& b) {
+    return cdp_eis_text_box{b.x0 + TEXT_MARGIN, b.y0 + TEXT_MARGIN, b.x1 - TEXT_MARGIN, b.y1 - TEXT_MARGIN};
+  };
+  for (size_t i = 0; i < t.size(); ++i)
+    for (size_t j = i + 1; j < t.size(); ++j) {
+      const cdp_eis_text_box a = glyphs(t[i].b), b = glyphs(t[j].b);
+      if (a.x0 < b.x1 + TEXT_GAP && b.x0 < a.x1 + TEXT_GAP && a.y0 < b.y1 + 1 && b.y0 < a.y1 + 1)
+        out += t[i].name + " [" + std::to_string(a.x0) + ".." + std::to_string(a.x1) + " x " + std::to_string(a.y0) +
+               ".." + std::to_string(a.y1) + "] meets " + t[j].name + " [" + std::to_string(b.x0) + ".." +
+               std::to_string(b.x1) + " x " + std::to_string(b.y0) + ".." + std::to_string(b.y1) + "]\n";
+    }
+  return out;
+}
+
 // A box's two corner readouts, at their widest, that meet take the largest size from theirs down
 // to the least at which they stand the gap between two texts apart; ones that stand apart, or meet
 // at every size, keep their own.
@@ -278,6 +324,49 @@ TEST_F(B58Page, TheTopEndLabelsOfTheHalfDialsStandClearOfTheirArcs) {
         }
     }
   EXPECT_EQ(labels, 4u);
+}
+
+// Over the boxes under the dials, in the build's fonts, no text meets another: the dials' scale
+// labels, the boxes' titles, both engines' values in each box from the least to the largest, and
+// nothing stands on the synchronisation indicator (its ticks and arrow turn within 30 pixels above
+// its centre). The half dials draw no readout: one under the face's centre would stand on the
+// indicator, and the boxes hold each engine's manifold pressure and speed.
+TEST_F(B58Page, TheTextsOfTheDialsAndTheirBoxesStandApart) {
+  kf::reg_set(6170, gauge_rec(2, 33863.9f, 118524, {50795.8f, 101592}));
+  kf::reg_set(6171, gauge_rec(3, 0, 3000, {2100, 2700, 3000}));
+  kf::bytes rpm_range(8);
+  const float lo = 0, hi = 3000;
+  memcpy(rpm_range.data(), &lo, 4);
+  memcpy(rpm_range.data() + 4, &hi, 4);
+  kf::reg_set(6212, rpm_range);
+  build_fonts();
+  start();
+  ASSERT_NE(data(), nullptr);
+  const b58_data* d = data();
+  std::vector<named_box> texts;
+  const char* const dials[] = {"MAN L", "MAN R", "RPM L", "RPM R"};
+  const cdp_gauge_dial* const gs[] = {&d->man[0], &d->man[1], &d->rpm[0], &d->rpm[1]};
+  // The indicator about (71, 233), its hub's cover reaching 6 pixels under the centre, with the
+  // margins of a text's frame.
+  texts.push_back({"synchronisation indicator", {41 - TEXT_MARGIN, 203 - TEXT_MARGIN, 101 + TEXT_MARGIN, 239 + TEXT_MARGIN}});
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(gs[k]->hide_rdout, 1) << dials[k];
+    if (!gs[k]->hide_rdout) texts.push_back(values_box(std::string(dials[k]) + " readout", gs[k]->rdout, gs[k]->rdout_fmt));
+    for (uint32_t i = 0; i < gs[k]->mark_cnt; ++i)
+      if (gs[k]->marks[i].lbl.text[0])
+        texts.push_back(txt_box(std::string(dials[k]) + " label " + gs[k]->marks[i].lbl.text, gs[k]->marks[i].lbl));
+  }
+  const std::pair<const char*, const cdp_gauge_tri*> boxes[] = {{"MAN", &d->man_box}, {"RPM", &d->rpm_box}};
+  for (const auto& [name, g] : boxes) {
+    texts.push_back({std::string(name) + " title", cdp_eis_box_title_span(g)});
+    for (uint32_t i = 0; i < 2; ++i)
+      texts.push_back(values_box(std::string(name) + " value " + std::to_string(i), g->rdouts[i], g->rdout_fmt));
+  }
+  EXPECT_EQ(overlaps(texts), "");
+  for (uint32_t e = 0; e < 2; ++e) {
+    EXPECT_EQ(d->man_box.rdouts[e].value, &d->item[B58_I_MAN + e].shown);
+    EXPECT_EQ(d->rpm_box.rdouts[e].value, &d->item[B58_I_RPM + e].shown);
+  }
 }
 
 // Speeds 2400 and 2450 point the indicator at 245 degrees once the history is full of them; an
