@@ -94,12 +94,14 @@ extern "C" void FIL_test_ws(uint32_t selector) {
       fil_test_no_pages_cov();
       break;
     case SEL_FLASH_RAM:
-      // The mount and device-node cases, the first flash list, the RAM file system's cases, the
-      // directory-entry-cache cases, the inode cases and the super-block cases of the flash
-      // device. The flash cases alter the flash volume's own records: without that volume they
+      // The mount, device-node and loader-flag cases, the first flash list, the RAM file
+      // system's cases, the directory-entry-cache cases, the inode cases and the super-block
+      // cases of the flash device. The loader-flag case's fatal report ends the calling process
+      // at its next kernel entry. The flash cases alter the flash volume's own records: without that volume they
       // would drive a RAM directory of the same name instead.
       fil_test_mount_cov();
       fil_test_special_inode_cov();
+      fil_test_loader_flag_cov();
       if (system_flash_mounted()) fil_jffs_self_tests();
       fil_test_ram_cov();
       fil_dcache_test_ws();

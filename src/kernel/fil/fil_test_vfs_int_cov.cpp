@@ -1,10 +1,11 @@
 // The internal cases of the virtual file system that the file layer's self-test selector 2 runs in
 // order: reference counts of open-file records, the internal unlink, rmdir and rename meeting a
-// mount point, ioctl requests out of range, the common write and seek routines at the file-size
+// mount point, a translation lookup and a load of no image, ioctl requests out of range, the common write and seek routines at the file-size
 // limits, moves from beyond a file, the write-access counter, block sizes, file-system types, the
 // embedded loader's steps on the card's test images, the directory-entry cache filled to its limit,
 // directory trees, the card's database copied to a scratch file of the system flash, and a
-// directory-tree copy from a missing source.
+// directory-tree copy from a missing source. Also selector 4's device-node, loader-flag and inode
+// cases.
 // Results are not judged. Every field a case alters is written back after its call, and every
 // entry and record it takes is given back.
 #include <cstdio>
@@ -43,6 +44,12 @@ const char TEST_FIL[] = "/mnt/sys_nand0/TEST.fil";
 const char TEST2_FIL[] = "/mnt/sys_nand0/TEST2.fil";
 const char TESTDIR[] = "/mnt/sys_nand0/TESTDIR";
 const char TESTDIR2[] = "/mnt/sys_nand0/TESTDIR2";
+const uint32_t XLAT_PAGE = 4400;
+const char UNIT_DB[] = "/mnt/sys_nand0/avtn_db.bin";
+const char MISSING_IMAGE[] = "/mnt/card0/FAKE.fil";
+const char TOO_LONG_IMAGE[] =
+    "/mnt/card0/this_name_is_entirely_too_long_for_the_filesystem_to_handle."
+    "this_file_extension_is_entirely_too_long_for_the_filesystem_to_handle";
 const char P158[] =
     "/mnt/sys_nand0/TEST/This_directory_name_is_well_over_one_hundred_twenty_eight_characters_in_length."
     "__I_cannot_imagine_why_someone_would_want_a_name_this_long.";
@@ -158,6 +165,15 @@ void rename_of_a_mount_point(const char* from, const char* to, bool is_dir) {
   }
 }
 
+// The flash translation lookup of a page of no file (no slot), and the loader asked to load the
+// unit's database, a data file and no image: no library, and the file is closed again.
+void lookups_of_no_image(void) {
+  const uint32_t* slot = fil_jffs_chunk_slot(nullptr, XLAT_PAGE, false);
+  fil_test_watched("xlat lookup", 0, XLAT_PAGE, 0, slot ? ERR_OK : ERR_NOENT, 0);
+  const int32_t lib = fil_dlopen(UNIT_DB, 0);
+  fil_test_watched("load data file", lib, 0, 0, lib, 0);
+}
+
 void file_ref_cov(void) {
   counts_of_a_record();
   rmdir_of_an_open_directory();
@@ -165,6 +181,7 @@ void file_ref_cov(void) {
   removal_of_a_mount_point(TESTDIR, true);
   rename_of_a_mount_point(TESTDIR, TESTDIR2, true);
   rename_of_a_mount_point(TEST_FIL, TEST2_FIL, false);
+  lookups_of_no_image();
 }
 
 // ---- case 2: flash translation limits ----
@@ -975,6 +992,31 @@ void fil_test_special_inode_cov(void) {
   fil_init_special_inode(&i, DEV);
   init_local_inode(&i, 0);
   fil_init_special_inode(&i, DEV);
+}
+
+// The loader asked for a missing image and for one whose name is too long for a library name,
+// the second refused with its fatal report; each result handed to the watcher with whether the
+// task's user-mode flag was set for the call.
+void load_missing_and_too_long(void) {
+  tsk_tcb_type* t = tsk_caller_is_task() ? tsk_running() : nullptr;
+  for (const char* name : {MISSING_IMAGE, TOO_LONG_IMAGE}) {
+    const int32_t lib = fil_dlopen(name, 0);
+    fil_test_watched("load with flag", 0, t && tsk_flag_test(t, TSK_FLG_USER) ? 1 : 0, 0, lib, 0);
+  }
+}
+
+// The loads with the calling task's user-mode flag set, then with the flag taken back by the
+// kernel's save-and-clear step; the flag is as it was afterwards.
+void fil_test_loader_flag_cov(void) {
+  tsk_tcb_type* t = tsk_caller_is_task() ? tsk_running() : nullptr;
+  const bool was_user = t && tsk_flag_test(t, TSK_FLG_USER);
+  if (t) tsk_flag_set(t, TSK_FLG_USER);
+  load_missing_and_too_long();
+  {
+    krnl_mode cleared;
+    load_missing_and_too_long();
+  }
+  if (t && !was_user) tsk_flag_clr(t, TSK_FLG_USER);
 }
 
 void fil_test_inode_cov(void) {

@@ -558,6 +558,9 @@ int32_t fil_test_dbg_unlink(fil_inode_obj* dir, fil_dentry* d);
 int32_t fil_test_rogue_mknod(fil_inode_obj* dir, fil_dentry* d, uint32_t mode, uint16_t dev);
 // The device-node set-up on local inodes of the modes it refuses (selector 4).
 void fil_test_special_inode_cov(void);
+// The embedded loader asked for a missing image and an over-long name, with the calling task's
+// user-mode flag set and then cleared (selector 4); the over-long name's report is fatal.
+void fil_test_loader_flag_cov(void);
 // The inode-pool and inode-structure cases of selector 4, on a super block and inodes of their own.
 void fil_test_inode_cov(void);
 // The super-block cases on the mounted system flash's device (the end of selector 4).

@@ -530,6 +530,37 @@ TEST_F(ApiRunTest, LoaderCasesTakeEachTestImageThroughItsStepsAndGiveItsPagesBac
   EXPECT_EQ(fsck(&report), 0) << report;
 }
 
+// The first case's last step: the flash translation lookup of page 4400 of no file finds no slot,
+// and the loader asked to load the unit's database (a data file) gives no library, leaves no
+// handle open and the database as it was.
+TEST_F(ApiRunTest, TheFirstCaseFindsNoPageOfNoFileAndNoImageInTheUnitsDatabase) {
+  const std::string unit_db = letters(30000, 5);
+  int32_t h = FIL_vfs_open("/mnt/sys_nand0/avtn_db.bin", 14, 0x777);
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(FIL_vfs_write(h, unit_db.data(), static_cast<uint32_t>(unit_db.size())), static_cast<int32_t>(unit_db.size()));
+  FIL_vfs_close(h);
+  g_watched.clear();
+  fil_test_set_watch(watch);
+  FIL_test_ws(2);
+  fil_test_set_watch(nullptr);
+  const std::vector<Watched> xlat = watched_named("xlat lookup");
+  ASSERT_EQ(xlat.size(), 1u);
+  EXPECT_EQ(xlat[0].a, 4400);
+  EXPECT_EQ(xlat[0].result, ERR_NOENT);
+  const std::vector<Watched> load = watched_named("load data file");
+  ASSERT_EQ(load.size(), 1u);
+  EXPECT_EQ(load[0].result, 0);
+  // Only the short files the run lists stay open, and the loader's test images with their library.
+  EXPECT_EQ(fil_vfs_proc_open_cnt(0), loader_images_.empty() ? 7u : 18u);
+  fil_close_proc_files(0);
+  h = FIL_vfs_open("/mnt/sys_nand0/avtn_db.bin", 4, 0);
+  ASSERT_GT(h, 0);
+  std::string got(unit_db.size() + 1, '\0');
+  EXPECT_EQ(FIL_vfs_read(h, got.data(), static_cast<uint32_t>(got.size())), static_cast<int32_t>(unit_db.size()));
+  FIL_vfs_close(h);
+  EXPECT_EQ(got.substr(0, unit_db.size()), unit_db);
+}
+
 TEST_F(ApiRunTest, TheCardsDatabaseIsCopiedBesideTheUnitsOneWhichStaysAsItWas) {
   const std::string card_db = letters(50000, 3);
   const std::string unit_db = letters(30000, 4);

@@ -74,6 +74,9 @@ TEST_F(FilTestWsFlashTest, SelectorFourLeavesTheFlashAsItWasAndOnlyTheRenamedRam
   uint32_t files = fil_files_open_cnt();
   uint32_t inodes = 0;
   const uint32_t supers = supers_in_use();
+  // Fatal reports are logged and return, as on the unit once the kernel has marked the calling
+  // process ended (a process of its own ends at its next kernel entry: fil_card_tests).
+  utl_rpt_set_task_hooks(no_caller, log_and_return);
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
     hwm_err_log_reset();
@@ -81,19 +84,19 @@ TEST_F(FilTestWsFlashTest, SelectorFourLeavesTheFlashAsItWasAndOnlyTheRenamedRam
     FIL_test_ws(4);
     // The super-block cases find the mounted flash's block or give back the one they set up.
     EXPECT_EQ(supers_in_use(), supers);
-    // The kernel's reports: a mount of a type it does not know, the flash refusing to create a
-    // name its directory already holds, and a size past the largest file refused on a local
-    // inode and without a file.
-    std::vector<HWM_err_rprt_type> got = krnl_reports_since(reports);
-    ASSERT_EQ(got.size(), 4u);
-    EXPECT_STREQ(got[0].file_name, "fil_super");
-    EXPECT_STREQ(got[0].msg, "unknown file-system type");
-    EXPECT_STREQ(got[1].file_name, "fil_jffs");
-    EXPECT_STREQ(got[1].msg, "name exists already");
-    for (int k = 2; k <= 3; ++k) {
-      EXPECT_STREQ(got[k].file_name, "mem_page_cache");
-      EXPECT_STREQ(got[k].msg, "file size beyond what a file can hold");
-    }
+    // The kernel's reports: a mount of a type it does not know, the loader refusing the
+    // over-long name with the task's flag set and cleared, the flash refusing to create a name
+    // its directory already holds and a file grown through its attributes, a size past the
+    // largest file refused on a local inode and without a file, and the flash device's super
+    // block asked of a block device without minor records.
+    std::vector<std::string> got;
+    for (const HWM_err_rprt_type& r : krnl_reports_since(reports))
+      got.push_back(std::string(r.file_name) + " " + r.msg + (r.err == ERR_ASSERT ? " (fatal)" : ""));
+    const std::string beyond = "mem_page_cache file size beyond what a file can hold";
+    EXPECT_EQ(got, (std::vector<std::string>{"fil_super unknown file-system type", "fil_dll bad library name (fatal)",
+                                             "fil_dll bad library name (fatal)", "fil_jffs name exists already (fatal)",
+                                             "fil_jffs_fs flash file grown through its attributes (fatal)", beyond,
+                                             beyond, "hwm_blk_dev block device without minor records (fatal)"}));
     EXPECT_EQ(listing("/mnt/sys_nand0"), flash);
     EXPECT_EQ(listing("/shr_mem"), ram);
     // The fixture's volumes hold every mount record: the mount cases mount nothing here, and
@@ -106,6 +109,7 @@ TEST_F(FilTestWsFlashTest, SelectorFourLeavesTheFlashAsItWasAndOnlyTheRenamedRam
     if (run == 1) inodes = fil_inode_free_cnt();
     EXPECT_EQ(fil_inode_free_cnt(), inodes);
   }
+  utl_rpt_set_task_hooks(no_caller, report_and_kill);
   EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
   FIL_vfs_sync_all();
   reboot();
