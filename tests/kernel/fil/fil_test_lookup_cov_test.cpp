@@ -111,22 +111,25 @@ std::vector<fil_test_step> g_steps;
 void keep_step(const fil_test_step* s) { g_steps.push_back(*s); }
 
 // Inside the run, the test file system's link that names itself is followed until the kernel's
-// limit: the open through it gives -20, and every follow, six deep at least before the seventh
-// is refused, ends in that refusal.
+// limit: the open through it makes exactly six nested follows, each ending in the refusal of the
+// seventh, and gives -20. The next pair's symlink is made while the follow-link slot is still the
+// self-referring one: its walk into the test file system's root meets the same six follows.
 TEST_F(LookupRunTest, TheSelfReferringLinkEndsInTheLinkLimitInsideTheRun) {
   g_steps.clear();
   fil_test_set_watch(keep_step);
   FIL_test_ws(3);
   fil_test_set_watch(nullptr);
   std::vector<int32_t> opens;
-  std::vector<int32_t> follows;
+  std::vector<int32_t> follows_of_the_open, follows_after;
   for (const fil_test_step& s : g_steps) {
     if (std::string(s.name) == "self link") opens.push_back(s.result);
-    if (std::string(s.name) == "self link follow") follows.push_back(s.result);
+    if (std::string(s.name) == "self link follow")
+      (opens.empty() ? follows_of_the_open : follows_after).push_back(s.result);
   }
   EXPECT_EQ(opens, std::vector<int32_t>{ERR_LOOP});
-  EXPECT_GE(follows.size(), static_cast<size_t>(FIL_LINK_DEPTH));
-  EXPECT_EQ(std::count(follows.begin(), follows.end(), ERR_LOOP), static_cast<long>(follows.size()));
+  const std::vector<int32_t> refused(FIL_LINK_DEPTH, ERR_LOOP);
+  EXPECT_EQ(follows_of_the_open, refused);
+  EXPECT_EQ(follows_after, refused);
 }
 
 TEST_F(LookupRunTest, ASecondRunKeepsTheTypesRegisteredAfterTheTestFileSystem) {
