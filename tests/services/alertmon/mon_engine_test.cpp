@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "iop_arfrm_cnfg.h"
 #include "krnl_fake.h"
 #include "mon_alrt_trgr.h"
 #include "mon_log_intf.h"
@@ -471,6 +472,45 @@ TEST_F(MonEngine, LogWhileSetAndLogOnly) {
   }
   EXPECT_EQ(kind1, 3u);
   EXPECT_EQ(kind3, 1u) << "only when the root turns true";
+}
+
+// The LOG TEST page's trigger tests 50..53 write, for input i, the switch 9111 + i, trigger row i
+// (kind 8, source 21 + i, set when the byte is 1, cleared when it is 0) and alert row i (id
+// 1000 + i, "TEST", its one node on trigger i) and then wait 2000 ms. Loaded from those records,
+// the engine raises the alert within that time while the switch is 1 and clears it once the
+// switch is 0; sources 21 and 22 read their switches when the airframe's tag 6012 is 2. The
+// running monitor reads its tables at its start only, so on a unit the page's writes take effect
+// at the monitor's next start.
+TEST_F(MonEngine, TheLogPagesTriggerRecordsRaiseTheirAlertWhileTheSwitchIsOn) {
+  for (uint32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(testing::Message() << "input " << i);
+    SetUp();
+    kf::reg_set(6012, {2});
+    iop_arfrm_cnfg_load_cache();
+    bytes t(MON_TRGR_DEF_SIZE, 0), a(MON_ALRT_DEF_SIZE, 0);
+    t[0] = 8;
+    utl_put_le16(t.data() + 2, static_cast<uint16_t>(21 + i));
+    t[12] = 1;
+    t[16] = t[24] = 4;
+    utl_put_le16(a.data(), static_cast<uint16_t>(1000 + i));
+    memcpy(a.data() + 2, "TEST", 4);
+    memcpy(a.data() + 19, "TEST", 4);
+    utl_put_le16(a.data() + 84, static_cast<uint16_t>(i));
+    a[87] = 1;
+    kf::reg_set(9111 + i, {1});
+    kf::reg_set(MON_TRGR_TAG + i, t);
+    kf::reg_set(MON_ALRT_TAG + i, a);
+    mon_alrt_trgr_load(e.get());
+    mon_trgr_hist_reset(e.get());
+    auto wait_2000 = [&] {
+      for (uint32_t ms = 0; ms < 2000; ms += 175) cycle();
+    };
+    wait_2000();
+    EXPECT_TRUE(is_set(static_cast<uint16_t>(1000 + i))) << "not raised while the switch is 1";
+    kf::reg_set(9111 + i, {0});
+    wait_2000();
+    EXPECT_FALSE(is_set(static_cast<uint16_t>(1000 + i))) << "still raised once the switch is 0";
+  }
 }
 
 }  // namespace
