@@ -9,6 +9,8 @@
 // again on PICTURE VIEWER), and on to MRVDRV TEST (row 40), which lists
 // "NONE". CHT TEST (row 41) steps through the chart index's charts and pauses on a key; MPM TEST
 // (row 16) shows the map task's view at full and half size. The unit stays quiet.
+// Built with CHART_SOURCE_RASTER, the program runs CHT TEST alone on the same unit with the raster
+// charts of the data card (feature 61 = 2).
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -45,13 +47,22 @@ constexpr uint32_t MENU_BIT = 37;
 constexpr uint32_t SKEY_BITS[12] = {0, 8, 16, 24, 1, 9, 17, 25, 2, 10, 18, 26};
 constexpr int POS_DIGIT_1 = 2, POS_DONE = 11;
 
-std::string slurp(const std::string& path) {
+[[maybe_unused]] std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+#ifdef CHART_SOURCE_RASTER
+constexpr const char* ILS_REF = "cht_tpc_test_ils_raster";
+#define CHT_TEST_TRAINER RasterChtTestTrainer
+#else
+constexpr const char* ILS_REF = "cht_tpc_test_ils";
+#define CHT_TEST_TRAINER ChtTestTrainer
+#endif
+
 }  // namespace
 
+#ifndef CHART_SOURCE_RASTER
 TEST(ChtTestTrainer, InnerKnobReachesTheWrapperTestsAndEntRunsTheClippingTest) {
   if (!have_tool("convert") || !have_tool("compare") || !have_tool("mtype")) GTEST_SKIP() << "ImageMagick and mtools are needed";
   test_mode::run_quiet([&](CSimulatorWnd& w, host_test::capture& c) {
@@ -140,11 +151,14 @@ TEST(ChtTestTrainer, MrvdrvTestTwoStopsTheChartProcessAndStartsItAgain) {
   EXPECT_GT(reports, 0u) << "the chart client reported no failed request";
 }
 
+#endif  // CHART_SOURCE_RASTER
+
 // CHT TEST on the same unit: the chart index of the card's raster database names KMCI, whose two
 // charts the chart task (the unit's vector charts) lists, one approach and one airport chart. The
 // page steps through them by itself, checking each; a key held down pauses it. Paused on the
-// approach chart, the screen is as reviewed and stays so; the unit reports nothing.
-TEST(ChtTestTrainer, ChtTestStepsThroughTheChartIndexAndAKeyPausesIt) {
+// approach chart, the screen is as reviewed and stays so; the unit reports nothing. With the raster
+// charts the chart task lists the same two charts of KMCI from the card's raster database.
+TEST(CHT_TEST_TRAINER, ChtTestStepsThroughTheChartIndexAndAKeyPausesIt) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   test_mode::run_quiet([&](CSimulatorWnd& w, host_test::capture& c) {
     ASSERT_EQ(test_mode::turn_to_row(w, ROW_PICTURE_VIEWER, ROW_CHT_TPC, &c), -1) << "the inner knob did not leave that row";
@@ -170,13 +184,14 @@ TEST(ChtTestTrainer, ChtTestStepsThroughTheChartIndexAndAKeyPausesIt) {
     bool paused_on_ils = false;
     for (int i = 0; i < 10 && !paused_on_ils; ++i) {
       host_test::press(w, ENT_BIT, KEY_HOLD_MS);
-      paused_on_ils = stays() && shows("cht_tpc_test_ils");
+      paused_on_ils = stays() && shows(ILS_REF);
     }
     EXPECT_TRUE(paused_on_ils) << "the page never stayed paused on the approach chart: " << cmp;
     EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
   });
 }
 
+#ifndef CHART_SOURCE_RASTER
 // MPM TEST (row 16) on the same unit: the map task's view in the full window (5, 24, 1014 x 686);
 // MENU (key 29) halves it to (259, 195, 507 x 343) in the middle of a black screen, and MENU again
 // brings the full window back. The map follows the moving aircraft, so the window is checked by its
@@ -209,3 +224,4 @@ TEST(ChtTestTrainer, MpmTestShowsTheMapViewFullAndHalfSize) {
     EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
   });
 }
+#endif  // CHART_SOURCE_RASTER
