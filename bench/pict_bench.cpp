@@ -3,7 +3,9 @@
 // the drawing interface, through the viewer's own reader (tst_pict_read.cpp), on the kernel with
 // its RAM file system. Its floor is zlib inflating the same entry read from the same file, its
 // CRC-32 checked, plus a copy of its pixels; the viewer's pixels must equal the floor's. Printed
-// as a ratio (./bench/pict_bench).
+// as a ratio (./bench/pict_bench). The drawing interface's copy of the pixels is not timed here.
+// Some half of the viewer's time is the BMP reader's check of the whole entry after its decode
+// (fil_zip_verify_ent reads the entry a second time from its start), which the floor leaves out.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
