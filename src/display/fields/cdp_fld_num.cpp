@@ -203,7 +203,10 @@ void measure(cdp_ctx* ctx, const cdp_fld_num_desc* d, const void* pos, const voi
   const uint32_t packed = uint32_t(uint16_t(cdp_fld_pos_x(pos))) | uint32_t(uint16_t(cdp_fld_pos_y(pos))) << 16;
   int16_t r[4];
   cdp_fld_txt_box_rect(r, packed, d->style, static_cast<int16_t>(w));
-  if (l.sym_shown && (l.computed || right_aligned(d->style))) {
+  if (l.sym_shown && right_aligned(d->style)) {
+    // The unit ends at the field's place, the number's box before it.
+    r[0] = static_cast<int16_t>(r[0] - l.sym_w);
+  } else if (l.sym_shown && l.computed) {
     const int32_t g = l.sym_w + spacing;
     r[2] = static_cast<int16_t>(r[2] + g);
     if (((d->style >> CDP_STYLE_ALIGN_SHIFT) & 3) == CDP_ALIGN_CENTRE) {

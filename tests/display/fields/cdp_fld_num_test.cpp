@@ -3,6 +3,7 @@
 // symbol, and the entry by typed digits, the knob rings, CLR and ENT.
 #include "cdp_fld_num.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -317,6 +318,27 @@ TEST_F(NumField, BoxAndUnitSymbolOfTheMeasure) {
   EXPECT_EQ(send(ev(0x8019)), CDP_FLD_NOT_TAKEN);
   EXPECT_EQ(send(ev(CDP_FLD_EV_DRAW)), CDP_FLD_NOT_TAKEN);
   EXPECT_GT(count(90, 20, 200, 50, 1), 0);
+}
+
+// A number that ends at its place has its unit before that place, inside what it draws: the
+// measure covers the drawn box and unit (but for the unit's last margin column) and ends at the
+// place.
+TEST_F(NumField, AnEndAlignedMeasureCoversWhatItDrawsAndEndsAtItsPlace) {
+  value = 1000;
+  set(num(0, 5, 1, 1 | 2 << 5 | CDP_ALIGN_END << CDP_STYLE_ALIGN_SHIFT));
+  send(ev(CDP_FLD_EV_DRAW));
+  int lo = W, hi = -1;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (px(x, y) != 0) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
+  ASSERT_GE(hi, 0) << "nothing drawn";
+  send(ev(CDP_FLD_EV_MEASURE));
+  EXPECT_LE(ctx->fld_extent[0], lo);
+  EXPECT_GE(ctx->fld_extent[2], hi - 1) << "the unit's margin column";
+  EXPECT_EQ(ctx->fld_extent[2], 101);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // What the nearest pages share besides their list read (see cdp_nrst_pg_utl.h).
 #include "cdp_nrst_pg_utl.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
 #include "cdp_fld.h"
+#include "cdp_fld_txt.h"
 #include "cdp_fld_utl.h"
 #include "cdp_pg_apt.h"
 #include "cdp_pg_apt_info.h"
@@ -16,12 +18,18 @@ namespace cdp_nrst {
 
 namespace {
 constexpr uint8_t SIZES = 3;
-constexpr int16_t BAR_X[SIZES] = {256, 233, 233};
+// The scroll bar's place in the list panel: as far from the boxes' right edge (867 on the large
+// panel, 739 on the narrower ones) as the large panel's, so that its strip leaves that edge whole.
+constexpr int16_t BAR_X[SIZES] = {256, 229, 229};
 // The columns that the large panel's rows keep free between their last number and the scroll bar.
 constexpr int16_t BAR_GAP = 7;
 // The columns between a flag character and the frequency's box, and a text box's margin before
 // its text.
 constexpr int32_t FLAG_GAP = 4, TXT_MARGIN = 1;
+// The columns kept free between two fields of a row.
+constexpr int32_t COL_GAP = 4;
+// The farthest distance a row shows (200 NM) and an angle of the course's three digits.
+constexpr float FAR_DST = 370380.96875f, WIDE_CRS = 5.5f;
 constexpr uint16_t KEY_DRCT = 28, KEY_ENT = 33, KEY_JOY_FIRST = 45, KEY_JOY_LAST = 53, KEY_INNER = 56,
                    KEY_JOY_TURN = 60;
 }  // namespace
@@ -49,6 +57,8 @@ cdp_fld_list_desc list_desc(const void* item, uint16_t item_size, cdp_fld_list_i
   return l;
 }
 
+int16_t bar_x() { return BAR_X[dspl_size()]; }
+
 int16_t col_end_x(int16_t x) {
   const int16_t last = static_cast<int16_t>(BAR_X[dspl_size()] - BAR_GAP);
   return x < last ? x : last;
@@ -66,6 +76,79 @@ int16_t flag_x(const cdp_fld_freq_desc& freq, int16_t freq_end) {
     if (w > glyph_w) glyph_w = w;
   }
   return static_cast<int16_t>(freq_end - cdp_fld_freq_box_w(&freq) - FLAG_GAP - glyph_w - TXT_MARGIN);
+}
+
+namespace {
+
+int16_t x_of(uint32_t pos) { return static_cast<int16_t>(pos & 0xFFFF); }
+uint32_t at_x(uint32_t pos, int32_t x) { return (pos & 0xFFFF0000u) | uint16_t(x); }
+
+// n of the widest identifier character in a style's font, as a text.
+void widest_ident(uint32_t style, int32_t n, char* out) {
+  const uint8_t* font = cdp_fld_get_font(style)->font2;
+  char widest = 'W';
+  int32_t w = -1;
+  for (char c : {'0', 'A'})
+    for (char k = c; k < c + (c == '0' ? 10 : 26); ++k) {
+      const char t[2] = {k, 0};
+      const int32_t cw = GFX_text_width(font, t, 0);
+      if (cw > w) {
+        w = cw;
+        widest = k;
+      }
+    }
+  memset(out, widest, size_t(n));
+  out[n] = 0;
+}
+
+// The columns from the left to the right end that a field covers over the values it shows.
+template <class R>
+void cols_of(cdp_ctx* ctx, R* f, std::initializer_list<float> vals, int32_t* lo, int32_t* hi) {
+  *lo = INT16_MAX;
+  *hi = INT16_MIN;
+  for (float v : vals) {
+    int16_t r[4];
+    cdp_fld_measure(ctx, f, &v, r);
+    if (r[0] < *lo) *lo = r[0];
+    if (r[2] > *hi) *hi = r[2];
+  }
+}
+
+}  // namespace
+
+void fit_row(cdp_ctx* ctx, row_members* m) {
+  if (!ctx || !m) return;
+  int32_t n = m->ident.d.max_len;
+  if (n < 1) n = 1;
+  if (n > 6) n = 6;
+  const int32_t id_at = x_of(m->ident.pos), smbl_at = x_of(m->smbl.pos), crs_at = x_of(m->crs.pos);
+  int32_t lo = 0, hi = 0;
+  uint32_t none = CDP_WPT_NONE;
+  int16_t r[4];
+  cdp_fld_measure(ctx, &m->smbl, &none, r);
+  const int32_t smbl_w = r[2] - r[0];
+  cols_of(ctx, &m->crs, {CDP_NUM_INVALID, WIDE_CRS}, &lo, &hi);
+  const int32_t crs_lo = lo - crs_at, crs_hi = hi - crs_at;
+  cols_of(ctx, &m->dst, {CDP_NUM_INVALID, FAR_DST}, &lo, &hi);
+  const int32_t dst_lo = lo;
+  char text[8];
+  widest_ident(m->ident.d.style, n, text);
+  const cdp_fld_txt_desc t = {84, m->ident.d.style, 0, int16_t(n), 0, 0, 0};
+  cdp_fld_txt_rect(ctx, &t, &m->ident.pos, text, r);
+  // Right of the widest identifier in the row's size...
+  int32_t smbl_x = std::max(smbl_at, r[2] + COL_GAP);
+  int32_t crs_x = std::max(crs_at, smbl_x + smbl_w + COL_GAP - crs_lo);
+  // ... but no nearer to the distance than the gap: the identifier's box is then narrower, and
+  // what it does not hold is drawn condensed.
+  const int32_t crs_last = dst_lo - COL_GAP - crs_hi;
+  if (crs_x > crs_last) {
+    crs_x = std::max(crs_at, crs_last);
+    smbl_x = std::max(smbl_at, std::min(smbl_x, crs_x + crs_lo - COL_GAP - smbl_w));
+  }
+  m->ident.d.box_w = static_cast<int16_t>(std::max(1, smbl_x - COL_GAP - id_at));
+  m->ident.d.opts = static_cast<uint16_t>(m->ident.d.opts | CDP_WPT_OPT_CONDENSE);
+  m->smbl.pos = at_x(m->smbl.pos, smbl_x);
+  m->crs.pos = at_x(m->crs.pos, crs_x);
 }
 
 bool map_key(uint16_t code, bool with_ent) {

@@ -94,14 +94,6 @@ struct rec {
   D d;
   uint32_t pos;
 };
-struct apt_members {
-  rec<bare_desc> mark;
-  rec<cdp_fld_wpt_entry_desc> ident;
-  rec<cdp_fld_wpt_smbl_desc> smbl;
-  rec<cdp_fld_angle_desc> crs;
-  rec<cdp_fld_num_desc> dst;
-  uint32_t end;
-};
 struct freq_members {
   rec<line_desc> name;
   rec<bare_desc> smbl;
@@ -175,7 +167,7 @@ struct page_data {
   uint16_t bg_txt[6];
   uint16_t menu_txt[CDP_NRST_APT_MENU];
   cdp_pg_menu_def menu;
-  apt_members am;
+  cdp_nrst::row_members am;
   freq_members fm;
   appr_members pm;
   alignas(8) item_desc apt_item, freq_item, appr_item;
@@ -498,6 +490,7 @@ void open(cdp_ctx* ctx) {
   const size_lay& l = LAY[size];
   cdp_cnvs_utl_set_page_wnd(ctx, l.x, l.y, l.w, l.h, CDP_WND_SCREEN_BM);
   build(d, size);
+  cdp_nrst::fit_row(ctx, &d->am);
   cdp_fld_utl_reg_flds(p, &d->flds);
   strcpy(d->none_txt, "NONE");
   strcpy(d->empty_txt, "NONE WITHIN 200\x88");

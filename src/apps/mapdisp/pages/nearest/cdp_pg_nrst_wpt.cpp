@@ -71,14 +71,6 @@ struct line_desc {
   int16_t box_w;
   int16_t max_len;
 };
-struct row_members {
-  rec<bare_desc> mark;
-  rec<cdp_fld_wpt_entry_desc> ident;
-  rec<cdp_fld_wpt_smbl_desc> smbl;
-  rec<cdp_fld_angle_desc> crs;
-  rec<cdp_fld_num_desc> dst;
-  uint32_t end;
-};
 struct item_desc {
   rec<cdp_fld_grp_desc> grp;
   uint32_t end;
@@ -153,7 +145,7 @@ struct page_data {
   uint8_t dtl_flags[8];
   cdp_fld_map_state map;
   wpt_row row;
-  row_members members;
+  cdp_nrst::row_members members;
   alignas(8) item_desc item;
   alignas(8) main_flds flds;
   alignas(8) int_dtl idtl;
@@ -257,7 +249,7 @@ void build(page_data* d, uint8_t size) {
   ld.fill = row_fill;
   ld.rows = l.rows;
   ld.row_h = l.row_h;
-  ld.bar_x = size ? 233 : 256;   // the scroll bar at the panel's right edge, also while the list is empty
+  ld.bar_x = cdp_nrst::bar_x();   // the scroll bar at the panel's right edge, also while the list is empty
   d->flds.list = {ld, pos_of(l.px, l.py)};
   d->flds.empty = {{84, c, 0, 16}, at(604, 54)};
   d->flds.freq = {{61, c, 0x424, 7, 3, 0, 0}, at(604, 599)};
@@ -429,6 +421,7 @@ void open(cdp_ctx* ctx, uint8_t kind) {
   v.wnd_rows = static_cast<uint8_t>(l.rows);
   cdp_cnvs_utl_set_page_wnd(ctx, l.x, l.y, l.w, l.h, CDP_WND_SCREEN_BM);
   build(d, size);
+  cdp_nrst::fit_row(ctx, &d->members);
   cdp_fld_utl_reg_flds(p, &d->flds);
   strcpy(d->empty_txt, "NONE WITHIN 200\x88");
   void* st[FLDS] = {&v.list_st, d->empty_txt, &v.freq};

@@ -238,7 +238,7 @@ TEST_F(NrstApt, ListsThatNeedNoScrollBarLeaveItsStripInTheBoxFill) {
 TEST_F(NrstApt, TheRowsNumbersEndAtTheirPlaceInsideTheBoxesInEveryBuild) {
   using namespace nrst_scrn;
   prx.set_list(0, {apts[0], apts[1]});
-  constexpr int32_t END_X[BUILDS] = {249, 226, 226}, ROW_H[BUILDS] = {30, 25, 25}, APT_Y = 38, FREQ_Y = 422;
+  constexpr int32_t END_X[BUILDS] = {249, 222, 222}, ROW_H[BUILDS] = {30, 25, 25}, APT_Y = 38, FREQ_Y = 422;
   // Where a frequency row's flag may start: right of its marker.
   constexpr int32_t FLAG_FROM = 150;
   for (uint8_t s = 0; s < BUILDS; ++s) {

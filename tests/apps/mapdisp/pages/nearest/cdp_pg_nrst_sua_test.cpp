@@ -359,7 +359,7 @@ TEST_F(NrstSua, TheFrequenciesEndAtTheirPlaceWithTheFlagBeforeThemInEveryBuild) 
   using namespace nrst_scrn;
   g_sua[1] = {"WITH TOWER", "", "", 0, apt, {}};
   prx.set_alerts(1000, {{1, 0, 0}});
-  constexpr int32_t END_X[BUILDS] = {239, 226, 226}, ROW_H[BUILDS] = {30, 25, 25}, LIST_Y[BUILDS] = {542, 452, 452};
+  constexpr int32_t END_X[BUILDS] = {239, 222, 222}, ROW_H[BUILDS] = {30, 25, 25}, LIST_Y[BUILDS] = {542, 452, 452};
   // Where a row's flag may start: right of its marker.
   constexpr int32_t FLAG_FROM = 150;
   for (uint8_t s = 0; s < BUILDS; ++s) {

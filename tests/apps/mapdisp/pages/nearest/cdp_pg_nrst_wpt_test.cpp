@@ -202,7 +202,7 @@ TEST_F(NrstWpt, TheFrequencyBoxsRightEdgeIsWholeOnTheNdbAndVorPagesInEveryBuild)
 TEST_F(NrstWpt, TheRowsDistancesEndAtTheirPlaceInsideTheBoxInEveryBuild) {
   using namespace nrst_scrn;
   prx.set_list(3, {id("VORA", 3), id("VORB", 3)});
-  constexpr int32_t END_X[BUILDS] = {249, 226, 226}, ROW_H[BUILDS] = {30, 25, 25}, LIST_Y[BUILDS] = {38, 31, 31};
+  constexpr int32_t END_X[BUILDS] = {249, 222, 222}, ROW_H[BUILDS] = {30, 25, 25}, LIST_Y[BUILDS] = {38, 31, 31};
   for (uint8_t s = 0; s < BUILDS; ++s) {
     kf::var_set(12, &s, 1);
     open("NEAREST VOR");

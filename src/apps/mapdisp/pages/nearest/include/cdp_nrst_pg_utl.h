@@ -5,8 +5,11 @@
 #pragma once
 #include <cstdint>
 
+#include "cdp_fld_angle.h"
 #include "cdp_fld_freq.h"
 #include "cdp_fld_map.h"
+#include "cdp_fld_num.h"
+#include "cdp_fld_wpt.h"
 #include "cdp_fld_struct.h"
 #include "cdp_main.h"
 
@@ -39,6 +42,16 @@ struct item_desc {
   rec<cdp_fld_grp_desc> grp;
   uint32_t end;
 };
+// The columns of a row of the nearest airport and waypoint lists: marker, identifier, symbol,
+// course and distance.
+struct row_members {
+  rec<bare_desc> mark;
+  rec<cdp_fld_wpt_entry_desc> ident;
+  rec<cdp_fld_wpt_smbl_desc> smbl;
+  rec<cdp_fld_angle_desc> crs;
+  rec<cdp_fld_num_desc> dst;
+  uint32_t end;
+};
 #pragma pack(pop)
 
 enum : uint8_t { FLAG_SEL = 3, FLAG_SHOWN = 2, FLAG_HIDDEN = 0 };
@@ -47,6 +60,8 @@ enum : uint8_t { FLAG_SEL = 3, FLAG_SHOWN = 2, FLAG_HIDDEN = 0 };
 uint8_t dspl_size();
 // Sets flag f of the page's field list when it has that field.
 void set_flag(cdp_page_inst* p, uint8_t f, uint8_t v);
+// The place of a list's scroll bar in the list panel, left of the boxes' right edge.
+int16_t bar_x();
 // A list (type 100) of rows filled by fill, its scroll bar at the panel's right edge.
 cdp_fld_list_desc list_desc(const void* item, uint16_t item_size, cdp_fld_list_item_fn fill, uint16_t rows,
                             uint16_t row_h, uint16_t opts);
@@ -56,6 +71,12 @@ cdp_fld_list_desc list_desc(const void* item, uint16_t item_size, cdp_fld_list_i
 // the large panel's last column (7 columns before it); and the text style aligned to end there.
 int16_t col_end_x(int16_t x);
 uint32_t end_aligned(uint32_t style);
+// Fits a row's columns, placed as given for the large panel, to the identifiers the row shows
+// (max_len characters): the symbol and then the course move right only as far as they must to
+// stand clear of the widest identifier in the row's size, but no nearer to the distance than two
+// fields stand apart; the identifier's box then ends before the symbol, and an identifier wider
+// than its box is drawn in the largest smaller field font that holds it.
+void fit_row(cdp_ctx* ctx, row_members* m);
 // The format of a frequency row's frequency: a COM frequency, read-only, its box as wide as its
 // text (the point counted as narrow as it is), so that the flag character before it shows whole.
 constexpr uint16_t ROW_FREQ_FMT = CDP_FLD_FREQ_COM | CDP_FLD_FREQ_POINT_W | CDP_FLD_FREQ_READ_ONLY;

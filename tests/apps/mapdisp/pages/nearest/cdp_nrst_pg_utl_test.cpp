@@ -1,0 +1,146 @@
+// The row columns that the nearest airport and waypoint lists share, on the pages in the
+// multi-function display's task over a small waypoint database and the proximity task's stand-in:
+// every identifier the database can hold shows whole in every build, the symbol, course and
+// distance after it each in a place of its own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "adb_hdr.h"
+#include "adb_wpt.h"
+#include "adb_wpt_img.h"
+#include "cdp_fld_struct.h"
+#include "cdp_pg_nrst.h"
+#include "mfd_pages_fixture.h"
+#include "mpm_task_fake.h"
+#include "nrst_scrn.h"
+#include "prx_intf.h"
+#include "prx_rgn_writer.h"
+#include "pvt_intf.h"
+
+using mfd::row;
+
+namespace {
+
+constexpr int32_t DEG = 11930465;
+
+class NrstRow : public MfdTask {
+ protected:
+  adbw::wpt_img img;
+  stand_in::prx_rgn prx;
+  uint8_t* pvt = nullptr;
+  void SetUp() override {
+    MfdTask::SetUp();
+    prx_intf_reset_mapping();
+    pvt_intf_init();
+    prx.install();
+    mpmf::install();
+    img.rgns = {"K3CENTRAL"};
+    // Two airports and two NDBs whose identifiers differ in their last character only, and the
+    // widest identifiers of their lengths.
+    add(0, "XDM1", 0.1);
+    add(0, "XDM2", 0.2);
+    add(0, "WWWW", 0.3);
+    add(0, "WWWM", 0.4);
+    add(1, "DEMOD", 0.1);
+    add(1, "DEMOA", 0.2);
+    add(1, "WWWWW", 0.3);
+    add(1, "WWWWM", 0.4);
+    kf::rgn_set(ADB_RGN, img.build());
+    adb_init_hdr_cache();
+    adb_hdr_start();
+    pvt = kf::pvt_build_region();
+    kf::put_u16(pvt, PVT_OFS_FIX, PVT_THREE_D);
+    prx.set_list_posn(0, 0);
+  }
+  void TearDown() override {
+    const uint8_t s = 0;
+    kf::var_set(12, &s, 1);
+    prx_intf_reset_mapping();
+    pvt_intf_init();
+    MfdTask::TearDown();
+  }
+  void add(uint32_t tbl, const char* ident, double lat_deg) {
+    adbw::wpt x;
+    x.tbl = tbl, x.ident = ident, x.name = ident, x.city = "TOWN";
+    x.lat = static_cast<int32_t>(lat_deg * DEG) / 128 * 128;
+    img.w.push_back(x);
+  }
+  uint32_t id(const char* ident, uint32_t tbl) const { return img.id_of(ident, tbl); }
+  static void drain() {
+    for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
+  }
+  static void open(const char* title) {
+    cdp_main_goto_page(ctx(), -1, row(title), 0);
+    run();
+    ASSERT_EQ(ctx()->top->handler, row(title));
+    ctx()->top->shown = 1;
+    drain();
+  }
+};
+
+// Two identifiers that differ in their last character only are told apart in their rows: the
+// rows differ left of the symbol, which begins after the identifier's ink with a blank column
+// between; the widest identifiers of the database (four characters of airports, five of
+// intersections here) too. The course and the distance after the symbol each stand apart from
+// what is before them, and the row ends left of the scroll bar.
+TEST_F(NrstRow, EveryIdentifierShowsWholeBeforeItsSymbolInEveryBuild) {
+  using namespace nrst_scrn;
+  prx.set_list(0, {id("XDM1", 0), id("XDM2", 0), id("WWWW", 0), id("WWWM", 0)});
+  prx.set_list(1, {id("DEMOD", 1), id("DEMOA", 1), id("WWWWW", 1), id("WWWWM", 1)});
+  constexpr int32_t ROW_H[BUILDS] = {30, 25, 25}, END_X[BUILDS] = {249, 222, 222};
+  const struct {
+    const char* page;
+    int32_t list_y[BUILDS];
+  } pages[] = {{"NEAREST AIRPORTS", {38, 38, 38}}, {"NEAREST INTERSECTIONS", {38, 31, 31}}};
+  for (uint8_t s = 0; s < BUILDS; ++s)
+    for (const auto& pg : pages) {
+      SCOPED_TRACE(std::string(pg.page) + ", build " + std::to_string(s));
+      kf::var_set(12, &s, 1);
+      open(pg.page);
+      const int32_t x0 = PANEL_X[s] + 20, x1 = PANEL_X[s] + END_X[s] + 1, h = ROW_H[s];
+      // The bands of columns with ink of row r, left to right; a blank column ends a band.
+      auto bands = [&](int r) {
+        const int32_t y0 = pg.list_y[s] + r * h;
+        std::vector<std::pair<int32_t, int32_t>> b;
+        for (int32_t x = x0; x < x1; ++x) {
+          if (ink_in(s, x, x + 1, y0, y0 + h) == 0) continue;
+          if (!b.empty() && b.back().second == x - 1) b.back().second = x;
+          else b.push_back({x, x});
+        }
+        return b;
+      };
+      for (int pair = 0; pair < 2; ++pair) {
+        const int a = 2 * pair, b = a + 1;
+        // The symbol: the first band from 40 columns right of the identifier's start that is
+        // not a letter's (the symbols are wider than any glyph).
+        const auto ba = bands(a);
+        int32_t smbl_x = -1;
+        for (const auto& band : ba)
+          if (band.first > x0 + 20 && band.second - band.first >= 15) {
+            smbl_x = band.first;
+            break;
+          }
+        ASSERT_GT(smbl_x, 0) << "no symbol in row " << a;
+        const int32_t ya = pg.list_y[s] + a * h, yb = pg.list_y[s] + b * h;
+        int32_t last_diff = -1;
+        for (int32_t x = x0; x < smbl_x; ++x)
+          for (int32_t y = 0; y < h; ++y)
+            if (px(s, x, ya + y) != px(s, x, yb + y)) last_diff = x;
+        EXPECT_GT(last_diff, 0) << "rows " << a << " and " << b << " look alike left of the symbol";
+        EXPECT_LT(last_diff, smbl_x - 1) << "the identifier of row " << a << " or " << b << " runs into the symbol";
+        // Identifier, symbol, course and distance: at least four bands, the last ending at the
+        // distance's place.
+        for (int r : {a, b}) {
+          const auto br = bands(r);
+          ASSERT_GE(br.size(), 4u) << "row " << r;
+          EXPECT_GE(br.back().second, PANEL_X[s] + END_X[s] - 6) << "row " << r;
+        }
+      }
+    }
+}
+
+}  // namespace
