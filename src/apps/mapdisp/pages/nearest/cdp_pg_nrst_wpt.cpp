@@ -23,6 +23,7 @@
 #include "cdp_pg_nrst.h"
 #include "cdp_skey.h"
 #include "cdp_skey_std.h"
+#include "gfx.h"
 #include "nav_geo.h"
 #include "nav_intf.h"
 #include "prx_intf.h"
@@ -223,10 +224,17 @@ uint8_t row_fill(cdp_ctx* ctx, void* item, int32_t r) {
   return 0;
 }
 
-// The width of the frame boxes, and the broadcast text's box: from its place to one column short
-// of the box's right edge, which a text box reaching it would clear.
+// The width of the frame boxes.
 int16_t frame_box_w(uint8_t size) { return size ? 243 : 270; }
-int16_t bcst_w(uint8_t size) { return int16_t(597 + frame_box_w(size) - 747 - 1); }
+constexpr const char* BCST_TXT = "WX BROADCAST";
+// The broadcast text's box holds the text; it stands at its place where the FREQUENCY box holds
+// it there, else as far left as it must to end two columns short of the box's right edge, which a
+// text box reaching it would clear.
+int16_t bcst_w(uint32_t style) { return int16_t(GFX_text_width(cdp_fld_get_font(style)->font2, BCST_TXT, 0)); }
+int16_t bcst_x(uint8_t size, uint32_t style) {
+  const int16_t last = int16_t(597 + frame_box_w(size) - 2 - bcst_w(style));
+  return last < 747 ? last : int16_t(747);
+}
 
 void build(page_data* d, uint8_t size) {
   const size_lay& l = LAY[size];
@@ -268,7 +276,7 @@ void build(page_data* d, uint8_t size) {
   d->ndtl.decl = {{40, c, 288, 0}, at(764, 482)};
   d->ndtl.posn = {{94, c, 4, {}}, at(604, 512)};
   d->ndtl.ndb_freq = {{70, c, 7 | CDP_NUM_READ_ONLY, 6, 1, 0, {}}, at(604, 599)};
-  d->ndtl.bcst = {{84, c, bcst_w(size), 12}, at(747, 599)};
+  d->ndtl.bcst = {{84, c, bcst_w(c), 12}, at(bcst_x(size, c), 599)};
   d->ndtl.end = END;
   d->udtl.cmnt = {{84, c, 250, 25}, at(604, 422)};
   d->udtl.posn = {{94, c, 4, {}}, at(604, 452)};
@@ -322,7 +330,7 @@ void details(page_data* d) {
       adb_ndb_get_info(w, &n);
       v.ndb_freq = n.freq == 0xFFFF ? NO_DST : static_cast<float>(n.freq) * 0.1f;
       if (n.has_cls) strcpy(d->ndb_txt, "COMPASS LOCATOR (LOM)");
-      if (n.flag_n) strcpy(d->bcst_txt, "WX BROADCAST");
+      if (n.flag_n) strcpy(d->bcst_txt, BCST_TXT);
       break;
     }
     case ADB_CLS_VOR: {
@@ -331,7 +339,7 @@ void details(page_data* d) {
       v.freq = r.freq;
       v.decl = r.decl;
       strcpy(d->cls_txt, VOR_CLS_TXT[r.vor_cls < 3 ? r.vor_cls : 3]);
-      if (r.flag_v1) strcpy(d->bcst_txt, "WX BROADCAST");
+      if (r.flag_v1) strcpy(d->bcst_txt, BCST_TXT);
       break;
     }
     case ADB_CLS_USR: {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "adb_hdr.h"
 #include "adb_wpt.h"
@@ -193,6 +194,46 @@ TEST_F(NrstWpt, TheFrequencyBoxsRightEdgeIsWholeOnTheNdbAndVorPagesInEveryBuild)
       ASSERT_NE(edge, px(EDGE_X[s] - 3, BOX_Y + BOX_H - 4)) << "no edge where the box ends";
       int broken = 0;
       for (int32_t y = BOX_Y + 8; y < BOX_Y + BOX_H - 2; ++y) broken += px(EDGE_X[s], y) != edge;
+      EXPECT_EQ(broken, 0);
+    }
+}
+
+// A navaid that broadcasts weather shows "WX BROADCAST" whole in the FREQUENCY box, right of the
+// frequency, its last column two short of the box's right edge, which stays whole, in every build.
+TEST_F(NrstWpt, TheBroadcastTextShowsWholeInsideTheFrequencyBoxInEveryBuild) {
+  using namespace nrst_scrn;
+  for (auto [tbl, ident, byte, bit] : {std::tuple{2u, "NDBW", 17, 0x80}, std::tuple{3u, "VORW", 7, 0x04}}) {
+    adbw::wpt x;
+    x.tbl = tbl, x.ident = ident, x.name = ident, x.city = "TOWN";
+    x.lat = static_cast<int32_t>(0.2 * DEG) / 128 * 128;
+    const int b = byte, m = bit;
+    x.extra = [b, m](uint8_t* r) { r[b] = static_cast<uint8_t>(r[b] | m); };
+    img.w.push_back(x);
+  }
+  kf::rgn_set(ADB_RGN, img.build());
+  adb_init_hdr_cache();
+  adb_hdr_start();
+  prx.set_list(2, {id("NDBW", 2)});
+  prx.set_list(3, {id("VORW", 3)});
+  constexpr int32_t BOX_Y = 569, BOX_H = 44;
+  for (uint8_t s = 0; s < BUILDS; ++s)
+    for (const char* page : {"NEAREST NDB", "NEAREST VOR"}) {
+      SCOPED_TRACE(std::string(page) + " build " + std::to_string(s));
+      kf::var_set(12, &s, 1);
+      open(page);
+      refresh();
+      const int32_t y0 = BOX_Y + 12, y1 = BOX_Y + BOX_H - 3;
+      // The text's ink right of the frequency: the broadcast text alone.
+      const int32_t mid = PANEL_X[s] + 95;
+      const int32_t first = first_ink_x(s, mid, y0, y1), last = last_ink_x(s, mid, y0, y1);
+      ASSERT_GT(first, 0) << "no broadcast text";
+      EXPECT_LE(last, BOX_END_X[s] - 3) << "the text reaches the box's edge";
+      // "WX BROADCAST" is the page's widest text in its size: it fills about the measured width.
+      const int32_t want = s ? 133 : 162;
+      EXPECT_GE(last - first + 1, want - 4) << "the text is cut";
+      const uint8_t edge = px(s, BOX_END_X[s], y1);
+      int broken = 0;
+      for (int32_t y = BOX_Y + 8; y < BOX_Y + BOX_H - 2; ++y) broken += px(s, BOX_END_X[s], y) != edge;
       EXPECT_EQ(broken, 0);
     }
 }
