@@ -177,17 +177,29 @@ struct page_data {
 };
 
 // Layout of the three builds: the page window, the map window, the list panel's x, the
-// visible rows of the frequency and approach lists, the row height and the texts' attribute.
+// visible rows of the frequency and approach lists, the row height and the texts' attribute; the
+// five frame boxes' tops and heights, the tops of the three lists and the first lines of the
+// INFORMATION and RUNWAYS boxes. The narrower builds stack the boxes, their lists' rows of 25
+// columns each in its box, within their window's height.
 struct size_lay {
   int16_t x, y, w, h;
   int16_t map_w, map_h;
   int16_t panel_x;
   uint16_t freq_rows, appr_rows, row_h;
   uint32_t code;
+  int16_t box_y[5], box_h[5];
+  int16_t apt_y, freq_y, appr_y, info_y, rnwy_y;
 };
-constexpr size_lay LAY[SIZES] = {{151, 0, 873, 686, 588, 686, 604, 3, 3, 30, 0x1026},
-                                 {279, 0, 745, 686, 489, 686, 503, 5, 6, 25, 0x0826},
-                                 {279, 0, 745, 714, 489, 714, 503, 6, 6, 25, 0x0826}};
+constexpr size_lay LAY[SIZES] = {
+    {151, 0, 873, 686, 588, 686, 604, 3, 3, 30, 0x1026, {24, 212, 310, 408, 536}, {164, 74, 74, 104, 104},
+     38, 422, 550, 242, 340},
+    {279, 0, 745, 686, 489, 686, 503, 5, 6, 25, 0x0826, {24, 176, 266, 356, 508}, {136, 74, 74, 136, 161},
+     31, 363, 515, 206, 296},
+    {279, 0, 745, 714, 489, 714, 503, 6, 6, 25, 0x0826, {24, 176, 266, 356, 533}, {136, 74, 74, 161, 161},
+     31, 363, 540, 206, 296}};
+// The frame boxes' width by build, and the columns between the lines of a box.
+constexpr int16_t BOX_W[SIZES] = {270, 243, 243};
+constexpr int16_t LINE_H = 30, NONE_Y = 16;
 
 uint8_t size_of() {
   const uint8_t s = SYS_get_dspl_size();
@@ -217,6 +229,9 @@ void build(page_data* d, uint8_t size) {
   const bool big = size != 0;
   const int16_t px = l.panel_x, dx = int16_t(px - 604);
   auto at = [&](int32_t x, int32_t y) { return pos_of(x + dx, y); };
+  // A field that ends at a column of the large panel keeps its distance from the boxes' right edge.
+  const int16_t edge = int16_t(px - 7 + BOX_W[size]);
+  auto at_end = [&](int32_t x, int32_t y) { return pos_of(x - (597 + 270) + edge, y); };
   const int16_t w4 = big ? 36 : 40;
   d->am.mark = {{42}, pos_of(7, 16)};
   d->am.ident = {{95, c, w4, 4, 0x201, {}}, pos_of(27, 16)};
@@ -238,34 +253,33 @@ void build(page_data* d, uint8_t size) {
   const uint16_t apt_h = big ? 25 : 30;
   d->flds.apts = {list_desc(&d->apt_item, sizeof(apt_row), apt_row_fill, CDP_NRST_APT_WND_ROWS, apt_h,
                             CDP_LIST_BAR_NEEDED | CDP_LIST_KEYS_FIRST | cdp_nrst::LIST_BOX_FILL),
-                  at(604, 38)};
-  d->flds.rnwy = {{54, c, 70, 7, rnwy_txt}, at(614, 340)};
+                  at(604, l.apt_y)};
+  d->flds.rnwy = {{54, c, 70, 7, rnwy_txt}, at(614, l.rnwy_y)};
   d->flds.freqs = {list_desc(&d->freq_item, sizeof(cdp_apt_freq_row), freq_row_fill, l.freq_rows, l.row_h,
                              CDP_LIST_BAR_NEEDED | cdp_nrst::LIST_BOX_FILL),
-                   at(604, 422)};
-  d->flds.freq_none = {{84, c, w4, 4}, at(604, 438)};
+                   at(604, l.freq_y)};
+  d->flds.freq_none = {{84, c, w4, 4}, at(604, l.freq_y + NONE_Y)};
   d->flds.apprs = {list_desc(&d->appr_item, sizeof(appr_row), appr_row_fill, l.appr_rows, l.row_h,
                              CDP_LIST_BAR_NEEDED | CDP_LIST_KEYS_FIRST | cdp_nrst::LIST_BOX_FILL),
-                   at(604, 550)};
-  d->flds.appr_none = {{84, c, w4, 4}, at(604, 566)};
-  d->flds.empty = {{84, c, 0, 16}, at(604, 54)};
+                   at(604, l.appr_y)};
+  d->flds.appr_none = {{84, c, w4, 4}, at(604, l.appr_y + NONE_Y)};
+  d->flds.empty = {{84, c, 0, 16}, at(604, l.apt_y + NONE_Y)};
   d->flds.end = END;
-  d->dtl.name = {{95, c, 210, 21, 0x221, {}}, at(604, 242)};
-  d->dtl.city = {{95, c, 150, 15, 0x241, {}}, at(604, 272)};
-  d->dtl.elev = {{94, (c & ~0x1000u) | 0x4000u | (big ? 0x0800u : 0x1000u), 2, {}}, at(854, 272)};
-  d->dtl.len = {{70, c, 3 | CDP_NUM_READ_ONLY, 5, 0, 0, {}}, at(604, 370)};
-  d->dtl.wid = {{70, c, 3 | CDP_NUM_READ_ONLY, 5, 0, 0, {}}, at(734, 370)};
+  d->dtl.name = {{95, c, 210, 21, 0x221, {}}, at(604, l.info_y)};
+  d->dtl.city = {{95, c, 150, 15, 0x241, {}}, at(604, l.info_y + LINE_H)};
+  d->dtl.elev = {{94, (c & ~0x1000u) | 0x4000u | (big ? 0x0800u : 0x1000u), 2, {}}, at_end(854, l.info_y + LINE_H)};
+  d->dtl.len = {{70, c, 3 | CDP_NUM_READ_ONLY, 5, 0, 0, {}}, at(604, l.rnwy_y + LINE_H)};
+  d->dtl.wid = {{70, c, 3 | CDP_NUM_READ_ONLY, 5, 0, 0, {}}, at(734, l.rnwy_y + LINE_H)};
   d->dtl.surf = {{84, (c & ~0x1000u) | 0x4000u | (big ? 0x0800u : 0x1000u), int16_t(big ? 135 : 150), 15},
-                 at(854, 340)};
+                 at_end(854, l.rnwy_y)};
   d->dtl.map = {{MAP_FLD_TYPE, l.map_w, l.map_h, 0, 0, {}}, pos_of(0, 0)};
   d->dtl.end = END;
   d->bg.fill = {{50, 0x21, {}}, pos_of(0, 0)};
-  const int16_t box_y[5] = {24, 212, 310, 408, 536}, box_h[5] = {164, 74, 74, 104, 104};
   for (uint32_t i = 0; i < 5; ++i)
-    d->bg.box[i] = {{88, uint16_t(big ? 243 : 270), uint16_t(box_h[i]), 0x082F, {}, 0x080F, 18, {}},
-                    pos_of(px - 7, box_y[i])};
+    d->bg.box[i] = {{88, uint16_t(BOX_W[size]), uint16_t(l.box_h[i]), 0x082F, {}, 0x080F, 18, {}},
+                    pos_of(px - 7, l.box_y[i])};
   d->bg.frame = {{76, int16_t(l.map_w + 2), uint16_t(l.map_h + 2), 0x4000 | 14, {}}, pos_of(-1, -1)};
-  d->bg.x = {{86, c, 0, {}}, at(704, 370)};
+  d->bg.x = {{86, c, 0, {}}, at(704, l.rnwy_y + LINE_H)};
   d->bg.end = END;
 }
 

@@ -5,6 +5,7 @@
 // request and the chart softkey's states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -238,7 +239,8 @@ TEST_F(NrstApt, ListsThatNeedNoScrollBarLeaveItsStripInTheBoxFill) {
 TEST_F(NrstApt, TheRowsNumbersEndAtTheirPlaceInsideTheBoxesInEveryBuild) {
   using namespace nrst_scrn;
   prx.set_list(0, {apts[0], apts[1]});
-  constexpr int32_t END_X[BUILDS] = {249, 222, 222}, ROW_H[BUILDS] = {30, 25, 25}, APT_Y = 38, FREQ_Y = 422;
+  constexpr int32_t END_X[BUILDS] = {249, 222, 222}, ROW_H[BUILDS] = {30, 25, 25}, APT_Y[BUILDS] = {38, 31, 31},
+                    FREQ_Y[BUILDS] = {422, 363, 363};
   // Where a frequency row's flag may start: right of its marker.
   constexpr int32_t FLAG_FROM = 150;
   for (uint8_t s = 0; s < BUILDS; ++s) {
@@ -249,7 +251,7 @@ TEST_F(NrstApt, TheRowsNumbersEndAtTheirPlaceInsideTheBoxesInEveryBuild) {
     ASSERT_EQ(view().list.count, 2);
     ASSERT_EQ(view().freq_total, 2);
     const int32_t h = ROW_H[s], px0 = PANEL_X[s];
-    for (int32_t list_y : {APT_Y, FREQ_Y})
+    for (int32_t list_y : {APT_Y[s], FREQ_Y[s]})
       for (int32_t r = 0; r < 2; ++r) {
         SCOPED_TRACE("list at " + std::to_string(list_y) + ", row " + std::to_string(r));
         const int32_t y0 = list_y + r * h;
@@ -258,10 +260,67 @@ TEST_F(NrstApt, TheRowsNumbersEndAtTheirPlaceInsideTheBoxesInEveryBuild) {
         EXPECT_GE(end, px0 + END_X[s] - 6) << "the number does not end at its place";
       }
     // The first frequency has no flag: its first ink right of the marker is the frequency's.
-    const int32_t freq_x = first_ink_x(s, px0 + FLAG_FROM, FREQ_Y, FREQ_Y + h);
+    const int32_t fy = FREQ_Y[s];
+    const int32_t freq_x = first_ink_x(s, px0 + FLAG_FROM, fy, fy + h);
     ASSERT_GT(freq_x, px0 + FLAG_FROM);
-    EXPECT_GT(ink_in(s, px0 + FLAG_FROM, freq_x - 2, FREQ_Y + h, FREQ_Y + 2 * h), 8) << "no flag before the frequency";
-    EXPECT_EQ(ink_in(s, freq_x - 2, freq_x, FREQ_Y + h, FREQ_Y + 2 * h), 0) << "the flag touches the frequency";
+    EXPECT_GT(ink_in(s, px0 + FLAG_FROM, freq_x - 2, fy + h, fy + 2 * h), 8) << "no flag before the frequency";
+    EXPECT_EQ(ink_in(s, freq_x - 2, freq_x, fy + h, fy + 2 * h), 0) << "the flag touches the frequency";
+  }
+}
+
+// The narrower builds lay the page out for their 745-column window: the five boxes stacked within
+// its height, each list's rows (an airport with two frequencies and more approaches than rows)
+// inside its box, the scroll-bar strips left of the boxes' right edge, which is whole wherever
+// the left one is, nothing right of that edge, and the elevation and the runway's surface inside
+// the INFORMATION and RUNWAYS boxes.
+TEST_F(NrstApt, TheNarrowerBuildsLayTheBoxesAndTheirFieldsOutInsideTheWindow) {
+  using namespace nrst_scrn;
+  g_appr_cnt = 8;
+  prx.set_list(0, {apts[0], apts[1]});
+  for (uint8_t s = 1; s < BUILDS; ++s) {
+    SCOPED_TRACE("build " + std::to_string(s));
+    kf::var_set(12, &s, 1);
+    open();
+    drain();
+    ASSERT_EQ(view().freq_total, 2);
+    const GFX_bm* scr = cdp_main_screen();
+    // The screen of the test double is 686 rows high: of the larger build's 714 its top part.
+    const int32_t wnd_w = 745, wnd_h = std::min<int32_t>(scr->height, s == 1 ? 686 : 714), left = BOX_END_X[s] - 243,
+                  right = BOX_END_X[s];
+    const uint8_t page_fill = px(s, left - 3, 2);
+    // The boxes' rows (their title tabs' too): where their left edge differs from the page's fill.
+    std::vector<std::pair<int32_t, int32_t>> boxes;
+    for (int32_t y = 0; y < wnd_h; ++y) {
+      if (px(s, left, y) == page_fill) continue;
+      if (!boxes.empty() && boxes.back().second == y - 1) boxes.back().second = y;
+      else boxes.push_back({y, y});
+    }
+    // The page's frame lines at the window's top and bottom are no box.
+    std::erase_if(boxes, [](const std::pair<int32_t, int32_t>& b) { return b.second - b.first < 10; });
+    ASSERT_EQ(boxes.size(), 5u);
+    if (wnd_h == (s == 1 ? 686 : 714)) {
+      EXPECT_LT(boxes.back().second, wnd_h - 1) << "the last box does not end inside the window";
+    }
+    int broken = 0, outside = 0, between = 0;
+    for (const auto& b : boxes)
+      for (int32_t y = b.first + 12; y <= b.second; ++y) broken += px(s, right, y) != px(s, left, y);
+    for (int32_t y = 2; y < wnd_h - 2; ++y)
+      for (int32_t x = right + 1; x < wnd_w - 2; ++x) outside += px(s, x, y) != page_fill;
+    // Between the boxes (below the first), and right of them but for the window's frame: the
+    // page's fill only.
+    for (size_t i = 1; i < boxes.size(); ++i)
+      for (int32_t y = boxes[i - 1].second + 1; y < boxes[i].first; ++y)
+        for (int32_t x = left; x <= right; ++x) between += px(s, x, y) != page_fill;
+    for (int32_t y = boxes.back().second + 1; y < wnd_h - 3; ++y)
+      for (int32_t x = left; x <= right; ++x) between += px(s, x, y) != page_fill;
+    EXPECT_EQ(broken, 0) << "the boxes' right edge is broken";
+    EXPECT_EQ(outside, 0) << "something is drawn right of the boxes";
+    EXPECT_EQ(between, 0) << "a list runs past its box";
+    // The elevation and the surface end in the right quarter of their boxes.
+    for (size_t i : {1u, 2u}) {
+      const int32_t y0 = boxes[i].first + 12, y1 = boxes[i].second - 2;
+      EXPECT_GT(ink_in(s, right - 60, right - 2, y0, y1), 8) << "nothing at the right end of box " << i;
+    }
   }
 }
 
