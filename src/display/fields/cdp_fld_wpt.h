@@ -105,9 +105,6 @@ enum : uint16_t {
   CDP_WPT_KIND_CITY = 0x40,
   CDP_WPT_OPT_POPUP = 0x80,
   CDP_WPT_OPT_RECENT = 0x200,
-  // An identifier wider than the field's box is drawn in the largest smaller field font that
-  // holds it in the box (the smallest when none does).
-  CDP_WPT_OPT_CONDENSE = 0x400,
 };
 
 enum : uint16_t {

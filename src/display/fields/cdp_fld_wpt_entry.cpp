@@ -44,16 +44,6 @@ cdp_fld_txt_desc txt_desc_of(const cdp_fld_wpt_entry_desc* d) {
   return t;
 }
 
-// The style whose field font is the largest, from the style's own down, that holds text in width.
-uint32_t condensed(uint32_t style, int32_t width, const char* text) {
-  constexpr uint32_t SLOT_MASK = 0xFu << CDP_STYLE_SLOT_SHIFT;
-  uint32_t slot = (style & SLOT_MASK) >> CDP_STYLE_SLOT_SHIFT;
-  uint32_t s = style;
-  for (; slot > 0 && GFX_text_width(cdp_fld_get_font(s)->font2, text, 0) > width; --slot)
-    s = (style & ~SLOT_MASK) | (slot - 1) << CDP_STYLE_SLOT_SHIFT;
-  return s;
-}
-
 // ---- texts ----
 
 void pad(char* b, int32_t n, char c) {
@@ -580,12 +570,9 @@ void draw(cdp_ctx* ctx, const cdp_fld_wpt_entry_desc* d, const uint32_t* pos, ui
   else
     wpt_txt(d, id, text, sizeof text);
   // An identifier, of a few characters, is drawn whole: the pages' identifier boxes are narrower
-  // than four characters of our fonts; where the field condenses, it is drawn in the size that its
-  // box holds it in. A name or city never runs past the field's box.
+  // than four characters of our fonts. A name or city never runs past the field's box.
   if (td.box_w <= 0 || kind_of(d) == CDP_WPT_KIND_IDENT) {
-    cdp_fld_txt_desc shown = td;
-    if (td.box_w > 0 && (d->opts & CDP_WPT_OPT_CONDENSE)) shown.style = condensed(td.style, td.box_w, text);
-    cdp_fld_draw_txt(ctx, &shown, pos, text);
+    cdp_fld_draw_txt(ctx, &td, pos, text);
     return;
   }
   const int32_t e = cdp_fld_edit_pos(ctx);

@@ -13,6 +13,7 @@
 #include "cdp_mfd_pages.h"
 #include "gfx.h"
 #include "sys_usr.h"
+#include "wpt_ident.h"
 
 namespace cdp_nrst {
 
@@ -138,17 +139,37 @@ void fit_row(cdp_ctx* ctx, row_members* m) {
   // Right of the widest identifier in the row's size...
   int32_t smbl_x = std::max(smbl_at, r[2] + COL_GAP);
   int32_t crs_x = std::max(crs_at, smbl_x + smbl_w + COL_GAP - crs_lo);
-  // ... but no nearer to the distance than the gap: the identifier's box is then narrower, and
-  // what it does not hold is drawn condensed.
-  const int32_t crs_last = dst_lo - COL_GAP - crs_hi;
-  if (crs_x > crs_last) {
-    crs_x = std::max(crs_at, crs_last);
-    smbl_x = std::max(smbl_at, std::min(smbl_x, crs_x + crs_lo - COL_GAP - smbl_w));
-  }
+  // ... but no nearer to the distance than the gap, even left of their places: the identifier's
+  // box is then narrower.
+  crs_x = std::min(crs_x, dst_lo - COL_GAP - crs_hi);
+  smbl_x = std::min(smbl_x, crs_x + crs_lo - COL_GAP - smbl_w);
   m->ident.d.box_w = static_cast<int16_t>(std::max(1, smbl_x - COL_GAP - id_at));
-  m->ident.d.opts = static_cast<uint16_t>(m->ident.d.opts | CDP_WPT_OPT_CONDENSE);
   m->smbl.pos = at_x(m->smbl.pos, smbl_x);
   m->crs.pos = at_x(m->crs.pos, crs_x);
+}
+
+bool fit_idents(row_members* m, uint32_t row_style, const uint32_t* ids, uint32_t n, uint32_t extra) {
+  if (!m) return false;
+  constexpr uint32_t SLOT_MASK = 0xFu << CDP_STYLE_SLOT_SHIFT;
+  const int32_t chars = std::clamp<int32_t>(m->ident.d.max_len, 1, WPT_IDENT_SIZE - 1);
+  int32_t slot = int32_t((row_style & SLOT_MASK) >> CDP_STYLE_SLOT_SHIFT);
+  uint32_t style = row_style;
+  auto fits = [&](uint32_t id) {
+    if (id == CDP_WPT_NONE) return true;
+    char t[WPT_IDENT_SIZE];
+    adb_wpt_get_ident(id, t);
+    t[chars] = 0;
+    return GFX_text_width(cdp_fld_get_font(style)->font2, t, 0) <= m->ident.d.box_w;
+  };
+  auto all_fit = [&] {
+    for (uint32_t i = 0; i < n; ++i)
+      if (!fits(ids[i])) return false;
+    return fits(extra);
+  };
+  while (slot > 0 && !all_fit()) style = (row_style & ~SLOT_MASK) | uint32_t(--slot) << CDP_STYLE_SLOT_SHIFT;
+  if (style == m->ident.d.style) return false;
+  m->ident.d.style = style;
+  return true;
 }
 
 bool map_key(uint16_t code, bool with_ent) {

@@ -627,6 +627,9 @@ void refresh(cdp_ctx* ctx, page_data* d) {
     cdp_fld_map_set_focus_wpt(ctx, &d->map, NONE);
   }
   cdp_skey_set_state(ctx, CDP_NRST_SKEY_CHRT, chart_skey_state(d));
+  // The list's identifiers in one size that holds them all.
+  if (cdp_nrst::fit_idents(&d->am, LAY[size_of()].code, v.list.id, v.list.count, v.extra ? v.sel : NONE))
+    d->full_redraw = 1;
   if (d->full_redraw) {
     d->full_redraw = 0;
     draw_bg(ctx, d);

@@ -526,6 +526,9 @@ void refresh(cdp_ctx* ctx, page_data* d) {
     cdp_skey_set_state(ctx, ROW_VOR, rows ? ST_ON : ST_IDLE);
     cdp_skey_set_state(ctx, ROW_FREQ, rows ? ST_ON : ST_IDLE);
   }
+  // The list's identifiers in one size that holds them all.
+  if (cdp_nrst::fit_idents(&d->members, LAY[size_of()].code, v.list.id, v.list.count, v.extra ? v.sel : NONE))
+    d->full_redraw = 1;
   if (d->full_redraw) {
     d->full_redraw = 0;
     void* st[5] = {nullptr, nullptr, &d->bg_txt[0], &d->bg_txt[1], &d->bg_txt[2]};

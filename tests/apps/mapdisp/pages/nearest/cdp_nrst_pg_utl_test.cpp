@@ -85,8 +85,8 @@ class NrstRow : public MfdTask {
 // Two identifiers that differ in their last character only are told apart in their rows: the
 // rows differ left of the symbol, which begins after the identifier's ink with a blank column
 // between; the widest identifiers of the database (four characters of airports, five of
-// intersections here) too. The course and the distance after the symbol each stand apart from
-// what is before them, and the row ends left of the scroll bar.
+// intersections here) too, all of a list in one size. The course and the distance after the
+// symbol each stand apart from what is before them, and the row ends left of the scroll bar.
 TEST_F(NrstRow, EveryIdentifierShowsWholeBeforeItsSymbolInEveryBuild) {
   using namespace nrst_scrn;
   prx.set_list(0, {id("XDM1", 0), id("XDM2", 0), id("WWWW", 0), id("WWWM", 0)});
@@ -132,6 +132,20 @@ TEST_F(NrstRow, EveryIdentifierShowsWholeBeforeItsSymbolInEveryBuild) {
             if (px(s, x, ya + y) != px(s, x, yb + y)) last_diff = x;
         EXPECT_GT(last_diff, 0) << "rows " << a << " and " << b << " look alike left of the symbol";
         EXPECT_LT(last_diff, smbl_x - 1) << "the identifier of row " << a << " or " << b << " runs into the symbol";
+        // The identifiers of the list in one size: their ink (right of the current row's marker,
+        // below the box's title) as high in every row.
+        auto ident_h = [&](int r) {
+          const int32_t y0 = pg.list_y[s] + r * h + 3;
+          int32_t top = -1, bottom = -1;
+          for (int32_t y = y0; y < y0 + h - 3; ++y)
+            if (ink_in(s, PANEL_X[s] + 26, smbl_x - 1, y, y + 1) > 0) {
+              if (top < 0) top = y - y0;
+              bottom = y - y0;
+            }
+          return bottom - top;
+        };
+        EXPECT_EQ(ident_h(a), ident_h(0)) << "row " << a;
+        EXPECT_EQ(ident_h(b), ident_h(0)) << "row " << b;
         // Identifier, symbol, course and distance: at least four bands, the last ending at the
         // distance's place.
         for (int r : {a, b}) {

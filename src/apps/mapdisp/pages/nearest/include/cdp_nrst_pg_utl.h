@@ -74,9 +74,14 @@ uint32_t end_aligned(uint32_t style);
 // Fits a row's columns, placed as given for the large panel, to the identifiers the row shows
 // (max_len characters): the symbol and then the course move right only as far as they must to
 // stand clear of the widest identifier in the row's size, but no nearer to the distance than two
-// fields stand apart; the identifier's box then ends before the symbol, and an identifier wider
-// than its box is drawn in the largest smaller field font that holds it.
+// fields stand apart (left of their places where the row is too narrow for them); the
+// identifier's box then ends before the symbol.
 void fit_row(cdp_ctx* ctx, row_members* m);
+// The identifiers of a list show in one size: the row's own (row_style) where its box holds every
+// identifier of the list (the n ids and the extra row's, CDP_WPT_NONE none), else the largest
+// smaller size of the field fonts that holds them all. True when the size changed, so that the
+// list is drawn anew from the background.
+bool fit_idents(row_members* m, uint32_t row_style, const uint32_t* ids, uint32_t n, uint32_t extra);
 // The format of a frequency row's frequency: a COM frequency, read-only, its box as wide as its
 // text (the point counted as narrow as it is), so that the flag character before it shows whole.
 constexpr uint16_t ROW_FREQ_FMT = CDP_FLD_FREQ_COM | CDP_FLD_FREQ_POINT_W | CDP_FLD_FREQ_READ_ONLY;
