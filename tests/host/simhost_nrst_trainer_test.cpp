@@ -108,6 +108,10 @@ constexpr int32_t EDGE_REF_Y = LIST_Y - 4;
 // the page's FREQUENCIES box.
 constexpr scrn_rect APT_NAME = {PANEL_X, 56 + 226, 250, 22}, APT_FREQS = {151 + 597 - 4, 56 + 408 - 12, 280, 120};
 constexpr int32_t APT_FREQ_Y = 56 + 422;
+// The identifiers of the first rows of NEAREST AIRPORTS (two) and NEAREST INTERSECTIONS (six),
+// from the current row's marker to the symbols.
+constexpr scrn_rect APT_IDENTS = {PANEL_X + 20, LIST_Y, 76, 2 * ROW_H},
+                    INT_IDENTS = {PANEL_X + 20, LIST_Y, 76, 6 * ROW_H};
 
 // The rightmost column of the panel left of the scroll-bar strip where a pixel of the band of
 // rows differs from the boxes' fill (-1: none).
@@ -151,8 +155,9 @@ int rows_whole(const capture& c, int32_t y0, int rows, std::string* out) {
 // In demo mode, as run.sh starts the trainer, the simulated aircraft gets its fix and the nearest
 // pages list what is near the demo field. On NEAREST AIRPORTS, INTERSECTIONS, NDB and VOR each row
 // ends where its distance ends, left of the box's scroll-bar strip, and the box's right edge stays
-// whole beside it; NEAREST AIRPORTS' FREQUENCIES box, the frequencies ending there too, shows as
-// reviewed.
+// whole beside it; NEAREST AIRPORTS' FREQUENCIES box, the frequencies ending there too, and the
+// identifiers of NEAREST AIRPORTS and INTERSECTIONS, each whole ("XDM1", "XDM2", "DEMOD" ...),
+// show as reviewed.
 TEST(NrstTrainer, InDemoModeTheListsRowsEndInsideTheirBoxesOnceTheFixHasCome) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   map_trainer::run_on_demo_unit(
@@ -198,7 +203,9 @@ TEST(NrstTrainer, InDemoModeTheListsRowsEndInsideTheirBoxesOnceTheFixHasCome) {
           if (i == 0) {
             EXPECT_EQ(rows_whole(c, APT_FREQ_Y, 3, &bad), 3) << "the airport's three frequency rows";
             map_trainer::expect_area("nrst_apt_freqs_demo", APT_FREQS, &c);
+            map_trainer::expect_area("nrst_apt_idents_demo", APT_IDENTS, &c);
           }
+          if (i == 1) map_trainer::expect_area("nrst_int_idents_demo", INT_IDENTS, &c);
           EXPECT_EQ(bad, "");
           if (HasFailure()) {
             host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / ("nrst_rows_" + std::to_string(i) + "_screen.bmp"),
