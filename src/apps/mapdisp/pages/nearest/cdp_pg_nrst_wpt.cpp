@@ -240,8 +240,23 @@ void build(page_data* d, uint8_t size) {
   const size_lay& l = LAY[size];
   const uint32_t c = l.code;
   const int16_t dx = int16_t(l.px - 604);
-  auto at = [&](int32_t x, int32_t y) { return pos_of(x + dx, y); };
+  // The three boxes by kind, as on the large panel. In the narrower builds the list's box holds its
+  // 16 or 17 rows of 25 columns, and the boxes below it stand closer, so that they end inside the
+  // window; the detail fields keep their places in their boxes.
+  const uint8_t k = d->v.kind;
+  const int16_t h2 = k == 1 ? 63 : k == 4 ? 93 : 153;
+  const int16_t y3 = k == 1 ? 479 : k == 4 ? 509 : 569, h3 = k == 1 ? 74 : k == 4 ? 134 : 44;
+  const int16_t gap = size ? 10 : 24;
+  const int16_t h1 = size ? int16_t(l.py + l.rows * l.row_h + 4 - 24) : int16_t(344);
+  int16_t by[3] = {24, 0, 0};
+  by[1] = int16_t(by[0] + h1 + gap);
+  by[2] = int16_t(by[1] + h2 + gap);
+  const int16_t bh[3] = {h1, h2, h3};
+  const int16_t s2 = int16_t(by[1] - 392), s3 = int16_t(by[2] - y3);
+  auto at = [&](int32_t x, int32_t y) { return pos_of(x + dx, y + (y >= y3 ? s3 : y >= 392 ? s2 : 0)); };
   const uint16_t show = uint16_t(ADB_CLS_ALL << CDP_WPT_OPT_CLS_SHIFT);
+  // A line of text across a box: 250 columns of the large panel's, as much less in a narrower box.
+  const int16_t line_w = int16_t(frame_box_w(size) - 20);
   d->members.mark = {{42}, pos_of(7, 16)};
   d->members.ident = {{95, c, 60, 6, show, {}}, pos_of(27, 16)};
   d->members.smbl = {{96, 1, {}}, pos_of(87, -3)};
@@ -271,14 +286,14 @@ void build(page_data* d, uint8_t size) {
   d->idtl.end = END;
   d->ndtl.name = {{95, c, 210, 21, uint16_t(show | CDP_WPT_KIND_NAME), {}}, at(604, 422)};
   d->ndtl.city = {{95, c, 210, 21, uint16_t(show | CDP_WPT_KIND_CITY), {}}, at(604, 452)};
-  d->ndtl.ndb_txt = {{84, c, 250, 23}, at(604, 482)};
+  d->ndtl.ndb_txt = {{84, c, line_w, 23}, at(604, 482)};
   d->ndtl.cls_txt = {{84, c, 150, 15}, at(604, 482)};
   d->ndtl.decl = {{40, c, 288, 0}, at(764, 482)};
   d->ndtl.posn = {{94, c, 4, {}}, at(604, 512)};
   d->ndtl.ndb_freq = {{70, c, 7 | CDP_NUM_READ_ONLY, 6, 1, 0, {}}, at(604, 599)};
   d->ndtl.bcst = {{84, c, bcst_w(c), 12}, at(bcst_x(size, c), 599)};
   d->ndtl.end = END;
-  d->udtl.cmnt = {{84, c, 250, 25}, at(604, 422)};
+  d->udtl.cmnt = {{84, c, line_w, 25}, at(604, 422)};
   d->udtl.posn = {{94, c, 4, {}}, at(604, 452)};
   d->udtl.ref1 = {{95, c, 60, 6, show, {}}, at(604, 539)};
   d->udtl.rad1 = {{40, c, 288, 0}, at(624, 569)};
@@ -289,12 +304,9 @@ void build(page_data* d, uint8_t size) {
   d->mapf = {{{MAP_FLD_TYPE, l.map_w, l.map_h, 0, 0, {}}, pos_of(0, 0)}, END};
   d->bg.fill = {{50, 0x21, {}}, pos_of(0, 0)};
   d->bg.frame = {{76, int16_t(l.map_w + 2), uint16_t(l.map_h + 2), 0x4000 | 14, {}}, pos_of(-1, -1)};
-  const uint8_t k = d->v.kind;
-  const int16_t h2 = k == 1 ? 63 : k == 4 ? 93 : 153;
-  const int16_t y3 = k == 1 ? 479 : k == 4 ? 509 : 569, h3 = k == 1 ? 74 : k == 4 ? 134 : 44;
-  const int16_t by[3] = {24, 392, y3}, bh[3] = {344, h2, h3};
   for (uint32_t i = 0; i < 3; ++i)
-    d->bg.box[i] = {{88, uint16_t(frame_box_w(size)), uint16_t(bh[i]), 0x082F, {}, 0x080F, 18, {}}, at(597, by[i])};
+    d->bg.box[i] = {{88, uint16_t(frame_box_w(size)), uint16_t(bh[i]), 0x082F, {}, 0x080F, 18, {}},
+                    pos_of(597 + dx, by[i])};
   d->bg.end = END;
 }
 

@@ -4,10 +4,12 @@
 // row of one that left the list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "adb_hdr.h"
 #include "adb_wpt.h"
@@ -180,13 +182,15 @@ TEST_F(NrstWpt, EveryPageAsksItsMapForANewPictureOnceItsBackgroundClearedTheMapW
 TEST_F(NrstWpt, TheFrequencyBoxsRightEdgeIsWholeOnTheNdbAndVorPagesInEveryBuild) {
   kf::put_u16(pvt, PVT_OFS_FIX, PVT_NO_SOLN);
   constexpr int32_t PAGE_X[3] = {151, 279, 279}, EDGE_X[3] = {597 + 270, 496 + 243, 496 + 243};
-  constexpr int32_t BOX_Y = 569, BOX_H = 44;
+  // The FREQUENCY box's top by build: in the narrower builds below the list's box of 16 or 17 rows.
+  constexpr int32_t BOX_YS[3] = {569, 608, 633}, BOX_H = 44;
   for (uint8_t s = 0; s < 3; ++s)
     for (const char* page : {"NEAREST NDB", "NEAREST VOR"}) {
       SCOPED_TRACE(std::string(page) + " build " + std::to_string(s));
       kf::var_set(12, &s, 1);
       open(page);
       refresh();
+      const int32_t BOX_Y = BOX_YS[s];
       GFX_bm* scr = cdp_main_screen();
       ASSERT_NE(scr, nullptr);
       auto px = [&](int32_t x, int32_t y) { return scr->pixels[size_t(y) * scr->stride + PAGE_X[s] + x]; };
@@ -215,13 +219,15 @@ TEST_F(NrstWpt, TheBroadcastTextShowsWholeInsideTheFrequencyBoxInEveryBuild) {
   adb_hdr_start();
   prx.set_list(2, {id("NDBW", 2)});
   prx.set_list(3, {id("VORW", 3)});
-  constexpr int32_t BOX_Y = 569, BOX_H = 44;
+  // The FREQUENCY box's top by build: in the narrower builds below the list's box of 16 or 17 rows.
+  constexpr int32_t BOX_YS[3] = {569, 608, 633}, BOX_H = 44;
   for (uint8_t s = 0; s < BUILDS; ++s)
     for (const char* page : {"NEAREST NDB", "NEAREST VOR"}) {
       SCOPED_TRACE(std::string(page) + " build " + std::to_string(s));
       kf::var_set(12, &s, 1);
       open(page);
       refresh();
+      const int32_t BOX_Y = BOX_YS[s];
       const int32_t y0 = BOX_Y + 12, y1 = BOX_Y + BOX_H - 3;
       // The text's ink right of the frequency: the broadcast text alone.
       const int32_t mid = PANEL_X[s] + 95;
@@ -235,6 +241,69 @@ TEST_F(NrstWpt, TheBroadcastTextShowsWholeInsideTheFrequencyBoxInEveryBuild) {
       int broken = 0;
       for (int32_t y = BOX_Y + 8; y < BOX_Y + BOX_H - 2; ++y) broken += px(s, BOX_END_X[s], y) != edge;
       EXPECT_EQ(broken, 0);
+    }
+}
+
+// In the narrower builds the list's box holds its 16 or 17 rows, full here, and the boxes below it
+// stand inside the window: the rows end inside their box, nothing is drawn between the boxes, and
+// their right edge is whole wherever the left one is (the NDB's type line too).
+TEST_F(NrstWpt, TheNarrowerBuildsHoldTheFullListInItsBoxAndTheBoxesInTheWindow) {
+  using namespace nrst_scrn;
+  std::vector<uint32_t> ints, ndbs;
+  for (int i = 0; i < 17; ++i) {
+    for (uint32_t tbl : {1u, 2u}) {
+      adbw::wpt x;
+      x.tbl = tbl, x.ident = (tbl == 1 ? "INT" : "NB") + std::string(1, char('A' + i)), x.name = x.ident;
+      x.city = "TOWN";
+      x.lat = static_cast<int32_t>((0.05 + 0.05 * i) * DEG) / 128 * 128;
+      img.w.push_back(x);
+    }
+  }
+  kf::rgn_set(ADB_RGN, img.build());
+  adb_init_hdr_cache();
+  adb_hdr_start();
+  for (int i = 0; i < 17; ++i) {
+    ints.push_back(id(("INT" + std::string(1, char('A' + i))).c_str(), 1));
+    ndbs.push_back(id(("NB" + std::string(1, char('A' + i))).c_str(), 2));
+  }
+  prx.set_list(1, ints);
+  prx.set_list(2, ndbs);
+  for (uint8_t s = 1; s < BUILDS; ++s)
+    for (const char* page : {"NEAREST INTERSECTIONS", "NEAREST NDB"}) {
+      SCOPED_TRACE(std::string(page) + " build " + std::to_string(s));
+      kf::var_set(12, &s, 1);
+      open(page);
+      refresh();
+      ASSERT_EQ(view().list.count, 17);
+      const GFX_bm* scr = cdp_main_screen();
+      // The screen of the test double is 686 rows high: of the larger build's 714 its top part.
+      const int32_t wnd_h = std::min<int32_t>(scr->height, s == 1 ? 686 : 714), left = BOX_END_X[s] - 243,
+                    right = BOX_END_X[s];
+      const uint8_t page_fill = px(s, left - 3, 2);
+      std::vector<std::pair<int32_t, int32_t>> boxes;
+      for (int32_t y = 0; y < wnd_h; ++y) {
+        if (px(s, left, y) == page_fill) continue;
+        if (!boxes.empty() && boxes.back().second == y - 1) boxes.back().second = y;
+        else boxes.push_back({y, y});
+      }
+      // The page's frame lines at the window's top and bottom are no box.
+      std::erase_if(boxes, [](const std::pair<int32_t, int32_t>& b) { return b.second - b.first < 10; });
+      ASSERT_EQ(boxes.size(), 3u);
+      if (wnd_h == (s == 1 ? 686 : 714)) {
+        EXPECT_LT(boxes.back().second, wnd_h - 1) << "the last box does not end inside the window";
+      }
+      int broken = 0, between = 0;
+      for (const auto& b : boxes)
+        for (int32_t y = b.first + 12; y <= b.second; ++y) broken += px(s, right, y) != px(s, left, y);
+      for (size_t i = 1; i < boxes.size(); ++i)
+        for (int32_t y = boxes[i - 1].second + 1; y < boxes[i].first; ++y)
+          for (int32_t x = left; x <= right; ++x) between += px(s, x, y) != page_fill;
+      EXPECT_EQ(broken, 0) << "the boxes' right edge is broken";
+      EXPECT_EQ(between, 0) << "the list runs past its box";
+      // The last visible row shows inside the list's box.
+      const int32_t rows = s == 1 ? 16 : 17, last_y = 31 + (rows - 1) * 25;
+      EXPECT_LT(last_y + 25, boxes[0].second);
+      EXPECT_GT(ink_in(s, PANEL_X[s] + 20, PANEL_X[s] + 200, last_y, last_y + 25), 20) << "the last row is empty";
     }
 }
 
