@@ -11,6 +11,7 @@
 #include "gfx.h"
 #include "iop_nav_intf.h"
 #include "iop_sensor_select.h"
+#include "iop_vlc_nav_data.h"
 #include "nav_intf_rqst.h"
 #include "res_bank.h"
 #include "sys_usr.h"
@@ -21,6 +22,7 @@
 namespace {
 
 const char SRC[] = "cdp_nav_bar";
+static_assert(uint32_t{NAV_BAR_ID_SIZE} == uint32_t{IOP_VLC_NAV_IDENT_SIZE}, "the identifier copied whole from the station record");
 
 enum : uint32_t {
   TEXT_START = 2,   // text flags: drawn from the point on
@@ -92,8 +94,10 @@ void read_ident(cdp_nav_bar_rcvr& r, uint32_t radio, uint32_t now) {
   if (r.tune_ms && now - r.tune_ms >= NAV_BAR_ID_MS) r.tune_ms = 0;
   r.ident[0] = 0;
   if (r.tune_ms) return;
-  char id[NAV_BAR_ID_SIZE + 1] = {};
-  if (IOP_get_vlc_ident(radio, id)) memcpy(r.ident, id, NAV_BAR_ID_SIZE);
+  // The tuned station's record names it at 60; without a station the record's text is empty.
+  uint8_t rec[IOP_VLC_NAV_DATA_SIZE];
+  iop_vlc_get_nav_data(radio, rec);
+  memcpy(r.ident, rec + IOP_VLC_NAV_IDENT, NAV_BAR_ID_SIZE);
   r.ident[NAV_BAR_ID_SIZE - 1] = 0;
 }
 

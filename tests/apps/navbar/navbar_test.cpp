@@ -1,13 +1,20 @@
 // The navigation radio frequency bar on the kernel test double: its page and frame, the
 // identifiers by the feature items and after a tuning key, the selection tags of the two sides,
-// the linked frame, new standby values, and the bars' pending-operation list.
+// the linked frame, new standby values, and the bars' pending-operation list. The identifiers
+// are the tuned stations of the demo aviation database (region 6) at the aircraft's position
+// (the position task's region): NAV1 on DMV (113.80), NAV2 on DMW (114.00), seen from 39 N 95 W
+// at 914.4 m.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "adb_hdr.h"
 #include "bar_test_env.h"
 #include "cdp_freq_intf.h"
 #include "cdp_nav_bar.h"
+#include "iohub_pkt_intf.h"
+#include "iop_vlc_nav_data.h"
+#include "pvt_intf.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -15,22 +22,37 @@ namespace {
 using namespace bar_test;
 
 const bar_task BAR = {NAV_BAR_TASK, cdp_nav_bar_main, NAV_BAR_PROC};
+constexpr double DEG = 3.14159265358979323846 / 180.0;
+constexpr uint32_t DMV_KHZ = 113800, DMW_KHZ = 114000;
 
 class NavBar : public ::testing::Test {
  protected:
   void SetUp() override {
     kf::reset();
+    iohub_b_pkt_reset_mapping();
+    pvt_intf_init();
+    iop_vlc_nav_data_reset();
     kf::set_caller(NAV_BAR_TASK);
     kf::set_proc_status(1, 5);
     kf::set_ms(1000);
     set_var32(VAR_LRU, LRU_MFD1);
     set_var32(VAR_LRUS, LRU_MFD1 | LRU_PFD1);
     ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{176, 20}, {183, 20}, {173, 22}, {180, 22}}), nullptr);
-    rcvr(176, 113900, "SEA");
-    rcvr(183, 110300, "ISEA");
+    ASSERT_TRUE(kf::rgn_file(6, ORL_DEMO_DB));
+    pvt = kf::pvt_build_region();
+    at_position(39, -95, 914.4f);
+    rcvr(176, DMV_KHZ, "SEA");
+    rcvr(183, DMW_KHZ, "ISEA");
   }
-  void TearDown() override { kf::reset(); }
-  // A receiver's status record: VOR mode, the tuned frequency and the identifier.
+  void TearDown() override {
+    kf::reset();
+    adb_hdr_read_dir();   // no region: the directory is forgotten
+    iohub_b_pkt_reset_mapping();
+    pvt_intf_init();
+    iop_vlc_nav_data_reset();
+  }
+  // A receiver's status record: VOR mode, the tuned frequency and the identifier that the
+  // receiver itself decodes (which the bar does not show: it names the database's station).
   static void rcvr(uint16_t id, uint32_t khz, const char* ident) {
     kf::bytes b(20, 0);
     b[1] = 0x02;
@@ -38,11 +60,21 @@ class NavBar : public ::testing::Test {
     memcpy(b.data() + 12, ident, strnlen(ident, 8));
     kf::iop_store_pkt(kf::IOP_STORE_B, id, b);
   }
+  // The aircraft at lat, lon (degrees) and alt (m) with a 3-D fix.
+  void at_position(double lat, double lon, float alt) {
+    kf::put_u16(pvt, PVT_OFS_FIX, PVT_THREE_D);
+    kf::put_f64(pvt, PVT_OFS_LAT, lat * DEG);
+    kf::put_f64(pvt, PVT_OFS_LON, lon * DEG);
+    kf::put_f32(pvt, PVT_OFS_ALT, alt);
+    kf::put_u32(pvt, PVT_OFS_TIME, kf::ms());
+  }
   static cdp_nav_bar_data* d() { return cdp_nav_bar_data_of(); }
-  static void at(uint32_t ms) {
+  void at(uint32_t ms) {
     kf::set_ms(ms);
+    kf::put_u32(pvt, PVT_OFS_TIME, ms);
     BAR.update();
   }
+  uint8_t* pvt = nullptr;
 };
 
 TEST_F(NavBar, OpensItsPageInItsWindowWithTheFrameAndBothReceivers) {
@@ -59,13 +91,13 @@ TEST_F(NavBar, OpensItsPageInItsWindowWithTheFrameAndBothReceivers) {
   EXPECT_EQ(+d()->frame.x, -2);
   EXPECT_EQ(+d()->frame.y, -2);
   EXPECT_EQ(d()->sel, 0);
-  EXPECT_EQ(d()->rcvr[0].freq.active, 113900u) << "the tuned frequency";
-  EXPECT_EQ(d()->rcvr[1].freq.active, 110300u);
+  EXPECT_EQ(d()->rcvr[0].freq.active, DMV_KHZ) << "the tuned frequency";
+  EXPECT_EQ(d()->rcvr[1].freq.active, DMW_KHZ);
   EXPECT_EQ(d()->rcvr[0].freq.standby, 108000u) << "the stored standby's default";
   EXPECT_EQ(d()->rcvr[0].freq.radio_no, 1);
   EXPECT_EQ(d()->rcvr[1].freq.radio_no, 0);
-  EXPECT_STREQ(d()->rcvr[0].ident, "SEA");
-  EXPECT_STREQ(d()->rcvr[1].ident, "ISEA");
+  EXPECT_STREQ(d()->rcvr[0].ident, "DMV");
+  EXPECT_STREQ(d()->rcvr[1].ident, "DMW");
   EXPECT_GT(kf::gdi_count("update_display_wdw"), 0u) << "the bar reached its window";
 }
 
@@ -100,14 +132,51 @@ TEST_F(NavBar, TuningKeysEmptyTheIdentifierFor650Ms) {
     BAR.key(k);
     EXPECT_STREQ(d()->rcvr[0].ident, "") << k;
     EXPECT_NE(d()->rcvr[0].tune_ms, 0u);
-    EXPECT_STREQ(d()->rcvr[1].ident, "ISEA") << "the other receiver keeps its identifier";
-    rcvr(176, 108000, "NEW");
+    EXPECT_STREQ(d()->rcvr[1].ident, "DMW") << "the other receiver keeps its identifier";
+    rcvr(176, DMW_KHZ, "NEW");
     at(1000 + 649);
     EXPECT_STREQ(d()->rcvr[0].ident, "") << k;
     at(1000 + 650);
-    EXPECT_STREQ(d()->rcvr[0].ident, "NEW") << k;
+    EXPECT_STREQ(d()->rcvr[0].ident, "DMW") << k;
     EXPECT_EQ(d()->rcvr[0].tune_ms, 0u);
   }
+}
+
+// The identifier is the tuned station's from its record (offset 60), not the text the
+// receiver's own status record carries: none without a station in range, without a position fix
+// or without a readable database, and the next station once the aircraft is in its range.
+TEST_F(NavBar, IdentifiersNameTheDatabasesStationOfTheTunedFrequencyAtThePosition) {
+  BAR.start();
+  EXPECT_STREQ(d()->rcvr[0].ident, "DMV") << "not the receiver's \"SEA\"";
+  EXPECT_STREQ(d()->rcvr[1].ident, "DMW");
+  uint32_t t = 1000;
+  const auto later = [&] { return t += IOP_VLC_NAV_LOOK_MS; };
+  // 150 NM north of DMV, beyond its range: no identifier, though the receiver reports one.
+  at_position(41.5, -95, 914.4f);
+  at(later());
+  EXPECT_STREQ(d()->rcvr[0].ident, "");
+  EXPECT_STREQ(d()->rcvr[1].ident, "");
+  at_position(39, -95, 914.4f);
+  at(later());
+  EXPECT_STREQ(d()->rcvr[0].ident, "DMV");
+  // A frequency no station of the database has.
+  rcvr(176, 117950, "SEA");
+  at(later());
+  EXPECT_STREQ(d()->rcvr[0].ident, "");
+  rcvr(176, DMV_KHZ, "SEA");
+  // No fix, then the database not readable: no station, never the last one.
+  kf::put_u16(pvt, PVT_OFS_FIX, 1);
+  at(later());
+  EXPECT_STREQ(d()->rcvr[0].ident, "");
+  at_position(39, -95, 914.4f);
+  kf::rgn_status_set(6, 1);
+  at(later());
+  EXPECT_STREQ(d()->rcvr[0].ident, "");
+  EXPECT_STREQ(d()->rcvr[1].ident, "");
+  kf::rgn_status_set(6, 0);
+  at(later());
+  EXPECT_STREQ(d()->rcvr[0].ident, "DMV");
+  EXPECT_STREQ(d()->rcvr[1].ident, "DMW");
 }
 
 // A tuning key on the receiver that this side's selection names asks the navigation task to
@@ -134,7 +203,7 @@ TEST_F(NavBar, OtherKeysAreNotTakenAndLeaveTheIdentifier) {
   BAR.start();
   BAR.key(40);
   BAR.key(0x4000 + 27);
-  EXPECT_STREQ(d()->rcvr[0].ident, "SEA");
+  EXPECT_STREQ(d()->rcvr[0].ident, "DMV");
   EXPECT_EQ(d()->rcvr[0].tune_ms, 0u);
 }
 
@@ -230,7 +299,7 @@ TEST_F(NavBar, NewStandbyValuesOfTheSelectedReceiver) {
   EXPECT_EQ(d()->rcvr[0].freq.standby, 112500u);
   EXPECT_EQ(cdp_freq_get_radio_freq(CDP_RADIO_NAV1, 0), 112500u);
   const size_t logs = kf::logs().size();
-  for (uint32_t v : {113900u, 0xFFFFu}) {   // the active frequency, and no value
+  for (uint32_t v : {DMV_KHZ, 0xFFFFu}) {   // the active frequency, and no value
     BAR.send_u32(CDP_BAR_OP_NAV_FREQ, v);
     EXPECT_EQ(cdp_freq_get_radio_freq(CDP_RADIO_NAV1, 0), 112500u) << v;
   }
