@@ -39,6 +39,7 @@ enum : uint32_t {
   TXT_CODE = 0x098F,
   NAV_KIND = 0x2A5,
   ID_FONT_CAP = 10,
+  ID_FONT_CAP_MIN = 6,
 };
 
 const cdp_bar_rect NORMAL = {266, 59, 6543, -2, -2};
@@ -103,16 +104,30 @@ void read_ident(cdp_nav_bar_rcvr& r, uint32_t radio, uint32_t now) {
 
 // ---- drawing ----
 
+// The identifier's font: the largest, not above the bar's own size, in which the text fits the
+// room the radio field left it (the smallest when none does).
+const uint8_t* ident_font(const char* ident, int32_t room) {
+  const uint8_t* font = nullptr;
+  for (int32_t cap = ID_FONT_CAP; cap >= int32_t{ID_FONT_CAP_MIN}; --cap) {
+    const uint8_t* f = FNT_get_fnt_hdr(FNT_pick_font(1252, cap, 0));
+    if (!f) continue;
+    font = f;
+    if (room <= 0 || GFX_text_width(f, ident, 0) <= room) break;
+  }
+  return font;
+}
+
 void draw_idents(cdp_ctx* ctx, const cdp_nav_bar_data* d) {
-  const uint8_t* font = FNT_get_fnt_hdr(FNT_pick_font(1252, ID_FONT_CAP, 0));
-  if (!font) return;
   GFX_ctx* c = &ctx->cnvs;
   for (const cdp_nav_bar_rcvr& r : d->rcvr) {
     if (!r.id.visible || !r.ident[0]) continue;
-    c->fg_color = cdp_bar_color(15);
     // The radio field keeps the identifier's room beside its frequencies once it has laid them out.
     const cdp_fld_radio_work* w = r.freq.work;
-    c->cur_x = static_cast<int16_t>(w && w->id_x ? w->id_x : r.id.x);
+    const bool laid_out = w && w->id_x;
+    const uint8_t* font = ident_font(r.ident, laid_out ? w->id_end - w->id_x + 1 : 0);
+    if (!font) return;
+    c->fg_color = cdp_bar_color(15);
+    c->cur_x = static_cast<int16_t>(laid_out ? w->id_x : r.id.x);
     c->cur_y = static_cast<int16_t>(r.id.y);
     GFX_text(c, font, r.ident, 0, TEXT_START);
   }

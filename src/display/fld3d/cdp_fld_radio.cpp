@@ -4,6 +4,7 @@
 #include "cdp_fld_radio.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "cdp_fld.h"
 #include "cdp_fld_entry.h"
@@ -41,8 +42,10 @@ constexpr uint16_t KEYS_ENTRY[4] = {32, 33, 73, 0x2000};
 constexpr uint16_t COM_KHZ_KEY = 66, NAV_KHZ_KEY = 61;
 constexpr uint16_t BOX_CODE = 0x4986, VOL_CODE = 0x5186, VOL_QTY = 9;
 constexpr int16_t ARROW_RISE = 12;
-// Room kept for the navigation bar's station identifier in the alternate layout, in widths of "0".
-constexpr int32_t ID_ROOM_DIGITS = 4;
+// The least room kept for the navigation bar's station identifier in the alternate layout, in
+// widths of "0"; the identifier takes what the other parts leave between the active frequency and
+// the name.
+constexpr int32_t ID_ROOM_DIGITS = 2;
 
 // Sub-field types of the field frame.
 constexpr uint32_t FLD_LBL_ID = 0x56, FLD_FREQ = 0x3d, FLD_BOX = 0x4c, FLD_BMP = 0x2f, FLD_NUM = 0x46;
@@ -60,9 +63,10 @@ uint32_t pos_word(int16_t x, int16_t y) { return uint32_t(uint16_t(x)) | uint32_
 // Where the parts stand.
 struct layout {
   int16_t line;  // the line every text stands on
-  int16_t name, standby, active, arrow, status, volume;
+  int16_t name, standby, active, arrow, status, volume, vol_txt;
   int16_t box_x, box_y, box_w, box_h;
   uint32_t active_code, standby_code;
+  bool no_arrow;  // the status word stands in for the swap arrow
 };
 
 struct field {
@@ -121,8 +125,8 @@ int32_t bmp_width(uint16_t id) {
   return bm && bm->pixels ? bm->width : 0;
 }
 
-// One text of the alternate layout: its place, its width in its font and how it is aligned on
-// its place.
+// One part of the field as the layout places it: its place, its width in its font and how it is
+// aligned on its place.
 struct text_span {
   int32_t* at;
   int32_t w;
@@ -131,54 +135,116 @@ struct text_span {
   int32_t right() const { return end ? *at : *at + w; }
 };
 
-// Moves the texts, given left to right, only as far as they must to stand inside the box from x0
-// to x1 with a blank column between neighbours: first leftwards from the box's right edge, then
-// rightwards from its left edge, so that the leftmost text stays inside when space is short.
+// Each text fills a cell two columns wider than itself on either side in the bar's background,
+// so neighbours keep this many columns between their inks for a cell never to cover a text.
+constexpr int32_t PART_GAP = 4;
+
+// Moves the parts, given left to right, only as far as they must to stand inside the box from x0
+// to x1, apart from their neighbours: first leftwards from the box's right edge, then rightwards
+// from its left edge, so that the leftmost part stays inside when space is short.
 void fit_spans(text_span* s, int n, int32_t x0, int32_t x1) {
   int32_t limit = x1;
   for (int i = n - 1; i >= 0; --i) {
     if (s[i].right() > limit) *s[i].at -= s[i].right() - limit;
-    limit = s[i].left() - 2;
+    limit = s[i].left() - PART_GAP;
   }
   limit = x0;
   for (int i = 0; i < n; ++i) {
     if (s[i].left() < limit) *s[i].at += limit - s[i].left();
-    limit = s[i].right() + 2;
+    limit = s[i].right() + PART_GAP;
   }
 }
 
 // The box's first column on the canvas (the communication bar's fields start one left of it).
 int32_t left_edge(const field& f) { return f.x < 0 ? 0 : f.x; }
 
-// The alternate layout's places, measured in the fonts of this build: each text as the layout
-// places it, moved as far as it needs to stand inside the field's box, clear of the others.
-void fit_alt(field& f, int32_t& name, int32_t& sb, int32_t& act, int32_t& arr, int32_t& sts) {
+const cdp_fld_num_desc VOL_DESC = {FLD_NUM, VOL_CODE, VOL_QTY, 3, 1, 0, {}};
+
+// The volume ends at its place; its width is what its field measures for its box (its value with
+// the quantity's unit), which holds what it draws.
+text_span vol_span(field& f, int32_t* at) {
+  text_span t = {at, 0, true};
+  if (!cdp_fld_radio_vol_shows(&f.d, f.s)) return t;
+  float v = static_cast<float>(f.w->vol) / static_cast<float>(VOL_MAX);
+  int16_t r[4] = {};
+  cdp_fld_measure_at(f.ctx, &VOL_DESC, 0, 0, &v, r);
+  t.w = r[2] >= r[0] ? r[2] - r[0] + 1 : 0;
+  return t;
+}
+
+// The places of one layout, measured in the fonts of this build: each part that the field shows
+// now (the frequencies and arrow, or the volume with "VOL" or "VOLUME"; the status word; the
+// name), kept as the layout places it, moved only as far as it needs to stand inside the field's
+// box, clear of the others. A NAV radio of the alternate layout keeps the room of its bar's
+// station identifier between its active frequency and its name.
+struct places {
+  int32_t name, sb, act, arr, sts, vol, vol_txt;
+};
+void fit(field& f, places& p) {
   const bool com = is_com(f.d);
+  const bool f87 = f.w->ftr[F87], alt = !f87 && f.w->ftr[F84];
+  const bool vol = cdp_fld_radio_vol_shows(&f.d, f.s);
   const uint16_t status = cdp_fld_radio_status_txt(&f.d, f.s);
-  const int32_t sts_w = status == CDP_RADIO_TXT_NONE ? 0 : text_width(f.d.txt_code, status);
+  const bool sts_shows = status != CDP_RADIO_TXT_NONE && (f87 || com || !vol);
   const bool txt_end = cdp_fld_align_of(f.d.txt_code) == CDP_ALIGN_END;
   const bool freq_end = cdp_fld_align_of(f.d.freq_code) == CDP_ALIGN_END;
-  const text_span nm = {&name, text_width(f.d.txt_code, TXT_NAME[f.code]), txt_end};
-  const text_span st = {&sts, sts_w, txt_end};
-  const text_span sby = {&sb, freq_width(f.l.standby_code, com), freq_end};
-  const text_span ac = {&act, freq_width(f.l.active_code, com), freq_end};
-  const text_span ar = {&arr, bmp_width(CDP_RADIO_BMP_SWAP), false};
-  text_span s[6];
+  const uint16_t name_txt = vol && !alt ? TXT_VOLUME : TXT_NAME[f.code];
+  const text_span nm = {&p.name, text_width(f.d.txt_code, name_txt), txt_end};
+  const text_span st = {&p.sts, sts_shows ? text_width(f.d.txt_code, status) : 0, txt_end};
+  const text_span sby = {&p.sb, vol ? 0 : freq_width(f.l.standby_code, com), freq_end};
+  const text_span ac = {&p.act, freq_width(f.l.active_code, com), freq_end};
+  const text_span ar = {&p.arr, vol ? 0 : bmp_width(CDP_RADIO_BMP_SWAP), false};
+  const text_span vn = vol_span(f, &p.vol);
+  const text_span vt = {&p.vol_txt, vol && alt ? text_width(f.d.txt_code, TXT_VOL) : 0, txt_end};
+  int32_t id_x = p.act + (freq_end ? PART_GAP : ac.w + PART_GAP);
+  const text_span id = {&id_x, alt && !com ? ID_ROOM_DIGITS * zero_width(f.d.txt_code) : 0, false};
+  // Left to right as each layout orders its parts.
+  text_span order[9];
   int n = 0;
+  auto put = [&](std::initializer_list<text_span> l) {
+    for (const text_span& t : l) order[n++] = t;
+  };
   if (com) {
-    for (const text_span& t : {nm, st, ac, ar, sby})
-      if (t.w > 0) s[n++] = t;
+    if (alt)
+      put({nm, st, ac, ar, vn, sby, vt});
+    else if (f87)
+      put({ac, ar, st, vn, sby, nm});
+    else
+      put({st, ac, ar, vn, sby, nm});
   } else {
-    // The bar's identifier stands between the active frequency and the name.
-    int32_t id_x = act + (freq_end ? 2 : ac.w + 2);
-    const text_span id = {&id_x, ID_ROOM_DIGITS * zero_width(f.d.txt_code), false};
-    for (const text_span& t : {sby, ar, st, ac, id, nm})
-      if (t.w > 0) s[n++] = t;
-    fit_spans(s, n, left_edge(f), f.x + f.d.w - 1);
-    f.w->id_x = static_cast<int16_t>(id_x);
-    return;
+    if (alt)
+      put({vt, sby, vn, ar, st, ac, id, nm});
+    else
+      put({nm, vn, sby, ar, st, ac});
   }
-  fit_spans(s, n, left_edge(f), f.x + f.d.w - 1);
+  const int32_t x0 = left_edge(f), x1 = f.x + f.d.w - 1;
+  // Where the box cannot hold every part, the status word stands in for the swap arrow, at the
+  // place the layouts give them both.
+  int32_t need = -PART_GAP;
+  for (int i = 0; i < n; ++i)
+    if (order[i].w > 0) need += order[i].w + PART_GAP;
+  // The standard layout's standby frequency takes the other layouts' smaller size where the box
+  // cannot hold it in its own.
+  if (need > x1 - x0 + 1 && f87 && sby.w > 0) {
+    f.l.standby_code = (f.l.standby_code & ~0x800u) | 0x1000u;
+    for (int i = 0; i < n; ++i)
+      if (order[i].at == &p.sb) {
+        const int32_t w = freq_width(f.l.standby_code, com);
+        need += w - order[i].w;
+        order[i].w = w;
+      }
+  }
+  f.l.no_arrow = need > x1 - x0 + 1 && st.w > 0 && ar.w > 0;
+  text_span s[9];
+  int m = 0;
+  for (int i = 0; i < n; ++i)
+    if (order[i].w > 0 && !(f.l.no_arrow && order[i].at == &p.arr)) s[m++] = order[i];
+  fit_spans(s, m, x0, x1);
+  if (alt && !com) {
+    // The identifier's room reaches to the name.
+    f.w->id_x = static_cast<int16_t>(id_x);
+    f.w->id_end = static_cast<int16_t>(nm.left() - PART_GAP);
+  }
 }
 
 void lay_out(field& f) {
@@ -204,7 +270,6 @@ void lay_out(field& f) {
     } else {
       name = X + W - 2 * F - 57, sb = X + W - 2, act = X + W - F - 18, arr = X + W - F - 10;
       sts = X + W - 2 * F - 28, vol = X + W - 41;
-      fit_alt(f, name, sb, act, arr, sts);
     }
     l.box_x = static_cast<int16_t>(X + W - 3 - 5 * wt - F);
     l.box_w = static_cast<int16_t>(F + 6);
@@ -216,13 +281,16 @@ void lay_out(field& f) {
       name = X + 4, sb = b - 13, act = b + 88, arr = b - 5, sts = b - 7, vol = b - 2;
     } else {
       name = X + 2 * F + 85, sb = X + F - 10, act = X + 2 * F + 25, arr = X + F - 2, sts = X + F, vol = X + F + 13;
-      fit_alt(f, name, sb, act, arr, sts);
     }
     l.box_x = static_cast<int16_t>(X + 5 * wt - 4);
     l.box_w = static_cast<int16_t>(F + 5);
   }
-  l.name = int16_t(name), l.standby = int16_t(sb), l.active = int16_t(act), l.arrow = int16_t(arr);
-  l.status = int16_t(sts), l.volume = int16_t(vol);
+  // "VOL" stands at the COM standby's place, or at x 4 for NAV.
+  places pl = {name, sb, act, arr, sts, vol, com ? sb : 4};
+  fit(f, pl);
+  l.box_x = static_cast<int16_t>(l.box_x + (pl.sb - sb));   // the cursor's box goes with the standby
+  l.name = int16_t(pl.name), l.standby = int16_t(pl.sb), l.active = int16_t(pl.act), l.arrow = int16_t(pl.arr);
+  l.status = int16_t(pl.sts), l.volume = int16_t(pl.vol), l.vol_txt = int16_t(pl.vol_txt);
   l.box_y = static_cast<int16_t>(f.y + 2);
   l.box_h = static_cast<int16_t>(H - 3);
 }
@@ -277,7 +345,7 @@ void draw_arrow(field& f, uint16_t bmp) {
 }
 
 void draw_volume(field& f) {
-  const sub_fld<cdp_fld_num_desc> s = {{FLD_NUM, VOL_CODE, VOL_QTY, 3, 1, 0, {}}, pos_word(f.l.volume, f.l.line)};
+  const sub_fld<cdp_fld_num_desc> s = {VOL_DESC, pos_word(f.l.volume, f.l.line)};
   float v = static_cast<float>(f.w->vol) / static_cast<float>(VOL_MAX);
   const cdp_msg m = draw_msg();
   run(f, &m, &s, &v);
@@ -295,11 +363,11 @@ void draw(field& f) {
     if (vol) {
       draw_volume(f);
       if (!f.w->ftr[F87] && f.w->ftr[F84])
-        draw_text(f, is_com(f.d) ? f.l.standby : int16_t(4), TXT_VOL);
+        draw_text(f, f.l.vol_txt, TXT_VOL);
       else
         name = TXT_VOLUME;
     } else {
-      draw_arrow(f, cdp_fld_radio_arrow_bmp(f.s, status));
+      if (!f.l.no_arrow) draw_arrow(f, cdp_fld_radio_arrow_bmp(f.s, status));
       const cdp_msg m = draw_msg();
       f.ctx->fld_actv = f.s->crsr && page_crsr(f.ctx) != NO_EDIT;
       run_standby(f, &m);

@@ -29,6 +29,7 @@ struct cdp_fld_radio_work {
   uint8_t vol_radio;    // radio code of the last volume change
   uint32_t vol_until;   // the volume shows until this time (ms); 0 not shown
   int16_t id_x;         // alternate layout of a NAV radio: where its bar's station identifier stands
+  int16_t id_end;       // and the last column its room has
 };
 
 // The field's state, written by its page except where said.

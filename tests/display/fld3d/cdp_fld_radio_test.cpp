@@ -283,10 +283,138 @@ TEST_F(RadioFld, TheAlternateLayoutKeepsEveryTextInsideTheBoxApart) {
         for (int x = texts[i - 1].second + 1; x < texts[i].first; ++x) blank |= count(x, 0, x, H - 1, 0) == H;
         EXPECT_TRUE(blank) << "no blank column between " << texts[i - 1].second - X << " and " << texts[i].first - X;
       }
-      // A NAV radio keeps its bar's identifier room between the active frequency and the name.
+      // A NAV radio keeps its bar's identifier room between the active frequency and the name:
+      // what the other parts leave, room for three letters at least.
       if (!com) {
         EXPECT_GT(s.work->id_x, spans[ACTIVE].second + 1);
-        EXPECT_LT(s.work->id_x + 30, spans[NAME].first);
+        EXPECT_LT(s.work->id_end + 1, spans[NAME].first);
+        EXPECT_GE(s.work->id_end - s.work->id_x + 1, 15);
+      }
+    }
+  }
+}
+
+namespace {
+
+// What each part of a radio field drew: the part's field type, the first and last column of its
+// ink (its texts' or its arrow's own colours, not the cell each text fills in the bars'
+// background) and the ink's pixels.
+struct ink {
+  uint32_t type;
+  int x0, x1;
+  std::vector<std::pair<size_t, uint8_t>> px;
+};
+std::vector<ink> g_inks;
+cdp_fld_hndlr g_real[256];
+uint8_t* g_bm = nullptr;
+size_t g_bm_size = 0;
+constexpr int STRIDE = 512, CANVAS_W = 400;
+constexpr uint8_t CELL_BG = 12;   // the palette entry of the bars' background that each text's cell is filled in
+
+// Runs a part's own handler on a cleared canvas, notes the ink it drew and lays what it drew
+// (cells too) over the picture before it, so that each part's ink is told apart whatever its
+// colour and a part that covers another's ink is seen.
+template <uint32_t T>
+uint32_t spy(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg) {
+  if (cdp_fld_msg_op(msg) != CDP_FLD_EV_DRAW) return g_real[T](ctx, desc, pos, state, msg);
+  std::vector<uint8_t> under(g_bm, g_bm + g_bm_size);
+  memset(g_bm, 0, g_bm_size);
+  const uint32_t r = g_real[T](ctx, desc, pos, state, msg);
+  ink k = {T, CANVAS_W, -1, {}};
+  for (size_t i = 0; i < g_bm_size; ++i) {
+    if (!g_bm[i]) {
+      g_bm[i] = under[i];
+      continue;
+    }
+    if (g_bm[i] == CELL_BG) continue;
+    const int x = static_cast<int>(i % STRIDE);
+    k.x0 = std::min(k.x0, x), k.x1 = std::max(k.x1, x);
+    k.px.emplace_back(i, g_bm[i]);
+  }
+  if (k.x1 >= 0) g_inks.push_back(k);
+  return r;
+}
+
+}  // namespace
+
+// Every layout of the bars (item 87 set, the standard one; items 87 and 84 clear; item 87 clear
+// and 84 set, the alternate one), with the bars' own codes and places (NAV fields at x 1, COM
+// fields at x -1): whatever the field shows (its frequencies and arrow, the status word, the
+// cursor's box, the volume), each text and the arrow stand whole inside the bar's box, nothing
+// drawn after them covers them, and between two of them stands a blank column. Each part is
+// drawn on a canvas of its own to tell its ink.
+TEST_F(RadioFld, EveryLayoutKeepsEachTextWholeInsideTheBoxAndApart) {
+  std::vector<cdp_fld_type_row> rows(cdp_fld_mfd_type_tbl, cdp_fld_mfd_type_tbl + CDP_FLD_MFD_TYPES);
+  rows.insert(rows.end(), cdp_fld_3d_type_rows, cdp_fld_3d_type_rows + cdp_fld_3d_type_row_cnt);
+  for (cdp_fld_type_row& r : rows) {
+    g_real[r.type & 0xff] = r.handler;
+    switch (r.type) {
+      case 0x56: r.handler = spy<0x56>; break;
+      case 0x3d: r.handler = spy<0x3d>; break;
+      case 0x2f: r.handler = spy<0x2f>; break;
+      case 0x46: r.handler = spy<0x46>; break;
+      default: break;
+    }
+  }
+  cdp_fld_type_build(rows.data(), static_cast<uint32_t>(rows.size()));
+  g_bm = page->bitmap;
+  g_bm_size = cdp_mem_bm_size(W, H);
+  constexpr int16_t FW = 262, Y = 20;
+  const struct {
+    int f87, f84;
+    const char* name;
+  } layouts[] = {{1, 0, "standard"}, {0, 0, "items 87 and 84 clear"}, {0, 1, "alternate"}};
+  enum state_kind { PLAIN, CURSOR, STATUS, VOLUME };
+  kf::ftr_set(64, 1);
+  kf::ftr_set(1, 1);
+  kf::ftr_set(2, 6);
+  for (const auto& lay : layouts) {
+    kf::ftr_set(87, static_cast<uint8_t>(lay.f87));
+    kf::ftr_set(84, static_cast<uint8_t>(lay.f84));
+    for (const bool com : {false, true}) {
+      const int16_t X = com ? -1 : 1;
+      const cdp_fld_radio_desc d = {CDP_FLD_RADIO, FW, 27, 0x598F, com ? 0x498Fu : 0x098Fu, com ? 0x2A4u : 0x2A5u};
+      for (const uint8_t radio_no : {1, 0}) {
+        for (const state_kind st : {PLAIN, CURSOR, STATUS, VOLUME}) {
+          SCOPED_TRACE(std::string(lay.name) + (com ? " COM" : " NAV") + std::to_string(2 - radio_no) + " state " +
+                       std::to_string(st));
+          if (com) {
+            com_status(radio_no ? 538 : 546, st == STATUS ? 1u << 4 : 0);   // transmitting: "TX"
+          } else {
+            kf::bytes b(20, 0);
+            b[0] = st == STATUS ? 0x10 : 0;   // the ident tone: "ID"
+            kf::iop_store_pkt(kf::IOP_STORE_B, radio_no ? 176 : 183, b);
+          }
+          clear_page();
+          cdp_fld_radio_state s = open(d, radio_no);
+          s.active = com ? 136975 : 117950;
+          s.standby = com ? 118000 : 108000;
+          s.crsr = st == CURSOR || st == VOLUME;
+          if (st == VOLUME) press(d, &s, com ? 58 : 59);
+          g_inks.clear();
+          const uint32_t at = pos_word(X, Y);
+          const fld_msg m = ev(CDP_FLD_EV_DRAW);
+          ASSERT_EQ(cdp_fld_radio_hdlr(ctx, &d, &at, &s, m.data()), CDP_FLD_TAKEN);
+          std::sort(g_inks.begin(), g_inks.end(), [](const ink& a, const ink& b) { return a.x0 < b.x0; });
+          std::string seen;
+          for (const ink& k : g_inks)
+            seen += " " + std::to_string(k.type) + ":" + std::to_string(k.x0 - X) + "-" + std::to_string(k.x1 - X);
+          // The name, both frequencies (or the volume and the active frequency), the status word and
+          // "VOL". The swap arrow's bitmap leaves no ink on this canvas of the test double: its
+          // place is kept as the others' are, and the bars' trainer pictures show it.
+          EXPECT_EQ(g_inks.size(), 3u + (st == STATUS) + (st == VOLUME && lay.f87 == 0 && lay.f84 == 1)) << seen;
+          const int left = X < 0 ? 0 : X, right = X + FW - 1;
+          for (const ink& k : g_inks) {
+            EXPECT_GE(k.x0, left) << "type " << k.type << " starts left of the box:" << seen;
+            EXPECT_LE(k.x1, right) << "type " << k.type << " ends right of the box:" << seen;
+            size_t covered = 0;
+            for (const auto& [i, c] : k.px) covered += g_bm[i] != c;
+            EXPECT_EQ(covered, 0u) << "type " << k.type << " at " << k.x0 - X << " covered:" << seen;
+          }
+          for (size_t i = 1; i < g_inks.size(); ++i)
+            EXPECT_GT(g_inks[i].x0, g_inks[i - 1].x1 + 1) << "no blank column before the part at " << g_inks[i].x0 - X
+                                                          << ":" << seen;
+        }
       }
     }
   }
