@@ -45,7 +45,7 @@ constexpr int16_t ARROW_RISE = 12;
 // The least room kept for the navigation bar's station identifier in the alternate layout, in
 // widths of "0"; the identifier takes what the other parts leave between the active frequency and
 // the name.
-constexpr int32_t ID_ROOM_DIGITS = 2;
+constexpr int32_t ID_ROOM_DIGITS = 3;
 
 // Sub-field types of the field frame.
 constexpr uint32_t FLD_LBL_ID = 0x56, FLD_FREQ = 0x3d, FLD_BOX = 0x4c, FLD_BMP = 0x2f, FLD_NUM = 0x46;
@@ -140,19 +140,24 @@ struct text_span {
 constexpr int32_t PART_GAP = 4;
 
 // Moves the parts, given left to right, only as far as they must to stand inside the box from x0
-// to x1, apart from their neighbours: first leftwards from the box's right edge, then rightwards
-// from its left edge, so that the leftmost part stays inside when space is short.
+// to x1, apart from their neighbours: first rightwards from the box's left edge (a part pushes the
+// ones after it into the room on the right), then leftwards from its right edge, and once more
+// rightwards, so that the leftmost part stays inside when space is short.
+void push_right(text_span* s, int n, int32_t x0) {
+  int32_t limit = x0;
+  for (int i = 0; i < n; ++i) {
+    if (s[i].left() < limit) *s[i].at += limit - s[i].left();
+    limit = s[i].right() + PART_GAP;
+  }
+}
 void fit_spans(text_span* s, int n, int32_t x0, int32_t x1) {
+  push_right(s, n, x0);
   int32_t limit = x1;
   for (int i = n - 1; i >= 0; --i) {
     if (s[i].right() > limit) *s[i].at -= s[i].right() - limit;
     limit = s[i].left() - PART_GAP;
   }
-  limit = x0;
-  for (int i = 0; i < n; ++i) {
-    if (s[i].left() < limit) *s[i].at += limit - s[i].left();
-    limit = s[i].right() + PART_GAP;
-  }
+  push_right(s, n, x0);
 }
 
 // The box's first column on the canvas (the communication bar's fields start one left of it).
