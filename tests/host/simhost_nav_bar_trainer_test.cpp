@@ -1,11 +1,11 @@
-// The running trainer in demo mode on the demo unit whose frequency bars stand in their alternate
-// layout ("Airframe 03 piston, station identifiers"), in which the navigation bar names the
-// station each NAV receiver has. NAV1 tuned to 113.80, as the navigation bar's swap tunes it (the
-// active frequency stored and sent to the receiver), the simulated receiver finds DMV, 13 NM from
-// the aircraft's start at 39 N 95 W, and the bar shows "DMV" beside NAV1's frequencies, as
-// reviewed, with both bars compared whole: every text stands inside its bar, clear of the others.
-// The bar differs from the demo unit's own, which names no station. The unit stays
-// quiet: no fault line, no record for the error log.
+// The running trainer in demo mode on the demo unit, whose frequency bars stand in their
+// alternate layout, in which the navigation bar names the station each NAV receiver has. NAV1
+// tuned to 113.80, as the navigation bar's swap tunes it (the active frequency stored and sent to
+// the receiver), the simulated receiver finds DMV, 13 NM from the aircraft's start at 39 N 95 W,
+// and the bar shows "DMV" beside NAV1's frequencies, as reviewed, with both bars compared whole:
+// every text stands inside its bar, clear of the others. The bar differs from the one the demo
+// unit as it comes from the factory shows, which names no station. The unit stays quiet: no fault
+// line, no record for the error log.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -118,7 +118,7 @@ TEST(NavBarTrainer, Nav1TunedToDmvNamesItsStationInTheNavigationBar) {
     std::error_code ec;
     std::filesystem::copy_file(both, std::filesystem::path(TRAINER_PICTURE_DIR) / "nav_bar_dmv_got.png",
                                std::filesystem::copy_options::overwrite_existing, ec);
-    // The demo unit's own bar (its default layout, outside demo mode) is another picture.
+    // The factory unit's bar, which names no station, is another picture.
     const std::string got = (std::filesystem::path(host_test::dir()) / "nav_bar.png").string();
     const std::string mfd = (std::filesystem::path(host_test::dir()) / "nav_bar_screen.bmp").string();
     std::string out;

@@ -8,12 +8,15 @@
 
 #include <cstring>
 
+#include "adb_apt.h"
 #include "adb_hdr.h"
+#include "adb_wpt.h"
 #include "bar_test_env.h"
 #include "cdp_freq_intf.h"
 #include "cdp_nav_bar.h"
 #include "iohub_pkt_intf.h"
 #include "iop_vlc_nav_data.h"
+#include "nav_geo.h"
 #include "pvt_intf.h"
 #include "utl_bytes.h"
 
@@ -177,6 +180,62 @@ TEST_F(NavBar, IdentifiersNameTheDatabasesStationOfTheTunedFrequencyAtThePositio
   at(later());
   EXPECT_STREQ(d()->rcvr[0].ident, "DMV");
   EXPECT_STREQ(d()->rcvr[1].ident, "DMW");
+}
+
+// The demo database's first localizer with its airport's elevation.
+bool demo_loc(adb_loc_info* out, float* elev) {
+  adb_hdr_read_dir();
+  adb_hdr_read_size_tbl();
+  uint32_t count = 0, first = 0;
+  adb_wpt_get_cls_range(ADB_CLS_APT, &count, &first);
+  for (uint32_t i = 0; i < count; ++i)
+    for (uint32_t j = 0, n = adb_apt_get_navaid_cnt(first + i); j < n; ++j)
+      if (adb_apt_get_navaid(first + i, j, out)) {
+        *elev = adb_apt_get_elev(first + i);
+        return true;
+      }
+  return false;
+}
+
+// In the alternate layout each identifier stands in the room its radio field leaves between the
+// active frequency and the name: a VOR's three letters and a localizer's four, whole, with the
+// columns before the name blank.
+TEST_F(NavBar, EachIdentifierStandsWholeInTheRoomBeforeTheName) {
+  kf::ftr_set(84, 1);
+  kf::ftr_set(87, 0);
+  adb_loc_info loc{};
+  float elev = 0;
+  ASSERT_TRUE(demo_loc(&loc, &elev));
+  ASSERT_EQ(strlen(loc.ident), 4u) << loc.ident;
+  // NAV2 on the localizer, 5 NM out on its approach; NAV1 on DMV.
+  const float ant[2] = {static_cast<float>(loc.lat), static_cast<float>(loc.lon)};
+  float p[2];
+  nav_ell_direct(p, ant, 5 * 1852.0f, static_cast<float>(loc.crs + 3.14159265358979323846));
+  at_position(p[0] / DEG, p[1] / DEG, elev + 300);
+  rcvr(183, loc.freq, "");
+  BAR.start();
+  at(2000);
+  EXPECT_STREQ(d()->rcvr[0].ident, "DMV");
+  EXPECT_STREQ(d()->rcvr[1].ident, loc.ident);
+  const GFX_bm* bm = BAR.ctx()->cnvs.bm;
+  ASSERT_NE(bm, nullptr);
+  const uint8_t white = cdp_bar_color(15);
+  for (uint32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const cdp_fld_radio_work* w = d()->rcvr[i].freq.work;
+    ASSERT_NE(w, nullptr);
+    ASSERT_GT(w->id_end, w->id_x);
+    const int y0 = i == 0 ? 2 : 26, y1 = y0 + 26;
+    auto ink_in = [&](int x0, int x1) {
+      int n = 0;
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) n += bm->pixels[y * bm->stride + x] == white;
+      return n;
+    };
+    EXPECT_GT(ink_in(w->id_x, w->id_end), 10) << "the identifier in its room";
+    EXPECT_EQ(ink_in(w->id_x - 2, w->id_x - 1), 0) << "before the room";
+    EXPECT_EQ(ink_in(w->id_end + 1, w->id_end + 2), 0) << "between the identifier and the name";
+  }
 }
 
 // A tuning key on the receiver that this side's selection names asks the navigation task to
