@@ -1,8 +1,10 @@
 // One 25 ms tick of I/O process C on the kernel test double with every periodic row that this
 // display publishes due (their build callbacks run: the status record, the selections, the
-// navigation records, the tuning records and the airframe flags), against a floor that moves the same bytes plainly: each due row's bytes
-// copied into a store of the same layout and out of it into one buffer (./bench/iohub_c_bench).
-// The benchmark fails when the tick puts nothing on the bus.
+// navigation records, the tuning records and the airframe flags), against a floor that rebuilds
+// the same 45 rows plainly: each record read from the same sources and formatted the same way,
+// laid straight into frames of the bus's layout, one per destination as the tick sends them
+// (./bench/iohub_c_bench). The benchmark fails when the tick puts nothing on the bus or the
+// floor's frames differ from the tick's.
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 
 #include "bench_floor.h"
 #include "iohub_c.h"
+#include "iohub_c_bench_rows.h"
 #include "iohub_c_dspl_pkts.h"
 #include "iohub_dru.h"
 #include "krnl_fake.h"
@@ -22,11 +25,20 @@ namespace {
 
 enum : uint32_t { OWN = 4 };
 
+// The frames of one tick: each destination's mask and bytes, in the order they went out.
+struct frame {
+  uint32_t mask = 0;
+  kf::bytes data;
+  uint32_t len = 0;
+};
+
 struct session {
   hsdb_ctx* c = nullptr;
   std::vector<uint16_t> due;      // periodic rows with a build callback that this display sends
-  kf::bytes store_copy, out;
-  uint32_t bytes = 0;
+  std::vector<uint8_t> prio;      // each due row's own priority
+  std::vector<uint32_t> group;    // the frame each due row goes into
+  std::vector<frame> plain;       // the floor's frames
+  iohub_c_plain::built rec;
 
   session() {
     kf::reset();
@@ -43,14 +55,20 @@ struct session {
     memset(c->enabled, 1, c->row_cnt);
     iop_hsdb_tbl_chk(c);
     iohub_c_dspl_pkts_init();
+    iohub_c_plain::reset();
     for (uint32_t i = 0; i < c->tx_cnt; ++i) {
-      const pkt_info& r = c->tbl[iop_hsdb_lut(c, c->tx_list[i])];
+      const uint16_t row = iop_hsdb_lut(c, c->tx_list[i]);
+      const pkt_info& r = c->tbl[row];
       if (!r.tx_hndlr) continue;
       due.push_back(c->tx_list[i]);
-      bytes += r.size;
+      prio.push_back(iop_hsdb_own_prio(c, row));
+      // A frame per destination (this unit left out, the host's bits added), in first-use order.
+      const uint32_t mask = (r.dst_mask | HSDB_HOST_BITS) & ~c->own;
+      uint32_t g = 0;
+      while (g < plain.size() && plain[g].mask != mask) ++g;
+      if (g == plain.size()) plain.push_back({mask, kf::bytes(HSDB_TX_BUF_SIZE, 0), 0});
+      group.push_back(g);
     }
-    store_copy.assign(IOHUB_C_PKT_SIZE, 0);
-    out.assign(bytes + 1, 0);
   }
 
   void tick() {
@@ -64,15 +82,44 @@ struct session {
     iohub_c_tick();
   }
 
+  // The same rows rebuilt plainly at the tick's time, each behind its packet header.
   void floor() {
-    uint32_t at = 0;
-    for (uint16_t id : due) {
-      const pkt_info& r = c->tbl[iop_hsdb_lut(c, id)];
-      memcpy(store_copy.data() + r.ofst, c->data + r.ofst, r.size);
-      memcpy(out.data() + at, store_copy.data() + r.ofst, r.size);
-      at += r.size;
+    for (frame& f : plain) f.len = 0;
+    for (size_t i = 0; i < due.size(); ++i) {
+      iohub_c_plain::build(due[i], &rec);
+      if (!rec.put) continue;
+      frame& f = plain[group[i]];
+      uint8_t* p = f.data.data() + f.len;
+      utl_put_le16(p, due[i]);
+      utl_put_le16(p + 2, rec.size);
+      p[4] = rec.valid;
+      p[5] = prio[i];
+      p[6] = p[7] = 0;
+      memcpy(p + 8, rec.rec, rec.size);
+      f.len += 8 + rec.size;
     }
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(plain.data());
+  }
+
+  // The floor's frames (the empty ones left out) against the ones the last tick put on the bus;
+  // the first difference, or "" when they agree.
+  std::string differs() const {
+    const std::vector<kf::hsdb_frame>& sent = kf::hsdb_puts();
+    size_t k = 0;
+    for (const frame& f : plain) {
+      if (f.len == 0) continue;
+      if (k == sent.size()) return "the tick sent fewer frames";
+      const kf::hsdb_frame& t = sent[k++];
+      if (t.mask != f.mask) return "frame " + std::to_string(k) + " goes to another destination";
+      for (uint32_t at = 0; at < f.len || at < t.data.size();) {
+        const uint16_t id = at + 8 <= t.data.size() ? utl_get_le16(&t.data[at]) : 0;
+        const uint32_t n = at + 8 <= t.data.size() ? 8u + utl_get_le16(&t.data[at + 2]) : 0;
+        if (n == 0 || at + n > f.len || at + n > t.data.size() || memcmp(&t.data[at], &f.data[at], n) != 0)
+          return "frame " + std::to_string(k) + ": packet " + std::to_string(id) + " at byte " + std::to_string(at) + " differs";
+        at += n;
+      }
+    }
+    return k == sent.size() ? "" : "the tick sent more frames";
   }
 };
 
@@ -92,12 +139,27 @@ void BM_iohub_c_tick(benchmark::State& st) {
     g_failed = 1;
     return;
   }
+  // Both compared after a tick and a rebuild at the same time, before and after the timing.
+  auto same = [&] {
+    s.tick();
+    s.floor();
+    const std::string d = s.differs();
+    if (d.empty()) return true;
+    fprintf(stderr, "FAILED: the plain rebuild's frames differ from the tick's: %s\n", d.c_str());
+    st.SkipWithError(("the plain rebuild differs from the tick: " + d).c_str());
+    g_failed = 1;
+    return false;
+  };
+  if (!same()) return;
+  uint32_t bytes = 0;
+  for (const kf::hsdb_frame& f : kf::hsdb_puts()) bytes += static_cast<uint32_t>(f.data.size());
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.tick(); }, [&] { s.floor(); }, 21, 40);
-    bench_floor::report(st, p, "C tick, every published row due / memcpy of its bytes in and out", 370);
+    bench_floor::report(st, p, "C tick, every published row due / a plain rebuild of its rows", 2);
   }
+  if (!same()) return;
   st.counters["rows"] = double(s.due.size());
-  st.counters["bytes"] = double(s.bytes);
+  st.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_iohub_c_tick)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -187,7 +249,7 @@ BENCHMARK(BM_dru_radials)->Iterations(1)->Repetitions(bench_floor::reps(3))->Use
 }  // namespace
 
 int main(int argc, char** argv) {
-  printf("floor: each published row's bytes copied into a store of the same layout and out into one buffer\n");
+  printf("floor: each published row read from its sources and formatted plainly into frames of the bus's layout\n");
   int rc = bench_floor::main(argc, argv);
   return g_failed ? 1 : rc;
 }

@@ -102,6 +102,8 @@ uint32_t put_pkt(uint8_t* buf, uint16_t id, uint16_t size, uint8_t valid, uint8_
   utl_put_le16(buf + 2, h.size);
   buf[4] = h.valid;
   buf[5] = h.prio;
+  buf[6] = h.rsvd[0];
+  buf[7] = h.rsvd[1];
   if (size) memmove(buf + sizeof h, data, size);
   return sizeof h + size;
 }

@@ -164,6 +164,23 @@ TEST_F(hsdb, PacketsForOneEffectiveDestinationShareAFrame) {
   EXPECT_EQ(24u + 12u, kf::hsdb_puts()[0].data.size() + kf::hsdb_puts()[1].data.size());
 }
 
+// The transmit buffer still holds the last frame's bytes: every header's two reserved bytes go
+// out as zero, not as what lay there.
+TEST_F(hsdb, PacketHeadersReservedBytesGoOutZero) {
+  hsdb_ctx* c = start_b();
+  kf::hsdb_set_online(0x1);
+  enable(c, {64, 70});
+  memset(c->tx_buf, 0xA5, 64);
+  kf::set_ms(kf::ms() + 50);
+  uint8_t v[4] = {7, 0, 0, 0};
+  for (uint16_t id : {64, 70}) iohub_b_hsdb_send_pkt(id, v, 0, 4, 1);
+  iop_hsdb_tx_prdc(c);
+  ASSERT_EQ(1u, kf::hsdb_puts().size());
+  const bytes& f = kf::hsdb_puts()[0].data;
+  ASSERT_EQ(24u, f.size());
+  for (size_t at : {6u, 7u, 18u, 19u}) EXPECT_EQ(0, f[at]) << "byte " << at;
+}
+
 TEST_F(hsdb, WithEveryDestinationOfflineNothingGoesOutAndTheValueLapses) {
   hsdb_ctx* c = start_b();
   enable(c, {64, 70});
