@@ -299,6 +299,10 @@ bool CEthrPort::send_now(const void* data, uint32_t len) {
 int32_t CEthrPort::receive(void* buf, uint32_t size) {
   if (rx_stop_ || !rx_ring_) return -2;
   const ethr_ring_entry* e = rx_ring_->front();
+  if (!e) {
+    take_waiting();
+    e = rx_ring_->front();
+  }
   if (!e) return 0;
   uint32_t len = e->len;
   if (len > size) {
@@ -308,6 +312,24 @@ int32_t CEthrPort::receive(void* buf, uint32_t size) {
   memcpy(buf, e->data, len);
   rx_ring_->pop();
   return static_cast<int32_t>(len);
+}
+
+// The frames already waiting on the socket or the capture, taken by the reader that found the
+// ring empty: the receive thread may still be waking for them. Whichever of the two holds the
+// take lock takes every waiting frame onto the ring in order; the reader never waits for the
+// lock (the thread then has them), and reads the capture only while its reads return at once.
+void CEthrPort::take_waiting() {
+  std::unique_lock<std::mutex> l(rx_take_mtx_, std::try_to_lock);
+  if (!l.owns_lock() || rx_ring_->front()) return;
+  const int fd = rx_fd_.load();
+  if (fd >= 0) {
+    if (!direct_bufs_) direct_bufs_.reset(new rx_burst_bufs);
+    udp_burst(fd, *direct_bufs_);
+  } else if (pcap_ && rx_wake_fd_ >= 0) {
+    const sim_pcap_api* api = sim_pcap();
+    bool ended = false;
+    if (api) adapter_reads(api, RX_BURST_MAX, false, &ended);
+  }
 }
 
 // Binds to the loopback address for a destination on this machine; otherwise to any address,
@@ -368,17 +390,14 @@ void CEthrPort::deliver(const uint8_t* data, uint32_t len, const char* peer) {
   }
 }
 
-// The frames the adapter has captured already, RX_BURST_MAX at most, handed over in their order:
-// the number handed over, -1 when the capture ended and none was. Reads return at once when the
-// port has its stop event (the capture is then non-blocking), so a burst ends at the first read
-// that finds none and no frame waits for a later one; without the event each read may wait up to
-// the capture's read time-out, so a burst is one frame. When none waits the thread sleeps on the
-// capture's descriptor and the port's stop event, up to the capture's read time-out; it never
-// spins, so that on a busy machine the processor goes to the threads that make and take the frames.
-int32_t CEthrPort::adapter_burst(const sim_pcap_api* api, bool* ended) {
-  const uint32_t most = rx_wake_fd_ >= 0 ? static_cast<uint32_t>(RX_BURST_MAX) : 1u;
-  uint32_t n = 0;
-  while (n < most) {
+// The frames the adapter has captured already, `most` at most, handed over in their order (the
+// caller holds the take lock): the number handed over. Reads return at once when the port has its
+// stop event (the capture is then non-blocking), so a burst ends at the first read that finds
+// none and no frame waits for a later one; without the event each read may wait up to the
+// capture's read time-out, so a burst is one frame. With `wake` the reader is woken at the first.
+int32_t CEthrPort::adapter_reads(const sim_pcap_api* api, uint32_t most, bool wake, bool* ended) {
+  int32_t n = 0;
+  while (static_cast<uint32_t>(n) < most) {
     void* hdr = nullptr;
     const uint8_t* data = nullptr;
     int r = api->next_ex(pcap_, &hdr, &data);
@@ -394,9 +413,23 @@ int32_t CEthrPort::adapter_burst(const sim_pcap_api* api, bool* ended) {
       continue;
     }
     deliver(data, caplen, "0.0.0.0");
-    if (++n == 1) rx_evt_.signal();
+    if (++n == 1 && wake) rx_evt_.signal();
   }
-  if (n || *ended) return n ? static_cast<int32_t>(n) : -1;
+  return n;
+}
+
+// The receive thread's burst of the adapter: the number handed over, -1 when the capture ended
+// and none was. When none waits the thread sleeps on the capture's descriptor and the port's stop
+// event, up to the capture's read time-out, without the take lock; it never spins, so that on a
+// busy machine the processor goes to the threads that make and take the frames.
+int32_t CEthrPort::adapter_burst(const sim_pcap_api* api, bool* ended) {
+  const uint32_t most = rx_wake_fd_ >= 0 ? static_cast<uint32_t>(RX_BURST_MAX) : 1u;
+  int32_t n;
+  {
+    std::lock_guard<std::mutex> l(rx_take_mtx_);
+    n = adapter_reads(api, most, true, ended);
+  }
+  if (n || *ended) return n ? n : -1;
   if (rx_wake_fd_ < 0) {
     usleep(5000);
   } else {
@@ -406,9 +439,9 @@ int32_t CEthrPort::adapter_burst(const sim_pcap_api* api, bool* ended) {
   return 0;
 }
 
-// The datagrams waiting on the port's socket, RX_BURST_MAX at most, in one call that waits for
-// the first (up to the socket's time-out) and then takes only those already queued: the number
-// handed over. Longer than a frame, or not from the configured peer: counted and dropped.
+// The datagrams waiting on the port's socket, RX_BURST_MAX at most, in one call that takes only
+// those already queued (the caller holds the take lock): the number handed over. Longer than a
+// frame, or not from the configured peer: counted and dropped.
 CEthrPort::rx_burst_bufs::rx_burst_bufs() {
   for (uint32_t i = 0; i < RX_BURST_MAX; ++i) {
     iov[i].iov_base = data[i];
@@ -422,9 +455,9 @@ CEthrPort::rx_burst_bufs::rx_burst_bufs() {
 }
 
 uint32_t CEthrPort::udp_burst(int fd, rx_burst_bufs& b) {
-  // A time-out, or a signal that interrupted the wait (a stop and continue, a debugger): only
-  // the port's close ends the thread, through rx_stop_ and the socket's shut-down.
-  int r = recvmmsg(fd, b.msg, RX_BURST_MAX, MSG_WAITFORONE, nullptr);
+  // Nothing waiting, or a signal that interrupted the call (a stop and continue, a debugger):
+  // only the port's close ends the thread, through rx_stop_ and the socket's shut-down.
+  int r = recvmmsg(fd, b.msg, RX_BURST_MAX, MSG_DONTWAIT, nullptr);
   if (r <= 0) return 0;
   uint32_t n = 0;
   for (int i = 0; i < r; ++i) {
@@ -444,26 +477,34 @@ uint32_t CEthrPort::udp_burst(int fd, rx_burst_bufs& b) {
   return n;
 }
 
-// Each wake-up of the thread hands every frame already arrived to the ring and wakes the reader
-// for the burst, not for each frame: a burst of datagrams once, after the one call that takes
-// them; a burst of the adapter at its first frame, so that it waits for no later one, and once
+// Each wake-up of the thread hands every frame already arrived (and not taken by the reader
+// meanwhile) to the ring and wakes the reader for the burst, not for each frame: a burst of
+// datagrams once, after the one call that takes them; a burst of the adapter at its first frame, so that it waits for no later one, and once
 // more at its end when more followed (a reader still busy with the first is not woken again).
 void CEthrPort::rx_main() {
   int fd = rx_fd_.load();
   const sim_pcap_api* api = mode_ == MODE_ADAPTER ? sim_pcap() : nullptr;
-  std::unique_ptr<rx_burst_bufs> bufs(fd >= 0 ? new rx_burst_bufs : nullptr);
+  if (fd >= 0) rx_bufs_.reset(new rx_burst_bufs);
   while (!rx_stop_) {
     bool ended = false;
-    int32_t n;
+    int32_t n = 0;
     if (fd < 0) {
       if (!pcap_ || !api) break;
       n = adapter_burst(api, &ended);
     } else {
-      n = static_cast<int32_t>(udp_burst(fd, *bufs));
+      // The wait outside the take lock, so that the reader may take the datagrams meanwhile; a
+      // shut-down socket ends the wait at once.
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, RX_WAIT_MS) > 0) {
+        std::lock_guard<std::mutex> l(rx_take_mtx_);
+        n = static_cast<int32_t>(udp_burst(fd, *rx_bufs_));
+      }
     }
     if (n > (fd < 0 ? 1 : 0)) rx_evt_.signal();
     if (ended) break;
   }
+  // The reader takes from the socket only under the take lock: it never meets a closed one.
+  std::lock_guard<std::mutex> l(rx_take_mtx_);
   rx_fd_ = -1;
   if (fd >= 0) close(fd);
 }

@@ -84,6 +84,8 @@ class CEthrPort {
   void begin_burst();
   void end_burst();
   // One received frame: its length, 0 none, -1 longer than size (lost), -2 receive side stopped.
+  // With the ring empty the caller takes the frames already waiting on the socket or capture
+  // itself, rather than wait for the receive thread to wake and hand them over.
   int32_t receive(void* buf, uint32_t size);
   // Waits up to ms for a frame to arrive.
   bool wait_rx(uint32_t ms);
@@ -115,8 +117,10 @@ class CEthrPort {
   };
   void open_rx_wait(const struct sim_pcap_api* api);
   void deliver(const uint8_t* data, uint32_t len, const char* peer);
+  int32_t adapter_reads(const struct sim_pcap_api* api, uint32_t most, bool wake, bool* ended);
   int32_t adapter_burst(const struct sim_pcap_api* api, bool* ended);
   uint32_t udp_burst(int fd, rx_burst_bufs& b);
+  void take_waiting();
   uint32_t send_run(int s, bool to_dest);
   int open_rx_socket();
 
@@ -134,6 +138,11 @@ class CEthrPort {
   int rx_wake_fd_ = -1;              // ends the receive thread's wait for the adapter (its stop)
   std::atomic<uint32_t> rx_cnt_{0}, tx_cnt_{0}, rx_dropped_{0};
   std::atomic<int> rx_fd_{-1};
+  // Taking frames off the socket or capture and onto the ring: the receive thread or the reader,
+  // one at a time, so that the frames keep their order.
+  std::mutex rx_take_mtx_;
+  std::unique_ptr<rx_burst_bufs> rx_bufs_;      // the receive thread's
+  std::unique_ptr<rx_burst_bufs> direct_bufs_;  // the reader's
   int tx_fd_ = -1;                   // the UDP socket frames are sent on (modes 2 and 3)
   std::atomic<bool> log_open_{false};
   void* pcap_ = nullptr;            // capture handle (mode 4)

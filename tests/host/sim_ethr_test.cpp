@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -437,6 +438,52 @@ std::vector<uint32_t> numbers_received(CEthrPort& p, uint32_t n, uint32_t ofs) {
     got.push_back(k);
   }
   return got;
+}
+
+// A reader that never waits takes the datagrams waiting on the socket itself while the receive
+// thread takes them too: short bursts, each reaching the reader or the thread first, arrive every
+// one once and in order.
+TEST(HostEthrBurst, AReaderThatPollsAndTheReceiveThreadTakeEveryDatagramOnceInOrder) {
+  const uint16_t rx = 8503, tx = 8504;
+  udp_sock peer(tx);
+  CEthrPort p("127.0.0.1", rx, tx);
+  p.start_threads();
+  ASSERT_EQ(p.last_error(), 0);
+  constexpr uint32_t kFrames = 4000;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(rx);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::atomic<bool> sent{false};
+  std::atomic<uint32_t> taken{0};
+  std::thread sender([&] {
+    uint8_t f[64] = {};
+    for (uint32_t k = 1; k <= kFrames; ++k) {
+      memcpy(f + 16, &k, 4);
+      sendto(peer.fd, f, sizeof f, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+      // At most 64 on their way, so that the socket's buffer never overflows.
+      if (k % 5 == 0)
+        for (int i = 0; i < 200000 && k - taken.load() > 64; ++i) std::this_thread::yield();
+    }
+    sent = true;
+  });
+  std::vector<uint32_t> got;
+  uint8_t buf[CEthrPort::FRAME_MAX];
+  // Spins on receive; once everything is sent, a second without a frame ends it.
+  for (int idle = 0; got.size() < kFrames && idle < 2;) {
+    int32_t len = p.receive(buf, sizeof buf);
+    if (len <= 0) {
+      if (sent && !p.wait_rx(500)) ++idle;
+      continue;
+    }
+    uint32_t k;
+    memcpy(&k, buf + 16, 4);
+    got.push_back(k);
+    taken = static_cast<uint32_t>(got.size());
+  }
+  sender.join();
+  EXPECT_EQ(got, one_to(kFrames));
+  EXPECT_EQ(p.rx_frames(), kFrames);
 }
 
 // Both directions of a UDP port with its log open, so that every frame it sends goes through the
