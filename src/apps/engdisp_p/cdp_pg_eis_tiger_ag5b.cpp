@@ -52,6 +52,8 @@ enum : uint32_t {
   KIND_FUEL = 18, KIND_DIST = 2,
 };
 enum : int16_t { PAGE_W = 151, PAGE_H = 686, DIAL_TOP = 7, DIAL_H = 127 };
+// The system view's separator bars: their height, and how far below a bar's top its heading stands.
+enum : int16_t { SEP_H = 15, HEAD_DY = 5 };
 
 constexpr float INVALID = CDP_EIS_INVALID, PEAK_DROP = 4;
 constexpr float FF_SCALE = 100000, AMPS_SCALE = 100, FILTER_TAU = 1.0f, FILTER_DT = 0.125f;
@@ -140,9 +142,12 @@ constexpr uint8_t SZ(const tmpl<D>&) { return sizeof(D); }
 #define ROW(t, value, ...) {T(t), SZ(t), static_cast<uint32_t>(offsetof(tiger_data, value)), __VA_ARGS__}
 #define GAUGE(k, ...) ROW(GAUGES[k].t, g[k], __VA_ARGS__)
 
-// gap, height, x, stretchable, rule (, on the line before). The system view's separators stand
-// clear of the readout above them (the "FUEL CALC" one 40 below the last gauge), each drawn
-// before the heading on it, and its last line keeps its text's height inside the strip.
+// gap, height, x, stretchable, rule (, on the line before; the gap is then its offset down from
+// that line). The system view's separators stand clear of the readout above them (the "FUEL CALC"
+// one 40 below the last gauge), each drawn before the heading on it, whose text stands on the bar
+// 5 below its top as the Diamond pages' headings do; the texts under "FUEL CALC" start below its
+// bar. The total time in service keeps its heading and bar together: the spare height goes above
+// that bar, and its last line keeps its text's height inside the strip.
 const tmpl_row ALWAYS[] = {
     GAUGE(TIG_G_MAP, 0, DIAL_H, 10, 0, V_ALWAYS, 0),
     GAUGE(TIG_G_RPM, 0, DIAL_H, 10, 0, V_ALWAYS, 0),
@@ -165,18 +170,18 @@ const tmpl_row VIEW1[] = {
     GAUGE(TIG_G1_CHT, 0, 58, 10, 1, V_CHT_ONE, 0),
 };
 const tmpl_row VIEW2[] = {
-    ROW(D_SEP, sep, 10, 0, 10, 0, V_ALWAYS, 0),          ROW(D_CTR_TXT, txt[T_SYSTEM], 0, 0, 73, 0, V_ALWAYS, 1),
+    ROW(D_SEP, sep, 10, 0, 10, 0, V_ALWAYS, 0),          ROW(D_CTR_TXT, txt[T_SYSTEM], HEAD_DY, 0, 73, 0, V_ALWAYS, 1),
     GAUGE(TIG_G2_OT, 25, 0, 10, 0, V_ALWAYS, 0),        GAUGE(TIG_G2_OP, 25, 0, 10, 0, V_ALWAYS, 0),
     GAUGE(TIG_G2_ALT, 25, 0, 10, 0, V_ALWAYS, 0),       GAUGE(TIG_G2_FF, 25, 0, 10, 0, V_FF, 0),
     GAUGE(TIG_G2_FP, 25, 0, 10, 0, V_FP, 0),            GAUGE(TIG_G2_CO, 25, 0, 10, 0, V_CO, 0),
-    ROW(D_SEP, sep, 40, 0, 10, 0, V_CALC, 0),            ROW(D_CTR_TXT, txt[T_FUEL_CALC], 0, 0, 73, 0, V_CALC, 1),
+    ROW(D_SEP, sep, 40, SEP_H, 10, 0, V_CALC, 0),        ROW(D_CTR_TXT, txt[T_FUEL_CALC], HEAD_DY, 0, 73, 0, V_CALC, 1),
     ROW(D_UNIT, vol_unit, 25, 0, 10, 0, V_CALC, 0),      ROW(D_TXT, txt[T_REM], 0, 0, 42, 0, V_CALC, 1),
     ROW(D_REM, rem, 0, 0, 137, 0, V_CALC, 1),            ROW(D_UNIT, vol_unit, 25, 0, 10, 0, V_CALC, 0),
     ROW(D_TXT, txt[T_USED], 0, 0, 42, 0, V_CALC, 1),     ROW(D_REM, used, 0, 0, 137, 0, V_CALC, 1),
     ROW(D_TXT, txt[T_ENDUR], 25, 0, 10, 0, V_CALC, 0),   ROW(D_ENDUR, endurance, 0, 0, 137, 0, V_CALC, 1),
     ROW(D_TXT, txt[T_RANGE], 25, 0, 10, 0, V_CALC, 0),   ROW(D_DIST_UNIT, dist_unit, 0, 0, 64, 0, V_CALC, 1),
-    ROW(D_RANGE, range, 0, 0, 137, 0, V_CALC, 1),        ROW(D_SEP, sep, 30, 15, 10, 1, V_ALWAYS, 0),
-    ROW(D_CTR_TXT, txt[T_TTL], 0, 0, 73, 0, V_ALWAYS, 1), ROW(D_HRS, hrs, 25, 15, 50, 0, V_ALWAYS, 0),
+    ROW(D_RANGE, range, 0, 0, 137, 0, V_CALC, 1),        ROW(D_SEP, sep, 30, SEP_H, 10, TIG_STRETCH_ABOVE, V_ALWAYS, 0),
+    ROW(D_CTR_TXT, txt[T_TTL], HEAD_DY, 0, 73, 0, V_ALWAYS, 1), ROW(D_HRS, hrs, 25, 15, 50, 0, V_ALWAYS, 0),
     ROW(D_TXT, txt[T_HRS], 0, 0, 93, 0, V_ALWAYS, 1),
 };
 #undef GAUGE
@@ -293,7 +298,7 @@ void build_lists(tiger_data* d) {
     int32_t line_right = INT_MIN;
     for (uint32_t i = 0; i < n; ++i) {
       const tmpl_row& e = t.e[i];
-      ys[i] = e.line && i ? ys[i - 1] : rows[i].y;
+      ys[i] = e.line && i ? static_cast<int16_t>(ys[i - 1] + e.gap) : rows[i].y;
       xs[i] = entry_x(d, i ? &t.e[i - 1] : nullptr, i ? xs[i - 1] : 0, e);
       if (!e.line) line_right = INT_MIN;
       if (const char* text = left_text(d, e)) line_right = cdp_pg_eis_text_right(STYLE_LEFT, xs[i], text);
@@ -569,9 +574,9 @@ extern "C" int16_t cdp_pg_eis_tiger_layout(tiger_row* rows, uint32_t n, int16_t 
       rows[i].y = static_cast<int16_t>(y);
       continue;
     }
-    y += rows[i].gap;
+    y += rows[i].gap + (rows[i].stretch == TIG_STRETCH_ABOVE ? s : 0);
     rows[i].y = static_cast<int16_t>(y);
-    y += rows[i].h + (rows[i].stretch ? s : 0);
+    y += rows[i].h + (rows[i].stretch == TIG_STRETCH_BELOW ? s : 0);
   }
   return static_cast<int16_t>(s);
 }

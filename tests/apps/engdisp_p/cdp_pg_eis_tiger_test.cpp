@@ -40,6 +40,8 @@ TEST(TigerLayout, TheSpareHeightIsSharedByTheShownStretchableRows) {
       {{{0, 100, 1, 1, 0}, {5, 50, 1, 0, 0}, {0, 100, 1, 1, 0}, {0, 10, 0, 1, 0}}, 134, 171, {134, 405, 405, 676}},
       // No stretchable row: s 0.
       {{{0, 29, 0, 1, 0}, {4, 29, 0, 1, 0}}, 261, 0, {261, 294}},
+      // A row taking the spare height above it moves down with those after it: 686 - 299 = 387.
+      {{{0, 100, 0, 1, 0}, {10, 15, TIG_STRETCH_ABOVE, 1, 0}, {25, 15, 0, 1, 0}}, 134, 387, {134, 631, 671}},
       // Taller than the strip: s 0, never negative.
       {{{0, 400, 1, 1, 0}, {0, 300, 1, 1, 0}}, 134, 0, {134, 534}},
   };
@@ -199,6 +201,43 @@ TEST_F(TigerPage, TheSystemViewKeepsItsTextIdentifiers) {
   EXPECT_TRUE(std::equal(want, want + TIG_TXTS, data()->txt));
 }
 
+// The system view's entries by their place: each heading stands on its bar 5 below the bar's top,
+// the texts under "FUEL CALC" start clear of its bar, and the total time in service stands under
+// its own bar at the foot of the strip, the spare height above that bar.
+TEST_F(TigerPage, TheSystemViewsHeadingsStandOnTheirBarsAndTheTotalTimeUnderItsOwn) {
+  configure({24, 30, 20});
+  tiger_data* d = data();
+  ASSERT_NE(d, nullptr);
+  const cdp_eis_list& l = d->view_list[2];
+  auto type_of = [&](uint32_t i) {
+    uint32_t type = 0;
+    memcpy(&type, static_cast<const cdp_fld_indir_state*>(l.states[i])->desc, sizeof type);
+    return type;
+  };
+  auto y_of = [&](uint32_t i) {
+    const uint32_t* pos = nullptr;
+    cdp_fld_utl_next_desc(static_cast<const cdp_fld_indir_state*>(l.states[i])->desc, &pos, nullptr);
+    return cdp_fld_pos_y(pos);
+  };
+  std::vector<uint32_t> bars;
+  for (uint32_t i = 0; i < l.n; ++i)
+    if (type_of(i) == 0x4C) bars.push_back(i);
+  ASSERT_EQ(bars.size(), 3u);
+  for (uint32_t b : bars) {
+    SCOPED_TRACE(b);
+    ASSERT_LT(b + 1, l.n);
+    EXPECT_EQ(type_of(b + 1), 0x56u);
+    EXPECT_EQ(y_of(b + 1), y_of(b) + 5) << "the heading on its bar";
+  }
+  // "FUEL CALC": the unit text under it 25 below the bar's foot.
+  EXPECT_EQ(y_of(bars[1] + 2), y_of(bars[1]) + 15 + 25);
+  // The total time: 25 under its bar's foot, its line's text height inside the strip.
+  const uint32_t hrs = bars[2] + 2;
+  EXPECT_EQ(type_of(hrs), 0x46u);
+  EXPECT_EQ(y_of(hrs), y_of(bars[2]) + 15 + 25);
+  EXPECT_EQ(y_of(hrs) + 15, TIG_STRIP_H) << "at the foot of the strip";
+}
+
 // A view of 3 is logged and ignored; a good one ends lean mode and clears 2023.
 TEST_F(TigerPage, ViewSelectEndsLeanModeAndRefusesAViewOfThree) {
   configure({30});
@@ -251,9 +290,10 @@ TEST_F(TigerPage, EachEntryIsAnIndirectFieldOverItsPlacedDescriptorAndValue) {
       {&d->view_list[0], 7, CDP_GAUGE_LIN, 28u << 16 | 127, 10, 277 + 57 + 4 * 46 + 57 + 46, &d->g[TIG_G0_FQ]},
       {&d->view_list[1], 1, CDP_GAUGE_CYL, 0, 10, 261 + 29, &d->egt_col},   // hidden: no probes
       {&d->view_list[2], 0, 0x4C, 0, 10, 271, &d->sep},
-      {&d->view_list[2], 1, 0x56, 0, 73, 271, &d->txt[0]},
-      // No CO detector; the values' column moved right of the labels before them, up to the frame.
-      {&d->view_list[2], 12, 0x46, 0, 148, 271 + 25 * 5 + 40 + 25, &d->rem},
+      {&d->view_list[2], 1, 0x56, 0, 73, 271 + 5, &d->txt[0]},
+      // No CO detector; the values' column moved right of the labels before them, up to the frame,
+      // the first of them below the "FUEL CALC" bar.
+      {&d->view_list[2], 12, 0x46, 0, 148, 271 + 25 * 5 + 40 + 15 + 25, &d->rem},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.i);

@@ -29,8 +29,10 @@ enum : uint32_t {
   TIG_DESC_BYTES = 24,  // the largest descriptor of an entry with its position word
 };
 
-// A row of a stacked list: its gap above, height, whether it takes the spare height, and whether
+// A row of a stacked list: its gap above, height, whether it takes the spare height (TIG_STRETCH_BELOW
+// under it, TIG_STRETCH_ABOVE in its gap, so that the row and those after it stand lower), and whether
 // it is shown; the layout writes its y.
+enum : uint8_t { TIG_STRETCH_BELOW = 1, TIG_STRETCH_ABOVE = 2 };
 struct tiger_row {
   int16_t gap, h;
   uint8_t stretch, shown;
