@@ -10,7 +10,8 @@
 // changed, the inner knob still stepping from it to the next page of the group and back. A page
 // is told by the status box's title row (group and page title) and the title band. On the
 // intersection page, MENU and CLR leave the knobs stepping through the pages, and DRCT TO opens
-// its framed window (against its reviewed reference) that CLR takes away. The unit stays quiet
+// its framed window (against its reviewed reference) that CLR takes away. On WEATHER DATA LINK,
+// "Weather Setup" opens DATA LINK SETUP with its help text inside the window. The unit stays quiet
 // meanwhile: no fault line, no record for the error log.
 #include <gtest/gtest.h>
 
@@ -54,6 +55,10 @@ constexpr uint32_t FPL_BIT = 59, CLR_BIT = 36, SKEY_MAP_BIT = 16, SKEY_BACK_BIT 
 // waypoint group: its frame and what it holds.
 constexpr uint32_t MENU_BIT = 37, DRCT_BIT = 51;
 constexpr scrn_rect DRCT_WND = {364, 367, 296, 64};
+// The foot of the DATA LINK SETUP window (728, 0, 296, 686 on the page, which starts at screen row
+// 56), where its help text stands, and the bezel key ENT.
+constexpr scrn_rect WX_SETUP_HELP = {728, 650, 296, 92};
+constexpr uint32_t ENT_BIT = 53;
 // How long a press is held, how long the kernel's clock runs on after it before the screen is
 // judged (a page takes a key at its next message and draws at its next update), and how many
 // presses a way back is given (a press a busy kernel's key scan missed is made again).
@@ -271,5 +276,25 @@ TEST(WalkTrainer, TheIntersectionPageStepsOnAfterMenuAndClrAndDirectToOpensItsWi
     EXPECT_TRUE(press_until_page(w, CLR_BIT, isect, &c));
     settle();
     EXPECT_TRUE(inner_knob_steps(w, isect, &c)) << "after DRCT TO and CLR the inner knob did not step on and back";
+  });
+}
+
+// WEATHER DATA LINK, the map group's fifth page: MENU and ENT on its first item, "Weather Setup",
+// open DATA LINK SETUP, whose help text ("Press the FMS CRSR knob to return to base page") wraps
+// onto two lines inside the window (against its reviewed reference) rather than running out of it.
+TEST(WalkTrainer, TheDataLinkSetupsHelpTextWrapsInsideItsWindow) {
+  if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is needed";
+  run_on_demo_unit([](CSimulatorWnd& w) {
+    capture c;
+    page_id page = settled_page(&c);
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_TRUE(turn_until(w, Qt::Key_Right, page, false, &c)) << "the inner knob did not step on";
+      page = settled_page(&c);
+    }
+    host_test::press(w, MENU_BIT, HOLD_MS);
+    settle();
+    host_test::press(w, ENT_BIT, HOLD_MS);
+    settle();
+    map_trainer::expect_area("wx_setup_help", WX_SETUP_HELP, &c);
   });
 }

@@ -13,6 +13,7 @@
 #include "cdp_pg_map.h"
 #include "cdp_pg_popup.h"
 #include "iop_wyk12_intf.h"
+#include "res_bank.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
 #include "utl_rpt.h"
@@ -24,7 +25,7 @@ enum : uint8_t {
   COLS = 2,
   FIELDS = ROWS * COLS,
   TABLE_ROWS = 14,
-  LABELS = ROWS + 2,          // title, row labels, help text
+  LABELS = ROWS + 2,          // title, row labels, the help text's place (drawn as a text box)
   FLAG_HIDDEN = 0,
   FLAG_GREY = 2,
   FLAG_SEL = 3,
@@ -78,6 +79,7 @@ enum : uint16_t {
 enum : uint32_t {
   TYPE_LIST = 66,
   TYPE_LBL_ID = 86,
+  TYPE_TXT_BOX = 102,
   STYLE_TITLE = 0x1000 | 0x802F,   // centred
   STYLE_ROW = 0x1000 | 0x0026,     // from the left
   FLD_BOX_W = 0,
@@ -152,6 +154,9 @@ constexpr layout LAYOUTS[CDP_MAP_PAGE_SIZES] = {
     {766, 0, 258, 714, 17, {139, 236}, 61, 26},
 };
 constexpr int16_t TITLE_X = 148, TITLE_Y = 28, HELP_Y = 617;
+// The help text, wider than the popup in one line, wraps in a box of two lines from its place, as
+// on the weather legend popup.
+constexpr int16_t HELP_MARGIN = 8, HELP_H = 44;
 
 #pragma pack(push, 1)
 struct list_fld {
@@ -160,6 +165,10 @@ struct list_fld {
 };
 struct lbl_fld {
   cdp_fld_lbl_id_desc d;
+  uint32_t pos;
+};
+struct txt_box_fld {
+  cdp_fld_txt_desc d;
   uint32_t pos;
 };
 #pragma pack(pop)
@@ -171,6 +180,9 @@ struct setup_data {
   lbl_fld lbls[LABELS];
   uint32_t lbls_end;
   uint16_t lbl_ids[LABELS];
+  txt_box_fld help;
+  uint32_t help_end;
+  const char* help_txt;
   uint16_t index[FIELDS];        // the list fields' selected indexes
   kind kinds[FIELDS];
   uint8_t row_of[ROWS];          // table row of each shown row
@@ -296,8 +308,12 @@ void build(cdp_ctx* ctx, setup_data* d) {
   for (uint8_t r = 0; r < ROWS; ++r)
     d->lbls[1 + r] = {{TYPE_LBL_ID, STYLE_ROW, 0, {0, 0}}, pos_of(l.lbl_x, l.row_y0 + l.row_dy * r)};
   d->lbls[LABELS - 1] = {{TYPE_LBL_ID, STYLE_ROW, 0, {0, 0}}, pos_of(l.lbl_x, HELP_Y)};
-  d->lbl_ids[LABELS - 1] = TXT_HELP;
+  d->lbl_ids[LABELS - 1] = 0;   // hidden: the help is the text box below
   d->lbls_end = CDP_FLD_LIST_END;
+  const int16_t help_w = static_cast<int16_t>(l.w - l.lbl_x - HELP_MARGIN);
+  d->help = {{TYPE_TXT_BOX, STYLE_ROW, help_w, 0, HELP_H, 0, 0}, pos_of(l.lbl_x, HELP_Y)};
+  d->help_end = CDP_FLD_LIST_END;
+  d->help_txt = TXT_get_string(TXT_HELP);
   cdp_cnvs_utl_set_page_wnd(ctx, l.x, l.y, l.w, l.h, 0);
 }
 
@@ -307,6 +323,8 @@ void draw_labels(cdp_ctx* ctx, setup_data* d, const cdp_msg* msg) {
   uint8_t mask[LABELS];
   for (uint8_t i = 0; i < LABELS; ++i) mask[i] = d->lbl_ids[i] ? FLAG_GREY : FLAG_HIDDEN;
   cdp_fld_draw_all(ctx, msg, d->lbls, states, mask, CDP_FLD_NONE);
+  void* help[1] = {const_cast<char*>(d->help_txt ? d->help_txt : "")};
+  cdp_fld_draw_all(ctx, msg, &d->help, help, nullptr, CDP_FLD_NONE);
 }
 
 void draw(cdp_ctx* ctx, setup_data* d) {
