@@ -283,16 +283,25 @@ extern "C" void cdp_main_init_task(void) {
 
 // ---- dispatch ----
 
-// The blink phase that follows a phase message, queued at the back for every visible page from
-// the top down to the first that covers the whole area under it, so that cursors and flashing
-// parts of the fields turn with the second.
+// The blink phase that follows a phase message, for every visible page from the top down to the
+// first that covers the whole area under it, so that cursors and flashing parts of the fields
+// turn with the second. It goes to the front of the queue, read next: the display manager puts
+// its phase messages in front too, and a display that takes them no faster than they come would
+// otherwise never reach blinks queued at the back: they would pile up to its allowance for its own
+// messages, and the kernel would refuse its next send (nobody but the task itself reads its
+// queue). Queued from the lowest page up, so that the top page has it first.
 static void send_blink(cdp_ctx* ctx, uint16_t op) {
+  cdp_page_inst* lowest = nullptr;
   uint32_t walked = 0;
   for (cdp_page_inst* p = ctx->top; p && walked < STACK_MAX; p = p->below, ++walked) {
     if (cdp_cnvs_utl_page_hidden(p)) continue;
-    cdp_main_send_op(ctx, p, op);
+    lowest = p;
     if (full_window(p)) break;
   }
+  if (!lowest) return;
+  walked = 0;
+  for (cdp_page_inst* p = lowest; p && walked < STACK_MAX; p = p->above, ++walked)
+    if (!cdp_cnvs_utl_page_hidden(p)) cdp_main_send_op_first(ctx, p, op);
 }
 
 static void focus_change(cdp_ctx* ctx) {

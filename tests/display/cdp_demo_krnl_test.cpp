@@ -38,8 +38,14 @@ constexpr uint32_t KEY_POPUP_BIT = 0x100, KEY_CLOSE_BIT = 0x200, CREATE_BIT = 0x
                    KEY_ENGINE_BIT = 0x1000, KEY_GAUGES_BIT = 0x2000, MAP_TASK_BIT = 0x4000,
                    KEY_FLD_GAUGES_BIT = 0x8000, KEY_FLD_3D_BIT = 0x10000, KEY_TOGGLE_BIT = 0x20000,
                    KEY_REDRAW_BIT = 0x40000, FOCUS_ON_BIT = 0x80000, FOCUS_OFF_BIT = 0x100000,
-                   KEY_FLIGHT_BIT = 0x200000;
+                   KEY_FLIGHT_BIT = 0x200000, PHASE_FLOOD_BIT = 0x400000;
+// The phase messages of a flood: more than the display's allowances for its own messages (32) and
+// the manager's (8) together.
+constexpr uint32_t FLOOD_PHASES = 48;
+constexpr int32_t FLOOD_WAIT_MS = 5000;
 std::atomic<int32_t> g_create_result{1};
+std::atomic<uint32_t> g_flood_sent{0};
+std::atomic<bool> g_flood_done{false};
 std::atomic<int32_t> g_map_result{1};
 
 // The display manager's stand-in: reports running, gives the demo process its window set, has
@@ -76,6 +82,17 @@ void mngr_main() {
       msg[1] = 0x80;
       msg[8] = f == FOCUS_ON_BIT ? 1 : 0;
       TSK_pvg_send_msg(DEMO_TASK, msg, 1000, 1);
+    }
+    // Phase messages as the display manager sends them, to the front of the queue, one after
+    // the other as soon as the display has room for the next.
+    if (bits & PHASE_FLOOD_BIT) {
+      for (uint32_t i = 0; i < FLOOD_PHASES; ++i) {
+        uint8_t msg[204] = {};
+        msg[0] = i % 2 ? 0x15 : 0x14;
+        msg[1] = 0x80;
+        if (TSK_pvg_send_msg(DEMO_TASK, msg, FLOOD_WAIT_MS, 0) == 0) ++g_flood_sent;
+      }
+      g_flood_done = true;
     }
     const uint32_t keys[][2] = {{KEY_POPUP_BIT, 1},      {KEY_CLOSE_BIT, 2},  {KEY_MAP_BIT, 3},
                                 {KEY_ENGINE_BIT, 4},     {KEY_GAUGES_BIT, 5}, {KEY_FLD_GAUGES_BIT, 6},
@@ -334,6 +351,29 @@ TEST_F(DemoOnKernel, GaugeFieldPageMatchesItsPicturesInBothFlashPhases) {
   send(MNGR_TASK, KEY_CLOSE_BIT);
   step(300);
   EXPECT_EQ(composition(), base);
+}
+
+// The display manager puts its phase messages in front of the display's queue. A display that
+// takes them no faster than they come (a busy unit: most displays run at a lower priority than
+// the manager) finds the next one in front of everything it queued itself. The blink phase that
+// follows each phase message is read next, so the display's own messages do not pile up behind
+// them to its allowance, where the kernel refuses its next send (a fault line, a blink lost).
+TEST_F(DemoOnKernel, BlinkPhasesFollowPhaseMessagesThatKeepComingWithoutPilingUp) {
+  ASSERT_NO_FATAL_FAILURE(boot_with_demo());
+  const uint32_t reports = hwm_err_rpt_count();
+  g_flood_sent = 0;
+  g_flood_done = false;
+  send(MNGR_TASK, PHASE_FLOOD_BIT);
+  for (int i = 0; i < 100 && !g_flood_done.load(); ++i) step(1);
+  EXPECT_TRUE(g_flood_done.load()) << "the display stopped taking phase messages";
+  step(50);
+  EXPECT_EQ(g_flood_sent.load(), FLOOD_PHASES);
+  EXPECT_EQ(hwm_err_rpt_count(), reports);
+  for (uint32_t i = 0; i < hwm_err_rpt_count() - reports && i < 8; ++i) {
+    HWM_err_rprt_type r{};
+    if (hwm_err_rpt_recent(i, &r)) ADD_FAILURE() << r.file_name << ":" << r.line_nmbr << " " << r.msg;
+  }
+  EXPECT_EQ(TSK_pvg_proc_status(16), 5u);
 }
 
 // The 3D field page on key 7: the alert list, the clock and the true airspeed in the page's
