@@ -126,9 +126,9 @@ std::string texts_apart(const capture& c, int y0, int y1) {
 
 // The unit powered up; the strip (and, given a name, its tab) compared with the references, then
 // the strip in each further view that the engine keys choose, then, given packets, the strip in
-// the view of their key while they are stored.
+// the view of their key while they are stored, for each set of packets in turn.
 void run_unit(const char* strip_ref, const char* tab_ref, const view_step* views = nullptr, size_t view_cnt = 0,
-              const pkt_view* with_pkts = nullptr) {
+              const pkt_view* pkt_views = nullptr, size_t pkt_cnt = 1) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_VARIANT_DIR)) << DEMO_VARIANT_DIR;
   ASSERT_EQ(host_test::copy_unit(DEMO_VARIANT_DIR), "");
@@ -173,8 +173,9 @@ void run_unit(const char* strip_ref, const char* tab_ref, const view_step* views
       }
     }
   }
-  if (with_pkts && !::testing::Test::HasFailure()) {
+  for (size_t k = 0; pkt_views && k < pkt_cnt && !::testing::Test::HasFailure(); ++k) {
 #if defined(DEMO_VARIANT_PACKETS)
+    const pkt_view* with_pkts = &pkt_views[k];
     // The packets are stored again every 50 ms, as the engine units send them, while the strip
     // is compared.
     host_test::g_send_pkts.store(&with_pkts->pkts);
@@ -242,18 +243,30 @@ TEST(EngineStripTrainer, AnA36UnitShowsTheA36StripInEachView) {
   run_unit("eis_a36_strip0", nullptr, views, 3);
 }
 #elif DEMO_VARIANT_AIRFRAME == 19
-// Then the engine unit's packets of both engines at 25 inHg and 2400 rpm, in the lean view: each
-// engine's speed readout on its own half of the dial face, and the values of the "MAN" and "RPM"
-// boxes, clear of each other, of the boxes' titles and of the dials' scale labels.
+// Then the engine unit's packets of both engines at 25 inHg and 2400 rpm, in the lean view: the
+// values of the "MAN" and "RPM" boxes, clear of each other, of the boxes' titles and of the dials'
+// scale labels. Then both engines' temperatures, pressures and loads as well, in the main view:
+// the readouts over its gauges, where they fit beside the title, clear of it and of each other
+// (they ran into "CHT", "OIL TEMP" and "ALT LOAD"), and the oil pressure's title in its colour.
 TEST(EngineStripTrainer, AB58UnitShowsTheB58StripInEachView) {
   const view_step views[] = {{SKEY_2_BIT, "eis_b58_strip1"}, {SKEY_3_BIT, "eis_b58_strip2", 280, 684},
                              {SKEY_1_BIT, "eis_b58_strip0"}};
   // Inputs 24 and 49 (manifold pressure) and 30 and 55 (engine speed) of the left and right engine.
   constexpr float MAN_25_INHG = 25 * 3386.389f;
-  const pkt_view engines = {{host_test::f32_pkt(84, MAN_25_INHG), host_test::f32_pkt(109, MAN_25_INHG),
-                             host_test::f32_pkt(90, 2400), host_test::f32_pkt(115, 2400)},
-                            SKEY_2_BIT, "eis_b58_pkt_strip1"};
-  run_unit("eis_b58_strip0", nullptr, views, 3, &engines);
+  std::vector<host_test::unit_pkt> speeds = {host_test::f32_pkt(84, MAN_25_INHG), host_test::f32_pkt(109, MAN_25_INHG),
+                                             host_test::f32_pkt(90, 2400), host_test::f32_pkt(115, 2400)};
+  // And the cylinder heads (inputs 8 to 13 and 33 to 38) at 180 degrees C, the oil (29 and 54) at
+  // 90 degrees C and 60 psi (28 and 53), the alternator loads (1 and 2) at 40 %.
+  std::vector<host_test::unit_pkt> all = speeds;
+  for (uint16_t c = 0; c < 6; ++c) {
+    all.push_back(host_test::f32_pkt(static_cast<uint16_t>(68 + c), 180));
+    all.push_back(host_test::f32_pkt(static_cast<uint16_t>(93 + c), 180));
+  }
+  for (uint16_t id : {89, 114}) all.push_back(host_test::f32_pkt(id, 90));
+  for (uint16_t id : {88, 113}) all.push_back(host_test::f32_pkt(id, 60 * 6894.757f));
+  for (uint16_t id : {60, 61}) all.push_back(host_test::f32_pkt(id, 40));
+  const pkt_view engines[] = {{speeds, SKEY_2_BIT, "eis_b58_pkt_strip1"}, {all, SKEY_1_BIT, "eis_b58_pkt_strip0"}};
+  run_unit("eis_b58_strip0", nullptr, views, 3, engines, 2);
 }
 #elif DEMO_VARIANT_AIRFRAME == 21
 TEST(EngineStripTrainer, ATigerUnitShowsTheStripLaidOutFromItsInputsInEachView) {

@@ -35,6 +35,9 @@ import mk_demo_afrm_items as afrm  # noqa: E402
 
 GAUGE0, READOUT0 = 6170, 6211
 GREEN, YELLOW, RED, WHITE, NONE = 0xFF00FF00, 0xFFFFFF00, 0xFFFF0000, 0xFFFFFFFF, 0
+# The bands' zones: normal, caution (black on yellow) and warning (white on red), as the demo
+# airframe's; zones 2 and 3 draw a title in no colour at all.
+NORMAL, CAUTION, WARNING = afrm.NORMAL, afrm.CAUTION, afrm.WARNING
 PSI, INHG, GAL = afrm.PSI, afrm.INHG, afrm.GAL
 GPH = GAL / 3600.0
 F = afrm.fahrenheit
@@ -48,18 +51,18 @@ def records(tit, b58):
     ff_max = (42 if tit else 30) * GPH
     wing = (75 if b58 else 37) * GAL
     return {
-        0: (10 * INHG, 35 * INHG, [(15 * INHG, NONE, 1), (29.6 * INHG, GREEN, 1), (35 * INHG, NONE, 1)]),
-        1: (0.0, 3000.0, [(2100.0, NONE, 1), (2700.0, GREEN, 1), (3000.0, RED, 4)]),
-        2: (0.0, ff_max, [(ff_max, GREEN, 1)]),
-        3: (50.0, 250.0, [(F(200), NONE, 1), (F(460), GREEN, 1), (250.0, RED, 4)]),
-        4: (0.0, 120.0, [(F(75), NONE, 1), (F(240), GREEN, 1), (120.0, RED, 4)]),
-        5: (0.0, 105 * PSI, [(10 * PSI, RED, 4), (30 * PSI, YELLOW, 3), (60 * PSI, GREEN, 1),
-                             (100 * PSI, YELLOW, 3), (105 * PSI, RED, 4)]),
-        6: (0.0, 110.0, [(100.0, GREEN, 1), (110.0, RED, 4)]),
-        7: (0.0, 33.0, [(22.0, RED, 4), (27.0, YELLOW, 3), (29.5, GREEN, 1), (33.0, RED, 4)]),
-        8: (0.0, wing, [(5 * GAL, YELLOW, 3), (wing, GREEN, 1)]),
-        9: (F(1000), F(1600), [(F(1600), WHITE, 1)]),
-        12: (F(1000), F(1750), [(F(1650), GREEN, 1), (F(1750), RED, 4)]),
+        0: (10 * INHG, 35 * INHG, [(15 * INHG, NONE, NORMAL), (29.6 * INHG, GREEN, NORMAL), (35 * INHG, NONE, NORMAL)]),
+        1: (0.0, 3000.0, [(2100.0, NONE, NORMAL), (2700.0, GREEN, NORMAL), (3000.0, RED, WARNING)]),
+        2: (0.0, ff_max, [(ff_max, GREEN, NORMAL)]),
+        3: (50.0, 250.0, [(F(200), NONE, NORMAL), (F(460), GREEN, NORMAL), (250.0, RED, WARNING)]),
+        4: (0.0, 120.0, [(F(75), NONE, NORMAL), (F(240), GREEN, NORMAL), (120.0, RED, WARNING)]),
+        5: (0.0, 105 * PSI, [(10 * PSI, RED, WARNING), (30 * PSI, YELLOW, CAUTION), (60 * PSI, GREEN, NORMAL),
+                             (100 * PSI, YELLOW, CAUTION), (105 * PSI, RED, WARNING)]),
+        6: (0.0, 110.0, [(100.0, GREEN, NORMAL), (110.0, RED, WARNING)]),
+        7: (0.0, 33.0, [(22.0, RED, WARNING), (27.0, YELLOW, CAUTION), (29.5, GREEN, NORMAL), (33.0, RED, WARNING)]),
+        8: (0.0, wing, [(5 * GAL, YELLOW, CAUTION), (wing, GREEN, NORMAL)]),
+        9: (F(1000), F(1600), [(F(1600), WHITE, NORMAL)]),
+        12: (F(1000), F(1750), [(F(1650), GREEN, NORMAL), (F(1750), RED, WARNING)]),
     }
 
 

@@ -29,6 +29,15 @@ void grow(cdp_eis_text_box* b, float x0, float y0, float x1, float y1) {
   b->x1 = std::max(b->x1, x1), b->y1 = std::max(b->y1, y1);
 }
 
+bool apart(const cdp_eis_text_box& a, const cdp_eis_text_box& b) { return !rows_meet(a, b) || !cols_meet(a, b); }
+
+cdp_eis_text_box txt_span(const cdp_gauge_txt& t) {
+  const gdi_text_plc plc = {t.x, t.y, gdi_get_fnt_for_hght(t.size), t.size, 0, 0, t.fx, t.fy, 0};
+  gdi_text_lay lay{};
+  gdi_text_place(t.text, &plc, &lay, true);
+  return {lay.box_x, lay.box_y, lay.box_x + lay.box_w, lay.box_y + lay.box_h};
+}
+
 }  // namespace
 
 extern "C" bool cdp_eis_box_rdout_span(cdp_ctx* ctx, const cdp_gauge_tri* g, cdp_eis_text_box* out) {
@@ -54,11 +63,7 @@ extern "C" bool cdp_eis_box_rdout_span_of(cdp_ctx* ctx, const cdp_gauge_tri* g, 
 
 extern "C" cdp_eis_text_box cdp_eis_box_title_span(const cdp_gauge_tri* g) {
   if (!g) return {};
-  const cdp_gauge_txt& t = g->titles[0];
-  const gdi_text_plc plc = {t.x, t.y, gdi_get_fnt_for_hght(t.size), t.size, 0, 0, t.fx, t.fy, 0};
-  gdi_text_lay lay{};
-  gdi_text_place(t.text, &plc, &lay, true);
-  return {lay.box_x, lay.box_y, lay.box_x + lay.box_w, lay.box_y + lay.box_h};
+  return txt_span(g->titles[0]);
 }
 
 extern "C" void cdp_eis_box_title_clear(cdp_ctx* ctx, const cdp_gauge_tri* above, cdp_gauge_tri* g) {
@@ -94,4 +99,47 @@ extern "C" void cdp_eis_box_rdouts_apart(cdp_ctx* ctx, cdp_gauge_tri* g, float m
     if (apart()) return;
   }
   g->rdouts[0].size = g->rdouts[1].size = own;
+}
+
+extern "C" bool cdp_eis_lin_rdout_span_of(cdp_ctx* ctx, const cdp_gauge_lin* g, uint32_t i, cdp_eis_text_box* out) {
+  if (!ctx || !g || !out || i >= CDP_GAUGE_LIN_RDOUTS) return false;
+  const cdp_gauge_rdout_rec& r = g->rdouts[i];
+  // A linear gauge with its pointers shown draws no readout for an invalid value.
+  cdp_eis_text_box b = {1e9f, 1e9f, -1e9f, -1e9f};
+  for (float v : {r.min, r.max}) {
+    int16_t m[4];
+    if (!cdp_gauge_measure_rdout(ctx, &r, g->rdout_fmt.kind, cdp_gauge_fmt_unit(&g->rdout_fmt), g->rdout_fmt.cnvt_opt,
+                                 v, m))
+      return false;
+    grow(&b, m[0], m[1], m[2], m[3]);
+  }
+  *out = b;
+  return true;
+}
+
+extern "C" bool cdp_eis_lin_rdouts_apart(cdp_ctx* ctx, cdp_gauge_lin* g, float min_size) {
+  if (!ctx || !g || g->rdout_cnt < 1 || g->rdout_cnt > CDP_GAUGE_LIN_RDOUTS) return true;
+  const uint32_t n = g->rdout_cnt;
+  auto all_apart = [&] {
+    cdp_eis_text_box b[CDP_GAUGE_LIN_RDOUTS + 1];
+    uint32_t k = 0;
+    for (uint32_t i = 0; i < n; ++i)
+      if (!cdp_eis_lin_rdout_span_of(ctx, g, i, &b[k++])) return true;
+    if (g->lbls[0].text[0] && !g->hide_lbls) b[k++] = txt_span(g->lbls[0]);
+    for (uint32_t i = 0; i < k; ++i)
+      for (uint32_t j = i + 1; j < k; ++j)
+        if (!apart(b[i], b[j])) return false;
+    return true;
+  };
+  if (all_apart()) return true;
+  const float own = g->rdouts[0].size;
+  auto set = [&](float size) {
+    for (uint32_t i = 0; i < n; ++i) g->rdouts[i].size = size;
+  };
+  for (float size = own - 1; size >= min_size; size -= 1) {
+    set(size);
+    if (all_apart()) return true;
+  }
+  set(own);
+  return false;
 }

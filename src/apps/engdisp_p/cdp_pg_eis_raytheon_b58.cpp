@@ -54,8 +54,12 @@ constexpr uint32_t BG = 0xFF202020u, WHITE = 0xFFFFFFFFu, TARGET_CLR = 0xFF00FFF
 constexpr float FULL_POWER_RPM = 2510;
 constexpr float PEAK_MIN = -500, SYNC_LIMIT = 90;
 constexpr float SYNC_CX = 71, SYNC_CY = 233;
-// The smallest size a box's readouts are given to stand apart: that of its title.
-constexpr float MIN_RDOUT_SIZE = 12;
+// The smallest size a box's readouts are given to stand apart: that of its title; the fuel-flow
+// box's, whose values carry their unit, that of the scale labels.
+constexpr float MIN_RDOUT_SIZE = 12, MIN_FF_RDOUT_SIZE = 9;
+// The smallest size the readouts of a linear gauge are given to stand clear of its title: that of
+// the scale labels.
+constexpr float MIN_LIN_RDOUT_SIZE = 9;
 
 constexpr float STEP_MAN = 338.638671875f, STEP_FF = 0.00010515f, STEP_OP = 689.476f, STEP_FQ = 3.7854f;
 
@@ -335,6 +339,18 @@ void watch_list(b58_data* d) {
   }
 }
 
+// The main view's linear gauges show each engine's readout at an end of the title's line over the
+// gauge, where two readouts of the widest values and the title do not fit at the readouts' own
+// size. They take the largest size down to the scale labels' at which all three stand apart; a
+// gauge whose title leaves no room for its readouts at that size shows its values by its needles
+// alone (both engines' values are in the boxes of the other views). The fuel-flow gauge draws
+// none: it stands under the "FFLOW" box, whose two values are its readouts' and stood on them.
+void lin_rdouts_apart(cdp_ctx* ctx, b58_data* d) {
+  d->ff.hide_rdouts = 1;
+  for (cdp_gauge_lin* g : {&d->cht, &d->ot, &d->op, &d->alt, &d->fq})
+    if (!cdp_eis_lin_rdouts_apart(ctx, g, MIN_LIN_RDOUT_SIZE)) g->hide_rdouts = 1;
+}
+
 // ---- the data cycle ----
 
 float read_eis(bool (*get)(float*)) {
@@ -595,8 +611,10 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   build(d);
   // A box's two values at their corners, each as wide as its largest value and unit, may meet in
   // its middle ("2400.02400.0"): both take the largest size at which they stand apart.
-  for (cdp_gauge_tri* g : {&d->man_box, &d->rpm_box, &d->ff_box, &d->peak_box, &d->egt_box, &d->cht_box})
+  for (cdp_gauge_tri* g : {&d->man_box, &d->rpm_box, &d->peak_box, &d->egt_box, &d->cht_box})
     cdp_eis_box_rdouts_apart(ctx, g, MIN_RDOUT_SIZE);
+  cdp_eis_box_rdouts_apart(ctx, &d->ff_box, MIN_FF_RDOUT_SIZE);
+  lin_rdouts_apart(ctx, d);
   for (cdp_gauge_tri& g : d->v2) cdp_eis_box_rdouts_apart(ctx, &g, MIN_RDOUT_SIZE);
   // The fuel boxes stand 25 pixels apart, less than a title over a readout is high: each title
   // moves right of the readout above it where the two meet.

@@ -543,3 +543,63 @@ TEST_F(B58Page, TheTestPatternPutsTheRightCylindersAtAThird) {
 }
 
 }  // namespace
+
+// The demo airframe's ranges (the spans of the strip's scale marks): fuel flow to 30 gal/h,
+// cylinder heads 50 to 250 degrees C, oil to 120 degrees C and 105 psi, alternator load to 110 %,
+// 75 gal a wing.
+void demo_records() {
+  constexpr float PSI = 6894.757f, GAL = 3.7854118f;
+  const struct {
+    uint32_t n;
+    float lo, hi;
+  } recs[] = {{2, 0, 30 * GPH}, {3, 50, 250}, {4, 0, 120}, {5, 0, 105 * PSI}, {6, 0, 110}, {8, 0, 75 * GAL}};
+  for (const auto& r : recs) {
+    kf::reg_set(6170 + r.n, gauge_rec(1, r.lo, r.hi, {r.hi}));
+    kf::bytes range(8);
+    memcpy(range.data(), &r.lo, 4);
+    memcpy(range.data() + 4, &r.hi, 4);
+    kf::reg_set(6211 + r.n, range);
+  }
+}
+
+// The main view's gauges show each engine's readout at the ends of the title's line over the
+// gauge ("203.0°F" ran into "CHT", "149.0°F" into "OIL TEMP", "20.0A" into "ALT LOAD"), and the
+// "FFLOW" box its two values with their unit at its corners ("30.0GPH30.0GPH"), whose readouts
+// the fuel-flow gauge under it drew again over them: from the least value to the largest every
+// text shown stands clear of the others on its line, in either temperature unit.
+TEST_F(B58Page, TheMainViewsReadoutsStandClearOfTheirTitlesAndEachOther) {
+  for (uint8_t temp_unit : {4, 10}) {
+    SCOPED_TRACE(temp_unit == 4 ? "degrees C" : "degrees F");
+    kf::reset();
+    SetUp();
+    demo_records();
+    kf::ftr_set(26, temp_unit);
+    build_fonts();
+    start();
+    ASSERT_NE(data(), nullptr);
+    const b58_data* d = data();
+    EXPECT_TRUE(d->ff.hide_rdouts) << "the FFLOW box over the gauge shows its values";
+    const std::pair<const char*, const cdp_gauge_lin*> lins[] = {
+        {"FFLOW", &d->ff}, {"CHT", &d->cht}, {"OIL TEMP", &d->ot}, {"OIL PRES", &d->op}, {"ALT LOAD", &d->alt},
+        {"FUEL QTY", &d->fq}};
+    for (const auto& [name, g] : lins) {
+      std::vector<named_box> texts;
+      if (g->lbls[0].text[0]) texts.push_back(txt_box(std::string(name) + " title", g->lbls[0]));
+      for (uint32_t i = 0; i < g->rdout_cnt && !g->hide_rdouts; ++i) {
+        cdp_eis_text_box b{};
+        ASSERT_TRUE(cdp_eis_lin_rdout_span_of(ctx(), g, i, &b)) << name;
+        texts.push_back({std::string(name) + " readout " + std::to_string(i) + " size " +
+                             std::to_string(g->rdouts[i].size), b});
+      }
+      EXPECT_EQ(overlaps(texts), "") << name;
+    }
+    std::vector<named_box> ff;
+    ff.push_back({"FFLOW title", cdp_eis_box_title_span(&d->ff_box)});
+    for (uint32_t i = 0; i < 2; ++i) {
+      cdp_eis_text_box b{};
+      ASSERT_TRUE(cdp_eis_box_rdout_span_of(ctx(), &d->ff_box, i, &b));
+      ff.push_back({"FFLOW value " + std::to_string(i) + " size " + std::to_string(d->ff_box.rdouts[i].size), b});
+    }
+    EXPECT_EQ(overlaps(ff), "");
+  }
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cdp_gauge_box.h"
+#include "cdp_gauge_lin.h"
 #include "cdp_main.h"
 
 // The box a text takes: left, top, right and bottom edges, in pixels of the strip.
@@ -32,4 +33,12 @@ bool cdp_eis_box_rdout_span_of(cdp_ctx* ctx, const cdp_gauge_tri* g, uint32_t i,
 // between two texts, the largest size from theirs down to min_size at which they stand apart;
 // their own size where none does.
 void cdp_eis_box_rdouts_apart(cdp_ctx* ctx, cdp_gauge_tri* g, float min_size);
+// The widest box that readout i of a linear gauge takes showing any value from its least to its
+// largest. False when it cannot be measured or there is no such readout.
+bool cdp_eis_lin_rdout_span_of(cdp_ctx* ctx, const cdp_gauge_lin* g, uint32_t i, cdp_eis_text_box* out);
+// Gives a linear gauge's readouts, which stand on its title's line, where at their widest they come
+// closer than the gap between two texts to its title or to each other, the largest size from theirs
+// down to min_size at which all stand apart; their own size where none does. True when they stand
+// apart.
+bool cdp_eis_lin_rdouts_apart(cdp_ctx* ctx, cdp_gauge_lin* g, float min_size);
 }
