@@ -29,13 +29,25 @@ labels stand on: the cylinder heads (record 3) from 100 to 500 F, the exhaust ga
 turbine inlet (10) from 1000 to 1900 F (in degrees Celsius). On 0 to 100 C every label above
 212 F stood at the top of its gauge, over the others.
 
+With --da40, --experimental, --mooney or --pa32 every gauge record that a family's pages number
+for a reading spans real readings of it, by that family's numbering of the records (the numbers
+differ from family to family: the experimental family's CHT is record 5, where the others keep
+oil pressure, so the fixture's 0 to 100 psi in pascals stood as "1241088" at its scale's top).
+Manifold pressure 10 to 30 inHg, engine speed to 2800 rpm, fuel flow to 30 US gal/h, oil from 75
+to 250 F and to 100 psi, fuel pressure to 35 psi, cylinder heads 100 to 500 F, exhaust gas 1000
+to 1700 F, turbine inlet 1000 to 1800 F, fuel to 40 US gal a wing (the DA40 25), alternator
+currents to 60 A, battery currents within 40 A, bus voltages 20 to 32 V (the PA-32's bars, ticked
+every 33 V, 0 to 33), the PA-32's standby alternator to 26 A and its cabin 0 to 120 F. With
+--columbia the Columbia's fuel flow, currents and bus voltages are given too.
+
 With --twin the general airframe section's two engines of four cylinders (items 6013 and 6014) are
 written too, for the twins' strips that size their cylinder columns by them, and the further named
 limit records that the Diamond twins' gauges read: the alternator current to 60 A, manifold pressure
 from 10 to 30 inHg, the engine load as a fraction to 1, the coolant from -40 to 110 C (green 60 to
 101), the fuel from -40 to 70 C and the gearbox from -40 to 130 C.
 
-Usage: mk_engine_items.py <output file> [--limits] [--diesel] [--columbia] [--twin]
+Usage: mk_engine_items.py <output file> [--limits] [--diesel] [--columbia | --da40 | --experimental |
+       --mooney | --pa32] [--twin]
 """
 import struct
 import sys
@@ -84,9 +96,26 @@ LIMITS = {
 
 RPM_DELAYS = {6352: 2300.0, 6353: 2500.0}
 DIESEL_RANGES = {0: (0.0, 1.0), 12: (0.0, 160.0), 13: (0.0, 800000.0)}
-COLUMBIA_RANGES = {3: (fahrenheit(100), fahrenheit(500)), 9: (fahrenheit(1000), fahrenheit(1900)),
-                   10: (fahrenheit(1000), fahrenheit(1900))}
-OPTIONS = ("--limits", "--diesel", "--columbia", "--twin")
+# The readings of the families' records, in storage units.
+MAP_R, RPM_R, FF_R = (10 * INHG, 30 * INHG), (0.0, 2800.0), (0.0, 30 * GAL / 3600)
+OT_R, OP_R, FP_R = (fahrenheit(75), fahrenheit(250)), (0.0, 100 * PSI), (0.0, 35 * PSI)
+CHT_R, EGT_R, TIT_R = (fahrenheit(100), fahrenheit(500)), (fahrenheit(1000), fahrenheit(1700)), \
+    (fahrenheit(1000), fahrenheit(1800))
+FQ_R, ALT_R, BATT_R, BUS_R = (0.0, 40 * GAL), (0.0, 60.0), (-40.0, 40.0), (20.0, 32.0)
+COLUMBIA_RANGES = {2: FF_R, 3: (fahrenheit(100), fahrenheit(500)), 6: ALT_R, 7: BUS_R,
+                   9: (fahrenheit(1000), fahrenheit(1900)), 10: (fahrenheit(1000), fahrenheit(1900)), 19: BATT_R}
+# Each family's records by its own numbering (the records it does not name keep 0 to 100).
+FAMILY_RANGES = {
+    "--da40": {0: BATT_R, 2: CHT_R, 3: EGT_R, 4: (0.0, 20 * GAL / 3600), 5: FP_R, 7: MAP_R, 8: OP_R, 9: OT_R,
+               10: RPM_R, 11: (0.0, 25 * GAL), 12: BUS_R},
+    "--experimental": {0: MAP_R, 1: RPM_R, 2: FF_R, 3: OP_R, 4: OT_R, 5: CHT_R, 6: EGT_R, 7: TIT_R, 8: FQ_R,
+                       11: FP_R, 12: ALT_R, 13: BATT_R, 14: BUS_R, 19: BATT_R},
+    "--mooney": {0: MAP_R, 1: RPM_R, 2: FQ_R, 3: FP_R, 4: FF_R, 5: OP_R, 6: OT_R, 7: TIT_R, 8: EGT_R, 9: CHT_R,
+                 10: BUS_R, 11: BATT_R},
+    "--pa32": {0: MAP_R, 1: RPM_R, 2: FF_R, 3: CHT_R, 4: OT_R, 5: OP_R, 6: ALT_R, 7: (0.0, 26.0), 8: FQ_R, 9: EGT_R,
+               10: TIT_R, 11: BATT_R, 12: (fahrenheit(0), fahrenheit(120)), 16: (0.0, 33.0), 17: (0.0, 33.0)},
+}
+OPTIONS = ("--limits", "--diesel", "--columbia", "--twin") + tuple(FAMILY_RANGES)
 TWIN_COUNTS = {6013: 2, 6014: 4}
 TWIN_LIMITS = {
     6016: (0.0, 60.0, 0.0, 0.0, 0.0, 55.0, 58.0, 60.0),
@@ -100,9 +129,14 @@ TWIN_LIMITS = {
 
 def main():
     opts = sys.argv[2:]
-    if len(sys.argv) < 2 or any(o not in OPTIONS for o in opts) or len(set(opts)) != len(opts):
-        sys.exit("usage: mk_engine_items.py <output file> [--limits] [--diesel] [--columbia] [--twin]")
+    families = [o for o in opts if o in FAMILY_RANGES or o == "--columbia"]
+    if len(sys.argv) < 2 or any(o not in OPTIONS for o in opts) or len(set(opts)) != len(opts) or len(families) > 1:
+        sys.exit("usage: mk_engine_items.py <output file> [--limits] [--diesel] "
+                 "[--columbia | --da40 | --experimental | --mooney | --pa32] [--twin]")
     ranges = dict(RANGES)
+    for o in opts:
+        if o in FAMILY_RANGES:
+            ranges = dict(FAMILY_RANGES[o])
     if "--diesel" in opts:
         ranges.update(DIESEL_RANGES)
     if "--columbia" in opts:

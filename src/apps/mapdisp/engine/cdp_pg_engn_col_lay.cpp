@@ -171,7 +171,7 @@ float f_to_c(float f) { return (f - 32) / 1.8f; }
 void strip(cdp_col_data* d) {
   cdp_engn_list& l = d->strip;
   l.n = 0;
-  strip_dial(d, d->s_map, "MAN IN HG", 0, CDP_COL_I_MAP, U_MAP, 5, {5 * INHG, 0, -0.2f, 1.0f / INHG, 9});
+  strip_dial(d, d->s_map, "MAN IN HG", 0, CDP_COL_I_MAP, U_MAP, 5, {5 * INHG, 0, -0.2f, 1, 9});
   strip_dial(d, d->s_rpm, "RPM", 1, CDP_COL_I_RPM, U_RPM, 139, {500, 0, -0.2f, 0.01f, 9});
   cdp_engn_list_add(&l, CDP_ENGN_K_DIAL, &d->s_map, CDP_COL_F_ALWAYS);
   cdp_engn_list_add(&l, CDP_ENGN_K_DIAL, &d->s_rpm, CDP_COL_F_ALWAYS);
@@ -319,7 +319,7 @@ void full(cdp_ctx* ctx, cdp_col_data* d) {
   clear_endur(ctx, d);
   cdp_engn_list_add(&l, CDP_ENGN_K_TIME, &d->endur, CDP_COL_F_ALWAYS);
   cdp_engn_list_add(&l, CDP_ENGN_K_BOX, &d->range, CDP_COL_F_ALWAYS);
-  inset_dial(d, d->map, "MAN IN HG", 0, CDP_COL_I_MAP, U_MAP, 287, 15, 215, 165, 375, {5 * INHG, INHG, -0.2f, 1.0f / INHG, 12});
+  inset_dial(d, d->map, "MAN IN HG", 0, CDP_COL_I_MAP, U_MAP, 287, 15, 215, 165, 375, {5 * INHG, INHG, -0.2f, 1, 12});
   inset_dial(d, d->rpm, "RPM", 1, CDP_COL_I_RPM, U_RPM, 522, 15, 215, 165, 375, {500, 100, -0.2f, 0.01f, 12});
   inset_dial(d, d->ot, "\x91" "F", 4, CDP_COL_I_OT, U_TEMP, 75, 15, 175, 140, 240, {0, 0, 0, 0, 0});
   inset_dial(d, d->op, "PSI", 5, CDP_COL_I_OP, U_PSI_DIAL, 75, 15, 175, 40, -60, {0, 0, 0, 0, 0});
@@ -343,9 +343,9 @@ void oxygen(cdp_col_data* d) {
   l.n = 0;
   const bool titled = d->oxy_style;
   inset_dial(d, d->oxy_qty, titled ? "OXY QTY" : "", 13, CDP_COL_I_OXY_TANK, U_PSI, 774, 15, 175, 165, 375,
-             {500 * PSI, 100 * PSI, -0.2f, 0.01f / PSI, 12});
+             {500 * PSI, 100 * PSI, -0.2f, 0.01f, 12});
   inset_dial(d, d->oxy_out, titled ? "OXY OUTLET" : "", 17, CDP_COL_I_OXY_OUT, U_PSI, 829, 190, 175, 165, 375,
-             {5 * PSI, PSI, -0.2f, 1.0f / PSI, 12});
+             {5 * PSI, PSI, -0.2f, 1, 12});
   // Without the oxygen softkey style the dials stay blank squares of the page background.
   d->oxy_qty.hide_dial = d->oxy_out.hide_dial = titled ? 0 : 1;
   cdp_engn_list_add(&l, CDP_ENGN_K_INSET, &d->oxy_qty, CDP_COL_F_ALWAYS);
@@ -394,7 +394,7 @@ void temperature(cdp_col_data* d) {
   cdp_engn_list_add(&l, CDP_ENGN_K_SCALE, &d->egt, CDP_COL_F_ALWAYS);
   cdp_engn_list_add(&l, CDP_ENGN_K_BAR, &d->tit, CDP_COL_F_TIT);
   cdp_engn_list_add(&l, CDP_ENGN_K_SCALE, &d->cht, CDP_COL_F_ALWAYS);
-  inset_dial(d, d->ff, "FFLOW GPH", 2, CDP_COL_I_FF, U_FF, 20, 190, 175, 165, 375, {5 * GPH, 2.5f * GPH, -0.2f, 1.0f / GPH, 9});
+  inset_dial(d, d->ff, "FFLOW GPH", 2, CDP_COL_I_FF, U_FF, 20, 190, 175, 165, 375, {5 * GPH, 2.5f * GPH, -0.2f, 1, 9});
   cdp_engn_list_add(&l, CDP_ENGN_K_INSET, &d->ff, CDP_COL_F_ALWAYS);
   const rec r16 = record(16);
   if (d->is_400)

@@ -207,7 +207,7 @@ void full(cdp_da40_data* d) {
   cdp_engn_list& l = d->full;
   l.n = 0;
   const bool map = d->map_cnfgd, fp = d->fpres_shown;
-  dial(d, d->map, "MAN IN HG", 7, CDP_DA40_I_MAP, U_MAP, 10, 10, 225, 165, 375, {5 * INHG, INHG, 5 * INHG, 1 / INHG, 12});
+  dial(d, d->map, "MAN IN HG", 7, CDP_DA40_I_MAP, U_MAP, 10, 10, 225, 165, 375, {5 * INHG, INHG, 5 * INHG, 1, 12});
   dial(d, d->rpm, "RPM", 10, CDP_DA40_I_RPM, U_RPM, map ? 255 : 10, 10, 225, 165, 375, {500, 100, 500, 0.01f, 12});
   if (map) {
     dial(d, d->ot, "\x91" "F", 9, CDP_DA40_I_OT, U_TEMP, 10, 255, 225, 140, 240, {0, 0, 0, 0, 0});
@@ -277,7 +277,7 @@ void top(cdp_da40_data* d) {
   cdp_engn_list& l = d->top;
   l.n = 0;
   const float rpm_y = d->map_cnfgd ? 125 : -5;
-  dial(d, d->s_map, "MAN IN", 7, CDP_DA40_I_MAP, U_MAP, -7, -5, 160, 165, 375, {0, 0, 0, 1 / INHG, 9});
+  dial(d, d->s_map, "MAN IN", 7, CDP_DA40_I_MAP, U_MAP, -7, -5, 160, 165, 375, {0, 0, 0, 1, 9});
   dial(d, d->s_rpm, "RPM", 10, CDP_DA40_I_RPM, U_RPM, -7, rpm_y, 160, 165, 375, {0, 0, 0, 1, 9});
   for (cdp_gauge_dial_inset* g : {&d->s_map, &d->s_rpm}) {
     g->dial.lbls[0].y -= 15;

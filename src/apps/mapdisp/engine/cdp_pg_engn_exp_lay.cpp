@@ -149,7 +149,7 @@ void strip_engine(cdp_exp_data* d) {
   auto y = [d](uint32_t i) { return d->rows[i].y; };
   cdp_engn_list& l = d->strip;
   l.n = 0;
-  dial(d, d->s_map, "MAN IN", 0, CDP_EXP_I_MAP, U_MAP, y(0), 5 * INHG, 1 / INHG);
+  dial(d, d->s_map, "MAN IN", 0, CDP_EXP_I_MAP, U_MAP, y(0), 5 * INHG, 1);
   dial(d, d->s_rpm, "RPM", 1, CDP_EXP_I_RPM, U_RPM, y(1), 500, 0.01f);
   cdp_engn_list_add(&l, CDP_ENGN_K_DIAL, &d->s_map, CDP_EXP_F_ALWAYS);
   cdp_engn_list_add(&l, CDP_ENGN_K_DIAL, &d->s_rpm, CDP_EXP_F_ALWAYS);
@@ -281,7 +281,7 @@ void full_page(cdp_exp_data* d) {
   cdp_engn_list& l = d->full;
   cdp_engn_list& t = d->temp;
   l.n = t.n = 0;
-  inset(d, d->map, "MAN IN HG", 0, CDP_EXP_I_MAP, U_MAP, 20, 20, 215, 165, 375, 5 * INHG, 2.5f * INHG, 1 / INHG, 12);
+  inset(d, d->map, "MAN IN HG", 0, CDP_EXP_I_MAP, U_MAP, 20, 20, 215, 165, 375, 5 * INHG, 2.5f * INHG, 1, 12);
   inset(d, d->rpm, "RPM", 1, CDP_EXP_I_RPM, U_RPM, 20, 250, 215, 165, 375, 500, 100, 0.01f, 12);
   inset(d, d->ot, "\x91" "F", 4, CDP_EXP_I_OT, U_TEMP, 250, 250, 215, 140, 240, 0, 0, 1, 12);
   inset(d, d->op, "PSI", 3, CDP_EXP_I_OP, U_PSI, 250, 250, 215, 40, -60, 0, 0, 1, 0);
@@ -291,10 +291,10 @@ void full_page(cdp_exp_data* d) {
   d->op.dial.rdout.x += 25;
   const rec r2 = record(2), r8 = record(8), r11 = record(11);
   const float ff_major = r2.scale.max > 0.04206013f ? 10 * GPH : 5 * GPH;
-  inset(d, d->ff, "FFLOW GPH", 2, CDP_EXP_I_FF, U_FF, 250, 20, 215, 165, 375, ff_major, ff_major / 2, 1 / GPH, 12);
+  inset(d, d->ff, "FFLOW GPH", 2, CDP_EXP_I_FF, U_FF, 250, 20, 215, 165, 375, ff_major, ff_major / 2, 1, 12);
   const float fq_major = r8.scale.max < 117.34776f ? 5 * GAL : 10 * GAL;
-  inset(d, d->lfuel, "L FUEL QTY GAL", 8, CDP_EXP_I_LQTY, U_FUEL, 480, 20, 175, 165, 375, fq_major, fq_major / 2, 1 / GAL, 9);
-  inset(d, d->rfuel, "R FUEL QTY GAL", 8, CDP_EXP_I_RQTY, U_FUEL, 660, 20, 175, 165, 375, fq_major, fq_major / 2, 1 / GAL, 9);
+  inset(d, d->lfuel, "L FUEL QTY GAL", 8, CDP_EXP_I_LQTY, U_FUEL, 480, 20, 175, 165, 375, fq_major, fq_major / 2, 1, 9);
+  inset(d, d->rfuel, "R FUEL QTY GAL", 8, CDP_EXP_I_RQTY, U_FUEL, 660, 20, 175, 165, 375, fq_major, fq_major / 2, 1, 9);
   for (cdp_gauge_dial_inset* g : {&d->lfuel, &d->rfuel}) {
     g->dial.hide_rdout = 1;
     g->dial.main.shape = 46;
@@ -308,7 +308,7 @@ void full_page(cdp_exp_data* d) {
     }
   }
   const float fp_major = r11.scale.max > 172368.98f ? 10 * PSI : 2 * PSI;
-  inset(d, d->fp, "PSI", 11, CDP_EXP_I_FP, U_PSI, 840, 20, 175, 165, 375, fp_major, fp_major / 2, 1 / PSI, 9);
+  inset(d, d->fp, "PSI", 11, CDP_EXP_I_FP, U_PSI, 840, 20, 175, 165, 375, fp_major, fp_major / 2, 1, 9);
   d->fp.dial.rdout.y -= 5;
   const bool aux = in & CDP_EXP_IN_BATT2;
   const struct {

@@ -83,7 +83,7 @@ void full(cdp_mny_data* d) {
   cdp_engn_list& l = d->full;
   l.n = 0;
   const uint8_t n = d->num_cyl;
-  inset(d, d->map, "MAN IN HG", 0, CDP_MNY_I_MAP, U_MAP, 10, 10, 215, 165, 375, 5 * INHG, INHG, 5 * INHG, 1 / INHG, 12);
+  inset(d, d->map, "MAN IN HG", 0, CDP_MNY_I_MAP, U_MAP, 10, 10, 215, 165, 375, 5 * INHG, INHG, 5 * INHG, 1, 12);
   d->map.dial.rdout.y += 20;
   inset(d, d->rpm, "RPM", 1, CDP_MNY_I_RPM, U_RPM, 245, 10, 215, 165, 375, 0, 100, 0, 1, 12);
   d->rpm.dial.rdout.y = 10 + 0.75f * 215;
@@ -151,7 +151,7 @@ void full(cdp_mny_data* d) {
 void strip(cdp_mny_data* d) {
   cdp_engn_list& c = d->common;
   c.n = 0;
-  inset(d, d->s_map, "MAN IN", 0, CDP_MNY_I_MAP, U_MAP, -1, -8, 150, 165, 375, 0, 0, 0, 1 / INHG, 9);
+  inset(d, d->s_map, "MAN IN", 0, CDP_MNY_I_MAP, U_MAP, -1, -8, 150, 165, 375, 0, 0, 0, 1, 9);
   inset(d, d->s_rpm, "RPM", 1, CDP_MNY_I_RPM, U_RPM, -1, 116, 150, 165, 375, 0, 0, 0, 1, 9);
   d->s_map.dial.rdout.y -= 15;
   d->s_rpm.dial.rdout.y -= 15;

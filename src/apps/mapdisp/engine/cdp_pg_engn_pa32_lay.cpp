@@ -78,7 +78,7 @@ void scale(cdp_pa32_data* d, cdp_gauge_scl& g, const char* title, uint32_t n, ui
 void full(cdp_pa32_data* d) {
   cdp_engn_list& l = d->full;
   l.n = 0;
-  inset(d, d->map, "MAN IN HG", 0, CDP_PA32_I_MAP, U_MAP, 10, 10, 225, 165, 375, 5 * INHG, INHG, 5 * INHG, 1 / INHG, 12);
+  inset(d, d->map, "MAN IN HG", 0, CDP_PA32_I_MAP, U_MAP, 10, 10, 225, 165, 375, 5 * INHG, INHG, 5 * INHG, 1, 12);
   inset(d, d->rpm, "RPM", 1, CDP_PA32_I_RPM, U_RPM, 255, 10, 225, 165, 375, 500, 100, 500, 0.01f, 12);
   inset(d, d->ot, "\x91" "F", 4, CDP_PA32_I_OT, U_TEMP, 10, 255, 225, 140, 240, 144.44446f, 0, 0, 1, 0);
   inset(d, d->op, "PSI", 5, CDP_PA32_I_OP, U_PSI, 10, 255, 225, 40, -60, 999740.1f, 0, 0, 1, 0);
@@ -86,7 +86,7 @@ void full(cdp_pa32_data* d) {
   d->op.dial.main.shape = 46;
   d->ot.dial.rdout.x -= 35;
   d->op.dial.rdout.x += 30;
-  inset(d, d->ff, "FFLOW GPH", 2, CDP_PA32_I_FF, U_FF, 255, 255, 225, 165, 375, 5 * GPH, 2.5f * GPH, 5 * GPH, 1 / GPH, 12);
+  inset(d, d->ff, "FFLOW GPH", 2, CDP_PA32_I_FF, U_FF, 255, 255, 225, 165, 375, 5 * GPH, 2.5f * GPH, 5 * GPH, 1, 12);
   for (cdp_gauge_dial_inset* g : {&d->map, &d->rpm, &d->ot, &d->op, &d->ff}) g->dial.rdout.y += 20;
   inset(d, d->lfuel, "L FUEL QTY", 8, CDP_PA32_I_LQTY, U_FUEL, 32, 500, 180, 165, 375, 10 * GAL, 5 * GAL, 10 * GAL, 1, 12);
   inset(d, d->rfuel, "R FUEL QTY", 8, CDP_PA32_I_RQTY, U_FUEL, 277, 500, 180, 165, 375, 10 * GAL, 5 * GAL, 10 * GAL, 1, 12);
@@ -147,7 +147,7 @@ void full(cdp_pa32_data* d) {
 void strip(cdp_pa32_data* d) {
   cdp_engn_list& c = d->common;
   c.n = 0;
-  inset(d, d->s_map, "MAN IN", 0, CDP_PA32_I_MAP, U_MAP, -7, -10, 160, 165, 375, 5 * INHG, 0, 5 * INHG, 1 / INHG, 9);
+  inset(d, d->s_map, "MAN IN", 0, CDP_PA32_I_MAP, U_MAP, -7, -10, 160, 165, 375, 5 * INHG, 0, 5 * INHG, 1, 9);
   const rec r0 = record(0);
   if (d->is_turbo && r0.valid) {
     const cdp_gauge_mark_item m = {r0.scale.max, -0.2f, {}};
