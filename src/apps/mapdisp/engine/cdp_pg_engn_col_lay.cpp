@@ -287,6 +287,27 @@ void clear_endur(cdp_ctx* ctx, cdp_col_data* d) {
   d->endur_x = ENDUR_X + move;
 }
 
+// The two columns' readouts over a bar gauge 75 pixels wide each stand at a corner over their
+// column, and at their widest ("28.0V" beside "28.0V") they meet. Both take the largest size down
+// to that of the scale labels at which they stand apart.
+void bar_rdouts_apart(cdp_ctx* ctx, cdp_gauge_bar& g) {
+  constexpr float MIN_SIZE = 9;
+  cdp_gauge_rdout_rec& a = g.sides[0].rdout;
+  cdp_gauge_rdout_rec& b = g.sides[1].rdout;
+  auto apart = [&] {
+    float l0 = 0, r0 = 0, l1 = 0, r1 = 0;
+    cdp_engn_rdout_span(ctx, &a, g.rdout_fmt.kind, g.rdout_fmt.unit, &l0, &r0);
+    cdp_engn_rdout_span(ctx, &b, g.rdout_fmt.kind, g.rdout_fmt.unit, &l1, &r1);
+    return r0 + CDP_ENGN_TEXT_GAP <= l1;
+  };
+  const float own = a.size;
+  for (float size = own; size >= MIN_SIZE; size -= 1) {
+    a.size = b.size = size;
+    if (apart()) return;
+  }
+  a.size = b.size = own;
+}
+
 void full(cdp_ctx* ctx, cdp_col_data* d) {
   cdp_engn_list& l = d->full;
   l.n = 0;
@@ -304,6 +325,7 @@ void full(cdp_ctx* ctx, cdp_col_data* d) {
   bar2(d, d->alt, "ALT AMPS", 6, CDP_COL_I_ALT1, U_AMP, 625, 445, 75, 95, ALT_M, 2);
   bar2(d, d->batt, "BATT AMPS", 19, CDP_COL_I_BATT1, U_AMP, 732, 445, 75, 95, BATT_M, 3);
   bar2(d, d->bus, "BUS VOLTS", 7, CDP_COL_I_BUS1, U_VOLT, 839, 445, 75, 95, BUS_M, 2);
+  for (cdp_gauge_bar* g : {&d->alt, &d->batt, &d->bus}) bar_rdouts_apart(ctx, *g);
   cdp_engn_list_add(&l, CDP_ENGN_K_BAR, &d->alt, CDP_COL_F_ALWAYS);
   cdp_engn_list_add(&l, CDP_ENGN_K_BAR, &d->batt, CDP_COL_F_ALWAYS);
   cdp_engn_list_add(&l, CDP_ENGN_K_BAR, &d->bus, CDP_COL_F_ALWAYS);

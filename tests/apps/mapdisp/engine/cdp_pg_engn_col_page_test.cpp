@@ -5,6 +5,8 @@
 // the family adds (the time field, the exceedance monitor).
 #include "cdp_pg_engn_col_page.h"
 
+#include "cdp_engn_lay.h"
+
 #include "engn_page_fixture.h"
 #include "engn_text_boxes.h"
 
@@ -335,6 +337,31 @@ TEST_F(ColPage, TheOilDialsTitlesAndReadoutsStandApart) {
     for (const char* want : {"OIL", "\x91" "F", "PSI"}) EXPECT_TRUE(et::has(dial, want)) << want;
     EXPECT_EQ(et::overlaps(dial), "");
     EXPECT_GE(dial.size(), 5u) << "the titles, \"OIL\" and both readouts";
+  }
+}
+
+// The ELECTRICAL bars' two readouts stand at the corners over their 75-pixel gauge: at their
+// widest, within the records' readout ranges, each stands clear of the other ("28.0V" beside
+// "28.0V" ran together).
+TEST_F(ColPage, TheElectricalBarsTwoReadoutsStandApart) {
+  gt::mark_glyphs();
+  uint8_t* s = gt::build_tex_store();
+  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
+    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
+    f->width_factor = 1.2f;   // as wide as the unit's glyphs
+    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
+  }
+  start(CDP_ENGN_MFD_TASK, COL400);
+  cache.gauge(6, 0, 60);
+  cache.gauge(7, 20, 32);
+  cache.gauge(19, -40, 40);
+  reopen();
+  for (const cdp_gauge_bar* g : {&d()->alt, &d()->batt, &d()->bus}) {
+    float l0 = 0, r0 = 0, l1 = 0, r1 = 0;
+    cdp_engn_rdout_span(ctx, &g->sides[0].rdout, g->rdout_fmt.kind, g->rdout_fmt.unit, &l0, &r0);
+    cdp_engn_rdout_span(ctx, &g->sides[1].rdout, g->rdout_fmt.kind, g->rdout_fmt.unit, &l1, &r1);
+    EXPECT_LE(r0 + CDP_ENGN_TEXT_GAP, l1) << g->titles[0].text;
+    EXPECT_GE(g->sides[0].rdout.size, 9.0f) << g->titles[0].text;
   }
 }
 
