@@ -1,7 +1,8 @@
 // The simulated engine/airframe unit. Each engine reading goes to the analog inputs that carry it
 // (tachometer, manifold pressure, fuel flow, the six cylinders' head and exhaust temperatures,
 // oil temperature and pressure, the bus and its currents, the first fuel-quantity sensor of each
-// wing); the engine/airframe data table names the packet of each input.
+// wing); the engine/airframe data table names the packet of each input. A twin's second engine
+// runs at the same throttle as the first and reads the same on its own inputs.
 #include "iosim_eau.h"
 
 #include <cmath>
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr uint32_t TAG_AC_TYPE = 6011;   // the aircraft type
+constexpr uint32_t TAG_NUM_ENG = 6013;   // the number of engines
 constexpr uint8_t AC_EXPERIMENTAL = 27;  // its engine page shows values of its own in demo mode
 constexpr uint32_t TAG_RPM_LIMS = 6042;  // the engine speed's limit record: 8 floats
 constexpr uint32_t RPM_LIMS = 8, RPM_RED = 6;   // the upper caution end: the red line
@@ -38,6 +40,17 @@ constexpr eau_input INPUTS[] = {
     {16, Q_EGT},      {17, Q_EGT},      {18, Q_EGT},      {19, Q_EGT},      {20, Q_FLOW},     {24, Q_MAP},
     {28, Q_OIL_PRESS}, {29, Q_OIL_TEMP}, {30, Q_RPM},     {60, Q_FUEL_L},   {65, Q_FUEL_R},   {205, Q_VOLTS},
 };
+
+// The second engine's inputs lie this far after the first's (EAU_ENG_1_CHT_1 .. EAU_ENG_1_TACH,
+// 8..30, and EAU_ENG_2_CHT_1 .. EAU_ENG_2_TACH, 33..55); its alternator's current is input 2.
+constexpr uint16_t ENG_1_FIRST = 8, ENG_1_LAST = 30, ENG_2_OFS = 25;
+constexpr uint16_t IN_ALT_AMPS_1 = 1, IN_ALT_AMPS_2 = 2;
+
+// The second engine's input of an input of the first; 0 for an input of neither engine.
+uint16_t second_engine_input(uint16_t input) {
+  if (input == IN_ALT_AMPS_1) return IN_ALT_AMPS_2;
+  return input >= ENG_1_FIRST && input <= ENG_1_LAST ? input + ENG_2_OFS : 0;
+}
 
 // Readings that another airframe's unit sends as well: its pages show fixed values for the rest.
 bool sent_by_any(eau_qty q) { return q == Q_FLOW || q == Q_FUEL_L || q == Q_FUEL_R; }
@@ -65,6 +78,12 @@ bool is_sim_piston() {
   uint8_t t = 0;
   if (REG_read(TAG_AC_TYPE, &t, sizeof t) != 0) return true;
   return t != AC_EXPERIMENTAL && sys_ac_is_piston(t) != 0;
+}
+
+// An airframe configured with two engines (a missing item is one).
+bool is_twin() {
+  uint8_t n = 0;
+  return REG_read(TAG_NUM_ENG, &n, sizeof n) == 0 && n == 2;
 }
 
 double red_line() {
@@ -101,6 +120,7 @@ void put_input(iosim_puts* p, uint16_t input, double v) {
 void iosim_eau_start(iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s) {
   *u = {};
   u->piston = is_sim_piston();
+  u->twin = is_twin();
   u->red_line = red_line();
   iosim_air air{};
   iosim_air_data(f->alt, f->tas, &air);
@@ -123,6 +143,11 @@ void iosim_eau_step(iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s, dou
 
 void iosim_put_eau(iosim_puts* p, const iosim_eau* u, const uint8_t* fail) {
   if (!iosim_works(fail, IOSIM_FAIL_EAU)) return;
-  for (const eau_input& i : INPUTS)
-    if (u->piston || sent_by_any(i.qty)) put_input(p, i.input, reading(&u->eng, i.qty));
+  for (const eau_input& i : INPUTS) {
+    if (!u->piston && !sent_by_any(i.qty)) continue;
+    const double v = reading(&u->eng, i.qty);
+    put_input(p, i.input, v);
+    const uint16_t second = u->twin && u->piston ? second_engine_input(i.input) : 0;
+    if (second) put_input(p, second, v);
+  }
 }

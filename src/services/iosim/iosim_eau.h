@@ -17,6 +17,7 @@ struct iosim_eau {
   iosim_eng eng;
   double red_line;       // RPM
   bool piston;           // the airframe's engine is the simulated piston engine
+  bool twin;             // the airframe has two engines: the second runs as the first
 };
 
 extern "C" {
@@ -28,6 +29,7 @@ void iosim_eau_refuel(iosim_eau* u, double fuel);
 // One step of dt seconds of the engine at the aircraft's throttle, airspeed and altitude.
 void iosim_eau_step(iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s, double dt);
 // The unit's input packets, while it works: every reading of a piston airframe, the fuel flow
-// and the tank quantities only of another (its pages show their own values).
+// and the tank quantities only of another (its pages show their own values). A twin's second
+// engine reads as the first, on its own inputs.
 void iosim_put_eau(iosim_puts* p, const iosim_eau* u, const uint8_t* fail);
 }

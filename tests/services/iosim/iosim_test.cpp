@@ -64,6 +64,11 @@ enum : uint16_t {
 const uint16_t ENG_INPUTS[] = {IN_ALT_AMPS, IN_BATT_AMPS, IN_VOLTS_1, IN_VOLTS_2, IN_CHT_1, 9, 10, 11, 12, 13,
                                IN_EGT_1, 15, 16, 17, 18, 19, IN_FFLOW, IN_MAP, IN_OIL_PRESS, IN_OIL_TEMP, IN_TACH,
                                IN_FUEL_L, IN_FUEL_R, IN_ESS_VOLTS};
+// A twin's second engine: its alternator's current and its engine inputs, 25 after the first's.
+constexpr uint16_t IN_ALT_AMPS_2 = 2, ENG_2_OFS = 25;
+const uint16_t ENG_2_INPUTS[] = {IN_ALT_AMPS_2, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
+                                 IN_FFLOW + ENG_2_OFS, IN_MAP + ENG_2_OFS, IN_OIL_PRESS + ENG_2_OFS,
+                                 IN_OIL_TEMP + ENG_2_OFS, IN_TACH + ENG_2_OFS};
 
 // The store C packet of an engine/airframe input.
 uint16_t eau_pkt(uint16_t input) {
@@ -168,6 +173,7 @@ struct iosim_fx : ::testing::Test {
                                         {IOP_AP_PKT_CMD_REF1, IOP_AP_CMD_REF_SIZE, 0, 100},
                                         {IOP_AP_PKT_STATUS0, IOP_AP_STATUS_SIZE, 0, 100}};
     for (uint16_t input : ENG_INPUTS) c.push_back({eau_pkt(input), 4, 0, 100});
+    for (uint16_t input : ENG_2_INPUTS) c.push_back({eau_pkt(input), 4, 0, 100});
     kf::iop_build_store(kf::IOP_STORE_B, b);
     kf::iop_build_store(kf::IOP_STORE_C, c);
     // Each row's size as the I/O process sets it when it makes its table.
@@ -664,6 +670,37 @@ TEST_F(iosim_fx, AnotherAirframesUnitSendsItsFuelFlowAndQuantitiesOnly) {
     for (uint16_t input : {IN_TACH, IN_MAP, IN_EGT_1, IN_CHT_1, IN_OIL_PRESS, IN_VOLTS_1})
       EXPECT_EQ(c.all, has_put(TSK_C, eau_pkt(input))) << int{c.ac_type} << " " << input;
   }
+}
+
+// A twin (two engines, item 6013) flies on both: the second engine's inputs read as the first's,
+// ten times a second; a single's second-engine inputs stay unsent.
+TEST_F(iosim_fx, ATwinsSecondEngineReadsAsTheFirstOnItsOwnInputs) {
+  const struct {
+    uint8_t engines;
+    bool second;
+  } cases[] = {{2, true}, {1, false}};
+  for (const auto& c : cases) {
+    SetUp();
+    manual_flight();
+    kf::reg_set(6011, {4});
+    kf::reg_set(6013, {c.engines});
+    start();
+    run(1000);
+    kf::clear_sends();
+    run(1000);
+    ASSERT_NEAR(2109, last_input(IN_TACH), 1) << int{c.engines};
+    for (uint16_t input : ENG_2_INPUTS) {
+      int n = 0;
+      for (const put_rec& p : puts()) n += p.to == TSK_C && p.id == eau_pkt(input);
+      EXPECT_EQ(c.second ? 10 : 0, n) << int{c.engines} << " " << input;
+    }
+    if (!c.second) continue;
+    const uint16_t first[] = {IN_ALT_AMPS, IN_CHT_1, 9, 10, 11, 12, 13, IN_EGT_1, 15, 16, 17, 18, 19,
+                              IN_FFLOW, IN_MAP, IN_OIL_PRESS, IN_OIL_TEMP, IN_TACH};
+    for (size_t i = 0; i < sizeof first / sizeof first[0]; ++i)
+      EXPECT_FLOAT_EQ(last_input(first[i]), last_input(ENG_2_INPUTS[i])) << ENG_2_INPUTS[i];
+  }
+  EXPECT_TRUE(kf::logs().empty());
 }
 
 TEST_F(iosim_fx, NavReceiversReportTheRadialAndIdentOfTheTunedVorInRange) {
