@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -127,13 +128,16 @@ std::string texts_apart(const capture& c, int y0, int y1) {
 // The unit powered up; the strip (and, given a name, its tab) compared with the references, then
 // the strip in each further view that the engine keys choose, then, given packets, the strip in
 // the view of their key while they are stored, for each set of packets in turn.
+// In demo mode, given a body: the body runs on the powered-up unit in place of the comparisons.
 void run_unit(const char* strip_ref, const char* tab_ref, const view_step* views = nullptr, size_t view_cnt = 0,
-              const pkt_view* pkt_views = nullptr, size_t pkt_cnt = 1) {
+              const pkt_view* pkt_views = nullptr, size_t pkt_cnt = 1,
+              const std::function<void(CSimulatorWnd&)>& demo_body = nullptr) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_VARIANT_DIR)) << DEMO_VARIANT_DIR;
   ASSERT_EQ(host_test::copy_unit(DEMO_VARIANT_DIR), "");
   host_test::clear_settings();
   host_test::set_mfd1();
+  if (demo_body) host_test::set_setting("DemoMode", 1);
 
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);
@@ -151,7 +155,9 @@ void run_unit(const char* strip_ref, const char* tab_ref, const view_step* views
   EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(EIS_PROC) == RUNNING; }, START_MS))
       << "engine display process state " << TSK_pvg_proc_status(EIS_PROC);
   std::string cmp;
-  if (start.empty()) {
+  if (demo_body) {
+    if (start.empty()) demo_body(w);
+  } else if (start.empty()) {
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, strip_ref, STRIP, &cmp); }, DRAW_MS)) << cmp;
     if (tab_ref) {
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, tab_ref, TAB, &cmp); }, DRAW_MS)) << cmp;
@@ -279,6 +285,37 @@ TEST(EngineStripTrainer, ADa42UnitShowsTheDa42StripInEachView) {
   const view_step views[] = {{SKEY_2_BIT, "eis_da42_strip1"}, {SKEY_3_BIT, "eis_da42_strip2"},
                              {SKEY_1_BIT, "eis_da42_strip0"}};
   run_unit("eis_da42_strip0", nullptr, views, 3);
+}
+
+// In demo mode the twin flies from the demo unit's settings, as the single does: after some
+// seconds of the kernel's clock both engines' speeds read (no cross, no red alert box over either)
+// and the two columns of the strip read alike.
+// The strip's row of the two engines' speed readouts (the first engine's at the left edge, the
+// second's at the right) and the red of a cross or an alert box.
+constexpr scrn_rect RPM_ROW = {0, STRIP.y + 212, 151, 24}, RPM_LEFT = {0, STRIP.y + 212, 50, 24},
+                    RPM_RIGHT = {101, STRIP.y + 212, 50, 24};
+constexpr uint32_t RED = 0xFF0000, WHITE = 0xFFFFFF;
+constexpr size_t STRAY_RED = 10, DIGITS_MIN = 40;
+
+size_t pixels_of(const std::vector<uint32_t>& px, uint32_t clr) {
+  return static_cast<size_t>(std::count(px.begin(), px.end(), clr));
+}
+
+bool both_speeds_read(const capture& c) {
+  return pixels_of(c.area(RPM_ROW), RED) < STRAY_RED && pixels_of(c.area(RPM_LEFT), WHITE) > DIGITS_MIN &&
+         pixels_of(c.area(RPM_RIGHT), WHITE) > DIGITS_MIN;
+}
+
+TEST(EngineStripTrainer, ADa42UnitInDemoModeFliesOnBothEngines) {
+  run_unit(nullptr, nullptr, nullptr, 0, nullptr, 0, [](CSimulatorWnd&) {
+    capture c;
+    EXPECT_TRUE(host_test::kernel_time_passes(10000, DRAW_MS));
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && both_speeds_read(c); }, DRAW_MS))
+        << "red " << pixels_of(c.area(RPM_ROW), RED) << ", digits " << pixels_of(c.area(RPM_LEFT), WHITE) << " "
+        << pixels_of(c.area(RPM_RIGHT), WHITE);
+    // The screen flying, for a person to look at.
+    host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / "da42_demo_flying.bmp", c.bytes);
+  });
 }
 #elif DEMO_VARIANT_AIRFRAME == 17
 TEST(EngineStripTrainer, ADa42lUnitShowsTheDa42lStripInEachView) {

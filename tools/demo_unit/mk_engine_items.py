@@ -44,7 +44,9 @@ With --twin the general airframe section's two engines of four cylinders (items 
 written too, for the twins' strips that size their cylinder columns by them, and the further named
 limit records that the Diamond twins' gauges read: the alternator current to 60 A, manifold pressure
 from 10 to 30 inHg, the engine load as a fraction to 1, the coolant from -40 to 110 C (green 60 to
-101), the fuel from -40 to 70 C and the gearbox from -40 to 130 C.
+101), the fuel from -40 to 70 C and the gearbox from -40 to 130 C; and the propeller-speed
+thresholds of the diesel's time-limit alert, which the DA42 strip reads as well: left unset, they
+read 0 and the strip showed every turning engine's speed in its red alert box.
 
 Usage: mk_engine_items.py <output file> [--limits] [--diesel] [--columbia | --da40 | --experimental |
        --mooney | --pa32] [--twin]
@@ -149,7 +151,7 @@ def main():
     if "--limits" in opts:
         for tag, ends in sorted(LIMITS.items()):
             lines.append("%d %s" % (tag, struct.pack("<8f", *ends).hex()))
-    if "--diesel" in opts:
+    if "--diesel" in opts or "--twin" in opts:
         for tag, rpm in sorted(RPM_DELAYS.items()):
             lines.append("%d %s" % (tag, struct.pack("<f", rpm).hex()))
     if "--twin" in opts:
