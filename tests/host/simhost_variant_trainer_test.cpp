@@ -284,9 +284,9 @@ TEST(EngineStripTrainer, AnAirframe34UnitDrawsTheCessna208Strip) {
   run_strip_unit("eis_c208_strip", nullptr, pkts, "eis_c208_pkt_strip");
 }
 #elif DEMO_VARIANT_AIRFRAME == 33
-// Airframe 33: the PA-46 page of the piston airframe in its full layout, the manifold pressure,
-// engine speed and fuel flow dials, power, TIT and CHT, oil, and at the strip's edge the start of
-// the cabin and fuel instruments.
+// Airframe 33: the PA-46 page of the piston airframe in its narrow layout, as the small display's
+// engine window takes it: the manifold pressure, engine speed and fuel flow dials, power, TIT and
+// CHT, oil, the cabin and fuel boxes, vacuum and the currents, all inside the strip.
 // Then the engine unit's packets: manifold pressure 91432 Pa (27.0 inHg), 2400 rpm, oil 85 degrees
 // C (185 F) and 413686 Pa (60 psi).
 TEST(EngineStripTrainer, AnAirframe33UnitDrawsThePa46Page) {

@@ -715,7 +715,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   static const uint32_t NO_FIELDS = CDP_FLD_LIST_END;
   cdp_fld_utl_reg_flds(p, &NO_FIELDS);
   p->fld_sel = 0xFF;
-  d->layout = cdp_pg_eis_pa46_layout(cdp_eis_arfrm(), SYS_get_state(), SYS_get_mode());
+  d->layout = cdp_pg_eis_pa46_layout(cdp_eis_arfrm(), SYS_get_state(), SYS_get_mode(), ctx->page_w);
   d->applied_state = 3;
   const float* steps = turboprop(d) ? STEPS_B : STEPS_A;
   for (uint32_t n = 0; n < PA46_SLOTS; ++n) d->slot[n] = {steps[n], INVALID, INVALID};
@@ -768,9 +768,12 @@ void scroll(cdp_ctx* ctx, pa46_data* d) {
 
 }  // namespace
 
-extern "C" uint8_t cdp_pg_eis_pa46_layout(uint8_t arfrm, uint8_t sys_state, uint8_t sys_mode) {
+extern "C" uint8_t cdp_pg_eis_pa46_layout(uint8_t arfrm, uint8_t sys_state, uint8_t sys_mode, int32_t wnd_w) {
   uint8_t l = arfrm == EIS_T_PIPER_PA46_500TP ? PA46_LAYOUT_TURBOPROP : 0;
-  if (sys_state == SYS_STATE_PFD || sys_mode == SYS_MODE_CNFG) l |= PA46_LAYOUT_NARROW;
+  // The small display's engine window (210 wide) cannot hold the full layout, whose right-hand
+  // column ends at 279: there the narrow layout, which keeps left of the strip's edge, is shown.
+  const bool small_wnd = wnd_w > 0 && wnd_w < PA46_FULL_W;
+  if (sys_state == SYS_STATE_PFD || sys_mode == SYS_MODE_CNFG || small_wnd) l |= PA46_LAYOUT_NARROW;
   return l;
 }
 

@@ -91,14 +91,19 @@ class Pa46Page : public ::testing::Test {
   }
 };
 
-TEST(Pa46Layout, FollowsTheAirframeTheSystemStateAndTheMode) {
+// The small display's engine window (210 wide) takes the narrow layout in the standard state too:
+// the full one's right-hand column ran past the window's edge and was cut.
+TEST(Pa46Layout, FollowsTheAirframeTheSystemStateTheModeAndTheWindowsWidth) {
   const struct {
-    uint8_t arfrm, state, mode, want;
-  } cases[] = {{0x21, 0, 0, 0}, {0x20, 0, 0, 1}, {0x21, 0, 2, 2}, {0x20, 0, 2, 3}, {0x21, 1, 0, 2}, {0x20, 1, 1, 3},
-               {0x21, 2, 1, 0}};
+    uint8_t arfrm, state, mode;
+    int32_t wnd_w;
+    uint8_t want;
+  } cases[] = {{0x21, 0, 0, 279, 0}, {0x20, 0, 0, 279, 1}, {0x21, 0, 2, 279, 2}, {0x20, 0, 2, 279, 3},
+               {0x21, 1, 0, 279, 2}, {0x20, 1, 1, 279, 3}, {0x21, 2, 1, 279, 0}, {0x21, 2, 1, 0, 0},
+               {0x21, 2, 1, 210, 2}, {0x20, 2, 1, 210, 3}, {0x21, 2, 1, 278, 2}};
   for (const auto& c : cases)
-    EXPECT_EQ(cdp_pg_eis_pa46_layout(c.arfrm, c.state, c.mode), c.want) << int(c.arfrm) << " " << int(c.state) << " "
-                                                                       << int(c.mode);
+    EXPECT_EQ(cdp_pg_eis_pa46_layout(c.arfrm, c.state, c.mode, c.wnd_w), c.want)
+        << int(c.arfrm) << " " << int(c.state) << " " << int(c.mode) << " " << c.wnd_w;
 }
 
 TEST_F(Pa46Page, PistonAirframeOpensTheFullLayoutAndTheNarrowOneInConfigurationMode) {

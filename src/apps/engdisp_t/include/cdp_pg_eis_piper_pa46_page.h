@@ -32,6 +32,8 @@ enum : uint32_t {
 
 // Layouts: bit 0 the turboprop, bit 1 the narrow window.
 enum : uint8_t { PA46_LAYOUT_TURBOPROP = 1, PA46_LAYOUT_NARROW = 2 };
+// The width of the full layouts (their frame's right-hand line at x 279).
+enum : int32_t { PA46_FULL_W = 279 };
 
 // The value slots.
 enum : uint32_t {
@@ -91,8 +93,9 @@ extern "C" {
 void cdp_pg_eis_piper_pa46_hndlr(cdp_ctx* ctx);
 // The page's data; null for a page of another handler.
 pa46_data* cdp_pg_eis_pa46_data(const cdp_page_inst* page);
-// The layout of the airframe in the system state and mode.
-uint8_t cdp_pg_eis_pa46_layout(uint8_t arfrm, uint8_t sys_state, uint8_t sys_mode);
+// The layout of the airframe in the system state and mode, in an engine window wnd_w wide: the
+// narrow one too where the window is narrower than the full layout (a width of 0 is not known).
+uint8_t cdp_pg_eis_pa46_layout(uint8_t arfrm, uint8_t sys_state, uint8_t sys_mode, int32_t wnd_w);
 // v replaced by the zero value when it lies strictly inside the zero band (lo, hi).
 float cdp_pg_eis_pa46_zero_band(float v, float lo, float hi, float zero);
 // The cabin rate filter's coefficients for the time constant tau (s) on the 250 ms step; false
