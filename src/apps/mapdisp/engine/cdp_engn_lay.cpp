@@ -39,6 +39,17 @@ extern "C" void cdp_engn_dial_arc(cdp_gauge_dial* g, const cdp_gauge_scale* s, f
   cdp_gauge_dial_calc_marks(s, g);
 }
 
+extern "C" void cdp_engn_split_halves(cdp_gauge_dial* left, cdp_gauge_dial* right, bool readouts) {
+  if (!left || !right) return;
+  const float cx = left->main.cx, half_gap = CDP_ENGN_TEXT_GAP / 2;
+  for (cdp_gauge_dial* g : {left, right}) {
+    const bool on_left = g == left;
+    const float x = on_left ? cx - half_gap : cx + half_gap, fx = on_left ? 1.0f : 0.0f;
+    for (cdp_gauge_txt& t : g->lbls) t.x = x, t.fx = fx;
+    if (readouts) g->rdout.x = x, g->rdout.fx = fx;
+  }
+}
+
 extern "C" void cdp_engn_text_span(const char* text, const gdi_text_plc* plc, float* left, float* right) {
   gdi_text_lay lay{};
   gdi_text_place(text, plc, &lay, true);

@@ -287,6 +287,9 @@ void full_page(cdp_exp_data* d) {
   inset(d, d->op, "PSI", 3, CDP_EXP_I_OP, U_PSI, 250, 250, 215, 40, -60, 0, 0, 1, 0);
   d->op.hide_bg = 1;
   d->op.dial.main.shape = 46;
+  // Centred, as a whole dial has them, the two halves' titles ("°F", "PSI") stood on each other;
+  // the readouts keep their own places beside the centre.
+  cdp_engn_split_halves(&d->ot.dial, &d->op.dial, false);
   d->ot.dial.rdout.x -= 30;
   d->op.dial.rdout.x += 25;
   const rec r2 = record(2), r8 = record(8), r11 = record(11);

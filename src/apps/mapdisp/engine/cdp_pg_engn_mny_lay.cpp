@@ -96,12 +96,16 @@ void full(cdp_mny_data* d) {
   inset(d, d->op, "PSI", 5, CDP_MNY_I_OP, U_PSI, 10, 245, 215, 40, -60, 999740.1f, 0, 0, 1, 0);
   d->op.hide_bg = 1;
   d->op.dial.main.shape = 46;
+  // Centred, as a whole dial has them, the two halves' titles ("°F", "PSI") and readouts stood on
+  // each other.
+  cdp_engn_split_halves(&d->ot.dial, &d->op.dial, true);
   const float fs = span(record(4));
   if (d->is_m20m) {
     inset(d, d->ff, "GPH", 4, CDP_MNY_I_FF, U_FF, 245, 245, 215, 140, 240, 0.2f * fs, 0.1f * fs, fs, 1, 12);
     inset(d, d->fp, "PSI", 3, CDP_MNY_I_FP, U_PSI, 245, 245, 215, 40, -60, 0, 0, 0, 1, 0);
     d->fp.hide_bg = 1;
     d->fp.dial.main.shape = 46;
+    cdp_engn_split_halves(&d->ff.dial, &d->fp.dial, true);
   } else {
     inset(d, d->ff, "FFLOW GPH", 4, CDP_MNY_I_FF, U_FF, 245, 245, 215, 165, 375, 0.2f * fs, 0.1f * fs, 0.2f * fs, 1, 12);
   }

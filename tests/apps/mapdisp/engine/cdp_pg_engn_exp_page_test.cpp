@@ -5,6 +5,7 @@
 #include "cdp_pg_engn_exp_page.h"
 
 #include "engn_page_fixture.h"
+#include "engn_text_boxes.h"
 
 namespace {
 
@@ -172,6 +173,17 @@ TEST_F(ExpPage, AnUnknownEnduranceShowsInvalidUnderTitlesInNoZoneColour) {
   EXPECT_EQ(d()->y_endur.titles[0].txt_clr, 0xFFFFFFFFu);
   EXPECT_EQ(d()->y_endur.titles[0].box_clr, 0u);
   usr_set_put_2022(0);
+}
+
+// The oil temperature's and pressure's half dials share one face: their titles stand apart.
+// Centred, as a whole dial has it, "\x91F" stood on "PSI".
+TEST_F(ExpPage, TheOilHalfDialsTitlesStandApart) {
+  et::wide_fonts();
+  start(CDP_ENGN_MFD_TASK, EXP);
+  draw();
+  const std::vector<et::placed_text> oil = et::texts_in(250, 250, 465, 465);
+  for (const char* want : {"\x91" "F", "PSI"}) EXPECT_TRUE(et::has(oil, want)) << want;
+  EXPECT_EQ(et::overlaps(oil), "");
 }
 
 TEST_F(ExpPage, RecordsTheDrawingOfAFullPage) {

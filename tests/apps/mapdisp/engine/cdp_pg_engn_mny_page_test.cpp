@@ -4,6 +4,7 @@
 #include "cdp_pg_engn_mny_page.h"
 
 #include "engn_page_fixture.h"
+#include "engn_text_boxes.h"
 
 namespace {
 
@@ -149,6 +150,25 @@ TEST_F(MnyPage, BatteryOneSelectedTitlesTheElectricalBoxes) {
     EXPECT_EQ(std::string(d()->amps.titles[0].text), on ? "BAT1 AMPS" : "BAT2 AMPS");
     EXPECT_EQ(std::string(d()->s_volts.titles[0].text), on ? "VOLTS1" : "VOLTS2");
     EXPECT_TRUE(drew(on ? "BAT1 AMPS" : "BAT2 AMPS"));
+  }
+}
+
+// The oil dial's two halves share one face under "OIL", and on the M20M the fuel flow's and fuel
+// pressure's under "FUEL": no two of a face's texts touch. Centred, as a whole dial has it, each
+// half's title stood on the other's ("\x91F" on "PSI", "GPH" on "PSI").
+TEST_F(MnyPage, TheHalfDialsTitlesStandApartOnTheirFaces) {
+  et::wide_fonts();
+  for (uint8_t id : {M20M, M20R}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_MFD_TASK, id);
+    draw();
+    const std::vector<et::placed_text> oil = et::texts_in(10, 245, 225, 460);
+    for (const char* want : {"OIL", "\x91" "F", "PSI"}) EXPECT_TRUE(et::has(oil, want)) << want;
+    EXPECT_EQ(et::overlaps(oil), "");
+    if (id != M20M) continue;
+    const std::vector<et::placed_text> fuel = et::texts_in(245, 245, 460, 460);
+    for (const char* want : {"FUEL", "GPH", "PSI"}) EXPECT_TRUE(et::has(fuel, want)) << want;
+    EXPECT_EQ(et::overlaps(fuel), "");
   }
 }
 

@@ -26,6 +26,10 @@ cdp_engn_rec cdp_engn_rec_get(uint32_t n);
 const cdp_gauge_val_src* cdp_engn_src(cdp_engn_item* items, uint32_t item, const cdp_engn_rec* r);
 // The dial's arc from start to end degrees (end below start: the scale runs the other way).
 void cdp_engn_dial_arc(cdp_gauge_dial* g, const cdp_gauge_scale* s, float start, float end);
+// Two half dials on one face, the left one's arc left of its centre and the right one's right
+// of it: each one's title, and with `readouts` its readout, stands on its own side of the centre
+// line, clear of it by half the text gap, on the line a whole dial has it.
+void cdp_engn_split_halves(cdp_gauge_dial* left, cdp_gauge_dial* right, bool readouts);
 
 // The least space between the boxes of two texts.
 constexpr float CDP_ENGN_TEXT_GAP = 4;
