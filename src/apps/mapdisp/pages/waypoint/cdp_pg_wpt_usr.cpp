@@ -56,7 +56,7 @@ constexpr uint8_t ROW_NEW = 50, ROW_DELETE = 51, ROW_RENAME = 52, ROW_GO_BACK = 
 constexpr uint8_t MAP_ROWS[5] = {10, 12, 14, 15, 16};   // TRAFFIC, TERRAIN, STRMSCP, NEXRAD, XM LTNG
 constexpr uint8_t M_DEL_ALL = 0, M_PRES_POSN = 1, M_AUTO_CMNT = 2, M_CREATE = 3, M_DELETE = 4, M_RENAME = 5,
                   M_GO_BACK = 6, MENU_ITEMS = 7;
-constexpr uint16_t KEY_DRCT = 28, KEY_MENU = 29, KEY_CLR = 31, KEY_ENT = 33, KEY_FMS = 40, KEY_JOY_FIRST = 45,
+constexpr uint16_t KEY_DRCT = 28, KEY_MENU = 29, KEY_CLR = 32, KEY_ENT = 33, KEY_FMS = 40, KEY_JOY_FIRST = 45,
                    KEY_JOY_PRESS = 45, KEY_JOY_LAST = 53, KEY_INNER = 56, KEY_OUTER = 57, KEY_JOY_TURN = 60;
 constexpr uint16_t OP_MAP_EV_A = 0x8005, OP_MAP_EV_B = 0x8006, OP_MAP_EV_C = 0x8048, OP_MAP_EV_D = 0x8049,
                    OP_MAP_EV_E = 0x804A, OP_MENU = 0x804D, OP_SKEY = 0x805D, OP_FLD_NOTE = 0x8047,
@@ -173,6 +173,7 @@ struct page_data {
   cdp_wpt_usr_view v;
   uint8_t full_redraw;
   uint8_t sel_seen;   // the cursor field when the page last looked (the field a move leaves)
+  uint8_t map_drawn;  // the page has drawn its background once
   cdp_fld_map_state map;
   usr_row row;
   uint16_t bg_txt[11];
@@ -918,6 +919,11 @@ void refresh(cdp_ctx* ctx, page_data* d) {
   if (d->full_redraw) {
     d->full_redraw = 0;
     draw_bg(ctx, d);
+    // The background clears the map window; after the first (at open the map draws its first
+    // picture anyway) the map is asked for a new picture, which nothing else asks for when a
+    // popup closed or only the marked position changed.
+    if (d->map_drawn) cdp_fld_map_refresh(ctx, &d->map);
+    d->map_drawn = 1;
   }
   draw_main(ctx);
   // A typed name that no user waypoint has stays in the identifier field.
@@ -1193,6 +1199,9 @@ void note(cdp_ctx* ctx, page_data* d, uint16_t op) {
   switch (op) {
     case CDP_WPT_EV_CANCELLED:
       end_capture(ctx, d);
+      // An entry cancelled on the identifier with no waypoint to show leaves a blank field, where
+      // a cursor would be unseen and keep the knobs from the pages: the cursor goes off.
+      if (on == F_IDENT && v.shown == NONE && !v.renaming) ctx->cur->fld_sel = CDP_FLD_NONE;
       if (on == F_REF1 || on == F_REF2) v.mode = v.saved_mode;
       radials(v);
       break;

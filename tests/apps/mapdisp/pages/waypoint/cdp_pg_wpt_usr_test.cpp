@@ -268,6 +268,33 @@ TEST_F(WptUsr, ANewIdentifierAsksToCreateItAndYesCreatesItAtThePresentPositionFr
   EXPECT_EQ(g_creates, 1u);
 }
 
+// With no user waypoint yet, "Create New User Waypoint" from the page menu: the closing menu's
+// full redraw clears the map window, and so does CLR, which ends the creation; each time the map
+// is asked for a new picture. After CLR nothing is shown and the cursor is off, so the knobs step
+// through the pages again.
+TEST_F(WptUsr, CreatingFromTheMenuKeepsTheMapAndClrLeavesTheKnobsToThePages) {
+  constexpr uint16_t CH_REFRESH = 11;
+  auto refreshes = [] {
+    size_t n = 0;
+    for (const mpmf::ctrl& c : mpmf::ctrls()) n += c.channel == CH_REFRESH;
+    return n;
+  };
+  udbf::set({});
+  open();
+  const size_t at_open = refreshes();
+  menu(3);   // "Create New User Waypoint"
+  ASSERT_EQ(view().creating, 1);
+  ASSERT_EQ(ctx()->top->fld_sel, F_IDENT);
+  send(CDP_OP_UNCOVERED);   // the menu closed
+  EXPECT_EQ(refreshes(), at_open + 1) << "the map window cleared by the background stays black";
+  key(CDP_KEY_CLR);
+  drain();
+  EXPECT_EQ(view().creating, 0);
+  EXPECT_EQ(view().shown, NONE);
+  EXPECT_EQ(refreshes(), at_open + 2) << "the map window cleared by the background stays black";
+  EXPECT_EQ(ctx()->top->fld_sel, CDP_FLD_NONE) << "an unseen cursor on the blank identifier takes the knobs";
+}
+
 // The identifier was made by another writer between the page's look-up and its create: the
 // manager answers status 8 with that waypoint's id, and the page shows it.
 TEST_F(WptUsr, ACreateAnsweredWithAnExistingIdentifierShowsItsWaypoint) {
@@ -346,6 +373,25 @@ TEST_F(WptUsr, AKnobStepIntoAnEmptyCommentStartsFromBlanksAndEntStoresTheComment
   key(KEY_INNER);
   drain();
   EXPECT_EQ(std::string(p->fld_edit), "HI" + std::string(23, '_'));
+}
+
+// CLR with the cursor on the list asks to delete the shown waypoint; while renaming it ends the
+// renaming.
+TEST_F(WptUsr, ClrOnTheListAsksToDeleteAndClrEndsARenaming) {
+  open();
+  cdp_page_inst* p = ctx()->top;
+  p->fld_sel = F_LIST;
+  key(CDP_KEY_CLR);
+  drain();
+  EXPECT_EQ(notice(), "Would you like to delete the user waypoint ALPHA?");
+  EXPECT_EQ(g_deletes, 0u);
+  p->fld_sel = CDP_FLD_NONE;
+  menu(5);   // "Rename User Waypoint"
+  ASSERT_EQ(view().renaming, 1);
+  key(CDP_KEY_CLR);
+  drain();
+  EXPECT_EQ(view().renaming, 0);
+  EXPECT_EQ(view().shown, usr("ALPHA"));
 }
 
 TEST_F(WptUsr, LeavingTheListBringsTheCursorBackOnTheIdentifier) {
