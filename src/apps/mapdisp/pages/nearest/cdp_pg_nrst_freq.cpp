@@ -128,6 +128,7 @@ struct page_data {
   cdp_nrst_freq_view v;
   uint8_t full_redraw;
   uint8_t map_drawn;   // the page has drawn its background once
+  uint8_t empty_crsr;  // the cursor stands in the empty weather list (its first row shows it)
   cdp_fld_map_state map;
   site_row artcc_row, fss_row;
   wx_row wxr;
@@ -226,6 +227,12 @@ uint8_t wx_row_fill(cdp_ctx* ctx, void* item, int32_t r) {
   wx_row_set(row, NONE, "", 0);
   if (!d || r < 0) return 0;
   const cdp_nrst_wx_blk& w = d->v.wx;
+  // Under the cursor an empty list's first row is a blank identifier alone, so that the cursor
+  // shows where it stands.
+  if (w.count == 0 && r == 0 && ctx->cur->fld_sel == FLD_WX) {
+    row->vals[1] = row->vals[2] = nullptr;
+    return 1;
+  }
   // Rows after the entries are drawn empty; the cursor stops at the last entry.
   if (uint32_t(r) >= w.count) return 0;
   const uint32_t id = w.id[r];
@@ -571,6 +578,11 @@ void refresh(cdp_ctx* ctx, page_data* d) {
     cdp_fld_map_set_wpt_disp(ctx, &d->map, reinterpret_cast<const uint8_t*>(&v.wx), MODE_WX);
   else if (v.mode)
     cdp_fld_map_set_rte_disp(ctx, &d->map, reinterpret_cast<const uint8_t*>(&v.fc), v.mode);
+  // The cursor's row in the empty weather list is no item once the cursor left: the background
+  // clears it.
+  const uint8_t empty_crsr = v.wx.count == 0 && p->fld_sel == FLD_WX;
+  if (d->empty_crsr && !empty_crsr) d->full_redraw = 1;
+  d->empty_crsr = empty_crsr;
   if (d->full_redraw) {
     d->full_redraw = 0;
     draw_bg(ctx, d);

@@ -21,6 +21,7 @@
 #include "cdp_skey.h"
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
+#include "nrst_scrn.h"
 #include "prx_intf.h"
 #include "prx_rgn_writer.h"
 #include "pvt_intf.h"
@@ -145,6 +146,7 @@ namespace {
 constexpr int32_t DEG = 11930465;
 constexpr uint32_t NONE = 0x3FFFF;
 constexpr uint8_t FLD_NONE = 0xFF;
+constexpr uint16_t KEY_FMS = 40;
 
 class NrstFreq : public MfdTask {
  protected:
@@ -364,6 +366,26 @@ TEST_F(NrstFreq, AWindowChosenFromTheMenuTakesTheCursorAtTheNextUpdate) {
   refresh();
   EXPECT_EQ(ctx()->top->fld_sel, 4);
   EXPECT_EQ(view().mode, 3);
+}
+
+// Without a position the weather list is empty but takes the cursor: its first row shows the
+// cursor, which the FMS press takes off again, leaving the row blank.
+TEST_F(NrstFreq, TheCursorInTheEmptyWeatherListShowsOnItsFirstRow) {
+  kf::put_u16(pvt, PVT_OFS_FIX, PVT_NO_SOLN);
+  ctx()->focus_val = 2;   // the cursor's lit phase
+  open();
+  ASSERT_EQ(view().wx.count, 0u);
+  const auto row0_ink = [] { return nrst_scrn::ink_in(0, 604, 760, 398, 428); };
+  EXPECT_EQ(row0_ink(), 0) << "the empty list's rows are blank";
+  send(0x804D, 2);   // "Select WX Window"
+  refresh();
+  ASSERT_EQ(ctx()->top->fld_sel, 4);
+  EXPECT_GT(row0_ink(), 400) << "the cursor on the empty list is not drawn";
+  EXPECT_EQ(nrst_scrn::ink_in(0, 604, 760, 428, 398 + 8 * 30), 0) << "only the first row shows it";
+  ctx()->top->fld_sel = FLD_NONE;   // the FMS press, as the display's main takes it
+  refresh();
+  EXPECT_EQ(row0_ink(), 0) << "the cursor stays drawn after it left";
+  ctx()->focus_val = 0;
 }
 
 TEST_F(NrstFreq, TheChosenCentreShowsItsNameFrequenciesFlagsCourseAndDistance) {
