@@ -319,7 +319,7 @@ void details(page_data* d) {
   v.ref_crs = v.ref2_crs = NO_CRS;
   v.ref_dst = NO_DST;
   v.ref_freq = 0xFFFF;
-  v.freq = 0;
+  v.freq = CDP_FLD_FREQ_NONE;   // no VOR: the frequency box shows dashes, as the NDB page's does
   v.ndb_freq = NO_DST;
   v.decl = NO_CRS;
   v.cmnt[0] = 0;
@@ -436,6 +436,7 @@ void open(cdp_ctx* ctx, uint8_t kind) {
   d->magic = MAGIC;
   cdp_nrst_wpt_view& v = d->v;
   v.kind = kind;
+  v.freq = CDP_FLD_FREQ_NONE;
   const uint8_t size = size_of();
   const size_lay& l = LAY[size];
   v.wnd_rows = static_cast<uint8_t>(l.rows);

@@ -14,6 +14,7 @@
 #include "adb_hdr.h"
 #include "adb_wpt.h"
 #include "adb_wpt_img.h"
+#include "cdp_fld_freq.h"
 #include "cdp_fld_list.h"
 #include "cdp_fld_struct.h"
 #include "cdp_fld_utl.h"
@@ -128,6 +129,8 @@ TEST_F(NrstWpt, AnEmptyVorListShowsNoneWithin200AndItsSoftkeysAreIgnored) {
   EXPECT_EQ(static_cast<const char*>(ctx()->top->fld_state[1]), std::string("NONE WITHIN 200\x88"));
   EXPECT_EQ(skey_state(50), 1);
   EXPECT_EQ(skey_state(51), 1);
+  // With no VOR the frequency box shows dashes, not a frequency of 0.
+  EXPECT_EQ(*static_cast<const uint32_t*>(ctx()->top->fld_state[2]), CDP_FLD_FREQ_NONE);
   kf::put_u16(pvt, PVT_OFS_FIX, PVT_THREE_D);
   refresh();
   EXPECT_EQ(view().list.count, 1);
