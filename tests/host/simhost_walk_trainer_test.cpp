@@ -12,7 +12,9 @@
 // intersection page, MENU and CLR leave the knobs stepping through the pages, and DRCT TO opens
 // its framed window (against its reviewed reference) that CLR takes away. On WEATHER DATA LINK,
 // "Weather Setup" opens DATA LINK SETUP with its help text inside the window. The unit stays quiet
-// meanwhile: no fault line, no record for the error log.
+// meanwhile: no fault line, no record for the error log. On TERRAIN PROXIMITY without a position
+// "View Arc" draws the arc view against its reviewed reference, and "View 360°" the 360-degree
+// picture again.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -296,5 +298,32 @@ TEST(WalkTrainer, TheDataLinkSetupsHelpTextWrapsInsideItsWindow) {
     host_test::press(w, ENT_BIT, HOLD_MS);
     settle();
     map_trainer::expect_area("wx_setup_help", WX_SETUP_HELP, &c);
+  });
+}
+
+// TERRAIN PROXIMITY, the map group's last page, without a position: MENU and ENT on its first
+// item, "View Arc", draw the arc view (against its reviewed reference) with nothing over the
+// "NO GPS POSITION" line, rather than leaving the 360-degree picture with the map's loading box
+// over it; MENU and "View 360°" bring the 360-degree picture back.
+TEST(WalkTrainer, TheTerrainPagesViewsDrawWithoutAPosition) {
+  if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is needed";
+  run_on_demo_unit([](CSimulatorWnd& w) {
+    capture c;
+    page_id page = settled_page(&c);
+    for (int i = 0; i < 8 && turn_until(w, Qt::Key_Right, page, false, &c); ++i) page = settled_page(&c);
+    settle();
+    ASSERT_TRUE(shows(page, &c));
+    const std::vector<uint32_t> full = c.area(PAGE);
+    host_test::press(w, MENU_BIT, HOLD_MS);
+    settle();
+    host_test::press(w, ENT_BIT, HOLD_MS);
+    map_trainer::expect_area("terr_arc", PAGE, &c);
+    settle();
+    host_test::press(w, MENU_BIT, HOLD_MS);
+    settle();
+    host_test::press(w, ENT_BIT, HOLD_MS);
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && c.area(PAGE) == full; }, PAGE_WAIT_MS))
+        << "\"View 360°\" did not bring the 360-degree picture back";
+    if (::testing::Test::HasFailure()) keep_screen(c, "terr_360_again");
   });
 }

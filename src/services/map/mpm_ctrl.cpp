@@ -664,7 +664,9 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
       return MPM_DONE;
     case 51:
       if (b > 1) return MPM_REFUSED;
-      set_byte(&v->terr.layout_kind2, 3060, b);
+      // A new layout (360 degrees or the arc) is drawn at once: clients show the view loading
+      // until its next picture, which without a position nothing else asks for.
+      if (set_byte(&v->terr.layout_kind2, 3060, b) != b) o.level = 2;
       mpm_view_recompute_ranges(v);
       return MPM_DONE;
     case 52: set_byte(&v->terr.sttng_3069, 3069, b); o.level = 2; return MPM_DONE;

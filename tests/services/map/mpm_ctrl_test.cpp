@@ -246,6 +246,23 @@ TEST_F(MpmCtrl, AResentControlWhoseReplyWasLostIsAppliedOnce) {
   EXPECT_EQ(view(id)->prj.range_idx, 12);
 }
 
+// The terrain page's layout (channel 51: 1 the 360-degree view, 0 the arc) draws the view again
+// when it changes, as the clients show the view loading until the next picture; the same layout
+// again draws nothing.
+TEST_F(MpmCtrl, ANewTerrainLayoutDrawsTheViewAgain) {
+  const uint8_t id = open(0, 0, 9);
+  const struct {
+    uint8_t layout;
+    uint32_t redraws;
+  } cases[] = {{0, 1}, {0, 0}, {1, 1}};
+  for (const auto& c : cases) {
+    const uint32_t before = mpm_rdrw_count();
+    EXPECT_EQ(ctrl(51, id, {c.layout}).result, 0);
+    EXPECT_EQ(view(id)->terr.layout_kind2, c.layout);
+    EXPECT_EQ(mpm_rdrw_count() - before, c.redraws) << "layout " << int(c.layout);
+  }
+}
+
 // Pan mode on and off each draw the view again: on, the slot picture becomes twice the display
 // (and the client, showing the view loading meanwhile, gets a picture with the pointer on it);
 // off, the pointer returns to the aircraft.
