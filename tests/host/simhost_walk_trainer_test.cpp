@@ -14,7 +14,8 @@
 // "Weather Setup" opens DATA LINK SETUP with its help text inside the window. The unit stays quiet
 // meanwhile: no fault line, no record for the error log. On TERRAIN PROXIMITY without a position
 // "View Arc" draws the arc view against its reviewed reference, and "View 360°" the 360-degree
-// picture again.
+// picture again. On USER WPT INFORMATION "Create New User Waypoint" and CLR keep the map window
+// drawn and leave the knobs stepping through the pages.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -325,5 +326,43 @@ TEST(WalkTrainer, TheTerrainPagesViewsDrawWithoutAPosition) {
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && c.area(PAGE) == full; }, PAGE_WAIT_MS))
         << "\"View 360°\" did not bring the 360-degree picture back";
     if (::testing::Test::HasFailure()) keep_screen(c, "terr_360_again");
+  });
+}
+
+// USER WPT INFORMATION, the waypoint group's fifth page, with no user waypoint: MENU and ENT on
+// its first offered item, "Create New User Waypoint", keep the map window's picture, and so does
+// CLR, which ends the creation; after CLR the knobs step through the pages again.
+TEST(WalkTrainer, CreatingAUserWaypointKeepsTheMapAndClrLeavesTheKnobsToThePages) {
+  static constexpr scrn_rect MAP_WND = {215, 90, 500, 560};   // the map window, right of the engine strip
+  const auto map_drawn = [](const capture& c) {
+    size_t lit = 0;
+    for (uint32_t px : c.area(MAP_WND)) lit += (px & 0xFFFFFF) != 0;
+    return lit > 1000;
+  };
+  run_on_demo_unit([&](CSimulatorWnd& w) {
+    capture c;
+    const page_id map = settled_page(&c);
+    ASSERT_TRUE(turn_until(w, Qt::Key_Down, map, false, &c)) << "the outer knob did not step to the waypoint group";
+    page_id page = settled_page(&c);
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_TRUE(turn_until(w, Qt::Key_Right, page, false, &c)) << "the inner knob did not step on";
+      page = settled_page(&c);
+    }
+    host_test::press(w, MENU_BIT, HOLD_MS);
+    settle();
+    host_test::press(w, ENT_BIT, HOLD_MS);
+    settle();
+    settle();
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && map_drawn(c); }, PAGE_WAIT_MS))
+        << "the map window stays black after \"Create New User Waypoint\"";
+    host_test::press(w, CLR_BIT, HOLD_MS);
+    settle();
+    settle();
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && map_drawn(c); }, PAGE_WAIT_MS))
+        << "the map window stays black after CLR";
+    // The group's last page: the inner knob steps back to the page before and on again.
+    EXPECT_TRUE(turn_until(w, Qt::Key_Left, page, false, &c) && turn_until(w, Qt::Key_Right, page, true, &c))
+        << "after CLR the inner knob did not step back and on";
+    if (::testing::Test::HasFailure()) keep_screen(c, "usr_create_clr");
   });
 }
