@@ -103,12 +103,9 @@ void inset_dial(cdp_col_data* d, cdp_gauge_dial_inset& g, const char* title, uin
 constexpr float HALF_RDOUT_SIZE = 18;
 
 void split_oil_halves(cdp_gauge_dial& temp, cdp_gauge_dial& pres) {
-  const float half_gap = CDP_ENGN_TEXT_GAP / 2;
+  cdp_engn_split_halves(&temp, &pres, true);
   for (cdp_gauge_dial* g : {&temp, &pres}) {
-    const bool left = g == &temp;
-    const float x = left ? CDP_COL_OIL_X - half_gap : CDP_COL_OIL_X + half_gap, fx = left ? 1.0f : 0.0f;
-    for (cdp_gauge_txt& t : g->lbls) t.x = x, t.fx = fx, t.fy = 1.0f, t.y = CDP_COL_OIL_Y + t.size + CDP_ENGN_TEXT_GAP;
-    g->rdout.x = x, g->rdout.fx = fx;
+    for (cdp_gauge_txt& t : g->lbls) t.fy = 1.0f, t.y = CDP_COL_OIL_Y + t.size + CDP_ENGN_TEXT_GAP;
     g->rdout.fy = 0.0f, g->rdout.y = g->lbls[0].y + CDP_ENGN_TEXT_GAP, g->rdout.size = HALF_RDOUT_SIZE;
   }
 }
