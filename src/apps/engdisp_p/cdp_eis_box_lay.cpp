@@ -31,6 +31,19 @@ void grow(cdp_eis_text_box* b, float x0, float y0, float x1, float y1) {
 
 bool apart(const cdp_eis_text_box& a, const cdp_eis_text_box& b) { return !rows_meet(a, b) || !cols_meet(a, b); }
 
+// Sets the texts' size from `own` down to `min_size` until they stand apart (`apart_now`); where
+// no size does, they keep `own`.
+template <typename Set, typename Apart>
+bool largest_size_apart(float own, float min_size, Set set, Apart apart_now) {
+  if (apart_now()) return true;
+  for (float size = own - 1; size >= min_size; size -= 1) {
+    set(size);
+    if (apart_now()) return true;
+  }
+  set(own);
+  return false;
+}
+
 cdp_eis_text_box txt_span(const cdp_gauge_txt& t) {
   const gdi_text_plc plc = {t.x, t.y, gdi_get_fnt_for_hght(t.size), t.size, 0, 0, t.fx, t.fy, 0};
   gdi_text_lay lay{};
@@ -87,18 +100,12 @@ extern "C" void cdp_eis_box_rdout_raise(cdp_ctx* ctx, cdp_gauge_tri* g, const cd
 
 extern "C" void cdp_eis_box_rdouts_apart(cdp_ctx* ctx, cdp_gauge_tri* g, float min_size) {
   if (!ctx || !g || g->rdout_cnt < 2) return;
-  auto apart = [&] {
+  auto corners_apart = [&] {
     cdp_eis_text_box l, r;
-    return cdp_eis_box_rdout_span_of(ctx, g, 0, &l) && cdp_eis_box_rdout_span_of(ctx, g, 1, &r) &&
-           (!rows_meet(l, r) || !cols_meet(l, r));
+    return cdp_eis_box_rdout_span_of(ctx, g, 0, &l) && cdp_eis_box_rdout_span_of(ctx, g, 1, &r) && apart(l, r);
   };
-  const float own = g->rdouts[0].size;
-  if (apart()) return;
-  for (float size = own - 1; size >= min_size; size -= 1) {
-    g->rdouts[0].size = g->rdouts[1].size = size;
-    if (apart()) return;
-  }
-  g->rdouts[0].size = g->rdouts[1].size = own;
+  largest_size_apart(
+      g->rdouts[0].size, min_size, [&](float size) { g->rdouts[0].size = g->rdouts[1].size = size; }, corners_apart);
 }
 
 extern "C" bool cdp_eis_lin_rdout_span_of(cdp_ctx* ctx, const cdp_gauge_lin* g, uint32_t i, cdp_eis_text_box* out) {
@@ -131,15 +138,8 @@ extern "C" bool cdp_eis_lin_rdouts_apart(cdp_ctx* ctx, cdp_gauge_lin* g, float m
         if (!apart(b[i], b[j])) return false;
     return true;
   };
-  if (all_apart()) return true;
-  const float own = g->rdouts[0].size;
   auto set = [&](float size) {
     for (uint32_t i = 0; i < n; ++i) g->rdouts[i].size = size;
   };
-  for (float size = own - 1; size >= min_size; size -= 1) {
-    set(size);
-    if (all_apart()) return true;
-  }
-  set(own);
-  return false;
+  return largest_size_apart(g->rdouts[0].size, min_size, set, all_apart);
 }
