@@ -17,6 +17,7 @@
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "nrst_scrn.h"
+#include "nrst_wpt_db.h"
 #include "prx_intf.h"
 #include "prx_rgn_writer.h"
 #include "pvt_intf.h"
@@ -25,20 +26,10 @@ using mfd::row;
 
 namespace {
 
-constexpr int32_t DEG = 11930465;
 
-class NrstRow : public MfdTask {
+class NrstRow : public NrstWptDb {
  protected:
-  adbw::wpt_img img;
-  stand_in::prx_rgn prx;
-  uint8_t* pvt = nullptr;
-  void SetUp() override {
-    MfdTask::SetUp();
-    prx_intf_reset_mapping();
-    pvt_intf_init();
-    prx.install();
-    mpmf::install();
-    img.rgns = {"K3CENTRAL"};
+  void add_waypoints() override {
     // Two airports and two NDBs whose identifiers differ in their last character only, and the
     // widest identifiers of their lengths.
     add(0, "XDM1", 0.1);
@@ -49,36 +40,6 @@ class NrstRow : public MfdTask {
     add(1, "DEMOA", 0.2);
     add(1, "WWWWW", 0.3);
     add(1, "WWWWM", 0.4);
-    kf::rgn_set(ADB_RGN, img.build());
-    adb_init_hdr_cache();
-    adb_hdr_start();
-    pvt = kf::pvt_build_region();
-    kf::put_u16(pvt, PVT_OFS_FIX, PVT_THREE_D);
-    prx.set_list_posn(0, 0);
-  }
-  void TearDown() override {
-    const uint8_t s = 0;
-    kf::var_set(12, &s, 1);
-    prx_intf_reset_mapping();
-    pvt_intf_init();
-    MfdTask::TearDown();
-  }
-  void add(uint32_t tbl, const char* ident, double lat_deg) {
-    adbw::wpt x;
-    x.tbl = tbl, x.ident = ident, x.name = ident, x.city = "TOWN";
-    x.lat = static_cast<int32_t>(lat_deg * DEG) / 128 * 128;
-    img.w.push_back(x);
-  }
-  uint32_t id(const char* ident, uint32_t tbl) const { return img.id_of(ident, tbl); }
-  static void drain() {
-    for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
-  }
-  static void open(const char* title) {
-    cdp_main_goto_page(ctx(), -1, row(title), 0);
-    run();
-    ASSERT_EQ(ctx()->top->handler, row(title));
-    ctx()->top->shown = 1;
-    drain();
   }
 };
 

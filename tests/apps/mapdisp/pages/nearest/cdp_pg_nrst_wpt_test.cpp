@@ -24,6 +24,7 @@
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "nrst_scrn.h"
+#include "nrst_wpt_db.h"
 #include "prx_intf.h"
 #include "prx_rgn_writer.h"
 #include "pvt_intf.h"
@@ -32,57 +33,17 @@ using mfd::row;
 
 namespace {
 
-constexpr int32_t DEG = 11930465;
 constexpr uint16_t KEY_FMS = 40, KEY_INNER = 56;
 constexpr uint32_t NONE = 0x3FFFF;
 
-class NrstWpt : public MfdTask {
+class NrstWpt : public NrstWptDb {
  protected:
-  adbw::wpt_img img;
-  stand_in::prx_rgn prx;
-  uint8_t* pvt = nullptr;
-  void SetUp() override {
-    MfdTask::SetUp();
-    prx_intf_reset_mapping();
-    pvt_intf_init();
-    prx.install();
-    mpmf::install();
-    img.rgns = {"K3CENTRAL"};
+  void add_waypoints() override {
     add(2, "NDBA", 0.5);
     add(2, "NDBB", 1.0);
     add(2, "NDBC", 1.5);
     add(3, "VORA", 0.7);
     add(3, "VORB", 1.7);
-    kf::rgn_set(ADB_RGN, img.build());
-    adb_init_hdr_cache();
-    adb_hdr_start();
-    pvt = kf::pvt_build_region();
-    kf::put_u16(pvt, PVT_OFS_FIX, PVT_THREE_D);
-    prx.set_list_posn(0, 0);
-  }
-  void TearDown() override {
-    const uint8_t s = 0;
-    kf::var_set(12, &s, 1);
-    prx_intf_reset_mapping();
-    pvt_intf_init();
-    MfdTask::TearDown();
-  }
-  void add(uint32_t tbl, const char* ident, double lat_deg) {
-    adbw::wpt x;
-    x.tbl = tbl, x.ident = ident, x.name = ident, x.city = "TOWN";
-    x.lat = static_cast<int32_t>(lat_deg * DEG) / 128 * 128;
-    img.w.push_back(x);
-  }
-  uint32_t id(const char* ident, uint32_t tbl) const { return img.id_of(ident, tbl); }
-  static void drain() {
-    for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
-  }
-  static void open(const char* title) {
-    cdp_main_goto_page(ctx(), -1, row(title), 0);
-    run();
-    ASSERT_EQ(ctx()->top->handler, row(title));
-    ctx()->top->shown = 1;
-    drain();
   }
   static cdp_nrst_wpt_view view() {
     cdp_nrst_wpt_view v{};
