@@ -3,6 +3,7 @@
 #include "cdp_engn_lay.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 
@@ -77,4 +78,48 @@ extern "C" void cdp_engn_rdout_span(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, 
 
 extern "C" float cdp_engn_clearance(float right, float left) {
   return std::max(0.0f, std::ceil(right + CDP_ENGN_TEXT_GAP - left));
+}
+
+extern "C" cdp_engn_box cdp_engn_text_box(const char* text, const gdi_text_plc* plc) {
+  gdi_text_lay lay{};
+  gdi_text_place(text, plc, &lay, true);
+  return {lay.box_x, lay.box_y, lay.box_x + lay.box_w, lay.box_y + lay.box_h};
+}
+
+extern "C" cdp_engn_box cdp_engn_txt_box(const cdp_gauge_txt* t) {
+  if (!t->text[0]) return {t->x, t->y, t->x, t->y};
+  const gdi_text_plc plc = {t->x, t->y, gdi_get_fnt_for_hght(t->size), t->size, 0, 0, t->fx, t->fy, 0};
+  return cdp_engn_text_box(t->text, &plc);
+}
+
+extern "C" cdp_engn_box cdp_engn_rdout_box(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind, const char* unit) {
+  cdp_engn_box b = {r->x, r->y, r->x, r->y};
+  for (float v : {INVALID, r->min, r->max}) {
+    int16_t m[4];
+    if (!cdp_gauge_measure_rdout(ctx, r, kind, unit, 1, v, m)) continue;
+    b.x0 = std::min(b.x0, static_cast<float>(m[0])), b.y0 = std::min(b.y0, static_cast<float>(m[1]));
+    b.x1 = std::max(b.x1, static_cast<float>(m[2])), b.y1 = std::max(b.y1, static_cast<float>(m[3]));
+  }
+  return b;
+}
+
+extern "C" cdp_engn_box cdp_engn_time_box(const cdp_time_fld* f) {
+  cdp_engn_box b = {f->x, f->y, f->x, f->y};
+  for (int32_t v : {INT32_MAX, 359999}) {
+    char text[16];
+    cdp_time_fld_text(v, text, sizeof text);
+    const gdi_text_plc plc = {f->x, f->y, f->font, f->height, 0, f->colour, f->fx, f->fy, 0};
+    const cdp_engn_box t = cdp_engn_text_box(text, &plc);
+    b.x0 = std::min(b.x0, t.x0), b.y0 = std::min(b.y0, t.y0), b.x1 = std::max(b.x1, t.x1), b.y1 = std::max(b.y1, t.y1);
+  }
+  return b;
+}
+
+extern "C" bool cdp_engn_boxes_meet(const cdp_engn_box* a, const cdp_engn_box* b) {
+  return a->x0 < b->x1 + CDP_ENGN_TEXT_GAP && b->x0 < a->x1 + CDP_ENGN_TEXT_GAP && a->y0 < b->y1 + CDP_ENGN_TEXT_GAP &&
+         b->y0 < a->y1 + CDP_ENGN_TEXT_GAP;
+}
+
+extern "C" float cdp_engn_drop(float bottom, float top) {
+  return std::max(0.0f, std::ceil(bottom + CDP_ENGN_TEXT_GAP - top));
 }

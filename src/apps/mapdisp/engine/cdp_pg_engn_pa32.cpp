@@ -201,7 +201,7 @@ void fill(cdp_ctx* ctx, uint32_t colour) {
 }
 
 void text_at(float x, float y, const char* t, float fy) {
-  const gdi_text_plc plc = {x, y, 2, 12, 0, WHITE, 0.5f, fy, 0};
+  const gdi_text_plc plc = {x, y, CDP_PA32_LBL_FONT, CDP_PA32_LBL_H, 0, WHITE, 0.5f, fy, 0};
   gdi_draw_text_pxl(&plc, t);
 }
 
@@ -213,9 +213,9 @@ void draw(cdp_ctx* ctx, cdp_pa32_data* d) {
     gdi_draw_titled_frame("TEMPERATURE", 510, 20, 500, 300);
     gdi_draw_titled_frame("ELECTRICAL", 510, 355, 500, 175);
     gdi_draw_titled_frame("FUEL CALC", 510, 565, 240, 110);
-    text_at(690, 595, "ENDUR", 1.0f);
+    text_at(CDP_PA32_ENDUR_LBL_X, CDP_PA32_ENDUR_LBL_Y, "ENDUR", 1.0f);
     run(ctx, d, d->full);
-    text_at(122.5f, 395.625f, "OIL", 1.0f);
+    text_at(CDP_PA32_OIL_X, CDP_PA32_OIL_Y, "OIL", 1.0f);
     return;
   }
   fill(ctx, BLACK);
@@ -289,7 +289,7 @@ void open(cdp_ctx* ctx) {
   for (uint32_t& h : d->endur_hist) h = e >= 0 && e != INT_MAX ? static_cast<uint32_t>(e) : 0;
   d->endurance = INT_MAX;
   lean_reset(d);
-  cdp_pg_engn_pa32_lay(d);
+  cdp_pg_engn_pa32_lay(ctx, d);
   d->stby_timer = 0;
   if (ctx->task_id == CDP_ENGN_STRIP_TASK &&
       REG_write_or_assert(CDP_PA32_TAG_STBY, &d->stby_timer, sizeof d->stby_timer) >= 0)

@@ -2,6 +2,7 @@
 // turbocharged models, the TIT bar, the electrical bars of the main and standby alternators, the
 // fuel calculator and the cabin dial; the strip's common gauges with the 51-gallon tab marks, its
 // ENGINE bars, the alternator and bus boxes, the LEAN and SYSTEM views.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -75,7 +76,98 @@ void scale(cdp_pa32_data* d, cdp_gauge_scl& g, const char* title, uint32_t n, ui
   cdp_gauge_scale_add_lbls(55.555557f, tick < 55 ? 2 : 1, "%.0f", 1, 1, &g);
 }
 
-void full(cdp_pa32_data* d) {
+// The oil dial's two halves share one face with "OIL" on the line where a whole dial has its title.
+// Each half's title stands on its own side of the centre line (centred, "\x91F" and "PSI" stood on
+// each other and on "OIL"), on a line that moves down as far as "OIL" needs in the unit's fonts;
+// each readout, 35 pixels left or 30 right of the centre, moves down as far as the titles then need.
+void split_oil(cdp_ctx* ctx, cdp_pa32_data* d) {
+  cdp_gauge_dial* const halves[2] = {&d->ot.dial, &d->op.dial};
+  cdp_engn_split_halves(halves[0], halves[1], false);
+  const gdi_text_plc plc = {CDP_PA32_OIL_X, CDP_PA32_OIL_Y, CDP_PA32_LBL_FONT, CDP_PA32_LBL_H, 0, 0, 0.5f, 1.0f, 0};
+  const cdp_engn_box oil = cdp_engn_text_box("OIL", &plc);
+  float dy = 0;
+  for (const cdp_gauge_dial* g : halves) {
+    const cdp_engn_box t = cdp_engn_txt_box(&g->lbls[0]);
+    if (cdp_engn_boxes_meet(&oil, &t)) dy = std::max(dy, cdp_engn_drop(oil.y1, t.y0));
+  }
+  for (cdp_gauge_dial* g : halves)
+    for (cdp_gauge_txt& t : g->lbls) t.y += dy;
+  for (cdp_gauge_dial* g : halves) {
+    cdp_gauge_rdout_rec& o = g->rdout;
+    for (const cdp_gauge_dial* h : halves) {
+      const cdp_engn_box t = cdp_engn_txt_box(&h->lbls[0]);
+      const cdp_engn_box r = cdp_engn_rdout_box(ctx, &o, g->rdout_fmt.kind, g->rdout_fmt.unit);
+      if (cdp_engn_boxes_meet(&t, &r)) o.y += cdp_engn_drop(t.y1, r.y0);
+    }
+  }
+}
+
+// ---- FUEL CALC ----
+
+// The frame's left and right edges, the least margin inside them, the endurance column's centre
+// and the least readout size (the scale labels').
+constexpr float FUEL_X0 = 510, FUEL_X1 = 750, FUEL_MARGIN = 8, ENDUR_X = CDP_PA32_ENDUR_LBL_X,
+                MIN_RDOUT_SIZE = 9;
+
+cdp_engn_box rdout_box(cdp_ctx* ctx, const cdp_gauge_tri& g) {
+  return cdp_engn_rdout_box(ctx, &g.rdouts[0], g.rdout_fmt.kind, g.rdout_fmt.unit);
+}
+
+bool rows_meet(const cdp_engn_box& a, const cdp_engn_box& b) {
+  return a.y0 < b.y1 + CDP_ENGN_TEXT_GAP && b.y0 < a.y1 + CDP_ENGN_TEXT_GAP;
+}
+
+// "RANGE NM" and its value, on one line from x 690, reach past the frame's right edge in the
+// unit's fonts: the title then stands centred over its value in the endurance's column, as high
+// over it as "ENDUR" stands over the endurance.
+void stack_range(cdp_ctx* ctx, cdp_pa32_data* d) {
+  cdp_gauge_tri& g = d->range;
+  cdp_gauge_txt& t = g.titles[0];
+  const cdp_engn_box title = cdp_engn_txt_box(&t), value = rdout_box(ctx, g);
+  if (!cdp_engn_boxes_meet(&title, &value) && title.x1 <= FUEL_X1 - FUEL_MARGIN) return;
+  cdp_gauge_rdout_rec& o = g.rdouts[0];
+  o.x = ENDUR_X, o.fx = 0.5f;
+  t.x = ENDUR_X, t.fx = 0.5f, t.fy = 1.0f;
+  t.y = std::floor(rdout_box(ctx, g).y0) - (CDP_PA32_ENDUR_Y - CDP_PA32_ENDUR_LBL_Y);
+}
+
+// A box of the left column: its readout ends clear of the texts right of it on its line (`right`),
+// its title moves left, never past the frame's margin, as far as the readout then needs, and
+// where that is not enough the readout takes the largest size down to the scale labels' at which
+// it stands clear of its title.
+void left_box_apart(cdp_ctx* ctx, cdp_gauge_tri& g, const cdp_engn_box* right, uint32_t n) {
+  cdp_gauge_rdout_rec& o = g.rdouts[0];
+  cdp_gauge_txt& t = g.titles[0];
+  for (uint32_t i = 0; i < n; ++i) {
+    const cdp_engn_box v = rdout_box(ctx, g);
+    if (rows_meet(v, right[i]) && v.x1 + CDP_ENGN_TEXT_GAP > right[i].x0)
+      o.x -= std::ceil(v.x1 + CDP_ENGN_TEXT_GAP - right[i].x0);
+  }
+  const cdp_engn_box v = rdout_box(ctx, g), title = cdp_engn_txt_box(&t);
+  if (cdp_engn_boxes_meet(&title, &v))
+    t.x -= std::min(cdp_engn_clearance(title.x1, v.x0), std::max(0.0f, std::floor(title.x0 - FUEL_X0 - FUEL_MARGIN)));
+  auto apart = [&] {
+    const cdp_engn_box a = cdp_engn_txt_box(&t), b = rdout_box(ctx, g);
+    return !cdp_engn_boxes_meet(&a, &b);
+  };
+  const float own = o.size;
+  while (!apart() && o.size - 1 >= MIN_RDOUT_SIZE) o.size -= 1;
+  if (!apart()) o.size = own;
+}
+
+// GAL REM and GAL USED with their values in the left column, "ENDUR" over the endurance and RANGE
+// NM in the right one: at the places laid out, GAL REM's value ran into its title and under
+// "ENDUR" and the endurance, RANGE NM past the frame, in the unit's fonts.
+void fuel_calc_apart(cdp_ctx* ctx, cdp_pa32_data* d) {
+  stack_range(ctx, d);
+  const gdi_text_plc plc = {ENDUR_X, CDP_PA32_ENDUR_LBL_Y, CDP_PA32_LBL_FONT, CDP_PA32_LBL_H, 0, 0, 0.5f, 1.0f, 0};
+  const cdp_engn_box endur[2] = {cdp_engn_text_box("ENDUR", &plc), cdp_engn_time_box(&d->endur)};
+  left_box_apart(ctx, d->rem, endur, 2);
+  const cdp_engn_box range[2] = {cdp_engn_txt_box(&d->range.titles[0]), rdout_box(ctx, d->range)};
+  left_box_apart(ctx, d->used, range, 2);
+}
+
+void full(cdp_ctx* ctx, cdp_pa32_data* d) {
   cdp_engn_list& l = d->full;
   l.n = 0;
   inset(d, d->map, "MAN IN HG", 0, CDP_PA32_I_MAP, U_MAP, 10, 10, 225, 165, 375, 5 * INHG, INHG, 5 * INHG, 1, 12);
@@ -88,6 +180,7 @@ void full(cdp_pa32_data* d) {
   d->op.dial.rdout.x += 30;
   inset(d, d->ff, "FFLOW GPH", 2, CDP_PA32_I_FF, U_FF, 255, 255, 225, 165, 375, 5 * GPH, 2.5f * GPH, 5 * GPH, 1, 12);
   for (cdp_gauge_dial_inset* g : {&d->map, &d->rpm, &d->ot, &d->op, &d->ff}) g->dial.rdout.y += 20;
+  split_oil(ctx, d);
   inset(d, d->lfuel, "L FUEL QTY", 8, CDP_PA32_I_LQTY, U_FUEL, 32, 500, 180, 165, 375, 10 * GAL, 5 * GAL, 10 * GAL, 1, 12);
   inset(d, d->rfuel, "R FUEL QTY", 8, CDP_PA32_I_RQTY, U_FUEL, 277, 500, 180, 165, 375, 10 * GAL, 5 * GAL, 10 * GAL, 1, 12);
   const rec r8 = record(8);
@@ -126,8 +219,9 @@ void full(cdp_pa32_data* d) {
   }
   box(d->rem, "GAL REM", r13, src_of(d, CDP_PA32_I_REM, r13), U_FUEL, "", 570, 595, 100, 15);
   box(d->used, "GAL USED", r13, src_of(d, CDP_PA32_I_USED, r13), U_FUEL, "", 570, 645, 100, 15);
-  d->endur = {CDP_TIME_FLD_KIND, 0xFFFFFFFFu, 0, 15, 60, 4, 0.5f, 0.0f, INT_MAX, 690, 598};
-  box(d->range, "RANGE NM", r14, src_of(d, CDP_PA32_I_RANGE, r14), U_RANGE, "", 690, 645, 50, 15);
+  d->endur = {CDP_TIME_FLD_KIND, 0xFFFFFFFFu, 0, 15, 60, 4, 0.5f, 0.0f, INT_MAX, ENDUR_X, CDP_PA32_ENDUR_Y};
+  box(d->range, "RANGE NM", r14, src_of(d, CDP_PA32_I_RANGE, r14), U_RANGE, "", ENDUR_X, 645, 50, 15);
+  fuel_calc_apart(ctx, d);
   inset(d, d->cabin, "CABIN \x91" "F", 12, CDP_PA32_I_CABIN, U_TEMP, 830, 545, 130, 165, 375, 22.222223f, 5.5555558f,
         22.222223f, 1, 9);
   for (cdp_gauge_dial_inset* g : {&d->map, &d->rpm, &d->ot, &d->op, &d->ff, &d->lfuel, &d->rfuel})
@@ -219,8 +313,8 @@ void strip(cdp_pa32_data* d) {
 
 }  // namespace
 
-extern "C" void cdp_pg_engn_pa32_lay(cdp_pa32_data* d) {
-  if (!d) return;
+extern "C" void cdp_pg_engn_pa32_lay(cdp_ctx* ctx, cdp_pa32_data* d) {
+  if (!ctx || !d) return;
   static const float STEPS[CDP_PA32_ITEMS] = {
       338.63867f, 10, 0.00010515f, 1.1111f, 1.1111f, 1.1111f, 1.1111f, 1.1111f, 1.1111f,   // 0-8
       0.5556f, 689.476f, 1, 1, 1, 0.1f, 0.1f, 3.7854f, 3.7854f,                            // 9-17
@@ -232,6 +326,6 @@ extern "C" void cdp_pg_engn_pa32_lay(cdp_pa32_data* d) {
   d->flags[CDP_PA32_F_TIT] = d->is_turbo ? 3 : 0;
   d->flags[CDP_PA32_F_EGT] = d->is_turbo ? 0 : 3;
   d->flags[CDP_PA32_F_PEAK] = d->flags[CDP_PA32_F_STBY] = 0;
-  full(d);
+  full(ctx, d);
   strip(d);
 }

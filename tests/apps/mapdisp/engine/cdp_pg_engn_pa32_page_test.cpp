@@ -3,7 +3,9 @@
 // delayed alert through registry item 9110, the MAIN or STBY ALT box and the 51-gallon tab marks.
 #include "cdp_pg_engn_pa32_page.h"
 
+#include "cdp_engn_lay.h"
 #include "engn_page_fixture.h"
+#include "engn_text_boxes.h"
 
 namespace {
 
@@ -185,6 +187,78 @@ TEST_F(Pa32Page, TheStripShowsStbyAltAboveBandValueNineAndAlwaysTheTabMarks) {
     if (std::fabs(m.x1 - (f.x + cdp_gauge_lin_pos(&f, 193.056f))) < 0.01f) ++tabs;
   }
   EXPECT_EQ(tabs, 2) << "up and down at 51 gal, between the 50 and 60 gal ticks";
+}
+
+// ---- texts kept apart ----
+
+// Test fonts as wide as the unit's glyphs, each reaching above and below the line.
+void unit_wide_fonts(float width = 1.2f) {
+  gt::mark_glyphs();
+  uint8_t* s = gt::build_tex_store();
+  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
+    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
+    f->width_factor = width;
+    f->top_ext = 0.8f;
+    f->bot_ext = 0.2f;
+    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
+  }
+}
+
+// The oil dial's two halves share one face with "OIL" on their titles' line: no two of its texts
+// touch, with both readouts shown. Centred, as a whole dial has them, "\x91F" and "PSI" stood on
+// each other and on "OIL".
+TEST_F(Pa32Page, TheOilDialsTitlesOilAndReadoutsStandApart) {
+  unit_wide_fonts();
+  for (uint8_t id : {8, 9}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_MFD_TASK, id);
+    input(28, 386106.9f);  // oil pressure, 56 psi
+    input(29, 112.8f);     // oil temperature, 235 degrees F
+    draw();
+    const std::vector<et::placed_text> dial = et::texts_in(10, 255, 235, 480);
+    for (const char* want : {"OIL", "\x91" "F", "PSI"}) EXPECT_TRUE(et::has(dial, want)) << want;
+    EXPECT_EQ(et::overlaps(dial), "");
+    EXPECT_GE(dial.size(), 5u) << "the titles, \"OIL\" and both readouts";
+  }
+}
+
+// The FUEL CALC frame: GAL REM's, GAL USED's and RANGE NM's titles and values at their widest,
+// "ENDUR" and the endurance at its widest, as the fonts measure them, stand apart and inside the
+// frame. At the places laid out GAL REM's value ran into its title and under the endurance, and
+// RANGE NM past the frame's right edge.
+TEST_F(Pa32Page, TheFuelCalculatorsTextsStandApartInsideTheFrame) {
+  for (float width : {1.0f, 1.2f}) {
+    SCOPED_TRACE(width);
+    unit_wide_fonts(width);
+    start(CDP_ENGN_MFD_TASK, 8);
+    std::vector<std::pair<std::string, cdp_engn_box>> texts;
+    for (const cdp_gauge_tri* g : {&d()->rem, &d()->used, &d()->range}) {
+      texts.push_back({g->titles[0].text, cdp_engn_txt_box(&g->titles[0])});
+      texts.push_back({std::string(g->titles[0].text) + " value",
+                       cdp_engn_rdout_box(ctx, &g->rdouts[0], g->rdout_fmt.kind, g->rdout_fmt.unit)});
+    }
+    const gdi_text_plc plc = {CDP_PA32_ENDUR_LBL_X, CDP_PA32_ENDUR_LBL_Y, CDP_PA32_LBL_FONT, CDP_PA32_LBL_H, 0, 0, 0.5f, 1, 0};
+    texts.push_back({"ENDUR", cdp_engn_text_box("ENDUR", &plc)});
+    texts.push_back({"endurance", cdp_engn_time_box(&d()->endur)});
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const cdp_engn_box& a = texts[i].second;
+      EXPECT_GE(a.x0, 510 + 4) << texts[i].first;
+      EXPECT_LE(a.x1, 750 - 4) << texts[i].first;
+      EXPECT_GE(a.y0, 565 + 8) << texts[i].first;
+      EXPECT_LE(a.y1, 675 - 4) << texts[i].first;
+      for (size_t j = i + 1; j < texts.size(); ++j) {
+        const cdp_engn_box& b = texts[j].second;
+        // "ENDUR" stands over the endurance, both at the places laid out; a title over its own value
+        // stands wholly above it.
+        if (texts[i].first == "ENDUR" && texts[j].first == "endurance") continue;
+        if (texts[j].first == texts[i].first + " value")
+          EXPECT_TRUE(!cdp_engn_boxes_meet(&a, &b) || a.y1 <= b.y0) << texts[i].first << " over " << texts[j].first;
+        else
+          EXPECT_FALSE(cdp_engn_boxes_meet(&a, &b)) << texts[i].first << " and " << texts[j].first;
+      }
+    }
+    for (const cdp_gauge_tri* g : {&d()->rem, &d()->used, &d()->range}) EXPECT_GE(g->rdouts[0].size, 9) << g->titles[0].text;
+  }
 }
 
 TEST_F(Pa32Page, RecordsTheDrawingOfAFullPage) {

@@ -7,6 +7,7 @@
 
 #include "cdp_engn_cnfg.h"
 #include "cdp_gauge_dial.h"
+#include "cdp_gauge_engn.h"
 #include "cdp_gauge_multi.h"
 #include "cdp_pg_engn.h"
 #include "gdi_draw_util.h"
@@ -43,4 +44,24 @@ void cdp_engn_rdout_span(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t ki
                          float* right);
 // How far a text starting at left must move right, in whole pixels, to clear a text ending at right.
 float cdp_engn_clearance(float right, float left);
+
+// The box a text takes where it is drawn: left, top, right and bottom edges.
+struct cdp_engn_box {
+  float x0, y0, x1, y1;
+};
+// The box of a text at its placement.
+cdp_engn_box cdp_engn_text_box(const char* text, const gdi_text_plc* plc);
+// The box of a gauge text record in the texture font of its size; an empty record takes none
+// (all edges at its place).
+cdp_engn_box cdp_engn_txt_box(const cdp_gauge_txt* t);
+// The box of a readout's widest text: its invalid form, its least and its largest value; its own
+// place when it cannot be measured.
+cdp_engn_box cdp_engn_rdout_box(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind, const char* unit);
+// The box of a time field's widest text: its invalid form or ten hours and more.
+cdp_engn_box cdp_engn_time_box(const cdp_time_fld* f);
+// Two boxes closer than the text gap both across and down.
+bool cdp_engn_boxes_meet(const cdp_engn_box* a, const cdp_engn_box* b);
+// How far a text whose top is at top must move down, in whole pixels, to clear a text whose bottom
+// is at bottom.
+float cdp_engn_drop(float bottom, float top);
 }

@@ -21,6 +21,11 @@ enum : uint32_t {
   CDP_PA32_TAG_STBY = 9110,
   CDP_PA32_STBY_MAX_S = 3600,   // the longest standby-alternator delay taken from GAUGE18
 };
+// "OIL" over the oil dial's two halves, centred on its bottom edge, at text height 12.
+constexpr float CDP_PA32_OIL_X = 122.5f, CDP_PA32_OIL_Y = 395.625f, CDP_PA32_LBL_H = 12;
+// "ENDUR", centred on its bottom edge, over the endurance, centred on its top edge.
+constexpr float CDP_PA32_ENDUR_LBL_X = 690, CDP_PA32_ENDUR_LBL_Y = 595, CDP_PA32_ENDUR_Y = 598;
+constexpr uint32_t CDP_PA32_LBL_FONT = 2;
 
 enum : uint32_t {
   CDP_PA32_I_MAP = 0, CDP_PA32_I_RPM = 1, CDP_PA32_I_FF = 2, CDP_PA32_I_CHT1 = 3, CDP_PA32_I_OT = 9, CDP_PA32_I_OP = 10,
@@ -64,7 +69,8 @@ struct cdp_pa32_data {
 extern "C" {
 // The page handler of airframes 8, 9, 10 and 11 (rows 2 to 5 of the airframe engine table).
 void cdp_pg_engn_afrm8_hndlr(cdp_ctx* ctx);
-void cdp_pg_engn_pa32_lay(cdp_pa32_data* d);
+// Lays out every gauge of the page, measuring the texts that share a place in the unit's fonts.
+void cdp_pg_engn_pa32_lay(cdp_ctx* ctx, cdp_pa32_data* d);
 // The standby-alternator delay in milliseconds: round(GAUGE18's maximum) seconds when that is
 // finite and within 0 to 3600 s; otherwise 0xFFFFFFFF, and the alert is never shown.
 uint32_t cdp_pg_engn_pa32_stby_delay_ms(void);
