@@ -194,12 +194,13 @@ void run(cdp_ctx* ctx, cdp_mny_data* d, const cdp_engn_list& l) { cdp_engn_list_
 void draw(cdp_ctx* ctx, cdp_mny_data* d) {
   if (d->full_page) {
     fill(ctx, BLACK);
-    gdi_draw_titled_frame("TEMPERATURE", 480, 20, 540, 350);
-    gdi_draw_titled_frame("ELECTRICAL", 830, 395, 190, 65);
-    gdi_draw_titled_frame("FUEL CALC", 830, 485, 190, 90);
-    gdi_draw_titled_frame("ENGINE HOURS", 830, 600, 190, 40);
+    static const char* const TITLES[CDP_MNY_FRAMES] = {"TEMPERATURE", "ELECTRICAL", "FUEL CALC", "ENGINE HOURS"};
+    for (uint32_t i = 0; i < CDP_MNY_FRAMES; ++i) {
+      const cdp_mny_frame& f = d->frames[i];
+      gdi_draw_titled_frame(TITLES[i], f.x, f.y, f.w, f.h);
+    }
     run(ctx, d, d->full);
-    const gdi_text_plc plc = {840, 540, 2, 12, 0, WHITE, 0, 1, 0};
+    const gdi_text_plc plc = {CDP_MNY_ENDUR_LBL_X, d->endur_lbl_y, CDP_MNY_LBL_FONT, CDP_MNY_LBL_H, 0, WHITE, 0, 1, 0};
     gdi_draw_text_pxl(&plc, "ENDURANCE");
     centred(117.5f, 277.25f, "OIL");
     if (d->is_m20m) centred(352.5f, 277.25f, "FUEL");
@@ -299,7 +300,7 @@ void open(cdp_ctx* ctx) {
   d->endurance = INT_MAX;
   d->num_cyl = num_cyl();
   lean_reset(d);
-  cdp_pg_engn_mny_lay(d);
+  cdp_pg_engn_mny_lay(ctx, d);
   filters(d);
   d->page_mode = usr_set_get_2022();
   cdp_pg_engn_mny_place_shared(d);

@@ -2,6 +2,7 @@
 // the M20M and M20TN, the fuel-pressure half dial of the M20M), the strip's common gauges, its
 // ENGINE bars, LEAN and SYSTEM views with the gauges that move between them, and the table of
 // indications the exceedance monitor watches.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -79,7 +80,86 @@ void end_labels(cdp_gauge_lin& g, const char* lo, const char* hi, float size) {
   for (uint32_t i = g.mark_cnt - 2; i < g.mark_cnt; ++i) g.marks[i].lbl.size = size;
 }
 
-void full(cdp_mny_data* d) {
+// ---- texts apart in the FUEL CALC and ELECTRICAL frames ----
+
+// A value box's title and its readout at its widest.
+struct box_texts {
+  cdp_engn_box t[2];
+};
+box_texts texts_of(cdp_ctx* ctx, const cdp_gauge_tri& g) {
+  return {{cdp_engn_txt_box(&g.titles[0]), cdp_engn_rdout_box(ctx, &g.rdouts[0], g.rdout_fmt.kind, g.rdout_fmt.unit)}};
+}
+
+// "ENDURANCE" and the endurance at its widest.
+box_texts endur_texts(const cdp_mny_data* d) {
+  const gdi_text_plc plc = {CDP_MNY_ENDUR_LBL_X, d->endur_lbl_y, CDP_MNY_LBL_FONT, CDP_MNY_LBL_H, 0, 0, 0, 1, 0};
+  return {{cdp_engn_text_box("ENDURANCE", &plc), cdp_engn_time_box(&d->endur)}};
+}
+
+// How far the texts of a line must move down to clear each text of the line above that they meet.
+float drop_below(const box_texts& upper, const box_texts& lower) {
+  float dy = 0;
+  for (const cdp_engn_box& u : upper.t)
+    for (const cdp_engn_box& l : lower.t)
+      if (cdp_engn_boxes_meet(&u, &l)) dy = std::max(dy, cdp_engn_drop(u.y1, l.y0));
+  return dy;
+}
+
+// The least height of the endurance, that of the scale labels.
+constexpr float MIN_ENDUR_H = 9;
+
+// The lines of FUEL CALC stand 25 pixels apart, each box's texts on the line under its place, so
+// that "ENDURANCE" and its time, on the line that ends at their place, meet GAL REM's: they move
+// down, together, as far as GAL REM needs in the unit's fonts, and RANGE NM as far as they then
+// need. On their own line the time, at its widest, reached "ENDURANCE": it takes the largest height
+// down to the scale labels' at which the two stand apart.
+void fuel_calc_apart(cdp_ctx* ctx, cdp_mny_data* d) {
+  auto on_line_apart = [d] {
+    const box_texts e = endur_texts(d);
+    return !cdp_engn_boxes_meet(&e.t[0], &e.t[1]);
+  };
+  const float own_h = d->endur.height;
+  const uint32_t own_font = d->endur.font;
+  while (!on_line_apart() && d->endur.height - 1 >= MIN_ENDUR_H) {
+    d->endur.height -= 1;
+    d->endur.font = gdi_get_fnt_for_hght(d->endur.height);
+  }
+  if (!on_line_apart()) d->endur.height = own_h, d->endur.font = own_font;
+  const float dy = drop_below(texts_of(ctx, d->rem), endur_texts(d));
+  d->endur.y += dy;
+  d->endur_lbl_y += dy;
+  const float dr = drop_below(endur_texts(d), texts_of(ctx, d->range));
+  if (dr > 0) cdp_gauge_tri_move(d->range.x, d->range.y + dr, &d->range);
+}
+
+// The top of a frame's title, set into its top edge 20 pixels from its left.
+constexpr float FRAME_TITLE_X = 20;
+float title_top(const cdp_mny_frame& f, const char* title) {
+  const gdi_text_plc plc = {f.x + FRAME_TITLE_X, f.y, CDP_MNY_LBL_FONT, CDP_MNY_LBL_H, 0, 0, 0, 0.5f, 0};
+  return cdp_engn_text_box(title, &plc).y0;
+}
+
+// A frame's foot moves down, where the texts of the boxes on its last line reach it, to stand the
+// text gap under them, never into the title of the frame under it.
+void clear_foot(cdp_mny_frame& f, const box_texts& last, const cdp_mny_frame* next, const char* next_title) {
+  float foot = f.y + f.h;
+  for (const cdp_engn_box& t : last.t)
+    if (t.y0 < foot) foot = std::max(foot, std::ceil(t.y1 + CDP_ENGN_TEXT_GAP));
+  if (next) foot = std::min(foot, std::floor(title_top(*next, next_title) - CDP_ENGN_TEXT_GAP));
+  f.h = std::max(f.h, foot - f.y);
+}
+
+void frames(cdp_ctx* ctx, cdp_mny_data* d) {
+  static const cdp_mny_frame FRAMES[CDP_MNY_FRAMES] = {
+      {480, 20, 540, 350}, {830, 395, 190, 65}, {830, 485, 190, 90}, {830, 600, 190, 40}};
+  for (uint32_t i = 0; i < CDP_MNY_FRAMES; ++i) d->frames[i] = FRAMES[i];
+  cdp_mny_frame* f = d->frames;
+  clear_foot(f[CDP_MNY_FR_ELEC], texts_of(ctx, d->amps), &f[CDP_MNY_FR_FUEL], "FUEL CALC");
+  clear_foot(f[CDP_MNY_FR_FUEL], texts_of(ctx, d->range), &f[CDP_MNY_FR_HOURS], "ENGINE HOURS");
+  clear_foot(f[CDP_MNY_FR_HOURS], texts_of(ctx, d->hours_box), nullptr, nullptr);
+}
+
+void full(cdp_ctx* ctx, cdp_mny_data* d) {
   cdp_engn_list& l = d->full;
   l.n = 0;
   const uint8_t n = d->num_cyl;
@@ -134,6 +214,9 @@ void full(cdp_mny_data* d) {
   end_labels(d->elev, "UP", "DN", 9);
   box(d->hours_box, "", r15, cdp_engn_invalid_src, U_HRS, "", 925, 630, 0, 15);
   d->hours_box.rdouts[0].value = &d->hours;
+  d->endur_lbl_y = CDP_MNY_ENDUR_LBL_Y;
+  fuel_calc_apart(ctx, d);
+  frames(ctx, d);
   for (cdp_gauge_dial_inset* g : {&d->map, &d->rpm, &d->ot, &d->op, &d->ff})
     cdp_engn_list_add(&l, CDP_ENGN_K_INSET, g, CDP_MNY_F_ALWAYS);
   cdp_engn_list_add(&l, CDP_ENGN_K_INSET, &d->fp, CDP_MNY_F_M20M);
@@ -276,8 +359,8 @@ extern "C" void cdp_pg_engn_mny_place_shared(cdp_mny_data* d) {
   cdp_gauge_tri_move(d->l_ff.x, ff_y, &d->l_ff);
 }
 
-extern "C" void cdp_pg_engn_mny_lay(cdp_mny_data* d) {
-  if (!d) return;
+extern "C" void cdp_pg_engn_mny_lay(cdp_ctx* ctx, cdp_mny_data* d) {
+  if (!ctx || !d) return;
   static const float STEPS[CDP_MNY_ITEMS] = {
       338.63867f, 10, 3.7854f, 3.7854f, 6894.759f, 0.00010515f, 689.476f, 0.5556f, 0.5556f,   // 0-8
       0.5556f, 0.5556f, 0.5556f, 0.5556f, 0.5556f, 0.5556f,                                   // 9-14 EGT
@@ -291,7 +374,7 @@ extern "C" void cdp_pg_engn_mny_lay(cdp_mny_data* d) {
   d->flags[CDP_MNY_F_M20M] = d->is_m20m ? 3 : 0;
   d->flags[CDP_MNY_F_NOT_M20M] = d->is_m20m ? 0 : 3;
   d->flags[CDP_MNY_F_PEAK] = d->flags[CDP_MNY_F_S_PEAK] = 0;
-  full(d);
+  full(ctx, d);
   strip(d);
   exceed_table(d);
   // The monitor compares with the ranges of the full page's or strip's own gauges.

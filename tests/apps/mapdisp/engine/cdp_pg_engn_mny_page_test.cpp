@@ -4,6 +4,7 @@
 #include "cdp_pg_engn_mny_page.h"
 
 #include "engn_page_fixture.h"
+#include "cdp_engn_lay.h"
 #include "engn_text_boxes.h"
 
 namespace {
@@ -169,6 +170,70 @@ TEST_F(MnyPage, TheHalfDialsTitlesStandApartOnTheirFaces) {
     const std::vector<et::placed_text> fuel = et::texts_in(245, 245, 460, 460);
     for (const char* want : {"FUEL", "GPH", "PSI"}) EXPECT_TRUE(et::has(fuel, want)) << want;
     EXPECT_EQ(et::overlaps(fuel), "");
+  }
+}
+
+// Test fonts as wide as the unit's glyphs, each reaching above and below the line.
+void unit_wide_fonts(float width = 1.2f) {
+  gt::mark_glyphs();
+  uint8_t* s = gt::build_tex_store();
+  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
+    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
+    f->width_factor = width;
+    f->top_ext = 0.8f;
+    f->bot_ext = 0.2f;
+    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
+  }
+}
+
+// The ELECTRICAL, FUEL CALC and ENGINE HOURS frames of the right column: no two of their texts
+// touch and no text stands on a frame's foot. At their places "ENDURANCE" and its time stood on
+// GAL REM's line, and BAT AMPS and RANGE NM on their frames' feet.
+TEST_F(MnyPage, TheRightColumnsTextsStandApartInsideTheirFrames) {
+  unit_wide_fonts();
+  for (uint8_t id : {M20M, M20R}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_MFD_TASK, id);
+    input(4, 28.0f);   // bus volts
+    input(3, 5);       // battery amps
+    draw();
+    const std::vector<et::placed_text> col = et::texts_in(830, 395, 1020, 686);
+    for (const char* want : {"GAL REM", "ENDURANCE", "__:__:__", "RANGE NM"}) EXPECT_TRUE(et::has(col, want)) << want;
+    EXPECT_TRUE(et::has(col, "BAT1 AMPS") || et::has(col, "BAT2 AMPS"));
+    EXPECT_EQ(et::overlaps(col), "");
+    // Each frame's foot under the texts of its last line, as the unit's fonts measure them, and
+    // clear of the title of the frame under it.
+    const struct {
+      uint32_t frame;
+      const cdp_gauge_tri* last;
+    } feet[] = {{CDP_MNY_FR_ELEC, &d()->amps}, {CDP_MNY_FR_FUEL, &d()->range}, {CDP_MNY_FR_HOURS, &d()->hours_box}};
+    for (const auto& ft : feet) {
+      const cdp_mny_frame& f = d()->frames[ft.frame];
+      const cdp_gauge_tri& g = *ft.last;
+      const cdp_engn_box title = cdp_engn_txt_box(&g.titles[0]);
+      const cdp_engn_box rdout = cdp_engn_rdout_box(ctx, &g.rdouts[0], g.rdout_fmt.kind, g.rdout_fmt.unit);
+      EXPECT_GE(f.y + f.h, std::max(title.y1, rdout.y1) + CDP_ENGN_TEXT_GAP) << "frame " << ft.frame;
+      if (ft.frame + 1 < CDP_MNY_FRAMES) EXPECT_LT(f.y + f.h, d()->frames[ft.frame + 1].y - CDP_MNY_LBL_H / 2);
+    }
+  }
+}
+
+// "ENDURANCE" and its time share a line 170 pixels wide: where the time at its widest reaches the
+// label, it takes the largest height down to 9 at which the two stand apart.
+TEST_F(MnyPage, TheEnduranceStandsApartFromItsLabel) {
+  const struct {
+    float width;
+    bool smaller;
+  } cases[] = {{1.2f, false}, {1.6f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    unit_wide_fonts(c.width);
+    start(CDP_ENGN_MFD_TASK, M20R);
+    const gdi_text_plc plc = {CDP_MNY_ENDUR_LBL_X, d()->endur_lbl_y, CDP_MNY_LBL_FONT, CDP_MNY_LBL_H, 0, 0, 0, 1, 0};
+    const cdp_engn_box lbl = cdp_engn_text_box("ENDURANCE", &plc), time = cdp_engn_time_box(&d()->endur);
+    EXPECT_FALSE(cdp_engn_boxes_meet(&lbl, &time));
+    EXPECT_EQ(d()->endur.height < 15, c.smaller);
+    EXPECT_GE(d()->endur.height, 9);
   }
 }
 

@@ -43,6 +43,15 @@ enum : uint8_t {
   CDP_MNY_F_S_PEAK, CDP_MNY_FLAGS,
 };
 
+// The full page's titled frames, in drawing order.
+enum : uint32_t { CDP_MNY_FR_TEMP = 0, CDP_MNY_FR_ELEC, CDP_MNY_FR_FUEL, CDP_MNY_FR_HOURS, CDP_MNY_FRAMES };
+struct cdp_mny_frame {
+  float x, y, w, h;
+};
+// "ENDURANCE" at the left of the endurance field's line, at text height 12.
+constexpr float CDP_MNY_ENDUR_LBL_X = 840, CDP_MNY_ENDUR_LBL_Y = 540, CDP_MNY_LBL_H = 12;
+constexpr uint32_t CDP_MNY_LBL_FONT = 2;
+
 struct cdp_mny_data {
   cdp_engn_item items[CDP_MNY_ITEMS];
   uint8_t arfrm, has_tit, is_m20m, full_page, preview, page_mode, assist, num_cyl, sel_egt, sel_cht;
@@ -62,6 +71,8 @@ struct cdp_mny_data {
   cdp_gauge_scl egt, tit, cht;
   cdp_gauge_tri peak, volts, amps, rem, range, hours_box;
   cdp_time_fld endur;
+  float endur_lbl_y;                // the bottom of "ENDURANCE", on the endurance field's line
+  cdp_mny_frame frames[CDP_MNY_FRAMES];
   cdp_gauge_lin rudder, elev;
   cdp_gauge_flap flap;
   // The strip: the common gauges, the ENGINE bars, the LEAN and SYSTEM views.
@@ -79,8 +90,9 @@ struct cdp_mny_data {
 extern "C" {
 // The page handler of airframes 15, 16 and 25 (rows 9 to 11 of the airframe engine table).
 void cdp_pg_engn_afrm15_hndlr(cdp_ctx* ctx);
-// Loads the steps and lays out every gauge, list and the exceedance table for the model.
-void cdp_pg_engn_mny_lay(cdp_mny_data* d);
+// Loads the steps and lays out every gauge, list and the exceedance table for the model, measuring
+// the texts that share a place in the unit's fonts.
+void cdp_pg_engn_mny_lay(cdp_ctx* ctx, cdp_mny_data* d);
 // Moves the strip gauges shared by the views to their places in the page mode's view.
 void cdp_pg_engn_mny_place_shared(cdp_mny_data* d);
 cdp_mny_data* cdp_pg_engn_mny_data(const cdp_page_inst* page);
