@@ -367,8 +367,31 @@ extern "C" int16_t cdp_pg_eis_text_after(uint32_t style, int16_t before_x, const
   return end > x ? static_cast<int16_t>(end) : x;
 }
 
+namespace {
+// The blank between two words on a line: the blank kept between two texts and a space of the font.
+int32_t word_gap(uint32_t style) {
+  const int32_t space = GFX_text_width(cdp_fld_get_font(style)->font2, " ", 0);
+  return TEXT_GAP + (space > 0 ? space : 0);
+}
+}  // namespace
+
+extern "C" int16_t cdp_pg_eis_word_after(uint32_t style, int16_t before_x, const char* before, int16_t x) {
+  if (!before || !*before) return x;
+  const int32_t end = cdp_pg_eis_text_right(style, before_x, before) + word_gap(style);
+  return end > x ? static_cast<int16_t>(end) : x;
+}
+
 extern "C" int16_t cdp_pg_eis_twin_fuel_lbl_x(const char* vol_unit) {
-  return cdp_pg_eis_text_after(STYLE_LEFT, UNIT_X, vol_unit, LBL_X);
+  const int16_t x = cdp_pg_eis_word_after(STYLE_LEFT, UNIT_X, vol_unit, LBL_X);
+  cdp_ctx* ctx = cdp_main_ctx();
+  if (!ctx || !vol_unit || !*vol_unit) return x;
+  // The unit's glyphs as drawn reach past its advance, and the label's may start a pixel before
+  // its place: the label starts a space after the unit's ink. The blank alone left 2 or 3 pixels
+  // of ink between "GAL" and "REM", which read as one word, "GALREM".
+  int16_t box[4] = {};
+  cdp_fld_measure_at(ctx, &D_UNIT, UNIT_X, 0, const_cast<char*>(vol_unit), box);
+  const int32_t after_ink = box[2] + 2 + word_gap(STYLE_LEFT) - TEXT_GAP;
+  return after_ink > x ? static_cast<int16_t>(after_ink) : x;
 }
 
 extern "C" bool cdp_pg_eis_unit_texts_changed(char* vol, char* dist, uint32_t cap) {

@@ -237,4 +237,45 @@ TEST(FuelCalcTexts, NoTextOfTheFuelCalculationRowsCoversAnother) {
   kf::reset();
 }
 
+// The words of one title on a fuel calculation row, the volume unit and "REM" or "USED", stand a
+// space of their font apart in the unit's own fonts, as the title reads ("GAL REM"): 3 pixels
+// between them read as one word, "GALREM".
+TEST(FuelCalcTexts, TheWordsOfARowsTitleStandASpaceApart) {
+  const int space = std::max(3, static_cast<int>(GFX_text_width(cdp_fld_get_font(0x098F)->font2, " ", 0)));
+  const struct {
+    uint8_t arfrm;
+    int rem, used;   // the rows' heights
+  } pages[] = {{0x04, 406, 436}, {0x11, 558, 582}};
+  for (const auto& pg : pages) {
+    eis_fixture::reset_kernel();
+    eis_fixture::build_input_store();
+    kf::ftr_set(27, 26);
+    kf::reg_set(TAG_ARFRM, {pg.arfrm});
+    kf::reg_set(6013, {2});
+    kf::reg_set(6014, {4});
+    kf::reg_set(2022, {2});
+    eis_fixture::start_strip();
+    for (uint8_t unit : {13, 24, 26}) {
+      SCOPED_TRACE(std::to_string(pg.arfrm) + " unit " + std::to_string(unit));
+      kf::ftr_set(27, unit);
+      eis_fixture::send_msg(CDP_OP_UPDATE);
+      cdp_page_inst* top = cdp_main_ctx()->top;
+      std::vector<eis_ink::box> boxes;
+      if (const da42_data* d = cdp_pg_eis_da42_data(top))
+        boxes = eis_ink::ink_boxes(&d->bg_all, {&d->bg[2], &d->view_list[2]});
+      else if (const da42l_data* d = cdp_pg_eis_da42l_data(top))
+        boxes = eis_ink::ink_boxes(&d->bg_all, {&d->bg[2], &d->view_list[2]});
+      else
+        FAIL() << "no page";
+      for (int y : {pg.rem, pg.used}) {
+        std::vector<eis_ink::box> row = eis_ink::between(boxes, y - 14, y + 2);
+        std::sort(row.begin(), row.end(), [](const eis_ink::box& a, const eis_ink::box& b) { return a.x0 < b.x0; });
+        ASSERT_GE(row.size(), 2u) << y;
+        EXPECT_GE(row[1].x0 - row[0].x1 - 1, space) << "row " << y << ": " << row[0].name << " and " << row[1].name << " " << row[0].x0 << ".." << row[0].x1 << " " << row[1].x0 << ".." << row[1].x1;
+      }
+    }
+  }
+  kf::reset();
+}
+
 }  // namespace

@@ -83,6 +83,9 @@ void cdp_pg_eis_twin_fuel_flds(cdp_eis_list* l, const cdp_eis_twin_fuel_rows* ro
 // Where a left-aligned text that follows another on its line starts: at its laid-out x, or right
 // of it as far as the text before (at before_x, in the style's font) needs to end 3 pixels before it.
 int16_t cdp_pg_eis_text_after(uint32_t style, int16_t before_x, const char* before, int16_t x);
+// The same with a word's blank after the text before: that blank and a space of its font, where
+// the two texts read as words of one title ("GAL" "REM").
+int16_t cdp_pg_eis_word_after(uint32_t style, int16_t before_x, const char* before, int16_t x);
 // The right end of a left-aligned text at x in the style's font.
 int32_t cdp_pg_eis_text_right(uint32_t style, int16_t x, const char* text);
 // How far a value field (its descriptor and state) at (x, y) must move right for its box to start
