@@ -259,8 +259,10 @@ void check_first_page(CSimulatorWnd& w, capture& c, const unit_run& u) {
 
 
 #if defined(DEMO_VARIANT_ENGINE_RECORDS) && DEMO_VARIANT_AIRFRAME == 29
-// Airframe 29 with its records and tables: the TBM 850 page's dials, oil and CAS window in the
-// strip and its right-hand column (currents, voltages, trims) in the tab; no report at start.
+// Airframe 29 with its records and tables: the TBM 850 page's narrow layout, which the small
+// display's 210-wide engine window takes: its dials, oil gauges, cabin, fuel, current and voltage
+// boxes in the strip, the engine state text left of the strip's edge, and the elevator trim and
+// flaps in the tab; no report at start.
 // Then the engine unit's packets: torque 1869.3 N m (75 %), ITT 650, Ng 95 %, propeller 2000 rpm,
 // oil 75 degrees C and 827371 Pa (120 psi, in its green band), fuel pressure 172369 Pa (25 psi),
 // battery 12 A and generator 45 A.
@@ -319,8 +321,9 @@ TEST(EngineStripTrainer, AnAirframe28UnitDrawsTheKingAirC90Page) {
   run_strip_unit("eis_c90_strip", "eis_c90_tab", pkts, "eis_c90_pkt_strip", "eis_c90_pkt_tab");
 }
 #elif DEMO_VARIANT_AIRFRAME == 22
-// Airframe 22: the Cessna Mustang page's left column (N1, oil, fuel) in the strip and its right
-// column (ITT, electrical, cabin) in the tab, every reading invalid.
+// Airframe 22: the Cessna Mustang page's reversionary layout, which the small display's 210-wide
+// engine window takes: N1, ITT, N2, oil, fuel, electrical and cabin readouts in the strip; the tab
+// stays empty; every reading invalid.
 // Then the engine units' packets: N1 85 and 87 %, ITT 610 and 620, N2 90 %, oil 80 psi and 75
 // degrees C, fuel flow, volts and amps of both generators, the battery, the take-off targets and
 // the wing tanks' quantity sensors at 500 and 480 litres, and their alternate senders (packets
@@ -360,8 +363,9 @@ TEST(SynopticTrainer, AnAirframe31UnitStartsQuietlyWithTheTurbineEngineDisplayAn
   run_unit(systems_run("syn31_status_page", "syn31_status_skeys", "syn31_eis_strip"));
 }
 #elif DEMO_VARIANT_AIRFRAME == 29
-// Airframe 29: its ELECTRICAL page beside the popup; the strip is the TBM 850 page without the
-// airframe's gauge records, whose right-hand column shows in the engine display's tab.
+// Airframe 29: its ELECTRICAL page beside the popup; the strip is the TBM 850 page's narrow
+// layout without the airframe's gauge records, whose elevator trim and flaps show in the engine
+// display's tab at the page's lower left.
 TEST(SynopticTrainer, AnAirframe29UnitsSystemSoftkeyOpensItsElectricalPage) {
   run_unit(systems_run("syn29_elec_page", "syn29_elec_skeys", "eis_tbm850_norec_strip"));
 }

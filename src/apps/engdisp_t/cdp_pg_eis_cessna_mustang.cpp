@@ -23,6 +23,7 @@
 #include "eis_t_utl.h"
 #include "engdisp_t.h"
 #include "engdisp_t_pages.h"
+#include "eis_pg_layout.h"
 #include "gdi_draw_util.h"
 #include "gdi_gauge.h"
 #include "iohub_dscrt_data_intf.h"
@@ -233,7 +234,7 @@ enum : uint32_t {
   REC_FF_LB = 7, REC_FF_KG = 8, REC_FUEL_TEMP = 9, REC_ITT = 10, REC_VOLTS = 11, REC_AMPS_GND = 12,
   REC_AMPS_AIR = 13, REC_BATT_A = 14, REC_CAB_ALT = 15, REC_CAB_RATE = 16, REC_DIFF = 17, REC_TRIM = 18,
   REC_FLAPS = 19,
-  SYS_MODE_CNFG = 2, SYS_STATE_PFD = 1, SYS_STATE_SCROLL = 2,
+  SYS_MODE_CNFG = 2, SYS_STATE_SCROLL = 2,
   LRU_MFD = 0x1C,
   RATE_SETTLE_MS = 10000, SCROLL_RESET_MS = 45000,
   AMPS_CAUT_MS = 120000, AMPS_WARN_MS = 300000, OT_WARN_MS = 90000,
@@ -771,7 +772,7 @@ float total(const cdp_engn_item* s, uint32_t a, uint32_t range) {
 }
 
 void update(mustang_data* d) {
-  const uint8_t rev = SYS_get_state() == SYS_STATE_PFD || SYS_get_mode() == SYS_MODE_CNFG ? 1 : 0;
+  const uint8_t rev = eis_pg_layout_narrow_now(d->wnd_w) ? 1 : 0;
   d->maint = reg_byte(TAG_MAINT) ? 1 : 0;
   uint8_t demo_set[DEMO_FAIL_FLAGS] = {};
   demo_get_2116(demo_set);
@@ -1081,7 +1082,8 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   p->fld_sel = 0xFF;
   for (uint32_t n = 0; n < MUSTANG_SLOTS; ++n) d->slot[n] = {STEPS[n], INVALID, INVALID};
   for (float& l : d->lim) l = INVALID;
-  d->rev = SYS_get_state() == SYS_STATE_PFD || SYS_get_mode() == SYS_MODE_CNFG ? 1 : 0;
+  d->wnd_w = ctx->page_w;
+  d->rev = eis_pg_layout_narrow_now(d->wnd_w) ? 1 : 0;
   d->kg = SYS_get_fuel_units() == MUSTANG_FUEL_KG ? 1 : 0;
   d->lfe_rec = {};
   d->lfe_rec.count = 1, d->lfe_rec.min = LFE_MIN_M, d->lfe_rec.max = LFE_MAX_M;

@@ -23,6 +23,7 @@
 #include "cdp_pg_eis_piper_pa46_page.h"
 #include "engdisp_t.h"
 #include "engdisp_t_pages.h"
+#include "eis_pg_layout.h"
 #include "gdi_draw_util.h"
 #include "iohub_dscrt_data_intf.h"
 #include "iohub_pkt_intf.h"
@@ -52,7 +53,7 @@ enum : uint32_t {
   REC_TRIM = 14, REC_VAC = 15, REC_FLAPS = 16, REC_CAB_ALT = 17, REC_CAB_RATE = 18, REC_DIFF = 19,
   TAG_CYLS = 6014,
   RATE_STEP_MS = 250,
-  SYS_MODE_CNFG = 2, SYS_STATE_PFD = 1, SYS_STATE_SCROLL = 2,
+  SYS_MODE_CNFG = 2, SYS_STATE_SCROLL = 2,
   DO_NG_OVER = 79, DO_R_BOOST = 78, DO_L_BOOST = 77, DO_FUEL_RETURN = 76,
   BAND_CODE_UNUSED = 6,
 };
@@ -770,10 +771,7 @@ void scroll(cdp_ctx* ctx, pa46_data* d) {
 
 extern "C" uint8_t cdp_pg_eis_pa46_layout(uint8_t arfrm, uint8_t sys_state, uint8_t sys_mode, int32_t wnd_w) {
   uint8_t l = arfrm == EIS_T_PIPER_PA46_500TP ? PA46_LAYOUT_TURBOPROP : 0;
-  // The small display's engine window (210 wide) cannot hold the full layout, whose right-hand
-  // column ends at 279: there the narrow layout, which keeps left of the strip's edge, is shown.
-  const bool small_wnd = wnd_w > 0 && wnd_w < PA46_FULL_W;
-  if (sys_state == SYS_STATE_PFD || sys_mode == SYS_MODE_CNFG || small_wnd) l |= PA46_LAYOUT_NARROW;
+  if (eis_pg_layout_narrow(sys_state, sys_mode, wnd_w)) l |= PA46_LAYOUT_NARROW;
   return l;
 }
 

@@ -23,6 +23,7 @@
 #include "cdp_pg_eis_socata_tbm850_page.h"
 #include "engdisp_t.h"
 #include "engdisp_t_pages.h"
+#include "eis_pg_layout.h"
 #include "gdi_draw_util.h"
 #include "iohub_dscrt_data_intf.h"
 #include "iop_air_intf.h"
@@ -52,7 +53,7 @@ enum : uint32_t {
   TBL_ITEM = CDP_PT6A_TBL_ITEM_SIZE, TBL_SPILL = 952,
   RATE_SETTLE_MS = 10000,
   NO_RDOUT = CDP_ENGN_CNFG_RECS,   // a record number without a readout range
-  SYS_MODE_CNFG = 2, SYS_STATE_PFD = 1, SYS_STATE_SCROLL = 2,
+  SYS_MODE_CNFG = 2, SYS_STATE_SCROLL = 2,
 };
 enum : uint16_t { OP_SKEY = 0x8018, OP_FOCUS_IN = 0x8016, OP_FOCUS_OUT = 0x8017 };
 
@@ -67,6 +68,9 @@ constexpr float LBL_X_MIN = 10;
 constexpr float RDOUT_SIZE = 12, LBL_SIZE = 9;
 
 constexpr float INVALID = CDP_PT6A_INVALID;
+// The engine state and bleed texts: font and height; the narrow frame's line they keep left of.
+constexpr uint32_t SMALL_FONT = 2;
+constexpr float SMALL_H = 7, NARROW_LINE_X = 151;
 constexpr uint32_t BG = 0xFF202020u, WHITE = 0xFFFFFFFFu, BLACK = 0xFF000000u, CYAN = 0xFF00FFFFu,
                    RED = 0xFFFF0000u, YELLOW = 0xFFFFFF00u, CUR_GREEN = 0xFF00C000u;
 constexpr float RATED_HP_A = 850, RATED_HP_B = 800, NP_MIN = 2000;
@@ -545,7 +549,7 @@ void generator(tbm_data* d) {
 }
 
 void colours_and_switching(tbm_data* d) {
-  const uint8_t want = SYS_get_state() == SYS_STATE_PFD || SYS_get_mode() == SYS_MODE_CNFG ? 1 : 0;
+  const uint8_t want = eis_pg_layout_narrow_now(d->wnd_w) ? 1 : 0;
   bool relaid = false;
   if (want != d->narrow) {
     d->narrow = want;
@@ -584,19 +588,21 @@ void title(float x, float y, float h, float fx, const char* t, uint32_t fg = WHI
   gdi_draw_text_in_box_pxl(&plc, t, &lay);
 }
 
-void small_text(float x, float y, const char* t) {
-  const gdi_text_plc plc = {x, y, 2, 7, BLACK, WHITE, 0, 0, 0};
+gdi_text_plc small_plc(float x, float y) { return {x, y, SMALL_FONT, SMALL_H, BLACK, WHITE, 0, 0, 0}; }
+
+void small_text(const tbm_data* d, float x, float y, const char* t) {
+  const gdi_text_plc plc = small_plc(cdp_pg_eis_tbm850_small_text_x(d->narrow, x, t), y);
   gdi_draw_text(&plc, t);
 }
 
 void engine_texts(const tbm_data* d) {
   const char* t = d->eng.state == CDP_PT6A_OFF ? "OFF" : d->eng.state == CDP_PT6A_STARTING ? "STRT" : nullptr;
-  if (t) small_text(138, d->dial[TBM_D_ITT].y + 10, t);
+  if (t) small_text(d, 138, d->dial[TBM_D_ITT].y + 10, t);
   bool p3 = false;
   if (!dscrt_read(DI_P3, &p3) || !p3) return;
   const float y = d->dial[TBM_D_TRQ].y;
-  small_text(140, y + (d->narrow ? -3.0f : -6.0f), "BLEED");
-  small_text(140, y + (d->narrow ? 7.0f : 5.0f), "HI");
+  small_text(d, 140, y + (d->narrow ? -3.0f : -6.0f), "BLEED");
+  small_text(d, 140, y + (d->narrow ? 7.0f : 5.0f), "HI");
 }
 
 const char* flaps_text(float v) {
@@ -619,7 +625,7 @@ void frame(const tbm_data* d) {
     title(174, 723, 9, 0.5f, "FLAPS");
     title(212, 39, 7, 0.5f, "X1000");
   } else {
-    line(151, 0, 151, 742);
+    line(NARROW_LINE_X, 0, NARROW_LINE_X, 742);
     for (float y : {336.0f, 436.0f, 514.0f, 583.0f}) line(0, y, 150, y);
     line(150, 469, 209, 469);
     line(209, 468, 209, 686);
@@ -677,6 +683,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   if (!d) return;
   memset(d, 0, offsetof(tbm_data, blob));
   d->mark = TBM_MARK;
+  d->wnd_w = ctx->page_w;
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, ctx->page_w, ctx->page_h, CDP_WND_CMP);
   static const uint32_t NO_FIELDS = CDP_FLD_LIST_END;
   cdp_fld_utl_reg_flds(p, &NO_FIELDS);
@@ -795,6 +802,15 @@ extern "C" uint32_t cdp_pg_eis_tbm850_load_tbls(uint8_t arfrm, uint8_t* blob, cd
     ++taken;
   }
   return taken;
+}
+
+extern "C" float cdp_pg_eis_tbm850_small_text_x(uint8_t narrow, float x, const char* t) {
+  if (!narrow || !t) return x;
+  const gdi_text_plc plc = small_plc(x, 0);
+  gdi_text_lay lay{};
+  gdi_text_place(t, &plc, &lay, true);
+  const float over = lay.x + lay.box_w - NARROW_LINE_X;
+  return over > 0 ? x - over : x;
 }
 
 extern "C" tbm_data* cdp_pg_eis_tbm850_data(const cdp_page_inst* page) { return data_of(page); }

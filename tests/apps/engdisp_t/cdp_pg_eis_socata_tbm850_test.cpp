@@ -14,6 +14,7 @@
 #include "cdp_pg_eis_socata_tbm850_page.h"
 #include "engdisp_t.h"
 #include "engdisp_t_pages.h"
+#include "gdi_draw_util.h"
 #include "iohub_dscrt_data_intf.h"
 #include "iohub_dscrt_data_tbl.h"
 #include "iohub_pkt_intf.h"
@@ -357,6 +358,26 @@ TEST_F(TbmPage, RecordsTheDrawingOfTheNarrowLayoutInPreview) {
   eis_fixture::send_msg(CDP_EIS_OP_TEST_ON);
   update();
   eis_t_record(update, 100);
+}
+
+// The engine state and bleed texts keep their places in the full layout; in the narrow one, whose
+// frame line at x 151 is the small display's strip edge, each ends before that line.
+TEST_F(TbmPage, EngineTextsEndBeforeTheNarrowFramesLine) {
+  eis_build_fonts();
+  const struct {
+    const char* text;
+    float x;
+  } cases[] = {{"OFF", 138}, {"STRT", 138}, {"BLEED", 140}, {"HI", 140}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(cdp_pg_eis_tbm850_small_text_x(0, c.x, c.text), c.x) << c.text;
+    const float x = cdp_pg_eis_tbm850_small_text_x(1, c.x, c.text);
+    const gdi_text_plc plc = {x, 0, 2, 7, 0xFF000000u, 0xFFFFFFFFu, 0, 0, 0};
+    gdi_text_lay lay{};
+    gdi_text_place(c.text, &plc, &lay, true);
+    EXPECT_LE(lay.x + lay.box_w, 151.0f) << c.text;
+    EXPECT_GE(lay.x + lay.box_w, 150.0f) << c.text << " moved no further than it must";
+    EXPECT_LE(x, c.x) << c.text;
+  }
 }
 
 // The softkey scrolls the crew alert window only in system state 2; up stops at the first line.

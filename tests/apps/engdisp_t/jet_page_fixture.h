@@ -91,10 +91,12 @@ inline kf::bytes rec(float min, float max, std::initializer_list<float> ends, st
   return b;
 }
 
-// Starts the strip task on a multi-function display of display size 0 as the airframe.
-inline void start(uint8_t airframe) {
+// Starts the strip task on a multi-function display as the airframe: of display size 2 unless
+// told, whose 279-wide engine window holds the pages' wide layouts (the small display's 210-wide
+// one shows the Mustang's reversionary layout).
+inline void start(uint8_t airframe, uint8_t dspl_size = 2) {
   kf::reg_set(TAG_ARFRM, {airframe});
-  var8(12, 0);
+  var8(12, dspl_size);
   var32(VAR_LRU, 0x04);
   eis_fixture::start_strip("CDP_eis C");
 }

@@ -77,6 +77,7 @@ struct mustang_data {
   uint32_t mark;            // MUSTANG_MARK: the data of this page
   uint8_t rev;              // the reversionary layout is laid out
   uint8_t want_rev;         // the layout the last update asks for
+  int16_t wnd_w;            // the engine window's width, which with the state and mode picks the layout
   uint8_t maint;            // maintenance mode (item 9100)
   uint8_t kg;               // fuel in kilograms, else pounds
   uint8_t high_alt;

@@ -1,6 +1,7 @@
 // The PA-46 engine page of the turboprop (0x20) and the piston (0x21) airframe: engine dials on
 // the left, cabin pressurisation, fuel and electrical instruments on the right, the crew alert
-// window and the flaps, in a full or (in system state 1 or configuration mode) a narrow layout;
+// window and the flaps, in a full or (in system state 1, configuration mode or the small display's
+// engine window) a narrow layout;
 // 33 value slots, the cabin rate filtered from the cabin altitude, the alert-driven scale and
 // colour changes, the "CABIN DIFF PRESS" alert and four discrete outputs. Its data opens to the
 // page's tests.
@@ -32,8 +33,6 @@ enum : uint32_t {
 
 // Layouts: bit 0 the turboprop, bit 1 the narrow window.
 enum : uint8_t { PA46_LAYOUT_TURBOPROP = 1, PA46_LAYOUT_NARROW = 2 };
-// The width of the full layouts (their frame's right-hand line at x 279).
-enum : int32_t { PA46_FULL_W = 279 };
 
 // The value slots.
 enum : uint32_t {

@@ -1,7 +1,7 @@
 // The TBM 850 engine page (airframe 0x1D): torque with three torque-target markers, propeller
 // speed, NG and ITT dials and the oil gauges on the left, the "CAS" crew alert window, and on the
 // right cabin pressurisation, oxygen, fuel, electrical, trims and flaps; a narrow layout in system
-// state 1 or configuration mode. 24 value slots on the PT6A engine model, the torque targets from
+// state 1, configuration mode or the small display's engine window. 24 value slots on the PT6A engine model, the torque targets from
 // a flight phase and three stored two-dimensional tables, the ITT scale of the engine state, the
 // delayed band colours and the generator or standby current. Its data opens to the page's tests.
 #pragma once
@@ -48,6 +48,7 @@ struct tbm_data {
   uint32_t mark;   // TBM_MARK: the data of this page
   uint8_t preview;
   uint8_t narrow;        // the layout applied
+  int16_t wnd_w;         // the engine window's width, which with the state and mode picks the layout
   uint8_t gen_off;       // the generator-off state applied
   uint8_t eng_applied;   // the engine state applied
   uint8_t alt_sel_cnfgd; // the selected cabin altitude's input is configured
@@ -84,6 +85,10 @@ extern "C" {
 void cdp_pg_eis_socata_tbm850_hndlr(cdp_ctx* ctx);
 // The page's data; null for a page of another handler.
 tbm_data* cdp_pg_eis_tbm850_data(const cdp_page_inst* page);
+// Where the engine state or bleed text t, meant to start at x, starts: in the narrow layout moved
+// left as far as it must to end, with its box, before the frame's line at x 151, where the small
+// display's strip ends; at x in the full layout.
+float cdp_pg_eis_tbm850_small_text_x(uint8_t narrow, float x, const char* t);
 // The next phase of the torque-target logic from vertical speed and airspeed (m/s, 9.9e24 when
 // unknown).
 int32_t cdp_pg_eis_tbm850_phase(int32_t phase, float vs, float ias);
