@@ -309,8 +309,9 @@ TEST(EngineStripTrainer, AnAirframe26UnitDrawsTheKodiak100Strip) {
   run_strip_unit("eis_kodiak100_strip", nullptr, pkts, "eis_kodiak100_pkt_strip");
 }
 #elif DEMO_VARIANT_AIRFRAME == 28
-// Airframe 28: the King Air C90 page's left column of dials in the strip, its right column in the
-// tab, every reading invalid.
+// Airframe 28: the King Air C90 page's narrow layout at the small display's window size, both
+// engines' dials side by side in the strip under their row titles, the readouts right-aligned
+// inside it; the tab stays empty; every reading invalid.
 // Then both engines' packets: propellers 2000 and 2025 rpm, Ng 98 and 97 %, torques, ITT 700 and
 // 690, oil pressures and temperatures, fuel flows 0.04701 and 0.047 l/s (300 lb/h of jet fuel).
 TEST(EngineStripTrainer, AnAirframe28UnitDrawsTheKingAirC90Page) {

@@ -21,6 +21,7 @@
 #include "cdp_pg_eis_raytheon_c90_page.h"
 #include "engdisp_t.h"
 #include "engdisp_t_pages.h"
+#include "eis_pg_layout.h"
 #include "gdi_draw_util.h"
 #include "gdi_usr.h"
 #include "sys_usr.h"
@@ -29,7 +30,7 @@ namespace {
 
 enum : uint32_t {
   REC_TRQ = 0, REC_ITT_RUN = 1, REC_ITT_START = 2, REC_PROP = 3, REC_TURB = 4, REC_FF = 5, REC_OT = 6, REC_OP = 7,
-  SYS_MODE_CNFG = 2, SYS_STATE_PFD = 1,
+  SYS_MODE_CNFG = 2,
   FIXED_KIND = 4,
   NO_MARK = 0xFF,
 };
@@ -38,6 +39,7 @@ enum : uint16_t { OP_FOCUS_IN = 0x8016, OP_FOCUS_OUT = 0x8017 };
 constexpr float INVALID = CDP_PT6A_INVALID;
 constexpr uint32_t BG = 0xFF202020u, WHITE = 0xFFFFFFFFu, RED = 0xFFFF0000u;
 constexpr float RATED_HP = 550, NP_MIN = 2000;
+constexpr int16_t PAGE_W = 279, PAGE_H = 742;
 constexpr float SIDE = 117;
 constexpr float FULL_X[C90_ENGINES] = {10, 149}, NARROW_X[C90_ENGINES] = {5, 79};
 // The synchroniser: its box, the chevrons' spacing and the largest difference it shows.
@@ -144,14 +146,18 @@ void lay_dial(c90_data* d, uint32_t i) {
   if (k == C90_K_ITT || k == C90_K_OT) cdp_gauge_rdout_in_unit(&g.rdout_fmt, c.fmt, CDP_UNIT_DEG_C);
   cdp_gauge_dial_bind_val(src_of(d, c.slot + e), 1, &g);
   const float cx = g.main.cx, cy = g.main.cy;
+  // The narrow layout's row titles name each pair of dials; a label of its own would stand on the
+  // readout, which ends 7 pixels right of the hub, and on the arc of the dial beside it.
   cdp_gauge_set_txt(&g.lbls[0], cx, cy - 8, 0.5f, 0.5f, 9);
-  cdp_gauge_copy_text(g.lbls[0].text, CDP_GAUGE_LBL_CHARS + 1, c.label);
+  cdp_gauge_copy_text(g.lbls[0].text, CDP_GAUGE_LBL_CHARS + 1, d->narrow ? "" : c.label);
   cdp_gauge_set_txt(&g.lbls[1], cx, cy + 6, 0.5f, 0.5f, 9);
   cdp_gauge_copy_text(g.lbls[1].text, CDP_GAUGE_LBL_CHARS + 1, d->narrow ? "" : c.unit);
   g.rdout.size = 13;
   g.mark_cnt = 0;
   if (d->narrow) {
-    g.rdout.x = x + SIDE / 2 + 7, g.rdout.y = cy - 6;
+    // Right-aligned, so that the left engine's readout stays clear of the right engine's arc and the
+    // right engine's inside the strip.
+    g.rdout.x = x + SIDE / 2 + 7, g.rdout.y = cy - 6, g.rdout.fx = 1.0f, g.rdout.fy = 0.0f;
     g.inv_x = x, g.inv_y = y, g.inv_w = 0.55f * SIDE, g.inv_h = 0.59f * SIDE;
     cdp_gauge_dial_add_end_arcs(&g);
   } else {
@@ -216,7 +222,7 @@ void preview(c90_data* d) {
 }
 
 void colours_and_limits(c90_data* d) {
-  const uint8_t want = SYS_get_state() == SYS_STATE_PFD || SYS_get_mode() == SYS_MODE_CNFG ? 1 : 0;
+  const uint8_t want = eis_pg_layout_narrow_now(d->wnd_w) ? 1 : 0;
   const bool relaid = want != d->narrow;
   if (relaid) {
     d->narrow = want;
@@ -335,7 +341,12 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   if (!d) return;
   memset(d, 0, sizeof *d);
   d->mark = C90_MARK;
-  cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, 279, 742, CDP_WND_CMP);
+  d->wnd_w = ctx->page_w;
+  // The page draws in 279 x 742, but in the small display's engine window (210 x 686), which shows
+  // the narrow layout, in the window's own size: a larger page was shrunk into it.
+  const bool small_wnd = ctx->page_w > 0 && ctx->page_w < EIS_PG_FULL_W;
+  cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, small_wnd ? ctx->page_w : PAGE_W, small_wnd ? ctx->page_h : PAGE_H,
+                            CDP_WND_CMP);
   static const uint32_t NO_FIELDS = CDP_FLD_LIST_END;
   cdp_fld_utl_reg_flds(p, &NO_FIELDS);
   p->fld_sel = 0xFF;

@@ -14,6 +14,9 @@
 #include "iop_zok_intf.h"
 #include "eis_rdout_text.h"
 #include "eis_t_record.h"
+#include "eis_text_gap.h"
+#include "cdp_eis_t_dial_lay.h"
+#include "cdp_gauge_cmn.h"
 #include "krnl_fake.h"
 #include "../engdisp_p/eis_page_fixture.h"
 
@@ -38,9 +41,8 @@ class C90Page : public ::testing::Test {
   void TearDown() override { kf::reset(); }
   static cdp_ctx* ctx() { return cdp_main_ctx(); }
   static c90_data* data() { return cdp_pg_eis_c90_data(ctx()->top); }
-  static void start() {
+  static void start(uint8_t size = 2) {
     kf::reg_set(TAG_ARFRM, {EIS_T_RAYTHEON_C90});
-    uint8_t size = 2;
     kf::var_set(12, &size, sizeof size);
     eis_fixture::start_strip("CDP_eis C");
     // No gas-generator speeds: the engine models keep the states the tests give them.
@@ -279,3 +281,49 @@ TEST_F(C90Page, FlowAndPressureReadoutsPrintTheNumberAlone) {
 }
 
 }  // namespace
+
+// The small display's engine window (210 x 686) shows the narrow layout at the window's own size
+// (a 279 x 742 page was shrunk into it); each readout, of its least and of its largest value,
+// ends inside the strip left of its frame line at x 151, the left engine's before the right
+// engine's dial, and no dial label stands on them. The larger displays keep the 279 x 742 page.
+TEST_F(C90Page, TheSmallDisplaysWindowHoldsTheNarrowLayoutAtItsOwnSize) {
+  eis_build_fonts();
+  // The readout ranges of a King Air C90: torque to 2230 ft-lb, ITT to 1200 C, propeller to 2400
+  // rpm, turbine to 110 %, fuel flow to 600 lb/h, oil to 150 C and 200 psi.
+  const float ranges[][2] = {{0, 3023.5f}, {0, 1200}, {0, 1200}, {0, 2400},
+                             {0, 110},     {0, 0.0940f}, {-40, 150}, {0, 1378951.9f}};
+  for (uint32_t n = 0; n < 8; ++n) eis_set_rdout_range(n, ranges[n][0], ranges[n][1]);
+  start(0);
+  update();
+  ASSERT_NE(data(), nullptr);
+  EXPECT_EQ(data()->narrow, 1);
+  EXPECT_EQ(ctx()->top->w, 210);
+  EXPECT_EQ(ctx()->top->h, 686);
+  for (uint32_t i = 0; i < C90_DIALS; ++i) {
+    const cdp_gauge_dial& g = data()->dial[i];
+    SCOPED_TRACE(i);
+    // The readout of its least and of its largest value.
+    int16_t b[4] = {INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN};
+    for (float v : {g.rdout.min, g.rdout.max}) {
+      int16_t m[4];
+      ASSERT_TRUE(cdp_gauge_measure_rdout(ctx(), &g.rdout, g.rdout_fmt.kind, cdp_gauge_fmt_unit(&g.rdout_fmt),
+                                          g.rdout_fmt.cnvt_opt, v, m));
+      b[0] = std::min(b[0], m[0]), b[2] = std::max(b[2], m[2]);
+    }
+    EXPECT_GE(b[0], 0);
+    EXPECT_LE(b[2], 150);
+    if (i % 2 == 0) {
+      EXPECT_LT(b[2], data()->dial[i + 1].x);
+    }
+    EXPECT_STREQ(g.lbls[0].text, "");
+  }
+  kf::reset();
+  SetUp();
+  start(2);
+  update();
+  ASSERT_NE(data(), nullptr);
+  EXPECT_EQ(data()->narrow, 0);
+  EXPECT_EQ(ctx()->top->w, 279);
+  EXPECT_EQ(ctx()->top->h, 742);
+  EXPECT_STREQ(data()->dial[0].lbls[0].text, "ITT");
+}

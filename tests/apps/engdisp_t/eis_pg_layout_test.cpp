@@ -8,6 +8,7 @@
 #include "cdp_main.h"
 #include "cdp_pg_eis_cessna_mustang_page.h"
 #include "cdp_pg_eis_piper_pa46_page.h"
+#include "cdp_pg_eis_raytheon_c90_page.h"
 #include "cdp_pg_eis_socata_tbm850_page.h"
 #include "eis_pg_layout.h"
 #include "engdisp_t.h"
@@ -40,6 +41,8 @@ struct page_case {
 const page_case PAGES[] = {
     {"TBM 850", EIS_T_SOCATA_TBM850,
      [](const cdp_page_inst* p) { auto* d = cdp_pg_eis_tbm850_data(p); return d ? int{d->narrow} : -1; }},
+    {"King Air C90", EIS_T_RAYTHEON_C90,
+     [](const cdp_page_inst* p) { auto* d = cdp_pg_eis_c90_data(p); return d ? int{d->narrow} : -1; }},
     {"Mustang", EIS_T_CESSNA_MUSTANG,
      [](const cdp_page_inst* p) { auto* d = cdp_pg_eis_mustang_data(p); return d ? int{d->rev} : -1; }},
     {"PA-46 350PF", EIS_T_PIPER_PA46_350PF,

@@ -1,7 +1,7 @@
 // The King Air C90 engine page (airframe 0x1C): seven round dials for each of the two PT6A
 // engines, left engine left and right engine right, with the propeller synchroniser between the
-// propeller dials in the full layout; a narrow layout in system state 1 or configuration mode,
-// followed at run time. Its data opens to the page's tests.
+// propeller dials in the full layout; a narrow layout in system state 1, configuration mode or
+// the small display's engine window, followed at run time. Its data opens to the page's tests.
 #pragma once
 #include <cstdint>
 
@@ -33,6 +33,7 @@ struct c90_data {
   uint32_t mark;   // C90_MARK: the data of this page
   uint8_t preview;
   uint8_t narrow;                        // the layout applied
+  int16_t wnd_w;                         // the engine window's width, which with the state and mode picks the layout
   uint8_t state_applied[C90_ENGINES];    // the engine states the ITT dials were laid out for
   float sync_phase;                      // pixels
   float op_fixed, itt_fixed;             // value[9] of record 7, value[3] of record 2
