@@ -288,7 +288,7 @@ TEST(EngineStripTrainer, AnAirframe34UnitDrawsTheCessna208Strip) {
 #elif DEMO_VARIANT_AIRFRAME == 33
 // Airframe 33: the PA-46 page of the piston airframe in its narrow layout, as the small display's
 // engine window takes it: the manifold pressure, engine speed and fuel flow dials, power, TIT and
-// CHT, oil, the cabin and fuel boxes, vacuum and the currents, all inside the strip.
+// CHT, oil, the cabin and fuel boxes, vacuum, the currents and the voltage, all inside the strip.
 // Then the engine unit's packets: manifold pressure 91432 Pa (27.0 inHg), 2400 rpm, oil 85 degrees
 // C (185 F) and 413686 Pa (60 psi).
 TEST(EngineStripTrainer, AnAirframe33UnitDrawsThePa46Page) {

@@ -358,16 +358,15 @@ void hottest_cylinder(pa46_data* d) {
   }
 }
 
-// The second current scaled onto the first one's scale, and its box shown while it is read.
+// The second current scaled onto the first one's scale, and the full layout's second-current
+// readout shown while it is read. The narrow layout keeps its second-current box, which shows an
+// invalid value; its field at that place in the list is the voltage box.
 void second_current(pa46_data* d) {
   cdp_engn_item* s = d->slot;
   const cdp_gauge_scale a = record(REC_AMPS), b = record(REC_AMPS2);
-  if (cdp_pt6a_valid(s[PA46_S_AMPS_SRC2].raw) && a.count && b.count && b.val[0] != 0) {
-    s[PA46_S_AMPS2].raw = valid_or_inv(s[PA46_S_AMPS_SRC2].raw * (a.val[0] / b.val[0]));
-    d->vis[PA46_VIS_AMPS_SRC2] = CDP_EIS_VIS_ON;
-  } else {
-    d->vis[PA46_VIS_AMPS_SRC2] = CDP_EIS_VIS_OFF;
-  }
+  const bool read = cdp_pt6a_valid(s[PA46_S_AMPS_SRC2].raw) && a.count && b.count && b.val[0] != 0;
+  if (read) s[PA46_S_AMPS2].raw = valid_or_inv(s[PA46_S_AMPS_SRC2].raw * (a.val[0] / b.val[0]));
+  if (!narrow(d)) d->vis[PA46_VIS_AMPS_SRC2] = read ? CDP_EIS_VIS_ON : CDP_EIS_VIS_OFF;
 }
 
 void piston_update(pa46_data* d) {

@@ -69,9 +69,8 @@ class Pa46Page : public ::testing::Test {
   void TearDown() override { kf::reset(); }
   static cdp_ctx* ctx() { return cdp_main_ctx(); }
   static pa46_data* data() { return cdp_pg_eis_pa46_data(ctx()->top); }
-  static void start(uint8_t arfrm) {
+  static void start(uint8_t arfrm, uint8_t size = 2) {
     kf::reg_set(TAG_ARFRM, {arfrm});
-    uint8_t size = 2;
     kf::var_set(12, &size, sizeof size);
     eis_fixture::start_strip("CDP_eis C");
   }
@@ -191,6 +190,25 @@ TEST_F(Pa46Page, SecondCurrentIsScaledOrLeftInvalid) {
   update();
   EXPECT_EQ(data()->slot[PA46_S_AMPS2].raw, INVALID);
   EXPECT_EQ(data()->vis[PA46_VIS_AMPS_SRC2], 0);
+}
+
+// The narrow layout of the small display keeps every one of its fields, the voltage box too,
+// whether the second current is read or not: its second-current box shows the invalid value.
+TEST_F(Pa46Page, TheNarrowLayoutKeepsItsVoltsBoxWhenTheSecondCurrentIsNotRead) {
+  for (uint8_t arfrm : {EIS_T_PIPER_PA46_350PF, EIS_T_PIPER_PA46_500TP}) {
+    SCOPED_TRACE(int{arfrm});
+    start(arfrm, 0);
+    ASSERT_NE(data(), nullptr);
+    ASSERT_NE(data()->layout & PA46_LAYOUT_NARROW, 0);
+    for (float amps : {INVALID, 20.0f, INVALID}) {
+      input(arfrm == EIS_T_PIPER_PA46_350PF ? 2 : 1, amps);
+      update();
+      EXPECT_EQ(data()->vis[PA46_VIS_N_VOLTS], 3) << amps;
+      for (uint32_t i = 0; i < PA46_VIS_N; ++i) EXPECT_EQ(data()->vis[i], 3) << "field " << i + 1 << " at " << amps;
+    }
+    kf::reset();
+    SetUp();
+  }
 }
 
 // w = 1.8 / tau, z 0.9, T 0.25 by the bilinear transform; an unusable time constant leaves the

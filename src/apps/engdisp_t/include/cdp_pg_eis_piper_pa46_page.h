@@ -42,8 +42,10 @@ enum : uint32_t {
   PA46_S_TRQ = 26, PA46_S_ITT, PA46_S_NP, PA46_S_NG, PA46_S_FUEL_T, PA46_S_TRIM, PA46_S_TRIM_ABS,
 };
 
-// Visibility flags of the general field list (the full layouts' field numbers less one).
-enum : uint32_t { PA46_VIS_AMPS_SRC2 = 7 };
+// Visibility flags of the general field list (a field's number in its list less one): the full
+// layouts' second-current readout, shown only while its current is read; the narrow layouts'
+// voltage box at the same place of their list, and the count of their fields.
+enum : uint32_t { PA46_VIS_AMPS_SRC2 = 7, PA46_VIS_N_VOLTS = 7, PA46_VIS_N = 2 + PA46_BOXES_N };
 
 struct pa46_data {
   uint32_t mark;   // PA46_MARK: the data of this page
