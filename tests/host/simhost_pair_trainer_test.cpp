@@ -1,7 +1,8 @@
 // Two running trainers on the data bus over UDP on loopback: multi-function display 1, and
 // primary flight display 1 with its first Ethernet port swapped, both with the same port offset.
-// Multi-function display 1 has the flight display among its installed units (registry item 6005
-// written by its watcher at start). tshark on lo sees each display's status packet of I/O
+// Each display has both among its installed units (registry item 6005, shared between the
+// displays, written by each watcher at start: each unit is made with the multi-function display
+// alone installed). tshark on lo sees each display's status packet of I/O
 // process C's store once a second (247 from the multi-function display, 246 from the flight
 // display); the flight display killed, its bit in the multi-function display's offline mask is
 // set once the watch has missed it for just over 1 s, with "XTALK ERROR", and once it is back
@@ -58,11 +59,25 @@ constexpr uint32_t SEEN_LATE_MS = SLACK_MS;
 constexpr int BOOT_BOUND_MS = 180000, SETTLE_BOUND_MS = 120000, LOSS_BOUND_MS = 60000;
 constexpr uint32_t CAPTURE_MS = 8000;
 
-// The multi-function display's watcher stores the installed units with their backup, as the
-// configuration loaders store them (a few tries while the registry opens).
+// The installed units that I/O process B holds (and its unit watch watches).
+uint32_t lrus_held() {
+  uint32_t v = 0;
+  SYS_enter_krnl();
+  SYS_pvg_var_ctrl(SYS_VAR_LRUS_PRESENT, &v);
+  SYS_exit_krnl();
+  return v;
+}
+
+// Each display's watcher stores the installed units with their backup, as the configuration
+// loaders store them, until I/O process B holds them (a few tries while the registry opens and
+// B starts: a write made while B started was seen stored but never taken). Both do: each unit is
+// made with its multi-function display alone installed.
 void write_installed_units() {
   const uint32_t lrus = PAIR_LRUS;
-  for (int i = 0; i < 40 && fixture_tag_write_bkup(TAG_LRUS, &lrus, sizeof lrus) != 0; ++i) TSK_pvg_suspend(250);
+  for (int i = 0; i < 40; ++i) {
+    if (fixture_tag_write_bkup(TAG_LRUS, &lrus, sizeof lrus) == 0 && lrus_held() == lrus) return;
+    TSK_pvg_suspend(250);
+  }
 }
 
 // The pilot's baro setting (Pa, a float), as its bits; 0 while it does not read (never set, the
@@ -75,7 +90,7 @@ uint32_t baro_bits() {
 }
 
 const pair_role MFD1 = {"MFD 1", {0, 0, 1}, false, {XTALK_ALERT, 0, 0, 0}, write_installed_units, baro_bits};
-const pair_role PFD1 = {"PFD 1", {0, 0, 0}, true, {0, 0, 0, 0}, nullptr, baro_bits};
+const pair_role PFD1 = {"PFD 1", {0, 0, 0}, true, {0, 0, 0, 0}, write_installed_units, baro_bits};
 
 bool heard(const pair_event& e) { return (e.online & PFD1_BIT) != 0; }
 bool marked(const pair_event& e) { return (e.offline & PFD1_BIT) != 0; }
