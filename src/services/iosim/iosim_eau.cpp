@@ -16,6 +16,7 @@ namespace {
 constexpr uint32_t TAG_AC_TYPE = 6011;   // the aircraft type
 constexpr uint32_t TAG_NUM_ENG = 6013;   // the number of engines
 constexpr uint8_t AC_EXPERIMENTAL = 27;  // its engine page shows values of its own in demo mode
+constexpr uint8_t AC_PA46 = 33;          // a piston single whose page the turbine engine display draws
 constexpr uint32_t TAG_RPM_LIMS = 6042;  // the engine speed's limit record: 8 floats
 constexpr uint32_t RPM_LIMS = 8, RPM_RED = 6;   // the upper caution end: the red line
 constexpr double RED_LINE_DFLT = 2700.0;
@@ -73,11 +74,13 @@ double reading(const iosim_eng* e, eau_qty q) {
   return 0;
 }
 
-// A piston airframe whose engine the model is (an aircraft type that cannot be read among them).
+// A piston airframe whose engine the model is (an aircraft type that cannot be read among them):
+// those of the piston engine display and the PA-46, whose piston engine's page (manifold
+// pressure, engine speed, fuel flow, temperatures and oil) is drawn by the turbine display.
 bool is_sim_piston() {
   uint8_t t = 0;
   if (REG_read(TAG_AC_TYPE, &t, sizeof t) != 0) return true;
-  return t != AC_EXPERIMENTAL && sys_ac_is_piston(t) != 0;
+  return t == AC_PA46 || (t != AC_EXPERIMENTAL && sys_ac_is_piston(t) != 0);
 }
 
 // An airframe configured with two engines (a missing item is one).

@@ -653,11 +653,13 @@ TEST_F(iosim_fx, EngineSpeedAndPressureFollowTheThrottleOfANewAirspeed) {
   EXPECT_GT(last_input(IN_FFLOW), slow_ff);
 }
 
+// A piston airframe's unit sends every reading, the PA-46's too (its page is the turbine
+// display's); a turbine or the experimental airframe's sends its fuel flow and quantities only.
 TEST_F(iosim_fx, AnotherAirframesUnitSendsItsFuelFlowAndQuantitiesOnly) {
   const struct {
     uint8_t ac_type;
     bool all;
-  } cases[] = {{3, true}, {22, false}, {27, false}, {29, false}};
+  } cases[] = {{3, true}, {22, false}, {27, false}, {29, false}, {33, true}};
   for (const auto& c : cases) {
     SetUp();
     manual_flight();
