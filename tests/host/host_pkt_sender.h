@@ -1,9 +1,10 @@
 // The engine units' packets of a trainer test program: a packet of store C as an engine unit
 // would send it, and, with DEMO_VARIANT_PACKETS, the program's own I/O process D (process 12,
 // task 28, which the trainer does not carry) that stores the packets the test asks for every
-// 50 ms of the kernel's clock. The store is mapped into a process: a thread of the test, which
-// belongs to none, would map it and use its file handles as whichever process the kernel
-// dispatched last, so a task of the unit stores them.
+// 50 ms of the kernel's clock, and meanwhile reads the unit's files for the test's thread
+// (host_unit_reader.h). The store is mapped into a process: a thread of the test, which belongs to
+// none, would map it and use its file handles as whichever process the kernel dispatched last, so
+// a task of the unit stores them.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <atomic>
 
 #include "host_test_proc.h"
+#include "host_unit_reader.h"
 #include "task_fixture.h"
 #include "tsk_pvg.h"
 #endif
@@ -50,7 +52,7 @@ inline void pkt_sender_main() {
       else
         g_pkt_failed.store(true);
     }
-    TSK_pvg_suspend(PKT_PERIOD_MS);
+    unit_reader_suspend(PKT_PERIOD_MS);
   }
 }
 

@@ -10,8 +10,9 @@
 // it onto its temperature panel (on airframe 3 it shows the Δ PEAK box); on the demo unit itself (airframe 3 with its own airframe's gauge
 // records, DEMO_VARIANT_OWN_RECORDS) ENGINE opens the same family's page drawn with them. Without
 // sensor inputs the readouts show invalid; each page is compared with its reviewed reference
-// pictures. One program per unit (each built with its
-// unit's directory and type), so that each process boots one unit.
+// pictures. In demo mode the PA-46 and TBM 850 units fly from the demo settings with no crosstalk
+// alert. One program per unit (each built with its unit's directory and type), so that each
+// process boots one unit.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "host_files.h"
 #include "host_pkt_sender.h"
 #include "host_trainer.h"
+#include "sys_alrt_pvg.h"
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
@@ -255,6 +257,74 @@ void check_first_page(CSimulatorWnd& w, capture& c, const unit_run& u) {
   EXPECT_EQ(err.find("cdp_pg_eis_"), std::string::npos) << err;
 }
 
+// Whether a system alert is up on the unit.
+[[maybe_unused]] bool alert_up(uint16_t id) {
+  SYS_alrt_hdr_type hdr{};
+  hdr.id = id;
+  SYS_enter_krnl();
+  const bool set = SYS_pvg_alrt_id_is_set(&hdr, nullptr);
+  SYS_exit_krnl();
+  return set;
+}
+
+// "XTALK ERROR": the unit watch waits for an installed flight display it does not hear.
+constexpr uint16_t XTALK_ALERT = 2038;
+constexpr uint32_t IOSIM_PROC = 22, FLY_MS = 10000;
+// The position task's region behind the region file's 12-byte header: the fix (3: 3-D), the
+// ground speed's validity and the ground speed (m/s).
+constexpr uint32_t RGN_HDR = 12, PVT_SIZE = 1540, PVT_FIX_AT = 1456, PVT_GS_VALID_AT = 1451, PVT_GS_AT = 1480;
+constexpr uint8_t FIX_3D = 3;
+// The demo settings' start at 110 kt (56.6 m/s): well above anything on the ground.
+constexpr float GS_MIN_MPS = 45;
+
+// The unit in demo mode, as run.sh starts it: after 10 s of the kernel's clock the simulated
+// aircraft flies from the demo settings' start (a 3-D fix at cruise ground speed), not at rest on
+// the ground, and the unit watch raises no "XTALK ERROR" (the unit's installed units name the
+// display it runs as, so no flight display is waited for). The screen flying is kept for a person
+// to look at.
+[[maybe_unused]] void run_demo_flight(const char* picture) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_VARIANT_DIR)) << DEMO_VARIANT_DIR;
+  ASSERT_EQ(host_test::copy_unit(DEMO_VARIANT_DIR), "");
+  host_test::clear_settings();
+  host_test::set_mfd1();
+  host_test::set_setting("DemoMode", 1);
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  if (!QTest::qWaitForWindowExposed(&w) || !pump_until([] { return TSK_sch_running == 0; }, 5000) || !power_up(w)) {
+    w.close();
+    testing::internal::GetCapturedStderr();
+    FAIL() << "the unit did not power up";
+  }
+  capture c;
+  EXPECT_EQ(host_test::end_power_up_page(w, MFD_AREA, &c, START_MS, HOLD_MS), "");
+  EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(IOSIM_PROC) == RUNNING; }, START_MS))
+      << "simulation process state " << TSK_pvg_proc_status(IOSIM_PROC);
+  EXPECT_TRUE(host_test::kernel_time_passes(FLY_MS, DRAW_MS * 2));
+  // The fix and the ground speed, read until they show (the receivers take a while to a fix).
+  std::vector<uint8_t> pvt(RGN_HDR + PVT_SIZE);
+  float gs = 0;
+  auto flying = [&] {
+    if (!host_test::read_unit_file("/shr_mem/pvt_intf.shr", pvt.data(), static_cast<uint32_t>(pvt.size()), false))
+      return false;
+    std::memcpy(&gs, &pvt[RGN_HDR + PVT_GS_AT], sizeof gs);
+    return pvt[RGN_HDR + PVT_FIX_AT] == FIX_3D && pvt[RGN_HDR + PVT_GS_VALID_AT] != 0 && gs > GS_MIN_MPS;
+  };
+  EXPECT_TRUE(poll_until(flying, DRAW_MS)) << "the aircraft is not flying: fix " << int(pvt[RGN_HDR + PVT_FIX_AT])
+                                           << ", ground speed " << gs << " m/s";
+  EXPECT_FALSE(alert_up(XTALK_ALERT)) << "\"XTALK ERROR\" is up";
+  EXPECT_TRUE(take_capture(&c));
+  host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / picture, c.bytes);
+
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (::testing::Test::HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
+  EXPECT_EQ(host_test::fault_lines(err), "") << err;
+}
+
 }  // namespace
 
 
@@ -271,6 +341,12 @@ TEST(EngineStripTrainer, AnAirframe29UnitWithItsRecordsDrawsTheTbm850Page) {
                                       f32_pkt(527, 2000),    f32_pkt(89, 75),      f32_pkt(88, 827371),
                                       f32_pkt(82, 172369),   f32_pkt(64, 12),      f32_pkt(60, 45)};
   run_strip_unit("eis_tbm850_strip", "eis_tbm850_tab", pkts, "eis_tbm850_pkt_strip", "eis_tbm850_pkt_tab");
+}
+
+// In demo mode the TBM 850 flies from the demo settings (the sim gives its fuel flow), with no
+// crosstalk alert in the page's CAS window.
+TEST(EngineStripTrainer, AnAirframe29UnitInDemoModeFliesWithoutACrosstalkAlert) {
+  run_demo_flight("tbm850_demo_flying.bmp");
 }
 #elif DEMO_VARIANT_AIRFRAME == 34
 // Airframe 34: the Cessna 208 strip, torque, ITT, Ng and propeller speed over the engine page.
@@ -294,6 +370,12 @@ TEST(EngineStripTrainer, AnAirframe34UnitDrawsTheCessna208Strip) {
 TEST(EngineStripTrainer, AnAirframe33UnitDrawsThePa46Page) {
   const std::vector<unit_pkt> pkts = {f32_pkt(84, 91432), f32_pkt(90, 2400), f32_pkt(89, 85), f32_pkt(88, 413686)};
   run_strip_unit("eis_pa46_strip", nullptr, pkts, "eis_pa46_pkt_strip");
+}
+
+// In demo mode the PA-46 flies on its simulated engine from the demo settings, with no crosstalk
+// alert: its unit once stored the flight display it was made on among its installed units.
+TEST(EngineStripTrainer, AnAirframe33UnitInDemoModeFliesWithoutACrosstalkAlert) {
+  run_demo_flight("pa46_demo_flying.bmp");
 }
 #elif DEMO_VARIANT_AIRFRAME == 26
 // Airframe 26: the Kodiak 100 strip, its four dials over the engine mode's gauges, every reading
