@@ -213,6 +213,11 @@ void upd_data(cdp_exp_data* d) {
   upd_selector(d);
   upd_fuel(d, demo);
   for (cdp_engn_item& i : d->items) round_item(i);
+  // An unknown economy (-1) is no reading: rounded to its 0.1 mile-per-gallon step it read "-0.0".
+  // Kept below 0 it lies outside the boxes' readout range, which show their invalid dashes, as
+  // they do for an unknown range.
+  cdp_engn_item& econ = d->items[CDP_EXP_I_MPG];
+  if (valid(econ.raw) && econ.raw < 0) econ.shown = econ.raw;
 }
 
 // ---- drawing ----

@@ -175,6 +175,30 @@ TEST_F(ExpPage, AnUnknownEnduranceShowsInvalidUnderTitlesInNoZoneColour) {
   usr_set_put_2022(0);
 }
 
+// Without a ground speed or a fuel flow the economy is unknown (-1): the MPG boxes of the full page
+// and of the strip's SYSTEM view show their invalid dashes as the RANGE NM boxes do, never a
+// converted "-0.0".
+TEST_F(ExpPage, AnUnknownEconomyShowsDashesNotANegativeNumber) {
+  for (uint32_t task : {CDP_ENGN_MFD_TASK, CDP_ENGN_STRIP_TASK}) {
+    SCOPED_TRACE(task);
+    start(task, EXP);
+    if (task == CDP_ENGN_STRIP_TASK) send(CDP_ENGN_OP_PAGE_MODE, cdp_ENGN_PG_MODE_FUEL);
+    draw();
+    ASSERT_TRUE(drew("MPG"));
+    ASSERT_TRUE(drew("RANGE NM"));
+    const std::vector<std::string> t = texts();
+    for (const std::string& s : t) EXPECT_NE(s.rfind("-", 0), 0u) << "a negative number drawn: " << s;
+    // Each box draws its title, then its value: dashes before the unit's glyph.
+    for (const char* title : {"RANGE NM", "MPG"}) {
+      const auto at = std::find(t.begin(), t.end(), title);
+      ASSERT_NE(at, t.end()) << title;
+      ASSERT_NE(at + 1, t.end()) << title;
+      EXPECT_EQ(at[1].rfind("___", 0), 0u) << title << " shows " << at[1];
+    }
+  }
+  usr_set_put_2022(0);
+}
+
 // The oil temperature's and pressure's half dials share one face: their titles stand apart.
 // Centred, as a whole dial has it, "\x91F" stood on "PSI".
 TEST_F(ExpPage, TheOilHalfDialsTitlesStandApart) {
