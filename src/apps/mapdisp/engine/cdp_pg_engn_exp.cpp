@@ -295,7 +295,7 @@ void draw(cdp_ctx* ctx, cdp_exp_data* d, bool step_zoom) {
     gdi_draw_titled_frame("ELECTRICAL", 20, 480, 445, 186);
   }
   run(ctx, d, d->temp);
-  gdi_draw_titled_frame("FUEL CALC", zoomed(d) ? 672 : d->calc_frame_x, 207, 332, 152);
+  gdi_draw_titled_frame("FUEL CALC", zoomed(d) ? 672 : d->calc_frame_x, CDP_EXP_CALC_TOP, 332, CDP_EXP_CALC_H);
   gdi_draw_titled_frame("TEMPERATURE", 472, 394, 532, 272);
   cdp_pg_engn_zoom_pop();
   if (zoomed(d)) {

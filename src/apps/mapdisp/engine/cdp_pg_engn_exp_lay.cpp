@@ -2,6 +2,7 @@
 // from the rows the installation has, its LEAN and SYSTEM views, the lower-right column of trim
 // and flaps gauges, and the full page with the positions that follow from the configured inputs
 // (TIT or carburettor gauge, second battery current, trims and flaps).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -385,10 +386,15 @@ void full_page(cdp_exp_data* d) {
     float y;
   } calc[4] = {{"GAL REM", &r16, CDP_EXP_I_REM, U_FUEL, 237}, {"GAL USED", &r16, CDP_EXP_I_USED, U_FUEL, 264},
                {"RANGE NM", &r18, CDP_EXP_I_RANGE, U_RANGE, 318}, {"MPG", &r18, CDP_EXP_I_MPG, U_MPG, 345}};
+  // The rows' texts stand on the foot of their box, the last one's ("MPG" at 345) on the FUEL CALC
+  // frame's foot, the underscores of its invalid form under it: the rows rise together as far as
+  // the last needs to end the gap of a line's descent above the frame's foot.
+  constexpr float CALC_BOX_H = 15, CALC_DESCENT = 4;
+  const float rise = std::max(0.0f, 345 + CALC_BOX_H + CALC_DESCENT - (CDP_EXP_CALC_TOP + CDP_EXP_CALC_H));
   for (uint32_t i = 0; i < 4; ++i)
     box(d->calc[i], calc[i].title, *calc[i].r, src_of(d, calc[i].item, *calc[i].r), 1, calc[i].kind, d->calc_x,
-        calc[i].y, 200, 15);
-  time_box(d->calc_endur, "ENDUR", &d->endur_u, d->calc_x, 291, 200, 15);
+        calc[i].y - rise, 200, CALC_BOX_H);
+  time_box(d->calc_endur, "ENDUR", &d->endur_u, d->calc_x, 291 - rise, 200, CALC_BOX_H);
   // The gauge list: trims and flaps, electrical bars, the dials but fuel flow, carburettor.
   cdp_engn_list_add(&l, CDP_ENGN_K_LIN, &d->trim, CDP_EXP_F_TRIM);
   cdp_engn_list_add(&l, CDP_ENGN_K_LIN, &d->elev, CDP_EXP_F_ELEV);

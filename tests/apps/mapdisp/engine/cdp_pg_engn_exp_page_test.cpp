@@ -6,6 +6,9 @@
 
 #include "engn_page_fixture.h"
 #include "engn_text_boxes.h"
+#include "gdi_draw_util.h"
+#include "gdi_usr_util.h"
+#include "mem_usr_share.h"
 
 namespace {
 
@@ -175,6 +178,17 @@ TEST_F(ExpPage, AnUnknownEnduranceShowsInvalidUnderTitlesInNoZoneColour) {
   usr_set_put_2022(0);
 }
 
+// The display manager's store with the build's own texture fonts: texts are measured as high as on
+// the unit.
+void unit_fonts() {
+  uint8_t* s = kf::iop_build_region("/shr_mem/cdp_mngr_intf.shr", CDP_MNGR_INTF_SIZE);
+  ASSERT_NE(s, nullptr);
+  for (uint32_t i = 0; i < GDI_USR_FNT_CNT; ++i)
+    gdi_usr_build_tex_font(i, reinterpret_cast<gdi_usr_fnt_rec*>(s + GDI_USR_FNT_STORE_OFST + i * GDI_USR_FNT_REC_SIZE));
+  cdp_mngr_intf_reset();
+  kf::clear_gdi_calls();
+}
+
 // Without a ground speed or a fuel flow the economy is unknown (-1): the MPG boxes of the full page
 // and of the strip's SYSTEM view show their invalid dashes as the RANGE NM boxes do, never a
 // converted "-0.0".
@@ -196,6 +210,21 @@ TEST_F(ExpPage, AnUnknownEconomyShowsDashesNotANegativeNumber) {
       EXPECT_EQ(at[1].rfind("___", 0), 0u) << title << " shows " << at[1];
     }
   }
+  // The full page's last row of FUEL CALC, measured in the build's fonts, ends above the frame's
+  // foot, with room for its invalid form's underscores under the line: at the row's own place the
+  // title stood on the foot and the underscores under it.
+  unit_fonts();
+  start(CDP_ENGN_MFD_TASK, EXP);
+  const cdp_gauge_tri& mpg = d()->calc[3];
+  ASSERT_STREQ(mpg.titles[0].text, "MPG");
+  const gdi_text_plc plc = {mpg.titles[0].x, mpg.titles[0].y, gdi_get_fnt_for_hght(mpg.titles[0].size),
+                            mpg.titles[0].size, 0, 0, mpg.titles[0].fx, mpg.titles[0].fy, 0};
+  gdi_text_lay lay{};
+  gdi_text_place(mpg.titles[0].text, &plc, &lay, true);
+  // The text placement's frame of a text has 2 blank rows at each side.
+  EXPECT_LE(lay.box_y + lay.box_h - 2 + 3, CDP_EXP_CALC_TOP + CDP_EXP_CALC_H) << "the title";
+  EXPECT_FLOAT_EQ(mpg.rdouts[0].y, mpg.titles[0].y) << "the value on the title's line";
+  EXPECT_GT(d()->calc[0].titles[0].y - 15, CDP_EXP_CALC_TOP + 12) << "the first row under the frame's title";
   usr_set_put_2022(0);
 }
 

@@ -25,6 +25,9 @@ enum : uint32_t {
   CDP_EXP_STRIP_W = 210,
   CDP_EXP_ENGINE_ROWS = 10,
   CDP_EXP_MODE_DEMO = 4,
+  // The full page's FUEL CALC frame: its top and height.
+  CDP_EXP_CALC_TOP = 207,
+  CDP_EXP_CALC_H = 152,
 };
 
 // Input flags: which optional inputs the installation has.
