@@ -143,3 +143,48 @@ extern "C" bool cdp_eis_lin_rdouts_apart(cdp_ctx* ctx, cdp_gauge_lin* g, float m
   };
   return largest_size_apart(g->rdouts[0].size, min_size, set, all_apart);
 }
+
+extern "C" bool cdp_eis_lin_rdouts_under(cdp_ctx* ctx, cdp_gauge_lin* g, float bottom, float min_size) {
+  if (!ctx || !g || g->rdout_cnt != 2) return false;
+  // The scale's labels on the line under the gauge, and how far in from the gauge's ends they reach.
+  cdp_eis_text_box lbls[CDP_GAUGE_MARKS];
+  uint32_t lbl_n = 0;
+  float left = g->x, right = g->x + g->w;
+  const float mid = g->x + g->w / 2;
+  for (uint32_t i = 0; i < g->mark_cnt && i < CDP_GAUGE_MARKS; ++i) {
+    if (!g->marks[i].lbl.text[0] || g->hide_lbls) continue;
+    const cdp_eis_text_box b = txt_span(g->marks[i].lbl);
+    lbls[lbl_n++] = b;
+    if (b.x1 <= mid) left = std::max(left, b.x1 + CDP_ENGN_TEXT_GAP);
+    if (b.x0 >= mid) right = std::min(right, b.x0 - CDP_ENGN_TEXT_GAP);
+  }
+  const cdp_gauge_rdout_rec keep[2] = {g->rdouts[0], g->rdouts[1]};
+  // Each readout's widest box put against its end of the free line, its foot on `bottom`.
+  auto place = [&](float size) {
+    for (uint32_t i = 0; i < 2; ++i) {
+      cdp_gauge_rdout_rec& r = g->rdouts[i];
+      r.size = size, r.fx = i == 0 ? 0.0f : 1.0f, r.fy = 1.0f, r.x = i == 0 ? left : right, r.y = bottom;
+      cdp_eis_text_box b;
+      if (!cdp_eis_lin_rdout_span_of(ctx, g, i, &b)) continue;
+      r.x += i == 0 ? std::ceil(left - b.x0) : std::floor(right - b.x1);
+      r.y += std::floor(bottom - b.y1);
+    }
+  };
+  auto all_apart = [&] {
+    cdp_eis_text_box b[2];
+    for (uint32_t i = 0; i < 2; ++i)
+      if (!cdp_eis_lin_rdout_span_of(ctx, g, i, &b[i])) return false;
+    if (!apart(b[0], b[1])) return false;
+    for (uint32_t i = 0; i < 2; ++i) {
+      // Under the gauge's frame, inside the line between the labels.
+      if (b[i].y0 < g->y + g->h || b[i].x0 < left || b[i].x1 > right) return false;
+      for (uint32_t k = 0; k < lbl_n; ++k)
+        if (!apart(b[i], lbls[k])) return false;
+    }
+    return true;
+  };
+  place(keep[0].size);
+  if (largest_size_apart(keep[0].size, min_size, place, all_apart)) return true;
+  g->rdouts[0] = keep[0], g->rdouts[1] = keep[1];
+  return false;
+}

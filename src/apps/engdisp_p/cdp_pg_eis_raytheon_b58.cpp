@@ -343,12 +343,15 @@ void watch_list(b58_data* d) {
 // gauge, where two readouts of the widest values and the title do not fit at the readouts' own
 // size. They take the largest size down to the scale labels' at which all three stand apart; a
 // gauge whose title leaves no room for its readouts at that size shows its values by its needles
-// alone (both engines' values are in the boxes of the other views). The fuel-flow gauge draws
-// none: it stands under the "FFLOW" box, whose two values are its readouts' and stood on them.
+// alone (both engines' values are in the boxes of the other views). The fuel quantity, whose
+// tanks' values no other view shows, reads them on the line under its gauge instead, the strip's
+// last, between its scale's end labels. The fuel-flow gauge draws none: it stands under the
+// "FFLOW" box, whose two values are its readouts' and stood on them.
 void lin_rdouts_apart(cdp_ctx* ctx, b58_data* d) {
   d->ff.hide_rdouts = 1;
   for (cdp_gauge_lin* g : {&d->cht, &d->ot, &d->op, &d->alt, &d->fq})
     if (!cdp_eis_lin_rdouts_apart(ctx, g, MIN_LIN_RDOUT_SIZE)) g->hide_rdouts = 1;
+  if (d->fq.hide_rdouts && cdp_eis_lin_rdouts_under(ctx, &d->fq, PAGE_H, MIN_LIN_RDOUT_SIZE)) d->fq.hide_rdouts = 0;
 }
 
 // ---- the data cycle ----

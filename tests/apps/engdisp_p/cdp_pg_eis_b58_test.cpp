@@ -603,3 +603,40 @@ TEST_F(B58Page, TheMainViewsReadoutsStandClearOfTheirTitlesAndEachOther) {
     EXPECT_EQ(overlaps(ff), "");
   }
 }
+
+// Both tanks' quantities read as numbers: on the title's line no size fits them beside "FUEL QTY
+// GAL", and no other view shows them, so the gauge's two readouts stand on the line under it, the
+// left tank's at the left and the right tank's at the right, inside the strip and clear of the
+// gauge, of the scale's end labels "0" and ">75" and of each other, in gallons and in litres.
+TEST_F(B58Page, TheFuelQuantityReadsBothTanksUnderItsGauge) {
+  for (uint8_t fuel_unit : {13, 0}) {
+    SCOPED_TRACE(fuel_unit == 13 ? "gallons" : "litres");
+    kf::reset();
+    SetUp();
+    demo_records();
+    kf::ftr_set(26, 4);
+    kf::ftr_set(27, fuel_unit);
+    build_fonts();
+    start();
+    ASSERT_NE(data(), nullptr);
+    const cdp_gauge_lin& g = data()->fq;
+    ASSERT_EQ(g.rdout_cnt, 2);
+    EXPECT_FALSE(g.hide_rdouts) << "the tanks' values shown";
+    std::vector<named_box> texts;
+    texts.push_back(txt_box("title", g.lbls[0]));
+    for (uint32_t i = 0; i < g.mark_cnt; ++i)
+      if (g.marks[i].lbl.text[0]) texts.push_back(txt_box(std::string("label ") + g.marks[i].lbl.text, g.marks[i].lbl));
+    cdp_eis_text_box b[2]{};
+    for (uint32_t i = 0; i < 2; ++i) {
+      ASSERT_TRUE(cdp_eis_lin_rdout_span_of(ctx(), &g, i, &b[i]));
+      texts.push_back({"readout " + std::to_string(i) + " size " + std::to_string(g.rdouts[i].size), b[i]});
+      EXPECT_GE(b[i].y0, g.y + g.h) << "under the gauge's frame";
+      EXPECT_LE(b[i].y1, 686) << "inside the strip";
+      EXPECT_GE(g.rdouts[i].size, 9) << "no smaller than the scale's labels";
+    }
+    EXPECT_LT(b[0].x1, b[1].x0) << "the left tank's at the left";
+    EXPECT_EQ(g.rdouts[0].value, &data()->item[B58_I_FQ].shown);
+    EXPECT_EQ(g.rdouts[1].value, &data()->item[B58_I_FQ + 1].shown);
+    EXPECT_EQ(overlaps(texts), "");
+  }
+}

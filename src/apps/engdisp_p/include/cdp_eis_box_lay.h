@@ -41,4 +41,10 @@ bool cdp_eis_lin_rdout_span_of(cdp_ctx* ctx, const cdp_gauge_lin* g, uint32_t i,
 // down to min_size at which all stand apart; their own size where none does. True when they stand
 // apart.
 bool cdp_eis_lin_rdouts_apart(cdp_ctx* ctx, cdp_gauge_lin* g, float min_size);
+// Moves a two-readout linear gauge's readouts from its title's line to the line under the gauge,
+// ending above `bottom`: the first left-aligned inward of the scale's left end label, the second
+// right-aligned inward of the right one, at the largest size from theirs down to min_size at which
+// they stand apart from each other, the labels and the gauge. False, with the readouts left as
+// they were, where no size does.
+bool cdp_eis_lin_rdouts_under(cdp_ctx* ctx, cdp_gauge_lin* g, float bottom, float min_size);
 }
