@@ -81,13 +81,15 @@ constexpr gauge_tmpl gd(uint32_t type, uint32_t style, int16_t w, int16_t h, uin
 }
 constexpr uint32_t DIAL = CDP_GAUGE_DIAL, LIN = CDP_GAUGE_LIN, DGTL = CDP_GAUGE_DGTL;
 
-// Each gauge's descriptor template and limits record.
+// Each gauge's descriptor template and limits record. The dials show the one engine's value: their
+// style words count one value (a count of two drew the second engine's readout, always invalid,
+// under the first, over its foot and under the first row of the views).
 struct gauge_row {
   gauge_tmpl t;
   uint32_t tag;
 };
 const gauge_row GAUGES[TIG_G_CNT] = {
-    {gd(DIAL, 0x1C48, 127, 127, 0x0106, 10, 7), TAG_MAP},     {gd(DIAL, 0x0C4C, 127, 127, 0x0006, 10, 132), TAG_TACH},
+    {gd(DIAL, 0x1C40, 127, 127, 0x0106, 10, 7), TAG_MAP},     {gd(DIAL, 0x0C44, 127, 127, 0x0006, 10, 132), TAG_TACH},
     {gd(LIN, 0x0108, 127, 13, 0x0209, 10, 275), TAG_FF},      {gd(LIN, 0x0108, 127, 13, 0x0300, 10, 329), TAG_FP},
     {gd(LIN, 0x0108, 127, 13, 0x0600, 10, 383), TAG_CHT},     {gd(LIN, 0x0108, 127, 13, 0x0700, 10, 437), TAG_OT},
     {gd(LIN, 0x0108, 127, 13, 0x0800, 10, 491), TAG_OP},      {gd(LIN, 0x1588, 127, 13, 0x0900, 10, 545), TAG_ALT1_AMP},

@@ -20,7 +20,11 @@
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
 #include "usr_prof.h"
+#include "cdp_mngr_intf.h"
+#include "eis_ink_boxes.h"
 #include "eis_page_fixture.h"
+#include "gdi_usr_util.h"
+#include "mem_usr_share.h"
 
 namespace {
 
@@ -316,6 +320,91 @@ TEST_F(TigerPage, EachEntryIsAnIndirectFieldOverItsPlacedDescriptorAndValue) {
   uint16_t id = 0;
   memcpy(&id, static_cast<const cdp_fld_indir_state*>(d->view_list[2].states[1])->state, sizeof id);
   EXPECT_EQ(id, 3996) << "the heading drawn by its text identifier";
+}
+
+// The display manager's store with the build's own texture fonts: texts are drawn as on the unit.
+void unit_fonts() {
+  uint8_t* s = kf::iop_build_region("/shr_mem/cdp_mngr_intf.shr", CDP_MNGR_INTF_SIZE);
+  ASSERT_NE(s, nullptr);
+  for (uint32_t i = 0; i < GDI_USR_FNT_CNT; ++i)
+    gdi_usr_build_tex_font(i, reinterpret_cast<gdi_usr_fnt_rec*>(s + GDI_USR_FNT_STORE_OFST + i * GDI_USR_FNT_REC_SIZE));
+  cdp_mngr_intf_reset();
+  kf::clear_gdi_calls();
+}
+
+// The ink of dial k's readouts alone: the pixels that the dial draws with its readouts and not
+// without them.
+eis_ink::box readout_ink(tiger_data* d, uint32_t k) {
+  cdp_ctx* c = cdp_main_ctx();
+  cdp_eis_list one = d->big;
+  for (uint32_t i = 0; i < one.n; ++i) one.vis[i] = i == k ? CDP_EIS_VIS_ON : CDP_EIS_VIS_OFF;
+  auto draw_dial = [&](bool rdout) {
+    uint8_t* desc = d->fld[k].desc;
+    uint32_t style = 0;
+    memcpy(&style, desc + 4, sizeof style);
+    const uint32_t keep = style;
+    style = rdout ? style | CDP_GAUGE_RDOUTS : style & ~uint32_t{CDP_GAUGE_RDOUTS};
+    memcpy(desc + 4, &style, sizeof style);
+    c->cur = c->top;
+    memset(c->msg, 0, sizeof *c->msg);
+    c->msg->op = CDP_OP_DRAW;
+    memset(cdp_main_screen()->pixels, eis_ink::BASE, eis_ink::screen().size());
+    cdp_eis_list_draw(c, &one);
+    memcpy(desc + 4, &keep, sizeof keep);
+    return eis_ink::screen();
+  };
+  const std::vector<uint8_t> with = draw_dial(true), without = draw_dial(false);
+  const GFX_bm* bm = cdp_main_screen();
+  eis_ink::box b{"readout " + std::to_string(k), 1 << 30, 1 << 30, -1, -1};
+  for (int y = 0; y < bm->height; ++y)
+    for (int x = 0; x < bm->width; ++x) {
+      const size_t at = static_cast<size_t>(y) * bm->stride + x;
+      if (with[at] == without[at]) continue;
+      b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+    }
+  return b;
+}
+
+// The strip's one engine: each dial shows one value and one readout, in the build's fonts whole
+// inside its dial, above the engine-speed dial and the first row of the main and lean views. The
+// dials counted two values: the second engine's readout, always invalid, stood under the first,
+// cut "2400" at its middle and stood under "FUEL FLOW"; with or without the manifold-pressure dial.
+TEST_F(TigerPage, EachDialShowsOneReadoutWholeAboveWhatFollowsIt) {
+  unit_fonts();
+  for (bool map : {true, false}) {
+    SCOPED_TRACE(map ? "with manifold pressure" : "without");
+    if (map) configure({24, 30, 20, 29, 28, 8, 9, 10, 11, 14, 15, 16, 17});
+    else configure({30, 20, 29, 28, 8, 9, 10, 11, 14, 15, 16, 17});
+    input(24, 25 * 3386.389f);
+    input(30, 2400);
+    send(CDP_OP_DRAW);
+    tiger_data* d = data();
+    ASSERT_NE(d, nullptr);
+    for (uint32_t k : {uint32_t{TIG_G_MAP}, uint32_t{TIG_G_RPM}}) {
+      cdp_utl_gauge_desc g{};
+      memcpy(&g, d->fld[k].desc, sizeof g);
+      EXPECT_EQ(cdp_utl_gauge_val_cnt(&g), 1u) << "dial " << k;
+    }
+    const eis_ink::box rpm = readout_ink(d, TIG_G_RPM);
+    ASSERT_GE(rpm.y1, 0) << "the engine speed drew a readout";
+    const std::vector<eis_ink::box> dials = eis_ink::ink_boxes(&d->bg_all, {&d->big});
+    ASSERT_EQ(dials.size(), map ? 2u : 1u);
+    if (map) {
+      const eis_ink::box man = readout_ink(d, TIG_G_MAP);
+      ASSERT_GE(man.y1, 0);
+      EXPECT_LT(man.y1, dials[1].y0) << "the manifold pressure's readout above the engine speed dial";
+    }
+    EXPECT_LE(rpm.y1, dials.back().y1) << "inside its dial";
+    for (uint32_t v = 0; v < 2; ++v) {
+      const std::vector<eis_ink::box> rows = eis_ink::ink_boxes(&d->bg_all, {&d->view_list[v]});
+      ASSERT_FALSE(rows.empty());
+      const eis_ink::box& first = *std::min_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a.y0 < b.y0;
+      });
+      EXPECT_LT(rpm.y1 + 1, first.y0) << "view " << v << ": the readout ends at " << rpm.y1 << ", field " << first.name
+                                      << " starts at " << first.y0;
+    }
+  }
 }
 
 }  // namespace
