@@ -275,10 +275,17 @@ TEST(EngineStripTrainer, AB58UnitShowsTheB58StripInEachView) {
   run_unit("eis_b58_strip0", nullptr, views, 3, engines, 2);
 }
 #elif DEMO_VARIANT_AIRFRAME == 21
+// Then the engine unit's packets of 25 inHg and 2400 rpm, in the lean view and the main view:
+// each dial's readout inside its dial, clear of the first row under it (the engine speed's stood
+// on the fuel-flow row's title).
 TEST(EngineStripTrainer, ATigerUnitShowsTheStripLaidOutFromItsInputsInEachView) {
   const view_step views[] = {{SKEY_2_BIT, "eis_tiger_strip1"}, {SKEY_3_BIT, "eis_tiger_strip2"},
                              {SKEY_1_BIT, "eis_tiger_strip0"}};
-  run_unit("eis_tiger_strip0", nullptr, views, 3);
+  // Inputs 24 (manifold pressure) and 30 (engine speed).
+  const std::vector<host_test::unit_pkt> speeds = {host_test::f32_pkt(84, 25 * 3386.389f),
+                                                   host_test::f32_pkt(90, 2400)};
+  const pkt_view engine[] = {{speeds, SKEY_2_BIT, "eis_tiger_pkt_strip1"}, {speeds, SKEY_1_BIT, "eis_tiger_pkt_strip0"}};
+  run_unit("eis_tiger_strip0", nullptr, views, 3, engine, 2);
 }
 #elif DEMO_VARIANT_AIRFRAME == 4
 TEST(EngineStripTrainer, ADa42UnitShowsTheDa42StripInEachView) {
