@@ -12,7 +12,10 @@ Tiger's gauges read are written too (gauge minimum and maximum, then the lower w
 and safe ends and the upper safe, caution and warning ends, in storage units): manifold pressure
 from 10 to 30 inHg with its green arc from 15 to 29 inHg and the alternator current to 60 A; round
 figures of this class of aircraft, a trainer's demonstration values, not any aircraft's approved
-limits.
+limits. So are the overspeed and overboost warning values (items 6078 and 6104) that the gauges'
+zones move their tops to: left unset they read 0, and every engine speed and manifold pressure
+showed its readout in the warning colours over a needle in the green arc. They are the tops of
+the records' caution bands, 2700 rpm and 29.5 inHg, which leave the zones as the arcs show them.
 
 Usage: mk_tiger_items.py <output file>
 """
@@ -27,6 +30,8 @@ import mk_demo_afrm_items as afrm  # noqa: E402
 TAG_ENGINES, TAG_CYLINDERS = 6013, 6014
 CYLINDERS = 4
 INHG = afrm.INHG
+TAG_OVSPD_RPM, TAG_OVBST = 6078, 6104
+RED_LINES = {TAG_OVSPD_RPM: 2700.0, TAG_OVBST: 29.5 * INHG}
 LIMITS = {
     6016: (0.0, 60.0, 0.0, 0.0, 0.0, 55.0, 58.0, 60.0),
     6032: tuple(i * INHG for i in (10, 30, 10, 10, 15, 29, 29.5, 30)),
@@ -55,6 +60,8 @@ def main():
              "%d %02x" % (TAG_CYLINDERS, CYLINDERS)]
     for tag, ends in sorted(LIMITS.items()):
         lines.append("%d %s" % (tag, struct.pack("<8f", *ends).hex()))
+    for tag, value in sorted(RED_LINES.items()):
+        lines.append("%d %s" % (tag, struct.pack("<f", value).hex()))
     with open(sys.argv[1], "w") as f:
         f.write("\n".join(lines) + "\n")
 
