@@ -1,7 +1,8 @@
 // The test-mode unit of the whole-host tests: the demo unit in test mode with the demo data card,
 // powered up until the test-code application (process 21) runs and has drawn, and the steps the
-// test pages are driven by: a press made again until the screen changes, and the screen compared
-// with its reviewed reference picture.
+// test pages are driven by: a press made again until the screen changes, a turn of the inner knob
+// made again until the page's title rows change, and the screen compared with its reviewed
+// reference picture.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -79,11 +80,48 @@ bool press_until_changed(Press press, host_test::capture* c) {
   return false;
 }
 
-// The inner knob turned on from row `from` to row `to`, each turn seen on the screen: the row it
-// did not leave, or -1.
+// The top rows of the screen, where every test page writes its title. PICTURE VIEWER has none: its
+// slide show draws the card's next picture over the whole page area, these rows too, once every
+// interval (SLIDE_INTERVAL_MS when the page opens).
+constexpr host_test::scrn_rect TITLE_ROWS = {0, 0, host_test::SCR_W, 40};
+constexpr uint32_t SLIDE_INTERVAL_MS = 2000;
+
+// True when the title rows stay `title` for longer than one slide of the slide show, on the
+// kernel's clock.
+inline bool title_held(const std::vector<uint32_t>& title, host_test::capture* c) {
+  const uint32_t from = tsk_ms_counter;
+  bool same = true;
+  const bool waited = host_test::poll_until([&] {
+    same = host_test::take_capture(c) && c->area(TITLE_ROWS) == title;
+    return !same || tsk_ms_counter - from >= SLIDE_INTERVAL_MS + PAGE_UPDATE_MS / 2;
+  }, map_trainer::PAGE_WAIT_MS);
+  return waited && same;
+}
+
+// One turn of the inner knob (key Right or Left), once the page has had its first update: the
+// title rows change. A turn that a busy kernel's key scan missed is made again (at most TURNS
+// turns). Away from the slide show, whose own next picture changes the title rows too, the new
+// rows count only once they have held for longer than a slide.
+inline bool turn_page(CSimulatorWnd& w, Qt::Key key, host_test::capture* c, bool from_slide_show = false) {
+  const uint32_t at = tsk_ms_counter;
+  host_test::poll_until([&] { return tsk_ms_counter - at >= PAGE_UPDATE_MS; }, map_trainer::PAGE_WAIT_MS);
+  if (!host_test::take_capture(c)) return false;
+  std::vector<uint32_t> before = c->area(TITLE_ROWS);
+  auto retitled = [&] { return host_test::take_capture(c) && c->area(TITLE_ROWS) != before; };
+  for (int i = 0; i < map_trainer::TURNS; ++i) {
+    host_test::turn(w, key);
+    if (!host_test::poll_until(retitled, map_trainer::PAGE_WAIT_MS)) continue;
+    if (!from_slide_show || title_held(c->area(TITLE_ROWS), c)) return true;
+    before = c->area(TITLE_ROWS);
+  }
+  return false;
+}
+
+// The inner knob turned on from row `from` to row `to`, each turn seen in the title rows: the
+// row it did not leave, or -1.
 inline int turn_to_row(CSimulatorWnd& w, int from, int to, host_test::capture* c) {
   for (int row = from; row < to; ++row)
-    if (!press_until_changed([&] { host_test::turn(w, Qt::Key_Right); }, c)) return row;
+    if (!turn_page(w, Qt::Key_Right, c, row == ROW_PICTURE_VIEWER)) return row;
   return -1;
 }
 

@@ -42,19 +42,10 @@ constexpr uint32_t SKEY_BITS[12] = {0, 8, 16, 24, 1, 9, 17, 25, 2, 10, 18, 26};
 constexpr int SKEY_HOLD_MS = 300;
 constexpr uint32_t FMS_PRESS_BIT = 32;
 
-// One step of the inner knob, once the page has had its first update: the screen changes. A turn
-// that a busy kernel's key scan missed is made again (at most TURNS turns).
-bool step(CSimulatorWnd& w, int8_t dir, capture* c) {
-  const uint32_t at = tsk_ms_counter;
-  poll_until([&] { return tsk_ms_counter - at >= PAGE_UPDATE_MS; }, PAGE_WAIT_MS);
-  if (!take_capture(c)) return false;
-  const std::vector<uint32_t> before = c->area(SCREEN);
-  auto moved = [&] { return take_capture(c) && c->area(SCREEN) != before; };
-  for (int i = 0; i < TURNS; ++i) {
-    host_test::turn(w, dir > 0 ? Qt::Key_Right : Qt::Key_Left);
-    if (poll_until(moved, PAGE_WAIT_MS)) return true;
-  }
-  return false;
+// One step of the inner knob, judged by the page's title rows; a step away from PICTURE VIEWER
+// waits out its slide show.
+bool step(CSimulatorWnd& w, int8_t dir, capture* c, bool from_slide_show = false) {
+  return test_mode::turn_page(w, dir > 0 ? Qt::Key_Right : Qt::Key_Left, c, from_slide_show);
 }
 
 // The picture area of the capture against a PNG, by ImageMagick: true when no pixel differs.
@@ -139,6 +130,39 @@ TEST(TestCodeTrainer, PictureViewerShowsTheCardsPicturesInTurn) {
   if (::testing::Test::HasFailure()) std::cerr << err;
 }
 
+// The demo data card carries PICTURE VIEWER's archive: the unit as run.sh sets it up opens on the
+// slide show, whose first picture is entry 1 of the card's archive (the page area equals
+// ImageMagick's PNG of it), and the kernel's clock brings entry 2 and then entry 0 in turn.
+TEST(TestCodeTrainer, DemoCardOpensOnTheSlideShowOfItsPictures) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  if (!have_tool("mcopy") || !have_tool("unzip")) GTEST_SKIP() << "mtools and unzip are needed";
+  test_mode::run_quiet([&](CSimulatorWnd&, host_test::capture& c) {
+    const fs::path d = fs::path(host_test::dir()) / "demo_pict";
+    std::error_code ec;
+    fs::remove_all(d, ec);
+    fs::create_directories(d, ec);
+    const std::string card = (fs::path(host_test::dir()) / "datacard1.img").string();
+    const std::string zip = (d / "pict_viewer.zip").string();
+    std::string out;
+    ASSERT_EQ(host_cmd("MTOOLS_SKIP_CHECK=1 mcopy -n -i " + sh_quote(card) + " ::/pict_viewer/pict_viewer.zip " +
+                       sh_quote(zip), &out), 0) << out;
+    ASSERT_EQ(host_cmd("unzip -qo " + sh_quote(zip) + " -d " + sh_quote(d.string()), &out), 0) << out;
+    std::vector<std::string> pngs;
+    for (const char* name : {"pict1", "pict2", "pict3"}) {
+      pngs.push_back((d / (std::string(name) + ".png")).string());
+      ASSERT_EQ(host_cmd("convert " + sh_quote((d / (std::string(name) + ".bmp")).string()) + " " + sh_quote(pngs.back()),
+                         &out), 0) << out;
+    }
+    const scrn_rect pict = {0, 0, host_test::SCR_W, 742};
+    std::string cmp;
+    for (int entry : {1, 2, 0}) {
+      SCOPED_TRACE(entry);
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_png(c, pict, pngs[entry], &cmp); }, PAGE_WAIT_MS))
+          << "entry " << entry << " not shown: " << cmp;
+    }
+  });
+}
+
 TEST(TestCodeTrainer, StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPages) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   // Only the provoked faults: the MDB MAIN TEST page, opened on both walks, stops the map-database
@@ -153,9 +177,11 @@ TEST(TestCodeTrainer, StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPag
       const char* ref;
     } walk[] = {{-1, 1, "test_code_2d_gauges"}, {-1, 1, "test_code_3d_gauges"}, {1, 4, "test_code_3d_test"},
                 {1, 1, "test_code_synoptics"}, {1, 24, "test_code_sys_test"}, {1, 6, "test_code_tsk_test"}};
+    bool on_viewer = true;
     for (const auto& s : walk) {
       SCOPED_TRACE(s.ref);
-      for (int i = 0; i < s.steps; ++i) ASSERT_TRUE(step(w, s.dir, &c)) << "the inner knob did not change the page";
+      for (int i = 0; i < s.steps; ++i, on_viewer = false)
+        ASSERT_TRUE(step(w, s.dir, &c, on_viewer)) << "the inner knob did not change the page";
       expect_screen(s.ref, &c);
     }
     // Test 17 (softkeys "1", "7", DONE): a write to the kernel's task area, which ends in the fault
@@ -177,9 +203,11 @@ TEST(TestCodeTrainer, StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPag
       int steps;
       const char* ref;
     } again[] = {{25, "test_code_hwm_test"}, {8, "test_code_tsk_test"}};
+    on_viewer = true;
     for (const auto& s : again) {
       SCOPED_TRACE(s.ref);
-      for (int i = 0; i < s.steps; ++i) ASSERT_TRUE(step(w, 1, &c)) << "the inner knob did not change the page";
+      for (int i = 0; i < s.steps; ++i, on_viewer = false)
+        ASSERT_TRUE(step(w, 1, &c, on_viewer)) << "the inner knob did not change the page";
       expect_screen(s.ref, &c);
     }
     for (int key : {8, 9, 7}) {
@@ -207,7 +235,7 @@ TEST(TestCodeTrainer, GeoTestRunsItsPassOnEnterAndFilTestFollows) {
     capture c;
     ASSERT_EQ(test_mode::power_up(w, &c), "");
     // PICTURE VIEWER is row 2: fifteen steps on is GEO TEST.
-    for (int i = 0; i < 15; ++i) ASSERT_TRUE(step(w, 1, &c)) << "the inner knob did not change the page";
+    for (int i = 0; i < 15; ++i) ASSERT_TRUE(step(w, 1, &c, i == 0)) << "the inner knob did not change the page";
     expect_screen("test_code_geo_test", &c);
     const std::vector<uint32_t> before = c.area(SCREEN);
     bool ran = false;
@@ -274,7 +302,7 @@ TEST(TestCodeTrainer, GdiAndGfxTestsStepTheirRings) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   test_mode::run_quiet([&](CSimulatorWnd& w, host_test::capture& c) {
     // PICTURE VIEWER is row 2: nineteen steps on is GDI TEST.
-    for (int i = 0; i < 19; ++i) ASSERT_TRUE(step(w, 1, &c)) << "the inner knob did not change the page";
+    for (int i = 0; i < 19; ++i) ASSERT_TRUE(step(w, 1, &c, i == 0)) << "the inner knob did not change the page";
     expect_screen("test_code_gdi_test_0", &c);
     const struct {
       int test;
