@@ -107,6 +107,8 @@ constexpr int32_t EDGE_REF_Y = LIST_Y - 4;
 // The airport's name in NEAREST AIRPORTS' INFORMATION box, blank until an airport is listed, and
 // the page's FREQUENCIES box.
 constexpr scrn_rect APT_NAME = {PANEL_X, 56 + 226, 250, 22}, APT_FREQS = {151 + 597 - 4, 56 + 408 - 12, 280, 120};
+// NEAREST AIRPORTS' RUNWAYS box: the runway selector's designator between its arrows, the surface.
+constexpr scrn_rect APT_RNWYS = {151 + 597 - 4, 56 + 310 - 12, 280, 90};
 constexpr int32_t APT_FREQ_Y = 56 + 422;
 // The identifiers of the first rows of NEAREST AIRPORTS (two) and NEAREST INTERSECTIONS (six),
 // from the current row's marker to the symbols.
@@ -157,7 +159,8 @@ int rows_whole(const capture& c, int32_t y0, int rows, std::string* out) {
 // ends where its distance ends, left of the box's scroll-bar strip, and the box's right edge stays
 // whole beside it; NEAREST AIRPORTS' FREQUENCIES box, the frequencies ending there too, and the
 // identifiers of NEAREST AIRPORTS and INTERSECTIONS, each whole ("XDM1", "XDM2", "DEMOD" ...),
-// show as reviewed.
+// and NEAREST AIRPORTS' RUNWAYS box, the designator clear of the selector's arrows, show as
+// reviewed.
 TEST(NrstTrainer, InDemoModeTheListsRowsEndInsideTheirBoxesOnceTheFixHasCome) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   map_trainer::run_on_demo_unit(
@@ -204,6 +207,7 @@ TEST(NrstTrainer, InDemoModeTheListsRowsEndInsideTheirBoxesOnceTheFixHasCome) {
             EXPECT_EQ(rows_whole(c, APT_FREQ_Y, 3, &bad), 3) << "the airport's three frequency rows";
             map_trainer::expect_area("nrst_apt_freqs_demo", APT_FREQS, &c);
             map_trainer::expect_area("nrst_apt_idents_demo", APT_IDENTS, &c);
+            map_trainer::expect_area("nrst_apt_rnwy_demo", APT_RNWYS, &c);
           }
           if (i == 1) map_trainer::expect_area("nrst_int_idents_demo", INT_IDENTS, &c);
           EXPECT_EQ(bad, "");

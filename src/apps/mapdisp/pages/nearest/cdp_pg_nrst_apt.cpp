@@ -33,6 +33,7 @@
 #include "cdp_skey.h"
 #include "cdp_skey_std.h"
 #include "cht_intf.h"
+#include "gfx.h"
 #include "nav_geo.h"
 #include "nav_intf.h"
 #include "pvt_intf.h"
@@ -200,6 +201,8 @@ constexpr size_lay LAY[SIZES] = {
 // The frame boxes' width by build, and the columns between the lines of a box.
 constexpr int16_t BOX_W[SIZES] = {270, 243, 243};
 constexpr int16_t LINE_H = 30, NONE_Y = 16;
+// The columns a text box keeps before its text, as the runway selector's box draws it.
+constexpr int32_t RNWY_MARGIN = 1;
 
 uint8_t size_of() {
   const uint8_t s = SYS_get_dspl_size();
@@ -281,6 +284,33 @@ void build(page_data* d, uint8_t size) {
   d->bg.frame = {{76, int16_t(l.map_w + 2), uint16_t(l.map_h + 2), 0x4000 | 14, {}}, pos_of(-1, -1)};
   d->bg.x = {{86, c, 0, {}}, at(704, l.rnwy_y + LINE_H)};
   d->bg.end = END;
+}
+
+// The widest character of set in a font.
+char widest_of(const uint8_t* font, const char* set) {
+  char widest = set[0];
+  int32_t w = -1;
+  for (const char* c = set; *c; ++c) {
+    const char t[2] = {*c, 0};
+    const int32_t cw = GFX_text_width(font, t, 0);
+    if (cw > w) {
+      w = cw;
+      widest = *c;
+    }
+  }
+  return widest;
+}
+
+// The runway selector's box holds the widest designator its font shows (two digits and a suffix
+// at each end), a margin either side, so that the arrow after the box stands clear of the text:
+// the given width is too narrow for "18L-36R" in the large panel's font.
+void fit_rnwy_box(page_data* d) {
+  cdp_fld_spinner_desc& f = d->flds.rnwy.d;
+  const uint8_t* font = cdp_fld_get_font(f.style)->font2;
+  const char dg = widest_of(font, "0123456789_"), sfx = widest_of(font, "CLRT");
+  const char widest[] = {dg, dg, sfx, '-', dg, dg, sfx, 0};
+  const int32_t w = GFX_text_width(font, widest, 0) + 2 * RNWY_MARGIN;
+  if (w > f.box_w) f.box_w = static_cast<int16_t>(w);
 }
 
 // ---- rows ----
@@ -504,6 +534,7 @@ void open(cdp_ctx* ctx) {
   const size_lay& l = LAY[size];
   cdp_cnvs_utl_set_page_wnd(ctx, l.x, l.y, l.w, l.h, CDP_WND_SCREEN_BM);
   build(d, size);
+  fit_rnwy_box(d);
   cdp_nrst::fit_row(ctx, &d->am);
   cdp_fld_utl_reg_flds(p, &d->flds);
   strcpy(d->none_txt, "NONE");

@@ -14,12 +14,14 @@
 #include "adb_apt_img.h"
 #include "adb_hdr.h"
 #include "cdp_apt_sel.h"
+#include "cdp_fld.h"
 #include "cdp_fld_utl.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_pg_apt_info.h"
 #include "cdp_pg_nrst.h"
 #include "cdp_skey.h"
 #include "mfd_pages_fixture.h"
+#include "gfx.h"
 #include "gfx_bm.h"
 #include "mpm_task_fake.h"
 #include "nrst_scrn.h"
@@ -321,6 +323,85 @@ TEST_F(NrstApt, TheNarrowerBuildsLayTheBoxesAndTheirFieldsOutInsideTheWindow) {
       const int32_t y0 = boxes[i].first + 12, y1 = boxes[i].second - 2;
       EXPECT_GT(ink_in(s, right - 60, right - 2, y0, y1), 8) << "nothing at the right end of box " << i;
     }
+  }
+}
+
+// The runway selector's designator ("18L-36R", the widest kind with a suffix at both ends) shows
+// whole between its two arrows in every build, a few blank columns either side of it, and the
+// right arrow stands clear of the runway's surface at the box's right end.
+TEST_F(NrstApt, TheRunwayDesignatorStandsClearOfItsArrowsInEveryBuild) {
+  using namespace nrst_scrn;
+  adbt::rnwy lr, other;
+  lr.num = 18;
+  lr.sfx = 2;   // L at the near end, R at the far one
+  other.num = 9;
+  db.detail(apts[1], {{ADB_LIST_RNWY, adbt::rnwy_list({lr, other}, db.sizes)}});
+  kf::rgn_set(ADB_RGN, db.done());
+  adb_init_hdr_cache();
+  adb_hdr_start();
+  prx.set_list(0, {apts[0], apts[1]});
+  prx.set_list_posn(static_cast<float>(0.8 * RAD), 0);
+  constexpr int32_t RNWY_Y[BUILDS] = {340, 296, 296};
+  constexpr uint32_t STYLE[BUILDS] = {0x1026, 0x0826, 0x0826};
+  // Free columns between the designator and each arrow, and between the arrow and the surface.
+  constexpr int32_t APART = 3;
+  for (uint8_t s = 0; s < BUILDS; ++s) {
+    SCOPED_TRACE("build " + std::to_string(s));
+    kf::var_set(12, &s, 1);
+    open();
+    drain();
+    ASSERT_STREQ(view().rnwy_txt, "18L-36R");
+    // The designator's line, below the box's title tab; its ink by column, left to right:
+    // the left arrow, the designator in the text's colour, the right arrow in the lit arrow's
+    // colour, then the surface.
+    const int32_t y0 = RNWY_Y[s] - 17, y1 = RNWY_Y[s] + 4, fill_x = BOX_END_X[s] - 2;
+    auto ink = [&](int32_t x, int32_t* c) {
+      for (int32_t y = y0; y < y1; ++y)
+        if (px(s, x, y) != px(s, fill_x, y)) {
+          *c = px(s, x, y);
+          return true;
+        }
+      return false;
+    };
+    int32_t x = PANEL_X[s] - 5, c = -1;   // right of the box's left edge
+    while (x < fill_x && !ink(x, &c)) ++x;
+    int32_t left_end = x;
+    while (x < fill_x && ink(x, &c)) left_end = x++;
+    while (x < fill_x && !ink(x, &c)) ++x;
+    const int32_t text_x = x, text_clr = c;
+    // Per column whether it holds the designator's colour and whether it holds another.
+    auto text_at = [&](int32_t at) {
+      for (int32_t y = y0; y < y1; ++y)
+        if (px(s, at, y) == text_clr) return true;
+      return false;
+    };
+    auto other_at = [&](int32_t at) {
+      for (int32_t y = y0; y < y1; ++y)
+        if (px(s, at, y) != text_clr && px(s, at, y) != px(s, fill_x, y)) return true;
+      return false;
+    };
+    int32_t arrow_x = text_x;
+    while (arrow_x < fill_x && !other_at(arrow_x)) ++arrow_x;
+    int32_t arrow_end = arrow_x;
+    while (arrow_end + 1 < fill_x && other_at(arrow_end + 1)) ++arrow_end;
+    int32_t surf_x = arrow_end + 1;
+    while (surf_x < fill_x && text_at(surf_x)) ++surf_x;   // the designator where it runs past
+    while (surf_x < fill_x && !text_at(surf_x)) ++surf_x;
+    int32_t text_end = surf_x - 1;
+    while (text_end > text_x && !text_at(text_end)) --text_end;
+    if (surf_x >= fill_x) surf_x = -1;
+    if (arrow_x >= fill_x) arrow_x = -1;
+    ASSERT_GT(arrow_x, 0) << "no right arrow";
+    ASSERT_GT(surf_x, 0) << "no surface";
+    const int32_t text_w = GFX_text_width(cdp_fld_get_font(STYLE[s])->font2, "18L-36R", 0);
+    EXPECT_GE(text_end - text_x + 1, text_w - 3) << "the designator is not whole";
+    EXPECT_GE(text_x - left_end - 1, APART) << "the designator touches its left arrow";
+    EXPECT_GE(arrow_x - text_end - 1, APART) << "the designator runs under its right arrow";
+    EXPECT_GE(surf_x - arrow_end - 1, APART) << "the right arrow touches the surface";
+    // The details drawn again on their own (a map event) leave the arrow whole.
+    const int arrow_ink = ink_in(s, arrow_x, arrow_end + 1, y0, y1);
+    to_page(0x8005);
+    EXPECT_EQ(ink_in(s, arrow_x, arrow_end + 1, y0, y1), arrow_ink) << "the surface's box covers the arrow";
   }
 }
 
