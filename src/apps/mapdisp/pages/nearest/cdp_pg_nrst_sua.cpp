@@ -64,6 +64,8 @@ constexpr uint16_t TXT_SEL_ALERTS = 3695, TXT_SUA_ALERTS = 2907, TXT_AGENCY = 29
 // The status texts by status: inside, ahead within 2 NM, ahead, within 2 NM, none.
 constexpr uint16_t STS_TXT[5] = {2903, 2904, 2905, 2906, TXT_EMPTY};
 constexpr uint8_t TIME_MIN_SEC = 39;
+// The height a narrower build's FREQUENCIES box keeps below its list's last row.
+constexpr int16_t FREQ_BOX_FOOT = 13;
 
 #pragma pack(push, 1)
 struct alrt_members {
@@ -232,7 +234,10 @@ void build(page_data* d, uint8_t size) {
   d->dtl.end = END;
   d->bg.fill = {{50, 0x21, {}}, pos_of(0, 0)};
   const int16_t by[4] = {24, 302, 400, 498}, bh[4] = {254, 74, 74, 134};
-  const int16_t bys[4] = {17, 247, 328, 411}, bhs[4] = {209, 74, 74, 254};
+  // The narrower builds' FREQUENCIES box holds its list's rows (8 or 9 by build) with the margin
+  // the list keeps under its box's top.
+  const int16_t freq_box_h = int16_t(l.list2_y - 411 + l.freq_rows * l.freq_h + FREQ_BOX_FOOT);
+  const int16_t bys[4] = {17, 247, 328, 411}, bhs[4] = {209, 74, 74, freq_box_h};
   for (uint32_t i = 0; i < 4; ++i)
     d->bg.box[i] = {{88, uint16_t(big ? 243 : 270), uint16_t(big ? bhs[i] : bh[i]), 0x082F, {}, 0x080F, 18, {}},
                     at(597, big ? bys[i] : by[i])};

@@ -6,6 +6,7 @@
 // frequency rows' members standing side by side in every build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -19,6 +20,7 @@
 #include "cdp_fld_utl.h"
 #include "cdp_pg_nrst.h"
 #include "cdp_skey.h"
+#include "gfx_bm.h"
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "nrst_scrn.h"
@@ -432,6 +434,54 @@ TEST_F(NrstFreq, TheChosenCentreShowsItsNameFrequenciesFlagsCourseAndDistance) {
   refresh();
   EXPECT_EQ(view().artcc_idx, 2);
   EXPECT_EQ(std::string(view().artcc_name), "FAR CENTER");
+}
+
+// The narrower builds lay the page out for their 745-column window: the chosen centre's and
+// station's names (of the widest letters, in two lines), their course, distance and frequency
+// rows with flags and the station's text, and a weather list with more entries than rows, each
+// inside its box: nothing of the page is drawn between or below the three boxes nor right of
+// their right edge, which is whole wherever the left one is; a column stays free inside that
+// edge.
+TEST_F(NrstFreq, TheNarrowerBuildsHoldEveryRowInsideItsBoxAndTheBoxesInTheWindow) {
+  using namespace nrst_scrn;
+  g_artcc = {{std::string(20, 'W'), 1.9, 0, {{132450, 0}, {124500, 1}, {120100, 2}}, ""}};
+  g_fss = {{std::string(20, 'M'), 0, -1.9, {{122200, 1}, {122100, 2}}, "RCO"}};
+  g_wx.assign(20, {apt, 0});
+  for (uint8_t s = 1; s < 3; ++s) {
+    SCOPED_TRACE("build " + std::to_string(s));
+    kf::var_set(12, &s, 1);
+    open();
+    const GFX_bm* scr = cdp_main_screen();
+    const int32_t wnd_h = std::min<int32_t>(scr->height, s == 1 ? 686 : 714), left = BOX_END_X[s] - 243,
+                  right = BOX_END_X[s];
+    const uint8_t page_fill = px(s, left - 3, 2);
+    std::vector<std::pair<int32_t, int32_t>> boxes;
+    for (int32_t y = 0; y < wnd_h; ++y) {
+      if (px(s, left, y) == page_fill) continue;
+      if (!boxes.empty() && boxes.back().second == y - 1) boxes.back().second = y;
+      else boxes.push_back({y, y});
+    }
+    std::erase_if(boxes, [](const std::pair<int32_t, int32_t>& b) { return b.second - b.first < 10; });
+    ASSERT_EQ(boxes.size(), 3u);
+    int broken = 0, outside = 0, between = 0, at_edge = 0;
+    for (const auto& b : boxes)
+      for (int32_t y = b.first + 12; y < b.second; ++y) {
+        broken += px(s, right, y) != px(s, left, y);
+        at_edge += px(s, right - 1, y) != px(s, right - 2, b.first + 14);
+      }
+    for (int32_t y = 2; y < wnd_h - 2; ++y)
+      for (int32_t x = right + 1; x < 745 - 2; ++x) outside += px(s, x, y) != page_fill;
+    for (size_t i = 1; i < boxes.size(); ++i)
+      for (int32_t y = boxes[i - 1].second + 1; y < boxes[i].first; ++y)
+        for (int32_t x = left; x <= right; ++x) between += px(s, x, y) != page_fill;
+    for (int32_t y = boxes.back().second + 1; y < wnd_h - 3; ++y)
+      for (int32_t x = left; x <= right; ++x) between += px(s, x, y) != page_fill;
+    EXPECT_EQ(broken, 0) << "the boxes' right edge is broken";
+    EXPECT_EQ(at_edge, 0) << "something reaches the boxes' right edge";
+    EXPECT_EQ(outside, 0) << "something is drawn right of the boxes";
+    EXPECT_EQ(between, 0) << "a list runs past its box";
+    close();
+  }
 }
 
 TEST_F(NrstFreq, TheFrequencyRowsMembersDoNotOverlapInAnyBuild) {

@@ -5,6 +5,7 @@
 // frequencies (greyed without one, FREQUENCY INFORMATION from a row with detail items).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -19,6 +20,7 @@
 #include "cdp_mfd_pages.h"
 #include "cdp_pg_nrst.h"
 #include "cdp_skey.h"
+#include "gfx_bm.h"
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "nrst_scrn.h"
@@ -351,6 +353,64 @@ TEST_F(NrstSua, TheFacilityFrequenciesOpenFrequencyInformationAndAreGreyedWithou
   ctx()->top->fld_sel = 1;
   refresh();
   EXPECT_EQ(ctx()->top->fld_sel, CDP_FLD_NONE);
+}
+
+// The narrower builds lay the page out for their 745-column window: a facility with more
+// frequencies than the list shows fills its 8 or 9 rows inside the FREQUENCIES box, and the alert
+// rows (their texts of the widest letters in two lines, the status and a time) stay inside theirs:
+// nothing of the page is drawn between or below the four boxes nor right of their right edge,
+// which is whole wherever the left one is.
+TEST_F(NrstSua, TheNarrowerBuildsHoldEveryRowInsideItsBoxAndTheBoxesInTheWindow) {
+  using namespace nrst_scrn;
+  const uint32_t busy = db.airport(static_cast<int32_t>(0.6 * DEG), 0);
+  std::vector<adbt::freq> fs(12);
+  for (size_t i = 0; i < fs.size(); ++i) {
+    fs[i].code = static_cast<uint16_t>(1002 + 7 * i);
+    fs[i].type = i % 2;
+  }
+  db.detail(busy, {{ADB_LIST_FREQ, adbt::freq_list(fs, db.sizes)}});
+  kf::rgn_set(ADB_RGN, db.done());
+  adb_init_hdr_cache();
+  adb_hdr_start();
+  for (uint32_t i = 1; i <= 4; ++i)
+    g_sua[i] = {std::string(40, 'W'), "DEMO RESTRICTED AREA", "RESTRICTED", 1, busy, {}};
+  prx.set_alerts(1000, {{1, 1, 3599}, {2, 2, 600}, {3, 3, 0}, {4, 0, 0}});
+  for (uint8_t s = 1; s < BUILDS; ++s) {
+    SCOPED_TRACE("build " + std::to_string(s));
+    kf::var_set(12, &s, 1);
+    open();
+    ASSERT_EQ(view().freq_total, 12);
+    const GFX_bm* scr = cdp_main_screen();
+    // The screen of the test double is 686 rows high: of the larger build's 714 its top part.
+    const int32_t wnd_h = std::min<int32_t>(scr->height, s == 1 ? 686 : 714), left = BOX_END_X[s] - 243,
+                  right = BOX_END_X[s];
+    const uint8_t page_fill = px(s, left - 3, 2);
+    std::vector<std::pair<int32_t, int32_t>> boxes;
+    for (int32_t y = 0; y < wnd_h; ++y) {
+      if (px(s, left, y) == page_fill) continue;
+      if (!boxes.empty() && boxes.back().second == y - 1) boxes.back().second = y;
+      else boxes.push_back({y, y});
+    }
+    // The page's frame lines are no box; the lower three boxes stand so close that their title
+    // tabs join them into one band.
+    std::erase_if(boxes, [](const std::pair<int32_t, int32_t>& b) { return b.second - b.first < 10; });
+    ASSERT_GE(boxes.size(), 2u);
+    int broken = 0, outside = 0, between = 0;
+    for (const auto& b : boxes)
+      for (int32_t y = b.first + 12; y <= b.second; ++y) broken += px(s, right, y) != px(s, left, y);
+    for (int32_t y = 2; y < wnd_h - 2; ++y)
+      for (int32_t x = right + 1; x < 745 - 2; ++x) outside += px(s, x, y) != page_fill;
+    for (size_t i = 1; i < boxes.size(); ++i)
+      for (int32_t y = boxes[i - 1].second + 1; y < boxes[i].first; ++y)
+        for (int32_t x = left; x <= right; ++x) between += px(s, x, y) != page_fill;
+    for (int32_t y = boxes.back().second + 1; y < wnd_h - 3; ++y)
+      for (int32_t x = left; x <= right; ++x) between += px(s, x, y) != page_fill;
+    EXPECT_EQ(broken, 0) << "the boxes' right edge is broken";
+    EXPECT_EQ(outside, 0) << "something is drawn right of the boxes";
+    EXPECT_EQ(between, 0) << "a list runs past its box";
+    cdp_main_goto_page(ctx(), 1, nullptr, 0);
+    run();
+  }
 }
 
 // The facility's frequencies end at their place left of the scroll bar's strip in every build,
