@@ -172,6 +172,17 @@ bool fit_idents(row_members* m, uint32_t row_style, const uint32_t* ids, uint32_
   return true;
 }
 
+uint32_t fit_line(uint32_t style, int16_t box_w, char* text) {
+  if (!text || box_w <= 0) return style;
+  constexpr uint32_t SLOT_MASK = 0xFu << CDP_STYLE_SLOT_SHIFT;
+  int32_t slot = int32_t((style & SLOT_MASK) >> CDP_STYLE_SLOT_SHIFT);
+  uint32_t s = style;
+  auto fits = [&] { return GFX_text_width(cdp_fld_get_font(s)->font2, text, 0) <= box_w; };
+  while (slot > 0 && !fits()) s = (style & ~SLOT_MASK) | uint32_t(--slot) << CDP_STYLE_SLOT_SHIFT;
+  if (!fits()) cdp_fld_txt_fit_to_box(cdp_fld_get_font(s)->font2, box_w, text, -1);
+  return s;
+}
+
 bool map_key(uint16_t code, bool with_ent) {
   return code == KEY_DRCT || (with_ent && code == KEY_ENT) || (code >= KEY_JOY_FIRST && code <= KEY_JOY_LAST) ||
          code == KEY_JOY_TURN;

@@ -306,6 +306,10 @@ void details(page_data* d) {
     limit_txt(alts.ceil_unit, alts.ceil_flag, alts.ceil, v.ceil_txt, sizeof v.ceil_txt);
     limit_txt(alts.flr_unit, alts.flr_flag, alts.flr, v.flr_txt, sizeof v.flr_txt);
   }
+  // A long name takes a smaller size rather than run past its box.
+  const uint32_t code = LAY[cdp_nrst::dspl_size()].code;
+  d->dtl.name1.d.style = cdp_nrst::fit_line(code, d->dtl.name1.d.box_w, v.name1);
+  d->dtl.name2.d.style = cdp_nrst::fit_line(code, d->dtl.name2.d.box_w, v.name2);
   if (v.fclty != NONE) {
     const uint32_t comm = adb_apt_get_freq_cnt(v.fclty);
     const uint32_t aids = adb_apt_get_navaid_cnt(v.fclty);

@@ -413,6 +413,48 @@ TEST_F(NrstSua, TheNarrowerBuildsHoldEveryRowInsideItsBoxAndTheBoxesInTheWindow)
   }
 }
 
+// The airspace's two name lines stay inside the AIRSPACE, AGENCY box in every build: a long name
+// takes a smaller size ("MILITARY OPERATIONS AREA" needs 274 columns of the large panel's 250), and
+// one no size holds is cut at the box; a name that fits keeps the panel's size and shows whole.
+TEST_F(NrstSua, TheNameLinesStayInsideTheirBoxInEveryBuild) {
+  using namespace nrst_scrn;
+  constexpr int32_t BOX_Y[BUILDS] = {302, 247, 247}, NAME_Y[BUILDS] = {332, 277, 277};
+  const struct {
+    const char *type_name, *name;
+    bool whole;
+  } cases[] = {{"MILITARY OPERATIONS AREA", "MMMMMMMMMMMMMMMMMMMM", true},
+               {"WWWWWWWWWWWWWWWWWWWWWWWWW", "DEMO RESTRICTED AREA", false},
+               {"RESTRICTED", "R-4001A", true}};
+  for (uint8_t s = 0; s < BUILDS; ++s)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.type_name) + ", build " + std::to_string(s));
+      g_sua.clear();
+      g_sua[3] = {"CTRL", c.name, c.type_name, 1, NONE, {}};
+      prx.set_alerts(1000, {{3, 0, 0}});
+      kf::var_set(12, &s, 1);
+      open();
+      const cdp_nrst_sua_view v = view();
+      ASSERT_EQ(v.sel, 3u);
+      EXPECT_EQ(std::string(v.name2), c.name) << "the second line is whole";
+      if (c.whole) {
+        EXPECT_EQ(std::string(v.name1), c.type_name) << "the first line is whole";
+      }
+      const int32_t right = BOX_END_X[s], left = right - (s == 0 ? 270 : 243);
+      int broken = 0, at_edge = 0, outside = 0;
+      for (int32_t y = BOX_Y[s] + 12; y < BOX_Y[s] + 72; ++y) {
+        broken += px(s, right, y) != px(s, left, y);
+        at_edge += px(s, right - 1, y) != px(s, right - 2, BOX_Y[s] + 14);
+        for (int32_t x = right + 1; x < right + 5; ++x) outside += px(s, x, y) != px(s, x, BOX_Y[s] - 4);
+      }
+      EXPECT_EQ(broken, 0) << "the box's right edge is broken";
+      EXPECT_EQ(at_edge, 0) << "a name reaches the box's right edge";
+      EXPECT_EQ(outside, 0) << "a name runs past the box";
+      EXPECT_GT(ink_in(s, PANEL_X[s], PANEL_X[s] + 100, NAME_Y[s] - 20, NAME_Y[s] + 4), 20) << "no first line";
+      cdp_main_goto_page(ctx(), 1, nullptr, 0);
+      run();
+    }
+}
+
 // The facility's frequencies end at their place left of the scroll bar's strip in every build,
 // and the flag character of the second stands whole just before it.
 TEST_F(NrstSua, TheFrequenciesEndAtTheirPlaceWithTheFlagBeforeThemInEveryBuild) {

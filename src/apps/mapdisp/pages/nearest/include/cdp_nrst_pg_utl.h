@@ -82,6 +82,10 @@ void fit_row(cdp_ctx* ctx, row_members* m);
 // smaller size of the field fonts that holds them all. True when the size changed, so that the
 // list is drawn anew from the background.
 bool fit_idents(row_members* m, uint32_t row_style, const uint32_t* ids, uint32_t n, uint32_t extra);
+// A line of a detail box (text of style in a box box_w columns wide) shows inside its box: in its
+// own size where the box holds it, else in the largest smaller field font that does; where none
+// does, in the smallest, cut after the last whole character that fits. The style to draw it in.
+uint32_t fit_line(uint32_t style, int16_t box_w, char* text);
 // The format of a frequency row's frequency: a COM frequency, read-only, its box as wide as its
 // text (the point counted as narrow as it is), so that the flag character before it shows whole.
 constexpr uint16_t ROW_FREQ_FMT = CDP_FLD_FREQ_COM | CDP_FLD_FREQ_POINT_W | CDP_FLD_FREQ_READ_ONLY;
