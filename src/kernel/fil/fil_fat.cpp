@@ -262,13 +262,29 @@ int32_t fat_get_block(fil_inode_obj* i, uint32_t block, hwm_buf_head* bh, uint32
   return ERR_OK;
 }
 
+// The cluster the walk to a file's last one starts from, and its index: the farther of the
+// contiguous run's end and the lookup cache that lies before index last, else the chain's start.
+// A file growing cluster by cluster finds its last one there, so its n-th cluster costs one step
+// of the chain, not n.
+static uint32_t walk_start(const fat_ino* fi, uint32_t last, uint32_t* idx) {
+  uint32_t at = fi->run < last ? fi->run : last;
+  uint32_t c = fi->start + at;
+  if (fi->cache_idx >= 0 && static_cast<uint32_t>(fi->cache_idx) > at && static_cast<uint32_t>(fi->cache_idx) <= last) {
+    at = static_cast<uint32_t>(fi->cache_idx);
+    c = fi->cache_clus;
+  }
+  *idx = at;
+  return c;
+}
+
 // The last cluster of a file whose allocation covers nclus clusters; 0 after a diagnostic.
 static uint32_t last_cluster(fil_inode_obj* i, uint32_t nclus) {
   fat_vol* v = fat_vol_of(i->sb);
   fat_ino* fi = fat_i(i);
   if (nclus - 1 <= fi->run) return fi->start + nclus - 1;
-  uint32_t c = fi->start;
-  for (uint32_t idx = 1;; ++idx) {
+  uint32_t from = 0;
+  uint32_t c = walk_start(fi, nclus - 1, &from);
+  for (uint32_t idx = from + 1;; ++idx) {
     int32_t nxt = fat_access(v, c, -1);
     if (nxt < 0 || (static_cast<uint32_t>(nxt) != FAT_EOC && !valid_cluster(v, static_cast<uint32_t>(nxt)))) {
       fat_msg("File without EOF");

@@ -581,6 +581,53 @@ TEST_F(CardTest, BlocksAreAddedOnlyRightBehindTheAllocation) {
   fil_path_release(&nd);
 }
 
+// Two files grown a cluster at a time in turns, so that neither chain is contiguous; between
+// turns one of them is read at its start or its middle, which moves its cluster lookup away from
+// its end. Each new cluster is linked behind the file's real last one: the tools read both files
+// whole, and fsck.fat finds every chain sound.
+TEST_F(CardTest, FilesGrownInTurnsLinkEachClusterBehindTheirLastOne) {
+  make_image(16, 20480);
+  boot();
+  fat_vol* v = card_vol();
+  ASSERT_NE(v, nullptr);
+  const uint32_t cl = 1u << v->clus_bits;
+  const uint32_t turns = 24;
+  const std::string a = pattern(cl * turns, 5), b = pattern(cl * turns - 100, 6);
+  int32_t ha = FIL_vfs_open("/mnt/card0/A.BIN", FIL_O_CREAT | FIL_O_READ | FIL_O_WRITE, 0x777);
+  int32_t hb = FIL_vfs_open("/mnt/card0/B.BIN", FIL_O_CREAT | FIL_O_READ | FIL_O_WRITE, 0x777);
+  ASSERT_GT(ha, 0);
+  ASSERT_GT(hb, 0);
+  for (uint32_t t = 0; t < turns; ++t) {
+    const uint32_t nb = t + 1 < turns ? cl : cl - 100;
+    int64_t at = static_cast<int64_t>(t) * cl;
+    ASSERT_EQ(FIL_vfs_write_ofst(ha, a.data() + at, cl, &at), static_cast<int32_t>(cl)) << t;
+    at = static_cast<int64_t>(t) * cl;
+    ASSERT_EQ(FIL_vfs_write_ofst(hb, b.data() + at, nb, &at), static_cast<int32_t>(nb)) << t;
+    // A read at the start (every third turn) or in the middle (every fifth) of file A.
+    if (t % 3 == 1 || t % 5 == 2) {
+      char got[16];
+      int64_t from = t % 3 == 1 ? 0 : static_cast<int64_t>(t / 2) * cl;
+      ASSERT_EQ(FIL_vfs_read_ofst(ha, got, sizeof got, &from), 16) << t;
+      EXPECT_EQ(std::string(got, 16), a.substr(static_cast<size_t>(from), 16)) << t;
+    }
+  }
+  EXPECT_EQ(FIL_vfs_close(ha), 0);
+  EXPECT_EQ(FIL_vfs_close(hb), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  std::string report;
+  EXPECT_EQ(fsck(&report), 0) << report;
+  // Where a file's bytes first differ from what was written ("same" when they do not).
+  auto first_diff = [](const std::string& got, const std::string& want) -> std::string {
+    if (got == want) return "same";
+    size_t k = 0;
+    while (k < got.size() && k < want.size() && got[k] == want[k]) ++k;
+    return "byte " + std::to_string(k) + " of " + std::to_string(got.size()) + " (want " + std::to_string(want.size()) + ")";
+  };
+  EXPECT_EQ(first_diff(mtype("/A.BIN"), a), "same");
+  EXPECT_EQ(first_diff(mtype("/B.BIN"), b), "same");
+  EXPECT_EQ(first_diff(get("/mnt/card0/A.BIN"), a), "same");
+}
+
 TEST_F(CardTest, VolumeLabelFromTheBootSectorAndANewSerialNumber) {
   uint8_t b[512];
   good_boot(b);
