@@ -254,8 +254,14 @@ pid_t start_smbd(const std::string& dir) {
   return 0;
 }
 
+// The local file a get writes, removed before the get: smbclient opens it for writing inside the
+// transfer's clock, and cutting the earlier repetition's 100 MB copy down there takes longer than
+// a 10 MB transfer.
+void remove_local(const char* name) { unlink((g_dir + "/" + name).c_str()); }
+
 // smbclient's read of a file from smbd: MB/s by smbclient's clock, 0 when it failed.
 double smbd_get(const std::string& name) {
+  remove_local("peer_got.bin");
   const std::string cmd = "cd " + g_dir + " && timeout 120 smbclient //127.0.0.1/peer -N -p " + std::to_string(PEER_PORT) +
                           " -s " + g_dir + "/smb.conf -m NT1 -c 'get " + name + " peer_got.bin' 2>&1";
   std::string out;
@@ -382,12 +388,14 @@ int main(int, char** argv) {
     for (cifs_conn& c : b->svr) c.flags = CIFS_RESET;
     cifs_wait_init(&b->wait);
     const double put = smb(b, "put big.bin", "putting file");
+    remove_local("got.bin");
     const double get = smb(b, "get big.bin got.bin", "getting file");
     same = equal("big.bin", "got.bin") && same;
     double put100 = 0, get100 = 0, smbd10 = 0, smbd100 = 0;
     if (smbd) smbd10 = smbd_get("big.bin");
     if (smbd && !smoke_run) {
       put100 = smb(b, "put big100.bin", "putting file");
+      remove_local("got.bin");
       get100 = smb(b, "get big100.bin got.bin", "getting file");
       same = equal("big100.bin", "got.bin") && same;
       smbd100 = smbd_get("big100.bin");
@@ -404,8 +412,9 @@ int main(int, char** argv) {
     printf("rep %d: smbclient put %.2f MB/s, get %.2f MB/s; plain TCP to the unit %.2f MB/s, from it %.2f MB/s\n", r,
            put, get, sink, source);
     if (smbd)
-      printf("       smbclient get from the unit / from smbd: 10 MB %.2f / %.2f MB/s, 100 MB %.2f / %.2f MB/s\n", get,
-             smbd10, get100, smbd100);
+      printf("       smbclient get from the unit / from smbd: 10 MB %.2f / %.2f MB/s, 100 MB %.2f / %.2f MB/s"
+             " (100 MB put %.2f MB/s)\n",
+             get, smbd10, get100, smbd100, put100);
   }
   printf("bytes fetched equal the bytes stored: %s\n", same ? "yes" : "NO");
   printf("ratio to plain TCP (median of the repetitions' ratios): put %.4f, get %.4f\n", median(put_tcp), median(get_tcp));
