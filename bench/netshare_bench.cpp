@@ -9,7 +9,10 @@
 // installed (and the programme runs as root: smbd cannot run in a user namespace), it serves the
 // same 10 MB and 100 MB files from the same machine, on the namespace's loopback, and smbclient's
 // reads of them from the unit are set beside its reads from smbd, both by smbclient's own clock
-// in the same repetition: target at least 0.8. The unit's card share is a FAT card image (made
+// in the same repetition: target at least 0.8. Beside that, a second smbd serves them from the
+// namespace of a child behind a second veth pair with offloads off, so that its reads cross the
+// same kind of link of 1514-byte frames as the unit's, and that ratio is printed too. The unit's
+// card share is a FAT card image (made
 // with mkfs.fat) in its card slot, as on the unit, so that it holds the 100 MB file; without
 // mkfs.fat it is a directory of the RAM file system and the 100 MB file is left out. The
 // machine's load is printed with the results.
@@ -225,14 +228,15 @@ std::string load_text() {
   return a + " " + b + " " + c;
 }
 
-// Samba's smbd on the namespace's loopback, serving the directory dir as share "peer" to guests:
+// Samba's smbd serving the directory dir as share "peer" to guests on the address addr, run with
+// its files in the working directory's `run` and by the command prefix `in` (a namespace to enter):
 // its pid, 0 when it cannot run (not installed, or it did not start listening).
-pid_t start_smbd(const std::string& dir) {
+pid_t start_smbd(const std::string& dir, const char* name, const std::string& addr, const std::string& in) {
   if (system("command -v smbd >/dev/null 2>&1") != 0) return 0;
-  const std::string run = g_dir + "/smbd";
+  const std::string run = g_dir + "/" + name;
   mkdir(run.c_str(), 0700);
   std::ofstream(run + "/smb.conf") << "[global]\n  server min protocol = NT1\n  smb ports = " << PEER_PORT
-                                   << "\n  interfaces = 127.0.0.1\n  bind interfaces only = yes\n"
+                                   << "\n  interfaces = " << addr << "\n  bind interfaces only = yes\n"
                                    << "  map to guest = bad user\n  guest account = root\n  load printers = no\n"
                                    << "  disable spoolss = yes\n  server signing = disabled\n  log level = 0\n"
                                    << "  private dir = " << run << "\n  lock directory = " << run
@@ -240,12 +244,12 @@ pid_t start_smbd(const std::string& dir) {
                                    << "\n  pid directory = " << run << "\n  ncalrpc dir = " << run << "/ncalrpc"
                                    << "\n  log file = " << run << "/log\n[peer]\n  path = " << dir
                                    << "\n  read only = yes\n  guest ok = yes\n";
-  if (system(("smbd -D -s " + run + "/smb.conf >/dev/null 2>&1").c_str()) != 0) return 0;
+  if (system((in + "smbd -D -s " + run + "/smb.conf >/dev/null 2>&1").c_str()) != 0) return 0;
   pid_t pid = 0;
   for (int i = 0; i < 100; ++i) {
     std::ifstream f(run + "/smbd.pid");
     if (f >> pid && pid > 0 &&
-        system(("smbclient -N -p " + std::to_string(PEER_PORT) + " -s " + g_dir + "/smb.conf -L 127.0.0.1 -m NT1 -g 2>/dev/null | grep -q peer")
+        system(("smbclient -N -p " + std::to_string(PEER_PORT) + " -s " + g_dir + "/smb.conf -L " + addr + " -m NT1 -g 2>/dev/null | grep -q peer")
                    .c_str()) == 0)
       return pid;
     usleep(100000);
@@ -259,10 +263,10 @@ pid_t start_smbd(const std::string& dir) {
 // a 10 MB transfer.
 void remove_local(const char* name) { unlink((g_dir + "/" + name).c_str()); }
 
-// smbclient's read of a file from smbd: MB/s by smbclient's clock, 0 when it failed.
-double smbd_get(const std::string& name) {
+// smbclient's read of a file from smbd at addr: MB/s by smbclient's clock, 0 when it failed.
+double smbd_get(const std::string& name, const std::string& addr) {
   remove_local("peer_got.bin");
-  const std::string cmd = "cd " + g_dir + " && timeout 120 smbclient //127.0.0.1/peer -N -p " + std::to_string(PEER_PORT) +
+  const std::string cmd = "cd " + g_dir + " && timeout 120 smbclient //" + addr + "/peer -N -p " + std::to_string(PEER_PORT) +
                           " -s " + g_dir + "/smb.conf -m NT1 -c 'get " + name + " peer_got.bin' 2>&1";
   std::string out;
   if (FILE* f = popen(cmd.c_str(), "r")) {
@@ -274,6 +278,36 @@ double smbd_get(const std::string& name) {
   const double r = smb_rate(out, "getting file");
   if (r == 0) fprintf(stderr, "netshare_bench: smbd: %s\n", out.c_str());
   return r;
+}
+
+// A network namespace of a child of this programme behind a second veth pair with offloads off,
+// as the unit's pair is: Linux's end here is LINK_HERE, the child's LINK_PEER. smbd serves from
+// there, so that its reads cross a link of the same frames as the unit's. The child's pid, 0 when
+// the pair cannot be made; the child waits until it is killed.
+const char* const LINK_HERE = "172.16.11.1";
+const char* const LINK_PEER = "172.16.11.2";
+FILE* g_link_child = nullptr;
+pid_t start_link_ns() {
+  g_link_child = popen("exec unshare -n sh -c 'echo $$; exec sleep 3600'", "r");
+  long pid = 0;
+  if (!g_link_child || fscanf(g_link_child, "%ld", &pid) != 1 || pid <= 0) return 0;
+  const std::string p = std::to_string(pid);
+  const char* off = " rx off tx off sg off tso off gso off gro off >/dev/null 2>&1";
+  const std::string cmd = "ip link add orlp0 type veth peer name orlp1 netns " + p + " && ethtool -K orlp0" + off +
+                          " && ip addr add " + LINK_HERE + "/24 dev orlp0 && ip link set orlp0 up && nsenter -t " + p +
+                          " -n sh -c 'ip link set lo up && ethtool -K orlp1" + off + " && ip addr add " + LINK_PEER +
+                          "/24 dev orlp1 && ip link set orlp1 up'";
+  if (system(cmd.c_str()) != 0) {
+    kill(static_cast<pid_t>(pid), SIGTERM);
+    return 0;
+  }
+  return static_cast<pid_t>(pid);
+}
+
+void stop_smbd(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 50 && kill(pid, 0) == 0; ++i) usleep(100000);
 }
 
 }  // namespace
@@ -360,7 +394,10 @@ int main(int, char** argv) {
                                      << "  client use spnego = no\n  client signing = disabled\n";
   cifs_block* b = cifs_block_get();
   if (!b) return 1;
-  const pid_t smbd = peer_files ? start_smbd(peer_dir) : 0;
+  const pid_t smbd = peer_files ? start_smbd(peer_dir, "smbd", "127.0.0.1", "") : 0;
+  const pid_t link_ns = smbd ? start_link_ns() : 0;
+  const pid_t smbd_link =
+      link_ns ? start_smbd(peer_dir, "smbd_link", LINK_PEER, "nsenter -t " + std::to_string(link_ns) + " -n ") : 0;
   printf("machine load (1, 5, 15 min): %s\n", load_text().c_str());
   // A smoke run (ORL_BENCH_SMOKE) checks the 10 MB file's round trips and its peer comparison;
   // the 100 MB file's only a full run on the card image. A share in the RAM file system, whose
@@ -368,8 +405,9 @@ int main(int, char** argv) {
   const bool smoke_run = getenv("ORL_BENCH_SMOKE") != nullptr || !on_card;
   printf("the unit's share: %s\n", on_card ? "a 256 MB FAT card image in slot 0" : "a directory of the RAM file system (no mkfs.fat)");
   if (!smbd) printf("smbd is not installed or did not start: no peer comparison\n");
+  if (smbd && !smbd_link) printf("smbd behind a veth pair of its own did not start: no comparison on the same kind of link\n");
 
-  double put_tcp[REPS], get_tcp[REPS], peer10[REPS], peer100[REPS];
+  double put_tcp[REPS], get_tcp[REPS], peer10[REPS], peer100[REPS], link10[REPS], link100[REPS];
   // Whether the file at got equals the one at want (both in the working directory).
   auto equal = [](const char* want, const char* got) {
     const bool e = system(("cmp -s " + g_dir + "/" + want + " " + g_dir + "/" + got).c_str()) == 0;
@@ -391,30 +429,42 @@ int main(int, char** argv) {
     remove_local("got.bin");
     const double get = smb(b, "get big.bin got.bin", "getting file");
     same = equal("big.bin", "got.bin") && same;
-    double put100 = 0, get100 = 0, smbd10 = 0, smbd100 = 0;
-    if (smbd) smbd10 = smbd_get("big.bin");
+    double put100 = 0, get100 = 0, smbd10 = 0, smbd100 = 0, lnk10 = 0, lnk100 = 0;
+    if (smbd) smbd10 = smbd_get("big.bin", "127.0.0.1");
+    if (smbd_link) {
+      lnk10 = smbd_get("big.bin", LINK_PEER);
+      same = equal("big.bin", "peer_got.bin") && same;
+    }
     if (smbd && !smoke_run) {
       put100 = smb(b, "put big100.bin", "putting file");
       remove_local("got.bin");
       get100 = smb(b, "get big100.bin got.bin", "getting file");
       same = equal("big100.bin", "got.bin") && same;
-      smbd100 = smbd_get("big100.bin");
+      smbd100 = smbd_get("big100.bin", "127.0.0.1");
       same = equal("big100.bin", "peer_got.bin") && same;
+      if (smbd_link) {
+        lnk100 = smbd_get("big100.bin", LINK_PEER);
+        same = equal("big100.bin", "peer_got.bin") && same;
+      }
       smb(b, "del big100.bin", "", false);
     }
     for (cifs_conn& c : b->svr) cifs_files_close(&c, nullptr, CIFS_ANY);
     const double sink = plain(b, true), source = plain(b, false);
-    worked = worked && put > 0 && get > 0 && sink > 0 && source > 0 && (!smbd || (smbd10 > 0 && (smoke_run || (put100 > 0 && get100 > 0 && smbd100 > 0))));
+    worked = worked && put > 0 && get > 0 && sink > 0 && source > 0 && (!smbd || (smbd10 > 0 && (smoke_run || (put100 > 0 && get100 > 0 && smbd100 > 0)))) &&
+             (!smbd_link || (lnk10 > 0 && (smoke_run || lnk100 > 0)));
     put_tcp[r] = sink > 0 ? put / sink : 0;
     get_tcp[r] = source > 0 ? get / source : 0;
     peer10[r] = smbd10 > 0 ? get / smbd10 : 0;
     peer100[r] = smbd100 > 0 ? get100 / smbd100 : 0;
+    link10[r] = lnk10 > 0 ? get / lnk10 : 0;
+    link100[r] = lnk100 > 0 ? get100 / lnk100 : 0;
     printf("rep %d: smbclient put %.2f MB/s, get %.2f MB/s; plain TCP to the unit %.2f MB/s, from it %.2f MB/s\n", r,
            put, get, sink, source);
     if (smbd)
       printf("       smbclient get from the unit / from smbd: 10 MB %.2f / %.2f MB/s, 100 MB %.2f / %.2f MB/s"
              " (100 MB put %.2f MB/s)\n",
              get, smbd10, get100, smbd100, put100);
+    if (smbd_link) printf("       smbclient get from smbd behind a veth pair as the unit's: 10 MB %.2f MB/s, 100 MB %.2f MB/s\n", lnk10, lnk100);
   }
   printf("bytes fetched equal the bytes stored: %s\n", same ? "yes" : "NO");
   printf("ratio to plain TCP (median of the repetitions' ratios): put %.4f, get %.4f\n", median(put_tcp), median(get_tcp));
@@ -428,9 +478,18 @@ int main(int, char** argv) {
       printf("smbclient get %-6s from the unit / from smbd   median %.2f  target >= %.1f  %s\n", what, m, PEER_TARGET,
              m >= PEER_TARGET ? "met" : "NOT MET");
     }
-    kill(smbd, SIGTERM);
-    for (int i = 0; i < 50 && kill(smbd, 0) == 0; ++i) usleep(100000);
+    if (smbd_link)
+      for (auto [what, v] : {std::pair{"10 MB", link10}, std::pair{"100 MB", link100}}) {
+        if (smoke_run && v == link100) continue;
+        // Beside the target: the same server behind the same kind of link as the unit's.
+        printf("smbclient get %-6s from the unit / from smbd behind a veth pair as the unit's   median %.2f  (target on loopback above)\n",
+               what, median(v));
+      }
+    stop_smbd(smbd);
   }
+  stop_smbd(smbd_link);
+  if (link_ns) kill(link_ns, SIGTERM);
+  if (g_link_child) pclose(g_link_child);
   printf("machine load (1, 5, 15 min): %s\n", load_text().c_str());
   iop_net_set_link(nullptr);
   sim_ethr_close_all();
