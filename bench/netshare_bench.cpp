@@ -16,6 +16,7 @@
 // with mkfs.fat) in its card slot, as on the unit, so that it holds the 100 MB file; without
 // mkfs.fat it is a directory of the RAM file system and the 100 MB file is left out. The
 // machine's load is printed with the results.
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -304,10 +306,23 @@ pid_t start_link_ns() {
   return static_cast<pid_t>(pid);
 }
 
-void stop_smbd(pid_t pid) {
+// Stops smbd and the RPC helpers it started on demand (samba-dcerpcd and its workers, which
+// outlive it): each process whose command line names the settings file of the run `name`.
+void stop_smbd(pid_t pid, const char* name) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
   for (int i = 0; i < 50 && kill(pid, 0) == 0; ++i) usleep(100000);
+  const std::string conf = g_dir + "/" + name + "/smb.conf";
+  if (DIR* d = opendir("/proc")) {
+    while (dirent* e = readdir(d)) {
+      const long p = atol(e->d_name);
+      if (p <= 0) continue;
+      std::ifstream f("/proc/" + std::string(e->d_name) + "/cmdline", std::ios::binary);
+      std::string cmd((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+      if (cmd.find(conf) != std::string::npos) kill(static_cast<pid_t>(p), SIGTERM);
+    }
+    closedir(d);
+  }
 }
 
 }  // namespace
@@ -485,9 +500,9 @@ int main(int, char** argv) {
         printf("smbclient get %-6s from the unit / from smbd behind a veth pair as the unit's   median %.2f  (target on loopback above)\n",
                what, median(v));
       }
-    stop_smbd(smbd);
+    stop_smbd(smbd, "smbd");
   }
-  stop_smbd(smbd_link);
+  stop_smbd(smbd_link, "smbd_link");
   if (link_ns) kill(link_ns, SIGTERM);
   if (g_link_child) pclose(g_link_child);
   printf("machine load (1, 5, 15 min): %s\n", load_text().c_str());
