@@ -676,7 +676,8 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
 // list of profiles under the box, CLR closes it again, and ENT then ends the page as before. The
 // box and the list as the reviewed pictures show them (once the list has gone, the page under it
 // as before), the page's right column around the database lines too (the box titles across their
-// boxes' edges, the second prompt line above the screen's edge), and the run writes no fault line.
+// boxes' edges, the disclaimer's three lines in one size inside the DATABASE box, the second
+// prompt line above the screen's edge), and the run writes no fault line.
 TEST(PowerUpTrainer, TheFmsKeyOpensThePilotProfileListAndClrClosesIt) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;

@@ -1,6 +1,7 @@
 // Drawing of the power-up page in the screen window: the background layer with the DATABASE
 // and PILOT PROFILE boxes, their icons and title brackets, the prompt layer with the system line
 // and the splash halves, the logo, and the "please wait" layer of a profile activation.
+#include <algorithm>
 #include <cstring>
 
 #include "bmp_file.h"
@@ -170,9 +171,30 @@ extern "C" {
 
 void pwrp_draw_text(const char* s, float x, float y, const pwrp_style* st) { styled(s, x, y, st); }
 
+float pwrp_line_height(const char* s, float x, const pwrp_style* st) {
+  if (!s || !st) return 0.0f;
+  // A text starts half a pixel right of its x, on the pixel grid.
+  const float room = PWRP_LINES_RIGHT - x - 1.0f;
+  float h = st->height;
+  // The font changes with the height: a line made smaller is measured again in its new font.
+  for (int i = 0; i < 2; ++i) {
+    const float w = cdp_mngr_intf_str_width(gdi_get_fnt_for_hght(h), s, h);
+    if (w <= room || w <= 0.0f || room <= 0.0f) break;
+    h *= room / w;
+  }
+  return h;
+}
+
 void pwrp_draw_lines(const pwrp_page_data* d) {
-  for (const pwrp_line& l : d->lines)
-    if (l.visible && l.style && l.text[0]) styled(l.text, l.x, l.y, l.style);
+  for (const pwrp_line& l : d->lines) {
+    if (!l.visible || !l.style || !l.text[0]) continue;
+    // The lines of one style keep one size: that of the line that needs the smallest.
+    pwrp_style st = *l.style;
+    for (const pwrp_line& o : d->lines)
+      if (o.visible && o.style == l.style && o.text[0])
+        st.height = std::min(st.height, pwrp_line_height(o.text, o.x, o.style));
+    styled(l.text, l.x, l.y, &st);
+  }
 }
 
 void pwrp_read_draw_inputs(const pwrp_page_data* d, pwrp_draw_inputs* out) {

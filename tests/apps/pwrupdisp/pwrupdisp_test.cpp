@@ -17,6 +17,7 @@
 #include "adb_hdr.h"
 #include "adb_img.h"
 #include "cdp_mngr_intf.h"
+#include "gdi_usr_util.h"
 #include "ckl_intf.h"
 #include "hwm_usr.h"
 #include "krnl_fake.h"
@@ -651,6 +652,106 @@ TEST_F(Pwrp, TheStatusPageIsDrawnAgainWhenWhatItShowsChanges) {
   queue(CDP_OP_DRAW);
   kf::post(PWRP_TASK, 0x2);
   EXPECT_EQ(draws(), 2u) << "a redraw request draws the page anew";
+}
+
+}  // namespace
+
+namespace {
+
+// The display manager's font store with every glyph of every font 0.65 of the text's height wide:
+// about the width of the page's 12-point font, in which the disclaimer is wider than the box.
+void fonts_of_known_width() {
+  uint8_t* s = kf::iop_build_region("/shr_mem/cdp_mngr_intf.shr", 54064);
+  ASSERT_NE(s, nullptr);
+  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
+    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
+    f->top_ext = 1.0f;
+    f->bot_ext = 0.0f;
+    f->width_factor = 1.0f;
+    for (auto& g : f->glyph) g = {0, 1, 0, 1, 0.65f};
+  }
+  cdp_mngr_intf_reset();
+}
+
+// The left and right of the last text drawn and its height, from its vertices.
+struct drawn_text {
+  float left, right, height;
+};
+drawn_text last_drawn_text() {
+  const kf::gdi_call* v = nullptr;
+  for (const kf::gdi_call& c : kf::gdi_calls())
+    if (c.name == "vertex_pointer") v = &c;
+  drawn_text t = {0, 0, 0};
+  if (!v || v->f.size() < 8) return t;
+  t.left = t.right = v->f[0];
+  float top = v->f[1], foot = v->f[1];
+  for (size_t i = 0; i + 1 < v->f.size(); i += 2) {
+    t.left = std::min(t.left, v->f[i]);
+    t.right = std::max(t.right, v->f[i]);
+    top = std::min(top, v->f[i + 1]);
+    foot = std::max(foot, v->f[i + 1]);
+  }
+  t.height = foot - top;
+  return t;
+}
+
+// Every line's text ends inside the DATABASE box (x 667 to 1020): the disclaimer lines, which in
+// their 12-point font run past the box and the screen's edge, are drawn smaller; a line that fits
+// keeps its style's height.
+TEST_F(Pwrp, EveryLineEndsInsideTheDatabaseBox) {
+  ASSERT_NO_FATAL_FAILURE(fonts_of_known_width());
+  struct row {
+    int16_t x;
+    const char* text;
+    const pwrp_style* style;
+    bool fits;
+  };
+  for (const row& r : {row{674, "All map and terrain data provided is only to be", &pwrp_style_disclaimer, false},
+                       row{674, "used as a general reference to your surrounding", &pwrp_style_disclaimer, false},
+                       row{674, "and as an aid to situational awareness.", &pwrp_style_disclaimer, true},
+                       row{709, "Terrain 2.00", &pwrp_style_normal, true}}) {
+    static pwrp_page_data d;
+    memset(&d, 0, sizeof d);
+    pwrp_line& l = d.lines[16];
+    l.visible = 1;
+    l.x = r.x;
+    l.y = 506;
+    l.style = r.style;
+    snprintf(l.text, sizeof l.text, "%s", r.text);
+    kf::clear_gdi_calls();
+    pwrp_draw_lines(&d);
+    const drawn_text t = last_drawn_text();
+    EXPECT_NEAR(t.left, r.x, 1.0f) << r.text;
+    EXPECT_LE(t.right, PWRP_LINES_RIGHT) << r.text;
+    if (r.fits) EXPECT_FLOAT_EQ(t.height, r.style->height) << r.text;
+    else EXPECT_GT(t.right, PWRP_LINES_RIGHT - 2.0f) << r.text << ": made smaller than it needs";
+  }
+  // The three disclaimer lines together: the short last one in the size of the two long ones.
+  static pwrp_page_data d;
+  memset(&d, 0, sizeof d);
+  const char* const lines[3] = {"All map and terrain data provided is only to be",
+                                "used as a general reference to your surrounding", "and as an aid to situational awareness."};
+  float heights[3] = {};
+  for (uint32_t i = 0; i < 3; ++i) {
+    pwrp_line& l = d.lines[16 + i];
+    l.visible = 1;
+    l.x = 674;
+    l.y = static_cast<int16_t>(506 + 18 * i);
+    l.style = &pwrp_style_disclaimer;
+    snprintf(l.text, sizeof l.text, "%s", lines[i]);
+  }
+  for (uint32_t i = 0; i < 3; ++i) {
+    for (uint32_t k = 0; k < 3; ++k) d.lines[16 + k].visible = 1;
+    kf::clear_gdi_calls();
+    // Line i is the last one drawn: the lines after it are left empty for this draw.
+    for (uint32_t k = i + 1; k < 3; ++k) d.lines[16 + k].text[0] = 0;
+    pwrp_draw_lines(&d);
+    heights[i] = last_drawn_text().height;
+    for (uint32_t k = i + 1; k < 3; ++k) snprintf(d.lines[16 + k].text, sizeof d.lines[16 + k].text, "%s", lines[k]);
+  }
+  EXPECT_LT(heights[0], pwrp_style_disclaimer.height);
+  EXPECT_FLOAT_EQ(heights[2], heights[0]);
+  EXPECT_FLOAT_EQ(heights[1], heights[0]);
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include "cdp_main.h"
 #include "gfx_bm.h"
 
+// Where the text of a line of the DATABASE box and below may end: inside the box's border (the
+// box spans x 667 to 1020), less the two pixels of background that a text has on each side.
+constexpr float PWRP_LINES_RIGHT = 1016.0f;
+
 enum : uint32_t {
   PWRP_PROC = 9,
   PWRP_TASK = 13,
@@ -254,7 +258,11 @@ void pwrp_draw_status(cdp_ctx* ctx, pwrp_page_data* d);
 // Reads what the status page would be drawn from besides the page data (zeros where a part is
 // absent), so that an unchanged picture need not be drawn again.
 void pwrp_read_draw_inputs(const pwrp_page_data* d, pwrp_draw_inputs* out);
-// Draws the visible text lines.
+// The height a line's text is drawn at: its style's, or less where the text at that height would
+// run past the DATABASE box's right edge (the disclaimer in its 12-point font), so that every
+// line ends inside the box.
+float pwrp_line_height(const char* s, float x, const pwrp_style* st);
+// Draws the visible text lines; the lines of one style all at the smallest line height among them.
 void pwrp_draw_lines(const pwrp_page_data* d);
 // Draws the page's field (the profile selector) with its state byte and the selected field.
 void pwrp_draw_field(cdp_ctx* ctx, pwrp_page_data* d);
