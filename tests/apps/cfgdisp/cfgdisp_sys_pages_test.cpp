@@ -23,6 +23,7 @@
 #include "sys_pilot_prof_pvg.h"
 #include "sys_usr_ftr.h"
 #include "krnl_fake.h"
+#include "cfgdisp_text_gap.h"
 
 namespace {
 
@@ -1048,6 +1049,42 @@ TEST_F(CfgSysPages, AudioListsAndTheMessageEntry) {
   EXPECT_EQ(d->index[CFG_AUD_FLD_CLIP1], 7);
   EXPECT_EQ(d->index[CFG_AUD_FLD_CLIP2], 125) << "clip 200";
   EXPECT_EQ(d->atten[1], 20);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// Each clip's test attenuation beside its label: the label drawn alone where the page draws it,
+// then the page's fields alone, leave a blank column between the label and the entry; and the
+// entry's box stays inside its clip's box, whose right edge the second clip's entry must not
+// cover.
+TEST_F(CfgSysPages, AudioTestAttenuationsStandClearOfTheirLabelsInsideTheirBoxes) {
+  enum : uint32_t { LBL_STYLE = 0x082F, FLD_STYLE = 0x1026, VAL_STYLE = 0x201026 };
+  aural_tables();
+  start();
+  open_row(ROW_AUDIO);
+  choose(CFG_AUD_FLD_MSG, 5);
+  update();
+  const cdp_page_inst* p = ctx()->top;
+  // The page as drawn: the second clip's box (rows 117 to 237) has its right edge at x 985 beside
+  // the entry's row.
+  const GFX_bm* bm = ctx()->cnvs.bm;
+  const int edge = CFG_AUD_CLIP2_BOX_X + CFG_AUD_CLIP_BOX_W - 1;
+  for (int y = 205; y < 238; ++y)
+    EXPECT_FALSE(cfg_pixel_is_blank(bm->pixels[y * bm->stride + edge], {})) << "the box's edge is cut at y " << y;
+  const int16_t lbl_x[2] = {CFG_AUD_ATTEN_LBL_X1, CFG_AUD_ATTEN_LBL_X2};
+  for (uint32_t c = 0; c < 2; ++c) {
+    cfg_clear_canvas();
+    cdp_msg m{};
+    m.op = CDP_OP_UPDATE;
+    m.page = cdp_main_page_ref(p);
+    cdp_fld_draw_list(ctx(), &m, p->fld_desc, p->fld_state, p->fld_flags, CDP_FLD_NONE);
+    const cfg_lit_span v = cfg_lit_in(lbl_x[c] - 8, c ? 1000 : 500, 211, 239, {FLD_STYLE, VAL_STYLE});
+    cfg_clear_canvas();
+    cfg_pg_draw_text(ctx(), lbl_x[c], 225, LBL_STYLE, "TEST VOLUME ATTEN", 0);
+    const cfg_lit_span l = cfg_lit_in(lbl_x[c] - 8, 1000, 211, 239);
+    cfg_expect_blank_column(c ? "clip 2's TEST VOLUME ATTEN" : "clip 1's TEST VOLUME ATTEN", l, v);
+    // VOLUME ATTEN's value, in its 60-column box from x 202 or 694, stays left of the label.
+    EXPECT_GT(l.x0, (c ? 694 : 202) + 60) << "the label meets VOLUME ATTEN's value";
+  }
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 

@@ -196,6 +196,18 @@ enum : uint32_t {
   CFG_AUD_FLDS = CFG_AUD_FLD_TAWS + CFG_AUD_TAWS_ROWS,
 };
 
+// Places of SYSTEM AUDIO: the clips' boxes (the second from x 512, both 474 wide), each clip's
+// test attenuation label, which in the label font needs 166 columns and so starts 8 left of the
+// second column's texts to end a few blank columns before its entry at x 448 or 940, and the
+// entry's width, room for "63" that keeps its box inside the second clip's box.
+enum : int16_t {
+  CFG_AUD_CLIP2_BOX_X = 512,
+  CFG_AUD_CLIP_BOX_W = 474,
+  CFG_AUD_ATTEN_LBL_X1 = 276,
+  CFG_AUD_ATTEN_LBL_X2 = 768,
+  CFG_AUD_ATTEN_W = 40,
+};
+
 // SYSTEM AUDIO page data: each list's item (a clip above 123 shows item 124 for 255, else 125),
 // the message entry's numbers, the test attenuations and whether the TAWS rows show.
 struct cfg_audio_data {

@@ -209,7 +209,7 @@ void build_fields(cfg_audio_data* d) {
   set_list(d, CFG_AUD_FLD_CLIP2, d->clip_texts, CFG_AUD_CLIPS + 2, 694, 153, 290);
   for (uint32_t c = 0; c < 2; ++c) {
     int_fld e{};
-    e.d.base = {0x52, FLD_STYLE, uint16_t(uint32_t{NUM_KIND} | uint32_t{CDP_INT_NO_UNIT}), 2, 0, 60, {}};
+    e.d.base = {0x52, FLD_STYLE, uint16_t(uint32_t{NUM_KIND} | uint32_t{CDP_INT_NO_UNIT}), 2, 0, CFG_AUD_ATTEN_W, {}};
     e.d.min = 0;
     e.d.max = ATTEN_MAX;
     e.d.step = 1;
@@ -242,8 +242,9 @@ void draw_frame(cdp_ctx* ctx, const cfg_audio_data* d) {
   cfg_pg_draw_text(ctx, 366, 63, LBL_STYLE, "AUDIO MSG", 0);
   cfg_pg_draw_text(ctx, 366, 99, LBL_STYLE, "VOICE", 0);
   for (int c = 0; c < 2; ++c) {
-    const int16_t bx = c ? 512 : 38, lx = c ? 530 : 57, tx = c ? 776 : 284;
-    cfg_pg_draw_box(ctx, bx, 117, 474, 121, c ? "CLIP 2" : "CLIP 1");
+    const int16_t bx = c ? CFG_AUD_CLIP2_BOX_X : 38, lx = c ? 530 : 57;
+    const int16_t tx = c ? CFG_AUD_ATTEN_LBL_X2 : CFG_AUD_ATTEN_LBL_X1;
+    cfg_pg_draw_box(ctx, bx, 117, CFG_AUD_CLIP_BOX_W, 121, c ? "CLIP 2" : "CLIP 1");
     cfg_pg_draw_text(ctx, lx, 153, LBL_STYLE, "CLIP", 0);
     cfg_pg_draw_text(ctx, lx, 189, LBL_STYLE, "PLAY COUNT", 0);
     cfg_pg_draw_text(ctx, lx, 225, LBL_STYLE, "VOLUME ATTEN", 0);
