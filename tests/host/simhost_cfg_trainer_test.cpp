@@ -86,6 +86,11 @@ constexpr scrn_rect FM = {17, 30, 300, 115};
 // live readings right of them change with the host's inputs).
 constexpr int LGHT_PAGE = 2;
 constexpr scrn_rect LGHT = {17, 40, 378, 300};
+// AUDIO ALERT CONFIGURATION, the page after it: its title and the AUDIO TEST box with both clips'
+// boxes, each TEST VOLUME ATTEN whole before its entry and the second clip's box edge whole
+// beside it.
+constexpr int AUDIO_PAGE = 3;
+constexpr scrn_rect AUDIO_TEST = {17, 0, 990, 318};
 // DIAGNOSTICS TERMINAL, the page after FILE MANAGER: the LRU, SERVO and COMMAND boxes with this
 // display's unit and the command entry, and the top of the OUTPUT box.
 constexpr int TERM_PAGE = 6;
@@ -163,8 +168,19 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_lght_rows", LGHT.w, LGHT.h,
                            lght.rgba(LGHT));
 
+  // AUDIO ALERT CONFIGURATION, the next page: its AUDIO TEST box.
+  ASSERT_TRUE(host_test::turn_pages(w, AUDIO_PAGE - LGHT_PAGE)) << "a turn did not move the page";
+  capture audio;
+  // The first clip's box drawn (its top edge).
+  const auto audio_shown = [&] { return take_capture(&audio) && !same_px(audio, 200, 117, 600, 740); };
+  ASSERT_TRUE(poll_until(audio_shown, 5000)) << "AUDIO ALERT CONFIGURATION";
+  QTest::qWait(PAGE_READY_MS);
+  ASSERT_TRUE(take_capture(&audio));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_audio_test", AUDIO_TEST.w, AUDIO_TEST.h,
+                           audio.rgba(AUDIO_TEST));
+
   // FILE MANAGER, five pages from the first: the volume, the path and the first rows of the flash.
-  ASSERT_TRUE(host_test::turn_pages(w, FILE_MNGR_PAGE - LGHT_PAGE)) << "a turn did not move the page";
+  ASSERT_TRUE(host_test::turn_pages(w, FILE_MNGR_PAGE - AUDIO_PAGE)) << "a turn did not move the page";
   capture files;
   // The volume's name lit right of its label, and the list's "." row written (the list is read
   // after the page opens, later on a busy machine: until then its rows are one grey field).
