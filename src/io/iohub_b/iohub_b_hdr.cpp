@@ -28,6 +28,9 @@ const int32_t IDS_C[] = {27};
 const int32_t IDS_CD[] = {28, 27};
 const int32_t IDS_29[] = {29};
 const int32_t IDS_VLC[] = {1, 9, 27};
+// The NAV receivers' tune request comes from the frequency client of whichever task stores a new
+// active NAV frequency: the displays, and the navigation bar (task 10) whose swap does so.
+const int32_t IDS_VLC_TUNE[] = {1, 9, 27, 10};
 
 #define RNG(code, ids) {code, code, sizeof(ids) / sizeof(ids[0]), 0, LISTED_MASK, ids}
 const tsk_fltr_rng_type RANGES[] = {
@@ -35,7 +38,7 @@ const tsk_fltr_rng_type RANGES[] = {
     RNG(0x0001, IDS_REG), RNG(0x8013, IDS_CNFG), RNG(0x8016, IDS_CNFG), RNG(0x8006, IDS_UPLD), RNG(0x8007, IDS_UPLD),
     RNG(0x8011, IDS_SIM), RNG(0x801D, IDS_AUD),  RNG(0x801E, IDS_AUD),  RNG(0x801F, IDS_C),   RNG(0x8031, IDS_C),
     RNG(0x8020, IDS_CD),  RNG(0x8030, IDS_CD),   RNG(0x8021, IDS_29),   RNG(0x8023, IDS_29),  RNG(0x8036, IDS_29),
-    RNG(0x8005, IDS_VLC), RNG(0x8035, IDS_VLC),
+    RNG(0x8005, IDS_VLC_TUNE), RNG(0x8035, IDS_VLC),
 };
 #undef RNG
 const tsk_msg_fltr_type FILTER = {sizeof RANGES / sizeof RANGES[0], 0, CLS, RANGES};

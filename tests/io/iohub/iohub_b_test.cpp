@@ -69,6 +69,24 @@ TEST(iohub_b_hdr, ProcessEightWithTask26OnA25MsTick) {
   EXPECT_TRUE(found);
 }
 
+// The NAV receivers' tune request (0x8005, sent by the frequency client as a bar's swap or a
+// page's entry stores a new active frequency) is admitted from the auxiliary and multi-function
+// displays, I/O process C and the navigation bar (task 10), whose class 4 the range's mask does
+// not hold: without it a swap on the bar would leave the receiver on its old frequency.
+TEST(iohub_b_hdr, TheNavigationBarMayTuneTheNavReceivers) {
+  const tsk_desc_type& d = tsk_iohub_b_hdr.descs[0];
+  ASSERT_NE(nullptr, d.fltr);
+  bool found = false;
+  for (uint16_t i = 0; i < d.fltr->rng_cnt; ++i) {
+    const tsk_fltr_rng_type& r = d.fltr->rng[i];
+    if (r.lo != 0x8005) continue;
+    found = true;
+    EXPECT_EQ(3u, r.cls_mask);
+    EXPECT_EQ((std::vector<int32_t>{1, 9, 27, 10}), std::vector<int32_t>(r.ids, r.ids + r.id_cnt));
+  }
+  EXPECT_TRUE(found);
+}
+
 TEST_F(iohub_b_fx, StoreIsLaidOutAsTheClientLibraryReadsIt) {
   hsdb_ctx* c = start_b();
   uint8_t* s = iohub_b_store();
