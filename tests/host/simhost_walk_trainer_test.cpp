@@ -15,7 +15,8 @@
 // meanwhile: no fault line, no record for the error log. On TERRAIN PROXIMITY without a position
 // "View Arc" draws the arc view against its reviewed reference, and "View 360°" the 360-degree
 // picture again. On USER WPT INFORMATION "Create New User Waypoint" and CLR keep the map window
-// drawn and leave the knobs stepping through the pages.
+// drawn and leave the knobs stepping through the pages. In demo mode the NAV knob and swap key
+// tune NAV1 to the frequency set as its standby.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -365,4 +366,34 @@ TEST(WalkTrainer, CreatingAUserWaypointKeepsTheMapAndClrLeavesTheKnobsToThePages
         << "after CLR the inner knob did not step back and on";
     if (::testing::Test::HasFailure()) keep_screen(c, "usr_create_clr");
   });
+}
+
+// In demo mode (as run.sh starts the trainer) the NAV frequency knob and the NAV swap key tune
+// NAV1: a step of the knob's MHz ring sets the standby frequency to 109.00, and the swap makes it
+// the active one, which the simulated receiver then reports, with 117.95 as the new standby
+// (NAV1's row of the navigation bar against its reviewed reference), rather than the receiver
+// staying on 117.95 because the bar's tune request was refused.
+TEST(WalkTrainer, InDemoModeTheNavSwapTunesNav1ToItsStandbyFrequency) {
+  if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is needed";
+  static constexpr scrn_rect NAV1_ROW = {0, 0, 264, 28};
+  // The NAV swap key (key bit 6) and the MHz ring of the NAV frequency knob (knob code position
+  // 24), turned one step forward by a click on its right half.
+  static constexpr uint32_t NAV_SWAP_BIT = 6, NAV_MHZ_POS = 24, STEP_UP = 3;
+  run_on_demo_unit([](CSimulatorWnd& w) {
+    capture c;
+    ASSERT_TRUE(poll_until([&] { return take_capture(&c) && host_test::page_titled(c); }, PAGE_WAIT_MS));
+    settle();
+    const std::vector<uint32_t> before = c.area(NAV1_ROW);
+    const sim_knob_def* mhz = nullptr;
+    for (const sim_knob_def& k : sim_knob_tbl)
+      if (k.pos == NAV_MHZ_POS && k.code == STEP_UP) mhz = &k;
+    ASSERT_NE(mhz, nullptr);
+    host_test::press_at(w, host_test::key_centre(mhz->rc), HOLD_MS / 2);
+    ASSERT_TRUE(poll_until([&] { return take_capture(&c) && c.area(NAV1_ROW) != before; }, PAGE_WAIT_MS))
+        << "the knob did not change the standby frequency";
+    settle();
+    host_test::press(w, NAV_SWAP_BIT, HOLD_MS);
+    settle();
+    map_trainer::expect_area("nav1_swapped", NAV1_ROW, &c);
+  }, true);
 }
