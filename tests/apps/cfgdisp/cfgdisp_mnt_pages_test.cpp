@@ -23,6 +23,7 @@
 #include "cfgdisp_pages.h"
 #include "cfgdisp_popup.h"
 #include "cfgdisp_shell.h"
+#include "cfgdisp_text_gap.h"
 #include "hwm_pvg.h"
 #include "krnl_fake.h"
 #include "krnl_fake_bklt.h"
@@ -1061,6 +1062,36 @@ class CfgDiag : public CfgMntPages {
   }
   cdp_page_inst* pg = nullptr;
 };
+
+// The labels under the exceptions list, each drawn alone where the page draws it, keep every
+// pixel on the page as drawn: no value's box covers the end of its label ("POWER SECS" and
+// "SW VERSION" are the widest).
+TEST_F(CfgDiag, NoValueIsDrawnOverItsLabel) {
+  enum : uint32_t { LBL_STYLE = 0x082F };
+  open_diag();
+  const GFX_bm* bm = ctx()->cnvs.bm;
+  const char* const labels[4] = {"TASK", "FAULT", "POWER SECS", "SW VERSION"};
+  for (int k = 0; k < 4; ++k) {
+    const int y = 484 + 30 * k;
+    std::vector<uint8_t> page;
+    for (int r = y - 14; r < y + 14; ++r)
+      page.insert(page.end(), bm->pixels + r * bm->stride + 20, bm->pixels + r * bm->stride + 460);
+    cfg_clear_canvas();
+    cfg_pg_draw_text(ctx(), CFG_DIAG_LBL_X, int16_t(y), LBL_STYLE, labels[k], 0);
+    int lit = 0, lost = 0;
+    for (int r = y - 14; r < y + 14; ++r)
+      for (int x = 20; x < 460; ++x) {
+        const uint8_t v = bm->pixels[r * bm->stride + x];
+        if (cfg_pixel_is_blank(v, {})) continue;
+        ++lit;
+        lost += page[size_t(r - (y - 14)) * 440 + size_t(x - 20)] != v;
+      }
+    EXPECT_GT(lit, 20) << labels[k] << " is not drawn";
+    EXPECT_EQ(lost, 0) << labels[k] << ": pixels covered on the page";
+    pg->full_fill = 1;   // the whole page drawn again for the next label
+    to_page(CDP_OP_UPDATE, pg);
+  }
+}
 
 TEST_F(CfgDiag, NewestRecordFirstWithTheDetailsOfEachCode) {
   HWM_err_rprt_type r = fault_rec(-8, 60);

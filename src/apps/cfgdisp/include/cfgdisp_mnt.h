@@ -107,6 +107,11 @@ struct cfg_eth_page {
 
 enum : uint32_t { CFG_DIAG_ROW_TEXT = 60, CFG_DIAG_REGS = 19, CFG_DIAG_STACK = 25, CFG_DIAG_DETAIL = 64 };
 
+// DIAGNOSTICS: the x of the labels TASK, FAULT, POWER SECS and SW VERSION under the exceptions
+// list, and of their values, which stand 13 right of the first column's 127 so that their boxes
+// leave the widest label ("POWER SECS", "SW VERSION" in the label font) whole.
+enum : int16_t { CFG_DIAG_LBL_X = 32, CFG_DIAG_VAL_X = 140 };
+
 // DIAGNOSTICS page data: the valid records (index and code, in record order), the exception list
 // and the right-hand list (CPU trace or stack dump) with its words, the selected record's detail
 // lines, registers, task, fault, power seconds and software version, and the power-on

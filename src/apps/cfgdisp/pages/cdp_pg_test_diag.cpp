@@ -254,12 +254,12 @@ void draw(cdp_ctx* ctx, cfg_diag_page* d) {
     static const char* const STAT_LBL[5] = {"POWER CYCLES", "POWER HOURS", "TEMP MAX", "TEMP MIN", "TEMP AVG"};
     for (int k = 0; k < 5; ++k) cfg_pg_draw_text(ctx, 777, int16_t(605 + 30 * k), LBL_STYLE, STAT_LBL[k], 0);
     static const char* const LBL[4] = {"TASK", "FAULT", "POWER SECS", "SW VERSION"};
-    for (int k = 0; k < 4; ++k) cfg_pg_draw_text(ctx, 32, int16_t(484 + 30 * k), LBL_STYLE, LBL[k], 0);
+    for (int k = 0; k < 4; ++k) cfg_pg_draw_text(ctx, CFG_DIAG_LBL_X, int16_t(484 + 30 * k), LBL_STYLE, LBL[k], 0);
   }
   cfg_pg_draw_box(ctx, 764, 32, 240, 527, d->stack ? "STACK DUMP" : "CPU TRACE");
   for (int k = 0; k < 4; ++k) cfg_pg_draw_text(ctx, 32, int16_t(364 + 30 * k), VAL_STYLE, d->detail[k], 400);
   const char* vals[4] = {d->task, d->fault, d->secs, d->ver};
-  for (int k = 0; k < 4; ++k) cfg_pg_draw_text(ctx, 127, int16_t(484 + 30 * k), VAL_STYLE, vals[k], 300);
+  for (int k = 0; k < 4; ++k) cfg_pg_draw_text(ctx, CFG_DIAG_VAL_X, int16_t(484 + 30 * k), VAL_STYLE, vals[k], 300);
   static const char* const REG_LBL[CFG_DIAG_REGS] = {"R0", "R1", "R2",  "R3",  "R4", "R5", "R6",  "R7",   "R8", "R9",
                                                      "R10", "R11", "R12", "SP", "LR", "CPSR", "PC", "FSR", "FADDR"};
   for (uint32_t k = 0; k < CFG_DIAG_REGS; ++k) {
