@@ -906,6 +906,29 @@ namespace {
 
 enum : uint32_t { ROW_ETHERNET = 17 };
 
+// Whether a label drawn alone at (x, y) in the label style keeps every pixel on the page as it
+// was drawn before (the band from x0 to x1 across its line): no box of another text or field
+// covers part of it. The canvas is cleared for the label; the page is to be drawn again after.
+void expect_label_whole(cdp_ctx* ctx, const char* label, int16_t x, int16_t y, int x0, int x1) {
+  constexpr uint32_t LBL_STYLE = 0x082F;
+  const GFX_bm* bm = ctx->cnvs.bm;
+  std::vector<uint8_t> page;
+  for (int r = y - 14; r < y + 14; ++r)
+    page.insert(page.end(), bm->pixels + r * bm->stride + x0, bm->pixels + r * bm->stride + x1);
+  cfg_clear_canvas();
+  cfg_pg_draw_text(ctx, x, y, LBL_STYLE, label, 0);
+  int lit = 0, lost = 0;
+  for (int r = y - 14; r < y + 14; ++r)
+    for (int c = x0; c < x1; ++c) {
+      const uint8_t v = bm->pixels[r * bm->stride + c];
+      if (cfg_pixel_is_blank(v, {})) continue;
+      ++lit;
+      lost += page[size_t(r - (y - 14)) * size_t(x1 - x0) + size_t(c - x0)] != v;
+    }
+  EXPECT_GT(lit, 20) << label << " is not drawn";
+  EXPECT_EQ(lost, 0) << label << ": " << lost << " of its pixels covered on the page";
+}
+
 class CfgEthernet : public CfgMntPages {
  protected:
   void TearDown() override {
@@ -937,6 +960,14 @@ class CfgEthernet : public CfgMntPages {
   }
   cdp_page_inst* pg = nullptr;
 };
+
+// The right column's first label, "XMT GOOD FRAMES", on the line of SELECT PORT: the port list's
+// box beside SELECT PORT ends before it, so the label stays whole on the page.
+TEST_F(CfgEthernet, ThePortListLeavesTheRightColumnsFirstLabelWhole) {
+  open_eth();
+  to_page(CDP_OP_UPDATE, pg);
+  expect_label_whole(ctx(), "XMT GOOD FRAMES", 531, 63, 380, 900);
+}
 
 TEST_F(CfgEthernet, LiveCountersAndTheBusOverruns) {
   kf::ethr_stats_set(0, words(24, 100));
@@ -1067,27 +1098,10 @@ class CfgDiag : public CfgMntPages {
 // pixel on the page as drawn: no value's box covers the end of its label ("POWER SECS" and
 // "SW VERSION" are the widest).
 TEST_F(CfgDiag, NoValueIsDrawnOverItsLabel) {
-  enum : uint32_t { LBL_STYLE = 0x082F };
   open_diag();
-  const GFX_bm* bm = ctx()->cnvs.bm;
   const char* const labels[4] = {"TASK", "FAULT", "POWER SECS", "SW VERSION"};
   for (int k = 0; k < 4; ++k) {
-    const int y = 484 + 30 * k;
-    std::vector<uint8_t> page;
-    for (int r = y - 14; r < y + 14; ++r)
-      page.insert(page.end(), bm->pixels + r * bm->stride + 20, bm->pixels + r * bm->stride + 460);
-    cfg_clear_canvas();
-    cfg_pg_draw_text(ctx(), CFG_DIAG_LBL_X, int16_t(y), LBL_STYLE, labels[k], 0);
-    int lit = 0, lost = 0;
-    for (int r = y - 14; r < y + 14; ++r)
-      for (int x = 20; x < 460; ++x) {
-        const uint8_t v = bm->pixels[r * bm->stride + x];
-        if (cfg_pixel_is_blank(v, {})) continue;
-        ++lit;
-        lost += page[size_t(r - (y - 14)) * 440 + size_t(x - 20)] != v;
-      }
-    EXPECT_GT(lit, 20) << labels[k] << " is not drawn";
-    EXPECT_EQ(lost, 0) << labels[k] << ": pixels covered on the page";
+    expect_label_whole(ctx(), labels[k], CFG_DIAG_LBL_X, int16_t(484 + 30 * k), 20, 460);
     pg->full_fill = 1;   // the whole page drawn again for the next label
     to_page(CDP_OP_UPDATE, pg);
   }

@@ -39,6 +39,9 @@ enum : uint32_t {
 enum : uint8_t { SK_NONVOL = 0, SK_CLR = 1, SK_OFF = 1 };
 enum : int16_t { TXT_NONVOL = 1413, TXT_CLR_LOG = 1414 };
 enum : uint16_t { OP_CHOICE = 0x8047 };
+// The port list's box beside SELECT PORT, from x 404: wide enough for "ETHERNET 4" and ending
+// before the right column's labels at x 531, the first of which stands on the same line.
+constexpr int16_t PORT_BOX_W = 124;
 
 const char* const PORT_NAMES[CFG_ETH_PORTS + 1] = {"ETHERNET 1", "ETHERNET 2", "ETHERNET 3", "ETHERNET 4", ""};
 constexpr uint32_t PORT_TAGS[CFG_ETH_PORTS] = {4, 5, 6, 11};
@@ -158,7 +161,7 @@ void open(cdp_ctx* ctx) {
   static_assert(sizeof(port_fld) <= sizeof d->fields);
   f->d.type = 0x42;
   f->d.style = PORT_STYLE;
-  f->d.box_w = 150;
+  f->d.box_w = PORT_BOX_W;
   f->d.cnt = int16_t(ports);
   f->d.items = PORT_NAMES;
   f->pos = pos_word(404, 69);
