@@ -454,7 +454,8 @@ bool turn_group(CSimulatorWnd& w) {
 // SERIAL CONFIGURATION, the first page of the display units' group one outer-knob turn from
 // SYSTEM STATUS: the RS-232 ports and ARINC 429 inputs of MFD1 with their SET choices beside the
 // ACTIVE ones, black indicators (no port reports a status) and the SDI (a reference picture of
-// the whole page once the navigation box has gone).
+// the whole page once the navigation box has gone). Later pages of the group keep their labels
+// whole beside their values.
 TEST(CfgTrainer, SerialConfigurationShowsTheDisplayUnitsPortsAndChannels) {
   if (!have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   set_up_bench_unit();
@@ -475,6 +476,26 @@ TEST(CfgTrainer, SerialConfigurationShowsTheDisplayUnitsPortsAndChannels) {
   };
   poll_until(is_ref, BOX_GONE_MS + 20000);
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_serl_dsp", page.w, page.h, c.rgba(page));
+
+  // Further on in the group, DIAGNOSTICS: TASK, FAULT, POWER SECS and SW VERSION each whole
+  // beside its value (the power seconds' value, which runs on, left out); then SERIAL / ETHERNET
+  // I/O: XMT GOOD FRAMES whole beside the port list (the counters right of it, which run on,
+  // left out).
+  // DIAGNOSTICS is three pages after SERIAL CONFIGURATION (after KVR STATUS and its second page).
+  static constexpr int DIAG_TURNS = 3;
+  static constexpr scrn_rect DIAG_LABELS = {20, 470, 120, 118}, ETH_TOP = {17, 0, 860, 80};
+  const auto shows = [&](const char* name, const scrn_rect& r) {
+    return take_capture(&c) &&
+           picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, name, r.w, r.h, c.rgba(r));
+  };
+  ASSERT_TRUE(host_test::turn_pages(w, DIAG_TURNS)) << "a turn did not move the page";
+  poll_until([&] { return shows("cfg_diag_labels", DIAG_LABELS); }, 5000);
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_diag_labels", DIAG_LABELS.w,
+                           DIAG_LABELS.h, c.rgba(DIAG_LABELS));
+  ASSERT_TRUE(host_test::turn_pages(w, 1)) << "a turn did not move the page";
+  poll_until([&] { return shows("cfg_eth_top", ETH_TOP); }, 5000);
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_eth_top", ETH_TOP.w, ETH_TOP.h,
+                           c.rgba(ETH_TOP));
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
