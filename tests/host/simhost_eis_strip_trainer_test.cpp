@@ -274,6 +274,35 @@ TEST(EngineStripTrainer, AB58UnitShowsTheB58StripInEachView) {
   const pkt_view engines[] = {{speeds, SKEY_2_BIT, "eis_b58_pkt_strip1"}, {all, SKEY_1_BIT, "eis_b58_pkt_strip0"}};
   run_unit("eis_b58_strip0", nullptr, views, 3, engines, 2);
 }
+
+// In demo mode the twin flies from the demo unit's settings on both engines (the unit names its two
+// engines, as the Diamond twins do): after some seconds of the kernel's clock the RPM box reads both
+// engines' speeds, no dash and no red in its row (the second engine read invalid).
+constexpr scrn_rect B58_RPM_ROW = {0, STRIP.y + 254, 151, 18}, B58_RPM_LEFT = {0, STRIP.y + 254, 66, 18},
+                    B58_RPM_RIGHT = {80, STRIP.y + 254, 71, 18};
+constexpr uint32_t B58_RED = 0xFF0000, B58_WHITE = 0xFFFFFF;
+constexpr size_t B58_STRAY_RED = 10, B58_DIGITS_MIN = 60;
+
+size_t b58_pixels_of(const std::vector<uint32_t>& px, uint32_t clr) {
+  return static_cast<size_t>(std::count(px.begin(), px.end(), clr));
+}
+
+TEST(EngineStripTrainer, AB58UnitInDemoModeFliesOnBothEngines) {
+  run_unit(nullptr, nullptr, nullptr, 0, nullptr, 0, [](CSimulatorWnd&) {
+    capture c;
+    auto both_read = [&] {
+      return b58_pixels_of(c.area(B58_RPM_ROW), B58_RED) < B58_STRAY_RED &&
+             b58_pixels_of(c.area(B58_RPM_LEFT), B58_WHITE) > B58_DIGITS_MIN &&
+             b58_pixels_of(c.area(B58_RPM_RIGHT), B58_WHITE) > B58_DIGITS_MIN;
+    };
+    EXPECT_TRUE(host_test::kernel_time_passes(10000, DRAW_MS));
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && both_read(); }, DRAW_MS))
+        << "red " << b58_pixels_of(c.area(B58_RPM_ROW), B58_RED) << ", digits "
+        << b58_pixels_of(c.area(B58_RPM_LEFT), B58_WHITE) << " " << b58_pixels_of(c.area(B58_RPM_RIGHT), B58_WHITE);
+    // The screen flying, for a person to look at.
+    host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / "b58_demo_flying.bmp", c.bytes);
+  });
+}
 #elif DEMO_VARIANT_AIRFRAME == 21
 // Then the engine unit's packets of 25 inHg and 2400 rpm, in the lean view and the main view:
 // each dial's readout inside its dial, clear of the first row under it (the engine speed's stood

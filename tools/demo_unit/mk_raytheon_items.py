@@ -21,7 +21,8 @@ the second alternator's load (input 2) and a further analog channel the probe (i
 flow then runs to 42 US gal/h, where the strip's scale with the probe ends.
 
 With --b58 the records are the twin's: the same figures for each engine, with 75 US gallons in
-each wing.
+each wing, and the general airframe section's two engines of six cylinders (items 6013 and 6014),
+by which the simulated engine/airframe unit runs the second engine in demo mode.
 
 Usage: mk_raytheon_items.py <output file> [--tit | --b58]
 """
@@ -45,6 +46,8 @@ F = afrm.fahrenheit
 # The A36's channels: the demo airframe's, with the second current monitor on the second
 # alternator and the probe on a free analog channel.
 TIT_CHANNELS = {**afrm.ZOK1_CHANNELS, 25: 2, 9: 31}
+# The B58's engines and each engine's cylinders.
+B58_COUNTS = {6013: 2, 6014: 6}
 
 
 def records(tit, b58):
@@ -88,6 +91,9 @@ def main():
     for n, (lo, hi, bands) in sorted(records(tit, b58).items()):
         lines.append("%d %s" % (GAUGE0 + n, afrm.record(lo, hi, bands).hex()))
         lines.append("%d %s" % (READOUT0 + n, struct.pack("<2f", lo, hi).hex()))
+    if b58:
+        for tag, n in sorted(B58_COUNTS.items()):
+            lines.append("%d %02x" % (tag, n))
     with open(sys.argv[1], "w") as f:
         f.write("\n".join(lines) + "\n")
 
