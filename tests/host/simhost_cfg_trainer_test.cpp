@@ -406,12 +406,19 @@ TEST(CfgTrainer, DataPathPageListsTheBusRoutesOfThePresentUnits) {
   const bool hsdb = poll_until([&] { return take_capture(&dp) && !lit_in(50, 68, 92, 200); }, 5000);
   if (!hsdb) write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_dpath.bmp", dp.bytes);
   ASSERT_TRUE(hsdb) << "no bus view";
+  // The unit's one installed unit is this display itself: its lamp goes green once the bus has
+  // reported it present, some page updates after the view comes.
+  const auto lamp_lit = [&] {
+    const uint8_t* p = dp.at(DPATH_LAMP_X + 5, DPATH_LAMP_Y + 5);
+    return p[0] == 0 && p[1] == 0xFF && p[2] == 0;
+  };
+  EXPECT_TRUE(poll_until([&] { return take_capture(&dp) && lamp_lit(); }, 5000)) << "the MFD1 lamp stayed dark";
   QTest::qWait(PAGE_READY_MS);
   ASSERT_TRUE(take_capture(&dp));
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_dpath_hsdb", DPATH.w, DPATH.h,
                            dp.rgba(DPATH));
-  // The demo unit's bus has no route of its one present unit: ImageMagick reads its lamp as one
-  // colour, black.
+  // The demo unit's bus has no route of its one present unit, MFD1, with no unit connected to it:
+  // ImageMagick reads its lamp as one colour, green.
   const fs::path page = fs::path(dir()) / "dpath.bmp";
   ASSERT_TRUE(write_host(page, dp.bytes));
   std::string hist;
@@ -421,7 +428,7 @@ TEST(CfgTrainer, DataPathPageListsTheBusRoutesOfThePresentUnits) {
             0)
       << hist;
   EXPECT_EQ(std::count(hist.begin(), hist.end(), '\n'), 1) << hist;
-  EXPECT_NE(hist.find("(0,0,0)"), std::string::npos) << hist;
+  EXPECT_NE(hist.find("(0,255,0)"), std::string::npos) << hist;
   if (HasFailure()) write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_dpath.bmp", dp.bytes);
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
