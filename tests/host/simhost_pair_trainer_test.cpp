@@ -68,14 +68,29 @@ uint32_t lrus_held() {
   return v;
 }
 
-// Each display's watcher stores the installed units with their backup, as the configuration
-// loaders store them, until I/O process B holds them (a few tries while the registry opens and
-// B starts: a write made while B started was seen stored but never taken). Both do: each unit is
-// made with its multi-function display alone installed.
+// The write number of the installed units' system variable; I/O process B's process.
+constexpr uint32_t SET_LRUS_PRESENT = 58, IOHUB_B_PROC = 8;
+
+// Each display's watcher stores the installed units as the SYSTEM CONFIGURATION page does: the
+// item with its backup, and I/O process B's copy (system variable 58). B is told of the item
+// only when it comes from another display: written here, the registry hands it to B to send to
+// the others, and B copies it only at its start and when its own configuration manager stores
+// it. So the watcher writes once B has started (its start would copy the item read before the
+// write over the copy set here), trying again while the registry opens. Both displays do: each
+// unit is made with its multi-function display alone installed.
+void set_lrus_held(uint32_t lrus) {
+  SYS_enter_krnl();
+  SYS_pvg_var_ctrl(SET_LRUS_PRESENT, &lrus);
+  SYS_exit_krnl();
+}
+bool iohub_b_started() { return TSK_pvg_proc_status(IOHUB_B_PROC) == host_test::PROC_RUNNING; }
 void write_installed_units() {
   const uint32_t lrus = PAIR_LRUS;
-  for (int i = 0; i < 40; ++i) {
-    if (fixture_tag_write_bkup(TAG_LRUS, &lrus, sizeof lrus) == 0 && lrus_held() == lrus) return;
+  for (int i = 0; i < 240; ++i) {
+    if (iohub_b_started() && fixture_tag_write_bkup(TAG_LRUS, &lrus, sizeof lrus) == 0) {
+      set_lrus_held(lrus);
+      if (lrus_held() == lrus) return;
+    }
     TSK_pvg_suspend(250);
   }
 }
