@@ -209,6 +209,14 @@ void run_unit(const char* strip_ref, const char* tab_ref, const view_step* views
   EXPECT_EQ(host_test::fault_lines(err), "") << err;
 }
 
+// A twin's demo-flight checks: the red of a cross or an alert box, and the white of readouts.
+[[maybe_unused]] constexpr uint32_t RED = 0xFF0000, WHITE = 0xFFFFFF;
+[[maybe_unused]] constexpr size_t STRAY_RED = 10;
+
+[[maybe_unused]] size_t pixels_of(const std::vector<uint32_t>& px, uint32_t clr) {
+  return static_cast<size_t>(std::count(px.begin(), px.end(), clr));
+}
+
 }  // namespace
 
 #if DEMO_VARIANT_AIRFRAME == 38
@@ -280,25 +288,20 @@ TEST(EngineStripTrainer, AB58UnitShowsTheB58StripInEachView) {
 // engines' speeds, no dash and no red in its row (the second engine read invalid).
 constexpr scrn_rect B58_RPM_ROW = {0, STRIP.y + 254, 151, 18}, B58_RPM_LEFT = {0, STRIP.y + 254, 66, 18},
                     B58_RPM_RIGHT = {80, STRIP.y + 254, 71, 18};
-constexpr uint32_t B58_RED = 0xFF0000, B58_WHITE = 0xFFFFFF;
-constexpr size_t B58_STRAY_RED = 10, B58_DIGITS_MIN = 60;
-
-size_t b58_pixels_of(const std::vector<uint32_t>& px, uint32_t clr) {
-  return static_cast<size_t>(std::count(px.begin(), px.end(), clr));
-}
+constexpr size_t B58_DIGITS_MIN = 60;
 
 TEST(EngineStripTrainer, AB58UnitInDemoModeFliesOnBothEngines) {
   run_unit(nullptr, nullptr, nullptr, 0, nullptr, 0, [](CSimulatorWnd&) {
     capture c;
     auto both_read = [&] {
-      return b58_pixels_of(c.area(B58_RPM_ROW), B58_RED) < B58_STRAY_RED &&
-             b58_pixels_of(c.area(B58_RPM_LEFT), B58_WHITE) > B58_DIGITS_MIN &&
-             b58_pixels_of(c.area(B58_RPM_RIGHT), B58_WHITE) > B58_DIGITS_MIN;
+      return pixels_of(c.area(B58_RPM_ROW), RED) < STRAY_RED &&
+             pixels_of(c.area(B58_RPM_LEFT), WHITE) > B58_DIGITS_MIN &&
+             pixels_of(c.area(B58_RPM_RIGHT), WHITE) > B58_DIGITS_MIN;
     };
     EXPECT_TRUE(host_test::kernel_time_passes(10000, DRAW_MS));
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && both_read(); }, DRAW_MS))
-        << "red " << b58_pixels_of(c.area(B58_RPM_ROW), B58_RED) << ", digits "
-        << b58_pixels_of(c.area(B58_RPM_LEFT), B58_WHITE) << " " << b58_pixels_of(c.area(B58_RPM_RIGHT), B58_WHITE);
+        << "red " << pixels_of(c.area(B58_RPM_ROW), RED) << ", digits "
+        << pixels_of(c.area(B58_RPM_LEFT), WHITE) << " " << pixels_of(c.area(B58_RPM_RIGHT), WHITE);
     // The screen flying, for a person to look at.
     host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / "b58_demo_flying.bmp", c.bytes);
   });
@@ -330,12 +333,7 @@ TEST(EngineStripTrainer, ADa42UnitShowsTheDa42StripInEachView) {
 // second's at the right) and the red of a cross or an alert box.
 constexpr scrn_rect RPM_ROW = {0, STRIP.y + 212, 151, 24}, RPM_LEFT = {0, STRIP.y + 212, 50, 24},
                     RPM_RIGHT = {101, STRIP.y + 212, 50, 24};
-constexpr uint32_t RED = 0xFF0000, WHITE = 0xFFFFFF;
-constexpr size_t STRAY_RED = 10, DIGITS_MIN = 40;
-
-size_t pixels_of(const std::vector<uint32_t>& px, uint32_t clr) {
-  return static_cast<size_t>(std::count(px.begin(), px.end(), clr));
-}
+constexpr size_t DIGITS_MIN = 40;
 
 bool both_speeds_read(const capture& c) {
   return pixels_of(c.area(RPM_ROW), RED) < STRAY_RED && pixels_of(c.area(RPM_LEFT), WHITE) > DIGITS_MIN &&

@@ -27,6 +27,7 @@
 #include "mem_usr_share.h"
 #include "usr_prof.h"
 #include "eis_page_fixture.h"
+#include "unit_tex_fonts.h"
 
 namespace {
 
@@ -137,18 +138,6 @@ TEST(B58Targets, MarksFillTheirHistoryAndTwoMarksTakeTheLargerTarget) {
   EXPECT_FLOAT_EQ(target[0], 0.02f) << "a mark that comes back fills again";
 }
 
-// The display manager's store with the build's own texture fonts: texts are measured as wide as on
-// the unit.
-void build_fonts() {
-  uint8_t* s = kf::iop_build_region("/shr_mem/cdp_mngr_intf.shr", CDP_MNGR_INTF_SIZE);
-  ASSERT_NE(s, nullptr);
-  for (uint32_t i = 0; i < GDI_USR_FNT_CNT; ++i)
-    gdi_usr_build_tex_font(i, reinterpret_cast<gdi_usr_fnt_rec*>(s + GDI_USR_FNT_STORE_OFST + i * GDI_USR_FNT_REC_SIZE));
-  // The runtime keeps the store it found first: it finds this one anew.
-  cdp_mngr_intf_reset();
-  kf::clear_gdi_calls();
-}
-
 struct named_box {
   std::string name;
   cdp_eis_text_box b;
@@ -199,7 +188,7 @@ std::string overlaps(const std::vector<named_box>& t) {
 // to the least at which they stand the gap between two texts apart; ones that stand apart, or meet
 // at every size, keep their own.
 TEST_F(B58Page, TwoCornerReadoutsTakeTheLargestSizeAtWhichTheyStandApart) {
-  build_fonts();
+  build_unit_tex_fonts();
   start();
   cdp_ctx* x = ctx();
   cdp_gauge_scale s{};
@@ -339,7 +328,7 @@ TEST_F(B58Page, TheTextsOfTheDialsAndTheirBoxesStandApart) {
   memcpy(rpm_range.data(), &lo, 4);
   memcpy(rpm_range.data() + 4, &hi, 4);
   kf::reg_set(6212, rpm_range);
-  build_fonts();
+  build_unit_tex_fonts();
   start();
   ASSERT_NE(data(), nullptr);
   const b58_data* d = data();
@@ -574,7 +563,7 @@ TEST_F(B58Page, TheMainViewsReadoutsStandClearOfTheirTitlesAndEachOther) {
     SetUp();
     demo_records();
     kf::ftr_set(26, temp_unit);
-    build_fonts();
+    build_unit_tex_fonts();
     start();
     ASSERT_NE(data(), nullptr);
     const b58_data* d = data();
@@ -616,7 +605,7 @@ TEST_F(B58Page, TheFuelQuantityReadsBothTanksUnderItsGauge) {
     demo_records();
     kf::ftr_set(26, 4);
     kf::ftr_set(27, fuel_unit);
-    build_fonts();
+    build_unit_tex_fonts();
     start();
     ASSERT_NE(data(), nullptr);
     const cdp_gauge_lin& g = data()->fq;

@@ -25,6 +25,7 @@
 #include "eis_page_fixture.h"
 #include "gdi_usr_util.h"
 #include "mem_usr_share.h"
+#include "unit_tex_fonts.h"
 
 namespace {
 
@@ -322,16 +323,6 @@ TEST_F(TigerPage, EachEntryIsAnIndirectFieldOverItsPlacedDescriptorAndValue) {
   EXPECT_EQ(id, 3996) << "the heading drawn by its text identifier";
 }
 
-// The display manager's store with the build's own texture fonts: texts are drawn as on the unit.
-void unit_fonts() {
-  uint8_t* s = kf::iop_build_region("/shr_mem/cdp_mngr_intf.shr", CDP_MNGR_INTF_SIZE);
-  ASSERT_NE(s, nullptr);
-  for (uint32_t i = 0; i < GDI_USR_FNT_CNT; ++i)
-    gdi_usr_build_tex_font(i, reinterpret_cast<gdi_usr_fnt_rec*>(s + GDI_USR_FNT_STORE_OFST + i * GDI_USR_FNT_REC_SIZE));
-  cdp_mngr_intf_reset();
-  kf::clear_gdi_calls();
-}
-
 // The ink of dial k's readouts alone: the pixels that the dial draws with its readouts and not
 // without them.
 eis_ink::box readout_ink(tiger_data* d, uint32_t k) {
@@ -370,7 +361,7 @@ eis_ink::box readout_ink(tiger_data* d, uint32_t k) {
 // dials counted two values: the second engine's readout, always invalid, stood under the first,
 // cut "2400" at its middle and stood under "FUEL FLOW"; with or without the manifold-pressure dial.
 TEST_F(TigerPage, EachDialShowsOneReadoutWholeAboveWhatFollowsIt) {
-  unit_fonts();
+  build_unit_tex_fonts();
   for (bool map : {true, false}) {
     SCOPED_TRACE(map ? "with manifold pressure" : "without");
     if (map) configure({24, 30, 20, 29, 28, 8, 9, 10, 11, 14, 15, 16, 17});

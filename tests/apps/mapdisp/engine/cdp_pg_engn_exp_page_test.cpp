@@ -9,6 +9,7 @@
 #include "gdi_draw_util.h"
 #include "gdi_usr_util.h"
 #include "mem_usr_share.h"
+#include "unit_tex_fonts.h"
 
 namespace {
 
@@ -178,17 +179,6 @@ TEST_F(ExpPage, AnUnknownEnduranceShowsInvalidUnderTitlesInNoZoneColour) {
   usr_set_put_2022(0);
 }
 
-// The display manager's store with the build's own texture fonts: texts are measured as high as on
-// the unit.
-void unit_fonts() {
-  uint8_t* s = kf::iop_build_region("/shr_mem/cdp_mngr_intf.shr", CDP_MNGR_INTF_SIZE);
-  ASSERT_NE(s, nullptr);
-  for (uint32_t i = 0; i < GDI_USR_FNT_CNT; ++i)
-    gdi_usr_build_tex_font(i, reinterpret_cast<gdi_usr_fnt_rec*>(s + GDI_USR_FNT_STORE_OFST + i * GDI_USR_FNT_REC_SIZE));
-  cdp_mngr_intf_reset();
-  kf::clear_gdi_calls();
-}
-
 // Without a ground speed or a fuel flow the economy is unknown (-1): the MPG boxes of the full page
 // and of the strip's SYSTEM view show their invalid dashes as the RANGE NM boxes do, never a
 // converted "-0.0".
@@ -213,7 +203,7 @@ TEST_F(ExpPage, AnUnknownEconomyShowsDashesNotANegativeNumber) {
   // The full page's last row of FUEL CALC, measured in the build's fonts, ends above the frame's
   // foot, with room for its invalid form's underscores under the line: at the row's own place the
   // title stood on the foot and the underscores under it.
-  unit_fonts();
+  build_unit_tex_fonts();
   start(CDP_ENGN_MFD_TASK, EXP);
   const cdp_gauge_tri& mpg = d()->calc[3];
   ASSERT_STREQ(mpg.titles[0].text, "MPG");
