@@ -290,15 +290,8 @@ TEST_F(NrstApt, TheNarrowerBuildsLayTheBoxesAndTheirFieldsOutInsideTheWindow) {
     const int32_t wnd_w = 745, wnd_h = std::min<int32_t>(scr->height, s == 1 ? 686 : 714), left = BOX_END_X[s] - 243,
                   right = BOX_END_X[s];
     const uint8_t page_fill = px(s, left - 3, 2);
-    // The boxes' rows (their title tabs' too): where their left edge differs from the page's fill.
-    std::vector<std::pair<int32_t, int32_t>> boxes;
-    for (int32_t y = 0; y < wnd_h; ++y) {
-      if (px(s, left, y) == page_fill) continue;
-      if (!boxes.empty() && boxes.back().second == y - 1) boxes.back().second = y;
-      else boxes.push_back({y, y});
-    }
     // The page's frame lines at the window's top and bottom are no box.
-    std::erase_if(boxes, [](const std::pair<int32_t, int32_t>& b) { return b.second - b.first < 10; });
+    const std::vector<std::pair<int32_t, int32_t>> boxes = nrst_scrn::box_rows(s, left);
     ASSERT_EQ(boxes.size(), 5u);
     if (wnd_h == (s == 1 ? 686 : 714)) {
       EXPECT_LT(boxes.back().second, wnd_h - 1) << "the last box does not end inside the window";

@@ -385,15 +385,9 @@ TEST_F(NrstSua, TheNarrowerBuildsHoldEveryRowInsideItsBoxAndTheBoxesInTheWindow)
     const int32_t wnd_h = std::min<int32_t>(scr->height, s == 1 ? 686 : 714), left = BOX_END_X[s] - 243,
                   right = BOX_END_X[s];
     const uint8_t page_fill = px(s, left - 3, 2);
-    std::vector<std::pair<int32_t, int32_t>> boxes;
-    for (int32_t y = 0; y < wnd_h; ++y) {
-      if (px(s, left, y) == page_fill) continue;
-      if (!boxes.empty() && boxes.back().second == y - 1) boxes.back().second = y;
-      else boxes.push_back({y, y});
-    }
     // The page's frame lines are no box; the lower three boxes stand so close that their title
     // tabs join them into one band.
-    std::erase_if(boxes, [](const std::pair<int32_t, int32_t>& b) { return b.second - b.first < 10; });
+    const std::vector<std::pair<int32_t, int32_t>> boxes = nrst_scrn::box_rows(s, left);
     ASSERT_GE(boxes.size(), 2u);
     int broken = 0, outside = 0, between = 0;
     for (const auto& b : boxes)

@@ -2,8 +2,11 @@
 // page window's place and panel by build, and where the drawing of a band of rows ends on the
 // right.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "cdp_main.h"
 #include "gfx_bm.h"
@@ -48,6 +51,27 @@ inline int ink_in(int s, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
   for (int32_t y = y0; y < y1; ++y)
     for (int32_t x = x0; x < x1; ++x) n += px(s, x, y) != px(s, fill_x, y);
   return n;
+}
+
+// The window's rows in build s (the test double's screen is 686 rows high: of the larger build's
+// 714 its top part).
+inline int32_t wnd_h(int s) {
+  return std::min<int32_t>(cdp_main_screen()->height, s == 1 ? 686 : 714);
+}
+
+// The boxes' rows (their title tabs' too), first and last, top to bottom: where the column at
+// `left` differs from the page's fill three columns left of it; runs of fewer than 10 rows (the
+// page's frame lines) are no box.
+inline std::vector<std::pair<int32_t, int32_t>> box_rows(int s, int32_t left) {
+  const uint8_t page_fill = px(s, left - 3, 2);
+  std::vector<std::pair<int32_t, int32_t>> boxes;
+  for (int32_t y = 0; y < wnd_h(s); ++y) {
+    if (px(s, left, y) == page_fill) continue;
+    if (!boxes.empty() && boxes.back().second == y - 1) boxes.back().second = y;
+    else boxes.push_back({y, y});
+  }
+  std::erase_if(boxes, [](const std::pair<int32_t, int32_t>& b) { return b.second - b.first < 10; });
+  return boxes;
 }
 
 }  // namespace nrst_scrn
