@@ -309,15 +309,24 @@ TEST(EngineStripTrainer, AB58UnitInDemoModeFliesOnBothEngines) {
 #elif DEMO_VARIANT_AIRFRAME == 21
 // Then the engine unit's packets of 25 inHg and 2400 rpm, in the lean view and the main view:
 // each dial's readout inside its dial, clear of the first row under it (the engine speed's stood
-// on the fuel-flow row's title).
+// on the fuel-flow row's title). Then the oil as well, in the system view: each value box shows the
+// one engine's value beside its unit, with no second engine's cross, and the
+// fuel calculation's titles read as two words ("GAL REM", "RANGE NM").
 TEST(EngineStripTrainer, ATigerUnitShowsTheStripLaidOutFromItsInputsInEachView) {
   const view_step views[] = {{SKEY_2_BIT, "eis_tiger_strip1"}, {SKEY_3_BIT, "eis_tiger_strip2"},
                              {SKEY_1_BIT, "eis_tiger_strip0"}};
   // Inputs 24 (manifold pressure) and 30 (engine speed).
   const std::vector<host_test::unit_pkt> speeds = {host_test::f32_pkt(84, 25 * 3386.389f),
                                                    host_test::f32_pkt(90, 2400)};
-  const pkt_view engine[] = {{speeds, SKEY_2_BIT, "eis_tiger_pkt_strip1"}, {speeds, SKEY_1_BIT, "eis_tiger_pkt_strip0"}};
-  run_unit("eis_tiger_strip0", nullptr, views, 3, engine, 2);
+  // And the oil (input 29) at 90 degrees C and (28) 60 psi; the texts of the value boxes between
+  // the SYSTEM and FUEL CALC bars apart.
+  std::vector<host_test::unit_pkt> sys = speeds;
+  sys.push_back(host_test::f32_pkt(89, 90));
+  sys.push_back(host_test::f32_pkt(88, 60 * 6894.757f));
+  const pkt_view engine[] = {{speeds, SKEY_2_BIT, "eis_tiger_pkt_strip1"},
+                             {speeds, SKEY_1_BIT, "eis_tiger_pkt_strip0"},
+                             {sys, SKEY_3_BIT, "eis_tiger_pkt_strip2", 290, 400}};
+  run_unit("eis_tiger_strip0", nullptr, views, 3, engine, 3);
 }
 #elif DEMO_VARIANT_AIRFRAME == 4
 TEST(EngineStripTrainer, ADa42UnitShowsTheDa42StripInEachView) {

@@ -58,6 +58,10 @@ constexpr float ENDUR_MAX_S = 360000;   // 100 hours
 // "RANGE", the values' right edge and how far right it may go inside the frame, and the blank kept
 // between a text and the one after it.
 constexpr int16_t UNIT_X = 10, LBL_X = 42, DIST_UNIT_X = 64, VALUE_X = 137, VALUE_MAX_X = 148, TEXT_GAP = 3;
+// The range's widest value (9999 NM, in metres) and the least font it takes to fit its line: the
+// scale labels' (font slot 1, 9 pixels).
+constexpr float RANGE_WIDEST_M = 9999 * 1852.0f;
+constexpr uint32_t RANGE_LEAST_SLOT = 1;
 constexpr uint32_t UNIT_TEXT_BYTES = 8;
 constexpr uint16_t TXT_NONE = 0x8000;
 
@@ -320,7 +324,12 @@ extern "C" void cdp_pg_eis_twin_fuel_flds(cdp_eis_list* l, const cdp_eis_twin_fu
                                           const cdp_eis_twin_fuel_vals* v) {
   if (!l || !rows || !v) return;
   const int16_t lbl_x = cdp_pg_eis_twin_fuel_lbl_x(v->vol_unit);
-  const int16_t dist_x = cdp_pg_eis_text_after(STYLE_LEFT, UNIT_X, "RANGE", DIST_UNIT_X);
+  const int16_t dist_x = cdp_pg_eis_word_after(STYLE_LEFT, UNIT_X, "RANGE", DIST_UNIT_X);
+  // The range in the largest font whose widest form fits after the distance unit.
+  cdp_fld_num_desc range;
+  int16_t range_move = 0;
+  cdp_pg_eis_range_fit(&D_RANGE, VALUE_X, rows->range, cdp_pg_eis_text_right(STYLE_LEFT, dist_x, v->dist_unit), &range,
+                       &range_move);
   const struct {
     const void* desc;
     void* state;
@@ -330,9 +339,8 @@ extern "C" void cdp_pg_eis_twin_fuel_flds(cdp_eis_list* l, const cdp_eis_twin_fu
       {&D_REM, v->rem, rows->rem, cdp_pg_eis_text_right(STYLE_LEFT, lbl_x, "REM")},
       {&D_REM, v->used, rows->used, cdp_pg_eis_text_right(STYLE_LEFT, lbl_x, "USED")},
       {&D_ENDUR, v->endurance, rows->endur, cdp_pg_eis_text_right(STYLE_LEFT, UNIT_X, "ENDUR")},
-      {&D_RANGE, v->range, rows->range, cdp_pg_eis_text_right(STYLE_LEFT, dist_x, v->dist_unit)},
   };
-  int16_t move = 0;
+  int16_t move = range_move;
   for (const auto& a : after) {
     const int16_t m = cdp_pg_eis_value_move(a.desc, a.state, VALUE_X, a.y, a.text_right);
     if (m > move) move = m;
@@ -343,7 +351,7 @@ extern "C" void cdp_pg_eis_twin_fuel_flds(cdp_eis_list* l, const cdp_eis_twin_fu
   cdp_eis_list_add(l, &D_REM, sizeof D_REM, x, rows->rem, v->rem);
   cdp_eis_list_add(l, &D_REM, sizeof D_REM, x, rows->used, v->used);
   cdp_eis_list_add(l, &D_ENDUR, sizeof D_ENDUR, x, rows->endur, v->endurance);
-  cdp_eis_list_add(l, &D_RANGE, sizeof D_RANGE, x, rows->range, v->range);
+  cdp_eis_list_add(l, &range, sizeof range, x, rows->range, v->range);
   cdp_eis_list_add(l, &D_DIST_UNIT, sizeof D_DIST_UNIT, dist_x, rows->range, v->dist_unit);
 }
 
@@ -359,6 +367,39 @@ extern "C" int16_t cdp_pg_eis_value_move(const void* desc, void* state, int16_t 
   // Never past the strip's frame.
   const int32_t need = text_right + TEXT_GAP - box[0], room = VALUE_MAX_X - x;
   return static_cast<int16_t>(need <= 0 ? 0 : need < room ? need : room);
+}
+
+extern "C" void cdp_pg_eis_range_fit(const cdp_fld_num_desc* range, int16_t x, int16_t y, int32_t text_right,
+                                     cdp_fld_num_desc* out, int16_t* move) {
+  if (!range || !out || !move) return;
+  *out = *range, *move = 0;
+  cdp_ctx* ctx = cdp_main_ctx();
+  if (!ctx) return;
+  const uint32_t slot_mask = 0xFu << CDP_STYLE_SLOT_SHIFT;
+  const uint32_t own = (range->style & slot_mask) >> CDP_STYLE_SLOT_SHIFT;
+  // How far the widest form in this font must move right; false where the frame leaves too little.
+  auto fits = [&](const cdp_fld_num_desc& desc, int16_t* m) {
+    *m = 0;
+    for (float v : {INVALID, RANGE_WIDEST_M}) {
+      int16_t box[4] = {};
+      cdp_fld_measure_at(ctx, &desc, x, y, &v, box);
+      const int32_t need = text_right + TEXT_GAP - box[0];
+      if (need > VALUE_MAX_X - x) return false;
+      if (need > *m) *m = static_cast<int16_t>(need);
+    }
+    return true;
+  };
+  for (uint32_t slot = own; slot >= RANGE_LEAST_SLOT && slot <= own; --slot) {
+    cdp_fld_num_desc d = *range;
+    d.style = (d.style & ~slot_mask) | slot << CDP_STYLE_SLOT_SHIFT;
+    int16_t m = 0;
+    if (fits(d, &m)) {
+      *out = d, *move = m;
+      return;
+    }
+  }
+  // None fits: the own font, as far right as the frame allows.
+  *move = static_cast<int16_t>(VALUE_MAX_X - x);
 }
 
 extern "C" int16_t cdp_pg_eis_text_after(uint32_t style, int16_t before_x, const char* before, int16_t x) {

@@ -81,9 +81,10 @@ constexpr gauge_tmpl gd(uint32_t type, uint32_t style, int16_t w, int16_t h, uin
 }
 constexpr uint32_t DIAL = CDP_GAUGE_DIAL, LIN = CDP_GAUGE_LIN, DGTL = CDP_GAUGE_DGTL;
 
-// Each gauge's descriptor template and limits record. The dials show the one engine's value: their
-// style words count one value (a count of two drew the second engine's readout, always invalid,
-// under the first, over its foot and under the first row of the views).
+// Each gauge's descriptor template and limits record. The dials and the value boxes show the one
+// engine's value: their style words count one value (a count of two drew the second engine's
+// readout, always invalid: under the dial's first, over its foot and under the first row of the
+// views, and as a red cross right of each value box's unit).
 struct gauge_row {
   gauge_tmpl t;
   uint32_t tag;
@@ -94,12 +95,12 @@ const gauge_row GAUGES[TIG_G_CNT] = {
     {gd(LIN, 0x0108, 127, 13, 0x0600, 10, 383), TAG_CHT},     {gd(LIN, 0x0108, 127, 13, 0x0700, 10, 437), TAG_OT},
     {gd(LIN, 0x0108, 127, 13, 0x0800, 10, 491), TAG_OP},      {gd(LIN, 0x1588, 127, 13, 0x0900, 10, 545), TAG_ALT1_AMP},
     {gd(LIN, 0x1188, 127, 13, 0x0C00, 10, 614), TAG_PBUS_VLT}, {gd(LIN, 0x1148, 127, 28, 0x0404, 10, 683), TAG_FQ_WING},
-    {gd(DGTL, 0x1808, 127, 13, 0x0209), TAG_FF},              {gd(DGTL, 0x1808, 127, 13, 0x0500), TAG_EGT},
-    {gd(LIN, 0x0108, 127, 13, 0x0500), TAG_EGT},              {gd(DGTL, 0x5808, 127, 8, 0x0500, 127), TAG_EGT},
-    {gd(DGTL, 0x1808, 127, 13, 0x0600), TAG_CHT},             {gd(LIN, 0x0108, 127, 13, 0x0600), TAG_CHT},
-    {gd(DGTL, 0x1888, 127, 13, 0x0700), TAG_OT},              {gd(DGTL, 0x1888, 127, 13, 0x0800), TAG_OP},
-    {gd(DGTL, 0x1D88, 127, 13, 0x0900), TAG_ALT1_AMP},        {gd(DGTL, 0x1888, 127, 13, 0x0209), TAG_FF},
-    {gd(DGTL, 0x1888, 127, 13, 0x0300), TAG_FP},              {gd(DGTL, 0x1800, 127, 13, 0x1B00), TAG_CO},
+    {gd(DGTL, 0x1800, 127, 13, 0x0209), TAG_FF},              {gd(DGTL, 0x1800, 127, 13, 0x0500), TAG_EGT},
+    {gd(LIN, 0x0108, 127, 13, 0x0500), TAG_EGT},              {gd(DGTL, 0x5800, 127, 8, 0x0500, 127), TAG_EGT},
+    {gd(DGTL, 0x1800, 127, 13, 0x0600), TAG_CHT},             {gd(LIN, 0x0108, 127, 13, 0x0600), TAG_CHT},
+    {gd(DGTL, 0x1880, 127, 13, 0x0700), TAG_OT},              {gd(DGTL, 0x1880, 127, 13, 0x0800), TAG_OP},
+    {gd(DGTL, 0x1D80, 127, 13, 0x0900), TAG_ALT1_AMP},        {gd(DGTL, 0x1880, 127, 13, 0x0209), TAG_FF},
+    {gd(DGTL, 0x1880, 127, 13, 0x0300), TAG_FP},              {gd(DGTL, 0x1800, 127, 13, 0x1B00), TAG_CO},
 };
 
 constexpr tmpl<cdp_utl_gauge_cyl_desc> D_EGT_COL = {{CDP_GAUGE_CYL, 0x858F, 0x1A000000, 127, 6, 0x10, {5, 0, 0}}, 0};
@@ -229,14 +230,16 @@ bool shown(const tiger_data* d, uint8_t rule) {
 }
 
 // The entry of a template row at (its x, y) on list l: its descriptor copied from the template
-// with that position, and an indirect field over it and its value record.
-void add_entry(cdp_eis_list* l, tiger_data* d, const tmpl_row& r, int16_t x, int16_t y, bool vis) {
+// (or from `desc`, the template fitted to its place) with that position, and an indirect field
+// over it and its value record.
+void add_entry(cdp_eis_list* l, tiger_data* d, const tmpl_row& r, int16_t x, int16_t y, bool vis,
+               const void* desc = nullptr) {
   if (d->fld_n >= TIG_FLDS || r.size + sizeof(uint32_t) > TIG_DESC_BYTES) {
     UTL_rpt_err(SRC, __LINE__, 0, "engine page entry does not fit");
     return;
   }
   tiger_fld& f = d->fld[d->fld_n++];
-  memcpy(f.desc, r.tmpl, r.size);
+  memcpy(f.desc, desc ? desc : r.tmpl, r.size);
   const uint32_t pos = at(x, y);
   memcpy(f.desc + r.size, &pos, sizeof pos);
   f.st = {0, 0, x, y, f.desc, reinterpret_cast<uint8_t*>(d) + r.value};
@@ -259,11 +262,15 @@ bool is_fuel_value(const tmpl_row& r) {
 }
 
 // An entry's x: a left-aligned text on the line of another text stands right of it as far as
-// that text, in the unit's font, needs; every other entry at its template's x.
+// that text, in the unit's font, needs, a word's blank after it where the two are the words of one
+// title ("GAL REM", "RANGE NM"); every other entry at its template's x.
 int16_t entry_x(const tiger_data* d, const tmpl_row* prev, int16_t prev_x, const tmpl_row& r) {
   const char* before = prev && r.line ? left_text(d, *prev) : nullptr;
   if (!before || !left_text(d, r)) return r.x;
-  return cdp_pg_eis_text_after(STYLE_LEFT, prev_x, before, r.x);
+  // After the volume unit a space after the unit's ink, as on the Diamond strips' rows, whose unit
+  // and label stand at this page's x, 10 and 42.
+  if (prev->tmpl == T(D_UNIT)) return cdp_pg_eis_twin_fuel_lbl_x(before);
+  return cdp_pg_eis_word_after(STYLE_LEFT, prev_x, before, r.x);
 }
 
 // The dials stacked from the top (the engine-speed dial moves up without manifold pressure), then
@@ -298,6 +305,8 @@ void build_lists(tiger_data* d) {
     // calculation moved right together as far as the longest text before one of them needs.
     int16_t ys[CDP_EIS_LIST_FLDS] = {}, xs[CDP_EIS_LIST_FLDS] = {}, move = 0;
     int32_t line_right = INT_MIN;
+    // The range takes the largest font whose widest form fits after the distance unit.
+    cdp_fld_num_desc range = D_RANGE.desc;
     for (uint32_t i = 0; i < n; ++i) {
       const tmpl_row& e = t.e[i];
       ys[i] = e.line && i ? static_cast<int16_t>(ys[i - 1] + e.gap) : rows[i].y;
@@ -306,13 +315,15 @@ void build_lists(tiger_data* d) {
       if (const char* text = left_text(d, e)) line_right = cdp_pg_eis_text_right(STYLE_LEFT, xs[i], text);
       if (is_fuel_value(e) && line_right != INT_MIN) {
         uint8_t* value = reinterpret_cast<uint8_t*>(d) + e.value;
-        const int16_t m = cdp_pg_eis_value_move(e.tmpl, value, xs[i], ys[i], line_right);
+        int16_t m = 0;
+        if (e.tmpl == T(D_RANGE)) cdp_pg_eis_range_fit(&D_RANGE.desc, xs[i], ys[i], line_right, &range, &m);
+        else m = cdp_pg_eis_value_move(e.tmpl, value, xs[i], ys[i], line_right);
         if (m > move) move = m;
       }
     }
     for (uint32_t i = 0; i < n; ++i)
       add_entry(l, d, t.e[i], static_cast<int16_t>(xs[i] + (is_fuel_value(t.e[i]) ? move : 0)), ys[i],
-                shown(d, t.e[i].rule));
+                shown(d, t.e[i].rule), t.e[i].tmpl == T(D_RANGE) ? &range : nullptr);
   }
 }
 

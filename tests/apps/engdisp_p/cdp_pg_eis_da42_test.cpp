@@ -237,37 +237,57 @@ TEST(FuelCalcTexts, NoTextOfTheFuelCalculationRowsCoversAnother) {
   kf::reset();
 }
 
-// The words of one title on a fuel calculation row, the volume unit and "REM" or "USED", stand a
-// space of their font apart in the unit's own fonts, as the title reads ("GAL REM"): 3 pixels
-// between them read as one word, "GALREM".
+// The words of one title on a fuel calculation row, the volume unit and "REM" or "USED", "RANGE"
+// and the distance unit, stand a space of their font apart in the unit's own fonts, as the title
+// reads ("GAL REM", "RANGE NM"): 3 pixels between them read as one word, "GALREM", "RANGENM". The
+// range's value then still fits after the unit (NoTextOfTheFuelCalculationRowsCoversAnother).
 TEST(FuelCalcTexts, TheWordsOfARowsTitleStandASpaceApart) {
+  // The Tiger's system view: its entries of the two volume units and of "RANGE".
+  enum : uint32_t { IN_FF = 20, V2_REM_UNIT = 10, V2_USED_UNIT = 13, V2_RANGE_TEXT = 18 };
   const int space = std::max(3, static_cast<int>(GFX_text_width(cdp_fld_get_font(0x098F)->font2, " ", 0)));
   const struct {
     uint8_t arfrm;
-    int rem, used;   // the rows' heights
-  } pages[] = {{0x04, 406, 436}, {0x11, 558, 582}};
+    int rem, used, range;   // the rows' heights (the Tiger's as its layout places them)
+  } pages[] = {{0x04, 406, 436, 496}, {0x11, 558, 582, 630}, {0x15, 0, 0, 0}};
   for (const auto& pg : pages) {
     eis_fixture::reset_kernel();
     eis_fixture::build_input_store();
     kf::ftr_set(27, 26);
     kf::reg_set(TAG_ARFRM, {pg.arfrm});
-    kf::reg_set(6013, {2});
+    kf::reg_set(6013, {pg.arfrm == 0x15 ? uint8_t{1} : uint8_t{2}});
     kf::reg_set(6014, {4});
     kf::reg_set(2022, {2});
     eis_fixture::start_strip();
+    if (pg.arfrm == 0x15) {
+      // The Tiger's fuel calculation is laid out where the fuel flow's input is configured.
+      iop_zok_cnfg_init();
+      iop_zok_cnfg_set_cnfgd(IN_FF);
+      cdp_ctx* x = cdp_main_ctx();
+      x->cur = x->top;
+      memset(x->msg, 0, sizeof *x->msg);
+      x->msg->op = CDP_OP_OPEN;
+      cdp_pg_eis_tiger_ag5b_page(x, false, 0);
+    }
     for (uint8_t unit : {13, 24, 26}) {
       SCOPED_TRACE(std::to_string(pg.arfrm) + " unit " + std::to_string(unit));
       kf::ftr_set(27, unit);
       eis_fixture::send_msg(CDP_OP_UPDATE);
       cdp_page_inst* top = cdp_main_ctx()->top;
       std::vector<eis_ink::box> boxes;
-      if (const da42_data* d = cdp_pg_eis_da42_data(top))
+      int rows[3] = {pg.rem, pg.used, pg.range};
+      if (const da42_data* d = cdp_pg_eis_da42_data(top)) {
         boxes = eis_ink::ink_boxes(&d->bg_all, {&d->bg[2], &d->view_list[2]});
-      else if (const da42l_data* d = cdp_pg_eis_da42l_data(top))
+      } else if (const da42l_data* d = cdp_pg_eis_da42l_data(top)) {
         boxes = eis_ink::ink_boxes(&d->bg_all, {&d->bg[2], &d->view_list[2]});
-      else
+      } else if (const tiger_data* d = cdp_pg_eis_tiger_data(top)) {
+        const cdp_eis_list& l = d->view_list[2];
+        const auto y_of = [&l](uint32_t i) { return static_cast<const cdp_fld_indir_state*>(l.states[i])->y; };
+        rows[0] = y_of(V2_REM_UNIT), rows[1] = y_of(V2_USED_UNIT), rows[2] = y_of(V2_RANGE_TEXT);
+        boxes = eis_ink::ink_boxes(&d->bg_all, {&d->view_list[2]});
+      } else {
         FAIL() << "no page";
-      for (int y : {pg.rem, pg.used}) {
+      }
+      for (int y : rows) {
         std::vector<eis_ink::box> row = eis_ink::between(boxes, y - 14, y + 2);
         std::sort(row.begin(), row.end(), [](const eis_ink::box& a, const eis_ink::box& b) { return a.x0 < b.x0; });
         ASSERT_GE(row.size(), 2u) << y;

@@ -398,4 +398,23 @@ TEST_F(TigerPage, EachDialShowsOneReadoutWholeAboveWhatFollowsIt) {
   }
 }
 
+// The one engine's value boxes (the lean view's fuel flow and selected cylinders, the system view's
+// oil, load, fuel flow and pressure) count one value, as the dials do: a count of two drew the
+// second engine's readout, never read, as a red cross right of each box's unit.
+TEST_F(TigerPage, EachValueBoxShowsTheOneEnginesValueAlone) {
+  configure({24, 30, 20, 22, 29, 28, 1, 8, 9, 10, 11, 14, 15, 16, 17});
+  send(CDP_OP_DRAW);
+  tiger_data* d = data();
+  ASSERT_NE(d, nullptr);
+  uint32_t boxes = 0;
+  for (uint32_t k = 0; k < d->fld_n; ++k) {
+    cdp_utl_gauge_desc g{};
+    memcpy(&g, d->fld[k].desc, sizeof g);
+    if (g.type != CDP_GAUGE_DGTL) continue;
+    ++boxes;
+    EXPECT_EQ(cdp_utl_gauge_val_cnt(&g), 1u) << "entry " << k << ", quantity " << int(g.qty);
+  }
+  EXPECT_GE(boxes, 9u) << "three boxes of the lean view, the difference from peak, five of the system view";
+}
+
 }  // namespace

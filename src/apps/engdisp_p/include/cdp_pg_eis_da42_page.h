@@ -93,6 +93,13 @@ int32_t cdp_pg_eis_text_right(uint32_t style, int16_t x, const char* text);
 int16_t cdp_pg_eis_value_move(const void* desc, void* state, int16_t x, int16_t y, int32_t text_right);
 // The fuel calculation rows' label x after the volume unit text (the Part's 42 the least).
 int16_t cdp_pg_eis_twin_fuel_lbl_x(const char* vol_unit);
+// The range's number field fitted after the text before it on its line: its descriptor `range` at
+// the largest font from its own down to the scale labels' (9) at which its widest form (the
+// invalid dashes, a range of 9999 NM) right-aligned at (x, y), moved right no further than the
+// strip's frame allows, starts 3 pixels after text_right; its own font where none does. The fitted
+// descriptor goes to *out and how far it moves right to *move.
+void cdp_pg_eis_range_fit(const struct cdp_fld_num_desc* range, int16_t x, int16_t y, int32_t text_right,
+                          struct cdp_fld_num_desc* out, int16_t* move);
 // Whether the unit texts changed: the new ones kept in vol and dist (each cap bytes).
 bool cdp_pg_eis_unit_texts_changed(char* vol, char* dist, uint32_t cap);
 
