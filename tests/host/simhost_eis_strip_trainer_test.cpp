@@ -251,10 +251,20 @@ TEST(EngineStripTrainer, AnA36UnitWithTheTurbineInletProbeShowsItsGaugesInEachVi
   run_unit("eis_a36tit_strip0", nullptr, views, 3);
 }
 #elif DEMO_VARIANT_AIRFRAME == 18
+// Then the engine unit's packets, in the main view, as the demo flight reads: the cylinder heads
+// at 160 degrees C, the oil at 88 degrees C and 50 psi. Each linear gauge's readouts, where shown,
+// stand clear of its title ("159.0°C" ran into "CHT", "88.0°C" into "OIL TEMP", "50.2 PSI" into
+// "OIL PRES"); the oil's values, which fit beside their titles at no size, are read in the system
+// view's boxes.
 TEST(EngineStripTrainer, AnA36UnitShowsTheA36StripInEachView) {
   const view_step views[] = {{SKEY_2_BIT, "eis_a36_strip1"}, {SKEY_3_BIT, "eis_a36_strip2", 280, 684},
                              {SKEY_1_BIT, "eis_a36_strip0"}};
-  run_unit("eis_a36_strip0", nullptr, views, 3);
+  // Inputs 24 (manifold pressure), 30 (engine speed), 8 to 13 (cylinder heads), 29 and 28 (oil).
+  std::vector<host_test::unit_pkt> live = {host_test::f32_pkt(84, 19.3f * 3386.389f), host_test::f32_pkt(90, 2110),
+                                           host_test::f32_pkt(89, 88), host_test::f32_pkt(88, 50 * 6894.757f)};
+  for (uint16_t c = 0; c < 6; ++c) live.push_back(host_test::f32_pkt(static_cast<uint16_t>(68 + c), 160));
+  const pkt_view main_view = {live, SKEY_1_BIT, "eis_a36_pkt_strip0"};
+  run_unit("eis_a36_strip0", nullptr, views, 3, &main_view);
 }
 #elif DEMO_VARIANT_AIRFRAME == 19
 // Then the engine unit's packets of both engines at 25 inHg and 2400 rpm, in the lean view: the

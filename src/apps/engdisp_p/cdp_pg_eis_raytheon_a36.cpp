@@ -52,6 +52,8 @@ enum : uint16_t { OP_EXCEED_REQ = 0x8034 };
 constexpr float INVALID = CDP_EIS_INVALID;
 constexpr uint32_t BG = 0xFF202020u, WHITE = 0xFFFFFFFFu, TARGET_CLR = 0xFF00FFFFu;
 constexpr float LIN_H1 = 18.5f, LIN_H2 = 37, BOX_H = 15;
+// The least size of a linear gauge's readouts: the scale labels'.
+constexpr float MIN_LIN_RDOUT_SIZE = 9;
 
 constexpr float STEP_MAN = 338.638671875f, STEP_FF = 0.00010515f, STEP_OP = 689.476f, STEP_FQ = 3.7854f;
 constexpr float FF_SEED = 0.0210301f;
@@ -527,6 +529,18 @@ void clear_system_texts(cdp_ctx* ctx, a36_data* d) {
   cdp_eis_box_rdout_raise(ctx, &d->v2[A36_B_USED], &endur);
 }
 
+// The main view's linear gauges show their readouts at the ends of the title's line over the gauge,
+// where the widest values and the title do not fit at the readouts' own size ("159.0°C" ran into
+// "CHT", "20.0A" into "ALT LOAD", "28.0V 28.0V" over "BUS VOLTS"). They take the largest size down
+// to the scale labels' at which all stand apart; a gauge whose title leaves no room at that size
+// shows its value by its needle alone, and the fuel quantity, whose tanks' values no other view
+// shows, reads them on the line under its gauge, the strip's last, between its scale's end labels.
+void lin_rdouts_apart(cdp_ctx* ctx, a36_data* d) {
+  for (cdp_gauge_lin* g : {&d->cht, &d->ot, &d->op, &d->alt, &d->bus, &d->fq})
+    if (!cdp_eis_lin_rdouts_apart(ctx, g, MIN_LIN_RDOUT_SIZE)) g->hide_rdouts = 1;
+  if (d->fq.hide_rdouts && cdp_eis_lin_rdouts_under(ctx, &d->fq, PAGE_H, MIN_LIN_RDOUT_SIZE)) d->fq.hide_rdouts = 0;
+}
+
 void system_headers(const a36_data* d) {
   const float y[3] = {at(d, 289, 329), at(d, 369, 409), at(d, 524, 564)};
   gdi_seg lines[3];
@@ -603,6 +617,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   d->target = INVALID;
   build(d);
   clear_system_texts(ctx, d);
+  lin_rdouts_apart(ctx, d);
   watch_list(d);
   d->lean = A36_LEAN_AUTO;
   lean_reset(d);

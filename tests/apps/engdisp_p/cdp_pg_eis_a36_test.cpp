@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "cdp_eis_page.h"
+#include "cdp_mngr_intf.h"
+#include "gdi_draw_util.h"
+#include "gdi_usr_util.h"
 #include "cdp_pg_eis_a36_page.h"
 #include "engdisp_p.h"
 #include "engdisp_p_pages.h"
@@ -19,6 +22,7 @@
 #include "iop_air_intf.h"
 #include "iop_zok_intf.h"
 #include "krnl_fake.h"
+#include "mem_usr_share.h"
 #include "usr_prof.h"
 #include "cdp_eis_box_lay.h"
 #include "eis_page_fixture.h"
@@ -485,6 +489,72 @@ TEST_F(A36Page, AViewOutOfRangeIsLoggedAndIgnored) {
   usr_set_put_2023(5);
   send(CDP_OP_INIT_CALL);
   EXPECT_EQ(usr_set_get_2023(), 0);
+}
+
+// The main view's linear gauges with live values: the readouts at the ends of a title's line, at
+// their widest, stand clear of the title and of each other ("159.0°C" ran into "CHT", "88.0°C" into
+// "OIL TEMP", "50.2 PSI" into "OIL PRES", "20.0A" into "ALT LOAD", "28.0V 28.0V" over "BUS VOLTS"),
+// at the scale labels' size or more, or are not drawn; the fuel quantity's, which no other view
+// shows, under its gauge inside the strip. In the build's own fonts, with and without the probe.
+TEST_F(A36Page, TheMainViewsReadoutsStandClearOfTheirTitlesAndEachOther) {
+  for (bool probe : {false, true}) {
+    SCOPED_TRACE(probe ? "with the probe" : "without");
+    TearDown();
+    SetUp();
+    // The demo unit's ranges: cylinder heads 50 to 250 and oil to 120 degrees C, oil to 105 psi,
+    // the alternator load to 110 %, the buses to 33 V, 37 gal of fuel.
+    constexpr float PSI = 6894.757f, GAL = 3.7854118f;
+    const struct {
+      uint32_t n;
+      float lo, hi;
+    } recs[] = {{3, 50, 250}, {4, 0, 120}, {5, 0, 105 * PSI}, {6, 0, 110}, {7, 0, 33}, {8, 0, 37 * GAL}};
+    for (const auto& r : recs) {
+      kf::reg_set(6170 + r.n, gauge_rec(1, r.lo, r.hi, {r.hi}));
+      kf::bytes range(8);
+      memcpy(range.data(), &r.lo, 4);
+      memcpy(range.data() + 4, &r.hi, 4);
+      kf::reg_set(6211 + r.n, range);
+    }
+    kf::ftr_set(26, 4);
+    uint8_t* store = kf::iop_build_region("/shr_mem/cdp_mngr_intf.shr", CDP_MNGR_INTF_SIZE);
+    ASSERT_NE(store, nullptr);
+    for (uint32_t i = 0; i < GDI_USR_FNT_CNT; ++i)
+      gdi_usr_build_tex_font(i, reinterpret_cast<gdi_usr_fnt_rec*>(store + GDI_USR_FNT_STORE_OFST + i * GDI_USR_FNT_REC_SIZE));
+    cdp_mngr_intf_reset();
+    start(probe);
+    const a36_data* d = data();
+    ASSERT_NE(d, nullptr);
+    auto text_box = [](const cdp_gauge_txt& t) {
+      const gdi_text_plc plc = {t.x, t.y, gdi_get_fnt_for_hght(t.size), t.size, 0, 0, t.fx, t.fy, 0};
+      gdi_text_lay lay{};
+      gdi_text_place(t.text, &plc, &lay, true);
+      // The glyphs: the placement's frame without its margin of 2 on each side.
+      return cdp_eis_text_box{lay.box_x + 2, lay.box_y + 2, lay.box_x + lay.box_w - 2, lay.box_y + lay.box_h - 2};
+    };
+    const std::pair<const char*, const cdp_gauge_lin*> lins[] = {{"CHT", &d->cht},      {"OIL TEMP", &d->ot},
+                                                                {"OIL PRES", &d->op}, {"ALT LOAD", &d->alt},
+                                                                {"BUS VOLTS", &d->bus}, {"FUEL QTY", &d->fq}};
+    for (const auto& [name, g] : lins) {
+      std::vector<std::pair<std::string, cdp_eis_text_box>> texts = {{"title", text_box(g->lbls[0])}};
+      for (uint32_t i = 0; i < g->rdout_cnt && !g->hide_rdouts; ++i) {
+        cdp_eis_text_box b{};
+        ASSERT_TRUE(cdp_eis_lin_rdout_span_of(ctx(), g, i, &b)) << name;
+        b = {b.x0 + 2, b.y0 + 2, b.x1 - 2, b.y1 - 2};
+        texts.push_back({"readout " + std::to_string(i), b});
+        EXPECT_GE(g->rdouts[i].size, 9) << name;
+        EXPECT_LE(b.y1, 686) << name << ": inside the strip";
+      }
+      for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+          const cdp_eis_text_box &a = texts[i].second, &b = texts[j].second;
+          const bool meet = a.x0 < b.x1 + 4 && b.x0 < a.x1 + 4 && a.y0 < b.y1 + 1 && b.y0 < a.y1 + 1;
+          EXPECT_FALSE(meet) << name << ": " << texts[i].first << " " << a.x0 << ".." << a.x1 << " x " << a.y0 << ".."
+                             << a.y1 << " meets " << texts[j].first << " " << b.x0 << ".." << b.x1 << " x " << b.y0
+                             << ".." << b.y1;
+        }
+    }
+    EXPECT_FALSE(d->fq.hide_rdouts) << "the tanks' values, which no other view shows";
+  }
 }
 
 }  // namespace
