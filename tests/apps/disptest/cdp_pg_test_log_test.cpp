@@ -15,6 +15,7 @@
 #include "disptest_pages.h"
 #include "mon_log_intf.h"
 #include "nav_intf_rqst.h"
+#include "sys_usr_alrt.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -183,6 +184,57 @@ TEST_F(LogPage, ThePacketStoresSemaphoreIsHeldByTheRunner) {
     EXPECT_EQ(cmds, (std::vector<uint8_t>{c.hold, c.release}));
     EXPECT_EQ(kf::smphr_holder(c.smphr), -1);
   }
+}
+
+// A walk over a log longer than the line is cut at the line's 200 bytes, its start as written.
+TEST_F(LogPage, AWalkOfALongLogIsCutAtTheLine) {
+  tst_log_page_data d = fresh();
+  for (int i = 0; i < 8; ++i) run(&d, 18);
+  ASSERT_EQ(log_.size(), 40u);
+  std::string whole = "Forward Iteration : ";
+  const char* vals[5] = {"1.1", "2.2", "3.3", "4.4", "5.5"};
+  for (int i = 0; i < 40; ++i) whole += std::to_string(i) + "-" + vals[i % 5] + " : ";
+  ASSERT_GT(whole.size(), 200u);
+  EXPECT_EQ(run(&d, 23), whole.substr(0, 199));
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// A stand-in of the monitor task for the trigger tests: at each wait, the alert row of input i
+// (12000 + i) is raised while its switch (9111 + i) is 1 and its trigger row (13000 + i) names
+// the input's source, and cleared otherwise; or it never raises, or never clears.
+enum class Monitor { FOLLOWS, NEVER, ALWAYS };
+Monitor g_monitor = Monitor::FOLLOWS;
+
+void monitor_looks(uint32_t) {
+  for (uint32_t i = 0; i < 4; ++i) {
+    const kf::bytes alert = kf::reg_get(12000 + i), trig = kf::reg_get(13000 + i), sw = kf::reg_get(9111 + i);
+    if (alert.size() < 84 || trig.size() < 4) continue;
+    const bool on = !sw.empty() && sw[0] == 1 && utl_get_le16(trig.data() + 2) == 21 + i;
+    if (g_monitor == Monitor::ALWAYS || (g_monitor == Monitor::FOLLOWS && on))
+      sys_usr_alrt_set(alert.data());
+    else
+      sys_usr_alrt_clr(utl_get_le16(alert.data()));
+  }
+}
+
+TEST_F(LogPage, TheTriggerTestsPassOnlyWhenTheAlertFollowsItsSwitch) {
+  const char* names[4] = {"ESI L TRIGGER TEST : ", "ESI R TRIGGER TEST : ", "ESTI L TRIGGER TEST : ", "ESTI R TRIGGER TEST : "};
+  const struct {
+    Monitor m;
+    const char* result;
+  } cases[] = {{Monitor::FOLLOWS, "PASS"}, {Monitor::NEVER, "FAIL"}, {Monitor::ALWAYS, "FAIL"}};
+  kf::on_suspend(monitor_looks);
+  for (const auto& c : cases) {
+    g_monitor = c.m;
+    for (uint32_t n = 50; n <= 53; ++n) {
+      tst_log_page_data d = fresh();
+      EXPECT_EQ(run(&d, n), std::string(names[n - 50]) + c.result) << n;
+      EXPECT_EQ(kf::reg_get(9111 + (n - 50)), kf::bytes{0}) << "the switch is left off";
+    }
+  }
+  kf::on_suspend(nullptr);
+  EXPECT_EQ(kf::unbracketed(), 0u);
+  EXPECT_TRUE(kf::kills().empty());
 }
 
 TEST_F(LogPage, ThePageTakesItsNumberFromTheSoftkeys) {

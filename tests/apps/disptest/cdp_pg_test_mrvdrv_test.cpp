@@ -132,6 +132,25 @@ TEST_F(MrvdrvPage, TheTestDirectoryIsListedAndTheAcceptedEntryIsKept) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+// A directory of more files than the list holds: the list takes one batch of its entries, at
+// most 64, each a file of the directory and each once.
+TEST_F(MrvdrvPage, TheListTakesOneBatchOfTheDirectoryAtMostSixtyFour) {
+  charts_on();
+  for (int i = 0; i < 70; ++i) add_chart("t" + std::to_string(i) + ".tcl");
+  show();
+  const tst_mrvdrv_page_data* d = cdp_pg_test_mrvdrv_data();
+  ASSERT_GT(d->count, 0u);
+  ASSERT_LE(d->count, uint32_t(TST_MRVDRV_LIST_MAX));
+  std::set<std::string> texts;
+  for (uint32_t i = 0; i < d->count; ++i) {
+    const std::string t = cdp_pg_test_mrvdrv_text(i);
+    EXPECT_TRUE(fs::exists(kf::host_path(("/mnt/card0/charts/test/" + t).c_str()))) << t;
+    texts.insert(t);
+  }
+  EXPECT_EQ(texts.size(), size_t(d->count));
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 // With the colour table filling up at the eighteenth coverage colour the test passes and says so;
 // with room left after them it ends the application at line 713.
 TEST_F(MrvdrvPage, TheCoverageTestPassesOnlyWhenTheColourTableIsFull) {

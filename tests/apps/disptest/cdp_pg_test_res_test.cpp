@@ -119,6 +119,49 @@ TEST_F(ResPages, TheCardsBitmapsGetTheirSmallestPalette) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+// The card's files come from outside: each kind that is not a picture of the page is refused and
+// leaves no output, while a good file beside them is converted.
+TEST_F(ResPages, CardFilesThatAreNotPicturesOfThePageLeaveNoOutput) {
+  std::vector<uint8_t> not_bm = bmp24(4, 4, 2);
+  not_bm[0] = 'X';
+  std::vector<uint8_t> small_info = bmp24(4, 4, 2);
+  utl_put_le32(small_info.data() + 14, 12);
+  std::vector<uint8_t> many_entries = bmp24(4, 4, 2);
+  utl_put_le16(many_entries.data() + 28, 8);
+  utl_put_le32(many_entries.data() + 46, 300);
+  // 1100 x 1000 at 24 bits: 3.3 MB of pixels, whole on the card, beyond the 0x300000-byte area.
+  const std::vector<uint8_t> too_large = bmp24(1100, 1000, 2);
+  ASSERT_GT(too_large.size() - 54, size_t{0x300000});
+  std::vector<uint8_t> cut = bmp24(64, 64, 2);
+  cut.resize(cut.size() / 2);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+  } refused[] = {
+      {"not_bm.bmp", not_bm},   {"small_info.bmp", small_info}, {"many_entries.bmp", many_entries},
+      {"too_large.bmp", too_large}, {"cut.bmp", cut},             {"empty.bmp", {}},
+  };
+  for (const auto& r : refused) put(r.name, r.file);
+  put("good.bmp", bmp24(6, 2, 3));
+  EXPECT_EQ(bmp(4), "processed 7 bitmaps");
+  for (const auto& r : refused) EXPECT_FALSE(fs::exists(out(r.name))) << r.name;
+  const std::vector<uint8_t> good = slurp(out("good.bmp"));
+  ASSERT_GE(good.size(), 54u);
+  EXPECT_EQ(utl_get_le16(good.data() + 28), 4);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// A listing takes at most 64 of the card's bitmaps.
+TEST_F(ResPages, AtMostSixtyFourBitmapsAreTakenFromTheListing) {
+  const std::vector<uint8_t> b = bmp24(2, 2, 2);
+  for (int i = 0; i < 70; ++i) put("b" + std::to_string(i) + ".bmp", b);
+  EXPECT_EQ(bmp(4), "processed 64 bitmaps");
+  size_t made = 0;
+  for (const auto& e : fs::directory_iterator(out("").parent_path())) made += e.is_regular_file();
+  EXPECT_EQ(made, 64u);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 TEST_F(ResPages, AResourceTextByItsNumbersLowHalf) {
   const struct {
     uint32_t n;
