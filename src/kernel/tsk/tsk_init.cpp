@@ -128,14 +128,16 @@ static tsk_desc_type bkgd_desc() {
 
 // ---- loading a header ----
 
-static uint8_t* pool_carve(uint32_t bytes) {
+// `bytes` of the pool, in whole words, starting at a multiple of `align` (a power of two).
+static uint8_t* pool_carve(uint32_t bytes, uint32_t align = 4) {
+  const uint32_t start = (g_pool_used + align - 1) & ~(align - 1);
   bytes = (bytes + 3) & ~3u;
-  if (g_pool_used + bytes > MSG_POOL_SIZE) {
+  if (start + bytes > MSG_POOL_SIZE) {
     UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "message pool overrun");
     return nullptr;
   }
-  uint8_t* p = g_pool + g_pool_used;
-  g_pool_used += bytes;
+  uint8_t* p = g_pool + start;
+  g_pool_used = start + bytes;
   return p;
 }
 
@@ -143,7 +145,10 @@ static void copy_filter(uint32_t d, tsk_desc_type& copy) {
   const tsk_msg_fltr_type* src = copy.fltr;
   tsk_msg_fltr_type& f = g_fltrs[d];
   f = *src;
-  auto* rng = reinterpret_cast<tsk_fltr_rng_type*>(pool_carve(sizeof(tsk_fltr_rng_type) * src->rng_cnt));
+  // The ranges hold a pointer: after an odd count of listed tasks before them, a word's
+  // alignment is not theirs.
+  auto* rng = reinterpret_cast<tsk_fltr_rng_type*>(
+      pool_carve(sizeof(tsk_fltr_rng_type) * src->rng_cnt, alignof(tsk_fltr_rng_type)));
   if (!rng) return;
   for (uint32_t i = 0; i < src->rng_cnt; ++i) {
     rng[i] = src->rng[i];

@@ -478,6 +478,32 @@ TEST_F(MsgTest, MessagesInFrontAreReadBeforeQueuedOnes) {
 
 // ---- the filter ----
 
+// The loader copies each task's filter ranges and their listed tasks into the message pool: ranges
+// copied after an odd count of listed tasks start at their own alignment (they hold a pointer), and
+// still decide.
+TEST_F(MsgTest, FilterRangesCopiedAfterAnOddCountOfListedTasksKeepTheirAlignment) {
+  static const int32_t only_task_1[] = {1};
+  static const tsk_fltr_rng_type ranges[] = {{0x20, 0x2F, 1, 0, 0x0, only_task_1}};
+  static const tsk_msg_fltr_type filter{1, 0, 0x2, ranges};
+  task(1, 20).cls = 4;
+  for (int32_t id : {2, 3}) {
+    tsk_desc_type& r = task(id, 30);
+    queue(r, 8, 4, {{1, 2}});
+    r.fltr = &filter;
+  }
+  go();
+  for (uint32_t t : {2u, 3u}) {
+    SCOPED_TRACE("task " + std::to_string(t));
+    const tsk_msg_fltr_type* f = tsk_tcb[t].desc->fltr;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(f->rng) % alignof(tsk_fltr_rng_type), 0u);
+    const Msg m = msg(0x25, 1);
+    std::atomic<uint32_t> got{99};
+    ASSERT_TRUE(run(1, [&] { got = send_ex(t, &m, 8, TSK_MODE_APPEND); }));
+    EXPECT_EQ(got.load(), TSK_OK) << "the listed task's message";
+  }
+}
+
 TEST_F(MsgTest, FilterRefusalLeavesRingAndCountsUnchangedInBothModes) {
   static const int32_t only_task_1[] = {1};
   static const tsk_fltr_rng_type ranges[] = {
