@@ -123,3 +123,50 @@ extern "C" bool cdp_engn_boxes_meet(const cdp_engn_box* a, const cdp_engn_box* b
 extern "C" float cdp_engn_drop(float bottom, float top) {
   return std::max(0.0f, std::ceil(bottom + CDP_ENGN_TEXT_GAP - top));
 }
+
+extern "C" void cdp_engn_title_over_rdout(cdp_ctx* ctx, cdp_gauge_dial* g) {
+  if (!ctx || !g || !g->lbls[0].text[0]) return;
+  const cdp_engn_box title = cdp_engn_txt_box(&g->lbls[0]);
+  const cdp_engn_box rdout = cdp_engn_rdout_box(ctx, &g->rdout, g->rdout_fmt.kind, cdp_gauge_fmt_unit(&g->rdout_fmt));
+  if (!cdp_engn_boxes_meet(&title, &rdout)) return;
+  const float up = std::max(0.0f, std::ceil(title.y1 + CDP_ENGN_TEXT_GAP - rdout.y0));
+  for (cdp_gauge_txt& t : g->lbls) t.y -= up;
+}
+
+extern "C" void cdp_engn_lin_title_apart(cdp_ctx* ctx, cdp_gauge_lin* g) {
+  if (!ctx || !g || g->vertical || !g->lbls[0].text[0] || g->rdout_cnt == 0) return;
+  cdp_gauge_txt& t = g->lbls[0];
+  cdp_gauge_rdout_rec& r = g->rdouts[g->rdout_cnt - 1];
+  const char* unit = cdp_gauge_fmt_unit(&g->rdout_fmt);
+  const cdp_engn_box title = cdp_engn_txt_box(&t);
+  cdp_engn_box rdout = cdp_engn_rdout_box(ctx, &r, g->rdout_fmt.kind, unit);
+  if (!cdp_engn_boxes_meet(&title, &rdout)) return;
+  // The title moves left, no further than the bar's left end.
+  const float shift = std::min(std::ceil(title.x1 + CDP_ENGN_TEXT_GAP - rdout.x0), title.x0 - g->x);
+  if (shift > 0) t.x -= shift;
+  // Where that is not enough, the readout takes the largest size down to the scale labels' at which
+  // the two stand apart.
+  const cdp_engn_box moved = cdp_engn_txt_box(&t);
+  const float own = r.size;
+  while (cdp_engn_boxes_meet(&moved, &rdout) && r.size - 1 >= CDP_ENGN_MIN_RDOUT_H) {
+    r.size -= 1;
+    rdout = cdp_engn_rdout_box(ctx, &r, g->rdout_fmt.kind, unit);
+  }
+  if (cdp_engn_boxes_meet(&moved, &rdout)) r.size = own;
+}
+
+extern "C" void cdp_engn_lin_title_over_rdouts(cdp_ctx* ctx, cdp_gauge_lin* g) {
+  if (!ctx || !g || g->vertical || !g->lbls[0].text[0] || g->rdout_cnt < 2) return;
+  const char* unit = cdp_gauge_fmt_unit(&g->rdout_fmt);
+  const cdp_engn_box title = cdp_engn_txt_box(&g->lbls[0]);
+  float top = title.y1;
+  bool meets = false;
+  for (uint32_t i = 0; i < 2; ++i) {
+    const cdp_engn_box r = cdp_engn_rdout_box(ctx, &g->rdouts[i], g->rdout_fmt.kind, unit);
+    meets = meets || cdp_engn_boxes_meet(&title, &r);
+    top = std::min(top, r.y0);
+  }
+  if (!meets) return;
+  const float up = std::ceil(title.y1 + CDP_ENGN_TEXT_GAP - top);
+  if (up > 0) g->lbls[0].y -= up;
+}

@@ -165,7 +165,7 @@ void end_marks(cdp_gauge_lin& g, float lo, float hi, float len, bool both_sides)
 
 float f_to_c(float f) { return (f - 32) / 1.8f; }
 
-void strip(cdp_col_data* d) {
+void strip(cdp_ctx* ctx, cdp_col_data* d) {
   cdp_engn_list& l = d->strip;
   l.n = 0;
   strip_dial(d, d->s_map, "MAN IN HG", 0, CDP_COL_I_MAP, U_MAP, 5, {5 * INHG, 0, -0.2f, 1, 9});
@@ -217,6 +217,10 @@ void strip(cdp_col_data* d) {
   lin(d, d->s_egt, "EGT \x91" "F", 9, CDP_COL_I_EGT1, 1, U_TEMP, 7, 560, 135, 18.5f, 0, true);
   end_marks(d->s_egt, f_to_c(1000), f_to_c(1900), -0.8f, false);
   cdp_engn_list_add(&l, CDP_ENGN_K_LIN, &d->s_egt, CDP_COL_F_S_EGT);
+  // Centred over their bars, the titles ran under the readouts at the bars' right ends.
+  for (cdp_gauge_lin* g : {&d->s_ff, &d->s_op, &d->s_ot, &d->s_cht, &d->s_egt}) cdp_engn_lin_title_apart(ctx, g);
+  // The two turbine inlet readouts stand at the bar's ends; "1400" ran into the title between them.
+  cdp_engn_lin_title_over_rdouts(ctx, &d->s_tit);
   // A record missing leaves the hottest-cylinder gauges on the invalid value.
   if (!record(3).valid) d->s_cht.pos[0] = nullptr;
   lin(d, d->s_ail, "AILERON TRIM", 11, CDP_COL_I_AIL, 1, U_TRIM, 7, 664, 135, 18.5f, 0, false);
@@ -441,7 +445,7 @@ extern "C" void cdp_pg_engn_col_lay(cdp_ctx* ctx, cdp_col_data* d) {
   d->flags[CDP_COL_F_PEAK] = d->lean_on ? 3 : 0;
   if (d->is_400) d->flags[CDP_COL_F_S_EGT] = 0;
   else d->flags[CDP_COL_F_S_TIT] = d->flags[CDP_COL_F_TIT] = 0;
-  strip(d);
+  strip(ctx, d);
   full(ctx, d);
   oxygen(d);
   temperature(d);

@@ -159,6 +159,10 @@ void upd_data(cdp_mny_data* d) {
   upd_peaks(d);
   it[CDP_MNY_I_FF].raw = smooth(&d->f_ff, it[CDP_MNY_I_FF].raw, 100000);
   for (cdp_engn_item& i : d->items) round_item(i);
+  // An unknown range (-1 m) is no reading: rounded to its one-mile step it read "-0". Kept below 0
+  // it lies outside the boxes' readout range, which show their invalid dashes.
+  cdp_engn_item& range_item = it[CDP_MNY_I_RANGE];
+  if (valid(range_item.raw) && range_item.raw < 0) range_item.shown = range_item.raw;
 }
 
 // An indication entering its exceedance zone is told to task 14 once, while the system runs and

@@ -235,13 +235,16 @@ void full(cdp_ctx* ctx, cdp_mny_data* d) {
   cdp_engn_list_add(&l, CDP_ENGN_K_BOX, &d->hours_box, CDP_MNY_F_ALWAYS);
 }
 
-void strip(cdp_mny_data* d) {
+void strip(cdp_ctx* ctx, cdp_mny_data* d) {
   cdp_engn_list& c = d->common;
   c.n = 0;
   inset(d, d->s_map, "MAN IN", 0, CDP_MNY_I_MAP, U_MAP, -1, -8, 150, 165, 375, 0, 0, 0, 1, 9);
   inset(d, d->s_rpm, "RPM", 1, CDP_MNY_I_RPM, U_RPM, -1, 116, 150, 165, 375, 0, 0, 0, 1, 9);
   d->s_map.dial.rdout.y -= 15;
   d->s_rpm.dial.rdout.y -= 15;
+  // Moved up inside the dials' boxes, the readouts stood on the titles "MAN IN" and "RPM".
+  cdp_engn_title_over_rdout(ctx, &d->s_map.dial);
+  cdp_engn_title_over_rdout(ctx, &d->s_rpm.dial);
   lin(d, d->s_fuel, "FUEL QTY GAL", 2, CDP_MNY_I_LQTY, 2, U_FUEL, 10, 266, 130, 37, 0, 5 * GAL, 0.4f);
   const rec r10 = record(10), r11 = record(11);
   box(d->s_volts, "VOLTS1", r10, src_of(d, CDP_MNY_I_VOLTS, r10), U_VOLT, "", 10, 609, 130, 15);
@@ -280,6 +283,8 @@ void strip(cdp_mny_data* d) {
   else lin(d, d->s_egt, "EGT \x91" "F", 7, CDP_MNY_I_EGT1, 1, U_TEMP, 10, 497, 130, 18, 0, 0.1f * span(record(7)), 0.8f);
   const rec r4 = record(4);
   box(d->l_ff, "FFLOW GPH", r4, src_of(d, CDP_MNY_I_FF, r4), U_FF, "", 10, 341, 130, 15);
+  // Centred over their bars, the titles ran under the readouts at the bars' right ends.
+  for (cdp_gauge_lin* g : {&d->s_ff, &d->s_fp, &d->s_op, &d->s_ot, &d->s_cht, &d->s_egt}) cdp_engn_lin_title_apart(ctx, g);
   cdp_engn_list_add(&s, CDP_ENGN_K_LIN, &d->s_egt, CDP_MNY_F_ALWAYS);
   // LEAN view.
   cdp_engn_list& l = d->lean_view;
@@ -375,7 +380,7 @@ extern "C" void cdp_pg_engn_mny_lay(cdp_ctx* ctx, cdp_mny_data* d) {
   d->flags[CDP_MNY_F_NOT_M20M] = d->is_m20m ? 0 : 3;
   d->flags[CDP_MNY_F_PEAK] = d->flags[CDP_MNY_F_S_PEAK] = 0;
   full(ctx, d);
-  strip(d);
+  strip(ctx, d);
   exceed_table(d);
   // The monitor compares with the ranges of the full page's or strip's own gauges.
   const cdp_gauge_rng* marks[CDP_MNY_EXCEED_MAX] = {d->rpm.dial.rngs, d->op.dial.rngs, d->ot.dial.rngs};

@@ -238,7 +238,7 @@ void full(cdp_ctx* ctx, cdp_pa32_data* d) {
   cdp_engn_list_add(&l, CDP_ENGN_K_INSET, &d->cabin, CDP_PA32_F_ALWAYS);
 }
 
-void strip(cdp_pa32_data* d) {
+void strip(cdp_ctx* ctx, cdp_pa32_data* d) {
   cdp_engn_list& c = d->common;
   c.n = 0;
   inset(d, d->s_map, "MAN IN", 0, CDP_PA32_I_MAP, U_MAP, -7, -10, 160, 165, 375, 5 * INHG, 0, 5 * INHG, 1, 9);
@@ -268,6 +268,8 @@ void strip(cdp_pa32_data* d) {
   lin(d, d->s_egt, "EGT \x91" "F", 9, CDP_PA32_I_EGT1, 1, U_TEMP, 5, 514, 135, 18, 0, 333.33334f, 0.8f);
   lin(d, d->s_tit, "TIT \x91" "F", 10, CDP_PA32_I_TIT, 1, U_TEMP, 5, 514, 135, 18, 0, 0, 0.8f);
   lin(d, d->s_cht, "CHT \x91" "F", 3, CDP_PA32_I_CHT1, 1, U_TEMP, 5, 569, 135, 18, 0, 250.00002f, 0.8f);
+  // Centred over their bars, the titles ran under the readouts at the bars' right ends.
+  for (cdp_gauge_lin* g : {&d->s_ff, &d->s_ot, &d->s_op, &d->s_egt, &d->s_tit, &d->s_cht}) cdp_engn_lin_title_apart(ctx, g);
   cdp_engn_list_add(&e, CDP_ENGN_K_LIN, &d->s_ot, CDP_PA32_F_ALWAYS);
   cdp_engn_list_add(&e, CDP_ENGN_K_LIN, &d->s_op, CDP_PA32_F_ALWAYS);
   cdp_engn_list_add(&e, CDP_ENGN_K_LIN, &d->s_egt, CDP_PA32_F_EGT);
@@ -327,5 +329,5 @@ extern "C" void cdp_pg_engn_pa32_lay(cdp_ctx* ctx, cdp_pa32_data* d) {
   d->flags[CDP_PA32_F_EGT] = d->is_turbo ? 0 : 3;
   d->flags[CDP_PA32_F_PEAK] = d->flags[CDP_PA32_F_STBY] = 0;
   full(ctx, d);
-  strip(d);
+  strip(ctx, d);
 }

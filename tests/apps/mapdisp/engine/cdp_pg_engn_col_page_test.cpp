@@ -397,6 +397,41 @@ TEST_F(ColPage, WhereGalRemLeavesRoomEndurKeepsItsLaidOutPlace) {
   EXPECT_EQ(d()->endur_x, 732);
 }
 
+// The strip's bars with an installed Columbia's ranges (fuel flow 0 to 30 gal/h, oil 0 to 100
+// psi and 75 to 250 F, CHT 100 to 500 F, EGT 1000 to 1900 F): each title, centred over its bar, was
+// cut by the readout's box at the bar's right end ("OIL PSI", "OIL \x91F", "CHT \x91F"); measured
+// in the unit's fonts (0.5 and 0.6 of a glyph's height wide) each now stands clear of its readout
+// at its widest, inside the strip; the turbine inlet readouts at both ends of their bar ran into
+// its title ("1400\x91F" over "TIT \x91F"), which now stands over them.
+TEST_F(ColPage, TheStripsBarTitlesStandClearOfTheirReadouts) {
+  constexpr float PSI = 6894.757f, GPH = 3.7854118f / 3600;
+  auto f = [](float fahrenheit) { return (fahrenheit - 32) / 1.8f; };
+  for (const auto& [id, width] : {std::pair<uint8_t, float>{COL400, 1.2f}, {COL350, 1.0f}, {COL350, 1.2f}}) {
+    SCOPED_TRACE(int(id));
+    SCOPED_TRACE(width);
+    et::unit_fonts(width);
+    start(CDP_ENGN_STRIP_TASK, id);
+    cache.gauge(2, 0, 30 * GPH);
+    cache.gauge(3, f(100), f(500));
+    cache.gauge(4, f(75), f(250));
+    cache.gauge(5, 0, 100 * PSI);
+    cache.gauge(9, f(1000), f(1900));
+    cache.gauge(10, f(1000), f(1900));
+    reopen();
+    for (const cdp_gauge_lin* g : {&d()->s_ff, &d()->s_op, &d()->s_ot, &d()->s_cht, &d()->s_egt})
+      EXPECT_EQ(et::bar_title_fault(ctx, *g), "");
+    // The turbine inlet bar's title over its two readouts, clear of both and of the oil
+    // temperature bar above them.
+    const cdp_gauge_lin& tit = d()->s_tit;
+    const cdp_engn_box title = cdp_engn_txt_box(&tit.lbls[0]);
+    for (uint32_t i = 0; i < 2; ++i) {
+      const cdp_engn_box r = cdp_engn_rdout_box(ctx, &tit.rdouts[i], tit.rdout_fmt.kind, cdp_gauge_fmt_unit(&tit.rdout_fmt));
+      EXPECT_FALSE(cdp_engn_boxes_meet(&title, &r)) << "TIT readout " << i;
+    }
+    EXPECT_GT(title.y0, d()->s_ot.y + d()->s_ot.h);
+  }
+}
+
 TEST_F(ColPage, RecordsTheDrawingOfAFullPage) {
   start(CDP_ENGN_MFD_TASK, COL400);
   record_update(*this);

@@ -237,6 +237,87 @@ TEST_F(MnyPage, TheEnduranceStandsApartFromItsLabel) {
   }
 }
 
+// The strip's dials with the engine running at cruise (19.3 inHg, 2110 rpm): each readout, moved
+// up inside its dial's box, stood on the dial's title ("19.3" on "MAN IN", the RPM readout's box
+// on "RPM"). Measured in the unit's fonts, each title now stands over its readout at its widest,
+// under the dial's hub, and the readout inside the dial's box.
+TEST_F(MnyPage, TheStripsDialReadoutsStandUnderTheirTitles) {
+  unit_wide_fonts();
+  for (uint8_t id : {M20M, M20R}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_STRIP_TASK, id);
+    input(24, 65358);   // manifold pressure, Pa
+    input(30, 2110);    // engine speed
+    draw();
+    const struct {
+      const char* title;
+      const cdp_gauge_dial* dial;
+      float y1;
+    } dials[] = {{"MAN IN", &d()->s_map.dial, 117}, {"RPM", &d()->s_rpm.dial, 266}};
+    for (const auto& g : dials) {
+      SCOPED_TRACE(g.title);
+      EXPECT_TRUE(drew(g.title));
+      const cdp_engn_box title = cdp_engn_txt_box(&g.dial->lbls[0]);
+      const cdp_engn_box rdout = cdp_engn_rdout_box(ctx, &g.dial->rdout, g.dial->rdout_fmt.kind,
+                                                    cdp_gauge_fmt_unit(&g.dial->rdout_fmt));
+      EXPECT_FALSE(cdp_engn_boxes_meet(&title, &rdout)) << title.y1 << " against " << rdout.y0;
+      EXPECT_GT(title.y0, g.dial->main.cy);
+      EXPECT_LE(rdout.y1, g.y1);
+    }
+  }
+}
+
+// The ranges of an installed Mooney engine in storage units: manifold pressure 10 to 30 inHg,
+// 0 to 2800 rpm, 0 to 35 psi of fuel pressure, 0 to 30 gal/h, 0 to 100 psi and 75 to 250 F of oil,
+// TIT 1000 to 1800 F, EGT 1000 to 1700 F, CHT 100 to 500 F, the bus 20 to 32 V and the battery
+// -40 to 40 A.
+void mooney_ranges(engn_test::cache_image& c) {
+  constexpr float PSI = 6894.757f, GPH = 3.7854118f / 3600;
+  auto f = [](float fahrenheit) { return (fahrenheit - 32) / 1.8f; };
+  const struct {
+    uint32_t n;
+    float lo, hi;
+  } r[] = {{0, 33863.89f, 101591.67f}, {1, 0, 2800},       {3, 0, 35 * PSI},      {4, 0, 30 * GPH},
+           {5, 0, 100 * PSI},          {6, f(75), f(250)}, {7, f(1000), f(1800)}, {8, f(1000), f(1700)},
+           {9, f(100), f(500)},        {10, 20, 32},       {11, -40, 40}};
+  for (const auto& g : r) c.gauge(g.n, g.lo, g.hi);
+}
+
+// The ENGINE view's bars: each title, centred over its bar, ran under the readout at the bar's
+// right end ("OIL PSI" under "60.0 PSI"); measured in the unit's fonts, each stands clear of its
+// readout at its widest and starts no further left than its bar, the readout smaller where the
+// line is too short for both (in fonts 0.5 and 0.6 of a glyph's height wide).
+TEST_F(MnyPage, TheStripsBarTitlesStandClearOfTheirReadouts) {
+  for (const auto& [id, width] : {std::pair{M20M, 1.2f}, {M20R, 1.0f}, {M20TN, 1.2f}}) {
+    SCOPED_TRACE(int(id));
+    SCOPED_TRACE(width);
+    unit_wide_fonts(width);
+    start(CDP_ENGN_STRIP_TASK, id);
+    mooney_ranges(cache);
+    reopen();
+    for (const cdp_gauge_lin* g : {&d()->s_ff, &d()->s_fp, &d()->s_op, &d()->s_ot, &d()->s_cht, &d()->s_egt})
+      EXPECT_EQ(et::bar_title_fault(ctx, *g), "");
+  }
+}
+
+// With no range known (no fuel flow, no ground speed) RANGE NM shows its invalid dashes: the
+// unknown -1 m, rounded to the one-mile step, read "-0".
+TEST_F(MnyPage, AnUnknownRangeShowsDashesNotANegativeZero) {
+  for (uint8_t id : {M20M, M20R}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_MFD_TASK, id);
+    draw();
+    draw();
+    const std::vector<std::string> t = texts();
+    for (const std::string& s : t) EXPECT_NE(s.rfind("-", 0), 0u) << "a negative number drawn: " << s;
+    // The box draws its title, then its value: dashes before the unit's glyph.
+    const auto at = std::find(t.begin(), t.end(), "RANGE NM");
+    ASSERT_NE(at, t.end());
+    ASSERT_NE(at + 1, t.end());
+    EXPECT_EQ(at[1].rfind("___", 0), 0u) << "RANGE NM shows " << at[1];
+  }
+}
+
 TEST_F(MnyPage, RecordsTheDrawingOfAFullPage) {
   start(CDP_ENGN_MFD_TASK, M20TN);
   record_update(*this);

@@ -261,6 +261,31 @@ TEST_F(Pa32Page, TheFuelCalculatorsTextsStandApartInsideTheFrame) {
   }
 }
 
+// The strip's bars with an installed PA-32's ranges (fuel flow 0 to 30 gal/h, CHT 100 to 500 F,
+// oil 75 to 250 F and 0 to 100 psi, EGT 1000 to 1700 F, TIT 1000 to 1800 F): each title, centred
+// over its bar, was cut by the readout's box at the bar's right end ("OIL PSI", "OIL \x91F",
+// "CHT \x91F"); measured in the unit's fonts (0.5 and 0.6 of a glyph's height wide) each now
+// stands clear of its readout at its widest, inside the strip.
+TEST_F(Pa32Page, TheStripsBarTitlesStandClearOfTheirReadouts) {
+  constexpr float PSI = 6894.757f, GPH = 3.7854118f / 3600;
+  auto f = [](float fahrenheit) { return (fahrenheit - 32) / 1.8f; };
+  for (const auto& [id, width] : {std::pair<uint8_t, float>{8, 1.2f}, {9, 1.0f}, {10, 1.2f}}) {
+    SCOPED_TRACE(int(id));
+    SCOPED_TRACE(width);
+    unit_wide_fonts(width);
+    start(CDP_ENGN_STRIP_TASK, id);
+    cache.gauge(2, 0, 30 * GPH);
+    cache.gauge(3, f(100), f(500));
+    cache.gauge(4, f(75), f(250));
+    cache.gauge(5, 0, 100 * PSI);
+    cache.gauge(9, f(1000), f(1700));
+    cache.gauge(10, f(1000), f(1800));
+    reopen();
+    for (const cdp_gauge_lin* g : {&d()->s_ff, &d()->s_ot, &d()->s_op, &d()->s_egt, &d()->s_tit, &d()->s_cht})
+      EXPECT_EQ(et::bar_title_fault(ctx, *g), "");
+  }
+}
+
 TEST_F(Pa32Page, RecordsTheDrawingOfAFullPage) {
   start(CDP_ENGN_MFD_TASK, 8);
   record_update(*this);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cdp_engn_lay.h"
 #include "cdp_mngr_intf.h"
 #include "gauge_test_util.h"
 #include "krnl_fake.h"
@@ -77,6 +78,35 @@ inline std::vector<placed_text> texts_in(float x0, float y0, float x1, float y1)
 
 inline bool has(const std::vector<placed_text>& box, const std::string& s) {
   return std::any_of(box.begin(), box.end(), [&s](const placed_text& t) { return t.s == s; });
+}
+
+// Test fonts about as wide as the unit's glyphs (advance half the height times `width`), each
+// reaching above and below the line.
+inline void unit_fonts(float width) {
+  gt::mark_glyphs();
+  uint8_t* s = gt::build_tex_store();
+  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
+    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
+    f->width_factor = width;
+    f->top_ext = 0.8f;
+    f->bot_ext = 0.2f;
+    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
+  }
+}
+
+// Where a horizontal bar's title, in the unit's fonts, meets its readout at its widest or starts left
+// of the bar, or the readout was made smaller than the least height: what is wrong, else "".
+inline std::string bar_title_fault(cdp_ctx* ctx, const cdp_gauge_lin& g) {
+  const cdp_engn_box title = cdp_engn_txt_box(&g.lbls[0]);
+  const cdp_gauge_rdout_rec& r = g.rdouts[g.rdout_cnt - 1];
+  const cdp_engn_box rdout = cdp_engn_rdout_box(ctx, &r, g.rdout_fmt.kind, cdp_gauge_fmt_unit(&g.rdout_fmt));
+  std::string out;
+  if (cdp_engn_boxes_meet(&title, &rdout))
+    out += std::string(g.lbls[0].text) + " ends at " + std::to_string(title.x1) + ", its readout starts at " +
+           std::to_string(rdout.x0) + "\n";
+  if (title.x0 < g.x - 0.5f) out += std::string(g.lbls[0].text) + " starts left of its bar\n";
+  if (r.size < CDP_ENGN_MIN_RDOUT_H) out += std::string(g.lbls[0].text) + "'s readout below the least height\n";
+  return out;
 }
 
 }  // namespace et

@@ -61,6 +61,19 @@ cdp_engn_box cdp_engn_rdout_box(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint
 cdp_engn_box cdp_engn_time_box(const cdp_time_fld* f);
 // Two boxes closer than the text gap both across and down.
 bool cdp_engn_boxes_meet(const cdp_engn_box* a, const cdp_engn_box* b);
+// A dial whose readout was moved up onto its title: the title's line moves up, as far as the
+// readout at its widest needs to stand the text gap under it, measured in the unit's fonts.
+void cdp_engn_title_over_rdout(cdp_ctx* ctx, cdp_gauge_dial* g);
+// The least height a readout is drawn at to stand clear of a text beside it: the scale labels'.
+constexpr float CDP_ENGN_MIN_RDOUT_H = 9;
+// A horizontal bar whose title, centred over the bar, meets its readout at the bar's right end: the
+// title moves left, as far as the readout at its widest needs, down to starting at the bar's left
+// end; where that is not enough, the readout takes the largest size down to CDP_ENGN_MIN_RDOUT_H at
+// which the two stand apart (its own size when none does).
+void cdp_engn_lin_title_apart(cdp_ctx* ctx, cdp_gauge_lin* g);
+// A horizontal bar with a readout at each end whose title, centred between them, meets one of them:
+// the title's line moves up to end the text gap above the readouts at their widest.
+void cdp_engn_lin_title_over_rdouts(cdp_ctx* ctx, cdp_gauge_lin* g);
 // How far a text whose top is at top must move down, in whole pixels, to clear a text whose bottom
 // is at bottom.
 float cdp_engn_drop(float bottom, float top);
