@@ -412,9 +412,14 @@ TEST(EngineStripTrainer, AnAirframe34UnitDrawsTheCessna208Strip) {
 // engine window takes it: the manifold pressure, engine speed and fuel flow dials, power, TIT and
 // CHT, oil, the cabin and fuel boxes, vacuum, the currents and the voltage, all inside the strip.
 // Then the engine unit's packets: manifold pressure 91432 Pa (27.0 inHg), 2400 rpm, oil 85 degrees
-// C (185 F) and 413686 Pa (60 psi).
+// C (185 F) and 413686 Pa (60 psi), the turbine inlet at 760 degrees C, the cylinder heads at 160 to
+// 175, the alternators 20 and 15 A and the bus 28.0 V: each box's readout clear of the title of the
+// box under it.
 TEST(EngineStripTrainer, AnAirframe33UnitDrawsThePa46Page) {
-  const std::vector<unit_pkt> pkts = {f32_pkt(84, 91432), f32_pkt(90, 2400), f32_pkt(89, 85), f32_pkt(88, 413686)};
+  const std::vector<unit_pkt> pkts = {f32_pkt(84, 91432), f32_pkt(90, 2400), f32_pkt(89, 85), f32_pkt(88, 413686),
+                                      f32_pkt(91, 760),   f32_pkt(68, 160),  f32_pkt(69, 165), f32_pkt(70, 170),
+                                      f32_pkt(71, 175),   f32_pkt(72, 168),  f32_pkt(73, 163), f32_pkt(60, 20),
+                                      f32_pkt(61, 15),    f32_pkt(65, 28.0f)};
   run_strip_unit("eis_pa46_strip", nullptr, pkts, "eis_pa46_pkt_strip");
 }
 

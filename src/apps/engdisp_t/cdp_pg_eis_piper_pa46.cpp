@@ -43,6 +43,9 @@ constexpr float RDOUT_X_MAX = 144;
 constexpr float LBL_X_MIN = 10;
 // The text height of the linear gauges' readouts.
 constexpr float RDOUT_SIZE = 12;
+// The least space between two texts, and the least height a box's title takes to stand beside its
+// readout.
+constexpr float TEXT_GAP = 4, MIN_TITLE_SIZE = 9;
 
 enum : uint32_t {
   IN_ALT_AMPS_1 = 1, IN_ALT_AMPS_2 = 2, IN_BATT_AMPS_1 = 3, IN_BATT_VOLTS_1 = 4, IN_BATT_VOLTS_2 = 5,
@@ -301,6 +304,52 @@ void build_full(pa46_data* d) {
   cdp_engn_list_add(&d->gen, CDP_ENGN_K_LIN, &d->volts, 9);
   cdp_engn_list_add(&d->gen, CDP_ENGN_K_LIN, &d->vac, 10);
   cdp_engn_list_add(&d->gen, CDP_ENGN_K_DIAL, &d->flaps, 11);
+}
+
+// Whether two boxes stand closer than the text gap both across and down.
+bool boxes_crowd(const cdp_eis_t_box& a, const cdp_eis_t_box& b) {
+  return a.x0 < b.x1 + TEXT_GAP && b.x0 < a.x1 + TEXT_GAP && a.y0 < b.y1 + TEXT_GAP && b.y0 < a.y1 + TEXT_GAP;
+}
+
+// The narrow layout's value boxes stand 24 pixels apart, each title over its box and its readout
+// at the box's left on the box's foot: a readout reached into the title of the box under it ("20.0"
+// of ALT 1 over "ALT 2"). Where the lower box's title meets the upper box's readout at its widest,
+// the lower box's readout goes to its box's right end and its title onto the readout's line,
+// ending the text gap before it, never left of the strip's left column, at the largest size down
+// to 9 at which the two stand apart.
+void title_beside_rdout(cdp_ctx* ctx, const cdp_gauge_tri& upper, cdp_gauge_tri& lower) {
+  cdp_eis_t_box above, rd;
+  if (!cdp_eis_t_rec_rdout_box(ctx, &upper.rdouts[0], &upper.rdout_fmt, &above)) return;
+  cdp_gauge_txt& t = lower.titles[0];
+  if (!t.text[0] || !boxes_crowd(cdp_eis_t_txt_box(&t), above)) return;
+  cdp_gauge_rdout_rec& r = lower.rdouts[0];
+  const cdp_gauge_rdout_rec own_r = r;
+  const cdp_gauge_txt own_t = t;
+  r.x = lower.x + lower.w, r.fx = 1.0f;
+  if (!cdp_eis_t_rec_rdout_box(ctx, &r, &lower.rdout_fmt, &rd)) {
+    r = own_r;
+    return;
+  }
+  // At its own size first, then smaller down to the least label size, until it stands clear.
+  for (float size = own_t.size; size >= MIN_TITLE_SIZE; size -= 1.0f) {
+    t = own_t;
+    t.size = size, t.y = r.y, t.fy = 1.0f, t.x = std::floor(rd.x0 - TEXT_GAP) - 1, t.fx = 1.0f;
+    if (cdp_eis_t_txt_box(&t).x0 < LBL_X_MIN) t.x = LBL_X_MIN, t.fx = 0.0f;
+    if (!boxes_crowd(cdp_eis_t_txt_box(&t), rd)) return;
+  }
+  // No size fits beside the readout: both keep their own places.
+  t = own_t, r = own_r;
+}
+
+void narrow_titles_clear(pa46_data* d) {
+  cdp_ctx* ctx = cdp_main_ctx();
+  if (!ctx) return;
+  if (!turboprop(d)) {
+    title_beside_rdout(ctx, d->k_box[0], d->k_box[1]);   // POWER over TIT
+    title_beside_rdout(ctx, d->k_box[1], d->k_box[2]);   // TIT over CHT
+  }
+  title_beside_rdout(ctx, d->box_n[3], d->box_n[4]);                      // ALT 1 over ALT 2
+  title_beside_rdout(ctx, d->box_n[4], d->box_n[5]);                      // ALT 2 over VOLTS
 }
 
 void build_narrow(pa46_data* d) {
@@ -732,6 +781,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
     build_full(d);
   build_dials(d);
   build_k(d);
+  if (narrow(d)) narrow_titles_clear(d);
   build_trackers(d);
   const cdp_gauge_scale rate = record(REC_CAB_RATE);
   d->rate_ready = rate.count && cdp_pg_eis_pa46_rate_coef(rate.val[6], &d->rate_k) ? 1 : 0;

@@ -461,6 +461,41 @@ TEST_F(Pa46Page, ReadoutsShowTheUnitsTheirLabelsName) {
   for (const row& c : piston) EXPECT_EQ(eis_rdout_text(*c.fmt, c.stored), c.text) << c.field;
 }
 
+// The narrow layout's value boxes stand 24 pixels apart, each title over its box: a box's readout
+// at the box's left reached into the title of the box under it ("20.0" of ALT 1 over "ALT 2", the
+// TIT readout over "CHT \x91F"). Measured one by one in the build's fonts, with the readouts at
+// their widest (the currents -100 to 100 and -50 to 50 A, the bus 0 to 32 V, the power 0 to 100 %,
+// the TIT 0 to 1000 C), the titles and readouts of the two currents and VOLTS, and on the piston
+// airframe of POWER, TIT and CHT, leave a blank column between any two that share rows; where a
+// title moved onto its box's line, its readout stands at the box's right end.
+TEST_F(Pa46Page, TheNarrowBoxesTitlesAndReadoutsStandApart) {
+  for (uint8_t arfrm : {EIS_T_PIPER_PA46_350PF, EIS_T_PIPER_PA46_500TP}) {
+    SCOPED_TRACE(int{arfrm});
+    SetUp();
+    eis_build_fonts();
+    eis_set_rdout_range(13, -100, 100);
+    eis_set_rdout_range(8, -50, 50);
+    eis_set_rdout_range(9, 0, 32);           // volts
+    eis_set_rdout_range(4, 0, 100);          // power, %
+    eis_set_rdout_range(3, 0, 1000);         // turbine inlet, degrees C
+    start(arfrm, 0);
+    ASSERT_NE(data(), nullptr);
+    const pa46_data& d = *data();
+    ASSERT_NE(d.layout & PA46_LAYOUT_NARROW, 0);
+    std::vector<eis_named_box> texts;
+    auto add = [&](const cdp_gauge_tri& g) {
+      const std::string name = g.titles[0].text;
+      texts.push_back(eis_txt_of(name + " title", g.titles[0]));
+      texts.push_back(eis_rdout_of(name + " readout", g.rdouts[0], g.rdout_fmt));
+      if (g.titles[0].y == g.rdouts[0].y) EXPECT_EQ(g.rdouts[0].x, g.x + g.w) << name;
+    };
+    for (uint32_t i = 3; i <= 5; ++i) add(d.box_n[i]);
+    if (arfrm == EIS_T_PIPER_PA46_350PF) add(d.k_box[0]), add(d.k_box[1]), add(d.k_box[2]);
+    expect_blank_column_between(texts);
+    TearDown();
+  }
+}
+
 // With the demonstration unit's oil temperature record (75 to 245 degrees F), the oil gauges'
 // labels, measured one by one where the page placed them, leave a blank column beside their
 // readouts at their widest, in the full and in the narrow layout of the piston airframe and the
