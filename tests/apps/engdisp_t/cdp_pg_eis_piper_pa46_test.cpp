@@ -487,7 +487,9 @@ TEST_F(Pa46Page, TheNarrowBoxesTitlesAndReadoutsStandApart) {
       const std::string name = g.titles[0].text;
       texts.push_back(eis_txt_of(name + " title", g.titles[0]));
       texts.push_back(eis_rdout_of(name + " readout", g.rdouts[0], g.rdout_fmt));
-      if (g.titles[0].y == g.rdouts[0].y) EXPECT_EQ(g.rdouts[0].x, g.x + g.w) << name;
+      if (g.titles[0].y == g.rdouts[0].y) {
+        EXPECT_EQ(g.rdouts[0].x, g.x + g.w) << name;
+      }
     };
     for (uint32_t i = 3; i <= 5; ++i) add(d.box_n[i]);
     if (arfrm == EIS_T_PIPER_PA46_350PF) add(d.k_box[0]), add(d.k_box[1]), add(d.k_box[2]);

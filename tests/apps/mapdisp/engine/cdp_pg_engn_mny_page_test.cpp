@@ -173,24 +173,11 @@ TEST_F(MnyPage, TheHalfDialsTitlesStandApartOnTheirFaces) {
   }
 }
 
-// Test fonts as wide as the unit's glyphs, each reaching above and below the line.
-void unit_wide_fonts(float width = 1.2f) {
-  gt::mark_glyphs();
-  uint8_t* s = gt::build_tex_store();
-  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
-    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
-    f->width_factor = width;
-    f->top_ext = 0.8f;
-    f->bot_ext = 0.2f;
-    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
-  }
-}
-
 // The ELECTRICAL, FUEL CALC and ENGINE HOURS frames of the right column: no two of their texts
 // touch and no text stands on a frame's foot. At their places "ENDURANCE" and its time stood on
 // GAL REM's line, and BAT AMPS and RANGE NM on their frames' feet.
 TEST_F(MnyPage, TheRightColumnsTextsStandApartInsideTheirFrames) {
-  unit_wide_fonts();
+  et::unit_fonts(et::WIDE_FONTS);
   for (uint8_t id : {M20M, M20R}) {
     SCOPED_TRACE(int(id));
     start(CDP_ENGN_MFD_TASK, id);
@@ -213,7 +200,9 @@ TEST_F(MnyPage, TheRightColumnsTextsStandApartInsideTheirFrames) {
       const cdp_engn_box title = cdp_engn_txt_box(&g.titles[0]);
       const cdp_engn_box rdout = cdp_engn_rdout_box(ctx, &g.rdouts[0], g.rdout_fmt.kind, g.rdout_fmt.unit);
       EXPECT_GE(f.y + f.h, std::max(title.y1, rdout.y1) + CDP_ENGN_TEXT_GAP) << "frame " << ft.frame;
-      if (ft.frame + 1 < CDP_MNY_FRAMES) EXPECT_LT(f.y + f.h, d()->frames[ft.frame + 1].y - CDP_MNY_LBL_H / 2);
+      if (ft.frame + 1 < CDP_MNY_FRAMES) {
+        EXPECT_LT(f.y + f.h, d()->frames[ft.frame + 1].y - CDP_MNY_LBL_H / 2);
+      }
     }
   }
 }
@@ -227,7 +216,7 @@ TEST_F(MnyPage, TheEnduranceStandsApartFromItsLabel) {
   } cases[] = {{1.2f, false}, {1.6f, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
-    unit_wide_fonts(c.width);
+    et::unit_fonts(c.width);
     start(CDP_ENGN_MFD_TASK, M20R);
     const gdi_text_plc plc = {CDP_MNY_ENDUR_LBL_X, d()->endur_lbl_y, CDP_MNY_LBL_FONT, CDP_MNY_LBL_H, 0, 0, 0, 1, 0};
     const cdp_engn_box lbl = cdp_engn_text_box("ENDURANCE", &plc), time = cdp_engn_time_box(&d()->endur);
@@ -242,7 +231,7 @@ TEST_F(MnyPage, TheEnduranceStandsApartFromItsLabel) {
 // on "RPM"). Measured in the unit's fonts, each title now stands over its readout at its widest,
 // under the dial's hub, and the readout inside the dial's box.
 TEST_F(MnyPage, TheStripsDialReadoutsStandUnderTheirTitles) {
-  unit_wide_fonts();
+  et::unit_fonts(et::WIDE_FONTS);
   for (uint8_t id : {M20M, M20R}) {
     SCOPED_TRACE(int(id));
     start(CDP_ENGN_STRIP_TASK, id);
@@ -291,7 +280,7 @@ TEST_F(MnyPage, TheStripsBarTitlesStandClearOfTheirReadouts) {
   for (const auto& [id, width] : {std::pair{M20M, 1.2f}, {M20R, 1.0f}, {M20TN, 1.2f}}) {
     SCOPED_TRACE(int(id));
     SCOPED_TRACE(width);
-    unit_wide_fonts(width);
+    et::unit_fonts(width);
     start(CDP_ENGN_STRIP_TASK, id);
     mooney_ranges(cache);
     reopen();

@@ -191,24 +191,11 @@ TEST_F(Pa32Page, TheStripShowsStbyAltAboveBandValueNineAndAlwaysTheTabMarks) {
 
 // ---- texts kept apart ----
 
-// Test fonts as wide as the unit's glyphs, each reaching above and below the line.
-void unit_wide_fonts(float width = 1.2f) {
-  gt::mark_glyphs();
-  uint8_t* s = gt::build_tex_store();
-  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
-    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
-    f->width_factor = width;
-    f->top_ext = 0.8f;
-    f->bot_ext = 0.2f;
-    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
-  }
-}
-
 // The oil dial's two halves share one face with "OIL" on their titles' line: no two of its texts
 // touch, with both readouts shown. Centred, as a whole dial has them, "\x91F" and "PSI" stood on
 // each other and on "OIL".
 TEST_F(Pa32Page, TheOilDialsTitlesOilAndReadoutsStandApart) {
-  unit_wide_fonts();
+  et::unit_fonts(et::WIDE_FONTS);
   for (uint8_t id : {8, 9}) {
     SCOPED_TRACE(int(id));
     start(CDP_ENGN_MFD_TASK, id);
@@ -229,7 +216,7 @@ TEST_F(Pa32Page, TheOilDialsTitlesOilAndReadoutsStandApart) {
 TEST_F(Pa32Page, TheFuelCalculatorsTextsStandApartInsideTheFrame) {
   for (float width : {1.0f, 1.2f}) {
     SCOPED_TRACE(width);
-    unit_wide_fonts(width);
+    et::unit_fonts(width);
     start(CDP_ENGN_MFD_TASK, 8);
     std::vector<std::pair<std::string, cdp_engn_box>> texts;
     for (const cdp_gauge_tri* g : {&d()->rem, &d()->used, &d()->range}) {
@@ -272,7 +259,7 @@ TEST_F(Pa32Page, TheStripsBarTitlesStandClearOfTheirReadouts) {
   for (const auto& [id, width] : {std::pair<uint8_t, float>{8, 1.2f}, {9, 1.0f}, {10, 1.2f}}) {
     SCOPED_TRACE(int(id));
     SCOPED_TRACE(width);
-    unit_wide_fonts(width);
+    et::unit_fonts(width);
     start(CDP_ENGN_STRIP_TASK, id);
     cache.gauge(2, 0, 30 * GPH);
     cache.gauge(3, f(100), f(500));

@@ -81,7 +81,8 @@ inline bool has(const std::vector<placed_text>& box, const std::string& s) {
 }
 
 // Test fonts about as wide as the unit's glyphs (advance half the height times `width`), each
-// reaching above and below the line.
+// reaching above and below the line; WIDE_FONTS as wide as the unit's widest.
+constexpr float WIDE_FONTS = 1.2f;
 inline void unit_fonts(float width) {
   gt::mark_glyphs();
   uint8_t* s = gt::build_tex_store();
