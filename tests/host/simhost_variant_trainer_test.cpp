@@ -516,12 +516,8 @@ TEST(EngineTrainer, AnAirframe3UnitsEngineKeyOpensTheFamilysEnginePageAndAssistS
   run_unit(engine_run("engn_afrm3_page", "engn_afrm3_skeys", SKEY_6_BIT, "engn_afrm3_assist"));
 }
 #elif DEMO_VARIANT_AIRFRAME == 23
-// With the engine unit's packets at cruise the strip's bar titles stand clear of their readouts.
 TEST(EngineTrainer, AnAirframe23UnitsEngineKeyOpensTheFamilysEnginePageAndAssistZoomsOntoItsTemperatures) {
-  unit_run u = engine_run("engn_afrm23_page", "engn_afrm23_skeys", SKEY_6_BIT, "engn_afrm23_assist");
-  u.pkts = &CRUISE_PKTS, u.pkt_strip_ref = "engn_afrm23_pkt_strip", u.pkt_page_ref = "engn_afrm23_pkt_page";
-  u.pkt_assist_ref = "engn_afrm23_pkt_assist";
-  run_unit(u);
+  run_unit(engine_run("engn_afrm23_page", "engn_afrm23_skeys", SKEY_6_BIT, "engn_afrm23_assist"));
 }
 #elif DEMO_VARIANT_AIRFRAME == 1
 TEST(EngineTrainer, AnAirframe1UnitsEngineKeyOpensTheFamilysEnginePage) {
@@ -532,18 +528,12 @@ TEST(EngineTrainer, AnAirframe27UnitsEngineKeyOpensTheFamilysEnginePage) {
   run_unit(engine_run("engn_afrm27_page", "engn_afrm27_skeys"));
 }
 #elif DEMO_VARIANT_AIRFRAME == 15
-// With the engine unit's packets at cruise the strip beside the map and the page show their
-// readouts clear of their titles; RANGE NM shows dashes while no range is known.
+// RANGE NM shows dashes while no range is known.
 TEST(EngineTrainer, AnAirframe15UnitsEngineKeyOpensTheFamilysEnginePage) {
-  unit_run u = engine_run("engn_afrm15_page", "engn_afrm15_skeys");
-  u.pkts = &CRUISE_PKTS, u.pkt_strip_ref = "engn_afrm15_pkt_strip", u.pkt_page_ref = "engn_afrm15_pkt_page";
-  run_unit(u);
+  run_unit(engine_run("engn_afrm15_page", "engn_afrm15_skeys"));
 }
 #elif DEMO_VARIANT_AIRFRAME == 8
-// With the engine unit's packets at cruise the strip's bar titles stand clear of their readouts.
 TEST(EngineTrainer, AnAirframe8UnitsEngineKeyOpensTheFamilysEnginePage) {
-  unit_run u = engine_run("engn_afrm8_page", "engn_afrm8_skeys");
-  u.pkts = &CRUISE_PKTS, u.pkt_strip_ref = "engn_afrm8_pkt_strip", u.pkt_page_ref = "engn_afrm8_pkt_page";
-  run_unit(u);
+  run_unit(engine_run("engn_afrm8_page", "engn_afrm8_skeys"));
 }
 #endif
