@@ -203,14 +203,14 @@ ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
 # page's trainer test, whose inner-knob step the slowed unit, starting the page's scripts, has
 # lost here before the capture, runs in the other two builds (its console test runs here), and
 # so does HWM TEST's console run, whose questions' time-outs the slowed unit stretched to within a
-# minute of the test's time-out (it passed here on its second run). The test-code program's walk
-# off PICTURE VIEWER, whose slide show turns a picture every 2 s of the kernel's clock, tells a
-# turn of the knob from a slide by the new page holding longer than a slide: the slowed unit's
-# turns took longer than that here, so it runs in the other two builds.
+# minute of the test's time-out (it passed here on its second run). The test-mode programs, which
+# start on PICTURE VIEWER, turn the knob off its slide show (a picture every 2 s of the kernel's
+# clock) and tell a turn from a slide by the new page holding longer than a slide: the slowed
+# unit's turns took longer than that here, so they run in the other two builds.
 tsan_options="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp:log_path=$PWD/build-tsan/sanitizer-reports/tsan"
 # The FAT data-card run's 1000 files and the task self-test's hold limit (processor time counted
 # in wall time) run in the other two builds.
-tsan_exclude='FatRunKindTest\.|TskSelfTest\.HoldLimit|IosimOnKernel\.EachKernelSecondCoversTheAirspeedsDistance|PlatThread\.PreemptionAtSafePointOnly|SchedTest\.HighPeriodicTaskPreemptsSpinningLowTaskWithinOneTick|SchedTest\.InheritanceAndBudgetLendingShowInMonitorWords|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.|ChartPageTrainer\.ShwChrtOnTheNavigationMap|DiagTrainer\.OemDiagnosticsShowsTheCardsPageAndItsListsTakeTheKeys|HwmTestTrainer\.CoverageConsoleRunAsksOnTheConsoleAndGivesThePageBack|TestCodeTrainer\.StartsOnPictureViewerAndTheInnerKnobStepsThroughTheTestPages'
+tsan_exclude='FatRunKindTest\.|TskSelfTest\.HoldLimit|IosimOnKernel\.EachKernelSecondCoversTheAirspeedsDistance|PlatThread\.PreemptionAtSafePointOnly|SchedTest\.HighPeriodicTaskPreemptsSpinningLowTaskWithinOneTick|SchedTest\.InheritanceAndBudgetLendingShowInMonitorWords|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.|ChartPageTrainer\.ShwChrtOnTheNavigationMap|DiagTrainer\.OemDiagnosticsShowsTheCardsPageAndItsListsTakeTheKeys|HwmTestTrainer\.CoverageConsoleRunAsksOnTheConsoleAndGivesThePageBack|CdpCoreTrainer\.|ChtTestTrainer\.|FilFatTrainer\.|FilVfsTrainer\.|FilZipTrainer\.|Flds3dTrainer\.|HwmTestTrainer\.|IopTestTrainer\.|NavBrvTestTrainer\.|TestCodeTrainer\.|UtlTestTrainer\.'
 # A unit slowed by this sanitizer on a busy machine has missed a bound of time now and then (a
 # second power-up that did not come up within its bound of the kernel's clock) where the same
 # test passed at its next run: a trainer test that fails here runs once more.
