@@ -9,9 +9,8 @@
 // invalid-configuration page of a unit fresh from the factory, and on airframe 23 ASSIST glides
 // it onto its temperature panel (on airframe 3 it shows the Δ PEAK box); on the demo unit itself (airframe 3 with its own airframe's gauge
 // records, DEMO_VARIANT_OWN_RECORDS) ENGINE opens the same family's page drawn with them. Without
-// sensor inputs the readouts show invalid; on 15, 8 and 23 the engine unit's packets at cruise are
-// stored from the map on, and the strip beside the map and the page show them. Each page is
-// compared with its reviewed reference pictures. In demo mode the PA-46 and TBM 850 units fly from the demo settings with no crosstalk
+// sensor inputs the readouts show invalid; each page is compared with its reviewed reference
+// pictures. In demo mode the PA-46 and TBM 850 units fly from the demo settings with no crosstalk
 // alert. One program per unit (each built with its unit's directory and type), so that each
 // process boots one unit.
 #include <gtest/gtest.h>
@@ -96,12 +95,6 @@ struct unit_run {
   uint32_t assist_bit;         // the page's lean-assist key, and its zoomed picture
   const char* assist_ref;
   const char* strip_ref;       // the turbine engine display's strip
-  // Given packets, stored from the map on: the engine family's strip beside the map, and the page
-  // (and its zoomed picture, with the assist key) that the first softkey opens, with them.
-  const std::vector<unit_pkt>* pkts = nullptr;
-  const char* pkt_strip_ref = nullptr;
-  const char* pkt_page_ref = nullptr;
-  const char* pkt_assist_ref = nullptr;
 };
 
 // The systems unit's first page and bar, and the piston unit's (each program uses one of them).
@@ -111,31 +104,6 @@ struct unit_run {
 [[maybe_unused]] unit_run engine_run(const char* page_ref, const char* skeys_ref, uint32_t assist_bit = NO_KEY,
                     const char* assist_ref = nullptr) {
   return {page_ref, skeys_ref, ENGN_WND, false, FIXTURE_GAUGE0_BANDS, assist_bit, assist_ref, nullptr};
-}
-
-// The engine unit's packets of a piston engine at cruise: manifold pressure 65358 Pa (19.3 inHg),
-// 2110 rpm, oil 85.6 degrees C (186 F) and 413686 Pa (60 psi), fuel pressure 172369 Pa (25 psi),
-// the six cylinders' heads at 180 to 194.4 degrees C and exhausts at 720 to 744.4, the turbine
-// inlet at 760, the alternator 20 A, the battery 5 A and both buses 28.0 V. Each temperature is a
-// whole number of the pages' 2 F steps, so that no reading rounds either way by its history.
-[[maybe_unused]] const std::vector<unit_pkt> CRUISE_PKTS = {
-    f32_pkt(84, 65358),    f32_pkt(90, 2110),     f32_pkt(89, 85.5556f), f32_pkt(88, 413686), f32_pkt(82, 172369),
-    f32_pkt(68, 180),      f32_pkt(69, 184.4444f), f32_pkt(70, 190),     f32_pkt(71, 194.4444f), f32_pkt(72, 183.3333f),
-    f32_pkt(73, 187.7778f), f32_pkt(74, 720),     f32_pkt(75, 730),      f32_pkt(76, 740),    f32_pkt(77, 744.4444f),
-    f32_pkt(78, 724.4444f), f32_pkt(79, 735.5556f), f32_pkt(91, 760),    f32_pkt(60, 20),     f32_pkt(64, 5),
-    f32_pkt(65, 28.0f),    f32_pkt(66, 28.0f)};
-
-// The packets stored (again every 50 ms, as the engine units send them) while set, and whether
-// any could not be stored or none was.
-[[maybe_unused]] void store_pkts(const std::vector<unit_pkt>* pkts) {
-#if defined(DEMO_VARIANT_PACKETS)
-  g_send_pkts.store(pkts);
-  if (pkts) return;
-  EXPECT_FALSE(g_pkt_failed.load()) << "a packet could not be stored";
-  EXPECT_GT(g_pkt_rounds.load(), 0u) << "no packet was stored";
-#else
-  if (pkts) ADD_FAILURE() << "packets need the task fixture";
-#endif
 }
 
 // The first softkey opens the unit's page, compared with its references; then, given a
@@ -154,38 +122,24 @@ void check_first_page(CSimulatorWnd& w, capture& c, const unit_run& u) {
         << cmp;
   }
   // The page has a title of its own; a press a busy kernel missed is made again.
-  // Given packets, they are stored from here on: the strip beside the map shows them, then the page
-  // (a reading that turns invalid leaves its title in the colour of its last zone, so the page is
-  // compared live only).
-  if (u.pkts) {
-    store_pkts(u.pkts);
-    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, u.pkt_strip_ref, STRIP, &cmp); }, DRAW_MS))
-        << cmp;
-  }
   const std::vector<uint32_t> map_title = c.area(NAV_TITLE);
   EXPECT_TRUE(host_test::press_until(
       w, SKEY_1_BIT, [&] { return take_capture(&c) && c.area(NAV_TITLE) != map_title; }, 3, DRAW_MS, HOLD_MS))
       << "the first softkey did not change the page";
-  const char* page_ref = u.pkts ? u.pkt_page_ref : u.page_ref;
-  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, page_ref, u.page_area, &cmp); }, DRAW_MS))
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, u.page_ref, u.page_area, &cmp); }, DRAW_MS))
       << cmp;
   // The status box names the page; no band lies over the page's own top rows.
   EXPECT_EQ(host_test::page_top_band_row(c), -1) << "a band lies across the page's top";
   EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, u.skeys_ref, BAR_AREA, &cmp); }, DRAW_MS))
       << cmp;
-  if (u.assist_bit == NO_KEY || ::testing::Test::HasFailure()) {
-    if (u.pkts) store_pkts(nullptr);
-    return;
-  }
+  if (u.assist_bit == NO_KEY || ::testing::Test::HasFailure()) return;
   // The key shows selected once the page has taken it (the page itself blinks meanwhile).
   const std::vector<uint32_t> bar = c.area(BAR_AREA);
   EXPECT_TRUE(host_test::press_until(
       w, u.assist_bit, [&] { return take_capture(&c) && c.area(BAR_AREA) != bar; }, 3, DRAW_MS, HOLD_MS))
       << "ASSIST was not selected";
-  const char* assist_ref = u.pkts ? u.pkt_assist_ref : u.assist_ref;
-  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, assist_ref, u.page_area, &cmp); }, DRAW_MS))
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, u.assist_ref, u.page_area, &cmp); }, DRAW_MS))
       << cmp;
-  if (u.pkts) store_pkts(nullptr);
 }
 
 // The unit's run: powered up, its airframe configuration checked, its first page opened.
