@@ -582,8 +582,15 @@ static int32_t fat_prepare(fil_file* f, mem_page* pg, uint32_t from, uint32_t to
   // A write that starts beyond the end of the data zeros from that end on, also in the rest of
   // the last sector, which may hold what a truncation cut off.
   uint64_t pos = uint64_t{pg->index} * MEM_PAGE + from;
+  const uint64_t alloc_before = fi->alloc;
+  const uint32_t blocks_before = i->blocks;
   if (pos > i->size && fi->alloc == alloc_for(fat_vol_of(i->sb), i->size)) fi->alloc = i->size;
-  return hwm_buffers_expand(f, pg, from, to, fat_get_block, &fi->alloc);
+  int32_t r = hwm_buffers_expand(f, pg, from, to, fat_get_block, &fi->alloc);
+  // A write that ends here takes none of the sectors it mapped behind the size; the write drops
+  // their buffers. Within the last cluster they are simply no longer allocated, so that a later
+  // write zeros them again (the clusters a failed write added are freed by the write itself).
+  if (r != ERR_OK && i->blocks == blocks_before) fi->alloc = alloc_before;
+  return r;
 }
 static int32_t fat_readpage(fil_file* f, mem_page* pg) { return hwm_buffers_read_page(f, pg, fat_get_block); }
 static const mem_page_ops FAT_PAGE_OPS = {fat_readpage, nullptr, nullptr, fat_prepare, hwm_buffers_commit_size, nullptr};

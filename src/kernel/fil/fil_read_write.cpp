@@ -76,6 +76,15 @@ int32_t fil_generic_read(fil_file* f, void* buf, uint32_t count, int64_t* pos) {
   return done ? static_cast<int32_t>(done) : err;
 }
 
+// After a preparation that failed: the pages beyond the size are dropped, and blocks that the
+// preparation added to the file for bytes it never took (a card that filled up in the middle of
+// a page) are given back by setting the size again, so that the file's blocks end with its data
+// and nothing on the medium is left beyond it.
+static void drop_unwritten_growth(fil_inode_obj* i, uint32_t blocks_before) {
+  mem_cache_truncate(i->mapping, i->size);
+  if (i->blocks > blocks_before) mem_inode_set_size(i, i->size);
+}
+
 // Writes n bytes at `from` into a page taken for the write, through the file system's page
 // operations, and gives the page back. False, with *err set, when the write ends here.
 static bool __attribute__((noinline)) fill_page(fil_file* f, fil_inode_obj* i, mem_page* pg, uint32_t from, uint32_t n,
@@ -84,10 +93,11 @@ static bool __attribute__((noinline)) fill_page(fil_file* f, fil_inode_obj* i, m
   const mem_page_ops* ops = m->ops;
   pg->flags &= static_cast<uint16_t>(~MEM_PG_LOCKED);
   uint8_t* dst = static_cast<uint8_t*>(mem_host_ptr(pg->addr)) + from;
+  const uint32_t blocks_before = i->blocks;
   int32_t e = ops && ops->prepare_write ? ops->prepare_write(f, pg, from, from + n) : ERR_OK;
   if (e != ERR_OK) {
     mem_cache_put(pg);
-    mem_cache_truncate(m, i->size);
+    drop_unwritten_growth(i, blocks_before);
     *err = e;
     return false;
   }

@@ -767,3 +767,121 @@ TEST_F(CardTest, FilesOfOddSizesGrowAfterARestartAndAfterATruncation) {
   boot();
   EXPECT_TRUE(same(get("/mnt/card0/ODD.BIN"), cut));
 }
+
+// ---- a card that fills up during a write ----
+
+namespace {
+
+// Free clusters of the mounted card, from its space record.
+uint32_t free_clusters() {
+  alignas(8) uint8_t space[24];
+  int32_t h = FIL_vfs_open("/mnt/card0", FIL_O_READ | FIL_O_DIRECTORY, 0);
+  if (h < 0) return 0;
+  int32_t r = FIL_vfs_ioctl(h, 104, reinterpret_cast<uintptr_t>(space), sizeof space);
+  FIL_vfs_close(h);
+  return r == 0 ? utl_get_le32(space + 8) : 0;
+}
+
+// A write at `at` into a file that holds `before`, on a card that has `left` clusters of 512
+// bytes free: what the write returns and the file's size after it.
+struct full_case {
+  const char* what;
+  uint32_t before, left;
+  int64_t at;
+  uint32_t len;
+  int32_t result;
+  uint32_t size;
+};
+const full_case FULL_CASES[] = {
+    {"a new file's first page with room for three sectors of it", 0, 3, 0, 4096, -27, 0},
+    {"two pages with room for the first and half the second", 0, 12, 0, 8192, 4096, 4096},
+    {"behind the end of a file, with room for part of the zeros", 100, 3, 8192, 100, -27, 100},
+    {"the end of a part-used page of a file", 3000, 1, 3000, 2000, -27, 3000},
+};
+
+}  // namespace
+
+// The card fills up in the middle of a write: the write reports the bytes of the pages it
+// finished (or the error when it finished none), and the file's chain ends with its size, so
+// fsck.fat finds the card clean, mtools reads the file as the file calls do, the sectors that
+// were taken for the unwritten part are free again, and the file still grows once there is room.
+TEST_F(CardTest, AWriteThatFillsTheCardLeavesTheFilesChainEndingWithItsSize) {
+  for (const auto& c : FULL_CASES) {
+    SCOPED_TRACE(c.what);
+    sh("rm -f " + img_);
+    make_image(12, 2048, "-s 1");
+    boot();
+    ASSERT_EQ(card_vol()->clus_bits, 9u);
+    const std::string old = pattern(c.before, 1), data = pattern(c.len, 2);
+    ASSERT_EQ(put("/mnt/card0/NEW.BIN", old), 0);
+    ASSERT_EQ(put("/mnt/card0/BIG.BIN", pattern((free_clusters() - c.left) * 512u, 3)), 0);
+    ASSERT_EQ(free_clusters(), c.left);
+    int32_t h = FIL_vfs_open("/mnt/card0/NEW.BIN", FIL_O_READ | FIL_O_WRITE, 0);
+    ASSERT_GT(h, 0);
+    int64_t at = c.at;
+    EXPECT_EQ(FIL_vfs_write_ofst(h, data.data(), c.len, &at), c.result);
+    EXPECT_EQ(FIL_vfs_size(h), c.size);
+    ASSERT_EQ(FIL_vfs_close(h), 0);
+    std::string want = old;
+    if (c.result > 0) {
+      want.resize(std::max<size_t>(want.size(), static_cast<size_t>(c.at) + c.result), '\0');
+      want.replace(static_cast<size_t>(c.at), static_cast<size_t>(c.result), data, 0, static_cast<size_t>(c.result));
+    }
+    const uint32_t used = (c.size + 511) / 512, used_before = (c.before + 511) / 512;
+    EXPECT_EQ(free_clusters(), c.left - (used - used_before));
+    ASSERT_EQ(FIL_vfs_sync_all(), 0);
+    std::string report;
+    EXPECT_EQ(fsck(&report), 0) << report;
+    EXPECT_TRUE(same(mtype("/NEW.BIN"), want));
+    EXPECT_TRUE(same(get("/mnt/card0/NEW.BIN"), want));
+    // With room again, after a restart, the file grows from its size.
+    ASSERT_EQ(sh("mdel -i " + img_ + " ::/BIG.BIN"), 0);
+    boot();
+    h = FIL_vfs_open("/mnt/card0/NEW.BIN", FIL_O_READ | FIL_O_WRITE, 0);
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(FIL_vfs_seek(h, 0, 2), c.size);
+    EXPECT_EQ(FIL_vfs_write(h, data.data(), c.len), static_cast<int32_t>(c.len));
+    ASSERT_EQ(FIL_vfs_close(h), 0);
+    ASSERT_EQ(FIL_vfs_sync_all(), 0);
+    EXPECT_EQ(fsck(&report), 0) << report;
+    EXPECT_TRUE(same(mtype("/NEW.BIN"), want + data));
+    for (uint32_t p = 0; p < FIL_PROC_CNT; ++p) fil_close_proc_files(p);
+    hwm_simdev_close_all();
+  }
+}
+
+// A write that stops inside the file's last cluster (no cluster left for its next one) leaves
+// the sectors behind the size unallocated: a later write that starts beyond the end zeros them,
+// rather than showing what a truncation left there.
+TEST_F(CardTest, AWriteStoppedInsideTheLastClusterLeavesItsSectorsToBeZeroedLater) {
+  make_image(12, 2048, "-s 4");
+  boot();
+  const uint32_t cl = 1u << card_vol()->clus_bits;
+  ASSERT_EQ(cl, 2048u);
+  const std::string old = pattern(cl, 4);
+  ASSERT_EQ(put("/mnt/card0/NEW.BIN", old), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  int32_t h = FIL_vfs_open("/mnt/card0/NEW.BIN", FIL_O_READ | FIL_O_WRITE, 0);
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(FIL_vfs_truncate(h, 100, 0), 0);
+  ASSERT_EQ(FIL_vfs_close(h), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);   // the cut-off bytes stay in the cluster's sectors on the card
+  ASSERT_EQ(put("/mnt/card0/BIG.BIN", pattern(free_clusters() * cl, 5)), 0);
+  ASSERT_EQ(free_clusters(), 0u);
+  h = FIL_vfs_open("/mnt/card0/NEW.BIN", FIL_O_READ | FIL_O_WRITE, 0);
+  ASSERT_GT(h, 0);
+  int64_t at = 100;
+  const std::string more = pattern(4096, 6);
+  EXPECT_EQ(FIL_vfs_write_ofst(h, more.data(), 4096, &at), -27);
+  EXPECT_EQ(FIL_vfs_size(h), 100);
+  ASSERT_EQ(FIL_vfs_delete("/mnt/card0/BIG.BIN"), 0);
+  at = 3000;
+  EXPECT_EQ(FIL_vfs_write_ofst(h, "x", 1, &at), 1);
+  ASSERT_EQ(FIL_vfs_close(h), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  const std::string want = old.substr(0, 100) + std::string(2900, '\0') + "x";
+  EXPECT_TRUE(same(get("/mnt/card0/NEW.BIN"), want));
+  EXPECT_TRUE(same(mtype("/NEW.BIN"), want));
+  std::string report;
+  EXPECT_EQ(fsck(&report), 0) << report;
+}
