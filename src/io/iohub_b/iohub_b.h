@@ -44,6 +44,9 @@ bool iohub_b_pkt_rgn_create(void);
 void iohub_b_pkt_enbl_bld(void);
 void iohub_b_pkt_cnfg_chgd(void);
 void iohub_b_reg_chgd(uint32_t tag);
+// An item this task took from another display and wrote: its change is applied at the end of the
+// next message run unless that run's change message of the same kind applied it already.
+void iohub_b_reg_taken(uint32_t tag);
 void iohub_b_sensor_sel_init(void);
 void iohub_b_baro_alt_upd(void);
 void iohub_b_rmt_q_step(void);

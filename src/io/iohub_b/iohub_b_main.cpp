@@ -86,6 +86,33 @@ bool is_one_of(uint32_t v, std::initializer_list<uint32_t> set) {
   return false;
 }
 
+// What a registry change asks of this task. Items taken from another display are written in this
+// task, so the registry's change message comes from this task to itself; when more of them arrive
+// in one tick than the queue holds for this task, the rest of the messages are dropped. The
+// changes taken are therefore also noted here, and the message run applies what its messages did
+// not: each kind once, as one message of the kind reads every item of the kind as it now is.
+enum : uint8_t { CHG_PKT_CNFG = 1, CHG_LRUS = 2, CHG_BARO = 4 };
+uint8_t g_chg_taken;
+
+uint8_t change_of(uint32_t tag) {
+  if ((tag >= 6006 && tag <= 6008) || (tag >= 6093 && tag <= 6097) || is_one_of(tag, {6105, 6106, 6118, 6119, 6280, 6281}))
+    return CHG_PKT_CNFG;
+  if (tag == TAG_LRUS) return CHG_LRUS | CHG_PKT_CNFG;   // the copy is followed by the notice
+  if (tag == TAG_BARO_PIL || tag == TAG_BARO_COPIL) return CHG_BARO;
+  return 0;
+}
+
+// The changes taken that no message of the run applied.
+void apply_taken_changes() {
+  const uint8_t chg = g_chg_taken;
+  g_chg_taken = 0;
+  if (chg & CHG_BARO) iohub_b_baro_alt_upd();
+  if (chg & CHG_LRUS)
+    iop_hsdb_lrus_refresh();
+  else if (chg & CHG_PKT_CNFG)
+    iohub_b_pkt_cnfg_notify(0);
+}
+
 // Configuration requests by product and sender.
 bool cnfg_rqst_admitted(uint8_t product, uint32_t from) {
   if (product > PRODUCT_MAX) return false;
@@ -127,7 +154,12 @@ bool rmt_ring_take(uint8_t* rec) {
 void dispatch(const uint8_t* m, uint32_t from) {
   uint16_t code = utl_get_le16(m);
   switch (code) {
-    case MSG_REG_CHGD: iohub_b_reg_chgd(utl_get_le32(m + 4)); break;
+    case MSG_REG_CHGD: {
+      const uint32_t tag = utl_get_le32(m + 4);
+      iohub_b_reg_chgd(tag);
+      g_chg_taken &= static_cast<uint8_t>(~change_of(tag));
+      break;
+    }
     case MSG_XFIL_ITEM: iohub_xfil_send_item(utl_get_le32(m + 4), utl_get_le32(m + 8)); break;
     case MSG_PKT: iop_hsdb_put_msg(iohub_b_ctx(), m); break;
     case MSG_SEND_NOW: iop_hsdb_send_now(iohub_b_ctx(), utl_get_le32(m + 4), utl_get_le32(m + 8)); break;
@@ -247,6 +279,7 @@ extern "C" void iohub_b_init(void) {
   iop_a429_init();
   iop_vlc_init();
   g_tick = {};
+  g_chg_taken = 0;
 }
 
 extern "C" void iohub_b_tick(void) {
@@ -282,7 +315,10 @@ extern "C" void iohub_b_msg_hndlr(void) {
   uint8_t m[IOHUB_B_MSG_SIZE];
   uint32_t from = 0;
   while (tsk_usr_get_msg(m, &from) == TSK_OK) dispatch(m, from);
+  apply_taken_changes();
 }
+
+extern "C" void iohub_b_reg_taken(uint32_t tag) { g_chg_taken |= change_of(tag); }
 
 extern "C" void iohub_b_main_loop(void) {
   uint32_t bits = 0;

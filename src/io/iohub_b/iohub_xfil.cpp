@@ -255,6 +255,7 @@ extern "C" void xfil_item_rx(uint16_t pkt_id, hsdb_ctx* c) {
   if (!e || e->size != size) return;
   if (has_val(*e) == 1 && static_cast<uint16_t>(ver - e->write_cnt) > VER_OLDER) return;
   if (REG_write_no_xfil(tag, g.rec + XFIL_REC_HDR, size, &ver) != ERR_OK) return;
+  iohub_b_reg_taken(tag);
   e->write_cnt = ver;
   e->crc = 0;
   e->valid = 1;
