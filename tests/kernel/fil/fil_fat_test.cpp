@@ -782,10 +782,12 @@ uint32_t free_clusters() {
   return r == 0 ? utl_get_le32(space + 8) : 0;
 }
 
-// A write at `at` into a file that holds `before`, on a card that has `left` clusters of 512
-// bytes free: what the write returns and the file's size after it.
+// A write at `at` into a file that holds `before`, on a card of the FAT type and size that has
+// `left` clusters of 512 bytes free: what the write returns and the file's size after it.
 struct full_case {
   const char* what;
+  int fat;
+  uint32_t kib;
   uint32_t before, left;
   int64_t at;
   uint32_t len;
@@ -793,10 +795,11 @@ struct full_case {
   uint32_t size;
 };
 const full_case FULL_CASES[] = {
-    {"a new file's first page with room for three sectors of it", 0, 3, 0, 4096, -27, 0},
-    {"two pages with room for the first and half the second", 0, 12, 0, 8192, 4096, 4096},
-    {"behind the end of a file, with room for part of the zeros", 100, 3, 8192, 100, -27, 100},
-    {"the end of a part-used page of a file", 3000, 1, 3000, 2000, -27, 3000},
+    {"a new file's first page with room for three sectors of it", 12, 2048, 0, 3, 0, 4096, -27, 0},
+    {"two pages with room for the first and half the second", 12, 2048, 0, 12, 0, 8192, 4096, 4096},
+    {"behind the end of a file, with room for part of the zeros", 12, 2048, 100, 3, 8192, 100, -27, 100},
+    {"the end of a part-used page of a file", 12, 2048, 3000, 1, 3000, 2000, -27, 3000},
+    {"FAT32, whose free count is kept in its FSInfo sector", 32, 40960, 0, 12, 0, 8192, 4096, 4096},
 };
 
 }  // namespace
@@ -809,12 +812,19 @@ TEST_F(CardTest, AWriteThatFillsTheCardLeavesTheFilesChainEndingWithItsSize) {
   for (const auto& c : FULL_CASES) {
     SCOPED_TRACE(c.what);
     sh("rm -f " + img_);
-    make_image(12, 2048, "-s 1");
+    make_image(c.fat, c.kib, "-s 1");
     boot();
     ASSERT_EQ(card_vol()->clus_bits, 9u);
     const std::string old = pattern(c.before, 1), data = pattern(c.len, 2);
+    const uint32_t used_before = (c.before + 511) / 512;
+    const uint32_t room = free_clusters();
     ASSERT_EQ(put("/mnt/card0/NEW.BIN", old), 0);
-    ASSERT_EQ(put("/mnt/card0/BIG.BIN", pattern((free_clusters() - c.left) * 512u, 3)), 0);
+    ASSERT_EQ(FIL_vfs_sync_all(), 0);
+    // The rest of the card filled by mtools, all but `left` clusters.
+    for (uint32_t p = 0; p < FIL_PROC_CNT; ++p) fil_close_proc_files(p);
+    hwm_simdev_close_all();
+    mcopy(pattern((room - used_before - c.left) * 512u, 3), "/BIG.BIN");
+    boot();
     ASSERT_EQ(free_clusters(), c.left);
     int32_t h = FIL_vfs_open("/mnt/card0/NEW.BIN", FIL_O_READ | FIL_O_WRITE, 0);
     ASSERT_GT(h, 0);
@@ -827,7 +837,7 @@ TEST_F(CardTest, AWriteThatFillsTheCardLeavesTheFilesChainEndingWithItsSize) {
       want.resize(std::max<size_t>(want.size(), static_cast<size_t>(c.at) + c.result), '\0');
       want.replace(static_cast<size_t>(c.at), static_cast<size_t>(c.result), data, 0, static_cast<size_t>(c.result));
     }
-    const uint32_t used = (c.size + 511) / 512, used_before = (c.before + 511) / 512;
+    const uint32_t used = (c.size + 511) / 512;
     EXPECT_EQ(free_clusters(), c.left - (used - used_before));
     ASSERT_EQ(FIL_vfs_sync_all(), 0);
     std::string report;
