@@ -250,3 +250,33 @@ extern "C" bool cdp_eis_t_lin_lbl_between_rdouts(cdp_ctx* ctx, cdp_gauge_lin* g)
   t.size = own;
   return false;
 }
+
+extern "C" bool cdp_eis_t_box_rdout_clear_of_title(cdp_ctx* ctx, cdp_gauge_tri* above, cdp_gauge_tri* below,
+                                                   float min_size) {
+  if (!ctx || !above || !below || !below->titles[0].text[0]) return true;
+  cdp_gauge_txt& t = below->titles[0];
+  const cdp_gauge_txt own_t = t;
+  const float own = above->rdouts[0].size;
+  auto set_size = [above](float size) {
+    for (cdp_gauge_rdout_rec& r : above->rdouts) r.size = size;
+  };
+  // The readout as large as it may stay, the title at the largest size that then fits beside it.
+  for (float size = own; size >= min_size; size -= 1.0f) {
+    set_size(size);
+    cdp_eis_t_box rd;
+    if (!cdp_eis_t_rec_rdout_box(ctx, &above->rdouts[0], &above->rdout_fmt, &rd)) break;
+    for (float t_size = own_t.size; t_size >= min_size; t_size -= 1.0f) {
+      t = own_t;
+      t.size = t_size;
+      const cdp_eis_t_box tb = cdp_eis_t_txt_box(&t);
+      if (!crowds(tb, rd)) return true;
+      // The title's room to the right within its box.
+      const float shift = std::min(std::ceil(rd.x1 + TEXT_GAP - tb.x0), std::floor(below->x + below->w - tb.x1));
+      if (shift > 0) t.x += shift;
+      if (!crowds(cdp_eis_t_txt_box(&t), rd)) return true;
+    }
+  }
+  set_size(own);
+  t = own_t;
+  return false;
+}

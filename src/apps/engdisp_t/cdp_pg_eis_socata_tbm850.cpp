@@ -66,6 +66,9 @@ enum : uint16_t { K_RPM = 5, K_PCT = 10, K_TEMP = 14 };
 constexpr float LBL_X_MIN = 10;
 // The text heights of the linear gauges' readouts and labels.
 constexpr float RDOUT_SIZE = 12, LBL_SIZE = 9;
+// The value boxes' readout size, and the least a narrow box's readout is made to stand clear of the
+// title under it.
+constexpr float BOX_RDOUT_SIZE = 15, MIN_BOX_RDOUT_SIZE = 9;
 
 constexpr float INVALID = CDP_PT6A_INVALID;
 // The engine state and bleed texts: font and height; the narrow frame's line they keep left of.
@@ -414,6 +417,23 @@ void build_full(tbm_data* d) {
   for (uint8_t i = 0; i < sizeof kinds; ++i) cdp_engn_list_add(&d->full, kinds[i], objs[i], i);
 }
 
+// The narrow layout's value boxes stand 24 pixels apart, less than a readout and the title under it
+// are high: each readout at its widest is kept clear of the title of the box under it, the title
+// moved right and the readout made smaller (down to MIN_BOX_RDOUT_SIZE) as far as they must. The
+// boxes start from the box gauge's own places, so that a second current laid out again is
+// cleared afresh.
+void narrow_rdouts_clear(tbm_data* d) {
+  cdp_gauge_tri* const column[] = {&d->batt_n, &d->cur2_n, &d->bus_b_n, &d->bus_e_n};
+  for (cdp_gauge_tri* g : {&d->cab_alt_n, &d->diff_n, &d->batt_n, &d->cur2_n, &d->bus_b_n, &d->bus_e_n}) {
+    g->titles[0].x = g->x + g->w / 2;
+    for (cdp_gauge_rdout_rec& r : g->rdouts) r.size = BOX_RDOUT_SIZE;
+  }
+  cdp_ctx* ctx = cdp_main_ctx();
+  cdp_eis_t_box_rdout_clear_of_title(ctx, &d->cab_alt_n, &d->diff_n, MIN_BOX_RDOUT_SIZE);
+  for (uint32_t i = 0; i + 1 < sizeof column / sizeof column[0]; ++i)
+    cdp_eis_t_box_rdout_clear_of_title(ctx, column[i], column[i + 1], MIN_BOX_RDOUT_SIZE);
+}
+
 void build_narrow(tbm_data* d) {
   static const char OIL_T[] = "OIL \x91" "C";
   const cdp_gauge_scale ot = record(REC_OT), batt = record(REC_BATT), volts = record(REC_VOLTS);
@@ -437,6 +457,7 @@ void build_narrow(tbm_data* d) {
   box(d, d->bus_b_n, "BATT", volts, REC_VOLTS, TBM_S_BUS_B, 63, 649, 77, 15);
   box(d, d->bus_e_n, "ESS", volts, REC_VOLTS, TBM_S_BUS_E, 63, 673, 77, 15);
   lin(d, d->elev_n, "ELEV", record(REC_ELEV), REC_ELEV, TBM_S_ELEV, 1, 179, 499, 18.5f, 110, 1);
+  narrow_rdouts_clear(d);
   void* objs[] = {&d->oil_p_n, &d->oil_t_n, &d->ff_n, &d->fq_n, &d->cab_alt_n, &d->diff_n,
                   &d->batt_n, &d->cur2_n, &d->bus_b_n, &d->bus_e_n, &d->elev_n};
   for (uint8_t i = 0; i < TBM_NARROW; ++i)
@@ -538,14 +559,13 @@ void itt_trackers(tbm_data* d) {
 void generator(tbm_data* d) {
   bool on = false;
   if (!dscrt_read(DI_GEN_OFF, &on)) return;
-  if (on && !d->gen_off) {
-    d->gen_off = 1;
-    lay_second_current(d, true);
-  } else if (!on && d->gen_off) {
-    d->gen_off = 0;
-    lay_second_current(d, false);
+  const bool relay = on != (d->gen_off != 0);
+  if (relay) {
+    d->gen_off = on ? 1 : 0;
+    lay_second_current(d, on);
   }
   cdp_gauge_copy_text(d->cur2_n.titles[0].text, sizeof d->cur2_n.titles[0].text, on ? "STBY" : "GEN");
+  if (relay) narrow_rdouts_clear(d);
 }
 
 void colours_and_switching(tbm_data* d) {

@@ -464,3 +464,54 @@ TEST_F(TbmPage, DialAndOilTextsLeaveABlankColumnBetweenThem) {
     EXPECT_EQ(eis_rdout_text(d.dial[TBM_D_TRQ].rdout_fmt, 75), "75.0");
   }
 }
+
+// The narrow layout's value boxes stand 24 pixels apart, closer than a readout and the title under
+// it are high. With the demonstration unit's records (a battery current of -200 to 200 A, the
+// generator's and the standby generator's 300 and 100 A, 20 to 32 V, a cabin altitude of -1000 to
+// 15000 ft and a differential pressure of 0 to 7 psi), each box's readout at its widest and the
+// title of the box under it, measured in the build's fonts where the page placed them, leave a
+// blank column between them, with the generator and with the standby source: "-200.0" met "GEN"
+// and "-300.0" the bus's "BATT". Each title stays over its own box and each readout at 9 or more.
+TEST_F(TbmPage, NarrowBoxReadoutsStandClearOfTheTitleUnderThem) {
+  eis_build_fonts();
+  const float psi = 6894.7593f, ft = 0.3048f;
+  kf::reg_set(TAG_GAUGE0 + 8, rec(-200, 200, {200, 0, 0, 300, 0, 100}));
+  eis_set_rdout_range(8, -200, 200);
+  kf::reg_set(TAG_GAUGE0 + 9, rec(20, 32, {24, 30, 32}));
+  eis_set_rdout_range(9, 20, 32);
+  kf::reg_set(TAG_GAUGE0 + 17, rec(-1000 * ft, 15000 * ft, {10000 * ft, 15000 * ft}));
+  eis_set_rdout_range(17, -1000 * ft, 15000 * ft);
+  kf::reg_set(TAG_GAUGE0 + 19, rec(0, 7 * psi, {6.2f * psi, 7 * psi}));
+  eis_set_rdout_range(19, 0, 7 * psi);
+  uint8_t state = 1;
+  kf::var_set(VAR_STATE, &state, 1);
+  start();
+  ASSERT_NE(data(), nullptr);
+  for (uint8_t gen_off : {0, 1, 0}) {
+    SCOPED_TRACE(gen_off ? "standby" : "generator");
+    kf::iop_store_pkt(kf::IOP_STORE_C, gen_off_pkt, {gen_off}, 1);
+    update();
+    tbm_data& d = *data();
+    ASSERT_EQ(d.narrow, 1);
+    ASSERT_EQ(d.gen_off, gen_off);
+    const struct {
+      const char* name;
+      const cdp_gauge_tri *above, *below;
+    } pairs[] = {{"ALT FT over DIFF PSI", &d.cab_alt_n, &d.diff_n},
+                 {"BATT over GEN", &d.batt_n, &d.cur2_n},
+                 {"GEN over the bus's BATT", &d.cur2_n, &d.bus_b_n},
+                 {"the bus's BATT over ESS", &d.bus_b_n, &d.bus_e_n}};
+    for (const auto& p : pairs) {
+      SCOPED_TRACE(p.name);
+      const eis_named_box rd = eis_rdout_of("readout", p.above->rdouts[0], p.above->rdout_fmt);
+      const eis_named_box title = eis_txt_of(p.below->titles[0].text, p.below->titles[0]);
+      expect_blank_column_between({rd, title});
+      EXPECT_GE(title.box.x0, p.below->x);
+      EXPECT_LE(title.box.x1, p.below->x + p.below->w);
+      EXPECT_GE(p.above->rdouts[0].size, 9.0f);
+      EXPECT_LE(p.above->rdouts[0].size, 15.0f);
+    }
+    EXPECT_STREQ(d.cur2_n.titles[0].text, gen_off ? "STBY" : "GEN");
+    EXPECT_EQ(d.bus_e_n.rdouts[0].size, 15.0f) << "the last box has no title under it";
+  }
+}

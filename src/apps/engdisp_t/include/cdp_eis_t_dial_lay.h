@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "cdp_gauge_box.h"
 #include "cdp_gauge_dial.h"
 #include "cdp_gauge_lin.h"
 #include "cdp_main.h"
@@ -72,4 +73,12 @@ void cdp_eis_t_lin_lbl_left_of_rdouts(cdp_ctx* ctx, cdp_gauge_lin* g, float x_mi
 // largest size from its own down to 9 that stands 4 pixels clear of both at their widest. False
 // when none does; the label then keeps its size.
 bool cdp_eis_t_lin_lbl_between_rdouts(cdp_ctx* ctx, cdp_gauge_lin* g);
+// Two value boxes stacked closer than a readout and a title are high, so that the first readout
+// of the upper box shares a line with the title of the lower one: where that readout, at its
+// widest, comes closer than 4 pixels to the title, the title moves right, as far as it must and
+// never past its box's right edge, and where that is not enough the upper box's readouts take the
+// largest size from theirs down to min_size at which the title, at the largest size from its own
+// down to min_size, stands clear beside them. False, with both left as they were, where no size
+// does.
+bool cdp_eis_t_box_rdout_clear_of_title(cdp_ctx* ctx, cdp_gauge_tri* above, cdp_gauge_tri* below, float min_size);
 }
