@@ -429,9 +429,10 @@ TEST(EngineStripTrainer, AnAirframe22UnitDrawsTheMustangPage) {
   run_strip_unit("eis_mustang_strip", "eis_mustang_tab", pkts, "eis_mustang_pkt_strip", "eis_mustang_pkt_tab");
 }
 #elif DEMO_VARIANT_AIRFRAME == 31 && defined(DEMO_VARIANT_ENGINE_PAGE)
-// Airframe 31, its engine page: the Embraer jet page's N1 and ITT dials, readouts, landing gear
-// and trims in the strip and the flap indicator and cabin readouts in the tab, every reading
-// invalid.
+// Airframe 31, its engine page: the Embraer jet page's narrow layout, which the small display's
+// 210-wide engine window takes: both engines' N1 and ITT dials side by side, the paired readouts,
+// the fuel, electrical and cabin readouts, landing gear, flaps and trims, all in the strip with no
+// text over another; the tab stays empty; every reading invalid.
 // Then the engine units' packets: N1 80 and 82 %, ITT 650 and 660, N2 88 %, oil, fuel flow, both
 // batteries, the take-off rating (mode 4, bit 20: "TO" with "ATR"), the flaps 1 selection and the
 // wing tanks' quantity sensors at 400 and 390 litres.
@@ -446,8 +447,8 @@ TEST(EngineStripTrainer, AnAirframe31UnitDrawsTheEmbraerJetPage) {
 }
 #elif DEMO_VARIANT_AIRFRAME == 31
 // Airframe 31: STATUS beside the popup, its bar ENG SET, LFE, STATUS selected, ECS, ELEC, FUEL,
-// DEICE, ENG MNT, BACK, CHKLIST; the strip is the Embraer jet page without the airframe's gauge
-// records.
+// DEICE, ENG MNT, BACK, CHKLIST; the strip is the Embraer jet page's narrow layout without the
+// airframe's gauge records.
 TEST(SynopticTrainer, AnAirframe31UnitStartsQuietlyWithTheTurbineEngineDisplayAndItsSystemSoftkey) {
   run_unit(systems_run("syn31_status_page", "syn31_status_skeys", "syn31_eis_strip"));
 }

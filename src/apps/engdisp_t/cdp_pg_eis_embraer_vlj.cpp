@@ -22,6 +22,7 @@
 #include "cdp_pg_eis_embraer_vlj_page.h"
 #include "cdp_pt6a.h"
 #include "demo_sttng.h"
+#include "eis_pg_layout.h"
 #include "eis_t_utl.h"
 #include "engdisp_t.h"
 #include "engdisp_t_pages.h"
@@ -245,7 +246,7 @@ enum : uint32_t {
   REC_ITT = 9, REC_BATT = 10, REC_OXY = 11, REC_CAB_ALT = 12, REC_CAB_RATE = 13, REC_DIFF = 14, REC_TRIM = 15,
   REC_PITCH = 16, REC_FLAPS = 17,
   RDOUT_FUEL_ALT = 3, RDOUT_FQ = 5,   // items 6214 and 6216
-  SYS_MODE_CNFG = 2, SYS_MODE_DEMO = 4, SYS_MODE_NORMAL = 1, SYS_STATE_PFD = 1, FUEL_UNIT_LB = 24,
+  SYS_MODE_DEMO = 4, SYS_MODE_NORMAL = 1, FUEL_UNIT_LB = 24,
   RATE_SETTLE_MS = 10000, GROUND_TO_MS = 60000,
   DEMO_ON_BYTE_EVLJ = 16,
 };
@@ -272,18 +273,39 @@ struct place {
   box wide, narrow;
 };
 
-constexpr place N1_DIAL[EVLJ_ENGINES] = {{{23, 18, 90, 90}, {4, 15, 110, 110}}, {{163, 18, 90, 90}, {85, 15, 110, 110}}};
-constexpr place ITT_DIAL[EVLJ_ENGINES] = {{{33, 138, 70, 70}, {15, 125, 70, 70}}, {{173, 138, 70, 70}, {90, 125, 70, 70}}};
+// The narrow layout is the small display's 151-wide strip. Where the narrow places given for it
+// overlap, or reach past the strip, the nearest places that stand clear are taken: the dials of
+// the two engines side by side in the two halves of the strip, their arcs and sweeps as given
+// (the N1 dials 74 wide instead of 110, both ITT dials 12 to the left, under the N1 dials'
+// centres, so that the second ends inside the strip); both batteries in the electrical section, above its line at y 393 and the
+// "CABIN" title (13 up), their readouts at the strip's right, clear of the section titles; the
+// fuel temperature in the fuel section under the fuel flow, as the wide layout has it; and the
+// cabin readouts 16 up, so that the oxygen's readout ends above the line at y 493 and the "LG"
+// title.
+constexpr place N1_DIAL[EVLJ_ENGINES] = {{{23, 18, 90, 90}, {1, 15, 74, 74}}, {{163, 18, 90, 90}, {76, 15, 74, 74}}};
+constexpr place ITT_DIAL[EVLJ_ENGINES] = {{{33, 138, 70, 70}, {3, 125, 70, 70}}, {{173, 138, 70, 70}, {78, 125, 70, 70}}};
 constexpr place P_N2 = {{5, 233, 268, 13}, {4, 214, 142, 13}}, P_OP = {{5, 254, 268, 13}, {4, 242, 142, 13}},
                 P_OT = {{5, 275, 268, 13}, {4, 259, 142, 13}}, P_FF = {{5, 312, 268, 13}, {4, 288, 142, 13}},
                 P_FQ = {{5, 333, 268, 13}, {4, 325, 142, 13}}, P_FQ_TOT = {{139, 367, 268, 13}, {75, 338, 142, 13}},
-                P_FUEL_TEMP = {{34, 317, 142, 13}, {5, 385, 117, 13}}, P_BATT_1 = {{5, 415, 117, 13}, {0, 371, 117, 13}},
-                P_BATT_2 = {{5, 436, 117, 13}, {0, 388, 117, 13}}, P_CAB_ALT = {{144, 427, 96, 13}, {0, 418, 112, 13}},
-                P_CAB_RATE = {{144, 448, 96, 13}, {0, 435, 112, 13}}, P_DIFF = {{144, 469, 96, 13}, {0, 452, 112, 13}},
-                P_LFE = {{144, 490, 96, 13}, {0, 469, 112, 13}}, P_OXY = {{144, 511, 96, 13}, {0, 486, 112, 13}},
+                P_FUEL_TEMP = {{34, 317, 142, 13}, {4, 305, 142, 13}}, P_BATT_1 = {{5, 415, 117, 13}, {0, 358, 146, 13}},
+                P_BATT_2 = {{5, 436, 117, 13}, {0, 375, 146, 13}}, P_CAB_ALT = {{144, 427, 96, 13}, {0, 402, 112, 13}},
+                P_CAB_RATE = {{144, 448, 96, 13}, {0, 419, 112, 13}}, P_DIFF = {{144, 469, 96, 13}, {0, 436, 112, 13}},
+                P_LFE = {{144, 490, 96, 13}, {0, 453, 112, 13}}, P_OXY = {{144, 511, 96, 13}, {0, 470, 112, 13}},
                 P_FLAPS = {{158, 493, 100, 100}, {57, 521, 80, 80}}, P_ROLL = {{18, 629, 100, 100}, {-6, 628, 100, 100}},
                 P_YAW = {{38, 673, 60, 10}, {13, 672, 60, 10}}, P_PITCH = {{208, 624, 20, 60}, {90, 623, 20, 55}},
                 P_PITCH_RDOUT = {{243, 654, 28, 13}, {118, 650, 28, 13}};
+// The part of a dial's box the narrow layout's invalid box covers, from the top.
+constexpr float NARROW_INV_FRAC = 0.6f;
+// The flap indicator's text box: its centre in each layout and its reach around it.
+constexpr float FLAP_BOX[2][2] = {{179, 577}, {86, 581}};
+constexpr float FLAP_BOX_L = 18, FLAP_BOX_T = 9, FLAP_BOX_B = 11;
+// The frame box of the fuel totals in each layout, and the least size of the totals readout,
+// which is made smaller to stay inside it.
+constexpr box TOT_FRAME[2] = {{116, 351, 46, 20}, {52, 322, 46, 20}};
+constexpr float MIN_TOT_SIZE = 9;
+// The narrow layout's fuel quantity title: centred over the totals' box (52, 322), its foot 2
+// pixels above the box, as the box and the totals readout take the place given for the title.
+constexpr float FQ_TITLE_NARROW_X = 75, FQ_TITLE_NARROW_Y = 320;
 
 evlj_data* data_of(const cdp_page_inst* p) {
   auto* d = p ? static_cast<evlj_data*>(p->data) : nullptr;
@@ -352,6 +374,9 @@ void dial(evlj_data* d, cdp_gauge_dial& g, const place& p, uint32_t rec, uint32_
   cdp_gauge_dial_calc_marks(&s, &g);
   cdp_gauge_dial_bind_val(src_of(d, slot), 1, &g);
   g.rdout.x = b.x + b.w / 2, g.rdout.y = rdout_y, g.rdout.fx = 0.5f, g.rdout.fy = 1, g.rdout.size = 13;
+  // In the narrow strip an invalid value's box covers the arc and the hub, not the texts under
+  // the dial (the ignition channels and the ITT title under the ITT dials).
+  if (d->narrow) cdp_gauge_dial_set_box(b.x, b.y, b.w, NARROW_INV_FRAC * b.h, &g);
   g.mark_cnt = 0;
   cdp_gauge_dial_add_end_arcs(&g);
 }
@@ -372,6 +397,9 @@ void rdout_box(evlj_data* d, cdp_gauge_tri& g, const place& p, uint32_t rec, uin
     cdp_gauge_rdout_rec& r = g.rdouts[i];
     r.x = n == 2 ? b.x + b.w * (i == 0 ? 0.25f : 0.75f) : b.x + b.w;
     r.y = b.y + b.h, r.fx = n == 2 ? 0.5f : 1.0f, r.fy = 1.0f, r.size = b.h;
+    // The narrow strip's pairs: each readout at its end of the box, to leave the title between
+    // them the room the strip has.
+    if (n == 2 && d->narrow) r.x = i == 0 ? b.x : b.x + b.w, r.fx = i == 0 ? 0.0f : 1.0f;
     r.txt_clr = GREEN, r.box_clr = DARK;
   }
   cdp_gauge_txt& t = g.titles[0];
@@ -419,6 +447,37 @@ void clear_fuel_row(evlj_data* d) {
     cdp_eis_t_txt_left_of(&d->ff.titles[0], &temp, ff.x1);
 }
 
+// The trim gauges' labels at their label points, in the height of the page's titles: "ROLL" at the
+// roll dial's centre 9 pixels above its top, "YAW" and "PITCH" 4 pixels above their gauges. The
+// roll dial shows an invalid value by a box over its arc, not over the whole dial, under which
+// the yaw gauge and the labels lie.
+void trim_texts(evlj_data* d, const box& roll) {
+  constexpr float TITLE_H = 9, ROLL_LBL_DY = 9, LIN_LBL_DY = 4, ROLL_HALF = 35 * 3.14159265f / 180;
+  cdp_gauge_txt& r = d->roll.lbls[0];
+  r.x = roll.x + roll.w / 2, r.y = roll.y - ROLL_LBL_DY, r.fx = 0.5f, r.fy = 1.0f, r.size = TITLE_H;
+  d->roll.lbls[1].text[0] = 0;
+  const float rad = roll.w / 2, half_w = rad * std::sin(ROLL_HALF);
+  cdp_gauge_dial_set_box(roll.x + rad - half_w, roll.y, 2 * half_w, rad * (1 - std::cos(ROLL_HALF)) + 4, &d->roll);
+  for (cdp_gauge_lin* g : {&d->yaw, &d->pitch}) {
+    cdp_gauge_txt& t = g->lbls[0];
+    t.x = g->x + g->w / 2, t.y = g->y - LIN_LBL_DY, t.fx = 0.5f, t.fy = 1.0f, t.size = TITLE_H;
+    g->lbls[1].text[0] = 0;
+  }
+}
+
+// The fuel totals readout at the largest size from its own down to MIN_TOT_SIZE at which, at its
+// widest, it stays inside its frame box.
+void totals_in_frame(evlj_data* d) {
+  cdp_gauge_rdout_rec& r = d->fq_tot.rdouts[0];
+  const box& f = TOT_FRAME[d->narrow ? 1 : 0];
+  for (float size = r.size; size >= MIN_TOT_SIZE; size -= 1.0f) {
+    r.size = size;
+    cdp_eis_t_box b;
+    if (!cdp_eis_t_rec_rdout_box(cdp_main_ctx(), &r, &d->fq_tot.rdout_fmt, &b)) return;
+    if (b.x0 >= f.x && b.x1 <= f.x + f.w && b.y0 >= f.y && b.y1 <= f.y + f.h) return;
+  }
+}
+
 void lay_out(evlj_data* d) {
   const bool n = d->narrow != 0;
   for (uint32_t e = 0; e < EVLJ_ENGINES; ++e) {
@@ -431,7 +490,10 @@ void lay_out(evlj_data* d) {
   rdout_box(d, d->ff, P_FF, REC_FF, EVLJ_S_FF, 2, cdp_pg_eis_evlj_ff_label(SYS_get_fflow_units()));
   const bool lb = SYS_get_fuel_units() == FUEL_UNIT_LB;
   rdout_box(d, d->fq, P_FQ, lb ? REC_FQ_LB : REC_FQ_KG, lb ? EVLJ_S_FUEL_ALT : EVLJ_S_FQ, 2, lb ? "FQ LB" : "FQ KG");
+  if (n) d->fq.titles[0].x = FQ_TITLE_NARROW_X, d->fq.titles[0].y = FQ_TITLE_NARROW_Y;
   rdout_box(d, d->fq_tot, P_FQ_TOT, REC_FQ_TOT, lb ? EVLJ_S_FUEL_ALT_TOT : EVLJ_S_FQ_TOT, 1, "");
+  // The total in the frame box drawn for it: centred on the place's x, its foot on the place's y.
+  d->fq_tot.rdouts[0].x = at(d, P_FQ_TOT).x, d->fq_tot.rdouts[0].y = at(d, P_FQ_TOT).y, d->fq_tot.rdouts[0].fx = 0.5f;
   rdout_box(d, d->fuel_temp, P_FUEL_TEMP, REC_FUEL_TEMP, EVLJ_S_FUEL_TEMP, 1, "TEMP");
   rdout_box(d, d->batt[0], P_BATT_1, REC_BATT, EVLJ_S_BATT, 1, "BATT 1");
   rdout_box(d, d->batt[1], P_BATT_2, REC_BATT, EVLJ_S_BATT + 1, 1, "BATT 2");
@@ -448,6 +510,10 @@ void lay_out(evlj_data* d) {
   cdp_gauge_dial_set_arc(&d->flaps, 0, 40);
   cdp_gauge_dial_calc_marks(&fs, &d->flaps);
   cdp_gauge_dial_bind_val(src_of(d, EVLJ_S_FLAPS), 0, &d->flaps);
+  // An invalid flap angle is shown by the cross in the flap text box, where the dial's own
+  // invalid box is put: drawn over its whole box it would cover the landing gear and the titles.
+  const float* fb = FLAP_BOX[n ? 1 : 0];
+  cdp_gauge_dial_set_box(fb[0] - FLAP_BOX_L, fb[1] - FLAP_BOX_T, 2 * FLAP_BOX_L, FLAP_BOX_T + FLAP_BOX_B, &d->flaps);
   const box& ro = at(d, P_ROLL);
   const cdp_gauge_scale ts = record(REC_TRIM);
   cdp_gauge_dial_init(&d->roll, "ROLL", &ts, ro.x, ro.y, ro.w, ro.h);
@@ -463,8 +529,10 @@ void lay_out(evlj_data* d) {
   cdp_gauge_lin_init_ext(&d->pitch, "PITCH", &ps, pi.x, pi.y, pi.w, pi.h, 1, 1);
   cdp_gauge_lin_bind_vals(src_of(d, EVLJ_S_PITCH), 2, 0, &d->pitch);
   if (ps.count) cdp_gauge_lin_calc_posns(&ps, 0.4f, 0, &d->pitch);
+  trim_texts(d, ro);
   set_kinds(d);
   clear_fuel_row(d);
+  totals_in_frame(d);
   d->list = {};
   uint8_t k = 0;
   for (cdp_gauge_dial* g : {&d->n1[0], &d->n1[1], &d->itt[0], &d->itt[1]}) cdp_engn_list_add(&d->list, CDP_ENGN_K_DIAL, g, k++);
@@ -891,7 +959,7 @@ void static_frame(const evlj_data* d) {
     for (const lbl& l : L) text(l.x, l.y, 9, l.t);
     for (float x : {36.0f, 176.0f}) gdi_draw_rect_outline(x, 92, 64, 26, 2, WHITE);
     for (float x : {41.0f, 181.0f}) gdi_draw_rect_outline(x, 194, 53, 26, 2, WHITE);
-    gdi_draw_rect_outline(116, 351, 46, 20, 1, WHITE);
+    gdi_draw_rect_outline(TOT_FRAME[0].x, TOT_FRAME[0].y, TOT_FRAME[0].w, TOT_FRAME[0].h, 1, WHITE);
     for (float y : {304.0f, 395.0f, 527.0f, 607.0f}) line(0, y, 279, 0);
     line(0, 460, 138, 0);
     line(139, 395, 0, 212);
@@ -905,7 +973,7 @@ void static_frame(const evlj_data* d) {
                           {"TRIM", 29, 607}};
   for (const lbl& l : L) text(l.x, l.y, 9, l.t);
   text(74, 554, 9, "FLAPS", WHITE, DARK, 0.0f);
-  gdi_draw_rect_outline(52, 322, 46, 20, 1, WHITE);
+  gdi_draw_rect_outline(TOT_FRAME[1].x, TOT_FRAME[1].y, TOT_FRAME[1].w, TOT_FRAME[1].h, 1, WHITE);
   line(41, 332, 68, 0);
   for (float y : {235.0f, 280.0f, 352.0f, 393.0f, 493.0f, 550.0f, 603.0f}) line(0, y, 151, 0);
   line(62, 550, 0, 53);
@@ -1012,12 +1080,13 @@ void flap_picture(const evlj_data* d) {
 }
 
 void flap_box(const evlj_data* d) {
-  const float x = d->narrow ? 86 : 179, y = d->narrow ? 581 : 577;
-  gdi_fill_rect_clr(x - 18, y - 9, x + 18, y + 11, d->flap.box_clr);
-  gdi_draw_rect_outline(x - 18, y - 9, 36, 20, 1, WHITE);
+  const float x = FLAP_BOX[d->narrow ? 1 : 0][0], y = FLAP_BOX[d->narrow ? 1 : 0][1];
+  const float x0 = x - FLAP_BOX_L, y0 = y - FLAP_BOX_T, x1 = x + FLAP_BOX_L, y1 = y + FLAP_BOX_B;
+  gdi_fill_rect_clr(x0, y0, x1, y1, d->flap.box_clr);
+  gdi_draw_rect_outline(x0, y0, x1 - x0, y1 - y0, 1, WHITE);
   if (!d->flap.angle_ok) {
-    gdi_draw_line(x - 18, y - 9, x + 18, y + 11, 3, RED);
-    gdi_draw_line(x - 18, y + 11, x + 18, y - 9, 3, RED);
+    gdi_draw_line(x0, y0, x1, y1, 3, RED);
+    gdi_draw_line(x0, y1, x1, y0, 3, RED);
     return;
   }
   const char* t = d->flap.text ? d->flap.text : "";
@@ -1071,7 +1140,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   static const uint32_t NO_FIELDS = CDP_FLD_LIST_END;
   cdp_fld_utl_reg_flds(p, &NO_FIELDS);
   p->fld_sel = 0xFF;
-  d->narrow = SYS_get_state() == SYS_STATE_PFD || SYS_get_mode() == SYS_MODE_CNFG ? 1 : 0;
+  d->narrow = eis_pg_layout_narrow_now(ctx->page_w) ? 1 : 0;
   for (uint32_t n = 0; n < EVLJ_SLOTS; ++n) d->slot[n] = {STEPS[n], INVALID, INVALID};
   for (float& l : d->lim) l = INVALID;
   for (uint32_t e = 0; e < EVLJ_ENGINES; ++e) d->target[e] = d->tgt_mark[e] = INVALID, d->batt_clr[e] = WHITE;

@@ -575,3 +575,97 @@ TEST_F(EvljPage, IgnitionTextsLeaveABlankRowBetweenTheirCells) {
     TearDown();
   }
 }
+
+namespace {
+
+// The demonstration Embraer unit's gauge records, each with its readout range: {record, min, max}.
+void store_demo_records() {
+  constexpr float PSI = 6894.7593f, FT = 0.3048f, GAL = 3.7854118f, SIDE = 190 * GAL, FLOW = 1000 / 6.7f * GAL / 3600;
+  const struct {
+    uint32_t n;
+    float min, max;
+  } recs[] = {{0, 0, 1.1f},    {1, 0, 200 * PSI}, {2, -40, 160},       {3, 0, SIDE},      {4, 0, 2 * SIDE},
+              {5, 0, SIDE},    {7, 0, FLOW},      {8, -40, 60},        {9, 0, 1000},      {10, 0, 36},
+              {11, 0, 2000 * PSI}, {12, -1000 * FT, 15000 * FT}, {13, -3000 * FT / 60, 3000 * FT / 60},
+              {14, -1000 * FT, 10 * PSI}, {15, -10, 10}, {16, 0, 20}, {17, 0, 40}};
+  for (const auto& r : recs) {
+    kf::reg_set(jet_fixture::TAG_GAUGE0 + r.n, jet_fixture::rec(r.min, r.max, {r.max}));
+    eis_set_rdout_range(r.n, r.min, r.max);
+  }
+}
+
+// A value box's readout at its widest as the box gauge draws it: its least and largest values and
+// the invalid box (an invalid value shows that box, not a text).
+eis_named_box widest_rdout(const std::string& name, const cdp_gauge_tri& g, uint32_t i) {
+  const cdp_gauge_rdout_rec& r = g.rdouts[i];
+  const float w = CDP_GAUGE_FAIL_BOX_W;
+  cdp_eis_t_box b = {r.x - r.fx * w, r.y - r.fy * r.size, r.x + (1 - r.fx) * w, r.y + (1 - r.fy) * r.size};
+  for (float v : {r.min, r.max}) {
+    int16_t m[4];
+    EXPECT_TRUE(cdp_gauge_measure_rdout(cdp_main_ctx(), &r, g.rdout_fmt.kind, cdp_gauge_fmt_unit(&g.rdout_fmt),
+                                        g.rdout_fmt.cnvt_opt, v, m))
+        << name;
+    b = {std::min<float>(b.x0, m[0]), std::min<float>(b.y0, m[1]), std::max<float>(b.x1, m[2]),
+         std::max<float>(b.y1, m[3])};
+  }
+  return {name, b};
+}
+
+bool cells_meet(const cdp_eis_t_box& a, const cdp_eis_t_box& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+}  // namespace
+
+// The small display's 210-wide engine window takes the narrow layout, whose places put the two
+// engines' dials over each other and past the strip's edge at x 151, the fuel temperature over the
+// second battery, the oxygen readout over the line at y 493, and the fuel quantity's title in the
+// totals' box; the totals readout stood past the page's edge in either layout. With the
+// demonstration unit's records and the engines running (the trainer's packets), every text drawn
+// lies inside the strip and no two texts' glyph cells meet; each row's readouts at their widest and
+// its titles, measured where the page placed them, leave a blank column between them.
+TEST_F(EvljPage, TheSmallDisplaysStripHoldsTheNarrowLayoutWithNoTextOverAnother) {
+  eis_build_fonts();
+  store_demo_records();
+  jet_fixture::start(EIS_T_EMBRAER_VLJ, 0);
+  ASSERT_NE(data(), nullptr);
+  const evlj_data& d = *data();
+  ASSERT_EQ(d.narrow, 1) << "the 210-wide window takes the narrow layout";
+  const struct {
+    uint32_t in;
+    float v;
+  } inputs[] = {{25, 0.8f}, {50, 0.82f}, {23, 650},   {48, 660},   {26, 0.88f},  {51, 0.88f},   {28, 413685.5f},
+                {53, 413685.5f}, {29, 80}, {54, 80}, {20, 0.04f}, {45, 0.04f}, {60, 400}, {65, 390}, {4, 27.9f},
+                {5, 27.7f}, {293, 15}, {194, 2000}, {195, 2}, {196, 40000}, {197, 1500}};
+  for (const auto& i : inputs) jet_fixture::input(i.in, i.v);
+  kf::clear_gdi_calls();
+  update();
+  const std::vector<cdp_eis_t_box> cells = drawn_text_cells();
+  ASSERT_GT(cells.size(), 30u) << "the titles and readouts were drawn";
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const cdp_eis_t_box& a = cells[i];
+    EXPECT_TRUE(a.x0 >= 0 && a.x1 <= 151 && a.y0 >= 0 && a.y1 <= 686)
+        << "a text at [" << a.x0 << ", " << a.x1 << "] x [" << a.y0 << ", " << a.y1 << ") leaves the strip";
+    for (size_t j = i + 1; j < cells.size(); ++j)
+      EXPECT_FALSE(cells_meet(a, cells[j])) << "texts at [" << a.x0 << ", " << a.x1 << "] x [" << a.y0 << ", " << a.y1
+                                            << ") and [" << cells[j].x0 << ", " << cells[j].x1 << "] x ["
+                                            << cells[j].y0 << ", " << cells[j].y1 << ") meet";
+  }
+  // Each value box's readouts at their widest beside the titles of all the boxes, and the totals
+  // readout inside its frame box.
+  std::vector<eis_named_box> texts;
+  const cdp_gauge_tri* const boxes[] = {&d.n2, &d.op, &d.ot, &d.ff, &d.fq, &d.fq_tot, &d.fuel_temp, &d.batt[0],
+                                        &d.batt[1], &d.cab_alt, &d.cab_rate, &d.diff, &d.lfe, &d.oxy};
+  for (const cdp_gauge_tri* g : boxes) {
+    const std::string name = g->titles[0].text[0] ? g->titles[0].text : "totals";
+    if (g->titles[0].text[0]) texts.push_back(eis_txt_of(name + " title", g->titles[0]));
+    for (uint32_t i = 0; i < g->rdout_cnt; ++i) {
+      texts.push_back(widest_rdout(name + " readout " + std::to_string(i), *g, i));
+      EXPECT_LE(texts.back().box.x1, 151) << texts.back().name;
+    }
+  }
+  expect_blank_column_between(texts);
+  const cdp_eis_t_box tot = widest_rdout("totals", d.fq_tot, 0).box;
+  EXPECT_TRUE(tot.x0 >= 52 && tot.x1 <= 98 && tot.y0 >= 322 && tot.y1 <= 342)
+      << "the totals at [" << tot.x0 << ", " << tot.x1 << "] x [" << tot.y0 << ", " << tot.y1 << ")";
+}

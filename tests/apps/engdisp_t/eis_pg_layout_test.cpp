@@ -7,6 +7,7 @@
 
 #include "cdp_main.h"
 #include "cdp_pg_eis_cessna_mustang_page.h"
+#include "cdp_pg_eis_embraer_vlj_page.h"
 #include "cdp_pg_eis_piper_pa46_page.h"
 #include "cdp_pg_eis_raytheon_c90_page.h"
 #include "cdp_pg_eis_socata_tbm850_page.h"
@@ -50,6 +51,8 @@ const page_case PAGES[] = {
        auto* d = cdp_pg_eis_pa46_data(p);
        return d ? int{(d->layout & PA46_LAYOUT_NARROW) != 0} : -1;
      }},
+    {"Embraer jet", EIS_T_EMBRAER_VLJ,
+     [](const cdp_page_inst* p) { auto* d = cdp_pg_eis_evlj_data(p); return d ? int{d->narrow} : -1; }},
 };
 
 // In the standard state of normal use, after two updates: the small display (size 0) draws the
