@@ -669,3 +669,27 @@ TEST_F(EvljPage, TheSmallDisplaysStripHoldsTheNarrowLayoutWithNoTextOverAnother)
   EXPECT_TRUE(tot.x0 >= 52 && tot.x1 <= 98 && tot.y0 >= 322 && tot.y1 <= 342)
       << "the totals at [" << tot.x0 << ", " << tot.x1 << "] x [" << tot.y0 << ", " << tot.y1 << ")";
 }
+
+// The fuel total is drawn in the frame box the static frame draws for it, in the wide layout of the
+// larger displays (116, 351, 46 x 20) as in the narrow one (52, 322): its readout stood at the right
+// end of a 268-wide box from x 139, past the page's edge, and was never seen.
+TEST_F(EvljPage, FuelTotalStandsInItsFrameBoxInEitherLayout) {
+  const struct {
+    uint8_t size;
+    cdp_eis_t_box frame;
+  } cases[] = {{2, {116, 351, 162, 371}}, {0, {52, 322, 98, 342}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    SetUp();
+    eis_build_fonts();
+    store_demo_records();
+    jet_fixture::start(EIS_T_EMBRAER_VLJ, c.size);
+    ASSERT_NE(data(), nullptr);
+    ASSERT_EQ(data()->narrow, c.size == 0 ? 1 : 0);
+    const cdp_eis_t_box b = widest_rdout("totals", data()->fq_tot, 0).box;
+    EXPECT_TRUE(b.x0 >= c.frame.x0 && b.x1 <= c.frame.x1 && b.y0 >= c.frame.y0 && b.y1 <= c.frame.y1)
+        << "the total at [" << b.x0 << ", " << b.x1 << "] x [" << b.y0 << ", " << b.y1 << ")";
+    EXPECT_GE(data()->fq_tot.rdouts[0].size, 9.0f);
+    TearDown();
+  }
+}
