@@ -91,8 +91,8 @@ void draw_texts(cdp_ctx* ctx, cdp_gauge_bar* g) {
     if (top < 0 || zone[i] > zone[top]) top = static_cast<int32_t>(i);
   }
   for (cdp_gauge_txt& t : g->titles) {
-    if (top >= 0)
-      cdp_gauge_zone_clrs_b(zone[top], &t.txt_clr, &t.box_clr, g->title_opt, g->sides[top].zone.in_zone_ms);
+    cdp_gauge_title_clrs(&t, top >= 0, top < 0 ? 0 : zone[top], g->title_opt,
+                         top < 0 ? 0 : g->sides[top].zone.in_zone_ms);
     cdp_gauge_draw_txt(ctx, &t);
   }
   for (uint32_t i = 0; i < CDP_GAUGE_BAR_SIDES; ++i) {

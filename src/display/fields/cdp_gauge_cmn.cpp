@@ -250,16 +250,22 @@ extern "C" uint32_t cdp_gauge_put_ticks(float min, float max, float major, float
   return n;
 }
 
+extern "C" void cdp_gauge_title_clrs(cdp_gauge_txt* t, bool valid, uint32_t zone, uint8_t mode, uint32_t in_zone_ms) {
+  if (!t) return;
+  if (valid)
+    cdp_gauge_zone_clrs_b(zone, &t->txt_clr, &t->box_clr, mode, in_zone_ms);
+  else
+    cdp_gauge_zone_clrs_b(CDP_GAUGE_ZONE_RESET, &t->txt_clr, &t->box_clr, mode, 0);
+}
+
 extern "C" void cdp_gauge_draw_zone_texts(cdp_ctx* ctx, cdp_gauge_txt* titles, uint32_t title_cnt, uint8_t title_mode,
                                           cdp_gauge_txt* lbls, uint8_t lbl_mode, const uint32_t* zone,
                                           const bool* valid, const cdp_gauge_zone_st* zones, uint32_t n) {
   int32_t top = -1;
   for (uint32_t i = 0; i < n; ++i)
     if (valid[i] && (top < 0 || zone[i] > zone[top])) top = static_cast<int32_t>(i);
-  const uint32_t title_zone = top < 0 ? CDP_GAUGE_ZONE_RESET : zone[top];
-  const uint32_t title_ms = top < 0 ? 0 : zones[top].in_zone_ms;
   for (uint32_t k = 0; k < title_cnt; ++k) {
-    cdp_gauge_zone_clrs_b(title_zone, &titles[k].txt_clr, &titles[k].box_clr, title_mode, title_ms);
+    cdp_gauge_title_clrs(&titles[k], top >= 0, top < 0 ? 0 : zone[top], title_mode, top < 0 ? 0 : zones[top].in_zone_ms);
     cdp_gauge_draw_txt(ctx, &titles[k]);
   }
   for (uint32_t i = 0; i < n; ++i) {

@@ -48,6 +48,10 @@ bool cdp_gauge_measure_rdout(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_
                              float v, int16_t* box);
 // The readout's invalid box: 25 pixels wide, as high as its text, at its place and anchors.
 void cdp_gauge_draw_fail_box(const cdp_gauge_rdout_rec* r);
+// A title's colours: those of the zone of the gauge's reading when it is valid, else those of the
+// invalid reading's zone (6), so that a reading that turns invalid leaves no colour of its last
+// zone on the title. The label variant of the zone colours with the given colour mode.
+void cdp_gauge_title_clrs(cdp_gauge_txt* t, bool valid, uint32_t zone, uint8_t mode, uint32_t in_zone_ms);
 // The titles in the colours of the highest zone among the valid values (the first on a tie; zone
 // 6 when none is valid), then each valid value's own text record, not empty, in its zone's
 // colours: the label variant of the zone colours with the given colour modes.

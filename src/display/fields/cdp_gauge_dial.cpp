@@ -164,7 +164,7 @@ void draw_rdout(cdp_ctx* ctx, cdp_gauge_dial* g, uint32_t zone) {
 void draw_lbls(cdp_ctx* ctx, cdp_gauge_dial* g, bool valid, uint32_t zone) {
   if (g->hide_lbls) return;
   for (cdp_gauge_txt& t : g->lbls) {
-    if (valid) cdp_gauge_zone_clrs_b(zone, &t.txt_clr, &t.box_clr, 0, g->zone.in_zone_ms);
+    cdp_gauge_title_clrs(&t, valid, zone, 0, g->zone.in_zone_ms);
     cdp_gauge_draw_txt(ctx, &t);
   }
 }

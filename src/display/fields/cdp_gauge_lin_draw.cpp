@@ -91,7 +91,7 @@ void draw_lbls(cdp_ctx* ctx, cdp_gauge_lin* g) {
     if (top < 0 || zone[i] > zone[top]) top = static_cast<int32_t>(i);
   }
   for (cdp_gauge_txt& t : g->lbls) {
-    if (top >= 0) cdp_gauge_zone_clrs_b(zone[top], &t.txt_clr, &t.box_clr, 0, g->zones[top].in_zone_ms);
+    cdp_gauge_title_clrs(&t, top >= 0, top < 0 ? 0 : zone[top], 0, top < 0 ? 0 : g->zones[top].in_zone_ms);
     cdp_gauge_draw_txt(ctx, &t);
   }
 }

@@ -94,9 +94,9 @@ void draw_invalid_bars(const cdp_gauge_multi* g) {
 
 void draw_title(cdp_ctx* ctx, cdp_gauge_multi* g) {
   const uint32_t s = std::min<uint32_t>(g->sel, CDP_GAUGE_CYLS - 1);
-  if (valid_ptr(g->pos[s]))
-    cdp_gauge_zone_clrs_b(zone_of(g, s), &g->title.txt_clr, &g->title.box_clr, g->title_clr_mode,
-                          g->zones[s].in_zone_ms);
+  const bool valid = valid_ptr(g->pos[s]);
+  const uint32_t zone = valid ? zone_of(g, s) : CDP_GAUGE_ZONE_RESET;
+  cdp_gauge_title_clrs(&g->title, valid, zone, g->title_clr_mode, g->zones[s].in_zone_ms);
   cdp_gauge_draw_txt(ctx, &g->title);
 }
 
