@@ -170,3 +170,114 @@ extern "C" void cdp_engn_lin_title_over_rdouts(cdp_ctx* ctx, cdp_gauge_lin* g) {
   const float up = std::ceil(title.y1 + CDP_ENGN_TEXT_GAP - top);
   if (up > 0) g->lbls[0].y -= up;
 }
+
+namespace {
+
+cdp_engn_box rdout_box_of(cdp_ctx* ctx, const cdp_gauge_lin* g) {
+  return cdp_engn_rdout_box(ctx, &g->rdouts[0], g->rdout_fmt.kind, cdp_gauge_fmt_unit(&g->rdout_fmt));
+}
+
+// How far a text ending at bottom must rise, in whole pixels, to end the text gap above a text whose
+// top is at top.
+float rise(float bottom, float top) { return std::max(0.0f, std::ceil(bottom + CDP_ENGN_TEXT_GAP - top)); }
+
+}  // namespace
+
+extern "C" bool cdp_engn_rdouts_apart(cdp_ctx* ctx, cdp_gauge_rdout_rec* a, uint16_t kind_a, const char* unit_a,
+                                      cdp_gauge_rdout_rec* b, uint16_t kind_b, const char* unit_b) {
+  if (!ctx || !a || !b) return false;
+  auto apart = [&] {
+    const cdp_engn_box ba = cdp_engn_rdout_box(ctx, a, kind_a, unit_a), bb = cdp_engn_rdout_box(ctx, b, kind_b, unit_b);
+    return !cdp_engn_boxes_meet(&ba, &bb);
+  };
+  const float own_a = a->size, own_b = b->size;
+  for (float size = own_a; size >= CDP_ENGN_MIN_RDOUT_H; size -= 1) {
+    a->size = b->size = size;
+    if (apart()) return true;
+  }
+  a->size = own_a, b->size = own_b;
+  return false;
+}
+
+extern "C" bool cdp_engn_scale_lbls_apart(cdp_ctx* ctx, cdp_gauge_scl* g) {
+  if (!ctx || !g) return false;
+  cdp_gauge_multi& m = g->bars;
+  const uint32_t n = std::min<uint32_t>(m.bar_cnt, CDP_GAUGE_CYLS);
+  auto apart = [&] {
+    const char* unit = cdp_gauge_fmt_unit(&m.rdout_fmt);
+    cdp_engn_box lbl[CDP_GAUGE_CYLS];
+    for (uint32_t i = 0; i < n; ++i) lbl[i] = cdp_engn_rdout_box(ctx, &m.rdouts[i], m.rdout_fmt.kind, unit);
+    for (uint32_t i = 0; i < n; ++i) {
+      if (!m.rdouts[i].value) continue;
+      for (uint32_t j = i + 1; j < n; ++j)
+        if (m.rdouts[j].value && cdp_engn_boxes_meet(&lbl[i], &lbl[j])) return false;
+      for (uint32_t k = 0; k < std::min<uint32_t>(g->mark_cnt, CDP_GAUGE_MARKS); ++k) {
+        if (!g->marks[k].lbl.text[0]) continue;
+        const cdp_engn_box t = cdp_engn_txt_box(&g->marks[k].lbl);
+        if (cdp_engn_boxes_meet(&lbl[i], &t)) return false;
+      }
+    }
+    return true;
+  };
+  float own[CDP_GAUGE_CYLS];
+  for (uint32_t i = 0; i < n; ++i) own[i] = m.rdouts[i].size;
+  auto fit = [&] {
+    for (float size = n ? own[0] : 0; size >= CDP_ENGN_MIN_RDOUT_H; size -= 1) {
+      for (uint32_t i = 0; i < n; ++i) m.rdouts[i].size = size;
+      if (apart()) return true;
+    }
+    return false;
+  };
+  if (fit()) return true;
+  // Too wide with the unit's glyph at every size: the values alone, under the title that names the
+  // unit.
+  const uint8_t own_no_unit = m.rdout_fmt.no_unit;
+  m.rdout_fmt.no_unit = 1;
+  if (fit()) return true;
+  m.rdout_fmt.no_unit = own_no_unit;
+  for (uint32_t i = 0; i < n; ++i) m.rdouts[i].size = own[i];
+  return false;
+}
+
+extern "C" void cdp_engn_vbar_title_over_rdout(cdp_ctx* ctx, cdp_gauge_lin* g) {
+  if (!ctx || !g || !g->vertical || !g->lbls[0].text[0] || g->rdout_cnt == 0) return;
+  const cdp_engn_box title = cdp_engn_txt_box(&g->lbls[0]), rdout = rdout_box_of(ctx, g);
+  if (!cdp_engn_boxes_meet(&title, &rdout)) return;
+  const float up = rise(title.y1, rdout.y0);
+  for (cdp_gauge_txt& t : g->lbls) t.y -= up;
+}
+
+extern "C" void cdp_engn_vbar_row_rdouts(cdp_ctx* ctx, cdp_gauge_lin* const* bars, uint32_t n, float x0, float x1) {
+  if (!ctx || !bars) return;
+  for (uint32_t i = 0; i < n; ++i)
+    if (!bars[i] || !bars[i]->vertical || bars[i]->rdout_cnt == 0) return;
+  // Whether a readout at its place leaves the frame or meets another bar's readout or title.
+  auto clear = [&] {
+    for (uint32_t i = 0; i < n; ++i) {
+      const cdp_engn_box r = rdout_box_of(ctx, bars[i]);
+      if (r.x0 < x0 + CDP_ENGN_TEXT_GAP || r.x1 > x1 - CDP_ENGN_TEXT_GAP) return false;
+      for (uint32_t j = 0; j < n; ++j) {
+        if (j == i) continue;
+        const cdp_engn_box o = rdout_box_of(ctx, bars[j]), t = cdp_engn_txt_box(&bars[j]->lbls[0]);
+        if (cdp_engn_boxes_meet(&r, &o) || cdp_engn_boxes_meet(&r, &t)) return false;
+      }
+    }
+    return true;
+  };
+  if (!clear()) {
+    for (uint32_t i = 0; i < n; ++i) {
+      cdp_gauge_lin& g = *bars[i];
+      cdp_gauge_rdout_rec& r = g.rdouts[0];
+      r.x = g.x + g.w / 2, r.fx = 0.5f, r.fy = 1.0f, r.y = g.y;
+      const cdp_engn_box b = rdout_box_of(ctx, &g);
+      r.y -= rise(b.y1, g.y);
+    }
+  }
+  float up = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const cdp_engn_box title = cdp_engn_txt_box(&bars[i]->lbls[0]), rdout = rdout_box_of(ctx, bars[i]);
+    if (cdp_engn_boxes_meet(&title, &rdout)) up = std::max(up, rise(title.y1, rdout.y0));
+  }
+  for (uint32_t i = 0; i < n; ++i)
+    for (cdp_gauge_txt& t : bars[i]->lbls) t.y -= up;
+}

@@ -263,6 +263,7 @@ void value_box(cdp_gauge_tri& g, const char* title, const rec& r, const cdp_gaug
 }
 
 constexpr float ENDUR_X = 732;   // "ENDUR" and its time, centred
+constexpr float ELEC_X0 = 620;   // the ELECTRICAL frame's left edge
 
 // The widest time of the time field, "__:__:__" or ten hours and more: its box's left edge.
 float endur_left(const cdp_time_fld& f) {
@@ -290,23 +291,58 @@ void clear_endur(cdp_ctx* ctx, cdp_col_data* d) {
 
 // The two columns' readouts over a bar gauge 75 pixels wide each stand at a corner over their
 // column, and at their widest ("28.0V" beside "28.0V") they meet. Both take the largest size down
-// to that of the scale labels at which they stand apart.
-void bar_rdouts_apart(cdp_ctx* ctx, cdp_gauge_bar& g) {
+// to that of the scale labels at which they stand apart. Where even that is too wide for the gauge
+// ("32.0V" twice over the BUS VOLTS columns), the first one, at that size, moves left as far as the
+// two then need, no further than the text gap from left_limit (the texts left of the gauge).
+void bar_rdouts_apart(cdp_ctx* ctx, cdp_gauge_bar& g, float left_limit) {
   constexpr float MIN_SIZE = 9;
   cdp_gauge_rdout_rec& a = g.sides[0].rdout;
   cdp_gauge_rdout_rec& b = g.sides[1].rdout;
-  auto apart = [&] {
+  const char* unit = cdp_gauge_fmt_unit(&g.rdout_fmt);
+  auto lack = [&] {
     float l0 = 0, r0 = 0, l1 = 0, r1 = 0;
-    cdp_engn_rdout_span(ctx, &a, g.rdout_fmt.kind, g.rdout_fmt.unit, &l0, &r0);
-    cdp_engn_rdout_span(ctx, &b, g.rdout_fmt.kind, g.rdout_fmt.unit, &l1, &r1);
-    return r0 + CDP_ENGN_TEXT_GAP <= l1;
+    cdp_engn_rdout_span(ctx, &a, g.rdout_fmt.kind, unit, &l0, &r0);
+    cdp_engn_rdout_span(ctx, &b, g.rdout_fmt.kind, unit, &l1, &r1);
+    return cdp_engn_clearance(r0, l1);
   };
   const float own = a.size;
   for (float size = own; size >= MIN_SIZE; size -= 1) {
     a.size = b.size = size;
-    if (apart()) return;
+    if (lack() <= 0) return;
+  }
+  float l0 = 0, r0 = 0;
+  cdp_engn_rdout_span(ctx, &a, g.rdout_fmt.kind, unit, &l0, &r0);
+  const float move = lack();
+  if (l0 - move >= left_limit + CDP_ENGN_TEXT_GAP) {
+    a.x -= move;
+    return;
   }
   a.size = b.size = own;
+}
+
+// The right edge of a bar gauge's second readout at its widest.
+float right_rdout_end(cdp_ctx* ctx, const cdp_gauge_bar& g) {
+  float l = 0, r = 0;
+  cdp_engn_rdout_span(ctx, &g.sides[1].rdout, g.rdout_fmt.kind, cdp_gauge_fmt_unit(&g.rdout_fmt), &l, &r);
+  return r;
+}
+
+// How far a bar gauge's title, centred between its two readouts, must rise to end the text gap above
+// both when it meets one of them at its widest.
+float bar_title_rise(cdp_ctx* ctx, const cdp_gauge_bar& g) {
+  const cdp_engn_box title = cdp_engn_txt_box(&g.titles[0]);
+  float top = title.y1;
+  bool meets = false;
+  for (const cdp_gauge_bar_side& s : g.sides) {
+    const cdp_engn_box r = cdp_engn_rdout_box(ctx, &s.rdout, g.rdout_fmt.kind, cdp_gauge_fmt_unit(&g.rdout_fmt));
+    meets = meets || cdp_engn_boxes_meet(&title, &r);
+    top = std::min(top, r.y0);
+  }
+  return meets ? std::max(0.0f, std::ceil(title.y1 + CDP_ENGN_TEXT_GAP - top)) : 0.0f;
+}
+
+void raise_titles(cdp_gauge_bar& g, float up) {
+  for (cdp_gauge_txt& t : g.titles) t.y -= up;
 }
 
 void full(cdp_ctx* ctx, cdp_col_data* d) {
@@ -326,7 +362,14 @@ void full(cdp_ctx* ctx, cdp_col_data* d) {
   bar2(d, d->alt, "ALT AMPS", 6, CDP_COL_I_ALT1, U_AMP, 625, 445, 75, 95, ALT_M, 2);
   bar2(d, d->batt, "BATT AMPS", 19, CDP_COL_I_BATT1, U_AMP, 732, 445, 75, 95, BATT_M, 3);
   bar2(d, d->bus, "BUS VOLTS", 7, CDP_COL_I_BUS1, U_VOLT, 839, 445, 75, 95, BUS_M, 2);
-  for (cdp_gauge_bar* g : {&d->alt, &d->batt, &d->bus}) bar_rdouts_apart(ctx, *g);
+  // The three titles stay on one line, as high as the one whose readouts need most.
+  float left_limit = ELEC_X0, up = 0;
+  for (cdp_gauge_bar* g : {&d->alt, &d->batt, &d->bus}) {
+    bar_rdouts_apart(ctx, *g, left_limit);
+    up = std::max(up, bar_title_rise(ctx, *g));
+    left_limit = right_rdout_end(ctx, *g);
+  }
+  for (cdp_gauge_bar* g : {&d->alt, &d->batt, &d->bus}) raise_titles(*g, up);
   cdp_engn_list_add(&l, CDP_ENGN_K_BAR, &d->alt, CDP_COL_F_ALWAYS);
   cdp_engn_list_add(&l, CDP_ENGN_K_BAR, &d->batt, CDP_COL_F_ALWAYS);
   cdp_engn_list_add(&l, CDP_ENGN_K_BAR, &d->bus, CDP_COL_F_ALWAYS);
@@ -349,6 +392,8 @@ void full(cdp_ctx* ctx, cdp_col_data* d) {
   d->op.hide_bg = 1;   // one background for both halves
   d->op.dial.main.shape = 46;
   split_oil_halves(d->ot.dial, d->op.dial);
+  // The readouts at the dials' places ran into their titles ("19.3" under "MAN IN HG").
+  for (cdp_gauge_dial_inset* g : {&d->map, &d->rpm}) cdp_engn_title_over_rdout(ctx, &g->dial);
   inset_dial(d, d->lfuel, "L FUEL QTY GAL", 8, CDP_COL_I_LQTY, U_FUEL, 242, 240, 125, 165, 375, {0, 0, 0, 0, 0});
   inset_dial(d, d->rfuel, "R FUEL QTY GAL", 8, CDP_COL_I_RQTY, U_FUEL, 387, 240, 125, 165, 375, {0, 0, 0, 0, 0});
   const rec r8 = record(8);
@@ -383,7 +428,7 @@ void column(cdp_col_data* d, cdp_gauge_scl& g, const char* title, uint32_t n, ui
   cdp_gauge_multi_bind_vals(src_of(d, item, r), CDP_GAUGE_CYLS, 1, &g.bars);
 }
 
-void temperature(cdp_col_data* d) {
+void temperature(cdp_ctx* ctx, cdp_col_data* d) {
   cdp_engn_list& l = d->temp;
   l.n = 0;
   column(d, d->egt, "EGT \x91" "F", 9, CDP_COL_I_EGT1, 55);
@@ -404,11 +449,17 @@ void temperature(cdp_col_data* d) {
     }
     if (record(3).valid) cdp_gauge_scale_add_marks(c, 5, 0, &d->cht);
   }
+  // The cylinders' values, in two rows over bars 21 pixels apart, ran into each other ("1346 1372 1356")
+  // and into the scale's top label.
+  for (cdp_gauge_scl* g : {&d->egt, &d->cht}) cdp_engn_scale_lbls_apart(ctx, g);
   const rec tit = record(10);
   cdp_gauge_bar_init_dual(&d->tit, "TIT \x91" "F", &tit.scale, 235, 429, 120, 190);
   d->tit.rdout_fmt.kind = U_TEMP;
   if (tit.rdout.valid) cdp_gauge_pair_set_pt(tit.rdout.min, tit.rdout.max, &d->tit);
   cdp_gauge_pair_bind_vals(src_of(d, CDP_COL_I_TIT1, tit), 2, 1, &d->tit);
+  // The two turbine inlet readouts ran into each other and the title between them ("1400 1400").
+  bar_rdouts_apart(ctx, d->tit, d->tit.x);
+  raise_titles(d->tit, bar_title_rise(ctx, d->tit));
   if (tit.valid)
     for (float f = 1000; f <= 1900.5f; f += 75) {
       const uint32_t k = cdp_gauge_bar_add_mark_both(f_to_c(f), f == 1000 || f >= 1900 ? 0.8f : 0.6f, &d->tit);
@@ -448,5 +499,5 @@ extern "C" void cdp_pg_engn_col_lay(cdp_ctx* ctx, cdp_col_data* d) {
   strip(ctx, d);
   full(ctx, d);
   oxygen(d);
-  temperature(d);
+  temperature(ctx, d);
 }

@@ -167,6 +167,9 @@ void fuel_calc_apart(cdp_ctx* ctx, cdp_pa32_data* d) {
   left_box_apart(ctx, d->used, range, 2);
 }
 
+// The ELECTRICAL frame's left and right edges.
+constexpr float ELEC_X0 = 510, ELEC_X1 = 1010;
+
 void full(cdp_ctx* ctx, cdp_pa32_data* d) {
   cdp_engn_list& l = d->full;
   l.n = 0;
@@ -181,6 +184,9 @@ void full(cdp_ctx* ctx, cdp_pa32_data* d) {
   inset(d, d->ff, "FFLOW GPH", 2, CDP_PA32_I_FF, U_FF, 255, 255, 225, 165, 375, 5 * GPH, 2.5f * GPH, 5 * GPH, 1, 12);
   for (cdp_gauge_dial_inset* g : {&d->map, &d->rpm, &d->ot, &d->op, &d->ff}) g->dial.rdout.y += 20;
   split_oil(ctx, d);
+  // At 35 pixels left and 30 right of the centre the two readouts ran into each other ("18660.0").
+  cdp_engn_rdouts_apart(ctx, &d->ot.dial.rdout, d->ot.dial.rdout_fmt.kind, cdp_gauge_fmt_unit(&d->ot.dial.rdout_fmt),
+                        &d->op.dial.rdout, d->op.dial.rdout_fmt.kind, cdp_gauge_fmt_unit(&d->op.dial.rdout_fmt));
   inset(d, d->lfuel, "L FUEL QTY", 8, CDP_PA32_I_LQTY, U_FUEL, 32, 500, 180, 165, 375, 10 * GAL, 5 * GAL, 10 * GAL, 1, 12);
   inset(d, d->rfuel, "R FUEL QTY", 8, CDP_PA32_I_RQTY, U_FUEL, 277, 500, 180, 165, 375, 10 * GAL, 5 * GAL, 10 * GAL, 1, 12);
   const rec r8 = record(8);
@@ -195,7 +201,10 @@ void full(cdp_ctx* ctx, cdp_pa32_data* d) {
   }
   scale(d, d->cht, "CHT \x91" "F", 3, CDP_PA32_I_CHT1, 560, 27.777779f);
   scale(d, d->egt, "EGT \x91" "F", 9, CDP_PA32_I_EGT1, 850, 55.555557f);
+  // The cylinders' values, in two rows over bars 21 pixels apart, ran into each other ("1346 1372 1356").
+  for (cdp_gauge_scl* g : {&d->cht, &d->egt}) cdp_engn_scale_lbls_apart(ctx, g);
   lin(d, d->tit, "TIT \x91" "F", 10, CDP_PA32_I_TIT, 1, U_TEMP, 850, 89, 40, 206, 1, 27.777779f, 0.4f);
+  cdp_engn_vbar_title_over_rdout(ctx, &d->tit);
   const rec r15 = record(15), r13 = record(13), r14 = record(14);
   box(d->peak, "\x05 PEAK", r15, src_of(d, CDP_PA32_I_PEAK, r15), U_DELTA, "", 800, 65, 150, 15);
   const struct {
@@ -217,6 +226,10 @@ void full(cdp_ctx* ctx, cdp_pa32_data* d) {
     cdp_gauge_copy_text(b.g->rdout_fmt.unit, sizeof b.g->rdout_fmt.unit, b.unit);
     if (b.zero) zero_mark(*b.g);
   }
+  // Beside the bars' tops the readouts ran under the titles of their own and the next bar ("28.0 V" on
+  // "ESS BUS" and "EMER BATT"), the first one past the frame's left edge.
+  cdp_gauge_lin* const row[5] = {&d->ess, &d->emer, &d->main_alt, &d->stby_alt, &d->batt};
+  cdp_engn_vbar_row_rdouts(ctx, row, 5, ELEC_X0, ELEC_X1);
   box(d->rem, "GAL REM", r13, src_of(d, CDP_PA32_I_REM, r13), U_FUEL, "", 570, 595, 100, 15);
   box(d->used, "GAL USED", r13, src_of(d, CDP_PA32_I_USED, r13), U_FUEL, "", 570, 645, 100, 15);
   d->endur = {CDP_TIME_FLD_KIND, 0xFFFFFFFFu, 0, 15, 60, 4, 0.5f, 0.0f, INT_MAX, ENDUR_X, CDP_PA32_ENDUR_Y};

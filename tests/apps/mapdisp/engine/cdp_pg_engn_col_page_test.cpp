@@ -432,6 +432,56 @@ TEST_F(ColPage, TheStripsBarTitlesStandClearOfTheirReadouts) {
   }
 }
 
+// The full page with an installed Columbia's records and the engine unit's readings at cruise, drawn
+// in the build's own fonts (degrees F): no text of the manifold pressure and RPM dials, the
+// TEMPERATURE panel or the ELECTRICAL panel stands on another, and each ends inside its panel.
+// Before, "19.3" and "2110" ran into their titles, the cylinders' values into each other ("1346 1372
+// 1356") and the first into the scale's "1900", the two "1400" into each other and "TIT \x91F", and
+// the two "28.0V" into each other ("2828.0V") and "BUS VOLTS".
+TEST_F(ColPage, AtCruiseNoTextOfTheFullPagesPanelsStandsOnAnother) {
+  et::build_fonts_named();
+  for (uint8_t id : {23, 24}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_MFD_TASK, id);
+    kf::ftr_set(26, 10);   // temperatures in degrees F
+    install(*this, installed_columbia());
+    cruise_inputs(*this);
+    draw();
+    draw();
+    const struct {
+      const char* name;
+      float x0, y0, x1, y1;
+      size_t least;   // the texts it shows at the least
+      bool inside;    // each text ends inside it (a dial's scale labels reach its box's edges)
+    } panels[] = {{"MAN IN HG", 287, 15, 502, 230, 6, false},
+                  {"RPM", 522, 15, 737, 230, 6, false},
+                  {"TEMPERATURE", 5, 380, 605, 670, 24, true},
+                  {"ELECTRICAL", 620, 380, 920, 555, 7, false}};
+    for (const auto& p : panels) {
+      SCOPED_TRACE(p.name);
+      const std::vector<et::placed_text> t = et::texts_in(p.x0, p.y0, p.x1, p.y1);
+      EXPECT_GE(t.size(), p.least);
+      EXPECT_EQ(et::overlaps(t), "");
+      for (const et::placed_text& e : t) {
+        if (!p.inside) continue;
+        EXPECT_GE(e.x0, p.x0) << e.s;
+        EXPECT_LE(e.x1, p.x1) << e.s;
+      }
+    }
+    // The ELECTRICAL readouts at their widest end inside the frame ("BUS VOLTS", centred over its
+    // gauge as laid out, reaches the frame's right edge).
+    for (const cdp_gauge_bar* g : {&d()->alt, &d()->batt, &d()->bus, &d()->tit}) {
+      EXPECT_GE(g->sides[0].rdout.size, CDP_ENGN_MIN_RDOUT_H) << g->titles[0].text;
+      if (g == &d()->tit) continue;
+      for (const cdp_gauge_bar_side& s : g->sides) {
+        const cdp_engn_box b = cdp_engn_rdout_box(ctx, &s.rdout, g->rdout_fmt.kind, cdp_gauge_fmt_unit(&g->rdout_fmt));
+        EXPECT_GE(b.x0, 620) << g->titles[0].text;
+        EXPECT_LE(b.x1, 920) << g->titles[0].text;
+      }
+    }
+  }
+}
+
 TEST_F(ColPage, RecordsTheDrawingOfAFullPage) {
   start(CDP_ENGN_MFD_TASK, COL400);
   record_update(*this);

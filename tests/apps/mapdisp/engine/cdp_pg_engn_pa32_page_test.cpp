@@ -6,6 +6,8 @@
 #include "cdp_engn_lay.h"
 #include "engn_page_fixture.h"
 #include "engn_text_boxes.h"
+#include "mem_usr_share.h"
+#include "unit_tex_fonts.h"
 
 namespace {
 
@@ -270,6 +272,46 @@ TEST_F(Pa32Page, TheStripsBarTitlesStandClearOfTheirReadouts) {
     reopen();
     for (const cdp_gauge_lin* g : {&d()->s_ff, &d()->s_ot, &d()->s_op, &d()->s_egt, &d()->s_tit, &d()->s_cht})
       EXPECT_EQ(et::bar_title_fault(ctx, *g), "");
+  }
+}
+
+// The full page with an installed PA-32's records and the engine unit's readings at cruise, drawn in
+// the build's own fonts (degrees F): no text of the oil dial, the TEMPERATURE panel or the
+// ELECTRICAL panel stands on another, and each ends inside its panel. Before, "186\x90" ran into
+// "60.0psi", the cylinders' values into each other ("1346 1372 1356") and the first into the scale's
+// "1700", each "28.0 V" lay under the titles of its own and the next bar, the first past the frame's
+// left edge, and on the turbocharged models "1400" under "TIT \x91F".
+TEST_F(Pa32Page, AtCruiseNoTextOfTheFullPagesPanelsStandsOnAnother) {
+  et::build_fonts_named();
+  for (uint8_t id : {8, 9}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_MFD_TASK, id);
+    kf::ftr_set(26, 10);   // temperatures in degrees F
+    install(*this, installed_pa32());
+    cruise_inputs(*this);
+    draw();
+    draw();
+    const struct {
+      const char* name;
+      float x0, y0, x1, y1;
+      size_t least;   // the texts it shows at the least
+      bool inside;    // each text ends inside it (a dial's scale labels reach its box's edges)
+    } panels[] = {{"oil dial", 10, 255, 235, 480, 5, false},
+                  {"TEMPERATURE", 510, 20, 1010, 320, 18, true},
+                  {"ELECTRICAL", 510, 355, 1010, 530, 10, true}};
+    for (const auto& p : panels) {
+      SCOPED_TRACE(p.name);
+      const std::vector<et::placed_text> t = et::texts_in(p.x0, p.y0, p.x1, p.y1);
+      EXPECT_GE(t.size(), p.least);
+      EXPECT_EQ(et::overlaps(t), "");
+      for (const et::placed_text& e : t) {
+        if (!p.inside) continue;
+        EXPECT_GE(e.x0, p.x0) << e.s;
+        EXPECT_LE(e.x1, p.x1) << e.s;
+      }
+    }
+    for (const cdp_gauge_scl* g : {&d()->cht, &d()->egt})
+      for (const cdp_gauge_rdout_rec& r : g->bars.rdouts) EXPECT_GE(r.size, CDP_ENGN_MIN_RDOUT_H);
   }
 }
 

@@ -178,6 +178,51 @@ class EngnPage : public FakeKernelTest {
   uint8_t rec_zone(uint32_t rec, uint32_t band) { return cache.b[GAUGE0_AT + rec * CDP_ENGN_GAUGE_SIZE + 92 + band]; }
 };
 
+// The engine unit's inputs of a piston engine at cruise, as the trainer's engine unit sends them:
+// manifold pressure 19.3 inHg, 2110 rpm, oil 186 F and 60 psi, fuel pressure 25 psi, the six
+// cylinders' heads at 356 to 382 F and exhausts at 1328 to 1372 F, the turbine inlets at 1400 F,
+// the first alternator 20 A, the first battery 5 A and both buses 28.0 V.
+inline void cruise_inputs(EngnPage& t) {
+  const struct {
+    uint32_t in;
+    float v;
+  } inputs[] = {{24, 65358}, {30, 2110}, {29, 85.5556f}, {28, 413686}, {22, 172369}, {8, 180}, {9, 184.4444f},
+                {10, 190}, {11, 194.4444f}, {12, 183.3333f}, {13, 187.7778f}, {14, 720}, {15, 730}, {16, 740},
+                {17, 744.4444f}, {18, 724.4444f}, {19, 735.5556f}, {31, 760}, {56, 760}, {1, 20}, {3, 5},
+                {4, 28.0f}, {5, 28.0f}};
+  for (const auto& i : inputs) t.input(i.in, i.v);
+}
+
+// The gauge records of an installed airframe, as the trainer's units of the family carry them:
+// each record's range in storage units (the others keep the fixture's).
+struct installed_range {
+  uint32_t rec;
+  float min, max;
+};
+inline float fahrenheit_c(float f) { return (f - 32) / 1.8f; }
+inline const std::vector<installed_range>& installed_pa32() {
+  constexpr float INHG = 3386.389f, PSI = 6894.757f, GAL = 3.7854118f;
+  static const std::vector<installed_range> r = {
+      {0, 10 * INHG, 30 * INHG}, {1, 0, 2800}, {2, 0, 30 * GAL / 3600}, {3, fahrenheit_c(100), fahrenheit_c(500)},
+      {4, fahrenheit_c(75), fahrenheit_c(250)}, {5, 0, 100 * PSI}, {6, 0, 60}, {7, 0, 26}, {8, 0, 40 * GAL},
+      {9, fahrenheit_c(1000), fahrenheit_c(1700)}, {10, fahrenheit_c(1000), fahrenheit_c(1800)}, {11, -40, 40},
+      {12, fahrenheit_c(0), fahrenheit_c(120)}, {16, 0, 33}, {17, 0, 33}};
+  return r;
+}
+inline const std::vector<installed_range>& installed_columbia() {
+  constexpr float GAL = 3.7854118f;
+  static const std::vector<installed_range> r = {
+      {0, 33863.867f, 101591.6f}, {1, 0, 2800}, {2, 0, 30 * GAL / 3600}, {3, fahrenheit_c(100), fahrenheit_c(500)},
+      {4, 23.888889f, 121.11111f}, {5, 0, 689475.9f}, {6, 0, 60}, {7, 20, 32}, {8, 0, 151.41647f},
+      {9, fahrenheit_c(1000), fahrenheit_c(1900)}, {10, fahrenheit_c(1000), fahrenheit_c(1900)},
+      {11, 0, 94.635295f}, {19, -40, 40}};
+  return r;
+}
+inline void install(EngnPage& t, const std::vector<installed_range>& ranges) {
+  for (const installed_range& r : ranges) t.cache.gauge(r.rec, r.min, r.max);
+  t.reopen();
+}
+
 // The drawing calls of one update with the engine running, written as text lines
 // "name args | floats" to the file that ORL_ENGN_CALLS names (the pages' picture test replays
 // them on the software device); without it the test only checks that the page drew.

@@ -9,6 +9,8 @@
 #include "cdp_mngr_intf.h"
 #include "gauge_test_util.h"
 #include "krnl_fake.h"
+#include "gdi_usr_util.h"
+#include "mem_usr_share.h"
 
 namespace et {
 
@@ -93,6 +95,23 @@ inline void unit_fonts(float width) {
     f->bot_ext = 0.2f;
     for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
   }
+}
+
+// The build's own texture fonts, as wide and as high as on the unit, whose glyphs' texture
+// coordinates name their characters, so that placed_texts() reads the texts drawn in them.
+inline void build_fonts_named() {
+  uint8_t* s = kf::iop_build_region("/shr_mem/cdp_mngr_intf.shr", CDP_MNGR_INTF_SIZE);
+  ASSERT_NE(s, nullptr);
+  for (uint32_t font = 0; font < GDI_USR_FNT_CNT; ++font) {
+    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + GDI_USR_FNT_STORE_OFST + font * GDI_USR_FNT_REC_SIZE);
+    gdi_usr_build_tex_font(font, f);
+    for (int c = 0; c < 256; ++c) {
+      gdi_usr_fnt_glyph& g = f->glyph[c];
+      g.left = float(c), g.right = float(c) + 0.5f, g.top = 0, g.bottom = 1;
+    }
+  }
+  cdp_mngr_intf_reset();
+  kf::clear_gdi_calls();
 }
 
 // Where a horizontal bar's title, in the unit's fonts, meets its readout at its widest or starts left

@@ -9,6 +9,7 @@
 #include "cdp_gauge_dial.h"
 #include "cdp_gauge_engn.h"
 #include "cdp_gauge_multi.h"
+#include "cdp_gauge_scale.h"
 #include "cdp_pg_engn.h"
 #include "gdi_draw_util.h"
 
@@ -74,6 +75,25 @@ void cdp_engn_lin_title_apart(cdp_ctx* ctx, cdp_gauge_lin* g);
 // A horizontal bar with a readout at each end whose title, centred between them, meets one of them:
 // the title's line moves up to end the text gap above the readouts at their widest.
 void cdp_engn_lin_title_over_rdouts(cdp_ctx* ctx, cdp_gauge_lin* g);
+// Two readouts side by side that meet at their widest: both take the largest size from a's own
+// down to CDP_ENGN_MIN_RDOUT_H at which they stand apart; their own sizes where none does. True when
+// they stand apart.
+bool cdp_engn_rdouts_apart(cdp_ctx* ctx, cdp_gauge_rdout_rec* a, uint16_t kind_a, const char* unit_a,
+                           cdp_gauge_rdout_rec* b, uint16_t kind_b, const char* unit_b);
+// A scale gauge's bar labels, in their two rows over the bars, at their widest wider than the bars'
+// pitch allows: they take the largest size from their own down to CDP_ENGN_MIN_RDOUT_H at which each
+// stands apart from every other label and from the scale's mark texts; their own size where none
+// does. True when they stand apart.
+bool cdp_engn_scale_lbls_apart(cdp_ctx* ctx, cdp_gauge_scl* g);
+// A vertical bar whose title meets its readout at its widest: the title's lines rise to end the text
+// gap above it.
+void cdp_engn_vbar_title_over_rdout(cdp_ctx* ctx, cdp_gauge_lin* g);
+// A row of vertical bars in a frame whose inner edges are x0 and x1: where a readout at its widest,
+// at its place beside its bar's top, reaches past the frame's edge less the text gap or meets another
+// bar's readout or title, every readout stands centred over its bar, ending the text gap above it.
+// Then the titles rise together, as far as the one that needs most must to end the text gap above its
+// readout.
+void cdp_engn_vbar_row_rdouts(cdp_ctx* ctx, cdp_gauge_lin* const* bars, uint32_t n, float x0, float x1);
 // How far a text whose top is at top must move down, in whole pixels, to clear a text whose bottom
 // is at bottom.
 float cdp_engn_drop(float bottom, float top);
