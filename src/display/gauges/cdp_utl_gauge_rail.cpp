@@ -1,10 +1,15 @@
 // The rail gauge (type 0x53): two rails with band strips, inward ticks and scale labels; the left
 // value's pointer a bar with a flag outside the left rail, the right value's its mirror outside
 // the right rail; the N1 gauge's reference mark; title and readouts below.
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "cdp_fld_pal.h"
+#include "cdp_fld_num.h"
 #include "cdp_fld_struct.h"
+#include "cdp_fld_txt.h"
 #include "cdp_utl_gauge.h"
 #include "cdp_utl_gauge_types.h"
 #include "iop_zok_intf.h"
@@ -94,11 +99,69 @@ void draw_pointer(cdp_ctx* ctx, const cdp_utl_gauge_desc* d, const int16_t* pos,
   fill_poly(&ctx->cnvs, tri, 4, cdp_utl_gauge_zone_clr(zone));
 }
 
+// The blank a readout keeps from a frame line at the canvas's edge: on a strip as narrow as its
+// gauges the frame's left line lies just left of the canvas and its right line on the canvas's last
+// column. The value field draws its box one column right of the extent it measures.
+constexpr int16_t FRAME_GAP = 3, DRAWN_SHIFT = 1;
+constexpr uint32_t FLD_TXT = 0x54;
+
+// The columns the widest text a readout placed at x shows (its invalid form, the scale's maximum or
+// the value itself) takes as drawn; false when it cannot be measured.
+bool rdout_span(cdp_ctx* ctx, const cdp_utl_gauge_desc* d, const cdp_utl_gauge_rec* r, uint32_t i, int16_t x,
+                int16_t y, int32_t* x0, int32_t* x1) {
+  cdp_fld_num_desc nd;
+  if (!cdp_utl_gauge_rdout_desc(d->qty, &nd)) return false;
+  nd.style = cdp_utl_gauge_rdout_code(CDP_GAUGE_ZONE_NORM, false);
+  *x0 = INT32_MAX, *x1 = INT32_MIN;
+  for (float v : {9.9e24f, r->max, r->rdout_val[i]}) {
+    if (!std::isfinite(v)) continue;
+    int16_t box[4] = {};
+    cdp_fld_measure_at(ctx, &nd, x, y, &v, box);
+    if (box[2] < box[0]) continue;
+    *x0 = std::min<int32_t>(*x0, box[0] + DRAWN_SHIFT), *x1 = std::max<int32_t>(*x1, box[2] + DRAWN_SHIFT);
+  }
+  return *x0 <= *x1;
+}
+
+// The columns the title centred at x takes as drawn; false without a title.
+bool title_span(cdp_ctx* ctx, const cdp_utl_gauge_desc* d, const cdp_utl_gauge_rec* r, int16_t x, int16_t y,
+                int32_t* x0, int32_t* x1) {
+  char text[CDP_GAUGE_TXT];
+  if (!cdp_utl_gauge_title_text(d, r, text) || !text[0]) return false;
+  const cdp_fld_txt_desc td = {FLD_TXT, cdp_utl_gauge_title_code(CDP_GAUGE_ZONE_NORM, false), 0,
+                               static_cast<int16_t>(strlen(text)), 0, 0, 0};
+  int16_t box[4] = {};
+  cdp_fld_measure_at(ctx, &td, x, y, text, box);
+  if (box[2] < box[0]) return false;
+  *x0 = box[0] + DRAWN_SHIFT, *x1 = box[2] + DRAWN_SHIFT;
+  return true;
+}
+
+// Where readout i, placed at x on the title's line, stands: at x where its widest text keeps the
+// blank from the canvas's edges, otherwise moved inward just as far as that needs; then, where it
+// comes closer to the title than that blank, moved outward as far as the edge allows. At their
+// places under the pointers, a narrow strip's readouts reached its frame lines.
+int16_t rdout_x_inside(cdp_ctx* ctx, const cdp_utl_gauge_desc* d, const cdp_utl_gauge_rec* r, uint32_t i,
+                       int16_t gauge_x, int16_t x, int16_t y) {
+  const GFX_ctx& c = ctx->cnvs;
+  int32_t x0 = 0, x1 = 0;
+  if (c.clip_width <= 4 * FRAME_GAP || !rdout_span(ctx, d, r, i, x, y, &x0, &x1)) return x;
+  const int32_t first = c.clip_left - c.org_x, last = first + c.clip_width - 1;
+  const int32_t left = first + FRAME_GAP, right = last - 1 - FRAME_GAP;
+  int32_t move = x0 < left ? left - x0 : x1 > right ? right - x1 : 0;
+  int32_t t0 = 0, t1 = 0;
+  if (title_span(ctx, d, r, int16_t(gauge_x + d->w / 2), y, &t0, &t1)) {
+    if (i == 0 && x1 + move + FRAME_GAP >= t0) move = std::max<int32_t>(left - x0, std::min(move, t0 - FRAME_GAP - 1 - x1));
+    if (i == 1 && x0 + move - FRAME_GAP <= t1) move = std::min<int32_t>(right - x1, std::max(move, t1 + FRAME_GAP + 1 - x0));
+  }
+  return int16_t(x + move);
+}
+
 void draw_readouts(cdp_ctx* ctx, const cdp_utl_gauge_desc* d, int16_t x, int16_t y, const cdp_utl_gauge_rec* r) {
   if (!(d->flags & CDP_GAUGE_RDOUTS)) return;
   const int16_t row = int16_t(y + d->h + 18);
-  cdp_utl_gauge_draw_rdout(ctx, d, r, 0, int16_t(x + d->w / 6 - 8), row);
-  cdp_utl_gauge_draw_rdout(ctx, d, r, 1, int16_t(x + 5 * (d->w / 6) + 11), row);
+  cdp_utl_gauge_draw_rdout(ctx, d, r, 0, rdout_x_inside(ctx, d, r, 0, x, int16_t(x + d->w / 6 - 8), row), row);
+  cdp_utl_gauge_draw_rdout(ctx, d, r, 1, rdout_x_inside(ctx, d, r, 1, x, int16_t(x + 5 * (d->w / 6) + 11), row), row);
   // A third value's readout stands centred below the title.
   if (cdp_utl_gauge_val_cnt(d) == 3) cdp_utl_gauge_draw_rdout(ctx, d, r, 2, int16_t(x + d->w / 2), int16_t(row + 16));
 }

@@ -20,6 +20,8 @@
 #include "krnl_fake.h"
 #include "eis_ink_boxes.h"
 #include "eis_page_fixture.h"
+#include "mem_usr_share.h"
+#include "unit_tex_fonts.h"
 
 namespace {
 
@@ -295,6 +297,102 @@ TEST(FuelCalcTexts, TheWordsOfARowsTitleStandASpaceApart) {
       }
     }
   }
+  kf::reset();
+}
+
+
+// ---- the rail gauges' readouts ----
+
+// The pixels that entry k of a big list draws with the flag set in its descriptor and not without
+// it, left and right of the column mid, the flags off cleared in both: the ink of what the flag
+// draws (its readouts, or with the no-label flag, cleared, its title).
+struct rail_ink {
+  eis_ink::box left, right;
+};
+rail_ink flag_ink(cdp_eis_list* big, uint32_t k, uint32_t flag, bool set_draws, int mid, uint32_t off = 0) {
+  cdp_ctx* c = cdp_main_ctx();
+  cdp_eis_list one = *big;
+  for (uint32_t i = 0; i < one.n; ++i) one.vis[i] = i == k ? CDP_EIS_VIS_ON : CDP_EIS_VIS_OFF;
+  // The big lists open with their two rails, each a gauge descriptor and its position word.
+  uint8_t* flags = one.bytes + k * (sizeof(cdp_utl_gauge_desc) + sizeof(uint32_t)) + 4;
+  auto draw = [&](bool with) {
+    uint32_t f = 0;
+    memcpy(&f, flags, sizeof f);
+    f = with == set_draws ? f | flag : f & ~flag;
+    f &= ~off;
+    memcpy(flags, &f, sizeof f);
+    c->cur = c->top;
+    memset(c->msg, 0, sizeof *c->msg);
+    c->msg->op = CDP_OP_DRAW;
+    memset(cdp_main_screen()->pixels, eis_ink::BASE, eis_ink::screen().size());
+    cdp_eis_list_draw(c, &one);
+    return eis_ink::screen();
+  };
+  const std::vector<uint8_t> with = draw(true), without = draw(false);
+  const GFX_bm* bm = cdp_main_screen();
+  rail_ink out{{"left", 1 << 30, 1 << 30, -1, -1}, {"right", 1 << 30, 1 << 30, -1, -1}};
+  for (int y = 0; y < bm->height; ++y)
+    for (int x = 0; x < bm->width && x < 151; ++x) {
+      const size_t at = static_cast<size_t>(y) * bm->stride + x;
+      if (with[at] == without[at]) continue;
+      eis_ink::box& b = x < mid ? out.left : out.right;
+      b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+    }
+  return out;
+}
+
+// The DA42 and DA42L rails, as narrow as the strip, in the build's fonts: each readout, unknown or
+// at its widest value, stands a text's blank inside the strip's frame lines (columns -1 and 150)
+// and clear of the gauge's title. At their places under the pointers the engine speeds' readouts
+// ran from column 0 to 47 and from 102 to 150, onto the frame, and the load's left one onto "LOAD %".
+TEST(Da42Rails, EachReadoutStandsInsideTheStripsFrameAndClearOfTheTitle) {
+  constexpr int FRAME_L = -1, FRAME_R = 150, GAP = 3;
+  const struct {
+    uint8_t arfrm;
+    uint32_t in1[2], in2[2];   // the two rails' engine inputs
+    float v[2];                // a value at the top of each rail's scale
+  } pages[] = {{0x04, {30, 94}, {55, 95}, {2990, 0.99f}}, {0x11, {30, 24}, {55, 49}, {2990, 30 * 3386.389f}}};
+  for (const auto& pg : pages)
+    for (bool known : {false, true}) {
+      SCOPED_TRACE(std::to_string(pg.arfrm) + (known ? " known" : " unknown"));
+      eis_fixture::reset_kernel();
+      build_unit_tex_fonts();
+      eis_fixture::build_input_store();
+      kf::reg_set(TAG_ARFRM, {pg.arfrm});
+      kf::reg_set(6013, {2});
+      kf::reg_set(6014, {4});
+      kf::reg_set(6042, limits({0, 3000, 0, 0, 500, 2300, 2500, 3000}));
+      eis_fixture::start_strip();
+      if (known)
+        for (uint32_t k = 0; k < 2; ++k) {
+          eis_fixture::set_input(pg.in1[k], pg.v[k]);
+          eis_fixture::set_input(pg.in2[k], pg.v[k]);
+        }
+      eis_fixture::send_msg(CDP_OP_UPDATE);
+      cdp_page_inst* top = cdp_main_ctx()->top;
+      cdp_eis_list* big = nullptr;
+      if (da42_data* d = cdp_pg_eis_da42_data(top)) big = &d->big;
+      if (da42l_data* d = cdp_pg_eis_da42l_data(top)) big = &d->big;
+      ASSERT_NE(big, nullptr);
+      for (uint32_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE("rail " + std::to_string(k));
+        const int mid = 10 + 127 / 2;
+        const rail_ink rd = flag_ink(big, k, CDP_GAUGE_RDOUTS, true, mid);
+        const rail_ink title = flag_ink(big, k, CDP_GAUGE_NO_LABEL, false, 1 << 20, CDP_GAUGE_RDOUTS);
+        ASSERT_GE(rd.left.x1, 0);
+        ASSERT_GE(rd.right.x1, 0);
+        ASSERT_GE(title.left.x1, 0) << "the title";
+        EXPECT_GE(rd.left.x0 - FRAME_L - 1, GAP) << "left readout " << rd.left.x0 << ".." << rd.left.x1;
+        EXPECT_GE(FRAME_R - rd.right.x1 - 1, GAP) << "right readout " << rd.right.x0 << ".." << rd.right.x1;
+        // Clear of the title by the blank, or, where the strip leaves less room (the load's "LOAD %"),
+        // as far out as the frame allows and not touching it.
+        const int gap_l = title.left.x0 - rd.left.x1 - 1, gap_r = rd.right.x0 - title.left.x1 - 1;
+        EXPECT_TRUE(gap_l >= GAP || (gap_l >= 1 && rd.left.x0 - FRAME_L - 1 == GAP))
+            << "left readout " << rd.left.x0 << ".." << rd.left.x1 << ", title " << title.left.x0 << ".." << title.left.x1;
+        EXPECT_TRUE(gap_r >= GAP || (gap_r >= 1 && FRAME_R - rd.right.x1 - 1 == GAP))
+            << "right readout " << rd.right.x0 << ".." << rd.right.x1 << ", title " << title.left.x0 << ".." << title.left.x1;
+      }
+    }
   kf::reset();
 }
 
