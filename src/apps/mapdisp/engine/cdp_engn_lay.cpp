@@ -281,3 +281,55 @@ extern "C" void cdp_engn_vbar_row_rdouts(cdp_ctx* ctx, cdp_gauge_lin* const* bar
   for (uint32_t i = 0; i < n; ++i)
     for (cdp_gauge_txt& t : bars[i]->lbls) t.y -= up;
 }
+
+extern "C" float cdp_engn_hub_foot(const cdp_gauge_dial* g) { return g ? g->main.cy + CDP_ENGN_HUB_R * g->h : 0.0f; }
+
+namespace {
+// The box of a dial's readout over its least and largest values: a dial draws no readout while its
+// reading is invalid.
+cdp_engn_box dial_rdout_box(cdp_ctx* ctx, const cdp_gauge_dial* g) {
+  const cdp_gauge_rdout_rec& r = g->rdout;
+  cdp_engn_box b = {r.x, r.y, r.x, r.y};
+  bool first = true;
+  for (float v : {r.min, r.max}) {
+    int16_t m[4];
+    if (!cdp_gauge_measure_rdout(ctx, &r, g->rdout_fmt.kind, cdp_gauge_fmt_unit(&g->rdout_fmt), 1, v, m)) continue;
+    const cdp_engn_box t = {float(m[0]), float(m[1]), float(m[2]), float(m[3])};
+    b = first ? t : cdp_engn_box{std::min(b.x0, t.x0), std::min(b.y0, t.y0), std::max(b.x1, t.x1), std::max(b.y1, t.y1)};
+    first = false;
+  }
+  return b;
+}
+}  // namespace
+
+extern "C" bool cdp_engn_dial_title_beside_rdout(cdp_ctx* ctx, cdp_gauge_dial* g, float bottom) {
+  if (!ctx || !g || !g->lbls[0].text[0]) return false;
+  cdp_gauge_txt& t = g->lbls[0];
+  cdp_gauge_rdout_rec& r = g->rdout;
+  const cdp_engn_box title = cdp_engn_txt_box(&t);
+  cdp_engn_box rdout = dial_rdout_box(ctx, g);
+  if (rdout.y1 + CDP_ENGN_TEXT_GAP <= bottom && !cdp_engn_boxes_meet(&title, &rdout)) return false;
+  // The line's foot, the hub's and its sides, and the blank between the two (a pixel more than the
+  // text gap: the readout's box is measured on whole pixels).
+  const float foot = bottom - CDP_ENGN_TEXT_GAP, hub = cdp_engn_hub_foot(g), gap = CDP_ENGN_TEXT_GAP + 1;
+  const float hub_l = g->main.cx - CDP_ENGN_HUB_R * g->h, hub_r = g->main.cx + CDP_ENGN_HUB_R * g->h;
+  const float tw = title.x1 - title.x0;
+  // The readout's size: the largest at which the pair fits across the dial and the readout, where
+  // it lies under the hub, stands clear of it by half the text gap, as a title of the line's height
+  // does (the boxes hold blank rows round the glyphs). Its left edge stands after the title.
+  r.fx = 0.0f;
+  float rx0 = 0;
+  for (float size = r.size; size >= CDP_ENGN_MIN_RDOUT_H; size -= 1) {
+    r.size = size;
+    rdout = dial_rdout_box(ctx, g);
+    const float rw = rdout.x1 - rdout.x0, rh = rdout.y1 - rdout.y0;
+    rx0 = std::round(g->main.cx - (tw + gap + rw) / 2 + tw + gap);
+    const bool under_hub = rx0 < hub_r + CDP_ENGN_TEXT_GAP && rx0 + rw > hub_l - CDP_ENGN_TEXT_GAP;
+    if (rx0 - tw - gap >= g->x && rx0 + rw <= g->x + g->w && (!under_hub || foot - rh >= hub + CDP_ENGN_TEXT_GAP / 2))
+      break;
+  }
+  r.x += rx0 - rdout.x0, r.y += foot - rdout.y1;
+  const float tx0 = rx0 - gap - tw;
+  for (cdp_gauge_txt& l : g->lbls) l.x += tx0 - title.x0, l.y += foot - title.y1;
+  return true;
+}

@@ -263,6 +263,11 @@ void strip(cdp_ctx* ctx, cdp_pa32_data* d) {
   }
   inset(d, d->s_rpm, "RPM", 1, CDP_PA32_I_RPM, U_RPM, -7, 105, 160, 165, 375, 500, 0, 500, 0.01f, 9);
   lin(d, d->s_fuel, "FUEL QTY GAL", 8, CDP_PA32_I_LQTY, 2, U_FUEL, 5, 255, 135, 37, 0, 10 * GAL, 0.4f);
+  // Under its title, the manifold pressure's readout lay under the engine-speed dial's background,
+  // and the engine speed's covered "FUEL QTY GAL": each dial's title and readout share the line
+  // above what follows the dial.
+  cdp_engn_dial_title_beside_rdout(ctx, &d->s_map.dial, d->s_rpm.y);
+  cdp_engn_dial_title_beside_rdout(ctx, &d->s_rpm.dial, cdp_engn_txt_box(&d->s_fuel.lbls[0]).y0);
   // The 51-gallon tab marks, whatever the configured capacity.
   for (float len : {0.4f, -0.4f}) {
     const cdp_gauge_mark_item m = {TAB_51_GAL, len, {}};

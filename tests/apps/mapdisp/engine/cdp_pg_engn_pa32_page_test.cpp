@@ -325,4 +325,48 @@ TEST_F(Pa32Page, RecordsTheDrawingOfAStrip) {
   record_update(*this);
 }
 
+// The strip's two dials in the build's fonts, with their readouts at their widest: the manifold
+// pressure's readout ends above the engine-speed dial, whose background is drawn over everything
+// under its top, and the engine speed's above "FUEL QTY GAL"; each title and readout stand apart,
+// inside their dial and clear of its hub. Under their titles, "19.3" lay under the engine-speed
+// dial's background and "2110" covered "FUEL QTY GAL".
+TEST_F(Pa32Page, TheStripsDialReadoutsStandAboveWhatFollowsTheirDials) {
+  for (uint8_t id : {8, 9}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_STRIP_TASK, id);
+    build_unit_tex_fonts();
+    reopen();
+    const cdp_engn_box fuel = cdp_engn_txt_box(&d()->s_fuel.lbls[0]);
+    const struct {
+      const cdp_gauge_dial* g;
+      float below;   // the top of what follows the dial
+      const char* what;
+    } dials[] = {{&d()->s_map.dial, d()->s_rpm.y, "the engine-speed dial"}, {&d()->s_rpm.dial, fuel.y0, "FUEL QTY GAL"}};
+    for (const auto& c : dials) {
+      SCOPED_TRACE(c.g->lbls[0].text);
+      const cdp_gauge_rdout_rec& r = c.g->rdout;
+      const cdp_engn_box title = cdp_engn_txt_box(&c.g->lbls[0]);
+      cdp_engn_box rd = {1e9f, 1e9f, -1e9f, -1e9f};
+      for (float v : {r.min, r.max}) {
+        int16_t m[4];
+        ASSERT_TRUE(cdp_gauge_measure_rdout(ctx, &r, c.g->rdout_fmt.kind, cdp_gauge_fmt_unit(&c.g->rdout_fmt), 1, v, m));
+        rd = {std::min(rd.x0, float(m[0])), std::min(rd.y0, float(m[1])), std::max(rd.x1, float(m[2])),
+              std::max(rd.y1, float(m[3]))};
+      }
+      EXPECT_LE(rd.y1 + CDP_ENGN_TEXT_GAP, c.below) << "the readout ends at " << rd.y1 << ", " << c.what << " starts at " << c.below;
+      EXPECT_LE(title.y1 + CDP_ENGN_TEXT_GAP, c.below) << "the title";
+      EXPECT_FALSE(cdp_engn_boxes_meet(&title, &rd)) << "title " << title.x0 << ".." << title.x1 << " x " << title.y0 << ".."
+                                                     << title.y1 << ", readout " << rd.x0 << ".." << rd.x1 << " x " << rd.y0
+                                                     << ".." << rd.y1;
+      for (const cdp_engn_box& b : {title, rd}) {
+        EXPECT_GE(b.x0, c.g->x);
+        EXPECT_LE(b.x1, c.g->x + c.g->w);
+        EXPECT_GE(b.y0, cdp_engn_hub_foot(c.g) + CDP_ENGN_TEXT_GAP / 2) << "under the hub";
+      }
+      EXPECT_GE(r.size, CDP_ENGN_MIN_RDOUT_H);
+    }
+    EXPECT_EQ(d()->s_rpm.dial.rdout.size, 23) << "the engine speed keeps its size";
+  }
+}
+
 }  // namespace

@@ -94,6 +94,17 @@ void cdp_engn_vbar_title_over_rdout(cdp_ctx* ctx, cdp_gauge_lin* g);
 // Then the titles rise together, as far as the one that needs most must to end the text gap above its
 // readout.
 void cdp_engn_vbar_row_rdouts(cdp_ctx* ctx, cdp_gauge_lin* const* bars, uint32_t n, float x0, float x1);
+// The hub of a dial's cover picture: its radius as a part of the dial's height (13 of 136 pixels).
+constexpr float CDP_ENGN_HUB_R = 0.095f;
+// The row where a dial's hub ends.
+float cdp_engn_hub_foot(const cdp_gauge_dial* g);
+// A dial whose readout, under its title under the hub, reaches past `bottom` (the top of what stands
+// under the dial) or meets the title: the title and the readout stand on one line that ends the
+// text gap above bottom, the title left of the readout, the pair centred on the hub's centre; the
+// readout takes the largest size down to CDP_ENGN_MIN_RDOUT_H at which the pair fits across the
+// dial and the readout, where it lies under the hub, ends half the text gap under it (the least
+// size when none does). The readout's left edge stands after the title. False, nothing moved, where the two fit as they stand.
+bool cdp_engn_dial_title_beside_rdout(cdp_ctx* ctx, cdp_gauge_dial* g, float bottom);
 // How far a text whose top is at top must move down, in whole pixels, to clear a text whose bottom
 // is at bottom.
 float cdp_engn_drop(float bottom, float top);
