@@ -94,7 +94,7 @@ struct unit_run {
   uint8_t gauge0_bands;        // the band count of the unit's first gauge record (0: none checked)
   uint32_t assist_bit;         // the page's lean-assist key, and its zoomed picture
   const char* assist_ref;
-  const char* strip_ref;       // the turbine engine display's strip
+  const char* strip_ref;       // the turbine engine display's strip, or the engine family's beside the map
 };
 
 // The systems unit's first page and bar, and the piston unit's (each program uses one of them).
@@ -102,8 +102,8 @@ struct unit_run {
   return {page_ref, skeys_ref, MFD_AREA, true, 0, NO_KEY, nullptr, strip_ref};
 }
 [[maybe_unused]] unit_run engine_run(const char* page_ref, const char* skeys_ref, uint32_t assist_bit = NO_KEY,
-                    const char* assist_ref = nullptr) {
-  return {page_ref, skeys_ref, ENGN_WND, false, FIXTURE_GAUGE0_BANDS, assist_bit, assist_ref, nullptr};
+                    const char* assist_ref = nullptr, const char* strip_ref = nullptr) {
+  return {page_ref, skeys_ref, ENGN_WND, false, FIXTURE_GAUGE0_BANDS, assist_bit, assist_ref, strip_ref};
 }
 
 // The first softkey opens the unit's page, compared with its references; then, given a
@@ -114,6 +114,11 @@ void check_first_page(CSimulatorWnd& w, capture& c, const unit_run& u) {
   // The first page is the NAVIGATION MAP, its page title as on the demo unit.
   EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nav_map_title", NAV_TITLE, &cmp); }, 10000))
       << cmp;
+  // The engine family's strip beside the map, every reading invalid.
+  if (!u.turbine && u.strip_ref) {
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, u.strip_ref, STRIP, &cmp); }, DRAW_MS))
+        << cmp;
+  }
   // On the systems airframes the bar reads SYSTEM first (the systems menu), then MAP, DCLTR,
   // SHW CHRT, CHKLIST.
   if (u.turbine) {
@@ -486,10 +491,11 @@ TEST(EngineTrainer, AnAirframe27UnitsEngineKeyOpensTheFamilysEnginePage) {
 #elif DEMO_VARIANT_AIRFRAME == 15
 // RANGE NM shows dashes while no range is known.
 TEST(EngineTrainer, AnAirframe15UnitsEngineKeyOpensTheFamilysEnginePage) {
-  run_unit(engine_run("engn_afrm15_page", "engn_afrm15_skeys"));
+  run_unit(engine_run("engn_afrm15_page", "engn_afrm15_skeys", NO_KEY, nullptr, "engn_afrm15_strip"));
 }
 #elif DEMO_VARIANT_AIRFRAME == 8
+// The strip beside the map shows each dial's title on the line above what follows the dial.
 TEST(EngineTrainer, AnAirframe8UnitsEngineKeyOpensTheFamilysEnginePage) {
-  run_unit(engine_run("engn_afrm8_page", "engn_afrm8_skeys"));
+  run_unit(engine_run("engn_afrm8_page", "engn_afrm8_skeys", NO_KEY, nullptr, "engn_afrm8_strip"));
 }
 #endif

@@ -235,6 +235,48 @@ void full(cdp_ctx* ctx, cdp_mny_data* d) {
   cdp_engn_list_add(&l, CDP_ENGN_K_BOX, &d->hours_box, CDP_MNY_F_ALWAYS);
 }
 
+// ---- the strip's electrical boxes ----
+
+// The box of a value box's title and readout together.
+cdp_engn_box row_box(cdp_ctx* ctx, const cdp_gauge_tri& g) {
+  const cdp_engn_box t = cdp_engn_txt_box(&g.titles[0]);
+  const cdp_engn_box r = cdp_engn_rdout_box(ctx, &g.rdouts[0], g.rdout_fmt.kind, cdp_gauge_fmt_unit(&g.rdout_fmt));
+  return {std::min(t.x0, r.x0), std::min(t.y0, r.y0), std::max(t.x1, r.x1), std::max(t.y1, r.y1)};
+}
+
+// The row's title and readout moved up by dy.
+void raise_row(cdp_gauge_tri& g, float dy) {
+  g.titles[0].y -= dy;
+  g.rdouts[0].y -= dy;
+}
+
+// The VOLTS and AMPS boxes over the rudder trim's title: each readout takes the largest size down
+// to its title's at which it ends right of the title by the text gap, and where none does, the title
+// and the readout take the largest size down to the scale labels' at which they do; then the AMPS
+// row rises to end the text gap above "RUDDER TRIM", and the VOLTS row as far as the AMPS row then
+// needs. At their places "BAT2 AMPS" ran under its readout, the two readouts' boxes touched, and
+// "RUDDER TRIM" stood on the AMPS row.
+void elec_rows_apart(cdp_ctx* ctx, cdp_mny_data* d) {
+  cdp_gauge_tri* const rows[2] = {&d->s_volts, &d->s_amps};
+  const float title_h = d->s_volts.titles[0].size;
+  // Both rows at one size: the least that either needs.
+  auto fits = [&](cdp_gauge_tri* g, float size) {
+    cdp_gauge_txt t = g->titles[0];
+    cdp_gauge_rdout_rec r = g->rdouts[0];
+    r.size = size, t.size = std::min(title_h, size);
+    const cdp_engn_box tb = cdp_engn_txt_box(&t);
+    const cdp_engn_box b = cdp_engn_rdout_box(ctx, &r, g->rdout_fmt.kind, cdp_gauge_fmt_unit(&g->rdout_fmt));
+    return b.x0 >= tb.x1 + CDP_ENGN_TEXT_GAP && size <= title_h;
+  };
+  float size = d->s_volts.rdouts[0].size;
+  while (size > CDP_ENGN_MIN_RDOUT_H && !(fits(rows[0], size) && fits(rows[1], size))) size -= 1;
+  for (cdp_gauge_tri* g : rows) g->rdouts[0].size = size, g->titles[0].size = std::min(title_h, size);
+  const cdp_engn_box rudder = cdp_engn_txt_box(&d->s_rudder.lbls[0]);
+  raise_row(d->s_amps, std::max(0.0f, std::ceil(row_box(ctx, d->s_amps).y1 + CDP_ENGN_TEXT_GAP - rudder.y0)));
+  raise_row(d->s_volts, std::max(0.0f, std::ceil(row_box(ctx, d->s_volts).y1 + CDP_ENGN_TEXT_GAP -
+                                                 row_box(ctx, d->s_amps).y0)));
+}
+
 void strip(cdp_ctx* ctx, cdp_mny_data* d) {
   cdp_engn_list& c = d->common;
   c.n = 0;
@@ -251,6 +293,7 @@ void strip(cdp_ctx* ctx, cdp_mny_data* d) {
   box(d->s_amps, "BAT1 AMPS", r11, src_of(d, CDP_MNY_I_AMPS, r11), U_AMP, "", 10, 632, 130, 15);
   lin(d, d->s_rudder, "RUDDER TRIM", 12, CDP_MNY_I_RUDDER, 1, U_TRIM, 10, 662, 130, 18, 0, 0, 0.8f);
   end_labels(d->s_rudder, "L", "R", 9);
+  elec_rows_apart(ctx, d);
   const rec r14 = record(14);
   cdp_gauge_flap_init(&d->s_flap, "FLAPS", &r14.scale, 156, 490, 45, 25, 0);
   lin(d, d->s_elev, "TRIM", 13, CDP_MNY_I_ELEV, 1, U_TRIM, 165, 559, 15, 120, 1, 0, 0.8f);

@@ -6,6 +6,8 @@
 #include "engn_page_fixture.h"
 #include "cdp_engn_lay.h"
 #include "engn_text_boxes.h"
+#include "mem_usr_share.h"
+#include "unit_tex_fonts.h"
 
 namespace {
 
@@ -315,6 +317,42 @@ TEST_F(MnyPage, RecordsTheDrawingOfAFullPage) {
 TEST_F(MnyPage, RecordsTheDrawingOfAStrip) {
   start(CDP_ENGN_STRIP_TASK, M20R);
   record_update(*this);
+}
+
+// The strip's VOLTS and BAT AMPS boxes over the rudder trim, in the build's fonts, with the readouts
+// at their widest, for the test records and for an installed Mooney's ranges: each title and
+// readout stand apart, the two rows and "RUDDER TRIM" stand the text gap apart, and the rows stay
+// under the M20M SYSTEM view's exhaust-gas bar. At their places "BAT1 AMPS" ran under its readout,
+// the readouts' boxes touched and "RUDDER TRIM" stood on the AMPS row.
+TEST_F(MnyPage, TheStripsElectricalBoxesStandApartAboveTheRudderTrim) {
+  for (bool installed : {false, true})
+    for (uint8_t id : {M20M, M20R}) {
+      SCOPED_TRACE(std::to_string(id) + (installed ? " installed ranges" : " test records"));
+      start(CDP_ENGN_STRIP_TASK, id);
+      build_unit_tex_fonts();
+      if (installed) {
+        cache.gauge(10, 0, 32);     // volts
+        cache.gauge(11, -60, 60);   // amperes
+      }
+      reopen();
+      std::vector<std::pair<std::string, cdp_engn_box>> texts;
+      for (const cdp_gauge_tri* g : {&d()->s_volts, &d()->s_amps}) {
+        const cdp_engn_box t = cdp_engn_txt_box(&g->titles[0]);
+        const cdp_engn_box r = cdp_engn_rdout_box(ctx, &g->rdouts[0], g->rdout_fmt.kind, cdp_gauge_fmt_unit(&g->rdout_fmt));
+        texts.push_back({g->titles[0].text, t});
+        texts.push_back({std::string(g->titles[0].text) + "'s readout", r});
+        EXPECT_GE(g->rdouts[0].size, CDP_ENGN_MIN_RDOUT_H);
+        EXPECT_LE(r.x1, 150) << "inside the strip's first column";
+        EXPECT_GE(t.y0, 604 + CDP_ENGN_TEXT_GAP / 2) << "under the M20M SYSTEM view's bar";
+      }
+      texts.push_back({"RUDDER TRIM", cdp_engn_txt_box(&d()->s_rudder.lbls[0])});
+      for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+          EXPECT_FALSE(cdp_engn_boxes_meet(&texts[i].second, &texts[j].second))
+              << texts[i].first << " " << texts[i].second.x0 << ".." << texts[i].second.x1 << " x " << texts[i].second.y0
+              << ".." << texts[i].second.y1 << " meets " << texts[j].first << " " << texts[j].second.x0 << ".."
+              << texts[j].second.x1 << " x " << texts[j].second.y0 << ".." << texts[j].second.y1;
+    }
 }
 
 }  // namespace
