@@ -81,23 +81,27 @@ constexpr gauge_tmpl gd(uint32_t type, uint32_t style, int16_t w, int16_t h, uin
 }
 constexpr uint32_t DIAL = CDP_GAUGE_DIAL, LIN = CDP_GAUGE_LIN, DGTL = CDP_GAUGE_DGTL;
 
-// Each gauge's descriptor template and limits record. The dials and the value boxes show the one
-// engine's value: their style words count one value (a count of two drew the second engine's
-// readout, always invalid: under the dial's first, over its foot and under the first row of the
-// views, and as a red cross right of each value box's unit).
+// Each gauge's descriptor template and limits record. The dials, the linear gauges (but the two
+// tanks' fuel quantity) and the value boxes show the one engine's value: their style words count one
+// value (a count of two drew the second engine's readout, always invalid: under the dial's first,
+// over its foot and under the first row of the views, as a red cross right of each value box's
+// unit, and as a red cross over the lower half of each linear gauge). The gauges of the selected
+// cylinder carry its number after their label (flag 0x80000), not as a pointer letter over it.
 struct gauge_row {
   gauge_tmpl t;
   uint32_t tag;
 };
+constexpr uint32_t LIN_ONE = 0x0100, CYL_NO = CDP_GAUGE_NAME_IN_TITLE;
 const gauge_row GAUGES[TIG_G_CNT] = {
     {gd(DIAL, 0x1C40, 127, 127, 0x0106, 10, 7), TAG_MAP},     {gd(DIAL, 0x0C44, 127, 127, 0x0006, 10, 132), TAG_TACH},
-    {gd(LIN, 0x0108, 127, 13, 0x0209, 10, 275), TAG_FF},      {gd(LIN, 0x0108, 127, 13, 0x0300, 10, 329), TAG_FP},
-    {gd(LIN, 0x0108, 127, 13, 0x0600, 10, 383), TAG_CHT},     {gd(LIN, 0x0108, 127, 13, 0x0700, 10, 437), TAG_OT},
-    {gd(LIN, 0x0108, 127, 13, 0x0800, 10, 491), TAG_OP},      {gd(LIN, 0x1588, 127, 13, 0x0900, 10, 545), TAG_ALT1_AMP},
-    {gd(LIN, 0x1188, 127, 13, 0x0C00, 10, 614), TAG_PBUS_VLT}, {gd(LIN, 0x1148, 127, 28, 0x0404, 10, 683), TAG_FQ_WING},
-    {gd(DGTL, 0x1800, 127, 13, 0x0209), TAG_FF},              {gd(DGTL, 0x1800, 127, 13, 0x0500), TAG_EGT},
-    {gd(LIN, 0x0108, 127, 13, 0x0500), TAG_EGT},              {gd(DGTL, 0x5800, 127, 8, 0x0500, 127), TAG_EGT},
-    {gd(DGTL, 0x1800, 127, 13, 0x0600), TAG_CHT},             {gd(LIN, 0x0108, 127, 13, 0x0600), TAG_CHT},
+    {gd(LIN, LIN_ONE, 127, 13, 0x0209, 10, 275), TAG_FF},     {gd(LIN, LIN_ONE, 127, 13, 0x0300, 10, 329), TAG_FP},
+    {gd(LIN, LIN_ONE | CYL_NO, 127, 13, 0x0600, 10, 383), TAG_CHT},
+    {gd(LIN, LIN_ONE, 127, 13, 0x0700, 10, 437), TAG_OT},
+    {gd(LIN, LIN_ONE, 127, 13, 0x0800, 10, 491), TAG_OP},     {gd(LIN, 0x1580, 127, 13, 0x0900, 10, 545), TAG_ALT1_AMP},
+    {gd(LIN, 0x1180, 127, 13, 0x0C00, 10, 614), TAG_PBUS_VLT}, {gd(LIN, 0x1148, 127, 28, 0x0404, 10, 683), TAG_FQ_WING},
+    {gd(DGTL, 0x1800, 127, 13, 0x0209), TAG_FF},              {gd(DGTL, 0x1800 | CYL_NO, 127, 13, 0x0500), TAG_EGT},
+    {gd(LIN, LIN_ONE | CYL_NO, 127, 13, 0x0500), TAG_EGT},    {gd(DGTL, 0x5800, 127, 8, 0x0500, 127), TAG_EGT},
+    {gd(DGTL, 0x1800 | CYL_NO, 127, 13, 0x0600), TAG_CHT},    {gd(LIN, LIN_ONE | CYL_NO, 127, 13, 0x0600), TAG_CHT},
     {gd(DGTL, 0x1880, 127, 13, 0x0700), TAG_OT},              {gd(DGTL, 0x1880, 127, 13, 0x0800), TAG_OP},
     {gd(DGTL, 0x1D80, 127, 13, 0x0900), TAG_ALT1_AMP},        {gd(DGTL, 0x1880, 127, 13, 0x0209), TAG_FF},
     {gd(DGTL, 0x1880, 127, 13, 0x0300), TAG_FP},              {gd(DGTL, 0x1800, 127, 13, 0x1B00), TAG_CO},

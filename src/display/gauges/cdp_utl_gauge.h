@@ -65,6 +65,9 @@ enum : uint32_t {
   CDP_GAUGE_NO_CAUT = 0x2000,
   CDP_GAUGE_LBL_TXT = 0x4000,
   CDP_GAUGE_OWN_STEP = 0x8000,
+  // The first value's name (a cylinder's number) follows the label after a blank, in place of the
+  // pointer letter that flag 0x100 draws: for a gauge that shows one of several cylinders.
+  CDP_GAUGE_NAME_IN_TITLE = 0x80000,
 };
 
 // Zones of a value.

@@ -194,7 +194,7 @@ void draw_pointers(cdp_ctx* ctx, const cdp_utl_gauge_desc* d, const cdp_utl_gaug
     int16_t pts[8];
     to_xy(s, aq, 4, pts);
     fill_and_outline(c, pts, 4, fill, outline);
-    if (d->flags & CDP_GAUGE_NAMES) {
+    if ((d->flags & CDP_GAUGE_NAMES) && !(i == 0 && (d->flags & CDP_GAUGE_NAME_IN_TITLE))) {
       const uint32_t fg = fill, bg = fill == RED ? WHITE : BLACK;
       if (s.vert) letter(ctx, r, i, fg, bg, i == 0 ? q0 - 12 : q0 + thick + 6, p + 3);
       else letter(ctx, r, i, fg, bg, p + 1, i == 0 ? s.y + 6 : s.y + s.h + 2);

@@ -110,6 +110,12 @@ extern "C" bool cdp_utl_gauge_title_text(const cdp_utl_gauge_desc* d, const cdp_
     return true;
   }
   cdp_utl_gauge_get_label(d, r, out);
+  if ((d->flags & CDP_GAUGE_NAME_IN_TITLE) && r && r->name[0][0]) {
+    char name[CDP_GAUGE_NAME_LEN + 1] = {};
+    memcpy(name, r->name[0], CDP_GAUGE_NAME_LEN);
+    append_cut(out, " ");
+    append_cut(out, name);
+  }
   if (unit) {
     char u[CDP_GAUGE_TXT];
     cdp_utl_gauge_get_unit(d->qty, u);

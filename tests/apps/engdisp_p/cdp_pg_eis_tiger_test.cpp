@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <functional>
 
 #include "cdp_eis_page.h"
 #include "cdp_pg_eis_da42_page.h"
@@ -415,6 +416,75 @@ TEST_F(TigerPage, EachValueBoxShowsTheOneEnginesValueAlone) {
     EXPECT_EQ(cdp_utl_gauge_val_cnt(&g), 1u) << "entry " << k << ", quantity " << int(g.qty);
   }
   EXPECT_GE(boxes, 9u) << "three boxes of the lean view, the difference from peak, five of the system view";
+}
+
+// The pixels that view 0's entry e draws one way and not the other.
+eis_ink::box diff_ink(tiger_data* d, uint32_t e, const std::function<void(bool)>& set) {
+  cdp_ctx* c = cdp_main_ctx();
+  cdp_eis_list one = d->view_list[0];
+  for (uint32_t i = 0; i < one.n; ++i) one.vis[i] = i == e ? CDP_EIS_VIS_ON : CDP_EIS_VIS_OFF;
+  auto draw = [&](bool on) {
+    set(on);
+    c->cur = c->top;
+    memset(c->msg, 0, sizeof *c->msg);
+    c->msg->op = CDP_OP_DRAW;
+    memset(cdp_main_screen()->pixels, eis_ink::BASE, eis_ink::screen().size());
+    cdp_eis_list_draw(c, &one);
+    return eis_ink::screen();
+  };
+  const std::vector<uint8_t> with = draw(true), without = draw(false);
+  const GFX_bm* bm = cdp_main_screen();
+  eis_ink::box b{"", 1 << 30, 1 << 30, -1, -1};
+  for (int y = 0; y < bm->height; ++y)
+    for (int x = 0; x < bm->width; ++x) {
+      const size_t at = static_cast<size_t>(y) * bm->stride + x;
+      if (with[at] == without[at]) continue;
+      b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+    }
+  return b;
+}
+
+// The main view's cylinder-head gauge with four probes, the hottest cylinder 3 anywhere on its
+// scale: the title reads "CHT 3" and the number is drawn nowhere else; the gauge counts the one
+// engine's value. The number stood in a box at the pointer, over "CHT" when the pointer lay under
+// the title, and a count of two crossed the lower half of the gauge for a second engine.
+TEST_F(TigerPage, TheSelectedCylindersNumberFollowsItsGaugesLabel) {
+  build_unit_tex_fonts();
+  // ENG1_CHT: 0 to 300, caution from 200, warning from 220.
+  kf::bytes lim;
+  for (float f : {0.f, 300.f, 0.f, 0.f, 40.f, 200.f, 220.f, 300.f}) {
+    const kf::bytes b = kf::f32_bytes(f);
+    lim.insert(lim.end(), b.begin(), b.end());
+  }
+  kf::reg_set(6020, lim);
+  configure({30, 8, 9, 10, 11});
+  for (float v : {0.f, 75.f, 150.f, 190.f, 300.f}) {
+    SCOPED_TRACE(v);
+    for (uint32_t c = 0; c < 4; ++c) input(IN_CHT0 + c, c == 2 ? v + 1 : v / 2);
+    send(CDP_OP_DRAW);
+    tiger_data* d = data();
+    ASSERT_NE(d, nullptr);
+    cdp_utl_gauge_rec& g = d->g[TIG_G0_CHT];
+    cdp_utl_gauge_desc desc{};
+    memcpy(&desc, d->fld[TIG_G0_CHT].desc, sizeof desc);
+    char title[CDP_GAUGE_TXT];
+    ASSERT_TRUE(cdp_utl_gauge_title_text(&desc, &g, title));
+    EXPECT_STREQ(title, "CHT 3");
+    EXPECT_EQ(cdp_utl_gauge_val_cnt(&desc), 1u);
+    // Without its title, the gauge draws the same whether the cylinder has a number or not: the
+    // number is drawn nowhere but in the title.
+    uint8_t* style = d->fld[TIG_G0_CHT].desc + 4;
+    uint32_t s0 = 0;
+    memcpy(&s0, style, sizeof s0);
+    const uint32_t untitled = s0 | CDP_GAUGE_NO_LABEL;
+    memcpy(style, &untitled, sizeof untitled);
+    const char keep = g.name[0][0];
+    const eis_ink::box number = diff_ink(d, 2, [&](bool on) { g.name[0][0] = on ? keep : '\0'; });
+    g.name[0][0] = keep;
+    memcpy(style, &s0, sizeof s0);
+    EXPECT_LT(number.x1, 0) << "the number drawn at " << number.x0 << ".." << number.x1 << " x " << number.y0 << ".."
+                            << number.y1;
+  }
 }
 
 }  // namespace

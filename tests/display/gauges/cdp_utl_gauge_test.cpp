@@ -210,6 +210,26 @@ TEST_F(GaugeZone, LabelsUnitsAndTitlesOfTheQuantities) {
     EXPECT_EQ(cdp_utl_gauge_title_text(&d, nullptr, out), t.drawn);
     EXPECT_EQ(std::string(out), t.text);
   }
+  // The first value's name after the label, before the unit; nothing without a name or the flag.
+  cdp_utl_gauge_rec named{};
+  named.name[0][0] = '3';
+  const struct {
+    uint32_t flags;
+    char name;
+    std::string text;
+  } numbered[] = {
+      {CDP_GAUGE_NAME_IN_TITLE, '3', "CHT 3"},
+      {CDP_GAUGE_NAME_IN_TITLE | CDP_GAUGE_UNIT, '3', std::string("CHT 3 ") + unit},
+      {CDP_GAUGE_NAME_IN_TITLE, '\0', "CHT"},
+      {0, '3', "CHT"},
+      {CDP_GAUGE_NAME_IN_TITLE | CDP_GAUGE_NO_LABEL | CDP_GAUGE_UNIT, '3', unit},
+  };
+  for (const auto& t : numbered) {
+    named.name[0][0] = t.name;
+    const cdp_utl_gauge_desc d = gauge(6, t.flags);
+    EXPECT_TRUE(cdp_utl_gauge_title_text(&d, &named, out));
+    EXPECT_EQ(std::string(out), t.text) << t.flags;
+  }
   // A quantity id above 27 reads no row: empty texts, logged, no descriptors.
   kf::reset();
   const cdp_utl_gauge_desc bad = gauge(28, CDP_GAUGE_UNIT);
