@@ -423,10 +423,13 @@ void piston_update(pa46_data* d) {
   s[PA46_S_MAP].raw = iop_zok_get_anlg_in_or_inv(IN_MAP);
   s[PA46_S_RPM].raw = iop_zok_get_anlg_in_or_inv(IN_TACH);
   s[PA46_S_POWER].raw = iop_zok_get_anlg_in_or_inv(IN_POWER);
+  // In degrees F, the unit their labels name whatever the pilot's temperature unit: in the display
+  // unit, a unit set to degrees C showed "160.0" under "CHT \x91F".
   uint8_t unit = 0;
-  s[PA46_S_TIT].raw = cdp_cnvt_to_dspl(iop_zok_get_anlg_in_or_inv(IN_TIT), 14, 0, &unit);
+  const uint8_t deg_f = cdp_cnvt_opt_unit(CDP_UNIT_DEG_F);
+  s[PA46_S_TIT].raw = cdp_cnvt_to_dspl(iop_zok_get_anlg_in_or_inv(IN_TIT), 14, deg_f, &unit);
   for (uint32_t i = 0; i < PA46_CYLS; ++i)
-    s[PA46_S_CHT1 + i].raw = cdp_cnvt_to_dspl(iop_zok_get_anlg_in_or_inv(IN_CHT_1 + i), 14, 0, &unit);
+    s[PA46_S_CHT1 + i].raw = cdp_cnvt_to_dspl(iop_zok_get_anlg_in_or_inv(IN_CHT_1 + i), 14, deg_f, &unit);
   hottest_cylinder(d);
   s[PA46_S_AMPS1].raw = zero_band_of(iop_zok_get_anlg_in_or_inv(IN_ALT_AMPS_1), REC_AMPS);
   s[PA46_S_AMPS_SRC2].raw = zero_band_of(iop_zok_get_anlg_in_or_inv(IN_ALT_AMPS_2), REC_AMPS2);

@@ -164,8 +164,9 @@ TEST_F(Pa46Page, CylinderHeadGaugeFollowsTheHottestCylinder) {
     EXPECT_EQ(std::string(data()->cht_tag), std::to_string(c.want + 1));
     EXPECT_EQ(std::string(data()->k_lin[1].ptrs[0].text), std::to_string(c.want + 1));
   }
-  // A cylinder only just hotter does not take over.
-  input(8 + 4, 350.04f);
+  // A cylinder only just hotter does not take over: 0.02 degrees C, 0.036 F, against the 0.05 in
+  // the degrees shown.
+  input(8 + 4, 350.02f);
   update();
   EXPECT_EQ(data()->cht_hot, 5);
 }
@@ -522,4 +523,25 @@ TEST_F(Pa46Page, OilLabelsLeaveABlankColumnBesideTheirReadouts) {
                                    eis_rdout_of("OIL PSI readout", d.oil_p.rdouts[0], d.oil_p.rdout_fmt)});
       TearDown();
     }
+}
+
+// The piston airframe's TIT and cylinder heads, labelled "\x91F", read in degrees F whatever the
+// pilot's temperature unit (user setting 3007): with degrees C set, "CHT \x91F" read 160.0 for a
+// cylinder at 160 degrees C.
+TEST_F(Pa46Page, TheTurbineInletAndCylinderHeadsReadInTheDegreesTheirLabelsName) {
+  for (uint8_t unit : {uint8_t{CDP_UNIT_DEG_C}, uint8_t{CDP_UNIT_DEG_F}}) {
+    SCOPED_TRACE(int{unit});
+    kf::reset();
+    SetUp();
+    kf::reg_set(3007, {unit});
+    start(EIS_T_PIPER_PA46_350PF);
+    input(31, 760);
+    for (uint32_t i = 0; i < 6; ++i) input(8 + i, i == 2 ? 160.0f : 150.0f);
+    update();
+    const pa46_data* d = data();
+    ASSERT_NE(d, nullptr);
+    EXPECT_NEAR(d->slot[PA46_S_TIT].raw, 1400, 0.01f);
+    EXPECT_NEAR(d->slot[PA46_S_CHT1 + 2].raw, 320, 0.01f);
+    EXPECT_EQ(d->cht_hot, 2);
+  }
 }
