@@ -46,6 +46,8 @@ constexpr float RDOUT_SIZE = 12;
 // The least space between two texts, and the least height a box's title takes to stand beside its
 // readout.
 constexpr float TEXT_GAP = 4, MIN_TITLE_SIZE = 9;
+// The foot of the narrow frame's "CABIN PRESS" title (centred at y 438, 9 high, with its box).
+constexpr float CABIN_PRESS_FOOT = 444;
 
 enum : uint32_t {
   IN_ALT_AMPS_1 = 1, IN_ALT_AMPS_2 = 2, IN_BATT_AMPS_1 = 3, IN_BATT_VOLTS_1 = 4, IN_BATT_VOLTS_2 = 5,
@@ -341,12 +343,81 @@ void title_beside_rdout(cdp_ctx* ctx, const cdp_gauge_tri& upper, cdp_gauge_tri&
   t = own_t, r = own_r;
 }
 
+// Boxes whose feet the static frame's line crosses, each under a box whose readout reaches its title
+// (ALT FT over DIFF PSI over the line at y 503; FFLOW PPH over FUEL TEMP over the line at y 581):
+// each box's title at its left and its readout at its right end stand on one line, the readout at
+// the largest size down to the least label size at which it ends clear of the title at its widest.
+// The lines stand where the titles were; where that leaves a line closer than the text gap to what
+// stands over the first (top) or to the next line, or the last closer than half of it to the frame's
+// line (bottom), the readouts take the largest size that lets the lines stack between the two and
+// the lines stack down from top. On the boxes' feet the readouts stood on the lines and on the titles
+// under them.
+struct row_box {
+  cdp_eis_t_box title, rd;
+  float y0() const { return std::min(title.y0, rd.y0); }
+  float y1() const { return std::max(title.y1, rd.y1); }
+};
+row_box row_boxes(cdp_ctx* ctx, const cdp_gauge_tri& g) {
+  row_box b{cdp_eis_t_txt_box(&g.titles[0]), {}};
+  if (!cdp_eis_t_rec_rdout_box(ctx, &g.rdouts[0], &g.rdout_fmt, &b.rd)) b.rd = b.title;
+  return b;
+}
+void rows_on_title_lines(cdp_ctx* ctx, cdp_gauge_tri* const* rows, uint32_t n, float top, float bottom) {
+  for (uint32_t i = 0; i < n; ++i) {
+    cdp_gauge_tri& g = *rows[i];
+    cdp_gauge_txt& t = g.titles[0];
+    cdp_gauge_rdout_rec& r = g.rdouts[0];
+    t.x = g.x, t.fx = 0.0f;
+    r.x = g.x + g.w, r.fx = 1.0f, r.y = t.y, r.fy = t.fy;
+    for (; r.size > MIN_TITLE_SIZE; r.size -= 1.0f) {
+      const row_box b = row_boxes(ctx, g);
+      if (!boxes_crowd(b.title, b.rd)) break;
+    }
+  }
+  auto fits = [&] {
+    float above = top;
+    for (uint32_t i = 0; i < n; ++i) {
+      const row_box b = row_boxes(ctx, *rows[i]);
+      if (b.y0() < above + TEXT_GAP) return false;
+      above = b.y1();
+    }
+    return above + TEXT_GAP / 2 <= bottom;
+  };
+  if (fits()) return;
+  float need = TEXT_GAP * n + TEXT_GAP / 2;
+  for (uint32_t i = 0; i < n; ++i) need += row_boxes(ctx, *rows[i]).y1() - row_boxes(ctx, *rows[i]).y0();
+  for (float cap = rows[0]->rdouts[0].size; need > bottom - top && cap > MIN_TITLE_SIZE; cap -= 1.0f) {
+    need = TEXT_GAP * n + TEXT_GAP / 2;
+    for (uint32_t i = 0; i < n; ++i) {
+      cdp_gauge_rdout_rec& r = rows[i]->rdouts[0];
+      r.size = std::min(r.size, cap);
+      const row_box b = row_boxes(ctx, *rows[i]);
+      need += b.y1() - b.y0();
+    }
+  }
+  float y = top + TEXT_GAP;
+  for (uint32_t i = 0; i < n; ++i) {
+    const row_box b = row_boxes(ctx, *rows[i]);
+    const float dy = std::ceil(y - b.y0());
+    rows[i]->titles[0].y += dy, rows[i]->rdouts[0].y += dy;
+    y = b.y1() + dy + TEXT_GAP;
+  }
+}
+
 void narrow_titles_clear(pa46_data* d) {
   cdp_ctx* ctx = cdp_main_ctx();
   if (!ctx) return;
   if (!turboprop(d)) {
     title_beside_rdout(ctx, d->k_box[0], d->k_box[1]);   // POWER over TIT
     title_beside_rdout(ctx, d->k_box[1], d->k_box[2]);   // TIT over CHT
+  }
+  // Under "CABIN PRESS" and over the frame's line at 503; under FUEL QTY's readouts and over the line
+  // at 581.
+  cdp_gauge_tri* const cabin[2] = {&d->box_n[1], &d->box_n[2]};
+  rows_on_title_lines(ctx, cabin, 2, CABIN_PRESS_FOOT, 503);
+  if (turboprop(d)) {
+    cdp_gauge_tri* const fuel[2] = {&d->k_box[0], &d->k_box[1]};
+    rows_on_title_lines(ctx, fuel, 2, row_boxes(ctx, d->box_n[0]).rd.y1, 581);
   }
   title_beside_rdout(ctx, d->box_n[3], d->box_n[4]);                      // ALT 1 over ALT 2
   title_beside_rdout(ctx, d->box_n[4], d->box_n[5]);                      // ALT 2 over VOLTS

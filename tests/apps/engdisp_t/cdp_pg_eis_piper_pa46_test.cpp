@@ -545,3 +545,55 @@ TEST_F(Pa46Page, TheTurbineInletAndCylinderHeadsReadInTheDegreesTheirLabelsName)
     EXPECT_EQ(d->cht_hot, 2);
   }
 }
+
+// The narrow layout's cabin boxes, and the turboprop's fuel flow and temperature, in the build's
+// fonts with their readouts at their widest (cabin altitude -1000 to 25000 ft, differential pressure
+// 0 to 6 psi, fuel flow 0 to 0.05 l/s, fuel temperature -40 to 80 degrees C): each box's title and
+// readout share one line, the two stand apart, the rows apart from each other and under "CABIN
+// PRESS" or FUEL QTY's readouts, and every text ends above the frame's line under them (y 503
+// under the cabin, 581 under the fuel temperature). On the boxes' feet, DIFF PSI's readout stood on the line at 503
+// and on "FUEL QTY", FUEL TEMP's on the line at 581, and ALT FT's and FFLOW PPH's on the titles
+// under them.
+TEST_F(Pa46Page, TheNarrowCabinAndFuelBoxesStandOnTheirTitlesLinesAboveTheFrame) {
+  for (uint8_t arfrm : {EIS_T_PIPER_PA46_350PF, EIS_T_PIPER_PA46_500TP}) {
+    SCOPED_TRACE(int{arfrm});
+    SetUp();
+    eis_build_fonts();
+    eis_set_rdout_range(17, -304.8f, 7620);
+    eis_set_rdout_range(19, 0, 41368.555f);
+    eis_set_rdout_range(5, 0, 0.05f);
+    eis_set_rdout_range(12, -40, 80);
+    start(arfrm, 0);
+    ASSERT_NE(data(), nullptr);
+    const pa46_data& d = *data();
+    ASSERT_NE(d.layout & PA46_LAYOUT_NARROW, 0);
+    struct column {
+      std::vector<const cdp_gauge_tri*> boxes;
+      float above, below;   // the foot of what stands over the first, the line under the last
+    };
+    std::vector<column> cols = {{{&d.box_n[1], &d.box_n[2]}, 443, 503}};
+    if (arfrm == EIS_T_PIPER_PA46_500TP) {
+      const eis_named_box fq = eis_rdout_of("FUEL QTY readout", d.box_n[0].rdouts[0], d.box_n[0].rdout_fmt);
+      cols.push_back({{&d.k_box[0], &d.k_box[1]}, fq.box.y1 + 4, 581});
+    }
+    for (const column& c : cols) {
+      std::vector<eis_named_box> texts;
+      float top = 1e9f, bottom = -1e9f;
+      for (const cdp_gauge_tri* g : c.boxes) {
+        const std::string name = g->titles[0].text;
+        const eis_named_box t = eis_txt_of(name + " title", g->titles[0]);
+        const eis_named_box r = eis_rdout_of(name + " readout", g->rdouts[0], g->rdout_fmt);
+        EXPECT_LT(r.box.y0, t.box.y1) << name << ": the readout on the title's line";
+        EXPECT_GT(r.box.y1, t.box.y0) << name << ": the readout on the title's line";
+        EXPECT_GE(g->rdouts[0].size, 9) << name;
+        EXPECT_LE(r.box.x1, 150) << name;
+        texts.push_back(t), texts.push_back(r);
+        top = std::min({top, t.box.y0, r.box.y0}), bottom = std::max({bottom, t.box.y1, r.box.y1});
+      }
+      expect_blank_column_between(texts);
+      EXPECT_GE(top, c.above) << "under what stands over the boxes";
+      EXPECT_LE(bottom, c.below - 2) << "above the frame's line";
+    }
+    TearDown();
+  }
+}
