@@ -489,18 +489,33 @@ void second_current(pa46_data* d) {
   if (!narrow(d)) d->vis[PA46_VIS_AMPS_SRC2] = read ? CDP_EIS_VIS_ON : CDP_EIS_VIS_OFF;
 }
 
+// The TIT and CHT labels name the degrees their values are shown in, the pilot's temperature unit:
+// labelled in degrees F whatever the unit, a unit set to degrees C showed "160.0" under "CHT \x91F".
+void temp_labels_in(pa46_data* d, uint8_t unit) {
+  const char letter = unit == CDP_UNIT_DEG_C ? 'C' : 'F';
+  auto name = [letter](char* text) {
+    char* deg = std::strchr(text, '\x91');
+    if (deg && deg[1]) deg[1] = letter;
+  };
+  if (narrow(d)) {
+    name(d->k_box[1].titles[0].text);
+    name(d->k_box[2].titles[0].text);
+  } else if (!turboprop(d)) {
+    name(d->k_lin[0].lbls[0].text);
+    name(d->k_lin[1].lbls[0].text);
+  }
+}
+
 void piston_update(pa46_data* d) {
   cdp_engn_item* s = d->slot;
   s[PA46_S_MAP].raw = iop_zok_get_anlg_in_or_inv(IN_MAP);
   s[PA46_S_RPM].raw = iop_zok_get_anlg_in_or_inv(IN_TACH);
   s[PA46_S_POWER].raw = iop_zok_get_anlg_in_or_inv(IN_POWER);
-  // In degrees F, the unit their labels name whatever the pilot's temperature unit: in the display
-  // unit, a unit set to degrees C showed "160.0" under "CHT \x91F".
   uint8_t unit = 0;
-  const uint8_t deg_f = cdp_cnvt_opt_unit(CDP_UNIT_DEG_F);
-  s[PA46_S_TIT].raw = cdp_cnvt_to_dspl(iop_zok_get_anlg_in_or_inv(IN_TIT), 14, deg_f, &unit);
+  s[PA46_S_TIT].raw = cdp_cnvt_to_dspl(iop_zok_get_anlg_in_or_inv(IN_TIT), 14, 0, &unit);
   for (uint32_t i = 0; i < PA46_CYLS; ++i)
-    s[PA46_S_CHT1 + i].raw = cdp_cnvt_to_dspl(iop_zok_get_anlg_in_or_inv(IN_CHT_1 + i), 14, deg_f, &unit);
+    s[PA46_S_CHT1 + i].raw = cdp_cnvt_to_dspl(iop_zok_get_anlg_in_or_inv(IN_CHT_1 + i), 14, 0, &unit);
+  temp_labels_in(d, unit);
   hottest_cylinder(d);
   s[PA46_S_AMPS1].raw = zero_band_of(iop_zok_get_anlg_in_or_inv(IN_ALT_AMPS_1), REC_AMPS);
   s[PA46_S_AMPS_SRC2].raw = zero_band_of(iop_zok_get_anlg_in_or_inv(IN_ALT_AMPS_2), REC_AMPS2);

@@ -164,9 +164,8 @@ TEST_F(Pa46Page, CylinderHeadGaugeFollowsTheHottestCylinder) {
     EXPECT_EQ(std::string(data()->cht_tag), std::to_string(c.want + 1));
     EXPECT_EQ(std::string(data()->k_lin[1].ptrs[0].text), std::to_string(c.want + 1));
   }
-  // A cylinder only just hotter does not take over: 0.02 degrees C, 0.036 F, against the 0.05 in
-  // the degrees shown.
-  input(8 + 4, 350.02f);
+  // A cylinder only just hotter does not take over.
+  input(8 + 4, 350.04f);
   update();
   EXPECT_EQ(data()->cht_hot, 5);
 }
@@ -525,25 +524,38 @@ TEST_F(Pa46Page, OilLabelsLeaveABlankColumnBesideTheirReadouts) {
     }
 }
 
-// The piston airframe's TIT and cylinder heads, labelled "\x91F", read in degrees F whatever the
-// pilot's temperature unit (user setting 3007): with degrees C set, "CHT \x91F" read 160.0 for a
-// cylinder at 160 degrees C.
-TEST_F(Pa46Page, TheTurbineInletAndCylinderHeadsReadInTheDegreesTheirLabelsName) {
-  for (uint8_t unit : {uint8_t{CDP_UNIT_DEG_C}, uint8_t{CDP_UNIT_DEG_F}}) {
-    SCOPED_TRACE(int{unit});
-    kf::reset();
-    SetUp();
-    kf::reg_set(3007, {unit});
-    start(EIS_T_PIPER_PA46_350PF);
-    input(31, 760);
-    for (uint32_t i = 0; i < 6; ++i) input(8 + i, i == 2 ? 160.0f : 150.0f);
-    update();
-    const pa46_data* d = data();
-    ASSERT_NE(d, nullptr);
-    EXPECT_NEAR(d->slot[PA46_S_TIT].raw, 1400, 0.01f);
-    EXPECT_NEAR(d->slot[PA46_S_CHT1 + 2].raw, 320, 0.01f);
-    EXPECT_EQ(d->cht_hot, 2);
-  }
+// The piston airframe's TIT and cylinder heads are shown in the pilot's temperature unit (user
+// setting 3007) and their labels, in the full and the narrow layout, name that unit: labelled
+// "\x91F" whatever the unit, "CHT \x91F" read 160.0 for a cylinder at 160 degrees C.
+TEST_F(Pa46Page, TheTurbineInletAndCylinderHeadLabelsNameTheDegreesShown) {
+  const struct {
+    uint8_t unit;
+    float tit, cht;
+    char letter;
+  } units[] = {{CDP_UNIT_DEG_C, 760, 160, 'C'}, {CDP_UNIT_DEG_F, 1400, 320, 'F'}};
+  for (const auto& u : units)
+    for (uint8_t size : {2, 0}) {
+      SCOPED_TRACE(std::to_string(u.unit) + (size ? " full" : " narrow"));
+      kf::reset();
+      SetUp();
+      kf::reg_set(3007, {u.unit});
+      start(EIS_T_PIPER_PA46_350PF, size);
+      input(31, 760);
+      for (uint32_t i = 0; i < 6; ++i) input(8 + i, i == 2 ? 160.0f : 150.0f);
+      update();
+      const pa46_data* d = data();
+      ASSERT_NE(d, nullptr);
+      EXPECT_NEAR(d->slot[PA46_S_TIT].raw, u.tit, 0.01f);
+      EXPECT_NEAR(d->slot[PA46_S_CHT1 + 2].raw, u.cht, 0.01f);
+      const std::string tit = std::string("TIT \x91") + u.letter, cht = std::string("CHT \x91") + u.letter;
+      if (d->layout & PA46_LAYOUT_NARROW) {
+        EXPECT_EQ(std::string(d->k_box[1].titles[0].text), tit);
+        EXPECT_EQ(std::string(d->k_box[2].titles[0].text), cht);
+      } else {
+        EXPECT_EQ(std::string(d->k_lin[0].lbls[0].text), tit);
+        EXPECT_EQ(std::string(d->k_lin[1].lbls[0].text), cht);
+      }
+    }
 }
 
 // The narrow layout's cabin boxes, and the turboprop's fuel flow and temperature, in the build's
