@@ -492,7 +492,7 @@ void second_current(pa46_data* d) {
 // The TIT and CHT labels name the degrees their values are shown in, the pilot's temperature unit:
 // labelled in degrees F whatever the unit, a unit set to degrees C showed "160.0" under "CHT \x91F".
 void temp_labels_in(pa46_data* d, uint8_t unit) {
-  const char letter = unit == CDP_UNIT_DEG_C ? 'C' : 'F';
+  const char letter = unit == CDP_UNIT_DEG_F ? 'F' : 'C';
   auto name = [letter](char* text) {
     char* deg = std::strchr(text, '\x91');
     if (deg && deg[1]) deg[1] = letter;

@@ -532,16 +532,17 @@ TEST_F(Pa46Page, TheTurbineInletAndCylinderHeadLabelsNameTheDegreesShown) {
     uint8_t unit;
     float tit, cht;
     char letter;
-  } units[] = {{CDP_UNIT_DEG_C, 760, 160, 'C'}, {CDP_UNIT_DEG_F, 1400, 320, 'F'}};
+  } units[] = {{CDP_UNIT_DEG_C, 760, 160, 'C'}, {CDP_UNIT_DEG_F, 1400, 320, 'F'}, {0, 760, 160, 'C'}};
   for (const auto& u : units)
     for (uint8_t size : {2, 0}) {
       SCOPED_TRACE(std::to_string(u.unit) + (size ? " full" : " narrow"));
       kf::reset();
       SetUp();
-      kf::reg_set(3007, {u.unit});
+      if (u.unit) kf::reg_set(3007, {u.unit});   // 0: no setting, the stored degrees C
       start(EIS_T_PIPER_PA46_350PF, size);
       input(31, 760);
-      for (uint32_t i = 0; i < 6; ++i) input(8 + i, i == 2 ? 160.0f : 150.0f);
+      // Four cylinders read, the last two not: the unit is the setting's, not the last reading's.
+      for (uint32_t i = 0; i < 6; ++i) input(8 + i, i == 2 ? 160.0f : i < 4 ? 150.0f : 9.9e24f);
       update();
       const pa46_data* d = data();
       ASSERT_NE(d, nullptr);
