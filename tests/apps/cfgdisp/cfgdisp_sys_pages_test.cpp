@@ -264,6 +264,55 @@ TEST_F(CfgSysPages, MapDatabaseRowsTakeTheWholeName) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+// The demo card's basemap name, whole, runs past the DATA box (its edge at x 1002) in the value
+// font from the rows' x 513: the row takes the largest smaller font that holds it, so the name
+// ends inside the box; a name that fits keeps the value font.
+TEST_F(CfgSysPages, ALongBasemapNameEndsWholeInsideTheDataBox) {
+  static const char LONG_NAME[] = "DEMO DATA - NOT FOR NAVIGATION BASEMAP 1.00";
+  kf::set_replier(MDB_MAP_TSK, [](const kf::bytes& rq, tsk_reply_type* rp) -> uint32_t {
+    const uint16_t db = uint16_t(rq[6] | rq[7] << 8);
+    const char* name = db == 25 ? "DEMO 1.00" : LONG_NAME;
+    uint8_t out[56] = {1, 0, 100, 0};
+    memcpy(out + 4, name, strlen(name));
+    const uint32_t k = std::min<uint32_t>(sizeof out, rp->size);
+    memcpy(rp->buf, out, k);
+    rp->size = k;
+    rp->result = 0;
+    return 0u;
+  });
+  uint8_t* pd = kf::iop_build_region(IOP_PROD_DATA_PATH, IOP_PROD_DATA_SIZE);
+  ASSERT_NE(pd, nullptr);
+  pd[1] = 1;
+  start();
+  kf::set_replier(MDB_MAP_TSK, nullptr);
+  auto* d = data<cfg_sys_sts_data>();
+  update();
+  for (int16_t r = 0; r < d->count; ++r)
+    if (d->rows[r].slot == 13) d->list.crsr = r;
+  update();
+  ASSERT_EQ(d->db_shown, 1);
+  EXPECT_STREQ(d->db_text[3], LONG_NAME) << "the name is asked for whole";
+  constexpr uint32_t VAL_STYLE = 0x201026;
+  constexpr int VAL_X = 513, BOX_EDGE = 216 + 788 - 2, BASEMAP_Y = 463 + 3 * 30, RAMP_Y = BASEMAP_Y + 30;
+  auto row_span = [](int y) { return cfg_lit_in(VAL_X - 10, 1024, y - 14, y + 14, {VAL_STYLE}); };
+  cfg_clear_canvas();
+  update();
+  const cfg_lit_span basemap = row_span(BASEMAP_Y), ramp = row_span(RAMP_Y);
+  ASSERT_GE(basemap.x0, VAL_X) << "the basemap's name is not drawn at its place";
+  EXPECT_LT(basemap.x1, BOX_EDGE - 1) << "the basemap's name runs to or past the DATA box's edge";
+  // Drawn alone in the value font, the whole name reaches past the edge: the row's font is smaller.
+  cfg_clear_canvas();
+  cfg_pg_draw_text(ctx(), VAL_X, BASEMAP_Y, VAL_STYLE, LONG_NAME, 280);
+  EXPECT_GE(row_span(BASEMAP_Y).x1, BOX_EDGE) << "the name fits the value font: the case shows nothing";
+  // The shorter RAMPGLIDE name keeps the value font.
+  cfg_clear_canvas();
+  cfg_pg_draw_text(ctx(), VAL_X, RAMP_Y, VAL_STYLE, "DEMO 1.00", 280);
+  const cfg_lit_span alone = row_span(RAMP_Y);
+  EXPECT_EQ(ramp.x0, alone.x0);
+  EXPECT_EQ(ramp.x1, alone.x1);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 // A database header record in the regions' production-data layout: the name at 72, the
 // version at 118.
 kf::bytes db_region(const char* name, const char* version) {

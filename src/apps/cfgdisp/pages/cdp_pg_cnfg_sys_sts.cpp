@@ -13,6 +13,7 @@
 #include "cdp_fld_txt.h"
 #include "cdp_fld_utl.h"
 #include "cdp_skey.h"
+#include "gfx.h"
 #include "cfgdisp.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
@@ -42,6 +43,9 @@ enum : uint32_t {
   LIST_ROW_H = 30,
   DATA_LBL_X = 235,
   DATA_VAL_X = 453,
+  DB_VAL_X = DATA_VAL_X + 60,
+  DB_VAL_W = 280,
+  BOX_EDGE_ROOM = 4,   // blank columns a value leaves before its box's edge
   DATA_Y = 193,
   DB_Y = 463,
   ROW_STEP = 30,
@@ -293,14 +297,38 @@ void draw_frame(cdp_ctx* ctx, const cfg_sys_sts_data* d) {
       cfg_pg_draw_text(ctx, DATA_LBL_X, int16_t(DB_Y + ROW_STEP * k), LBL_STYLE, DB_LABELS[k], 280);
 }
 
+// The room of a database row's value: from its place to the DATA box's inner edge.
+int32_t db_val_room() {
+  const box& data = BOXES[4];
+  return data.x + data.w - BOX_EDGE_ROOM - DB_VAL_X;
+}
+
+// A database row's value whole inside the DATA box: a name wider than the room in the value
+// style's font takes the largest smaller font of the style that holds it; only a name that no
+// font holds is cut to the room, in the smallest. Gives the style; the text is copied to out.
+uint32_t db_val_fit(const char* text, char* out, size_t out_size) {
+  snprintf(out, out_size, "%s", text);
+  constexpr uint32_t SLOT_MASK = 0xFu << CDP_STYLE_SLOT_SHIFT;
+  const int32_t room = db_val_room();
+  int32_t slot = int32_t((VAL_STYLE & SLOT_MASK) >> CDP_STYLE_SLOT_SHIFT);
+  uint32_t style = VAL_STYLE;
+  auto fits = [&] { return GFX_text_width(cdp_fld_get_font(style)->font2, out, 0) <= room; };
+  while (slot > 0 && !fits()) style = (VAL_STYLE & ~SLOT_MASK) | uint32_t(--slot) << CDP_STYLE_SLOT_SHIFT;
+  if (!fits()) cdp_fld_txt_fit_to_box(cdp_fld_get_font(style)->font2, room, out, -1);
+  return style;
+}
+
 void draw_vals(cdp_ctx* ctx, const cfg_sys_sts_data* d) {
   const cfg_unit_vals& v = d->vals;
   const char* texts[] = {v.pn, v.ver, v.prod, v.desc, v.copyright, v.serial, v.model, v.funcs, v.status};
   for (uint32_t k = 0; k < sizeof texts / sizeof texts[0]; ++k)
     cfg_pg_draw_text(ctx, DATA_VAL_X, int16_t(DATA_Y + ROW_STEP * k), VAL_STYLE, texts[k], 280);
-  if (d->db_shown)
-    for (uint32_t k = 0; k < CFG_DB_ROWS; ++k)
-      cfg_pg_draw_text(ctx, DATA_VAL_X + 60, int16_t(DB_Y + ROW_STEP * k), VAL_STYLE, d->db_text[k], 280);
+  if (!d->db_shown) return;
+  for (uint32_t k = 0; k < CFG_DB_ROWS; ++k) {
+    char text[CFG_DB_TEXT];
+    const uint32_t style = db_val_fit(d->db_text[k], text, sizeof text);
+    cfg_pg_draw_text(ctx, DB_VAL_X, int16_t(DB_Y + ROW_STEP * k), style, text, DB_VAL_W);
+  }
 }
 
 void draw_inds(cdp_ctx* ctx, const cfg_sys_sts_data* d) {
