@@ -56,8 +56,8 @@ constexpr int KNOB_HOLD_MS = 100, PAGE_WAIT_MS = 30000, DRAW_WAIT_MS = 60000, TU
 constexpr uint32_t PAGE_UPDATE_MS = 1000;
 
 // The page's title (the status box's lower row), the multi-function display's page area (without
-// its top rows, which the page-top pictures hold, and without the engine strip's tab at its lower
-// left, which belongs to an application this trainer does not have) and the softkey bar.
+// its top rows, which the page-top pictures hold, and right of the place where the engine strip's
+// tab stands on a unit with the engine display thumbnail) and the softkey bar.
 constexpr scrn_rect TITLE = host_test::PAGE_TITLE, PAGE = {209, 80, 815, 662}, BAR = {0, SCR_H - 26, SCR_W, 26};
 // The multi-function display's whole page window below the navigation bar, which the ENGINE page
 // fills, and the first softkey of the bar (ENGINE on the demo unit).

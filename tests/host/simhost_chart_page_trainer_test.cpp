@@ -7,11 +7,9 @@
 // once the proximity task has published it: the home field XDM1) and CHRT switches it to chart
 // mode: the airport chart tab of that airport shows the field's airport diagram, which the chart
 // service draws, in its chart window with the scroll bars and the scale beside it, the chart's
-// title in the chart selection and the runway and frequency panel. The unit has the engine
-// display's thumbnail feature: the chart window leaves the 59-pixel strip at the page's left
-// free, in whose lower part the engine display's tab stands (black: the engine display is not
-// part of this trainer). The tab and the softkey bar are compared with their reviewed reference
-// pictures. Built with CHART_FROM_MAP (a program of its own, as each process boots one unit),
+// title in the chart selection and the runway and frequency panel. The unit's airframe has no
+// engine display thumbnail, so the strip has no tab and the chart window takes the page's whole
+// width. The tab and the softkey bar are compared with their reviewed reference pictures. Built with CHART_FROM_MAP (a program of its own, as each process boots one unit),
 // the navigation map's SHW CHRT, pressed as soon as the first page takes keys (the proximity task
 // has not built its list of the airports that meet the criteria yet), opens the same tab of the
 // nearest airport, the home field.

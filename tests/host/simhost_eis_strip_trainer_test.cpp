@@ -2,8 +2,8 @@
 // DEMO_VARIANT_AIRFRAME) powered up on the offscreen host as multi-function display 1. Once ENT
 // has ended the power-up page, the engine indication process runs and the strip beside the
 // navigation map shows the page of the unit's airframe: the fallback page of a unit configured for
-// no airframe (with the rest of its window in the strip's tab), or the engine strip of a piston
-// airframe. Each is compared with its reviewed reference picture; the process is this trainer's
+// no airframe (which, without the engine display thumbnail, has no tab: the map shows beside the
+// strip's foot), or the engine strip of a piston airframe. Each is compared with its reviewed reference picture; the process is this trainer's
 // own, so the log has no idle line for it. On a unit whose engine keys choose the strip's view,
 // each view is compared too, and on a view of value boxes no two texts may run into each other.
 // One program per unit, so that each process boots one unit.
@@ -56,7 +56,7 @@ constexpr int START_MS = 60000, HOLD_MS = 300;
 constexpr int DRAW_MS = 60000;
 
 constexpr scrn_rect MFD_AREA = {151, 56, 873, 686};
-// The engine strip and, while the altitude correction is not 0, its tab below the map's left edge.
+// The engine strip and, with the engine display thumbnail, its tab at the map's lower left edge.
 constexpr scrn_rect STRIP = {0, 56, 151, 686}, TAB = {151, 524, 58, 218};
 
 // Softkeys 1, 2 and 3: on the engine softkey style 0, ENGINE leads to the engine keys, where
@@ -125,7 +125,7 @@ std::string texts_apart(const capture& c, int y0, int y1) {
   return out;
 }
 
-// The unit powered up; the strip (and, given a name, its tab) compared with the references, then
+// The unit powered up; the strip (and, given a name, the tab's place) compared with the references, then
 // the strip in each further view that the engine keys choose, then, given packets, the strip in
 // the view of their key while they are stored, for each set of packets in turn.
 // In demo mode, given a body: the body runs on the powered-up unit in place of the comparisons.
@@ -220,8 +220,8 @@ void run_unit(const char* strip_ref, const char* tab_ref, const view_step* views
 }  // namespace
 
 #if DEMO_VARIANT_AIRFRAME == 38
-TEST(EngineStripTrainer, AUnitForNoAirframeShowsTheFallbackPageInTheStripAndItsTab) {
-  run_unit("eis_fallback_strip", "eis_fallback_tab");
+TEST(EngineStripTrainer, AUnitForNoAirframeShowsTheFallbackPageInTheStripAndTheMapBesideItsFoot) {
+  run_unit("eis_fallback_strip", "eis_fallback_map_corner");
 }
 #elif DEMO_VARIANT_AIRFRAME == 3 && defined(DEMO_SHIPPED_UNIT)
 TEST(EngineStripTrainer, TheDemoUnitShowsItsAirframesEngineStrip) { run_unit("eis_demo_strip", nullptr); }

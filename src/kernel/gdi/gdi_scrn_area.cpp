@@ -5,17 +5,20 @@
 
 #include <cstring>
 
+#include "sys_ftr_pvg.h"
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
 
 // ---- system variables ----
 
-// The altitude correction (variable 4, the variable that write number 42 sets): while it is
-// non-zero the engine strip shows its tab.
-static bool alt_crctn_set(void) {
-  float f = 0.0f;
-  SYS_pvg_var_ctrl(SYS_VAR_ALT_CRCTN, &f);
-  return f != 0.0f;
+// The engine display thumbnail of the airframe's features (item 42), as the kernel's own reader
+// gives it (only on the base display size, or in reversionary state): while it is set the engine
+// strip shows its tab. The pages that leave the tab's corner free (the chart windows, the traffic
+// banners) ask the same item; the altitude correction, whose write number is also 42, has no
+// say in the layout.
+static bool eis_thumbnail_on(void) {
+  uint8_t on = 0;
+  return sys_ftr_krnl_get(SYS_FTR_EIS_THUMBNAIL, &on) == 0 && on != 0;
 }
 
 // ---- layouts and fixed rectangles ----
@@ -147,7 +150,7 @@ extern "C" int32_t gdi_scrn_rect_sub(gdi_scrn_rect* a, int32_t an, int32_t cap, 
 // that width and never reaches over the page.
 static bool strip_has_tab(void) {
   if (SYS_get_mode() == 2) return false;
-  return alt_crctn_set() && sys_usr_get_var14() != 2;
+  return eis_thumbnail_on() && sys_usr_get_var14() != 2;
 }
 
 // The engine strip's rectangles (one, or two with the tab); returns the count.

@@ -1,5 +1,6 @@
 // Screen areas: visibility by system mode and display state, the layouts, the rectangles
-// carved out of the areas, and the video-input check.
+// carved out of the areas with the engine strip's tab that the engine thumbnail feature brings,
+// and the video-input check.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "gdi_scrn_area.h"
+#include "reg_store_fixture.h"
+#include "sys_ftr_pvg.h"
 #include "sys_krnl.h"
 
 namespace {
@@ -76,6 +79,34 @@ class ScrnAreaTest : public ::testing::Test {
   }
 };
 
+// The tab's cases: the engine thumbnail is an item of the airframe's feature set, which a started
+// registry holds (tag 6004); the feature is written in the class-2 writer task, as the
+// configuration writes it, and the areas are computed from outside the tasks.
+class ScrnAreaTabTest : public RegTest {
+ protected:
+  void SetUp() override {
+    RegTest::SetUp();
+    start_registry();
+    ASSERT_EQ(run2([] {
+      static uint8_t set[SYS_FTR_SET_SIZE];
+      int32_t r = REG_read(uint32_t{SYS_FTR_SET_TAG} | REG_OPT_ACCEPT_DFLT | REG_OPT_WRITE_DFLT, set, sizeof set);
+      return r < 0 && r != ERR_USING_DEFAULTS ? r : SYS_pvg_ftr_refresh();
+    }), 0);
+    gdi_scrn_reset();
+  }
+  void TearDown() override {
+    thumbnail(0);   // the feature set's RAM copy outlives the test
+    gdi_scrn_reset();
+    RegTest::TearDown();
+  }
+  void thumbnail(uint8_t on) {
+    EXPECT_EQ(run2([on] { return SYS_pvg_ftr_set(SYS_FTR_EIS_THUMBNAIL, &on); }), 0);
+  }
+  static void vars(std::initializer_list<std::pair<uint32_t, int32_t>> kv) {
+    for (auto& [n, v] : kv) set_var(n, v);
+  }
+};
+
 }  // namespace
 
 TEST_F(ScrnAreaTest, PowerUpGivesProcessNineTheFullScreen) {
@@ -115,39 +146,54 @@ TEST_F(ScrnAreaTest, MfdLayoutOneLeavesProcessTwoUncut) {
   EXPECT_EQ(area(7), (std::vector<R>{{264, 0, 496, 56, 0, 0}})) << "status box";
 }
 
-TEST_F(ScrnAreaTest, StripTabIsCutOutOfTheArea) {
-  // The tab shows while the altitude correction (variable 4, written as 42) is non-zero.
-  vars({{28, 1}, {33, 2}, {35, 4}, {12, 1}, {4, 1}});
-  // Layout 2: strip 279 wide with its tab (279, 524, 58, 218) from window (279, 468).
-  EXPECT_EQ(area(4), (std::vector<R>{{0, 56, 279, 686, 0, 0}, {279, 524, 58, 218, 279, 468}}));
-  EXPECT_EQ(area(2), (std::vector<R>{{279, 56, 745, 468, 279, 0},
-                                     {337, 524, 687, 218, 337, 468}}));
+TEST_F(ScrnAreaTabTest, StripTabIsCutOutOfTheArea) {
+  // The tab shows while the engine thumbnail feature (item 42) is on; on a display of size 1 the
+  // kernel's reader gives the feature only in reversionary state.
+  thumbnail(1);
+  vars({{28, 1}, {33, 1}, {35, 1}, {12, 1}});
+  // Layout 1 (the primary display): strip 151 wide with its tab (151, 524, 58, 218) from
+  // window (151, 468).
+  EXPECT_EQ(area(4), (std::vector<R>{{0, 56, 151, 686, 0, 0}, {151, 524, 58, 218, 151, 468}}));
+  EXPECT_EQ(area(10), (std::vector<R>{{151, 56, 873, 468, 151, 0}, {209, 524, 815, 218, 209, 468}}));
+  // Layout 2, a multi-function display of size 0 in its standard state: strip 151 wide.
+  vars({{33, 2}, {35, 4}, {12, 0}});
+  EXPECT_EQ(area(4), (std::vector<R>{{0, 56, 151, 686, 0, 0}, {151, 524, 58, 218, 151, 468}}));
+  EXPECT_EQ(area(2), (std::vector<R>{{151, 56, 873, 468, 151, 0}, {209, 524, 815, 218, 209, 468}}));
   // With variable 14 at 2 there is no tab.
   set_var(14, 2);
   EXPECT_EQ(area(4).size(), 1u);
 }
 
-TEST_F(ScrnAreaTest, ConfigurationModeShowsTheStripWithoutItsTab) {
-  // A configuration page with the strip beside it: even with an altitude correction the strip
-  // keeps to its own width and the page keeps everything right of it.
-  vars({{28, 2}, {32, 1}, {14, 1}, {4, 1}});
+TEST_F(ScrnAreaTabTest, TheTabFollowsTheThumbnailNotTheAltitudeCorrection) {
+  vars({{28, 1}, {33, 2}, {35, 4}});
+  // A barometric setting off the standard gives an altitude correction: no tab without the
+  // feature, and the map keeps its whole area.
+  float corr = -12.5f;
+  ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_ALT_CRCTN, &corr), 0);
+  EXPECT_EQ(area(4), (std::vector<R>{{0, 56, 151, 686, 0, 0}})) << "a correction alone brings no tab";
+  EXPECT_EQ(area(2), (std::vector<R>{{151, 56, 873, 686, 151, 0}}));
+  thumbnail(1);
+  EXPECT_EQ(area(4).size(), 2u);
+  corr = 0.0f;
+  ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_ALT_CRCTN, &corr), 0);
+  EXPECT_EQ(area(4).size(), 2u) << "the feature alone brings the tab";
+  // On a multi-function display of size 1 in its standard state the kernel's reader hides the
+  // feature: strip 279 wide, no tab.
+  set_var(12, 1);
+  EXPECT_EQ(area(4), (std::vector<R>{{0, 56, 279, 686, 0, 0}}));
+}
+
+TEST_F(ScrnAreaTabTest, ConfigurationModeShowsTheStripWithoutItsTab) {
+  // A configuration page with the strip beside it: even with the thumbnail the strip keeps to its
+  // own width and the page keeps everything right of it.
+  thumbnail(1);
+  vars({{28, 2}, {32, 1}, {14, 1}});
   EXPECT_EQ(area(4), (std::vector<R>{{0, 56, 151, 686, 0, 0}}));
   EXPECT_EQ(area(15), (std::vector<R>{{0, 0, 1024, 56, 0, 0},
                                       {151, 56, 873, 686, 151, 56}}));
-  // Back in normal mode the same correction brings the tab back.
+  // Back in normal mode the same feature brings the tab back.
   vars({{28, 1}, {33, 2}, {35, 4}});
   EXPECT_EQ(area(4).size(), 2u);
-}
-
-TEST_F(ScrnAreaTest, TheTabFollowsTheAltitudeCorrectionWithoutChangingIt) {
-  vars({{28, 1}, {33, 2}, {35, 4}, {12, 1}});
-  EXPECT_EQ(area(4).size(), 1u) << "no correction, no tab";
-  float corr = -12.5f;
-  ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_ALT_CRCTN, &corr), 0);
-  EXPECT_EQ(area(4).size(), 2u);
-  float back = 0.0f;
-  ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_ALT_CRCTN, &back), 0);
-  EXPECT_EQ(back, -12.5f) << "computing the areas only reads the correction";
 }
 
 TEST_F(ScrnAreaTest, LayoutThreeHidesTheTopBarsOnTheNextComputation) {
