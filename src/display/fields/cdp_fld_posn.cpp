@@ -100,11 +100,12 @@ void entry_lines(const char* b, const layout& l, char* t1, char* t2) {
 
 // ---- drawing ----
 
-// One piece of the two lines: text, the index of its first character in the entry, its place.
+// One piece of the two lines: text, the index of its first character in the entry, its place
+// and the width of the box it clears (0: its text's own width).
 struct piece {
   char txt[PIECE_MAX];
   int32_t from;
-  int32_t x, y;
+  int32_t x, y, box_w;
   bool line2;
   uint32_t style;
 };
@@ -114,7 +115,7 @@ void make_piece(piece* p, const char* line, size_t skip, int32_t from, uint32_t 
   snprintf(p->txt, sizeof p->txt, "%s", skip < n ? line + skip : "");
   p->from = from;
   p->style = style;
-  p->x = p->y = 0;
+  p->x = p->y = p->box_w = 0;
   p->line2 = false;
 }
 
@@ -124,7 +125,7 @@ int32_t txt_w(uint32_t style, const char* t) { return GFX_text_width(cdp_fld_get
 // the character it stands on.
 void cdp_fld_posn_draw_piece(cdp_ctx* ctx, const piece& p, int32_t e, int32_t n) {
   cdp_fld_txt_rec rec;
-  cdp_fld_txt_rec_of(&rec, p.style, 0, 0);
+  cdp_fld_txt_rec_of(&rec, p.style, static_cast<int16_t>(p.box_w), 0);
   ctx->cnvs.cur_x = static_cast<int16_t>(p.x);
   ctx->cnvs.cur_y = static_cast<int16_t>(p.y);
   const int32_t len = static_cast<int32_t>(strlen(p.txt));
@@ -162,7 +163,9 @@ int32_t block_left(const cdp_fld_posn_desc* d, int32_t x, int32_t w) {
 }
 
 // Latitude over longitude: the hemisphere letters in cells of the widest character, the degree
-// marks of the two-digit latitude and the three-digit longitude above each other.
+// marks of the two-digit latitude and the three-digit longitude above each other. Each letter
+// clears its whole cell and the rest of each line the block to its right edge, so that a value
+// drawn over another (an "E" over a wider "W") leaves nothing of it.
 int32_t latlon_pieces(const cdp_fld_posn_desc* d, const layout& l, const char* t1, const char* t2, piece* p) {
   const uint32_t style = d->style & ~ALIGN_MASK;
   const char h1[2] = {t1[0], 0}, h2[2] = {t2[0], 0};
@@ -173,10 +176,15 @@ int32_t latlon_pieces(const cdp_fld_posn_desc* d, const layout& l, const char* t
   const int32_t cell = cdp_fld_get_max_char_wdth(style);
   const int32_t shift = cdp_fld_get_font(style)->digit_w + 1;
   const int32_t w1 = cell + shift + txt_w(style, p[1].txt), w2 = cell + txt_w(style, p[3].txt);
-  const int32_t left = block_left(d, 0, w1 > w2 ? w1 : w2);
+  int32_t w = w1 > w2 ? w1 : w2;
+  if (d->box_w > w) w = d->box_w;
+  const int32_t left = block_left(d, 0, w);
   p[0].x = p[2].x = left;
   p[1].x = left + cell + shift;
   p[3].x = left + cell;
+  p[0].box_w = p[2].box_w = cell;
+  p[1].box_w = w - cell - shift;
+  p[3].box_w = w - cell;
   p[2].line2 = p[3].line2 = true;
   return 4;
 }

@@ -337,3 +337,32 @@ TEST_F(PosnField, GridReferencesAgreeWithGeoConvertAndEnterBack) {
 }
 
 }  // namespace
+
+// A value drawn over another leaves the same picture as drawn alone: the hemisphere letters'
+// cells and the rest of each line to the block's edge are cleared, so that no part of a wider
+// letter ("W" under "E") or of a longer line stays beside the new one.
+TEST_F(PosnField, AValueDrawnOverAnotherLeavesNothingOfIt) {
+  format(0);
+  struct { double lat0, lon0, lat1, lon1; } cases[] = {
+      {39.0, -95.0, -34.9433, 117.809},   // W under E, N under S
+      {-34.9433, 117.809, 39.0, -95.0},
+      {40.0802, 116.585, 90.0001, 0.0},   // a position, then no position
+  };
+  auto draw_at = [&](double lat, double lon) {
+    st[0] = lat > 90.0 ? 0x40000001 : scir(lat);
+    st[1] = scir(lon);
+    send(ev(CDP_FLD_EV_DRAW));
+    return std::vector<uint8_t>(page->bitmap, page->bitmap + cdp_mem_bm_size(W, H));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lat0) + " " + std::to_string(c.lon0));
+    clear_page();
+    const auto alone = draw_at(c.lat1, c.lon1);
+    clear_page();
+    draw_at(c.lat0, c.lon0);
+    const auto over = draw_at(c.lat1, c.lon1);
+    size_t differ = 0;
+    for (size_t i = 0; i < over.size(); ++i) differ += over[i] != alone[i];
+    EXPECT_EQ(differ, 0u) << "pixels left of the value before";
+  }
+}
