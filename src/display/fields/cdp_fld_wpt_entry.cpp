@@ -561,6 +561,24 @@ uint32_t key(cdp_ctx* ctx, const cdp_fld_wpt_entry_desc* d, const uint32_t* pos,
   }
 }
 
+// An identifier drawn whole runs past a box narrower than its characters: before it is drawn,
+// the room of the longest identifier (its maximum length in the widest character) is cleared in
+// the field's background, so that nothing of a longer one drawn before stays beside it. Only a
+// start-aligned field, whose text the wider box does not move.
+void clear_ident_room(cdp_ctx* ctx, const cdp_fld_txt_desc& td, const uint32_t* pos) {
+  const int32_t room = td.max_len * cdp_fld_get_max_char_wdth(td.style);
+  if (td.box_w <= 0 || room <= td.box_w) return;
+  cdp_fld_txt_rec rec;
+  cdp_fld_txt_rec_of(&rec, td.style, static_cast<int16_t>(room), 0);
+  if ((rec.flags & CDP_FLD_JUST_MASK) != CDP_FLD_JUST_START) return;
+  ctx->cnvs.cur_x = cdp_fld_pos_x(pos);
+  ctx->cnvs.cur_y = cdp_fld_pos_y(pos);
+  const uint8_t focus = ctx->fld_actv;
+  ctx->fld_actv = 0;
+  cdp_fld_draw_edit_txt(CDP_FLD_NOT_EDITING, 1, ctx, "", &rec, false);
+  ctx->fld_actv = focus;
+}
+
 void draw(cdp_ctx* ctx, const cdp_fld_wpt_entry_desc* d, const uint32_t* pos, uint32_t id) {
   const cdp_fld_txt_desc td = txt_desc_of(d);
   char text[CDP_FLD_EDIT_SIZE];
@@ -572,6 +590,7 @@ void draw(cdp_ctx* ctx, const cdp_fld_wpt_entry_desc* d, const uint32_t* pos, ui
   // An identifier, of a few characters, is drawn whole: the pages' identifier boxes are narrower
   // than four characters of our fonts. A name or city never runs past the field's box.
   if (td.box_w <= 0 || kind_of(d) == CDP_WPT_KIND_IDENT) {
+    if (kind_of(d) == CDP_WPT_KIND_IDENT) clear_ident_room(ctx, td, pos);
     cdp_fld_draw_txt(ctx, &td, pos, text);
     return;
   }

@@ -273,6 +273,27 @@ TEST_F(WptField, ACityWiderThanItsBoxIsCutAtTheLastWholeCharacterThatFitsAnIdent
   EXPECT_LT(count(40 + narrow + 1, 0, W - 1, H - 1, 0), (W - 41 - narrow) * H) << "the G is drawn";
 }
 
+// An identifier drawn whole past its narrow box leaves nothing of itself when a shorter one is
+// drawn over it: the room of its longest identifier is cleared first.
+TEST_F(WptField, AShorterIdentifierDrawnOverALongerOneLeavesNothingOfIt) {
+  const int16_t narrow = static_cast<int16_t>(width_of("LN"));
+  cdp_fld_wpt_entry_desc ident{95, STYLE, narrow, 4, CDP_WPT_OPT_IN_PLACE, {0, 0}};
+  const uint32_t pos = pos_word(40, 30);
+  auto draw = [&](const char* which) {
+    uint32_t w = id(which);
+    cdp_fld_wpt_entry_evnt(ctx, &ident, &pos, &w, ev(CDP_FLD_EV_DRAW).data());
+    return shot();
+  };
+  clear_page();
+  const auto alone = draw("X1");
+  clear_page();
+  ASSERT_NE(draw("LNG"), alone);
+  const auto over = draw("X1");
+  size_t differ = 0;
+  for (size_t i = 0; i < over.size(); ++i) differ += over[i] != alone[i];
+  EXPECT_EQ(differ, 0u) << "pixels left of LNG";
+}
+
 TEST_F(WptField, DuringAnEntryTheCutTextKeepsTheCursorsCharacterInView) {
   d = {95, STYLE, 0, 25, CDP_WPT_OPT_IN_PLACE | CDP_WPT_KIND_CITY, {0, 0}};
   const int16_t box = static_cast<int16_t>(width_of("SAINT MARTIN") + 1);
