@@ -16,7 +16,8 @@
 // "View Arc" draws the arc view against its reviewed reference, and "View 360°" the 360-degree
 // picture again. On USER WPT INFORMATION "Create New User Waypoint" and CLR keep the map window
 // drawn and leave the knobs stepping through the pages. In demo mode the NAV knob and swap key
-// tune NAV1 to the frequency set as its standby.
+// tune NAV1 to the frequency set as its standby, and on AIRPORT INFORMATION an airport spelled by
+// the knobs shows its position with nothing of the one before.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -395,5 +396,29 @@ TEST(WalkTrainer, InDemoModeTheNavSwapTunesNav1ToItsStandbyFrequency) {
     host_test::press(w, NAV_SWAP_BIT, HOLD_MS);
     settle();
     map_trainer::expect_area("nav1_swapped", NAV1_ROW, &c);
+  }, true);
+}
+
+// AIRPORT INFORMATION, the waypoint group's first page, in demo mode: the FMS press puts the
+// cursor on the identifier, the inner knob's first turn opens the entry on "XDM1" and the next
+// steps its first character to "Y", which completes to YABA. The AIRPORT box then shows YABA's
+// data whole (against its reviewed reference): the position's "E" and "S" stand alone in their
+// cells, with nothing of the "W" and "N" drawn there before.
+TEST(WalkTrainer, AnAirportSpelledByTheKnobShowsItsPositionWithNothingOfTheOneBefore) {
+  if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is needed";
+  static constexpr scrn_rect APT_BOX = {745, 72, 279, 230};
+  static constexpr uint32_t FMS_PRESS_BIT = 32;
+  run_on_demo_unit([](CSimulatorWnd& w) {
+    capture c;
+    const page_id map = settled_page(&c);
+    ASSERT_TRUE(turn_until(w, Qt::Key_Down, map, false, &c)) << "the outer knob did not step to the waypoint group";
+    settled_page(&c);
+    host_test::press(w, FMS_PRESS_BIT, HOLD_MS);
+    settle();
+    for (int i = 0; i < 2; ++i) {
+      host_test::turn(w, Qt::Key_Right);
+      settle();
+    }
+    map_trainer::expect_area("apt_info_yaba", APT_BOX, &c);
   }, true);
 }
