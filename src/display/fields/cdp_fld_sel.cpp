@@ -168,6 +168,20 @@ void draw_arrow(cdp_ctx* ctx, int32_t x, int32_t y, uint8_t look, const cdp_msg*
   call_type(ctx, desc, &desc[1], &st, msg);
 }
 
+// An item wider than the box runs up to the arrows: the span between them is cleared in the
+// field's background before the item is drawn, so that a narrower item leaves nothing of a wider
+// one there.
+void clear_between_arrows(cdp_ctx* ctx, uint32_t style, int32_t x, int32_t y, int32_t w) {
+  cdp_fld_txt_rec rec;
+  cdp_fld_txt_rec_of(&rec, style & ~(3u << CDP_STYLE_ALIGN_SHIFT), static_cast<int16_t>(w), 0);
+  ctx->cnvs.cur_x = static_cast<int16_t>(x);
+  ctx->cnvs.cur_y = static_cast<int16_t>(y);
+  const uint8_t focus = ctx->fld_actv;
+  ctx->fld_actv = 0;
+  cdp_fld_draw_edit_txt(CDP_FLD_NOT_EDITING, 1, ctx, "", &rec, false);
+  ctx->fld_actv = focus;
+}
+
 uint32_t spinner_draw(cdp_ctx* ctx, const cdp_fld_spinner_desc* d, const uint32_t* pos,
                       const cdp_fld_spinner_state* st, const cdp_msg* msg) {
   const uint32_t cnt = st ? st->cnt : 0, idx = st ? st->index : 0;
@@ -177,8 +191,6 @@ uint32_t spinner_draw(cdp_ctx* ctx, const cdp_fld_spinner_desc* d, const uint32_
     snprintf(text, sizeof text, "%s", t ? t : "");
   }
   const int16_t max = d->max_len < 0 ? 0 : d->max_len > int16_t{CDP_TXT_MAX_LEN} ? int16_t{CDP_TXT_MAX_LEN} : d->max_len;
-  const cdp_fld_txt_desc td = {TYPE_TXT, d->style | FRAME_1, d->box_w, max, 0, 0, 0};
-  cdp_fld_draw_txt(ctx, &td, pos, text);
   int32_t w = d->box_w;
   if (w <= 0) w = GFX_text_width(cdp_fld_get_font(d->style)->font2, text, 0);
   const int32_t x = cdp_fld_pos_x(pos), y = cdp_fld_pos_y(pos) + 1;
@@ -188,6 +200,9 @@ uint32_t spinner_draw(cdp_ctx* ctx, const cdp_fld_spinner_desc* d, const uint32_
     case CDP_ALIGN_CENTRE: x0 = x - (w - 1) / 2; break;
     default: x0 = x - (w - 1); break;
   }
+  clear_between_arrows(ctx, d->style, x0 - ARROW_GAP, cdp_fld_pos_y(pos), w + 2 * ARROW_GAP);
+  const cdp_fld_txt_desc td = {TYPE_TXT, d->style | FRAME_1, d->box_w, max, 0, 0, 0};
+  cdp_fld_draw_txt(ctx, &td, pos, text);
   const uint8_t left = idx > 0 ? CLR_ACTIVE : CLR_INACTIVE;
   const uint8_t right = cnt == 0 || idx + 1 >= cnt ? CLR_INACTIVE : CLR_ACTIVE;
   draw_arrow(ctx, x0 - ARROW_GAP, y, static_cast<uint8_t>(left | ARROW_LEFT), msg);

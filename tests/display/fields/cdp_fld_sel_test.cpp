@@ -234,6 +234,28 @@ TEST_F(SelField, TheSpinnerStaysWithinItsItemsAndPostsTheNewIndex) {
   EXPECT_EQ(call(cdp_fld_spinner_evnt, &d, &st, key(CDP_KEY_ENT)), CDP_FLD_NOT_TAKEN);
 }
 
+// An item wider than the spinner's box runs up to its arrows; a narrower one drawn over it
+// leaves nothing of it there: the span between the arrows is cleared first.
+const char* runway_txt(uint32_t i) { return i == 0 ? "18L-36R" : "__-__"; }
+
+TEST_F(SelField, ANarrowerItemDrawnOverAWiderOneLeavesNothingOfItBetweenTheArrows) {
+  const int32_t wide = GFX_text_width(cdp_fld_get_font(STYLE)->font2, "18L-36R", 0);
+  cdp_fld_spinner_desc d{54, STYLE, static_cast<int16_t>(wide - 4), 7, runway_txt};
+  auto draw = [&](uint16_t index) {
+    cdp_fld_spinner_state st{2, index};
+    call(cdp_fld_spinner_evnt, &d, &st, ev(CDP_FLD_EV_DRAW));
+    return shot();
+  };
+  clear_page();
+  const auto alone = draw(1);
+  clear_page();
+  ASSERT_NE(draw(0), alone);
+  const auto over = draw(1);
+  size_t differ = 0;
+  for (size_t i = 0; i < over.size(); ++i) differ += over[i] != alone[i];
+  EXPECT_EQ(differ, 0u) << "pixels left of the wider item";
+}
+
 // The arrows the spinner gives to the arrow field: x, y and look of each.
 struct arrow_call {
   int16_t x, y;
