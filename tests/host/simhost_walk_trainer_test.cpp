@@ -402,11 +402,12 @@ TEST(WalkTrainer, InDemoModeTheNavSwapTunesNav1ToItsStandbyFrequency) {
 // AIRPORT INFORMATION, the waypoint group's first page, in demo mode: the FMS press puts the
 // cursor on the identifier, the inner knob's first turn opens the entry on "XDM1" and the next
 // steps its first character to "Y", which completes to YABA. The AIRPORT box then shows YABA's
-// data whole (against its reviewed reference): the position's "E" and "S" stand alone in their
-// cells, with nothing of the "W" and "N" drawn there before.
+// data whole (against its reviewed references): the position's "E" and "S" stand alone in their
+// cells, with nothing of the "W" and "N" drawn there before, and the runway selector's "__-__"
+// (YABA has no runway data) stands between its arrows with nothing of XDM1's "18L-36R".
 TEST(WalkTrainer, AnAirportSpelledByTheKnobShowsItsPositionWithNothingOfTheOneBefore) {
   if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is needed";
-  static constexpr scrn_rect APT_BOX = {745, 72, 279, 230};
+  static constexpr scrn_rect APT_BOX = {745, 72, 279, 230}, RNWY_ROW = {745, 330, 279, 34};
   static constexpr uint32_t FMS_PRESS_BIT = 32;
   run_on_demo_unit([](CSimulatorWnd& w) {
     capture c;
@@ -420,5 +421,6 @@ TEST(WalkTrainer, AnAirportSpelledByTheKnobShowsItsPositionWithNothingOfTheOneBe
       settle();
     }
     map_trainer::expect_area("apt_info_yaba", APT_BOX, &c);
+    map_trainer::expect_area("apt_info_yaba_rnwy", RNWY_ROW, &c);
   }, true);
 }
