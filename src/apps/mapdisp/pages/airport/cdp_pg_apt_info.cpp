@@ -256,7 +256,9 @@ void build_full(info_data* d, uint8_t size) {
   d->fflds.pcl = {{61, c, 0x424, 7, 3, 0, 0}, plc(size, 732, 388)};
   cdp_fld_list_desc ld{};
   ld.type = 100;
-  ld.opts = CDP_LIST_BAR_NEEDED | 1;   // an unneeded bar's area takes the box's fill (palette 1)
+  // An unneeded bar's area takes the box's fill (palette 1), and so does a flat bar behind every
+  // row: a row drawn again shows only its new item, with nothing of a larger symbol before.
+  ld.opts = CDP_LIST_BAR_NEEDED | CDP_LIST_ROWS_ALL | 1;
   ld.item_size = sizeof(cdp_apt_freq_row);
   ld.item = &d->item;
   ld.fill = cdp_pg_apt_info_freq_row;

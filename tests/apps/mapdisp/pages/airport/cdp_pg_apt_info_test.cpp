@@ -38,6 +38,7 @@ class AptInfo : public MfdTask {
   uint32_t apt = 0, other = 0;
   const char* type2 = "GROUND";   // the kind name of the third frequency
   int extra_freqs = 0;              // plain frequencies after the three
+  bool plain_other = false;         // the other airport has three plain frequencies
   void SetUp() override {
     MfdTask::SetUp();
     prx_intf_reset_mapping();
@@ -73,6 +74,12 @@ class AptInfo : public MfdTask {
       fs.push_back(f);
     }
     d_detail(a, b, fs);
+    if (plain_other) {
+      adbt::freq p0, p1, p2;
+      p0.code = 1030, p1.code = 1035, p2.code = 1040;
+      p0.type = p1.type = p2.type = 0;
+      db.detail(other, {{ADB_LIST_FREQ, adbt::freq_list({p0, p1, p2}, db.sizes)}});
+    }
     kf::rgn_set(ADB_RGN, db.done());
     adb_init_hdr_cache();
     adb_hdr_start();
@@ -359,6 +366,46 @@ TEST_F(AptInfo, ClrAfterAHandOverFromTheAirportPageBringsBackThePreviousAirport)
   EXPECT_EQ(v.prev_apt, CDP_APT_NONE);
   EXPECT_EQ(v.rtn, 0u);
   EXPECT_EQ(stack().size(), 1u);
+}
+
+class AptInfoPlainOther : public AptInfo {
+ protected:
+  void SetUp() override {
+    plain_other = true;
+    AptInfo::SetUp();
+  }
+};
+
+// Back from an airport whose second frequency is plain (a diamond) to one whose second has
+// details (a dot), the second row shows the dot as it stood at the first showing, with nothing
+// of the larger diamond around it.
+TEST_F(AptInfoPlainOther, ARowShowsItsNewSymbolWithNothingOfTheOneBefore) {
+  open_info();
+  for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
+  ASSERT_EQ(row_of(1).smbl, CDP_APT_SMBL_DTL);
+  // The symbol column of the second row: from the name's box to the indicator, the row's height.
+  constexpr int32_t ROW_H = 30, X0 = 604 + 95, X1 = 604 + 150;
+  auto band = [] {
+    std::vector<uint8_t> b;
+    for (int32_t y = freq_box_probe::LIST_TOP + ROW_H; y < freq_box_probe::LIST_TOP + 2 * ROW_H; ++y)
+      for (int32_t x = X0; x < X1; ++x) b.push_back(freq_box_probe::px(x, y));
+    return b;
+  };
+  const auto dot = band();
+  cdp_apt_hand_over_msg m = {CDP_OP_APT_HAND_OVER, 0, cdp_main_page_ref(ctx()->top), other,
+                             cdp_main_hndlr_ref(page_hndlr())};
+  queue(&m, sizeof m);
+  for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
+  ASSERT_EQ(view().apt, other);
+  ASSERT_EQ(row_of(1).smbl, CDP_APT_SMBL_PLAIN);
+  ASSERT_NE(band(), dot) << "the plain mark differs from the detail mark";
+  key(KEY_CLR);
+  for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
+  ASSERT_EQ(view().apt, apt);
+  const auto back = band();
+  size_t differ = 0;
+  for (size_t i = 0; i < back.size(); ++i) differ += back[i] != dot[i];
+  EXPECT_EQ(differ, 0u) << "pixels of the second row's symbol column left of the plain mark";
 }
 
 TEST_F(AptInfo, WithoutANearestOrStoredAirportTheDatabasesDefaultAirportIsShown) {
