@@ -8,6 +8,7 @@
 #include "cdp_pg_popup.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_pxo.h"
+#include "cfgdisp_text_gap.h"
 #include "cfgdisp_unit_fixture.h"
 
 namespace {
@@ -62,6 +63,25 @@ class CfgPxoStat : public CfgUnitPage {
     choose(u);
   }
 };
+
+// Every lamp's label, drawn alone where the page draws it, ends a blank column or more before its
+// lamp's box and starts inside its box ("AIRCRFT PWR A RNG" is wider than the room the Part's
+// places leave it), in both GPS label sets.
+TEST_F(CfgPxoStat, EveryLampsLabelEndsBeforeItsLamp) {
+  open(ROW_PXO_STAT);
+  constexpr uint32_t LBL_STYLE = 0x082F;
+  for (uint8_t set = 0; set < 2; ++set)
+    for (uint32_t i = 0; i < CFG_PXO_STAT_LAMPS; ++i) {
+      const char* label = cfg_pxo_lamp_label(i, set);
+      cfg_clear_canvas();
+      cfg_pg_draw_text(ctx(), cfg_pxo_lamp_label_x(i, set), 400, LBL_STYLE, label, 0);   // on one line
+      const cfg_lit_span s = cfg_lit_in(0, 1024, 385, 405);
+      ASSERT_GE(s.x0, 0) << label << " is not drawn";
+      EXPECT_LT(s.x1 + 1, cfg_pxo_lamp_x(i)) << label << " [" << s.x0 << ", " << s.x1 << "] meets its lamp at "
+                                             << cfg_pxo_lamp_x(i);
+      EXPECT_GT(s.x0, 20) << label << " starts outside its box";
+    }
+}
 
 TEST_F(CfgPxoStat, WithoutPacketsOnlyRxTxAndTheSysIdLampsAreRed) {
   open(ROW_PXO_STAT);

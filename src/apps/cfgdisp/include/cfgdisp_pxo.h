@@ -178,4 +178,9 @@ void cfg_pxo_stat_fill(uint32_t unit, uint8_t gps_set, cfg_pxo_stat* out);
 uint16_t cfg_pxo_fuel_item(uint32_t unit);
 // The label of lamp i in label set gps_set.
 const char* cfg_pxo_lamp_label(uint32_t i, uint8_t gps_set);
+// Where lamp i's label starts and where its box stands (x on the page; the box 10 above the
+// label's line): a label too wide for the room left of its box starts further left, so that it
+// ends a gap before the box.
+int16_t cfg_pxo_lamp_label_x(uint32_t i, uint8_t gps_set);
+int16_t cfg_pxo_lamp_x(uint32_t i);
 }

@@ -34,6 +34,8 @@ enum : uint32_t {
   FLD_FUEL = 1,
   VAL_W = 90,
   LAMP_DX = 153,                  // a lamp's box right of its label
+  LAMP_GAP = 4,                   // at least this much between a label and its box
+  BOX_INSIDE = 25,                // the boxes' inner left edge (box at 19, 6 inside)
   GPS_B_WORD = 8,                 // the GPS status record's fault word
   PROD_LRU = 108,                 // the production-data words that choose the GPS label set
   PROD_FLAGS = 112,
@@ -155,7 +157,7 @@ void draw_static(cdp_ctx* ctx, uint8_t gps_set) {
   cfg_pg_draw_box(ctx, 19, 578, 986, 49, "DISCRETE");
   cfg_pg_draw_box(ctx, 19, 651, 986, 49, "FUEL");
   for (uint32_t i = 0; i < CFG_PXO_STAT_LAMPS; ++i)
-    cfg_pg_draw_text(ctx, LAMPS[i].x, LAMPS[i].y, LBL_STYLE, cfg_pxo_lamp_label(i, gps_set), 0);
+    cfg_pg_draw_text(ctx, cfg_pxo_lamp_label_x(i, gps_set), LAMPS[i].y, LBL_STYLE, cfg_pxo_lamp_label(i, gps_set), 0);
   for (uint32_t i = 0; i < CFG_PXO_STAT_READINGS; ++i)
     cfg_pg_draw_text(ctx, READING_X[i], READING_Y, LBL_STYLE, READING_LBL[i], 0);
   cfg_pg_draw_text(ctx, 38, 682, LBL_STYLE, "FUEL", 0);
@@ -163,7 +165,7 @@ void draw_static(cdp_ctx* ctx, uint8_t gps_set) {
 
 void draw_values(cdp_ctx* ctx, const cfg_pxo_stat* s) {
   for (uint32_t i = 0; i < CFG_PXO_STAT_LAMPS; ++i)
-    cfg_pg_draw_ind(ctx, int16_t(LAMPS[i].x + LAMP_DX), int16_t(LAMPS[i].y + LAMP_DY), s->lamp[i]);
+    cfg_pg_draw_ind(ctx, cfg_pxo_lamp_x(i), int16_t(LAMPS[i].y + LAMP_DY), s->lamp[i]);
   char t[24];
   for (uint32_t i = 0; i < CFG_PXO_STAT_READINGS; ++i) {
     if (!(s->reading[i] < CFG_PXO_INVALID) || !(s->reading[i] > -CFG_PXO_INVALID))
@@ -241,6 +243,16 @@ const char* cfg_pxo_lamp_label(uint32_t i, uint8_t gps_set) {
   if (i >= CFG_PXO_STAT_LAMPS) return "";
   if (i >= CFG_PXO_L_GPS && i < uint32_t(CFG_PXO_L_GPS) + CFG_PXO_GPS_LAMPS) return GPS_LBL[gps_set ? 1 : 0][i - CFG_PXO_L_GPS];
   return LAMPS[i].label;
+}
+
+int16_t cfg_pxo_lamp_x(uint32_t i) { return i < CFG_PXO_STAT_LAMPS ? int16_t(LAMPS[i].x + LAMP_DX) : 0; }
+
+int16_t cfg_pxo_lamp_label_x(uint32_t i, uint8_t gps_set) {
+  if (i >= CFG_PXO_STAT_LAMPS) return 0;
+  const int32_t w = GFX_text_width(cdp_fld_get_font(LBL_STYLE)->font2, cfg_pxo_lamp_label(i, gps_set), 0);
+  const int32_t x = cfg_pxo_lamp_x(i) - LAMP_GAP - w;
+  if (x >= LAMPS[i].x) return LAMPS[i].x;
+  return int16_t(x > BOX_INSIDE ? x : BOX_INSIDE);
 }
 
 uint8_t cfg_pxo_gps_set_of(const iop_prod_info* info) {
