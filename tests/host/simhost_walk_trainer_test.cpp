@@ -404,10 +404,13 @@ TEST(WalkTrainer, InDemoModeTheNavSwapTunesNav1ToItsStandbyFrequency) {
 // steps its first character to "Y", which completes to YABA. The AIRPORT box then shows YABA's
 // data whole (against its reviewed references): the position's "E" and "S" stand alone in their
 // cells, with nothing of the "W" and "N" drawn there before, and the runway selector's "__-__"
-// (YABA has no runway data) stands between its arrows with nothing of XDM1's "18L-36R".
+// (YABA has no runway data) stands between its arrows with nothing of XDM1's "18L-36R". CLR then
+// ends the entry and XDM1 is shown again, its FREQUENCIES box as at the first showing: the
+// APPROACH row's dot with nothing of the plain diamond that YABA's rows drew there.
 TEST(WalkTrainer, AnAirportSpelledByTheKnobShowsItsPositionWithNothingOfTheOneBefore) {
   if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is needed";
-  static constexpr scrn_rect APT_BOX = {745, 72, 279, 230}, RNWY_ROW = {745, 330, 279, 34};
+  static constexpr scrn_rect APT_BOX = {745, 72, 279, 230}, RNWY_ROW = {745, 330, 279, 34},
+                             FREQ_BOX = {745, 470, 279, 235};
   static constexpr uint32_t FMS_PRESS_BIT = 32;
   run_on_demo_unit([](CSimulatorWnd& w) {
     capture c;
@@ -422,5 +425,8 @@ TEST(WalkTrainer, AnAirportSpelledByTheKnobShowsItsPositionWithNothingOfTheOneBe
     }
     map_trainer::expect_area("apt_info_yaba", APT_BOX, &c);
     map_trainer::expect_area("apt_info_yaba_rnwy", RNWY_ROW, &c);
+    host_test::press(w, CLR_BIT, HOLD_MS);
+    settle();
+    map_trainer::expect_area("apt_info_xdm1_freqs", FREQ_BOX, &c);
   }, true);
 }
