@@ -327,8 +327,8 @@ void CEthrPort::take_waiting() {
     udp_burst(fd, *direct_bufs_);
   } else if (pcap_ && rx_wake_fd_ >= 0) {
     const sim_pcap_api* api = sim_pcap();
-    bool ended = false;
-    if (api) adapter_reads(api, RX_BURST_MAX, false, &ended);
+    bool ended = false, drained = false;
+    if (api) adapter_reads(api, RX_BURST_MAX, false, &ended, &drained);
   }
 }
 
@@ -390,14 +390,51 @@ void CEthrPort::deliver(const uint8_t* data, uint32_t len, const char* peer) {
   }
 }
 
+// The state of one dispatch of the capture, passed to its callback as the user word.
+namespace {
+struct capture_take {
+  CEthrPort* port;
+  int32_t taken;
+  bool wake;
+};
+}  // namespace
+
+// One captured frame handed over by the library's dispatch: dropped when longer than a frame,
+// else delivered, the reader woken at the first when asked.
+void CEthrPort::take_captured(uint8_t* user, const void* hdr, const uint8_t* data) {
+  auto* t = reinterpret_cast<capture_take*>(user);
+  uint32_t caplen;
+  memcpy(&caplen, static_cast<const uint8_t*>(hdr) + sizeof(timeval), 4);
+  if (caplen > FRAME_MAX) {
+    ++t->port->rx_dropped_;
+    return;
+  }
+  t->port->deliver(data, caplen, "0.0.0.0");
+  if (++t->taken == 1 && t->wake) t->port->rx_evt_.signal();
+}
+
 // The frames the adapter has captured already, `most` at most, handed over in their order (the
-// caller holds the take lock): the number handed over. Reads return at once when the port has its
-// stop event (the capture is then non-blocking), so a burst ends at the first read that finds
-// none and no frame waits for a later one; without the event each read may wait up to the
+// caller holds the take lock): the number handed over; drained tells that the capture had no more
+// at the end. Reads return at once when the port has its stop event (the capture is then
+// non-blocking), so a burst ends where the captured frames end and no frame waits for a later
+// one: the library's dispatch takes them in one call and stops at the first frame not yet
+// captured, without asking the socket again. Without the event each read may wait up to the
 // capture's read time-out, so a burst is one frame. With `wake` the reader is woken at the first.
-int32_t CEthrPort::adapter_reads(const sim_pcap_api* api, uint32_t most, bool wake, bool* ended) {
+int32_t CEthrPort::adapter_reads(const sim_pcap_api* api, uint32_t most, bool wake, bool* ended, bool* drained) {
+  *drained = false;
+  if (api->dispatch && rx_wake_fd_ >= 0) {
+    capture_take t{this, 0, wake};
+    int r = api->dispatch(pcap_, static_cast<int>(most), &CEthrPort::take_captured, reinterpret_cast<uint8_t*>(&t));
+    if (r < 0) {
+      *ended = true;
+    } else if (static_cast<uint32_t>(r) < most) {
+      *drained = true;
+    }
+    return t.taken;
+  }
   int32_t n = 0;
-  while (static_cast<uint32_t>(n) < most) {
+  uint32_t seen = 0;
+  while (seen < most) {
     void* hdr = nullptr;
     const uint8_t* data = nullptr;
     int r = api->next_ex(pcap_, &hdr, &data);
@@ -405,7 +442,11 @@ int32_t CEthrPort::adapter_reads(const sim_pcap_api* api, uint32_t most, bool wa
       *ended = true;
       break;
     }
-    if (r == 0 || !hdr || !data) break;
+    if (r == 0 || !hdr || !data) {
+      *drained = true;
+      break;
+    }
+    ++seen;
     uint32_t caplen;
     memcpy(&caplen, static_cast<uint8_t*>(hdr) + sizeof(timeval), 4);
     if (caplen > FRAME_MAX) {
@@ -418,25 +459,17 @@ int32_t CEthrPort::adapter_reads(const sim_pcap_api* api, uint32_t most, bool wa
   return n;
 }
 
-// The receive thread's burst of the adapter: the number handed over, -1 when the capture ended
-// and none was. When none waits the thread sleeps on the capture's descriptor and the port's stop
-// event, up to the capture's read time-out, without the take lock; it never spins, so that on a
-// busy machine the processor goes to the threads that make and take the frames.
-int32_t CEthrPort::adapter_burst(const sim_pcap_api* api, bool* ended) {
-  const uint32_t most = rx_wake_fd_ >= 0 ? static_cast<uint32_t>(RX_BURST_MAX) : 1u;
-  int32_t n;
-  {
-    std::lock_guard<std::mutex> l(rx_take_mtx_);
-    n = adapter_reads(api, most, true, ended);
-  }
-  if (n || *ended) return n ? n : -1;
+// The receive thread's sleep once the capture had no more frames: on the capture's descriptor and
+// the port's stop event, up to the capture's read time-out, without the take lock; it never
+// spins, so that on a busy machine the processor goes to the threads that make and take the
+// frames. A blocking capture waits in its reads instead, and after one that found none.
+void CEthrPort::adapter_wait(const sim_pcap_api* api, int32_t taken) {
   if (rx_wake_fd_ < 0) {
-    usleep(5000);
-  } else {
-    pollfd p[2] = {{api->fileno(pcap_), POLLIN, 0}, {rx_wake_fd_, POLLIN, 0}};
-    if (poll(p, 2, RX_WAIT_MS) == 0) usleep(5000);
+    if (!taken) usleep(5000);
+    return;
   }
-  return 0;
+  pollfd p[2] = {{api->fileno(pcap_), POLLIN, 0}, {rx_wake_fd_, POLLIN, 0}};
+  if (poll(p, 2, RX_WAIT_MS) == 0) usleep(5000);
 }
 
 // The datagrams waiting on the port's socket, RX_BURST_MAX at most, in one call that takes only
@@ -479,29 +512,40 @@ uint32_t CEthrPort::udp_burst(int fd, rx_burst_bufs& b) {
 
 // Each wake-up of the thread hands every frame already arrived (and not taken by the reader
 // meanwhile) to the ring and wakes the reader for the burst, not for each frame: a burst of
-// datagrams once, after the one call that takes them; a burst of the adapter at its first frame, so that it waits for no later one, and once
-// more at its end when more followed (a reader still busy with the first is not woken again).
+// datagrams once, after the one call that takes them; a burst of the adapter at its first frame,
+// so that it waits for no later one, and once more at its end when more followed (a reader still
+// busy with the first is not woken again). The thread sleeps again only once the capture had no
+// more frames, and then without asking it once more.
 void CEthrPort::rx_main() {
   int fd = rx_fd_.load();
   const sim_pcap_api* api = mode_ == MODE_ADAPTER ? sim_pcap() : nullptr;
   if (fd >= 0) rx_bufs_.reset(new rx_burst_bufs);
+  const uint32_t most = rx_wake_fd_ >= 0 ? static_cast<uint32_t>(RX_BURST_MAX) : 1u;
   while (!rx_stop_) {
-    bool ended = false;
-    int32_t n = 0;
     if (fd < 0) {
       if (!pcap_ || !api) break;
-      n = adapter_burst(api, &ended);
-    } else {
-      // The wait outside the take lock, so that the reader may take the datagrams meanwhile; a
-      // shut-down socket ends the wait at once.
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, RX_WAIT_MS) > 0) {
+      bool ended = false, drained = false;
+      int32_t n;
+      {
         std::lock_guard<std::mutex> l(rx_take_mtx_);
-        n = static_cast<int32_t>(udp_burst(fd, *rx_bufs_));
+        n = adapter_reads(api, most, true, &ended, &drained);
       }
+      if (n > 1) rx_evt_.signal();
+      if (ended) break;
+      if (drained) adapter_wait(api, n);
+      continue;
     }
-    if (n > (fd < 0 ? 1 : 0)) rx_evt_.signal();
-    if (ended) break;
+    // The wait outside the take lock, so that the reader may take the datagrams meanwhile; a
+    // shut-down socket ends the wait at once.
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, RX_WAIT_MS) > 0) {
+      uint32_t n;
+      {
+        std::lock_guard<std::mutex> l(rx_take_mtx_);
+        n = udp_burst(fd, *rx_bufs_);
+      }
+      if (n) rx_evt_.signal();
+    }
   }
   // The reader takes from the socket only under the take lock: it never meets a closed one.
   std::lock_guard<std::mutex> l(rx_take_mtx_);

@@ -117,8 +117,9 @@ class CEthrPort {
   };
   void open_rx_wait(const struct sim_pcap_api* api);
   void deliver(const uint8_t* data, uint32_t len, const char* peer);
-  int32_t adapter_reads(const struct sim_pcap_api* api, uint32_t most, bool wake, bool* ended);
-  int32_t adapter_burst(const struct sim_pcap_api* api, bool* ended);
+  int32_t adapter_reads(const struct sim_pcap_api* api, uint32_t most, bool wake, bool* ended, bool* drained);
+  static void take_captured(uint8_t* user, const void* hdr, const uint8_t* data);
+  void adapter_wait(const struct sim_pcap_api* api, int32_t taken);
   uint32_t udp_burst(int fd, rx_burst_bufs& b);
   void take_waiting();
   uint32_t send_run(int s, bool to_dest);

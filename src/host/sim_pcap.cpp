@@ -64,6 +64,7 @@ void load_locked() {
     bind_fn(g_api.setmintocopy, "pcap_setmintocopy");
     bind_fn(g_api.setnonblock, "pcap_setnonblock");
     bind_fn(g_api.fileno, "pcap_fileno");
+    bind_fn(g_api.dispatch, "pcap_dispatch");
     bool steps = bind_fn(g_api.create, "pcap_create") && bind_fn(g_api.set_snaplen, "pcap_set_snaplen") &&
                  bind_fn(g_api.set_promisc, "pcap_set_promisc") && bind_fn(g_api.set_timeout, "pcap_set_timeout") &&
                  bind_fn(g_api.set_immediate_mode, "pcap_set_immediate_mode") &&

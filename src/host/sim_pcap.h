@@ -17,6 +17,10 @@ struct sim_pcap_api {
   int (*setmintocopy)(void* p, int size);   // absent on most builds
   int (*setnonblock)(void* p, int on, char* errbuf);   // reads that return at once (null when absent)
   int (*fileno)(void* p);   // the capture's socket (null when absent)
+  // Hands up to cnt frames already captured to cb, in their order, without waiting for one more
+  // once the first was handed over: the number handed over, negative on error (null when absent).
+  int (*dispatch)(void* p, int cnt, void (*cb)(uint8_t* user, const void* hdr, const uint8_t* data),
+                  uint8_t* user);
   // Opening in steps, for a handle that hands over each frame as it arrives (null when absent).
   void* (*create)(const char* dev, char* errbuf);
   int (*set_snaplen)(void* p, int snaplen);
