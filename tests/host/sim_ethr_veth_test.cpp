@@ -215,6 +215,69 @@ TEST_F(VethPeerTest, AdapterBurstsLargerThanOneBatchArriveWholeAndInOrder) {
   EXPECT_EQ(tx.tx_frames(), burst);
 }
 
+// Runs of full frames from an adapter port without a log go to its transmit thread while the
+// caller goes on; short runs and single frames sent meanwhile queue behind them. Runs of every
+// size about one call's (TX_RUN_MAX), each followed by a small frame sent alone: every frame
+// arrives once, in order and byte for byte, and the transmit side counts them all.
+TEST_F(VethPeerTest, RunsHandedToTheTransmitThreadArriveWholeAndInOrderWithTheFramesAfterThem) {
+  CEthrPort rx((std::string("\\Device\\NPF_") + UNIT_END).c_str(), 0, 0);
+  CEthrPort tx((std::string("\\Device\\NPF_") + LINUX_END).c_str(), 0, 0);
+  ASSERT_EQ(rx.last_error(), 0);
+  ASSERT_EQ(tx.last_error(), 0);
+  rx.start_threads();
+  tx.start_threads();
+  const uint16_t type = htons(0x88B5);
+  const uint32_t mark = static_cast<uint32_t>(getpid()) ^ 0x5A000000u;
+  // Frame k: its length and bytes follow from k alone.
+  const auto frame = [&](uint32_t k, bool full) {
+    std::vector<uint8_t> f(full ? static_cast<size_t>(CEthrPort::FRAME_MAX) : size_t{64});
+    const uint8_t head[12] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0, 0, 0, 0, 0x02};
+    memcpy(f.data(), head, 12);
+    memcpy(f.data() + 12, &type, 2);
+    memcpy(f.data() + 14, &mark, 4);
+    memcpy(f.data() + 18, &k, 4);
+    for (size_t i = 22; i < f.size(); ++i) f[i] = static_cast<uint8_t>(k * 7 + i);
+    return f;
+  };
+  const uint32_t runs[] = {1, 2, 3, 5, CEthrPort::TX_RUN_MAX - 1, CEthrPort::TX_RUN_MAX, CEthrPort::TX_RUN_MAX + 1,
+                           2, 1, 2 * CEthrPort::TX_RUN_MAX + 6, 4};
+  std::vector<std::vector<uint8_t>> want;
+  uint32_t k = 0;
+  for (uint32_t n : runs) {
+    tx.begin_burst();
+    for (uint32_t i = 0; i < n; ++i) {
+      want.push_back(frame(++k, true));
+      ASSERT_TRUE(tx.send(want.back().data(), static_cast<uint32_t>(want.back().size())));
+    }
+    tx.end_burst();
+    want.push_back(frame(++k, false));
+    ASSERT_TRUE(tx.send(want.back().data(), static_cast<uint32_t>(want.back().size())));
+  }
+  std::vector<std::vector<uint8_t>> got;
+  std::vector<uint8_t> buf(CEthrPort::FRAME_MAX);
+  for (int idle = 0; got.size() < want.size() && idle < 100;) {
+    int32_t len = rx.receive(buf.data(), static_cast<uint32_t>(buf.size()));
+    if (len <= 0) {
+      if (!rx.wait_rx(10)) ++idle;
+      continue;
+    }
+    idle = 0;
+    uint16_t t;
+    uint32_t m;
+    memcpy(&t, buf.data() + 12, 2);
+    memcpy(&m, buf.data() + 14, 4);
+    if (len >= 22 && t == type && m == mark) got.emplace_back(buf.begin(), buf.begin() + len);
+  }
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    uint32_t gk = 0;
+    memcpy(&gk, got[i].data() + 18, 4);
+    ASSERT_TRUE(got[i] == want[i]) << "frame " << i + 1 << " arrived as frame " << gk << " or changed";
+  }
+  for (int i = 0; i < 100 && tx.tx_frames() < want.size(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(tx.tx_frames(), want.size());
+}
+
 // The unit's ARP replies, and echo replies of the smallest, a usual and the largest unfragmented
 // size, to Linux's own tools.
 TEST_F(VethPeerTest, ArpingAndPingReachTheUnit) {
