@@ -217,6 +217,20 @@ void run_unit(const char* strip_ref, const char* tab_ref, const view_step* views
   return static_cast<size_t>(std::count(px.begin(), px.end(), clr));
 }
 
+// In demo mode, as run.sh starts it, the unit flies at the demo settings' cruise: once the engine
+// has settled (it starts warm at the power of the start; 20 s of the kernel's clock) the strip
+// shows no more red than its arcs and marks draw at cruise (a reading in its warning zone draws its
+// box red, an invalid one its red cross). The screen is kept for a person to look at.
+[[maybe_unused]] void run_demo_cruise(const char* picture, size_t red_max) {
+  run_unit(nullptr, nullptr, nullptr, 0, nullptr, 0, [=](CSimulatorWnd&) {
+    capture c;
+    EXPECT_TRUE(host_test::kernel_time_passes(20000, DRAW_MS));
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && pixels_of(c.area(STRIP), RED) <= red_max; }, DRAW_MS))
+        << "red in the strip: " << pixels_of(c.area(STRIP), RED);
+    host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / picture, c.bytes);
+  });
+}
+
 }  // namespace
 
 #if DEMO_VARIANT_AIRFRAME == 38
@@ -241,6 +255,8 @@ TEST(EngineStripTrainer, ADa40dUnitShowsTheDa40dStripInEachView) {
                         SKEY_2_BIT, "eis_da40d_pkt_strip1", 560, 684};
   run_unit("eis_da40d_strip0", nullptr, views, 3, &oil);
 }
+
+TEST(EngineStripTrainer, ADa40dUnitInDemoModeCruisesInTheGreen) { run_demo_cruise("da40d_demo_cruise.bmp", 5200); }
 #elif DEMO_VARIANT_AIRFRAME == 18 && defined(DEMO_VARIANT_TIT)
 // With the turbine inlet temperature probe the strip has its gauges in every view, the lower
 // gauges and the system view's headers moved down, and the fuel-flow scale to "42 ".
@@ -266,6 +282,8 @@ TEST(EngineStripTrainer, AnA36UnitShowsTheA36StripInEachView) {
   const pkt_view main_view = {live, SKEY_1_BIT, "eis_a36_pkt_strip0"};
   run_unit("eis_a36_strip0", nullptr, views, 3, &main_view);
 }
+
+TEST(EngineStripTrainer, AnA36UnitInDemoModeCruisesInTheGreen) { run_demo_cruise("a36_demo_cruise.bmp", 4300); }
 #elif DEMO_VARIANT_AIRFRAME == 19
 // Then the engine unit's packets of both engines at 25 inHg and 2400 rpm, in the lean view: the
 // values of the "MAN" and "RPM" boxes, clear of each other, of the boxes' titles and of the dials'
@@ -316,6 +334,8 @@ TEST(EngineStripTrainer, AB58UnitInDemoModeFliesOnBothEngines) {
     host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / "b58_demo_flying.bmp", c.bytes);
   });
 }
+
+TEST(EngineStripTrainer, AB58UnitInDemoModeCruisesInTheGreen) { run_demo_cruise("b58_demo_cruise.bmp", 2000); }
 #elif DEMO_VARIANT_AIRFRAME == 21
 // Then the engine unit's packets of 25 inHg and 2400 rpm, in the lean view and the main view:
 // each dial's readout inside its dial, clear of the first row under it (the engine speed's stood

@@ -4,18 +4,20 @@
 // aircraft-systems pages (31 and 29) the unit starts with the turbine engine display, whose strip
 // shows the airframe's page (the fallback page on 31, whose page is not carried yet; the TBM 850
 // page on 29), the navigation map's bar shows SYSTEM where a piston airframe has ENGINE, and SYSTEM opens the airframe's first systems page beside the SYNOPTIC MAP popup.
-// On a piston airframe of each engine page family (3, 23, 1, 27, 15 and 8, with the engine page
-// tests' fixture gauge records) ENGINE opens the family's full engine page instead of the
+// On a piston airframe of each engine page family (3, with the engine page tests' fixture gauge
+// records, and 23, 1, 27, 15 and 8, with the records of their readings) ENGINE opens the family's
+// full engine page instead of the
 // invalid-configuration page of a unit fresh from the factory, and on airframe 23 ASSIST glides
 // it onto its temperature panel (on airframe 3 it shows the Δ PEAK box); on the demo unit itself (airframe 3 with its own airframe's gauge
 // records, DEMO_VARIANT_OWN_RECORDS) ENGINE opens the same family's page drawn with them. Without
 // sensor inputs the readouts show invalid; each page is compared with its reviewed reference
 // pictures. In demo mode the PA-46 and TBM 850 units fly from the demo settings with no crosstalk
-// alert. One program per unit (each built with its unit's directory and type), so that each
+// alert, and the piston units cruise with their readings in the green and their fuel read. One program per unit (each built with its unit's directory and type), so that each
 // process boots one unit.
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -66,9 +68,12 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920,
 
 constexpr uint32_t EIS_PROC = 4, RUNNING = 5;
 // Where the airframe configuration holds its first gauge record, and the band count of the first
-// of the fixture gauge records and of the demo airframe's own.
+// of the fixture gauge records (the airframe-3 unit's), of the demo airframe's own and of the other
+// families' units' records of their readings (the first a manifold pressure's or a battery
+// current's, each of two bands).
 constexpr size_t GAUGE0_AT = 3820;
-constexpr uint8_t FIXTURE_GAUGE0_BANDS = 4, OWN_GAUGE0_BANDS = 2;
+constexpr uint8_t FIXTURE_GAUGE0_BANDS = 4, OWN_GAUGE0_BANDS = 2, FAMILY_GAUGE0_BANDS = 2;
+constexpr uint8_t UNIT_GAUGE0_BANDS = DEMO_VARIANT_AIRFRAME == 3 ? FIXTURE_GAUGE0_BANDS : FAMILY_GAUGE0_BANDS;
 // Softkeys 1 (ENGINE or SYSTEM) and 6 (ASSIST on the airframe-23 page).
 constexpr uint32_t SKEY_1_BIT = 0, SKEY_6_BIT = 9, NO_KEY = ~0u;
 constexpr int START_MS = 60000, HOLD_MS = 300;
@@ -103,7 +108,7 @@ struct unit_run {
 }
 [[maybe_unused]] unit_run engine_run(const char* page_ref, const char* skeys_ref, uint32_t assist_bit = NO_KEY,
                     const char* assist_ref = nullptr, const char* strip_ref = nullptr) {
-  return {page_ref, skeys_ref, ENGN_WND, false, FIXTURE_GAUGE0_BANDS, assist_bit, assist_ref, strip_ref};
+  return {page_ref, skeys_ref, ENGN_WND, false, UNIT_GAUGE0_BANDS, assist_bit, assist_ref, strip_ref};
 }
 
 // The first softkey opens the unit's page, compared with its references; then, given a
@@ -330,6 +335,68 @@ constexpr float GS_MIN_MPS = 45;
   EXPECT_EQ(host_test::fault_lines(err), "") << err;
 }
 
+// The warning colours of a reading (white on red) and the red of a cross over an invalid one.
+constexpr uint32_t RED = 0xFF0000;
+
+[[maybe_unused]] size_t pixels_of(const std::vector<uint32_t>& px, uint32_t clr) {
+  return static_cast<size_t>(std::count(px.begin(), px.end(), clr));
+}
+
+// A piston unit in demo mode, as run.sh starts it, flying at the demo settings' cruise once the
+// engine has settled (the simulated engine starts warm at the power of the start; 20 s of the
+// kernel's clock): the engine strip beside the map, and then the engine page that the first
+// softkey opens, each shows no red beyond the given counts of the red in their arcs and marks (a
+// reading in its warning zone draws its box red, an invalid reading its red cross). The screens
+// are kept for a person to look at.
+constexpr size_t NO_PAGE = ~size_t{0};
+
+[[maybe_unused]] void run_demo_cruise(const char* picture, size_t strip_red_max, size_t page_red_max = NO_PAGE) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_VARIANT_DIR)) << DEMO_VARIANT_DIR;
+  ASSERT_EQ(host_test::copy_unit(DEMO_VARIANT_DIR), "");
+  host_test::clear_settings();
+  host_test::set_mfd1();
+  host_test::set_setting("DemoMode", 1);
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  if (!QTest::qWaitForWindowExposed(&w) || !pump_until([] { return TSK_sch_running == 0; }, 5000) || !power_up(w)) {
+    w.close();
+    testing::internal::GetCapturedStderr();
+    FAIL() << "the unit did not power up";
+  }
+  capture c;
+  EXPECT_EQ(host_test::end_power_up_page(w, MFD_AREA, &c, START_MS, HOLD_MS), "");
+  EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(IOSIM_PROC) == RUNNING; }, START_MS))
+      << "simulation process state " << TSK_pvg_proc_status(IOSIM_PROC);
+  EXPECT_TRUE(host_test::kernel_time_passes(20000, DRAW_MS * 2));
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && pixels_of(c.area(STRIP), RED) <= strip_red_max; },
+                         DRAW_MS))
+      << "red in the strip: " << pixels_of(c.area(STRIP), RED);
+  host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / (std::string(picture) + "_strip.bmp"), c.bytes);
+  const std::vector<uint32_t> map_title = c.area(NAV_TITLE);
+  if (page_red_max != NO_PAGE) {
+  EXPECT_TRUE(host_test::press_until(
+      w, SKEY_1_BIT, [&] { return take_capture(&c) && c.area(NAV_TITLE) != map_title; }, 3, DRAW_MS, HOLD_MS))
+      << "the first softkey did not change the page";
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && pixels_of(c.area(ENGN_WND), RED) <= page_red_max; },
+                         DRAW_MS))
+      << "red on the engine page: " << pixels_of(c.area(ENGN_WND), RED);
+  host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / (std::string(picture) + "_page.bmp"), c.bytes);
+  }
+
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (::testing::Test::HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
+  // The Columbia page reads the CO level's input, which no packet of the engine/airframe unit
+  // carries: each look is reported (left to the page; it is so with or without this unit's items).
+  uint32_t co_reads = 0;
+  EXPECT_EQ(host_test::fault_lines(err, DEMO_VARIANT_AIRFRAME == 23 ? "NO PKT FOR TYPE 155" : nullptr, &co_reads), "")
+      << err;
+}
+
 }  // namespace
 
 
@@ -388,6 +455,8 @@ TEST(EngineStripTrainer, AnAirframe33UnitDrawsThePa46Page) {
 TEST(EngineStripTrainer, AnAirframe33UnitInDemoModeFliesWithoutACrosstalkAlert) {
   run_demo_flight("pa46_demo_flying.bmp");
 }
+
+TEST(EngineStripTrainer, AnAirframe33UnitInDemoModeCruisesInTheGreen) { run_demo_cruise("afrm33_demo_cruise", 1900); }
 #elif DEMO_VARIANT_AIRFRAME == 26
 // Airframe 26: the Kodiak 100 strip, its four dials over the engine mode's gauges, every reading
 // invalid.
@@ -480,22 +549,42 @@ TEST(EngineTrainer, AnAirframe3UnitsEngineKeyOpensTheFamilysEnginePageAndAssistS
 TEST(EngineTrainer, AnAirframe23UnitsEngineKeyOpensTheFamilysEnginePageAndAssistZoomsOntoItsTemperatures) {
   run_unit(engine_run("engn_afrm23_page", "engn_afrm23_skeys", SKEY_6_BIT, "engn_afrm23_assist"));
 }
+
+TEST(EngineTrainer, AnAirframe23UnitInDemoModeCruisesInTheGreen) {
+  run_demo_cruise("afrm23_demo_cruise", 3700, 9600);
+}
 #elif DEMO_VARIANT_AIRFRAME == 1
 TEST(EngineTrainer, AnAirframe1UnitsEngineKeyOpensTheFamilysEnginePage) {
   run_unit(engine_run("engn_afrm1_page", "engn_afrm1_skeys"));
 }
+
+TEST(EngineTrainer, AnAirframe1UnitInDemoModeCruisesInTheGreen) {
+  run_demo_cruise("afrm1_demo_cruise", 1000, 3000);
+}
 #elif DEMO_VARIANT_AIRFRAME == 27
 TEST(EngineTrainer, AnAirframe27UnitsEngineKeyOpensTheFamilysEnginePage) {
   run_unit(engine_run("engn_afrm27_page", "engn_afrm27_skeys"));
+}
+
+TEST(EngineTrainer, AnAirframe27UnitInDemoModeCruisesInTheGreen) {
+  run_demo_cruise("afrm27_demo_cruise", 600, 5700);
 }
 #elif DEMO_VARIANT_AIRFRAME == 15
 // RANGE NM shows dashes while no range is known.
 TEST(EngineTrainer, AnAirframe15UnitsEngineKeyOpensTheFamilysEnginePage) {
   run_unit(engine_run("engn_afrm15_page", "engn_afrm15_skeys", NO_KEY, nullptr, "engn_afrm15_strip"));
 }
+
+TEST(EngineTrainer, AnAirframe15UnitInDemoModeCruisesInTheGreen) {
+  run_demo_cruise("afrm15_demo_cruise", 3500, 10500);
+}
 #elif DEMO_VARIANT_AIRFRAME == 8
 // The strip beside the map shows each dial's title on the line above what follows the dial.
 TEST(EngineTrainer, AnAirframe8UnitsEngineKeyOpensTheFamilysEnginePage) {
   run_unit(engine_run("engn_afrm8_page", "engn_afrm8_skeys", NO_KEY, nullptr, "engn_afrm8_strip"));
+}
+
+TEST(EngineTrainer, AnAirframe8UnitInDemoModeCruisesInTheGreen) {
+  run_demo_cruise("afrm8_demo_cruise", 600, 5500);
 }
 #endif

@@ -35,7 +35,8 @@ one a shop wires:
   the demo airframe, by its record numbers: manifold pressure, engine speed, power, fuel flow, oil
   temperature and pressure, cylinder heads, exhaust gas (in degrees Fahrenheit, the display unit
   the page's exhaust readings are turned into before they are placed), alternator and battery
-  currents, bus voltage, fuel used and at the destination. The figures are round ones of the kind
+  currents, bus voltage, fuel used and at the destination, and the fuel calculation's range, economy
+  and time remaining (one normal band to 2000 NM, in metres). The figures are round ones of the kind
   published for this class of aircraft, in storage units (pascals, degrees Celsius, litres, litres
   per second); they are a trainer's demonstration values, not any aircraft's approved limits.
   Records the demo airframe has no gauge for keep the fixture's.
@@ -89,7 +90,7 @@ GREEN, YELLOW, RED, WHITE = 0xFF00FF00, 0xFFFFFF00, 0xFFFF0000, 0xFFFFFFFF
 # red). A band coloured yellow or red is a caution or warning zone, by which the gauge's title and
 # readout take the zone's colours and the exceedance monitor, armed from a warning zone up, sees it.
 NORMAL, CAUTION, WARNING = 1, 7, 10
-PSI, INHG, GAL = 6894.7593, 3386.389, 3.7854118
+PSI, INHG, GAL, NM = 6894.7593, 3386.389, 3.7854118, 1852.0
 GPH = GAL / 3600.0
 
 
@@ -147,6 +148,9 @@ RECORDS = {
     11: (-40.0, 40.0, [(-1.5, YELLOW, CAUTION), (40.0, GREEN, NORMAL)]),
     12: (20.0, 32.0, [(24.0, RED, WARNING), (30.0, GREEN, NORMAL), (32.0, RED, WARNING)]),
     13: (0.0, 56 * GAL, [(56 * GAL, GREEN, NORMAL)]),
+    # The fuel calculation's range, economy and time remaining, to 2000 NM (in metres): on the
+    # fixture's 0 to 100 every range, economy and time in flight stood in its red band.
+    14: (0.0, 2000 * NM, [(2000 * NM, WHITE, NORMAL)]),
     17: (0.0, 56 * GAL, [(56 * GAL, GREEN, NORMAL)]),
     18: (20.0, 32.0, [(24.0, RED, WARNING), (30.0, GREEN, NORMAL), (32.0, RED, WARNING)]),
     19: (0.0, 56 * GAL, [(5 * GAL, YELLOW, CAUTION), (56 * GAL, GREEN, NORMAL)]),
