@@ -170,7 +170,9 @@ void upd_data(cdp_col_data* d) {
   it[CDP_COL_I_RANGE].raw = valid(range) && range >= 0 ? range : -1.0f;
   it[CDP_COL_I_AIL].raw = got(iop_zok_get_cal_anlg_in(IN_AIL_TRIM, &v), &v);
   it[CDP_COL_I_ELEV].raw = got(iop_zok_get_cal_anlg_in(IN_ELEV_TRIM, &v), &v);
-  it[CDP_COL_I_CO].raw = got(iop_zok_get_anlg_in(IN_CO_LEVEL, &v), &v);
+  // The CO level only where this installation's units measure it: read without its packet, the
+  // input would be reported at every update.
+  if (iop_zok_cnfg_is_cnfgd(IN_CO_LEVEL)) it[CDP_COL_I_CO].raw = got(iop_zok_get_anlg_in(IN_CO_LEVEL, &v), &v);
   uint8_t co = 0;
   d->flags[CDP_COL_F_CO] = iohub_dscrt_data_get_in(CDP_COL_DSCRT_CO, &co) && co ? 3 : 0;
   upd_selector(d);

@@ -133,6 +133,41 @@ TEST_F(ColPage, TheColumbia400ToleratesAnOverboostForThreeSecondsAndNonePastTheL
   EXPECT_EQ(d()->s_map.rngs[3].zone, rec_zone(0, 3)) << "the Columbia 350 has no overboost tolerance";
 }
 
+// ---- carbon monoxide ----
+
+// The reports of inputs read without a packet since the given record.
+std::vector<std::string> no_pkt_reports(size_t from) {
+  std::vector<std::string> out;
+  for (size_t i = from; i < kf::logs().size(); ++i) {
+    const std::string msg(kf::logs()[i].msg, strnlen(kf::logs()[i].msg, sizeof kf::logs()[i].msg));
+    if (msg.find("NO PKT") != std::string::npos) out.push_back(msg);
+  }
+  return out;
+}
+
+// An installation whose units do not measure the CO level (its input has no packet, so it is not
+// configured) leaves the level invalid at every update without reporting the read; the alarm
+// discrete still shows the box.
+TEST_F(ColPage, WithoutAConfiguredCoLevelEveryUpdateLeavesItInvalidAndReportsNoRead) {
+  constexpr uint32_t CO_LEVEL = 155;
+  ASSERT_FALSE(iop_zok_cnfg_is_cnfgd(CO_LEVEL));
+  for (uint8_t id : {COL400, COL350}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_MFD_TASK, id);
+    cruise_inputs(*this);
+    const size_t logged = kf::logs().size();
+    for (int i = 0; i < 3; ++i) draw();
+    EXPECT_EQ(no_pkt_reports(logged), std::vector<std::string>{});
+    EXPECT_GT(d()->items[CDP_COL_I_CO].raw, 1e24f);
+    if (have_dscrt(CDP_COL_DSCRT_CO)) {
+      dscrt(CDP_COL_DSCRT_CO, 1);
+      draw();
+      EXPECT_EQ(d()->flags[CDP_COL_F_CO], 3);
+      EXPECT_EQ(no_pkt_reports(logged), std::vector<std::string>{});
+    }
+  }
+}
+
 // ---- fuel selector ----
 
 TEST_F(ColPage, TheFuelSelectorLightsTheSelectedTanksLampAndPointsTheStripIndicatorFiveGallonsBelow) {
