@@ -191,6 +191,24 @@ TEST_F(VecDb, ALayersFatalErrorTellsTheDisplayTaskAndEndsTheProcess) {
   }
 }
 
+// The process started again (the kernel's restart after a kill, or a new boot of the unit in the
+// same program) finds the renderer its earlier run left open: its start shuts it down, so the new
+// run's open builds the field map and the chart-type lists again and every request is answered
+// without a report.
+TEST_F(VecDb, AStartAgainAfterAnOpenDatabaseOpensItWholeOnceMore) {
+  ASSERT_TRUE(open());
+  ASSERT_EQ(0, cht_init());
+  EXPECT_FALSE(cht_vec_is_open());
+  const size_t logs = kf::logs().size();
+  ASSERT_TRUE(open());
+  EXPECT_STREQ(cht_ctype_list(3), " AP ");
+  EXPECT_EQ(list("XDM1", 3), 1);
+  std::vector<uint8_t> area(CHT_NOTAM_ENTS * CHT_NOTAM_ENT_SIZE, 0xEE);
+  EXPECT_EQ(cht_jepp_notams("KMCI", area.data()), 1);
+  EXPECT_EQ(cht_jepp_notams("KABQ", area.data()), 0);
+  EXPECT_EQ(kf::logs().size(), logs) << "reports made";
+}
+
 TEST_F(VecDb, OwnFilesOpenByTheirPathOnACard) {
   cht_mf_file* f = nullptr;
   ASSERT_EQ(cht_mf_file_open_own("/mnt/card0/charts/jeppesen.tfl", &f), 1);

@@ -6,6 +6,7 @@
 #include "cdp_diag_intf.h"
 #include "cht_os.h"
 #include "cht_task.h"
+#include "cht_vec.h"
 #include "fil_usr_stubs.h"
 #include "mal_pool.h"
 #include "mem_pvg.h"
@@ -187,6 +188,9 @@ void cht_st_reset(void) {
 uint32_t cht_dspl_task(void) { return SYS_get_mode() == CHT_TEST_MODE ? CHT_TEST_DSPL_TSK : CHT_DSPL_TSK; }
 
 int32_t cht_init(void) {
+  // A restart finds the renderer as the process's earlier run left it: shut down before the
+  // arena it allocated from is cleared, so that the database open builds its tables again.
+  cht_vec_close();
   void* intf = mem_usr_share_owner_map(&INTF_DESC);
   if (!mapped(intf)) {
     UTL_rpt_err(SRC_INIT, 359, UTL_RPT_FATAL, "chart interface region");
