@@ -177,10 +177,6 @@ cdp_engn_box rdout_box_of(cdp_ctx* ctx, const cdp_gauge_lin* g) {
   return cdp_engn_rdout_box(ctx, &g->rdouts[0], g->rdout_fmt.kind, cdp_gauge_fmt_unit(&g->rdout_fmt));
 }
 
-// How far a text ending at bottom must rise, in whole pixels, to end the text gap above a text whose
-// top is at top.
-float rise(float bottom, float top) { return std::max(0.0f, std::ceil(bottom + CDP_ENGN_TEXT_GAP - top)); }
-
 }  // namespace
 
 extern "C" bool cdp_engn_rdouts_apart(cdp_ctx* ctx, cdp_gauge_rdout_rec* a, uint16_t kind_a, const char* unit_a,
@@ -243,7 +239,7 @@ extern "C" void cdp_engn_vbar_title_over_rdout(cdp_ctx* ctx, cdp_gauge_lin* g) {
   if (!ctx || !g || !g->vertical || !g->lbls[0].text[0] || g->rdout_cnt == 0) return;
   const cdp_engn_box title = cdp_engn_txt_box(&g->lbls[0]), rdout = rdout_box_of(ctx, g);
   if (!cdp_engn_boxes_meet(&title, &rdout)) return;
-  const float up = rise(title.y1, rdout.y0);
+  const float up = cdp_engn_drop(title.y1, rdout.y0);
   for (cdp_gauge_txt& t : g->lbls) t.y -= up;
 }
 
@@ -270,13 +266,13 @@ extern "C" void cdp_engn_vbar_row_rdouts(cdp_ctx* ctx, cdp_gauge_lin* const* bar
       cdp_gauge_rdout_rec& r = g.rdouts[0];
       r.x = g.x + g.w / 2, r.fx = 0.5f, r.fy = 1.0f, r.y = g.y;
       const cdp_engn_box b = rdout_box_of(ctx, &g);
-      r.y -= rise(b.y1, g.y);
+      r.y -= cdp_engn_drop(b.y1, g.y);
     }
   }
   float up = 0;
   for (uint32_t i = 0; i < n; ++i) {
     const cdp_engn_box title = cdp_engn_txt_box(&bars[i]->lbls[0]), rdout = rdout_box_of(ctx, bars[i]);
-    if (cdp_engn_boxes_meet(&title, &rdout)) up = std::max(up, rise(title.y1, rdout.y0));
+    if (cdp_engn_boxes_meet(&title, &rdout)) up = std::max(up, cdp_engn_drop(title.y1, rdout.y0));
   }
   for (uint32_t i = 0; i < n; ++i)
     for (cdp_gauge_txt& t : bars[i]->lbls) t.y -= up;
