@@ -32,6 +32,7 @@ namespace fs = std::filesystem;
 
 using host_test::poll_until;
 using map_trainer::ENT_BIT;
+using map_trainer::DRAW_WAIT_MS;
 using map_trainer::PAGE_WAIT_MS;
 
 using test_mode::press_until_changed;
@@ -43,6 +44,8 @@ using test_mode::KEY_HOLD_MS;
 using test_mode::ROW_PICTURE_VIEWER;
 constexpr int ROW_MPM = 16, ROW_WYK12 = 22, ROW_CHT_MF = 39, ROW_MRVDRV = 40, ROW_CHT_TPC = 41;
 constexpr uint32_t MENU_BIT = 37;
+// Presses a key is given before its page is taken not to have seen it.
+constexpr int TRIES = 3;
 // The softkeys' key bits by position 1 to 12: "1" is at position 2, DONE at 11.
 constexpr uint32_t SKEY_BITS[12] = {0, 8, 16, 24, 1, 9, 17, 25, 2, 10, 18, 26};
 constexpr int POS_DIGIT_1 = 2, POS_DONE = 11;
@@ -211,16 +214,22 @@ TEST(ChtTestTrainer, MpmTestShowsTheMapViewFullAndHalfSize) {
                            PAGE_WAIT_MS)) << "no full map view";
     std::string seen;
     host_test::area_is_ref(c, "mpm_test_full_seen", SCREEN, &seen, false);   // written out for review
-    host_test::press(w, MENU_BIT, KEY_HOLD_MS);
+    // The page clears the screen at the update after the key: black around the half window shows
+    // the key taken (a press that a busy unit's key scan missed is made again), and the map task
+    // then draws its new view inside it in its own time.
     const host_test::scrn_rect below_half = {259, 545, 507, 160}, right_of_half = {775, 24, 240, 686};
-    EXPECT_TRUE(poll_until([&] {
-      return host_test::take_capture(&c) && drawn(half) && !drawn(left_of_half) && !drawn(above_half) &&
-             !drawn(below_half) && !drawn(right_of_half);
-    }, PAGE_WAIT_MS)) << "the view did not halve";
+    auto black_around = [&] {
+      return host_test::take_capture(&c) && !drawn(left_of_half) && !drawn(above_half) && !drawn(below_half) &&
+             !drawn(right_of_half);
+    };
+    const bool taken = host_test::press_until(w, MENU_BIT, black_around, TRIES, PAGE_WAIT_MS, KEY_HOLD_MS);
+    const bool halved = taken && poll_until([&] { return black_around() && drawn(half); }, DRAW_WAIT_MS);
     host_test::area_is_ref(c, "mpm_test_half_seen", SCREEN, &seen, false);
+    EXPECT_TRUE(taken) << "MENU did not clear the screen around the half window (see mpm_test_half_seen_got.png)";
+    EXPECT_TRUE(!taken || halved) << "the half window stayed empty (see mpm_test_half_seen_got.png)";
     host_test::press(w, MENU_BIT, KEY_HOLD_MS);
     EXPECT_TRUE(poll_until([&] { return host_test::take_capture(&c) && drawn(left_of_half) && drawn(above_half); },
-                           PAGE_WAIT_MS)) << "the full view did not come back";
+                           DRAW_WAIT_MS)) << "the full view did not come back";
     EXPECT_EQ(TSK_pvg_proc_status(TEST_CODE_PROC), RUNNING);
   });
 }
