@@ -1,6 +1,7 @@
 // The data concentrators' ARINC configuration page on the kernel test double: the channel names
 // and format lists, the rows read from the stored (SET) and reported (ACTIVE) records, the writes
 // a choice makes, and the nonvolatile-memory clear with its timed, unconfirmed progress.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "cfgdisp_pages.h"
 #include "cfgdisp_qun.h"
 #include "cfgdisp_shell.h"
+#include "cfgdisp_text_gap.h"
 #include "cfgdisp_unit.h"
 #include "cfgdisp_variants.h"
 #include "cfgdisp_unit_fixture.h"
@@ -594,6 +596,56 @@ TEST_F(CfgQunStat, ThePageReadsTheStoredPacketAndTheFuelOfTheChosenUnit) {
   EXPECT_STREQ(ds()->stat.mode, "UNKNOWN");
   EXPECT_TRUE(rqsts().empty()) << "the page writes nothing";
   EXPECT_EQ(page_reports(), 0u);
+}
+
+// The lit box of what is drawn on the cleared canvas; x0 -1 when nothing is.
+struct lit_box {
+  int x0 = -1, x1 = -1, y0 = -1, y1 = -1;
+};
+lit_box lit_on_canvas() {
+  const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
+  lit_box b;
+  for (int y = 0; y < bm->height; ++y)
+    for (int x = 0; x < bm->width; ++x) {
+      if (cfg_pixel_is_blank(bm->pixels[y * bm->stride + x], {})) continue;
+      if (b.x0 < 0 || x < b.x0) b.x0 = x;
+      if (x > b.x1) b.x1 = x;
+      if (b.y0 < 0) b.y0 = y;
+      b.y1 = y;
+    }
+  return b;
+}
+
+// Every caption, drawn alone where the page draws it, and its lamp's box, drawn alone, do not
+// meet: a blank column or more stays between them ("STATUS FLGS VALID", "+2.5V PWR RANGE #1" and
+// others are wider than the 153 pixels the lamps' places leave them). The captions keep their
+// places; a lamp stands 153 right of its caption or, only when the caption needs it, further
+// right, still before the next column's caption and inside its frame.
+TEST_F(CfgQunStat, NoLampCoversItsCaption) {
+  open(ROW_QUN_STAT);
+  constexpr uint32_t LBL_STYLE = 0x082F;
+  constexpr int COLUMNS[] = {38, 284, 530, 776}, PITCH = 246, FRAME_END = 19 + 986, LAMP = 12;
+  for (uint32_t i = 0; i < CFG_QUN_STAT_LAMPS; ++i) {
+    const cfg_qun_lamp_place p = cfg_qun_lamp_at(i);
+    ASSERT_NE(std::find(std::begin(COLUMNS), std::end(COLUMNS), p.caption_x), std::end(COLUMNS)) << p.caption;
+    EXPECT_GE(p.x, p.caption_x + 153) << p.caption;
+    EXPECT_EQ(p.y + 10, p.caption_y) << p.caption;
+    cfg_clear_canvas();
+    cfg_pg_draw_text(ctx(), p.caption_x, p.caption_y, LBL_STYLE, p.caption, 0);
+    const lit_box c = lit_on_canvas();
+    cfg_clear_canvas();
+    cfg_pg_draw_ind(ctx(), p.x, p.y, CFG_IND_FAIL);
+    const lit_box l = lit_on_canvas();
+    ASSERT_GE(c.x0, 0) << p.caption << " is not drawn";
+    ASSERT_GE(l.x0, 0) << p.caption << "'s lamp is not drawn";
+    EXPECT_EQ(l.x1 - l.x0 + 1, LAMP) << p.caption;
+    EXPECT_EQ(l.y1 - l.y0 + 1, LAMP) << p.caption;
+    ASSERT_TRUE(c.y0 <= l.y1 && l.y0 <= c.y1) << p.caption << ": caption and lamp on one line";
+    EXPECT_LT(c.x1 + 1, l.x0) << p.caption << " [" << c.x0 << ", " << c.x1 << "] meets its lamp at " << l.x0;
+    EXPECT_LT(l.x1, std::min(p.caption_x + PITCH, FRAME_END - 2)) << p.caption;
+    if (l.x0 > p.caption_x + 153) EXPECT_LE(l.x0 - c.x1, 8) << p.caption << ": moved further than it needs";
+  }
+  EXPECT_STREQ(cfg_qun_lamp_at(CFG_QUN_STAT_LAMPS).caption, "");
 }
 
 }  // namespace

@@ -136,6 +136,15 @@ struct cfg_qun_stat_data {
   alignas(8) uint8_t fields[2 * 40 + 8];
 };
 
+// Where a lamp's caption is drawn (its start and baseline) and where its 12 x 12 box stands: 153
+// right of the caption's start and 10 above its line, or further right when the caption is wider
+// than that room, so that the caption ends a gap before the box.
+struct cfg_qun_lamp_place {
+  const char* caption;
+  int16_t caption_x, caption_y;
+  int16_t x, y;
+};
+
 // The progress of a clear at a time since its start.
 struct cfg_qun_clr_step {
   uint8_t kind;                   // 4 running, 5 ended
@@ -157,6 +166,8 @@ void cfg_qun_stat_fill(const uint8_t* rec, uint32_t len, bool counts, cfg_qun_st
 float cfg_qun_f_to_c(float f);
 // The text of a mode byte; "UNKNOWN" above 7.
 const char* cfg_qun_mode_txt(uint32_t mode);
+// The caption and places of lamp i (an empty caption past the last lamp).
+cfg_qun_lamp_place cfg_qun_lamp_at(uint32_t i);
 // The fuel choice's item of a configuration byte: 0..3, else 0 ("AV gas").
 uint16_t cfg_qun_fuel_item(uint8_t code);
 // The text of an RS-485 format code; "UNKNOWN" above 6.

@@ -32,6 +32,7 @@ enum : uint32_t {
   FAIL_CNT = 70,
   MODE = 56,
   VAL_W = 90,
+  LAMP_GAP = 4,                   // at least this much between a caption and its lamp's box
 };
 constexpr int16_t LAMP_CAPTION_DX = -153, LAMP_CAPTION_DY = 10;
 
@@ -39,7 +40,7 @@ const char* const MODE_TXT[CFG_QUN_STAT_MODES] = {"UNKNOWN", "NORMAL",      "CON
                                                   "TEST",    "BOOT BLOCK", "CODE LOADING",  "FAIL"};
 const char* const FUEL_TXT[CFG_QUN_FUELS] = {"AV gas", "Jet A", "Jet B", "Diesel"};
 
-// A lamp: its record byte, caption and place.
+// A lamp: its record byte, caption and place (the caption 153 to the left, 10 lower).
 struct lamp {
   uint8_t ofs;
   const char* caption;
@@ -82,6 +83,14 @@ float f32_at(const uint8_t* rec, uint32_t ofs) {
   return v;
 }
 
+// A lamp's box 153 right of where its caption starts, or further right when the caption is wider
+// than that room, so that the caption ends a gap before the box.
+int16_t lamp_x(const lamp& l) {
+  const int32_t w = GFX_text_width(cdp_fld_get_font(LBL_STYLE)->font2, l.caption, 0);
+  const int32_t clear = l.x + LAMP_CAPTION_DX + w + LAMP_GAP;
+  return int16_t(clear > l.x ? clear : l.x);
+}
+
 void read_fuel(cfg_qun_stat_data* d) {
   uint8_t b = 0;
   d->fuel = iop_qun_get_cnfg_byte(unit_of(d), &b) ? cfg_qun_fuel_item(b) : 0;
@@ -106,7 +115,7 @@ void draw_static(cdp_ctx* ctx) {
 }
 
 void draw_values(cdp_ctx* ctx, const cfg_qun_stat* s) {
-  for (uint32_t i = 0; i < CFG_QUN_STAT_LAMPS; ++i) cfg_pg_draw_ind(ctx, LAMPS[i].x, LAMPS[i].y, s->lamp[i]);
+  for (uint32_t i = 0; i < CFG_QUN_STAT_LAMPS; ++i) cfg_pg_draw_ind(ctx, lamp_x(LAMPS[i]), LAMPS[i].y, s->lamp[i]);
   char t[24];
   for (uint32_t i = 0; i < CFG_QUN_STAT_VALUES; ++i) {
     if (i == VAL_PWRUP) {
@@ -184,6 +193,12 @@ extern "C" {
 float cfg_qun_f_to_c(float f) { return f >= CFG_QUN_INVALID ? CFG_QUN_INVALID : (f - 32.0f) * 5.0f / 9.0f; }
 
 const char* cfg_qun_mode_txt(uint32_t mode) { return mode < CFG_QUN_STAT_MODES ? MODE_TXT[mode] : MODE_TXT[0]; }
+
+cfg_qun_lamp_place cfg_qun_lamp_at(uint32_t i) {
+  if (i >= CFG_QUN_STAT_LAMPS) return {"", 0, 0, 0, 0};
+  const lamp& l = LAMPS[i];
+  return {l.caption, int16_t(l.x + LAMP_CAPTION_DX), int16_t(l.y + LAMP_CAPTION_DY), lamp_x(l), l.y};
+}
 
 uint16_t cfg_qun_fuel_item(uint8_t code) { return code < CFG_QUN_FUELS ? code : 0; }
 
