@@ -18,6 +18,7 @@
 #include "cdp_pg_popup.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
+#include "cfgdisp_text_gap.h"
 #include "cfgdisp_unit.h"
 #include "cfgdisp_unit_fixture.h"
 #include "gdi_clr.h"
@@ -1324,6 +1325,43 @@ TEST_F(CfgPyb, AnAircraftIndexAtTheCountIsCorrectedBeforeTheNamesAreFetched) {
   EXPECT_EQ(st[0].data[2], 2);
   EXPECT_STREQ(reinterpret_cast<const char*>(st[0].data + 4), "PA28");
   EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// The two error-correction switches on the drawn page: each label, drawn alone where the page
+// draws it, stands whole on the page, and a blank column or more lies between it and its switch's
+// left arrow (the labels are wider than the room that the fields' column at x 284 leaves them).
+// The switches stay in one column with each other, as near to 284 as their labels let them.
+TEST_F(CfgPyb, NoSwitchArrowCoversItsLabel) {
+  open(ROW_PYB);
+  redraw();
+  update();
+  constexpr uint32_t LBL_STYLE = 0x082F;
+  const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
+  const std::vector<uint8_t> shown(bm->pixels, bm->pixels + size_t(bm->height) * bm->stride);
+  const struct {
+    const char* label;
+    int y;
+  } rows[] = {{"ALTITUDE ERROR CORRECTION", 245}, {"AIRSPEED ERROR CORRECTION", 281}};
+  int arrow_x[2] = {}, gap[2] = {};
+  for (size_t r = 0; r < 2; ++r) {
+    const int y0 = rows[r].y - 16, y1 = rows[r].y + 6;
+    cfg_clear_canvas();
+    cfg_pg_draw_text(ctx(), 38, int16_t(rows[r].y), LBL_STYLE, rows[r].label, 0);
+    const cfg_lit_span l = cfg_lit_in(20, 1000, y0, y1);
+    ASSERT_GE(l.x0, 0) << rows[r].label;
+    for (int y = y0; y < y1; ++y)
+      for (int x = l.x0; x <= l.x1; ++x)
+        if (bm->pixels[y * bm->stride + x] != CFG_CLEAR_COLOUR)
+          ASSERT_EQ(shown[size_t(y) * bm->stride + x], bm->pixels[y * bm->stride + x])
+              << rows[r].label << " overdrawn at (" << x << ", " << y << ")";
+    memcpy(bm->pixels, shown.data(), shown.size());
+    const cfg_lit_span sw = cfg_lit_in(l.x1 + 1, 1000, y0, y1, {0x1026});
+    cfg_expect_blank_column(rows[r].label, l, sw);
+    arrow_x[r] = sw.x0;
+    gap[r] = sw.x0 - l.x1;
+  }
+  EXPECT_EQ(arrow_x[0], arrow_x[1]);
+  EXPECT_LE(std::min(gap[0], gap[1]), 6) << "the switches moved further than the labels need";
 }
 
 TEST_F(CfgPyb, FilterEntriesAreStoredLimitedAndSwitchesByTheirKeys) {

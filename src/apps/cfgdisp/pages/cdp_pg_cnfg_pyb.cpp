@@ -39,6 +39,10 @@ enum : uint32_t {
   FLAG_SHOWN = 2,
   FLAG_EDIT = 3,
   UNITS = 2,
+  LBL_X = 38,                     // the labels' start
+  FLD_X = 284,                    // the fields' column
+  LBL_GAP = 4,                    // at least this much between a label and what stands right of it
+  SWITCH_ARROW_REACH = 12,        // how far a switch's left arrow reaches left of its box
   // The configuration block.
   BLK_ACFT_CNT = 0,
   BLK_ACFT_IDX = 2,
@@ -88,6 +92,22 @@ const char* on_off(uint32_t i) { return i == 1 ? "ON" : "OFF"; }
 
 // ---- fields ----
 
+// The labels of the CONFIGURATION rows, fields 1 to 4.
+const char* const ROW_LBL[] = {"OAT PROBE", "AIRCRAFT", "ALTITUDE ERROR CORRECTION", "AIRSPEED ERROR CORRECTION"};
+
+// The two error-correction switches stand in one column at x 284, or further right when a label
+// is wider than the room left of it, so that both labels end a gap before the switches' left
+// arrows (5 pixels left of a switch's box, the head 7 wide).
+int16_t switch_x() {
+  int32_t x = FLD_X;
+  for (uint32_t f = CFG_PYB_FLD_ALT_CORR; f <= CFG_PYB_FLD_SPD_CORR; ++f) {
+    const int32_t w = GFX_text_width(cdp_fld_get_font(LBL_STYLE)->font2, ROW_LBL[f - 1], 0);
+    const int32_t clear = LBL_X + w + LBL_GAP + SWITCH_ARROW_REACH;
+    if (clear > x) x = clear;
+  }
+  return int16_t(x);
+}
+
 uint8_t* put_list(uint8_t* at, int16_t x, int16_t y, int16_t w, int16_t cnt, const void* items) {
   list_fld f;
   memset(&f, 0, sizeof f);
@@ -115,11 +135,12 @@ void build_fields(cfg_pyb_data* d) {
   uint8_t* at = put_list(d->fields, 27, 64, 200, UNITS, UNIT_TXT);
   at = put_list(at, 284, 173, 320, 1, d->list[CFG_PYB_LIST_PROBE].items);
   at = put_list(at, 284, 209, 320, 1, d->list[CFG_PYB_LIST_ACFT].items);
+  const int16_t sw_x = switch_x();
   for (int16_t y : {245, 281}) {
     spin_fld f;
     memset(&f, 0, sizeof f);
     f.d = {0x36, FLD_STYLE, 60, 3, on_off};
-    f.pos = pos_word(284, y);
+    f.pos = pos_word(sw_x, y);
     memcpy(at, &f, sizeof f);
     at += sizeof f;
   }
@@ -319,11 +340,10 @@ void draw_static(cdp_ctx* ctx) {
   cfg_pg_draw_box(ctx, 19, 32, 238, 50, "SELECT PYB UNIT");
   cfg_pg_draw_box(ctx, 19, 106, 986, 211, "CONFIGURATION");
   cfg_pg_draw_box(ctx, 19, 341, 986, 247, "FILTERING TIME CONSTANTS");
-  static const char* const ROWS[] = {"OAT PROBE", "AIRCRAFT", "ALTITUDE ERROR CORRECTION", "AIRSPEED ERROR CORRECTION"};
-  for (uint32_t r = 0; r < 4; ++r) cfg_pg_draw_text(ctx, 38, int16_t(173 + 36 * r), LBL_STYLE, ROWS[r], 0);
+  for (uint32_t r = 0; r < 4; ++r) cfg_pg_draw_text(ctx, LBL_X, int16_t(173 + 36 * r), LBL_STYLE, ROW_LBL[r], 0);
   static const char* const FILT[] = {"KVR AIRSPEED TC (LOW,HIGH)", "KVR AIRSPEED TRANS (TO LOW,TO HIGH)",
                                      "KVR VERTICAL SPEED", "PYB AIRSPEED", "PYB VERTICAL SPEED"};
-  for (uint32_t r = 0; r < 5; ++r) cfg_pg_draw_text(ctx, 38, int16_t(408 + 36 * r), LBL_STYLE, FILT[r], 0);
+  for (uint32_t r = 0; r < 5; ++r) cfg_pg_draw_text(ctx, LBL_X, int16_t(408 + 36 * r), LBL_STYLE, FILT[r], 0);
 }
 
 void draw(cdp_ctx* ctx, cfg_pyb_data* d) {
