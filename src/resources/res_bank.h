@@ -30,6 +30,7 @@ const char* TXT_get_string(uint16_t id);
 // The library's thread attach: the library's load, a thread's first call of BMP_get_xfrm, and
 // every call of this entry (which task threads make when they start) attach the calling thread.
 // The first attach after the kernel's scheduler runs fills the colour maps; an attach while it
-// does not run marks them for filling again.
+// does not run marks them for filling again, and so does every new start of the scheduler (a
+// boot again after a power cycle clears the palette the maps were filled from).
 void res_thread_attach();
 }

@@ -1,6 +1,6 @@
 // Resource bitmaps: descriptors, colour maps, info records and colour counts by bitmap id. The
 // colour maps are the only state of the library: palette indexes computed from the maps' RGB
-// entries once the kernel runs.
+// entries once the kernel runs, and again in each later run (each boot clears the palette).
 #include <atomic>
 #include <mutex>
 
@@ -8,6 +8,7 @@
 #include "res_bank.h"
 #include "res_data.h"
 #include "tsk_pvg.h"
+#include "tsk_sch_starts.h"
 
 namespace {
 
@@ -18,10 +19,13 @@ const GFX_bm BAD_BM = {nullptr, 1, 1, 2, 3, 1};
 const uint8_t NO_INFO[3] = {0, 0, 0};
 
 uint16_t g_maps[RES_MAP_CNT][256];
-// Set once the maps are filled for the running kernel; read without the mutex, so that a thread
+constexpr int64_t NOT_FILLED = -1;
+// The scheduler start (TSK_sch_starts) the maps were filled for, NOT_FILLED before a fill: the
+// palette is cleared at every boot, so maps filled in an earlier run of the kernel hold indexes
+// of entries that another colour may hold now. Read without the mutex, so that a thread
 // attaching after the fill never waits on the mutex (a task thread blocked there would hold the
 // processor from the task that holds the mutex).
-std::atomic<bool> g_maps_filled;
+std::atomic<int64_t> g_filled_for{NOT_FILLED};
 std::mutex g_attach;
 // Whether the calling thread has attached: a thread's first call of the maps attaches it.
 thread_local bool t_attached;
@@ -43,15 +47,17 @@ __attribute__((constructor)) void attach_at_load() { res_thread_attach(); }
 extern "C" void res_thread_attach() {
   t_attached = true;
   const bool running = TSK_sch_running.load();
-  if (running && g_maps_filled.load(std::memory_order_acquire)) return;
+  // Counted before the flag is set: with the flag seen set, this is the running start or a later one.
+  const int64_t run = TSK_sch_starts.load();
+  if (running && g_filled_for.load(std::memory_order_acquire) == run) return;
   std::lock_guard<std::mutex> hold(g_attach);
   if (!running) {
-    g_maps_filled.store(false, std::memory_order_release);
+    g_filled_for.store(NOT_FILLED, std::memory_order_release);
     return;
   }
-  if (g_maps_filled.load(std::memory_order_relaxed)) return;
+  if (g_filled_for.load(std::memory_order_relaxed) == run) return;
   fill_maps();
-  g_maps_filled.store(true, std::memory_order_release);
+  g_filled_for.store(run, std::memory_order_release);
 }
 
 extern "C" const GFX_bm* BMP_get_bm_def(uint32_t id) { return id < RES_BM_CNT ? &res_bm_tbl[id] : &BAD_BM; }

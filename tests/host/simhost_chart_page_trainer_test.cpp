@@ -71,8 +71,6 @@ constexpr scrn_rect PAGE_TITLE_ROW = host_test::PAGE_TITLE;
 // The chart tab's page below its top rows: the chart window with its frame and scroll bars,
 // and the panel.
 constexpr scrn_rect TAB_AREA = {151, 80, 873, 662};
-// The tab's chart window with its frame and scroll bars, without the panel.
-constexpr scrn_rect CHART_WND_AREA = {151, 80, 586, 662};
 // The airport at the centre of the INFO view's map window: its identifier's box and its symbol
 // with what stands beside them, without the runway's dashes above and below, which the map draws
 // on from where its last drawing left them.
@@ -225,12 +223,11 @@ void chart_tab_shown(bool power_cycle) {
     // The whole tab: the airport diagram in its chart window, with the own-ship symbol where
     // the aircraft stands (on runway 18-36 at the field's reference point, nose east), the
     // chart's title in the chart selection, runway and frequency panel, the scale box.
+    // After a power cycle the tab is the same as after the first boot, the airport symbol of the
+    // panel's AIRPORT box in its own orange among it.
     std::string cmp;
-    // After a power cycle the chart window is compared: the airport symbol in the panel's
-    // AIRPORT box is drawn in another colour after a new boot in the same program.
-    const char* const tab_ref = power_cycle ? "chart_apt_info_tab_wnd" : "chart_apt_info_tab";
-    const scrn_rect tab_area = power_cycle ? CHART_WND_AREA : TAB_AREA;
-    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, tab_ref, tab_area, &cmp); }, DRAW_MS))
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "chart_apt_info_tab", TAB_AREA, &cmp); },
+                           DRAW_MS))
         << cmp;
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "chart_apt_info_tab_skeys", BAR_AREA, &cmp); },
                            DRAW_MS))

@@ -63,6 +63,41 @@ class ResPalette : public KernelTest {
     for (int t = 0; t < 100 && idle() && g_krnl_busy[17]; ++t) step();
     ASSERT_FALSE(g_krnl_busy[17]);
   }
+  // Every drawn entry of every bitmap's map, as a task reads it, is a palette entry of its own
+  // colour; a pixel value not drawn maps to 0xFFFF.
+  void expect_maps_show_their_colours() {
+    uint32_t pal[HWM_PAL_CNT];
+    HWM_get_palette32(pal);
+    const uint16_t* maps[RES_BM_CNT];
+    as_task([&] {
+      for (uint32_t id = 0; id < RES_BM_CNT; ++id) maps[id] = BMP_get_xfrm(id);
+    });
+    int wrong = 0;
+    for (uint32_t id = 0; id < RES_BM_CNT; ++id) {
+      const uint32_t* rgb = res_map_rgb[res_bm_map_idx[id]];
+      for (int e = 0; e < 256; ++e) {
+        if (rgb[e] == NOT_DRAWN) {
+          EXPECT_EQ(maps[id][e], 0xFFFF) << id << " " << e;
+        } else if (key_of(pal[maps[id][e]]) != key_of(rgb[e]) && ++wrong <= 5) {
+          ADD_FAILURE() << "bitmap " << id << " entry " << e << " shows " << std::hex << pal[maps[id][e]] << " for "
+                        << rgb[e];
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+  // Stops the kernel and boots it again in the same program, as the power key's cycle does: the
+  // boot clears the palette, the test's process is loaded and its task started again.
+  void boot_again() {
+    KernelTest::TearDown();
+    hwm_pal_reset();
+    KernelTest::SetUp();
+    load(17, &hdr_);
+    booted_ = false;
+    boot();
+    start(17);
+    ASSERT_TRUE(idle());
+  }
   tsk_desc_type desc_[1];
   tsk_hdr_type hdr_{};
 };
@@ -83,24 +118,35 @@ TEST_F(ResPalette, FillFromADisplayTaskStaysWithinTheQuota) {
   EXPECT_EQ(krnl_reports_from(reports_before, "hwm_dspl_prj"), 0);
 
   // Every drawn entry of every bitmap's map is a palette entry of its own colour.
+  expect_maps_show_their_colours();
   uint32_t pal[HWM_PAL_CNT];
   HWM_get_palette32(pal);
-  const uint16_t* maps[RES_BM_CNT];
-  as_task([&] {
-    for (uint32_t id = 0; id < RES_BM_CNT; ++id) maps[id] = BMP_get_xfrm(id);
-  });
-  int wrong = 0;
-  for (uint32_t id = 0; id < RES_BM_CNT; ++id) {
-    const uint32_t* rgb = res_map_rgb[res_bm_map_idx[id]];
-    for (int e = 0; e < 256; ++e) {
-      if (rgb[e] == NOT_DRAWN) {
-        EXPECT_EQ(maps[id][e], 0xFFFF) << id << " " << e;
-      } else if (key_of(pal[maps[id][e]]) != key_of(rgb[e]) && ++wrong <= 5) {
-        ADD_FAILURE() << "bitmap " << id << " entry " << e << " shows " << std::hex << pal[maps[id][e]] << " for "
-                      << rgb[e];
-      }
-    }
-  }
-  EXPECT_EQ(wrong, 0);
   EXPECT_EQ(pal[BMP_get_xfrm(6)[1]], 0xFF8000u);  // map 3: black, orange
+}
+
+// A boot again in the same program (the power key's cycle) clears the palette: the first attach
+// of the new run fills the maps again, so that no map keeps the index of an entry that another
+// colour holds now.
+TEST_F(ResPalette, ABootAgainFillsTheMapsFromTheNewPalette) {
+  as_task([] { res_thread_attach(); });
+  uint32_t pal[HWM_PAL_CNT];
+  HWM_get_palette32(pal);
+  const uint16_t orange = BMP_get_xfrm(6)[1];
+  ASSERT_EQ(pal[orange], 0xFF8000u);
+
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    boot_again();
+    if (HasFatalFailure()) return;
+    // In the new run other colours are asked for first and take the lowest free entries, up to
+    // the one orange had (the new palette has at most six entries beyond the boot colours below it).
+    uint8_t got = 0;
+    as_task([&] {
+      for (uint8_t i = 0; i < 8 && got != orange; ++i) got = HWM_pvg_get_color(10, uint8_t(20 + 8 * i), 250);
+    });
+    ASSERT_EQ(got, orange) << "cycle " << cycle;
+    as_task([] { res_thread_attach(); });
+    HWM_get_palette32(pal);
+    EXPECT_EQ(pal[BMP_get_xfrm(6)[1]], 0xFF8000u) << "cycle " << cycle;
+    expect_maps_show_their_colours();
+  }
 }

@@ -8,6 +8,8 @@
 
 #include "hwm_pvg.h"
 #include "tsk_pvg.h"
+#include "tsk_sch_starts.h"
 
 std::atomic<uint8_t> TSK_sch_running{0};
+std::atomic<uint32_t> TSK_sch_starts{0};
 extern "C" uint8_t HWM_pvg_get_color(uint8_t, uint8_t, uint8_t) { return 0; }

@@ -13,6 +13,7 @@
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_sch_starts.h"
 #include "utl_hooks.h"
 #include "utl_rpt.h"
 
@@ -107,6 +108,7 @@ std::atomic<uint32_t> tsk_bkgd_looks{0};
 // The background task runs whenever nothing else is ready.
 static void tsk_bkgd_mngr(void) {
   uint32_t s = tsk_lock();
+  TSK_sch_starts.fetch_add(1);
   TSK_sch_running = 1;
   tsk_sch_started = true;
   tsk_unlock(s);

@@ -14,6 +14,7 @@
 #include "sim_host.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_sch_starts.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "tsk_win";
@@ -49,6 +50,7 @@ static bool g_wake_set[100];
 static int32_t g_scale_acc;
 
 std::atomic<uint8_t> TSK_sch_running;
+std::atomic<uint32_t> TSK_sch_starts;
 
 // ---- the interrupt lock ----
 

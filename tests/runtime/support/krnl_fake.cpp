@@ -34,6 +34,7 @@
 #include "sys_pilot_prof_pvg.h"
 #include "sys_pvg.h"
 #include "tsk_pvg.h"
+#include "tsk_sch_starts.h"
 #include "utl_err.h"
 #include "utl_rpt.h"
 
@@ -626,6 +627,8 @@ extern "C" {
 // As on the kernel, libraries loaded with the program see the scheduler stopped; it runs from the
 // first reset on.
 std::atomic<uint8_t> TSK_sch_running{0};
+// The fake never starts a scheduler: its libraries fill their per-run state on the flag alone.
+std::atomic<uint32_t> TSK_sch_starts{0};
 uint8_t reg_state = REG_STATE_READY;
 
 void SYS_enter_krnl(void) { ++t_krnl; }
