@@ -62,12 +62,12 @@ class CduCnfg : public iohub_fx {
  protected:
   void SetUp() override {
     iohub_fx::SetUp();
+    start_cnfg_mngr();
     g_uart.clear();
     g_bklt.clear();
     g_bklt_result = 0;
     g_arnc.clear();
     start_b();
-    cnfg_mngr_init();
     kf::reg_set(TAG_BKLT_MFD1, good_bklt());
     kf::clear_sends();
   }

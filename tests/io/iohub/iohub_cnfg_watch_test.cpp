@@ -21,6 +21,7 @@ class cnfg_watch_fx : public iohub_fx {
     set_unit(own);
     kf::reg_set(6005, {static_cast<uint8_t>(present), static_cast<uint8_t>(present >> 8),
                        static_cast<uint8_t>(present >> 16), 0});
+    start_cnfg_mngr();
     ctx = start_b();
     iohub_cnfg_intf_reset_mapping();   // a reader's mapping of an earlier test's region
     now = 100000;

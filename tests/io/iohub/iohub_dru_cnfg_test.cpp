@@ -42,10 +42,10 @@ class DruCnfg : public iohub_fx {
  protected:
   void SetUp() override {
     iohub_fx::SetUp();
+    start_cnfg_mngr();
     c = start_c();
     enable(c, {0, 206, 208, 292, 293, 294});
     start_b();
-    cnfg_mngr_init();
     iohub_dru_cnfg_init();
     kf::clear_sends();
   }

@@ -12,6 +12,7 @@
 
 #include "iohub_b.h"
 #include "iohub_c.h"
+#include "iohub_cnfg_mngr.h"
 #include "iohub_modules_fake.h"
 #include "iohub_pkt_intf.h"
 #include "krnl_fake.h"
@@ -98,6 +99,13 @@ class iohub_fx : public ::testing::Test {
     kf::set_caller(IOHUB_B_TASK);
     iohub_b_pkt_init();
     return iohub_b_ctx();
+  }
+  // I/O process B's configuration manager and its region, started before the stores as the
+  // process's own start does: a store built after it reads this test's item states, and nothing
+  // reads the region of an earlier test, which the reset has taken away.
+  static void start_cnfg_mngr() {
+    kf::set_caller(IOHUB_B_TASK);
+    cnfg_mngr_init();
   }
   static hsdb_ctx* start_c() {
     kf::set_caller(IOHUB_C_TASK);

@@ -55,13 +55,13 @@ class RmtCnfg : public iohub_fx {
  protected:
   void SetUp() override {
     iohub_fx::SetUp();
+    start_cnfg_mngr();
     for (auto& p : g_put) p.clear();
     iop_232_rmt_key_init();
     kf::set_msg_size(7, 10);   // the key task's queue takes 10 bytes of the 20 the sender fills
     hsdb_ctx* c = start_b();
     enable(c, {32, 33, 34, 35, 37, 38, 39, 41});
     for (uint16_t t : {TAG_MFD1, TAG_PFD1, TAG_PFD2}) links(t, 0, 0);
-    cnfg_mngr_init();
     iop_232_rmt_reset(RMT_LNK_FYB);
     kf::clear_sends();
     kf::hsdb_clear_puts();

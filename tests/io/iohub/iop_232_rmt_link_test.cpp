@@ -395,6 +395,7 @@ class RmtUpld : public RmtLink {
  protected:
   void SetUp() override {
     RmtLink::SetUp();
+    iop_upld_init();   // the upload manager hears the link's acknowledgements, as in the process
     for (uint16_t id : {0, 1, 2}) iohub_b_ctx()->enabled[iop_hsdb_lut(iohub_b_ctx(), id)] = 1;
     kf::hsdb_clear_puts();
   }

@@ -94,9 +94,9 @@ class AudMsg : public iohub_fx {
  protected:
   void SetUp() override {
     iohub_fx::SetUp();
+    start_cnfg_mngr();
     hsdb_ctx* c = start_b();
     enable(c, {110, 111, 134, 136, 137, 138, 140, 141});
-    cnfg_mngr_init();
     iop_aud_msg_init();
     kf::clear_sends();
     kf::hsdb_clear_puts();

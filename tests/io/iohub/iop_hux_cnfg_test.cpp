@@ -30,9 +30,9 @@ class HuxCnfg : public iohub_fx {
  protected:
   void SetUp() override {
     iohub_fx::SetUp();
+    start_cnfg_mngr();
     start_c();
     start_b();
-    cnfg_mngr_init();
     iop_hux_init();
     kf::reg_set(TAG_LGT_1, bytes(12, 0));
     kf::reg_set(TAG_LGT_2, bytes(12, 0));

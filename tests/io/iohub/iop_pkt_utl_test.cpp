@@ -17,8 +17,7 @@ class pkt_utl_fx : public iohub_fx {
  protected:
   void SetUp() override {
     iohub_fx::SetUp();
-    kf::set_caller(IOHUB_B_TASK);
-    cnfg_mngr_init();
+    start_cnfg_mngr();
   }
   static void installed(uint32_t mask) {
     kf::reg_set(6005, {static_cast<uint8_t>(mask), static_cast<uint8_t>(mask >> 8), static_cast<uint8_t>(mask >> 16), 0});

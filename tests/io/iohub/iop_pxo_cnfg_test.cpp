@@ -27,9 +27,9 @@ class PxoCnfg : public iohub_fx {
  protected:
   void SetUp() override {
     iohub_fx::SetUp();
+    start_cnfg_mngr();
     hsdb_ctx* c = start_b();
     enable(c, {3, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 17});
-    cnfg_mngr_init();
     stored = bytes(PXO_REC_SIZE, 0);
     kf::reg_set(TAG_1, stored);
     kf::reg_set(TAG_2, stored);

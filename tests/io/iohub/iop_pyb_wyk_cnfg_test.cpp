@@ -81,10 +81,10 @@ class CnfgUnits : public iohub_fx {
  protected:
   void SetUp() override {
     iohub_fx::SetUp();
+    start_cnfg_mngr();
     iohub_d_pkt_reset_mapping();   // a reader's mapping of an earlier test's store D
     hsdb_ctx* c = start_b();
     enable(c, {PYB_PIL_INST_TX, PYB_PIL_INST_RX, PYB_COPIL_INST_TX, PYB_COPIL_INST_RX});
-    cnfg_mngr_init();
     iop_pyb_init();
     iop_wyk_init();
     kf::clear_sends();

@@ -24,9 +24,9 @@ class QunCnfg : public iohub_fx {
  protected:
   void SetUp() override {
     iohub_fx::SetUp();
+    start_cnfg_mngr();
     hsdb_ctx* c = start_b();
     enable(c, {3, 5, 218, 220, 222, 223, 224, 225, 226, 227, 228, 229});
-    cnfg_mngr_init();
     stored = bytes(QUN_REC_SIZE, 0);
     kf::reg_set(TAG_1, stored);
     kf::reg_set(TAG_2, stored);

@@ -28,6 +28,7 @@ class upld_fx : public iohub_fx {
  protected:
   void SetUp() override {
     iohub_fx::SetUp();
+    start_cnfg_mngr();
     c = start_c();
     pfd1_in_config_mode();
     b = start_b();

@@ -34,11 +34,11 @@ class ZokCnfg : public iohub_fx {
  protected:
   void SetUp() override {
     iohub_fx::SetUp();
+    start_cnfg_mngr();
     start_c();   // I/O process C's store: the unit's message packets
     start_b();
     rgn = kf::iop_build_region(IOP_ZOK_INTF_PATH, IOP_ZOK_INTF_SIZE);
     for (uint32_t u = 0; u < 3; ++u) memset(rgn + 48 * u, 0xFF, 48);
-    cnfg_mngr_init();
     stored = bytes(ZOK_REC_SIZE, 0);
     kf::reg_set(TAG_1, stored);
     kf::clear_sends();
