@@ -394,7 +394,8 @@ extern "C" void iop_dru_rec_close(void) {
 }
 
 extern "C" void iop_dru_reset(void) {
-  iop_dru_rec_close();
+  // A start begins without a file: an earlier run's file went with that run's process, whose
+  // handles the kernel closed at its end, so its handle is not this run's to close.
   const uint32_t limit = g.file_limit;
   g = dru_state{};
   g.file_limit = limit;

@@ -2,7 +2,8 @@
 // the process manager's calls create processes 8 and 11, C waits for B to run, and both publish
 // their packet stores with the packet table and id table in place; each start-up asks both
 // transponders for their configuration through a stand-in of I/O process D; each process, ended
-// by a fault and started again, maps a fresh store without a report.
+// by a fault and started again, maps a fresh store without a report, and C does so also while it
+// records the weather radar.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -281,6 +282,33 @@ TEST_F(IohubOnKernel, EachProcessEndedByAFaultStartsAgainWithoutAReport) {
     ASSERT_EQ(run(3), 0);
     EXPECT_TRUE(published(g_store[which], sizes[which])) << g_store[which].size();
     EXPECT_EQ(generation(g_store[which]), 2u);
+  }
+}
+
+// In normal mode with the weather radar's recording file on the data card, process C runs with
+// the file open; ended by a fault, its next run starts without a file of its own: the earlier
+// run's handle went with that run (closing it again was a fault that ended every start anew).
+TEST_F(IohubOnKernel, ProcessCRecordingTheRadarStartsAgainAfterAFault) {
+  uint32_t normal = 1;
+  ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_MODE, &normal), 0);
+  FIL_vfs_mkdir("/mnt/card0", 0x755);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/card0/dru_data", 0x755), 0);
+  const int32_t h = FIL_vfs_open("/mnt/card0/dru_data/dru_data.bin", FIL_O_READ | FIL_O_WRITE | FIL_O_CREAT, 0x777);
+  ASSERT_GE(h, 0);
+  FIL_vfs_close(h);
+  ASSERT_EQ(run(1), 0);
+  ASSERT_TRUE(runs_within(8, 3000));
+  ASSERT_EQ(run(2), 0);
+  ASSERT_TRUE(runs_within(11, 3000));
+  step(500);
+  for (int restart = 1; restart <= 2; ++restart) {
+    SCOPED_TRACE(restart);
+    const uint32_t reports = hwm_err_rpt_count();
+    ASSERT_EQ(run(11), 0);
+    EXPECT_TRUE(runs_within(11, 3000));
+    step(2000);   // a start that faults would have ended the process again by now
+    EXPECT_EQ(hwm_err_rpt_count(), reports);
+    EXPECT_EQ(TSK_pvg_proc_status(11), 5u);
   }
 }
 
