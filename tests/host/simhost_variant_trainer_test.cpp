@@ -505,8 +505,9 @@ TEST(EngineStripTrainer, AnAirframe22UnitDrawsTheMustangPage) {
 #elif DEMO_VARIANT_AIRFRAME == 31 && defined(DEMO_VARIANT_ENGINE_PAGE)
 // Airframe 31, its engine page: the Embraer jet page's narrow layout, which the small display's
 // 210-wide engine window takes: both engines' N1 and ITT dials side by side, the paired readouts,
-// the fuel, electrical and cabin readouts, landing gear, flaps and trims, all in the strip with no
-// text over another; the tab stays empty; every reading invalid.
+// the fuel, electrical and cabin readouts (the single ones with their units after the number),
+// landing gear, flaps and trims, all in the strip with no text over another; the tab stays empty;
+// every reading invalid.
 // Then the engine units' packets: N1 80 and 82 %, ITT 650 and 660, N2 88 %, oil, fuel flow, both
 // batteries, the take-off rating (mode 4, bit 20: "TO" with "ATR"), the flaps 1 selection and the
 // wing tanks' quantity sensors at 400 and 390 litres.

@@ -407,13 +407,16 @@ void rdout_box(evlj_data* d, cdp_gauge_tri& g, const place& p, uint32_t rec, uin
 }
 
 // Readout kinds of the value fields: fan speeds in percent, pressures in psi, temperatures,
-// fuel and flows in the unit settings' units, altitudes and the cabin rate in their units; each
-// number alone, as the page's labels name the units.
+// fuel and flows in the unit settings' units, altitudes and the cabin rate in their units. The
+// pairs, the dials and the cabin altitude print the number alone, as their labels name the
+// units; the other single readouts (fuel temperature, batteries, cabin rate, differential
+// pressure, field elevation and oxygen) print the unit of the value they show after it.
 enum : uint16_t {
   K_PCT = 8, K_PSI = 11, K_PSI_1 = 12, K_TEMP = 14, K_VOLT_1 = 17, K_ALT = 21, K_VSPD = 22, K_FUEL = 23, K_FLOW = 25
 };
 
 void kind(cdp_gauge_rdout_fmt& f, uint16_t k) { f.kind = k, f.no_unit = 1; }
+void kind_with_unit(cdp_gauge_rdout_fmt& f, uint16_t k) { f.kind = k, f.no_unit = 0, f.unit[0] = 0; }
 
 void set_kinds(evlj_data* d) {
   for (cdp_gauge_dial& g : d->n1) kind(g.rdout_fmt, K_PCT);
@@ -426,6 +429,8 @@ void set_kinds(evlj_data* d) {
                {&d->batt[1], K_VOLT_1}, {&d->cab_alt, K_ALT},    {&d->cab_rate, K_VSPD}, {&d->diff, K_PSI_1},
                {&d->lfe, K_ALT},       {&d->oxy, K_PSI}};
   for (const auto& b : boxes) kind(b.g->rdout_fmt, b.k);
+  for (cdp_gauge_tri* g : {&d->fuel_temp, &d->batt[0], &d->batt[1], &d->cab_rate, &d->diff, &d->lfe, &d->oxy})
+    kind_with_unit(g->rdout_fmt, g->rdout_fmt.kind);
   // The fuel flow and the fuel quantities in the mass units their labels name, whatever other
   // flow or fuel unit is set.
   const bool pph = SYS_get_fflow_units() == EVLJ_FF_UNIT_PPH;
@@ -435,16 +440,46 @@ void set_kinds(evlj_data* d) {
 }
 
 // The wide layout's fuel temperature box lies across the fuel-flow pair's line: its title moves
-// left of the first engine's flow readout, and the pair's title left of the temperature readout,
-// each as far as it must.
+// left of the first engine's flow readout, and the pair's title between that readout and the
+// temperature readout, each as far as it must. Where the temperature readout with its unit
+// leaves the pair's title no room, it moves right, as far as it must and no closer than the
+// title gap to the second engine's flow readout, and then takes the largest size from its own
+// down to MIN_TEMP_SIZE at which the title stands clear of it.
+constexpr float FUEL_ROW_GAP = 4, MIN_TEMP_SIZE = 9;
+
+bool fuel_row_clear(const cdp_eis_t_box& title, const cdp_eis_t_box& ff1, const cdp_eis_t_box& temp) {
+  return title.x0 >= ff1.x1 + 1 && title.x1 + 1 <= temp.x0;
+}
+
 void clear_fuel_row(evlj_data* d) {
   if (d->narrow) return;
   cdp_ctx* ctx = cdp_main_ctx();
-  cdp_eis_t_box ff, temp;
-  if (!cdp_eis_t_rec_rdout_box(ctx, &d->ff.rdouts[0], &d->ff.rdout_fmt, &ff)) return;
-  cdp_eis_t_txt_left_of(&d->fuel_temp.titles[0], &ff, 0);
-  if (cdp_eis_t_rec_rdout_box(ctx, &d->fuel_temp.rdouts[0], &d->fuel_temp.rdout_fmt, &temp))
-    cdp_eis_t_txt_left_of(&d->ff.titles[0], &temp, ff.x1);
+  cdp_eis_t_box ff1, ff2, temp;
+  if (!cdp_eis_t_rec_rdout_box(ctx, &d->ff.rdouts[0], &d->ff.rdout_fmt, &ff1) ||
+      !cdp_eis_t_rec_rdout_box(ctx, &d->ff.rdouts[1], &d->ff.rdout_fmt, &ff2))
+    return;
+  cdp_eis_t_txt_left_of(&d->fuel_temp.titles[0], &ff1, 0);
+  cdp_gauge_rdout_rec& r = d->fuel_temp.rdouts[0];
+  cdp_gauge_txt& title = d->ff.titles[0];
+  const cdp_gauge_txt own = title;
+  const float x_min = ff1.x1 + FUEL_ROW_GAP, own_size = r.size;
+  for (float size = own_size; size >= MIN_TEMP_SIZE; size -= 1.0f) {
+    r.size = size;
+    if (!cdp_eis_t_rec_rdout_box(ctx, &r, &d->fuel_temp.rdout_fmt, &temp)) break;
+    const float title_w = cdp_eis_t_txt_box(&own).x1 - cdp_eis_t_txt_box(&own).x0;
+    const float short_by = std::ceil(x_min + title_w + FUEL_ROW_GAP - temp.x0);
+    const float room = std::floor(ff2.x0 - FUEL_ROW_GAP - temp.x1);
+    const float shift = std::min(std::max(short_by, 0.0f), std::max(room, 0.0f));
+    r.x += shift, temp.x0 += shift, temp.x1 += shift;
+    title = own;
+    cdp_eis_t_txt_left_of(&title, &temp, x_min);
+    if (fuel_row_clear(cdp_eis_t_txt_box(&title), ff1, temp)) return;
+    r.x -= shift;
+  }
+  // No size clears: the readout keeps its size and place, the title as far left as it may go.
+  r.size = own_size;
+  title = own;
+  if (cdp_eis_t_rec_rdout_box(ctx, &r, &d->fuel_temp.rdout_fmt, &temp)) cdp_eis_t_txt_left_of(&title, &temp, ff1.x1);
 }
 
 // The trim gauges' labels at their label points, in the height of the page's titles: "ROLL" at the

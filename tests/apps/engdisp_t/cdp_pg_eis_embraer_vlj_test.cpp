@@ -13,6 +13,7 @@
 
 #include "cdp_cnvt.h"
 #include "cdp_pg_eis_embraer_vlj_page.h"
+#include "cdp_unit_txt.h"
 #include "krnl_fake.h"
 #include "eis_rdout_text.h"
 #include "eis_text_gap.h"
@@ -460,6 +461,45 @@ TEST_F(EvljPage, ReadoutsShowPercentDegreesAndPsi) {
     EXPECT_NEAR(cdp_cnvt_to_dspl(c.shown, static_cast<uint8_t>(c.fmt->kind), c.fmt->cnvt_opt, &unit), c.want, 0.5f)
         << c.want;
     EXPECT_EQ(c.fmt->no_unit, 1) << c.want;
+  }
+}
+
+// The single readouts whose boxes name no unit print the unit of their value after the number
+// (its glyph); the cabin altitude, the pairs and the dials print the number alone. The altitudes
+// and the cabin rate are in the units the display's features give, so for them the unit is
+// checked as what follows the bare number.
+TEST_F(EvljPage, SingleReadoutsPrintTheirUnits) {
+  start();
+  evlj_data* d = data();
+  ASSERT_NE(d, nullptr);
+  auto with = [](const char* n, uint8_t unit) { return std::string(n) + cdp_cnvt_unit_sym_text(unit); };
+  const struct {
+    const char* field;
+    const cdp_gauge_rdout_fmt& fmt;
+    float stored;
+    std::string text;
+  } cases[] = {{"TEMP", d->fuel_temp.rdout_fmt, 20, with("20", CDP_UNIT_DEG_C)},
+               {"BATT 1", d->batt[0].rdout_fmt, 27.9f, with("27.9", CDP_UNIT_VOLT)},
+               {"BATT 2", d->batt[1].rdout_fmt, 27.7f, with("27.7", CDP_UNIT_VOLT)},
+               {"DELTA-P", d->diff.rdout_fmt, 34473.8f, with("5.0", CDP_UNIT_PSI)},
+               {"OXY", d->oxy.rdout_fmt, 6894759.3f, with("1000", CDP_UNIT_PSI)},
+               {"N2%", d->n2.rdout_fmt, 0.88f, "88.0"},
+               {"PRES PSI", d->op.rdout_fmt, 413685.5f, "60"},
+               {"N1 dial", d->n1[0].rdout_fmt, 0.8f, "80.0"}};
+  for (const auto& c : cases) EXPECT_EQ(eis_rdout_text(c.fmt, c.stored), c.text) << c.field;
+  auto bare = [](cdp_gauge_rdout_fmt f, float v) {
+    f.no_unit = 1;
+    return eis_rdout_text(f, v);
+  };
+  const struct {
+    const char* field;
+    const cdp_gauge_rdout_fmt& fmt;
+    bool unit;
+  } alts[] = {{"RATE", d->cab_rate.rdout_fmt, true}, {"LFE", d->lfe.rdout_fmt, true}, {"ALT", d->cab_alt.rdout_fmt, false}};
+  for (const auto& c : alts) {
+    const std::string text = eis_rdout_text(c.fmt, 304.8f), num = bare(c.fmt, 304.8f);
+    EXPECT_EQ(text.compare(0, num.size(), num), 0) << c.field << ": " << text;
+    EXPECT_EQ(text.size() > num.size(), c.unit) << c.field << ": " << text;
   }
 }
 
