@@ -408,7 +408,7 @@ constexpr size_t NO_PAGE = ~size_t{0};
 // Then the engine unit's packets: torque 1869.3 N m (75 %), ITT 650, Ng 95 %, propeller 2000 rpm,
 // oil 75 degrees C and 827371 Pa (120 psi, in its green band), fuel pressure 172369 Pa (25 psi),
 // battery 12 A and generator 45 A: each current, voltage and cabin box's readout clear of the title
-// of the box under it.
+// of the box under it, and the last voltage box's readout inside the window.
 TEST(EngineStripTrainer, AnAirframe29UnitWithItsRecordsDrawsTheTbm850Page) {
   const std::vector<unit_pkt> pkts = {f32_pkt(529, 1869.3f), f32_pkt(83, 650),     f32_pkt(528, 95),
                                       f32_pkt(527, 2000),    f32_pkt(89, 75),      f32_pkt(88, 827371),

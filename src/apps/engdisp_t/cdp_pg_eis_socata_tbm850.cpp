@@ -434,7 +434,21 @@ void narrow_rdouts_clear(tbm_data* d) {
     cdp_eis_t_box_rdout_clear_of_title(ctx, column[i], column[i + 1], MIN_BOX_RDOUT_SIZE);
 }
 
-void build_narrow(tbm_data* d) {
+// The narrow layout's last box, the essential bus voltage, is placed with its readout's foot below
+// the small display's window (686 high): the box moves up as far as its readout at its widest
+// must to end inside the window.
+void box_up_into_window(cdp_gauge_tri& g, float wnd_h) {
+  cdp_eis_t_box rd;
+  if (wnd_h <= 0 || !cdp_eis_t_rec_rdout_box(cdp_main_ctx(), &g.rdouts[0], &g.rdout_fmt, &rd)) return;
+  const float up = std::ceil(rd.y1 - wnd_h);
+  if (up <= 0) return;
+  g.y -= up;
+  for (cdp_gauge_rdout_rec& r : g.rdouts) r.y -= up;
+  for (cdp_gauge_txt& t : g.titles) t.y -= up;
+  for (cdp_gauge_txt& t : g.lbls) t.y -= up;
+}
+
+void build_narrow(tbm_data* d, float wnd_h) {
   static const char OIL_T[] = "OIL \x91" "C";
   const cdp_gauge_scale ot = record(REC_OT), batt = record(REC_BATT), volts = record(REC_VOLTS);
   lin(d, d->oil_p_n, "OIL PSI", d->op_rec, REC_OP, TBM_S_OP, 1, 10, 358, 130, 18.5f);
@@ -456,6 +470,7 @@ void build_narrow(tbm_data* d) {
   cdp_gauge_tri_set_pt(-batt.max, batt.max, &d->batt_n);
   box(d, d->bus_b_n, "BATT", volts, REC_VOLTS, TBM_S_BUS_B, 63, 649, 77, 15);
   box(d, d->bus_e_n, "ESS", volts, REC_VOLTS, TBM_S_BUS_E, 63, 673, 77, 15);
+  box_up_into_window(d->bus_e_n, wnd_h);
   lin(d, d->elev_n, "ELEV", record(REC_ELEV), REC_ELEV, TBM_S_ELEV, 1, 179, 499, 18.5f, 110, 1);
   narrow_rdouts_clear(d);
   void* objs[] = {&d->oil_p_n, &d->oil_t_n, &d->ff_n, &d->fq_n, &d->cab_alt_n, &d->diff_n,
@@ -729,7 +744,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   eis_band_dly_init(&d->trq_dly, d->dial[TBM_D_TRQ].rngs, &d->dial[TBM_D_TRQ].zone, 2, 3, 5000);
   eis_band_dly_init(&d->itt_dly_a, d->dial[TBM_D_ITT].rngs, &d->dial[TBM_D_ITT].zone, 1, 2, 2000);
   build_full(d);
-  build_narrow(d);
+  build_narrow(d, ctx->page_h);
   cdp_pg_eis_tbm850_load_tbls(cdp_eis_arfrm(), d->blob, d->tbl, d->tbl_vals, d->tbl_first_item);
   d->rate_k = {-1.8684403951949367, 0.8737027300113839, 0.021049552730762432, 0, -0.021049552730762432,
                RATE_SETTLE_MS, tsk_usr_get_timer};

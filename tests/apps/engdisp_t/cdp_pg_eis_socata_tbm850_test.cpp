@@ -100,9 +100,8 @@ class TbmPage : public ::testing::Test {
   }
   static cdp_ctx* ctx() { return cdp_main_ctx(); }
   static tbm_data* data() { return cdp_pg_eis_tbm850_data(ctx()->top); }
-  static void start() {
+  static void start(uint8_t size = 2) {
     kf::reg_set(TAG_ARFRM, {EIS_T_SOCATA_TBM850});
-    uint8_t size = 2;
     kf::var_set(12, &size, sizeof size);
     eis_fixture::start_strip("CDP_eis C");
   }
@@ -514,4 +513,36 @@ TEST_F(TbmPage, NarrowBoxReadoutsStandClearOfTheTitleUnderThem) {
     EXPECT_STREQ(d.cur2_n.titles[0].text, gen_off ? "STBY" : "GEN");
     EXPECT_EQ(d.bus_e_n.rdouts[0].size, 15.0f) << "the last box has no title under it";
   }
+}
+
+// The small display's engine window is 686 high, and the narrow layout's last box, the essential
+// bus voltage, was placed with its readout's foot at 688. With the demonstration unit's records,
+// each narrow box's readout at its widest (its invalid box among them) and each title lies inside
+// the window, and the readouts still stand clear of the title of the box under them.
+TEST_F(TbmPage, NarrowBoxesLieInsideTheSmallDisplaysWindow) {
+  eis_build_fonts();
+  kf::reg_set(TAG_GAUGE0 + 8, rec(-200, 200, {200, 0, 0, 300, 0, 100}));
+  eis_set_rdout_range(8, -200, 200);
+  kf::reg_set(TAG_GAUGE0 + 9, rec(20, 32, {24, 30, 32}));
+  eis_set_rdout_range(9, 20, 32);
+  start(0);
+  ASSERT_NE(data(), nullptr);
+  const float wnd_h = ctx()->page_h;
+  ASSERT_EQ(wnd_h, 686);
+  update();
+  tbm_data& d = *data();
+  ASSERT_EQ(d.narrow, 1) << "the 210-wide window takes the narrow layout";
+  const cdp_gauge_tri* const boxes[] = {&d.ff_n, &d.fq_n, &d.cab_alt_n, &d.diff_n, &d.batt_n, &d.cur2_n, &d.bus_b_n,
+                                        &d.bus_e_n};
+  for (const cdp_gauge_tri* g : boxes) {
+    const std::string name = g->titles[0].text;
+    for (uint32_t i = 0; i < g->rdout_cnt; ++i) {
+      const eis_named_box rd = eis_rdout_of(name + " readout", g->rdouts[i], g->rdout_fmt);
+      EXPECT_TRUE(rd.box.y0 >= 0 && rd.box.y1 <= wnd_h) << rd.name << " rows [" << rd.box.y0 << ", " << rd.box.y1 << ")";
+    }
+    const eis_named_box t = eis_txt_of(name, g->titles[0]);
+    EXPECT_TRUE(t.box.y0 >= 0 && t.box.y1 <= wnd_h) << name << " rows [" << t.box.y0 << ", " << t.box.y1 << ")";
+  }
+  expect_blank_column_between({eis_rdout_of("the bus's BATT readout", d.bus_b_n.rdouts[0], d.bus_b_n.rdout_fmt),
+                               eis_txt_of("ESS", d.bus_e_n.titles[0])});
 }
