@@ -291,8 +291,8 @@ constexpr float GS_MIN_MPS = 45;
 // aircraft flies from the demo settings' start (a 3-D fix at cruise ground speed), not at rest on
 // the ground, and the unit watch raises no "XTALK ERROR" (the unit's installed units name the
 // display it runs as, so no flight display is waited for). The screen flying is kept for a person
-// to look at.
-[[maybe_unused]] void run_demo_flight(const char* picture) {
+// to look at, and given to the unit's own check of it.
+[[maybe_unused]] void run_demo_flight(const char* picture, void (*check)(const capture&) = nullptr) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_VARIANT_DIR)) << DEMO_VARIANT_DIR;
   ASSERT_EQ(host_test::copy_unit(DEMO_VARIANT_DIR), "");
@@ -327,6 +327,7 @@ constexpr float GS_MIN_MPS = 45;
   EXPECT_FALSE(alert_up(XTALK_ALERT)) << "\"XTALK ERROR\" is up";
   EXPECT_TRUE(take_capture(&c));
   host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / picture, c.bytes);
+  if (check) check(c);
 
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
@@ -519,6 +520,32 @@ TEST(EngineStripTrainer, AnAirframe31UnitDrawsTheEmbraerJetPage) {
       f32_pkt(65, 27.9f),       f32_pkt(66, 27.7f),       unit_pkt{373, 8u << 10}, unit_pkt{374, 8u << 10},
       unit_pkt{859, 1u << 20},  unit_pkt{902, 0},         f32_pkt(122, 400),       f32_pkt(127, 390)};
   run_strip_unit("eis_evlj_strip", "eis_evlj_tab", pkts, "eis_evlj_pkt_strip", "eis_evlj_pkt_tab");
+}
+
+// The strip's places of the FADEC flags ("FAIL" black on a yellow box, "OFF" on cyan) over the N1
+// readouts and of the "FIRE" boxes (white on red) over the ITT readouts, engine 1 then engine 2.
+constexpr scrn_rect N1_FLAGS[2] = {{22, STRIP.y + 60, 37, 21}, {103, STRIP.y + 60, 37, 21}};
+constexpr scrn_rect ITT_FLAGS[2] = {{20, STRIP.y + 151, 37, 19}, {95, STRIP.y + 151, 37, 19}};
+constexpr uint32_t YELLOW = 0xFFFF00, CYAN = 0x00FFFF, WHITE = 0xFFFFFF;
+
+// In a healthy cruise no flag stands over the N1 and ITT readouts, which read (no red cross):
+// where the readouts are, no yellow, cyan or red, and each readout's white digits.
+void no_engine_flags(const capture& c) {
+  for (uint32_t e = 0; e < 2; ++e) {
+    for (const scrn_rect& r : {N1_FLAGS[e], ITT_FLAGS[e]}) {
+      const std::vector<uint32_t> px = c.area(r);
+      EXPECT_EQ(pixels_of(px, YELLOW) + pixels_of(px, CYAN) + pixels_of(px, RED), 0u)
+          << "a flag or a cross over engine " << e + 1 << " at (" << r.x << ", " << r.y - STRIP.y << ")";
+      EXPECT_GT(pixels_of(px, WHITE), 20u) << "no readout of engine " << e + 1 << " at (" << r.x << ", "
+                                           << r.y - STRIP.y << ")";
+    }
+  }
+}
+
+// In demo mode the jet flies from the demo settings; its strip shows the engines' N1 and ITT
+// readouts with no FADEC or fire flag over them.
+TEST(EngineStripTrainer, AnAirframe31UnitInDemoModeFliesWithoutFlagsOverItsEngineReadouts) {
+  run_demo_flight("evlj_demo_flying.bmp", no_engine_flags);
 }
 #elif DEMO_VARIANT_AIRFRAME == 31
 // Airframe 31: STATUS beside the popup, its bar ENG SET, LFE, STATUS selected, ECS, ELEC, FUEL,

@@ -464,6 +464,44 @@ TEST_F(EvljPage, ReadoutsShowPercentDegreesAndPsi) {
   }
 }
 
+// The FADEC and fire flags over the N1 and ITT readouts follow only the engine units' words and
+// the fire discretes: none while nothing is read, or while the words and discretes read healthy;
+// "FAIL" from bit 11 of either fault word of an engine, "OFF" from bit 16 of its status word,
+// "FIRE" from its fire discrete.
+TEST_F(EvljPage, FadecAndFireFlagsFollowTheirWordsAndDiscretesOnly) {
+  enum : uint32_t { DI_FIRE_1 = 65, DI_FIRE_2 = 66 };
+  start();
+  ASSERT_NE(data(), nullptr);
+  update();
+  auto flags = [] {
+    const evlj_data& d = *data();
+    return std::vector<int>{d.fadec_fail[0], d.fadec_fail[1], d.fadec_off[0], d.fadec_off[1], d.fire[0], d.fire[1]};
+  };
+  EXPECT_EQ(flags(), (std::vector<int>{0, 0, 0, 0, 0, 0})) << "nothing read";
+  const struct {
+    const char* what;
+    uint16_t word;
+    uint32_t value;
+    uint32_t fire_in;
+    std::vector<int> want;
+  } cases[] = {{"healthy words", 0, 0, 0, {0, 0, 0, 0, 0, 0}},
+               {"engine 1's first fault word", 595, 1u << 11, 0, {1, 0, 0, 0, 0, 0}},
+               {"engine 1's second fault word", 596, 1u << 11, 0, {1, 0, 0, 0, 0, 0}},
+               {"engine 2's second fault word", 599, 1u << 11, 0, {0, 1, 0, 0, 0, 0}},
+               {"a channel bit alone", 598, 1u << 10, 0, {0, 0, 0, 0, 0, 0}},
+               {"engine 2 FADEC off", 896, 1u << 16, 0, {0, 0, 0, 1, 0, 0}},
+               {"engine 1 fire", 0, 0, DI_FIRE_1, {0, 0, 0, 0, 1, 0}},
+               {"engine 2 fire", 0, 0, DI_FIRE_2, {0, 0, 0, 0, 0, 1}}};
+  for (const auto& c : cases) {
+    for (uint16_t w : {595, 596, 598, 599, 853, 896}) jet_fixture::word(w, 0);
+    for (uint32_t in : {DI_FIRE_1, DI_FIRE_2}) jet_fixture::dscrt(in, false);
+    if (c.word) jet_fixture::word(c.word, c.value);
+    if (c.fire_in) jet_fixture::dscrt(c.fire_in, true);
+    update();
+    EXPECT_EQ(flags(), c.want) << c.what;
+  }
+}
+
 // The single readouts whose boxes name no unit print the unit of their value after the number
 // (its glyph); the cabin altitude, the pairs and the dials print the number alone. The altitudes
 // and the cabin rate are in the units the display's features give, so for them the unit is
