@@ -4,7 +4,7 @@
 // FUEL FLOW's SAFE MAX is turned down and "UPDT EIS" pressed, the strip shows its test picture
 // again from the stored limits with the fuel-flow bar's caution band moved, and once the page is
 // left the strip is gone. Each picture is compared with its reviewed reference; the whole strip,
-// before and after the reload, at both flash phases, with no text of it on a light box.
+// before and after the reload, over more than one flash phase, with no text of it on a light box.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -40,8 +40,10 @@ const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
 constexpr int START_MS = 60000, DRAW_MS = 60000, PAGE_READY_MS = 1400;
-// The pages of the group that AIRFRAME CONFIGURATION ends.
-constexpr int GROUP_PAGES = 8;
+// The pages of the group that AIRFRAME CONFIGURATION ends (SERIAL CONFIGURATION, CDU STATUS,
+// KEY TEST, DIAGNOSTICS, ETHERNET TEST, ALERT CONFIGURATION and it; VIDEO TEST is not offered
+// without video inputs).
+constexpr int GROUP_PAGES = 7;
 // Captures of a steady strip, apart by less than the flash phase's half second.
 constexpr int STEADY_CAPTURES = 8, STEADY_GAP_MS = 170;
 
@@ -69,9 +71,10 @@ bool page_shows_beside_the_strip(const capture& c) {
   return lit > 0;
 }
 
-// The captures of a steady strip, spanning more than one flash phase, that are neither of its two
-// reviewed pictures: name (the RPM readout, in its warning band in the test picture, at one
-// phase) and name_flash (at the other). No text of the strip shows on a light box at either.
+// The captures of a steady strip, spanning more than one flash phase, that are not its reviewed
+// picture. Every gauge of the test picture stands at its safe minimum, in no caution or warning
+// zone (the engine speed's scale ends at the airframe's red line), so nothing of it flashes; no
+// text of the strip shows on a light box.
 std::string strip_unlike(capture* c, const std::string& name) {
   std::string out, cmp;
   for (int i = 0; i < STEADY_CAPTURES; ++i) {
@@ -80,7 +83,7 @@ std::string strip_unlike(capture* c, const std::string& name) {
       out += "capture " + std::to_string(i) + " failed; ";
       continue;
     }
-    if (area_is_ref(*c, name, STRIP, &cmp, false) || area_is_ref(*c, name + "_flash", STRIP, &cmp)) continue;
+    if (area_is_ref(*c, name, STRIP, &cmp)) continue;
     out += "capture " + std::to_string(i) + ": " + cmp + "; ";
   }
   return out;
@@ -151,7 +154,7 @@ TEST(CfgTrainer, AirframeConfigurationShowsTheLimitsBesideTheEngineStripsTestPic
                          DRAW_MS))
       << cmp;
   EXPECT_FALSE(area_is_ref(before, "cfg_arfrm_c172s_fflow_safe_max", FFLOW_BANDS, &cmp, false)) << "the band did not move";
-  // The whole strip as before the reload but for the band, at both flash phases.
+  // The whole strip as before the reload but for the band, over more than one flash phase.
   EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "cfg_arfrm_c172s_strip_updt_eis", STRIP, &cmp); },
                          DRAW_MS))
       << cmp;

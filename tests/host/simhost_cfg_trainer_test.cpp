@@ -531,9 +531,9 @@ void set_up_integ_unit() {
 }  // namespace
 
 // The pages of the integrated units' groups on the demo unit wired with them: from SYSTEM STATUS
-// the outer knob steps through the groups (PXO first, then VAH, PYB, HUX, WYK and OTHER) and
-// each group opens on its first page, which must equal its reviewed reference picture once the
-// navigation box has gone. None of those units is on the bus: every reading is unknown and no
+// the outer knob steps through the groups (PXO first, then the engine/airframe unit's ZOK, VAH,
+// PYB, HUX, WYK and OTHER) and each group opens on its first page, which must equal its reviewed
+// reference picture once the navigation box has gone. None of those units is on the bus: every reading is unknown and no
 // ACTIVE value is shown but those that I/O process B holds; where a page has ACTIVE values that
 // only a unit can report, their places stay dark from the page's first picture on.
 TEST(CfgTrainer, IntegratedUnitPagesOpenTheirGroups) {
@@ -558,6 +558,7 @@ TEST(CfgTrainer, IntegratedUnitPagesOpenTheirGroups) {
   constexpr scrn_rect SERL_RS232_ACTV = {362, 168, 190, 180}, SERL_A429_ACTV = {794, 440, 190, 240};
   static const group_page PAGES[] = {
       {"cfg_integ_serl", 2, {SERL_RS232_ACTV, SERL_A429_ACTV}},
+      {"cfg_integ_zok", 1, {}},
       {"cfg_integ_inputs", 1, {}},
       {"cfg_integ_pyb", 1, {}},
       {"cfg_integ_hux", 1, {}},

@@ -61,6 +61,8 @@ AIRFRAMES = {
     8: Airframe("PA-32", 1, 51.0, 53.0, 2700.0, 30.0),
     # The diesel's limit is its propeller's never-exceed speed, the top of its caution band.
     12: Airframe("DA40D", 1, 14.0, 14.5, 2500.0, 30.0),
+    # The Cessna 172S: the red line of its engine-speed limit record (mk_engine_items.py --limits).
+    14: Airframe("Cessna 172S", 1, 26.5, 28.0, 2700.0, 30.0),
     15: Airframe("Mooney", 1, 44.5, 47.5, 2700.0, 30.0),
     18: Airframe("A36", 1, 37.0, 37.0, 2700.0, 29.6),
     19: Airframe("B58", 2, 75.0, 75.0, 2700.0, 29.6),

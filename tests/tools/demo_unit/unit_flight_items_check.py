@@ -21,11 +21,8 @@ import sys
 
 TAG_LRUS, LRU_PFD1, LRU_PFD2, LRU_MFD1 = 6005, 0x1, 0x2, 0x4
 TAG_ALT, TAG_HDG, TAG_TAS = 2048, 2050, 2054
-# The piston airframes of the Airframe menu's units, and the units not given the fuel wiring yet:
-# the integrated unit and the Cessna 172S unit, whose configuration-mode pages, reviewed without
-# it, change with it.
+# The piston airframes of the Airframe menu's units.
 PISTON_AIRFRAMES = {1, 3, 8, 12, 14, 15, 18, 19, 21, 23, 27, 33}
-NOT_WIRED = {"integ", "afrm14"}
 TAG_PXO1, RS485_PORTS, RS485_PORT_SIZE, RS485_PORT_CNT, ZOK1_FORMAT = 6118, 760, 8, 5, 1
 ZOK1_WORDS, ZOK1_WORD_CNT = 1232, 146
 TAG_ENGINES, TAG_FFLOW_COEFF, TAG_COEFF_L, TAG_COEFF_R, TAG_CAP_L, TAG_CAP_R = 6013, 6117, 6114, 6116, 6045, 6046
@@ -102,7 +99,7 @@ def faults_of(name, args):
         faults.append(f"{name}: item {TAG_ALT}, {TAG_HDG} or {TAG_TAS} (demo mode's start) is not given")
     elif not (alt > 0 and tas > 0):
         faults.append(f"{name}: demo mode starts at {alt} m and {tas} m/s, on the ground")
-    if airframe_of(args) in PISTON_AIRFRAMES and name not in NOT_WIRED:
+    if airframe_of(args) in PISTON_AIRFRAMES:
         faults += fuel_faults(name, items)
     return faults
 
