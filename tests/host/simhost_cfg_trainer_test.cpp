@@ -709,8 +709,8 @@ TEST(CfgTrainer, AttitudeCalibrationOfTheSimulatedUnitRunsThePitchAndRollCheck) 
   ASSERT_EQ(host_test::power_up_in_configuration_mode(w, START_MS), "");
   if (HasFatalFailure()) return;
   QTest::qWait(PAGE_READY_MS);
-  // Past the display units' and the PXO group.
-  for (int g = 0; g < 3; ++g) ASSERT_TRUE(turn_group(w)) << "the outer knob did not move to the VAH group";
+  // Past the display units', the PXO and the engine/airframe unit's ZOK group.
+  for (int g = 0; g < 4; ++g) ASSERT_TRUE(turn_group(w)) << "the outer knob did not move to the VAH group";
   QTest::qWait(PAGE_READY_MS);
   ASSERT_TRUE(host_test::turn_pages(w, 1)) << "a turn did not move from INPUTS";
   QTest::qWait(BOX_GONE_MS);
