@@ -16,6 +16,8 @@ enum : uint8_t {
 struct iosim_eau {
   iosim_eng eng;
   double red_line;       // RPM
+  double rudder_trim, elev_trim, ail_trim, flaps;   // the sensors' readings, trimmed and flaps up
+  double cabin_press;    // Pa
   bool piston;           // the airframe's engine is the simulated piston engine
   bool twin;             // the airframe has two engines: the second runs as the first
 };
@@ -28,8 +30,8 @@ void iosim_eau_start(iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s);
 void iosim_eau_refuel(iosim_eau* u, double fuel);
 // One step of dt seconds of the engine at the aircraft's throttle, airspeed and altitude.
 void iosim_eau_step(iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s, double dt);
-// The unit's input packets, while it works: every reading of a piston airframe, the fuel flow
-// and the tank quantities only of another (its pages show their own values). A twin's second
-// engine reads as the first, on its own inputs.
+// The unit's input packets, while it works: every reading of a piston airframe; of another, whose
+// engine is not the simulated one, its fuel flow, tank quantities and airframe sensors (trims,
+// flaps and cabin pressure). A twin's second engine reads as the first, on its own inputs.
 void iosim_put_eau(iosim_puts* p, const iosim_eau* u, const uint8_t* fail);
 }

@@ -1,6 +1,7 @@
 // The simulated aircraft's engine: its speed, manifold pressure, shaft power and fuel flow at
 // cruise and at rest, the red line, the instructor's fuel flow, the tanks emptied by the flow and
-// the lags of the temperatures.
+// the lags of the temperatures, and every reading of a healthy cruise within a piston engine's
+// green bands.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,6 +82,73 @@ TEST(iosim_eng, TemperaturesLagTowardsThePowerByTheirTimeConstants) {
   EXPECT_GT(settled.cht, settled.oil_temp);
   EXPECT_DOUBLE_EQ(settled.volts, 28.0);
   EXPECT_DOUBLE_EQ(settled.amps, 20.0);
+}
+
+// Settled at cruise, from a cold day high up to a hot day low down, every reading stands in the
+// green bands of a piston single's installation: fuel pressure within 35 psi, the turbine inlet
+// above the exhaust and under 1650 F, the diesel's coolant from 60 to 101 C, its gearbox from 35 to
+// 115 C and its fuel from 5 to 70 C, the vacuum from 4.5 to 5.5 inHg and the load the share of the
+// rated power given.
+TEST(iosim_eng, EveryReadingOfACruiseSettlesInItsGreenBand) {
+  constexpr double PSI = 6894.757, INHG = 3386.389;
+  const auto f_of = [](double c) { return c * 9 / 5 + 32; };
+  struct Case {
+    const char* what;
+    double thr, tas, alt, oat_ofs;
+  } cases[] = {
+      {"cruise at 3000 ft", 0.644, 56.58889, 914.4, 0},
+      {"cruise at 10000 ft, 10 C colder", 0.75, 60, 3048, -10},
+      {"cruise low down, 25 C warmer", 0.75, 60, 300, 25},
+      {"slow cruise at 65 kt", 0.45, 33.4, 914.4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    iosim_eng_in in = inputs_at(c.thr, c.tas, c.alt);
+    in.oat += c.oat_ofs;
+    iosim_eng e;
+    iosim_eng_start(&e, 100.0, in.oat);
+    for (int i = 0; i < 100; ++i) iosim_eng_step(&e, &in, 60.0);
+    EXPECT_GT(e.fuel_press, 5 * PSI);
+    EXPECT_LT(e.fuel_press, 35 * PSI);
+    EXPECT_GT(e.tit, e.egt);
+    EXPECT_LT(f_of(e.tit), 1650);
+    EXPECT_GT(f_of(e.tit), 1000);
+    EXPECT_GT(e.coolant, 60);
+    EXPECT_LT(e.coolant, 101);
+    EXPECT_GT(e.gbox_temp, 35);
+    EXPECT_LT(e.gbox_temp, 115);
+    EXPECT_GT(e.fuel_temp, 5);
+    EXPECT_LT(e.fuel_temp, 70);
+    EXPECT_GT(e.vac, 4.5 * INHG);
+    EXPECT_LT(e.vac, 5.5 * INHG);
+    EXPECT_NEAR(e.load, in.shaft / 119000.0, 1e-9);
+    EXPECT_GT(e.load, 0.2);
+    EXPECT_LT(e.load, 1.0);
+  }
+}
+
+// The coolant's thermostat holds it at 90 C however hot the day and high the power; the fuel
+// and vacuum pumps give less at idle, and a stopped engine's pressures and load start at none.
+TEST(iosim_eng, TheThermostatHoldsTheCoolantAndThePumpsFollowTheSpeed) {
+  iosim_eng_in hot = inputs_at(1, 80, 0);
+  hot.oat = 45;
+  iosim_eng e;
+  iosim_eng_start(&e, 100.0, hot.oat);
+  EXPECT_EQ(e.fuel_press, 0);
+  EXPECT_EQ(e.vac, 0);
+  EXPECT_EQ(e.load, 0);
+  EXPECT_DOUBLE_EQ(e.coolant, 45);
+  for (int i = 0; i < 100; ++i) iosim_eng_step(&e, &hot, 60.0);
+  EXPECT_NEAR(e.coolant, 90.0, 1e-6);
+  EXPECT_DOUBLE_EQ(e.load, 1.0);
+
+  const iosim_eng_in idle = inputs_at(0, 0, 0);
+  iosim_eng i = e;
+  for (int n = 0; n < 100; ++n) iosim_eng_step(&i, &idle, 60.0);
+  EXPECT_LT(i.fuel_press, e.fuel_press);
+  EXPECT_LT(i.vac, e.vac);
+  EXPECT_GT(i.vac, 0);
+  EXPECT_DOUBLE_EQ(i.load, 0);
 }
 
 }  // namespace

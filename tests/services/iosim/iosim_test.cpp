@@ -55,20 +55,29 @@ constexpr uint32_t T0 = 5000;
 constexpr uint32_t TSK_B = 26, TSK_C = 27;
 
 // The engine/airframe unit's inputs: alternator and battery currents, the bus, the cylinders'
-// head and exhaust temperatures, fuel flow, manifold pressure, oil pressure and temperature, the
-// tachometer, the first quantity sensor of each wing and the essential bus.
+// head and exhaust temperatures, fuel flow and pressure, manifold pressure, oil pressure and
+// temperature, the tachometer, the turbine inlet, vacuum, fuel temperatures, coolant, gearbox,
+// load, the first quantity sensor of each wing and the essential bus; then the airframe's trims,
+// flaps and cabin pressure.
 enum : uint16_t {
   IN_ALT_AMPS = 1, IN_BATT_AMPS = 3, IN_VOLTS_1 = 4, IN_VOLTS_2 = 5, IN_CHT_1 = 8, IN_EGT_1 = 14, IN_FFLOW = 20,
-  IN_MAP = 24, IN_OIL_PRESS = 28, IN_OIL_TEMP = 29, IN_TACH = 30, IN_FUEL_L = 60, IN_FUEL_R = 65, IN_ESS_VOLTS = 205,
+  IN_FUEL_PRESS = 22, IN_MAP = 24, IN_OIL_PRESS = 28, IN_OIL_TEMP = 29, IN_TACH = 30, IN_TIT = 31, IN_VAC = 32,
+  IN_FUEL_L = 60, IN_FUEL_R = 65, IN_FUEL_TEMP_L = 78, IN_FUEL_TEMP_R = 79, IN_COOLANT = 89, IN_GBOX = 91,
+  IN_LOAD = 94, IN_RUDDER_TRIM = 103, IN_ELEV_TRIM = 104, IN_FLAPS = 105, IN_AIL_TRIM = 112, IN_CABIN_PRESS = 117,
+  IN_ESS_VOLTS = 205,
 };
 const uint16_t ENG_INPUTS[] = {IN_ALT_AMPS, IN_BATT_AMPS, IN_VOLTS_1, IN_VOLTS_2, IN_CHT_1, 9, 10, 11, 12, 13,
                                IN_EGT_1, 15, 16, 17, 18, 19, IN_FFLOW, IN_MAP, IN_OIL_PRESS, IN_OIL_TEMP, IN_TACH,
-                               IN_FUEL_L, IN_FUEL_R, IN_ESS_VOLTS};
-// A twin's second engine: its alternator's current and its engine inputs, 25 after the first's.
+                               IN_FUEL_L, IN_FUEL_R, IN_ESS_VOLTS, IN_FUEL_PRESS, IN_TIT, IN_VAC, IN_FUEL_TEMP_L,
+                               IN_FUEL_TEMP_R, IN_COOLANT, IN_GBOX, IN_LOAD};
+const uint16_t AIRFRAME_INPUTS[] = {IN_RUDDER_TRIM, IN_ELEV_TRIM, IN_FLAPS, IN_AIL_TRIM, IN_CABIN_PRESS};
+// A twin's second engine: its alternator's current and its engine inputs, 25 after the first's,
+// and its coolant, gearbox and load, each the input after the first engine's.
 constexpr uint16_t IN_ALT_AMPS_2 = 2, ENG_2_OFS = 25;
 const uint16_t ENG_2_INPUTS[] = {IN_ALT_AMPS_2, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
                                  IN_FFLOW + ENG_2_OFS, IN_MAP + ENG_2_OFS, IN_OIL_PRESS + ENG_2_OFS,
-                                 IN_OIL_TEMP + ENG_2_OFS, IN_TACH + ENG_2_OFS};
+                                 IN_OIL_TEMP + ENG_2_OFS, IN_TACH + ENG_2_OFS, IN_FUEL_PRESS + ENG_2_OFS,
+                                 IN_TIT + ENG_2_OFS, IN_VAC + ENG_2_OFS, IN_COOLANT + 1, IN_GBOX + 1, IN_LOAD + 1};
 
 // The store C packet of an engine/airframe input.
 uint16_t eau_pkt(uint16_t input) {
@@ -174,6 +183,7 @@ struct iosim_fx : ::testing::Test {
                                         {IOP_AP_PKT_STATUS0, IOP_AP_STATUS_SIZE, 0, 100}};
     for (uint16_t input : ENG_INPUTS) c.push_back({eau_pkt(input), 4, 0, 100});
     for (uint16_t input : ENG_2_INPUTS) c.push_back({eau_pkt(input), 4, 0, 100});
+    for (uint16_t input : AIRFRAME_INPUTS) c.push_back({eau_pkt(input), 4, 0, 100});
     kf::iop_build_store(kf::IOP_STORE_B, b);
     kf::iop_build_store(kf::IOP_STORE_C, c);
     // Each row's size as the I/O process sets it when it makes its table.
@@ -618,14 +628,27 @@ TEST_F(iosim_fx, EngineInputsCarryTheEngineOfTheThrottleTenTimesASecond) {
     EXPECT_FLOAT_EQ(cht, last_input(IN_CHT_1 + c)) << c;
   }
   EXPECT_NEAR(170000 + 250000 * (2109 - 700) / 2000.0, last_input(IN_OIL_PRESS), 300);
+  // The fuel pump's 18 psi at that speed, the turbine inlet 40 C above the exhaust, the vacuum
+  // regulator's 5 inHg, the coolant at its thermostat, the gearbox and fuel where the power holds
+  // them and the load its share of the rated power; both wings' fuel temperatures read the same.
+  EXPECT_NEAR((4 + 20 * (2109 - 700) / 2000.0) * 6894.757, last_input(IN_FUEL_PRESS), 100);
+  EXPECT_NEAR(egt + 40, last_input(IN_TIT), 0.5);
+  EXPECT_NEAR(5 * 3386.389, last_input(IN_VAC), 1);
+  EXPECT_FLOAT_EQ(90.0f, last_input(IN_COOLANT));   // held by the thermostat
+  EXPECT_NEAR(oat + 35 + 35 * share, last_input(IN_GBOX), 0.5);
+  EXPECT_NEAR(oat + 20 + 10 * share, last_input(IN_FUEL_TEMP_L), 0.5);
+  EXPECT_FLOAT_EQ(last_input(IN_FUEL_TEMP_L), last_input(IN_FUEL_TEMP_R));
+  EXPECT_NEAR(share, last_input(IN_LOAD), 0.001);
   // Ten of each input a second.
   kf::clear_sends();
   run(1000);
-  for (uint16_t input : ENG_INPUTS) {
-    int n = 0;
-    for (const put_rec& p : puts()) n += p.to == TSK_C && p.id == eau_pkt(input);
-    EXPECT_EQ(10, n) << input;
-  }
+  for (const auto& inputs : {std::vector<uint16_t>(std::begin(ENG_INPUTS), std::end(ENG_INPUTS)),
+                             std::vector<uint16_t>(std::begin(AIRFRAME_INPUTS), std::end(AIRFRAME_INPUTS))})
+    for (uint16_t input : inputs) {
+      int n = 0;
+      for (const put_rec& p : puts()) n += p.to == TSK_C && p.id == eau_pkt(input);
+      EXPECT_EQ(10, n) << input;
+    }
   // The instructor's flow replaces the engine's; a new fuel on board fills both wings again.
   reg_f32(DEMO_TAG_FUEL_FLOW, 0.01f);
   reg_f32(DEMO_TAG_FUEL, 100.0f);
@@ -654,8 +677,9 @@ TEST_F(iosim_fx, EngineSpeedAndPressureFollowTheThrottleOfANewAirspeed) {
 }
 
 // A piston airframe's unit sends every reading, the PA-46's too (its page is the turbine
-// display's); a turbine or the experimental airframe's sends its fuel flow and quantities only.
-TEST_F(iosim_fx, AnotherAirframesUnitSendsItsFuelFlowAndQuantitiesOnly) {
+// display's); a turbine or the experimental airframe's sends of its engine its fuel flow and
+// quantities only, and its airframe's trims, flaps and cabin pressure.
+TEST_F(iosim_fx, AnotherAirframesUnitSendsItsFuelFlowQuantitiesAndAirframeSensorsOnly) {
   const struct {
     uint8_t ac_type;
     bool all;
@@ -669,8 +693,10 @@ TEST_F(iosim_fx, AnotherAirframesUnitSendsItsFuelFlowAndQuantitiesOnly) {
     EXPECT_TRUE(has_put(TSK_C, eau_pkt(IN_FFLOW))) << int{c.ac_type};
     EXPECT_TRUE(has_put(TSK_C, eau_pkt(IN_FUEL_L))) << int{c.ac_type};
     EXPECT_TRUE(has_put(TSK_C, eau_pkt(IN_FUEL_R))) << int{c.ac_type};
-    for (uint16_t input : {IN_TACH, IN_MAP, IN_EGT_1, IN_CHT_1, IN_OIL_PRESS, IN_VOLTS_1})
+    for (uint16_t input : {IN_TACH, IN_MAP, IN_EGT_1, IN_CHT_1, IN_OIL_PRESS, IN_VOLTS_1, IN_FUEL_PRESS, IN_TIT,
+                           IN_COOLANT, IN_LOAD})
       EXPECT_EQ(c.all, has_put(TSK_C, eau_pkt(input))) << int{c.ac_type} << " " << input;
+    for (uint16_t input : AIRFRAME_INPUTS) EXPECT_TRUE(has_put(TSK_C, eau_pkt(input))) << int{c.ac_type} << " " << input;
   }
 }
 
@@ -698,11 +724,46 @@ TEST_F(iosim_fx, ATwinsSecondEngineReadsAsTheFirstOnItsOwnInputs) {
     }
     if (!c.second) continue;
     const uint16_t first[] = {IN_ALT_AMPS, IN_CHT_1, 9, 10, 11, 12, 13, IN_EGT_1, 15, 16, 17, 18, 19,
-                              IN_FFLOW, IN_MAP, IN_OIL_PRESS, IN_OIL_TEMP, IN_TACH};
+                              IN_FFLOW, IN_MAP, IN_OIL_PRESS, IN_OIL_TEMP, IN_TACH, IN_FUEL_PRESS, IN_TIT, IN_VAC,
+                              IN_COOLANT, IN_GBOX, IN_LOAD};
+    static_assert(sizeof first == sizeof ENG_2_INPUTS);
     for (size_t i = 0; i < sizeof first / sizeof first[0]; ++i)
       EXPECT_FLOAT_EQ(last_input(first[i]), last_input(ENG_2_INPUTS[i])) << ENG_2_INPUTS[i];
   }
   EXPECT_TRUE(kf::logs().empty());
+}
+
+// The trim and flap sensors read what the installation's calibration (gain x reading + offset)
+// takes for neutral and flaps up; one without a usable record reads 0. The cabin is at the outside
+// pressure low down, at 8000 ft higher up, and within 6 psi of the outside higher still.
+TEST_F(iosim_fx, TrimsAndFlapsReadNeutralAndTheCabinItsScheduledPressure) {
+  const auto cal = [](float gain, float ofst) {
+    std::vector<uint8_t> r(24, 0);
+    const float c[4] = {gain, ofst, -100, 100};
+    std::memcpy(r.data(), c, sizeof c);
+    return r;
+  };
+  const auto p_at = [](double h) { return 101325.0 * std::pow(1.0 - 0.0065 * h / 288.15, 5.25588); };
+  const struct {
+    float alt;         // m
+    double cabin;      // Pa
+  } cases[] = {{ALT, p_at(ALT)}, {5000, p_at(2438.4)}, {9000, p_at(9000) + 6 * 6894.757}};
+  for (const auto& c : cases) {
+    SetUp();
+    manual_flight();
+    reg_f32(DEMO_TAG_ALT, c.alt);
+    kf::reg_set(6162, cal(2.0f, -3.0f));           // rudder: neutral at 1.5
+    kf::reg_set(6161, cal(-0.5f, 1.0f));           // elevator: at 2
+    kf::reg_set(6235, cal(0.0f, 4.0f));            // aileron: no gain, reads 0
+    kf::reg_set(6160, cal(10.0f, -5.0f));          // flaps: up at 0.5
+    start();
+    run(500);
+    EXPECT_FLOAT_EQ(1.5f, last_input(IN_RUDDER_TRIM)) << c.alt;
+    EXPECT_FLOAT_EQ(2.0f, last_input(IN_ELEV_TRIM)) << c.alt;
+    EXPECT_FLOAT_EQ(0.0f, last_input(IN_AIL_TRIM)) << c.alt;
+    EXPECT_FLOAT_EQ(0.5f, last_input(IN_FLAPS)) << c.alt;
+    EXPECT_NEAR(c.cabin, last_input(IN_CABIN_PRESS), 150) << c.alt;
+  }
 }
 
 TEST_F(iosim_fx, NavReceiversReportTheRadialAndIdentOfTheTunedVorInRange) {
