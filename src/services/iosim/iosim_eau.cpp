@@ -56,18 +56,22 @@ constexpr eau_input INPUTS[] = {
     {28, Q_OIL_PRESS}, {29, Q_OIL_TEMP}, {30, Q_RPM},     {60, Q_FUEL_L},   {65, Q_FUEL_R},   {205, Q_VOLTS},
     {22, Q_FUEL_PRESS}, {31, Q_TIT},    {32, Q_VAC},      {78, Q_FUEL_TEMP}, {79, Q_FUEL_TEMP}, {89, Q_COOLANT},
     {91, Q_GBOX},     {94, Q_LOAD},     {103, Q_RUDDER_TRIM}, {104, Q_ELEV_TRIM}, {105, Q_FLAPS}, {112, Q_AIL_TRIM},
-    {117, Q_CABIN_PRESS},
+    {117, Q_CABIN_PRESS}, {56, Q_TIT},
 };
 
 // The second engine's inputs lie this far after the first's (EAU_ENG_1_CHT_1 .. EAU_ENG_1_VAC,
 // 8..32, and EAU_ENG_2_CHT_1 .. EAU_ENG_2_VAC, 33..57); its alternator's current is input 2, its
-// coolant, gearbox and load the inputs after the first engine's (89, 91 and 94).
+// coolant, gearbox and load the inputs after the first engine's (89, 91 and 94). Input 56, the
+// second engine's turbine inlet, is a single's second turbocharger's: it is sent on every airframe
+// as an input of its own.
 constexpr uint16_t ENG_1_FIRST = 8, ENG_1_LAST = 32, ENG_2_OFS = 25;
-constexpr uint16_t IN_ALT_AMPS_1 = 1, IN_ALT_AMPS_2 = 2, IN_COOLANT_1 = 89, IN_GBOX_1 = 91, IN_LOAD_1 = 94;
+constexpr uint16_t IN_ALT_AMPS_1 = 1, IN_ALT_AMPS_2 = 2, IN_TIT_1 = 31, IN_COOLANT_1 = 89, IN_GBOX_1 = 91,
+                   IN_LOAD_1 = 94;
 
 // The second engine's input of an input of the first; 0 for an input of neither engine.
 uint16_t second_engine_input(uint16_t input) {
   if (input == IN_ALT_AMPS_1) return IN_ALT_AMPS_2;
+  if (input == IN_TIT_1) return 0;
   if (input == IN_COOLANT_1 || input == IN_GBOX_1 || input == IN_LOAD_1) return input + 1;
   return input >= ENG_1_FIRST && input <= ENG_1_LAST ? input + ENG_2_OFS : 0;
 }

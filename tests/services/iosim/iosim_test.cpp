@@ -64,20 +64,21 @@ enum : uint16_t {
   IN_FUEL_PRESS = 22, IN_MAP = 24, IN_OIL_PRESS = 28, IN_OIL_TEMP = 29, IN_TACH = 30, IN_TIT = 31, IN_VAC = 32,
   IN_FUEL_L = 60, IN_FUEL_R = 65, IN_FUEL_TEMP_L = 78, IN_FUEL_TEMP_R = 79, IN_COOLANT = 89, IN_GBOX = 91,
   IN_LOAD = 94, IN_RUDDER_TRIM = 103, IN_ELEV_TRIM = 104, IN_FLAPS = 105, IN_AIL_TRIM = 112, IN_CABIN_PRESS = 117,
-  IN_ESS_VOLTS = 205,
+  IN_ESS_VOLTS = 205, IN_TIT_2 = 56,   // a single's second turbocharger, a twin's second engine
 };
 const uint16_t ENG_INPUTS[] = {IN_ALT_AMPS, IN_BATT_AMPS, IN_VOLTS_1, IN_VOLTS_2, IN_CHT_1, 9, 10, 11, 12, 13,
                                IN_EGT_1, 15, 16, 17, 18, 19, IN_FFLOW, IN_MAP, IN_OIL_PRESS, IN_OIL_TEMP, IN_TACH,
                                IN_FUEL_L, IN_FUEL_R, IN_ESS_VOLTS, IN_FUEL_PRESS, IN_TIT, IN_VAC, IN_FUEL_TEMP_L,
-                               IN_FUEL_TEMP_R, IN_COOLANT, IN_GBOX, IN_LOAD};
+                               IN_FUEL_TEMP_R, IN_COOLANT, IN_GBOX, IN_LOAD, IN_TIT_2};
 const uint16_t AIRFRAME_INPUTS[] = {IN_RUDDER_TRIM, IN_ELEV_TRIM, IN_FLAPS, IN_AIL_TRIM, IN_CABIN_PRESS};
-// A twin's second engine: its alternator's current and its engine inputs, 25 after the first's,
-// and its coolant, gearbox and load, each the input after the first engine's.
+// A twin's second engine: its alternator's current and its engine inputs, 25 after the first's
+// (its turbine inlet, input 56, is sent on a single as well), and its coolant, gearbox and load,
+// each the input after the first engine's.
 constexpr uint16_t IN_ALT_AMPS_2 = 2, ENG_2_OFS = 25;
 const uint16_t ENG_2_INPUTS[] = {IN_ALT_AMPS_2, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
                                  IN_FFLOW + ENG_2_OFS, IN_MAP + ENG_2_OFS, IN_OIL_PRESS + ENG_2_OFS,
                                  IN_OIL_TEMP + ENG_2_OFS, IN_TACH + ENG_2_OFS, IN_FUEL_PRESS + ENG_2_OFS,
-                                 IN_TIT + ENG_2_OFS, IN_VAC + ENG_2_OFS, IN_COOLANT + 1, IN_GBOX + 1, IN_LOAD + 1};
+                                 IN_VAC + ENG_2_OFS, IN_COOLANT + 1, IN_GBOX + 1, IN_LOAD + 1};
 
 // The store C packet of an engine/airframe input.
 uint16_t eau_pkt(uint16_t input) {
@@ -628,11 +629,12 @@ TEST_F(iosim_fx, EngineInputsCarryTheEngineOfTheThrottleTenTimesASecond) {
     EXPECT_FLOAT_EQ(cht, last_input(IN_CHT_1 + c)) << c;
   }
   EXPECT_NEAR(170000 + 250000 * (2109 - 700) / 2000.0, last_input(IN_OIL_PRESS), 300);
-  // The fuel pump's 18 psi at that speed, the turbine inlet 40 C above the exhaust, the vacuum
+  // The fuel pump's 18 psi at that speed, both turbine inlets 40 C above the exhaust, the vacuum
   // regulator's 5 inHg, the coolant at its thermostat, the gearbox and fuel where the power holds
   // them and the load its share of the rated power; both wings' fuel temperatures read the same.
   EXPECT_NEAR((4 + 20 * (2109 - 700) / 2000.0) * 6894.757, last_input(IN_FUEL_PRESS), 100);
   EXPECT_NEAR(egt + 40, last_input(IN_TIT), 0.5);
+  EXPECT_FLOAT_EQ(last_input(IN_TIT), last_input(IN_TIT_2));
   EXPECT_NEAR(5 * 3386.389, last_input(IN_VAC), 1);
   EXPECT_FLOAT_EQ(90.0f, last_input(IN_COOLANT));   // held by the thermostat
   EXPECT_NEAR(oat + 35 + 35 * share, last_input(IN_GBOX), 0.5);
@@ -724,7 +726,7 @@ TEST_F(iosim_fx, ATwinsSecondEngineReadsAsTheFirstOnItsOwnInputs) {
     }
     if (!c.second) continue;
     const uint16_t first[] = {IN_ALT_AMPS, IN_CHT_1, 9, 10, 11, 12, 13, IN_EGT_1, 15, 16, 17, 18, 19,
-                              IN_FFLOW, IN_MAP, IN_OIL_PRESS, IN_OIL_TEMP, IN_TACH, IN_FUEL_PRESS, IN_TIT, IN_VAC,
+                              IN_FFLOW, IN_MAP, IN_OIL_PRESS, IN_OIL_TEMP, IN_TACH, IN_FUEL_PRESS, IN_VAC,
                               IN_COOLANT, IN_GBOX, IN_LOAD};
     static_assert(sizeof first == sizeof ENG_2_INPUTS);
     for (size_t i = 0; i < sizeof first / sizeof first[0]; ++i)
