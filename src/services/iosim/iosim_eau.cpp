@@ -22,6 +22,10 @@ constexpr uint32_t TAG_AC_TYPE = 6011;   // the aircraft type
 constexpr uint32_t TAG_NUM_ENG = 6013;   // the number of engines
 constexpr uint8_t AC_EXPERIMENTAL = 27;  // its engine page shows values of its own in demo mode
 constexpr uint8_t AC_PA46 = 33;          // a piston single whose page the turbine engine display draws
+// The Diamond diesels (DA42, DA40D, DA42L): their engines' control units give the load as a fraction
+// of the rating, where the power-level input of the others reads in percent.
+constexpr uint8_t AC_DIESELS[] = {4, 12, 17};
+constexpr double PERCENT = 100.0;
 constexpr uint32_t TAG_RPM_LIMS = 6042;  // the engine speed's limit record: 8 floats
 constexpr uint32_t RPM_LIMS = 8, RPM_RED = 6;   // the upper caution end: the red line
 constexpr double RED_LINE_DFLT = 2700.0;
@@ -100,7 +104,7 @@ double reading(const iosim_eau* u, eau_qty q) {
     case Q_VAC: return e->vac;
     case Q_COOLANT: return e->coolant;
     case Q_GBOX: return e->gbox_temp;
-    case Q_LOAD: return e->load;
+    case Q_LOAD: return e->load * u->load_scale;
     case Q_FUEL_TEMP: return e->fuel_temp;
     case Q_RUDDER_TRIM: return u->rudder_trim;
     case Q_ELEV_TRIM: return u->elev_trim;
@@ -118,6 +122,15 @@ bool is_sim_piston() {
   uint8_t t = 0;
   if (REG_read(TAG_AC_TYPE, &t, sizeof t) != 0) return true;
   return t == AC_PA46 || (t != AC_EXPERIMENTAL && sys_ac_is_piston(t) != 0);
+}
+
+// The load's unit: 1 for a fraction of the rating, 100 for percent.
+double load_scale() {
+  uint8_t t = 0;
+  if (REG_read(TAG_AC_TYPE, &t, sizeof t) != 0) return PERCENT;
+  for (uint8_t d : AC_DIESELS)
+    if (t == d) return 1.0;
+  return PERCENT;
 }
 
 // An airframe configured with two engines (a missing item is one).
@@ -186,6 +199,7 @@ void iosim_eau_start(iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s) {
   u->piston = is_sim_piston();
   u->twin = is_twin();
   u->red_line = red_line();
+  u->load_scale = load_scale();
   u->rudder_trim = neutral_of(TAG_CAL_RUDDER);
   u->elev_trim = neutral_of(TAG_CAL_ELEV);
   u->ail_trim = neutral_of(TAG_CAL_AIL);

@@ -18,6 +18,7 @@ struct iosim_eau {
   double red_line;       // RPM
   double rudder_trim, elev_trim, ail_trim, flaps;   // the sensors' readings, trimmed and flaps up
   double cabin_press;    // Pa
+  double load_scale;     // the load input's unit: 1 a fraction of the rating, 100 percent
   bool piston;           // the airframe's engine is the simulated piston engine
   bool twin;             // the airframe has two engines: the second runs as the first
 };

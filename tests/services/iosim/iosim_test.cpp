@@ -631,7 +631,8 @@ TEST_F(iosim_fx, EngineInputsCarryTheEngineOfTheThrottleTenTimesASecond) {
   EXPECT_NEAR(170000 + 250000 * (2109 - 700) / 2000.0, last_input(IN_OIL_PRESS), 300);
   // The fuel pump's 18 psi at that speed, both turbine inlets 40 C above the exhaust, the vacuum
   // regulator's 5 inHg, the coolant at its thermostat, the gearbox and fuel where the power holds
-  // them and the load its share of the rated power; both wings' fuel temperatures read the same.
+  // them and the load its share of the rated power in percent; both wings' fuel temperatures read
+  // the same.
   EXPECT_NEAR((4 + 20 * (2109 - 700) / 2000.0) * 6894.757, last_input(IN_FUEL_PRESS), 100);
   EXPECT_NEAR(egt + 40, last_input(IN_TIT), 0.5);
   EXPECT_FLOAT_EQ(last_input(IN_TIT), last_input(IN_TIT_2));
@@ -640,7 +641,7 @@ TEST_F(iosim_fx, EngineInputsCarryTheEngineOfTheThrottleTenTimesASecond) {
   EXPECT_NEAR(oat + 35 + 35 * share, last_input(IN_GBOX), 0.5);
   EXPECT_NEAR(oat + 20 + 10 * share, last_input(IN_FUEL_TEMP_L), 0.5);
   EXPECT_FLOAT_EQ(last_input(IN_FUEL_TEMP_L), last_input(IN_FUEL_TEMP_R));
-  EXPECT_NEAR(share, last_input(IN_LOAD), 0.001);
+  EXPECT_NEAR(100 * share, last_input(IN_LOAD), 0.1);   // percent
   // Ten of each input a second.
   kf::clear_sends();
   run(1000);
@@ -733,6 +734,22 @@ TEST_F(iosim_fx, ATwinsSecondEngineReadsAsTheFirstOnItsOwnInputs) {
       EXPECT_FLOAT_EQ(last_input(first[i]), last_input(ENG_2_INPUTS[i])) << ENG_2_INPUTS[i];
   }
   EXPECT_TRUE(kf::logs().empty());
+}
+
+// The Diamond diesels' load input reads a fraction of the rating; the others' a percentage.
+TEST_F(iosim_fx, TheDieselsLoadIsAFractionAndTheOthersPowerAPercentage) {
+  const struct {
+    uint8_t ac_type;
+    double scale;
+  } cases[] = {{12, 1}, {4, 1}, {17, 1}, {3, 100}, {33, 100}, {18, 100}};
+  for (const auto& c : cases) {
+    SetUp();
+    manual_flight();
+    kf::reg_set(6011, {c.ac_type});
+    start();
+    run(500);
+    EXPECT_NEAR(c.scale * 69.24 / 119.0, last_input(IN_LOAD), c.scale * 0.001) << int{c.ac_type};
+  }
 }
 
 // The trim and flap sensors read what the installation's calibration (gain x reading + offset)
