@@ -220,7 +220,9 @@ void run_unit(const char* strip_ref, const char* tab_ref, const view_step* views
 // In demo mode, as run.sh starts it, the unit flies at the demo settings' cruise: once the engine
 // has settled (it starts warm at the power of the start; 20 s of the kernel's clock) the strip
 // shows no more red than its arcs and marks draw at cruise (a reading in its warning zone draws its
-// box red, an invalid one its red cross). The screen is kept for a person to look at.
+// box red, an invalid one its red cross): the DA40D's load, coolant, gearbox and fuel temperatures
+// read, and the counts leave room for no cross but those of the A36's alternator load and of the
+// A36 and B58 fuel-flow bars. The screen is kept for a person to look at.
 [[maybe_unused]] void run_demo_cruise(const char* picture, size_t red_max) {
   run_unit(nullptr, nullptr, nullptr, 0, nullptr, 0, [=](CSimulatorWnd&) {
     capture c;
@@ -261,7 +263,7 @@ TEST(EngineStripTrainer, ADa40dUnitShowsTheDa40dStripInEachView) {
   run_unit("eis_da40d_strip0", nullptr, views, 3, &oil);
 }
 
-TEST(EngineStripTrainer, ADa40dUnitInDemoModeCruisesInTheGreen) { run_demo_cruise("da40d_demo_cruise.bmp", 5200); }
+TEST(EngineStripTrainer, ADa40dUnitInDemoModeCruisesInTheGreen) { run_demo_cruise("da40d_demo_cruise.bmp", 1000); }
 #elif DEMO_VARIANT_AIRFRAME == 18 && defined(DEMO_VARIANT_TIT)
 // With the turbine inlet temperature probe the strip has its gauges in every view, the lower
 // gauges and the system view's headers moved down, and the fuel-flow scale to "42 ".
@@ -288,7 +290,7 @@ TEST(EngineStripTrainer, AnA36UnitShowsTheA36StripInEachView) {
   run_unit("eis_a36_strip0", nullptr, views, 3, &main_view);
 }
 
-TEST(EngineStripTrainer, AnA36UnitInDemoModeCruisesInTheGreen) { run_demo_cruise("a36_demo_cruise.bmp", 4300); }
+TEST(EngineStripTrainer, AnA36UnitInDemoModeCruisesInTheGreen) { run_demo_cruise("a36_demo_cruise.bmp", 3900); }
 #elif DEMO_VARIANT_AIRFRAME == 19
 // Then the engine unit's packets of both engines at 25 inHg and 2400 rpm, in the lean view: the
 // values of the "MAN" and "RPM" boxes, clear of each other, of the boxes' titles and of the dials'
@@ -340,7 +342,7 @@ TEST(EngineStripTrainer, AB58UnitInDemoModeFliesOnBothEngines) {
   });
 }
 
-TEST(EngineStripTrainer, AB58UnitInDemoModeCruisesInTheGreen) { run_demo_cruise("b58_demo_cruise.bmp", 2000); }
+TEST(EngineStripTrainer, AB58UnitInDemoModeCruisesInTheGreen) { run_demo_cruise("b58_demo_cruise.bmp", 1800); }
 #elif DEMO_VARIANT_AIRFRAME == 21
 // Then the engine unit's packets of 25 inHg and 2400 rpm, in the lean view and the main view:
 // each dial's readout inside its dial, clear of the first row under it (the engine speed's stood

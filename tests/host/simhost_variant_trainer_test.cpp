@@ -347,8 +347,11 @@ constexpr uint32_t RED = 0xFF0000;
 // engine has settled (the simulated engine starts warm at the power of the start; 20 s of the
 // kernel's clock): the engine strip beside the map, and then the engine page that the first
 // softkey opens, each shows no red beyond the given counts of the red in their arcs and marks (a
-// reading in its warning zone draws its box red, an invalid reading its red cross). The screens
-// are kept for a person to look at.
+// reading in its warning zone draws its box red, an invalid reading its red cross): every reading
+// that the simulated engine/airframe unit sends (fuel pressure, turbine inlet, load, trims among
+// them) reads; the counts leave room only for the crosses of readings that no simulated unit
+// measures (the PA-46's cabin and second alternator, the PA-32's standby alternator and cabin
+// temperature, the Columbia's second currents). The screens are kept for a person to look at.
 constexpr size_t NO_PAGE = ~size_t{0};
 
 [[maybe_unused]] void run_demo_cruise(const char* picture, size_t strip_red_max, size_t page_red_max = NO_PAGE) {
@@ -457,7 +460,7 @@ TEST(EngineStripTrainer, AnAirframe33UnitInDemoModeFliesWithoutACrosstalkAlert) 
   run_demo_flight("pa46_demo_flying.bmp");
 }
 
-TEST(EngineStripTrainer, AnAirframe33UnitInDemoModeCruisesInTheGreen) { run_demo_cruise("afrm33_demo_cruise", 1900); }
+TEST(EngineStripTrainer, AnAirframe33UnitInDemoModeCruisesInTheGreen) { run_demo_cruise("afrm33_demo_cruise", 1200); }
 #elif DEMO_VARIANT_AIRFRAME == 26
 // Airframe 26: the Kodiak 100 strip, its four dials over the engine mode's gauges, every reading
 // invalid.
@@ -579,7 +582,7 @@ TEST(EngineTrainer, AnAirframe23UnitsEngineKeyOpensTheFamilysEnginePageAndAssist
 }
 
 TEST(EngineTrainer, AnAirframe23UnitInDemoModeCruisesInTheGreen) {
-  run_demo_cruise("afrm23_demo_cruise", 3700, 9600);
+  run_demo_cruise("afrm23_demo_cruise", 900, 3500);
 }
 #elif DEMO_VARIANT_AIRFRAME == 1
 TEST(EngineTrainer, AnAirframe1UnitsEngineKeyOpensTheFamilysEnginePage) {
@@ -587,7 +590,7 @@ TEST(EngineTrainer, AnAirframe1UnitsEngineKeyOpensTheFamilysEnginePage) {
 }
 
 TEST(EngineTrainer, AnAirframe1UnitInDemoModeCruisesInTheGreen) {
-  run_demo_cruise("afrm1_demo_cruise", 1000, 3000);
+  run_demo_cruise("afrm1_demo_cruise", 950, 2700);
 }
 #elif DEMO_VARIANT_AIRFRAME == 27
 TEST(EngineTrainer, AnAirframe27UnitsEngineKeyOpensTheFamilysEnginePage) {
@@ -595,7 +598,7 @@ TEST(EngineTrainer, AnAirframe27UnitsEngineKeyOpensTheFamilysEnginePage) {
 }
 
 TEST(EngineTrainer, AnAirframe27UnitInDemoModeCruisesInTheGreen) {
-  run_demo_cruise("afrm27_demo_cruise", 600, 5700);
+  run_demo_cruise("afrm27_demo_cruise", 500, 5000);
 }
 #elif DEMO_VARIANT_AIRFRAME == 15
 // RANGE NM shows dashes while no range is known.
@@ -604,7 +607,7 @@ TEST(EngineTrainer, AnAirframe15UnitsEngineKeyOpensTheFamilysEnginePage) {
 }
 
 TEST(EngineTrainer, AnAirframe15UnitInDemoModeCruisesInTheGreen) {
-  run_demo_cruise("afrm15_demo_cruise", 3500, 10500);
+  run_demo_cruise("afrm15_demo_cruise", 900, 2700);
 }
 #elif DEMO_VARIANT_AIRFRAME == 8
 // The strip beside the map shows each dial's title on the line above what follows the dial.
@@ -613,6 +616,6 @@ TEST(EngineTrainer, AnAirframe8UnitsEngineKeyOpensTheFamilysEnginePage) {
 }
 
 TEST(EngineTrainer, AnAirframe8UnitInDemoModeCruisesInTheGreen) {
-  run_demo_cruise("afrm8_demo_cruise", 600, 5500);
+  run_demo_cruise("afrm8_demo_cruise", 500, 4700);
 }
 #endif
