@@ -3,7 +3,9 @@
 // record of "/shr_mem/iop_vah_intf.shr" (message 0x8008 writes the same fields by key). A
 // glideslope receiver's data raise its failure or service alert; a failed receiver's packet is
 // made invalid once; its first packet after a start or a silence sends the tuned NAV frequency
-// again; each side's deviation comes from the receiver its navigation source names.
+// again; each side's deviation comes from the receiver its navigation source names. G/S 1's
+// failure latch holds for the whole run of the unit, across restarts of the process; G/S 2's for
+// one start of the process.
 #include "iop_vah_frmt.h"
 
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "iop_nav_gs_src.h"
 #include "iop_vlc.h"
 #include "mem_pvg.h"
+#include "tsk_sch_starts.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
 #include "utl_rpt.h"
@@ -76,6 +79,9 @@ const mem_usr_share_desc RGN_DESC = {IOP_VAH_INTF_PATH, MEM_USR_SHARE_PRODUCER |
 struct gs_state {
   uint8_t first[GS_RCVRS];
   uint8_t latch[GS_RCVRS];
+  // The scheduler start (TSK_sch_starts) of the run G/S 1's latch belongs to: a boot again in
+  // the same program (a power cycle) is a new run of the unit, whose memory starts clear.
+  uint32_t gs1_run;
 };
 gs_state g_gs;
 
@@ -107,7 +113,12 @@ extern "C" void iop_vah_rgn_init(void) {
 }
 
 extern "C" void iop_gs_init(void) {
-  g_gs.latch[1] = 0;   // G/S 1's latch lasts for the program's life
+  const uint32_t run = TSK_sch_starts.load();
+  if (g_gs.gs1_run != run) {   // G/S 1's latch lasts for the unit's run, not past a new boot
+    g_gs.gs1_run = run;
+    g_gs.latch[0] = 0;
+  }
+  g_gs.latch[1] = 0;
   for (uint8_t& f : g_gs.first) f = 1;
 }
 

@@ -9,6 +9,7 @@
 #include "iop_vah_frmt.h"
 #include "iop_vlc.h"
 #include "mem_pvg.h"
+#include "tsk_sch_starts.h"
 
 // The sensor items the navigation readers extrapolate with: none here.
 extern "C" uint8_t iohub_b_sns_get_sel(uint32_t, void*) { return 0; }
@@ -19,8 +20,11 @@ using kf::bytes;
 
 class vah_fx : public iohub_fx {
  protected:
+  // Each test is a new boot of the unit: the kernel double's reset starts no scheduler, so the
+  // count of the scheduler's starts is stepped here as a boot steps it.
   void SetUp() override {
     iohub_fx::SetUp();
+    TSK_sch_starts.fetch_add(1);
     kf::hsdb_set_online(0x300);
     ctx = start_b();
     enable(ctx, {178, 185});
@@ -143,6 +147,30 @@ TEST_F(vah_fx, GlideslopeServiceEveryTimeAndFailOnce) {
   EXPECT_EQ(0, utl_get_le16(data(ctx, 170) + 4));
   gs(170, 0x1, 100);
   EXPECT_EQ(1, sts(ctx, 170).valid) << "latched: not invalidated again";
+}
+
+// A restart of the process keeps G/S 1's latch and clears G/S 2's; a power cycle (a new boot in
+// the same program) starts both clear, so a failure is raised and marked again.
+TEST_F(vah_fx, GlideslopeLatchesAcrossRestartsAndPowerCycles) {
+  gs(170, 0x1, 100);
+  gs(171, 0x1, 100);
+  ASSERT_TRUE(alert(2034));
+  ASSERT_TRUE(alert(2036));
+  iop_gs_init();   // the process started again in the same run
+  gs(170, 0x1, 100);
+  EXPECT_EQ(1, sts(ctx, 170).valid) << "G/S 1 stays latched";
+  gs(171, 0x1, 100);
+  EXPECT_EQ(0, sts(ctx, 171).valid) << "G/S 2 marked again";
+  EXPECT_EQ(0x9, utl_get_le16(data(ctx, 171)));
+
+  TearDown();   // power off and boot again
+  SetUp();
+  EXPECT_FALSE(alert(2034));
+  gs(170, 0x1, 100);
+  EXPECT_TRUE(alert(2034)) << "G/S1 FAIL raised again";
+  EXPECT_EQ(0, sts(ctx, 170).valid);
+  EXPECT_EQ(0x9, utl_get_le16(data(ctx, 170))) << "marked failed";
+  EXPECT_EQ(0, utl_get_le16(data(ctx, 170) + 4));
 }
 
 TEST_F(vah_fx, FirstGlideslopePacketSendsTheTunedFrequency) {
