@@ -648,4 +648,51 @@ TEST_F(CfgQunStat, NoLampCoversItsCaption) {
   EXPECT_STREQ(cfg_qun_lamp_at(CFG_QUN_STAT_LAMPS).caption, "");
 }
 
+// The value boxes, drawn on a canvas filled with a marker first, stay inside the lines of their
+// frames: nothing the page draws on the rows of MAIN STATUS, HARDWARE STATISTICS or ANALOG reaches
+// a frame's edge (the power-on time's box crossed the right edge of HARDWARE STATISTICS and cut
+// its line). The values are as wide as the boxes hold them: four-digit hours of power-on time,
+// five-digit counts, negative four-digit temperatures.
+TEST_F(CfgQunStat, EveryValueBoxStandsInsideItsFrame) {
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{PKT_STS_QUN1, IOP_QUN_STS_MAX, 0, 0}}), nullptr);
+  kf::bytes rec = status_rec(IOP_QUN_STS_MAX);
+  const float temp_f = -1234.5f, on_time = 9999.99f, pwr = 12345.67f;
+  const uint32_t pwrups = 99999;
+  for (uint32_t at : {0u, 4u, 52u}) memcpy(&rec[at], &temp_f, 4);
+  memcpy(&rec[8], &pwrups, 4);
+  memcpy(&rec[12], &on_time, 4);
+  memcpy(&rec[32], &pwr, 4);
+  memcpy(&rec[36], &pwr, 4);
+  rec[70] = 254;
+  kf::iop_store_pkt(kf::IOP_STORE_B, PKT_STS_QUN1, rec);
+  open(ROW_QUN_STAT);
+  ASSERT_FLOAT_EQ(ds()->stat.value[3], on_time);
+
+  constexpr uint8_t MARK = 7;
+  const GFX_bm* bm = cdp_main_ctx()->cnvs.bm;
+  for (int y = 0; y < bm->height; ++y) memset(bm->pixels + y * bm->stride, MARK, size_t(bm->width));
+  page->full_fill = 0;
+  update();   // the values and lamps alone, no frames
+
+  struct frame {
+    const char* caption;
+    int x, y, w, h;
+  } const frames[] = {{"MAIN STATUS", 19, 106, 986, 103},
+                      {"HARDWARE STATISTICS", 19, 233, 986, 85},
+                      {"ANALOG", 19, 469, 986, 85}};
+  constexpr int LINE = 2;
+  for (const frame& f : frames) {
+    int outside = 0, right = -1;
+    for (int y = f.y; y < f.y + f.h; ++y)
+      for (int x = 0; x < bm->width; ++x) {
+        if (bm->pixels[y * bm->stride + x] == MARK) continue;
+        right = std::max(right, x);
+        const bool in = x >= f.x + LINE && x < f.x + f.w - LINE && y >= f.y + LINE && y < f.y + f.h - LINE;
+        if (!in && ++outside <= 3) ADD_FAILURE() << f.caption << ": drawn at (" << x << ", " << y << ")";
+      }
+    EXPECT_EQ(outside, 0) << f.caption;
+    EXPECT_GE(right, f.x + f.w - 2 * 246) << f.caption << ": its last column's value is drawn";
+  }
+}
+
 }  // namespace

@@ -33,6 +33,7 @@ enum : uint32_t {
   MODE = 56,
   VAL_W = 90,
   LAMP_GAP = 4,                   // at least this much between a caption and its lamp's box
+  FRAME_LINE_X = 19 + 986 - 2,    // the first column of the frames' right line
 };
 constexpr int16_t LAMP_CAPTION_DX = -153, LAMP_CAPTION_DY = 10;
 
@@ -57,7 +58,8 @@ const lamp LAMPS[CFG_QUN_STAT_LAMPS] = {
     {80, "AIRCRFT PWR A RNG", 191, 417}, {81, "AIRCRFT PWR B RNG", 437, 417}, {82, "SUPRCAP VOLT MON", 683, 417},
     {64, "SYS ID PROG 1", 191, 599},   {65, "SYS ID PROG 2", 437, 599},
 };
-// The values: record offset, caption and place of the caption (the value 153 to the right).
+// The values: record offset, caption and place of the caption (the value 153 to the right, or
+// nearer where the frame ends).
 struct value {
   uint8_t ofs;
   bool temp;
@@ -71,6 +73,23 @@ const value VALUES[CFG_QUN_STAT_VALUES] = {
 };
 enum : uint32_t { VAL_PWRUP = 2 };
 constexpr int16_t VALUE_DX = 153;
+
+// Where a value's box starts: 153 right of where its caption starts, unless a box of VAL_W there
+// would reach the frame's right line (the last column's); then as far left as it needs, but never
+// nearer its caption's end than the lamps' gap. The box covers x - 1 to x + its width.
+int16_t value_x(const value& v) {
+  const int32_t x = v.x + VALUE_DX;
+  const int32_t fits = int32_t(FRAME_LINE_X) - 2 - int32_t(VAL_W);   // a blank column before the line
+  if (x <= fits) return int16_t(x);
+  const int32_t clear = v.x + GFX_text_width(cdp_fld_get_font(LBL_STYLE)->font2, v.caption, 0) + LAMP_GAP;
+  return int16_t(clear > fits ? clear : fits);
+}
+
+// A value box's width: VAL_W, or less where the frame's right line is nearer.
+int16_t value_w(const value& v) {
+  const int32_t room = int32_t(FRAME_LINE_X) - 2 - value_x(v);
+  return int16_t(room < int32_t(VAL_W) ? room : int32_t(VAL_W));
+}
 
 cfg_qun_stat_data* data_of(cdp_ctx* ctx) {
   return ctx->cur ? static_cast<cfg_qun_stat_data*>(ctx->cur->data) : nullptr;
@@ -126,7 +145,7 @@ void draw_values(cdp_ctx* ctx, const cfg_qun_stat* s) {
     } else {
       snprintf(t, sizeof t, "%.2f", double(s->value[i]));
     }
-    cfg_pg_draw_text(ctx, int16_t(VALUES[i].x + VALUE_DX), VALUES[i].y, VAL_STYLE, t, VAL_W);
+    cfg_pg_draw_text(ctx, value_x(VALUES[i]), VALUES[i].y, VAL_STYLE, t, value_w(VALUES[i]));
   }
   if (s->fail_cnt == 255) snprintf(t, sizeof t, "_____");
   else snprintf(t, sizeof t, "%u", unsigned(s->fail_cnt));
