@@ -91,6 +91,15 @@ struct upld_vars {
 };
 upld_vars g;
 
+// The prepare notice of an upload that came for this display, remembered while it goes on.
+struct rmt_upld {
+  bool have;
+  uint8_t mode;
+  uint16_t xfer_id;
+  uint32_t sub_unit;
+};
+rmt_upld g_rmt;
+
 bool is_mapped(void* p) {
   const intptr_t v = reinterpret_cast<intptr_t>(p);
   return p && !(v < 0 && v >= -60);
@@ -285,6 +294,7 @@ extern "C" upld_rgn* iop_upld_rgn(void) { return g.rgn; }
 
 extern "C" void iop_upld_init(void) {
   g = upld_vars{};
+  g_rmt = rmt_upld{};   // a notice of the process's earlier run names no transfer of this one
   g_slot = nullptr;
   void* p = mem_usr_share_owner_map(&RGN_DESC);
   if (!is_mapped(p)) {
@@ -422,15 +432,6 @@ extern "C" void iohub_upld_msg(uint16_t code, const uint8_t* m) {
 }
 
 namespace {
-
-// The prepare notice of an upload that came for this display, remembered while it goes on.
-struct rmt_upld {
-  bool have;
-  uint8_t mode;
-  uint16_t xfer_id;
-  uint32_t sub_unit;
-};
-rmt_upld g_rmt;
 
 enum : uint32_t {
   RMT_MODE = 1,

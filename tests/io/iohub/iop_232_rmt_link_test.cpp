@@ -626,4 +626,32 @@ TEST_F(RmtUpld, TheManagerPassesNoticesAndBlocksOfItsTransferToTheUnitsLink) {
   EXPECT_EQ(RMT_PORT_IDLE, iop_232_rmt_port_state(0));
 }
 
+// The remembered prepare notice lasts as long as the process: started again (after a fault or a
+// new boot), the manager passes no block of the earlier run's transfer on.
+TEST_F(RmtUpld, AStartAgainForgetsTheRememberedTransfer) {
+  hsdb_ctx* b = iohub_b_ctx();
+  bytes n(20, 0);
+  n[1] = 1;
+  utl_put_le16(&n[4], 9);
+  utl_put_le32(&n[8], 0x0102);
+  utl_put_le32(&n[16], 1);
+  iop_hsdb_put(b, 0, 1, n.data(), kf::ms());
+  iohub_b_upld_rx_hndlr(0, b);
+  unit.serve();
+  tick();
+  tick();
+  ASSERT_EQ(RMT_PORT_UPLD_XFER, iop_232_rmt_port_state(0));
+
+  iop_upld_init();
+  bytes blk(1016, 0);
+  utl_put_le32(&blk[0], 9);
+  const std::string text = hex_rec(0, 0, {1}) + hex_rec(0, 1, {});
+  memcpy(&blk[8], text.data(), text.size());
+  utl_put_le32(&blk[1008], static_cast<uint32_t>(text.size()));
+  iop_hsdb_put(b, 1, 1, blk.data(), kf::ms());
+  iohub_b_upld_rx_hndlr(1, b);
+  unit.serve();
+  EXPECT_EQ(0u, unit.blocks) << "a block of the transfer noticed before the start";
+}
+
 }  // namespace
