@@ -392,6 +392,13 @@ void ff_target(a36_data* d) {
   if (cdp_eis_val_ok(fresh)) push_mean(d->ff_hist, A36_FF_HIST, fresh, &d->target);
 }
 
+// The target mark stands on the gauge only while there is a target: with none the gauge has no
+// second pointer at all, so that it is not drawn as an invalid reading over the fuel flow's bar.
+void show_target(a36_data* d) {
+  float* t = cdp_eis_val_ok(d->target) ? &d->target : nullptr;
+  d->ff.pos[1] = d->ff.reading[1] = t;
+}
+
 uint8_t hottest(const a36_data* d, uint32_t first) {
   float v[6];
   for (uint32_t c = 0; c < 6; ++c) v[c] = d->item[first + c].shown;
@@ -570,6 +577,7 @@ void update(cdp_ctx* ctx, a36_data* d) {
   fetch(d);
   cdp_gauge_round_vals(d->item, A36_ITEMS);
   ff_target(d);
+  show_target(d);
   select_cylinders(d);
   d->cht_sel = d->item[A36_I_CHT + d->sel_cht];
   cdp_engn_item& alt2 = d->item[A36_I_ALT + 1];
@@ -616,6 +624,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   for (uint32_t i = 0; i < A36_ITEMS; ++i) d->item[i] = {STEPS[i], 1.0f, 1.0f};
   d->target = INVALID;
   build(d);
+  show_target(d);
   clear_system_texts(ctx, d);
   lin_rdouts_apart(ctx, d);
   watch_list(d);

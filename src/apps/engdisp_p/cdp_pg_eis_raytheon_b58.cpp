@@ -385,6 +385,15 @@ void fetch(b58_data* d) {
     if (!cdp_eis_val_ok(i.raw)) i.raw = INVALID;
 }
 
+// Each engine's target mark stands on the gauge only while it has a target: with none its pointer
+// is taken off the gauge, so that it is not drawn as an invalid reading over the fuel flows' bar.
+void show_targets(b58_data* d) {
+  for (uint32_t e = 0; e < 2; ++e) {
+    float* t = cdp_eis_val_ok(d->target[e]) ? &d->target[e] : nullptr;
+    d->ff.pos[2 + e] = d->ff.reading[2 + e] = t;
+  }
+}
+
 void ff_targets(b58_data* d) {
   float alt = INVALID;
   b58_ff_row t{};
@@ -569,6 +578,7 @@ void update(cdp_ctx* ctx, b58_data* d) {
   fetch(d);
   cdp_gauge_round_vals(d->item, B58_ITEMS);
   ff_targets(d);
+  show_targets(d);
   select_cylinders(d);
   d->item[B58_I_REM].raw = fuel_get_rmng();
   d->item[B58_I_USED].raw = iop_eis_get_fuel_used_fwd();
@@ -612,6 +622,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   for (uint32_t i = 0; i < B58_ITEMS; ++i) d->item[i] = {STEPS[i], 1.0f, 1.0f};
   for (float& t : d->target) t = INVALID;
   build(d);
+  show_targets(d);
   // A box's two values at their corners, each as wide as its largest value and unit, may meet in
   // its middle ("2400.02400.0"): both take the largest size at which they stand apart.
   for (cdp_gauge_tri* g : {&d->man_box, &d->rpm_box, &d->peak_box, &d->egt_box, &d->cht_box})

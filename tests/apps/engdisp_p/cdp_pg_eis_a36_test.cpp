@@ -319,9 +319,13 @@ TEST_F(A36Page, TheMarkIsTheMeanOfTwentySamplesSeededAtTheStart) {
   send(CDP_OP_UPDATE);
   const float full = 25.7f * GPH + (25.1f - 25.7f) * GPH * (1000.0f - 609.0f) / (1219.0f - 609.0f);
   EXPECT_NEAR(data()->target, (19 * SEED + full) / 20, 1e-7);
+  EXPECT_EQ(data()->ff.pos[1], &data()->target);
   input(IN_RPM, 2000);   // no flow above the threshold
   send(CDP_OP_UPDATE);
   EXPECT_EQ(data()->target, INVALID);
+  // No mark is no pointer on the gauge, not an invalid reading crossing the fuel flow's bar.
+  EXPECT_EQ(data()->ff.pos[1], nullptr);
+  EXPECT_EQ(data()->ff.reading[1], nullptr);
   input(IN_RPM, 2600);
   send(CDP_OP_UPDATE);
   EXPECT_NEAR(data()->target, (18 * SEED + 2 * full) / 20, 1e-7) << "the history is kept";

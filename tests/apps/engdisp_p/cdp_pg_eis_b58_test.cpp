@@ -456,9 +456,15 @@ TEST_F(B58Page, AFirstTargetFillsItsEnginesHistory) {
   EXPECT_NEAR(data()->target[0], full, 1e-7);
   EXPECT_EQ(data()->target[1], INVALID);
   for (float h : data()->ff_hist[0]) EXPECT_NEAR(h, full, 1e-7);
+  // The gauge carries the left engine's mark; the right one's, with no target, is off the gauge
+  // (not an invalid reading, which would cross the fuel flows' bar).
+  EXPECT_EQ(data()->ff.pos[2], &data()->target[0]);
+  EXPECT_EQ(data()->ff.pos[3], nullptr);
   kf::iop_store_pkt(kf::IOP_STORE_B, 70, kf::f32_bytes(0), 0);
   send(CDP_OP_UPDATE);
   EXPECT_EQ(data()->target[0], INVALID) << "no altitude, no mark";
+  EXPECT_EQ(data()->ff.pos[2], nullptr);
+  EXPECT_EQ(data()->ff.reading[2], nullptr);
 }
 
 // A cylinder-head temperature entering its alert band sends {0x8031, 0, 1} once outside view 0;
