@@ -108,11 +108,25 @@ float drop_below(const box_texts& upper, const box_texts& lower) {
 // The least height of the endurance, that of the scale labels.
 constexpr float MIN_ENDUR_H = 9;
 
+// A box whose readout at its widest (RANGE NM's underscores while no range is known) reaches its
+// title on their line: the readout takes the largest size down to the scale labels' at which the
+// two stand apart; its own size where none does.
+void range_apart(cdp_ctx* ctx, cdp_gauge_tri& g) {
+  auto apart = [&] {
+    const box_texts t = texts_of(ctx, g);
+    return !cdp_engn_boxes_meet(&t.t[0], &t.t[1]);
+  };
+  cdp_gauge_rdout_rec& o = g.rdouts[0];
+  const float own = o.size;
+  while (!apart() && o.size - 1 >= CDP_ENGN_MIN_RDOUT_H) o.size -= 1;
+  if (!apart()) o.size = own;
+}
+
 // The lines of FUEL CALC stand 25 pixels apart, each box's texts on the line under its place, so
 // that "ENDURANCE" and its time, on the line that ends at their place, meet GAL REM's: they move
 // down, together, as far as GAL REM needs in the unit's fonts, and RANGE NM as far as they then
 // need. On their own line the time, at its widest, reached "ENDURANCE": it takes the largest height
-// down to the scale labels' at which the two stand apart.
+// down to the scale labels' at which the two stand apart; RANGE NM's readout likewise.
 void fuel_calc_apart(cdp_ctx* ctx, cdp_mny_data* d) {
   auto on_line_apart = [d] {
     const box_texts e = endur_texts(d);
@@ -128,6 +142,7 @@ void fuel_calc_apart(cdp_ctx* ctx, cdp_mny_data* d) {
   const float dy = drop_below(texts_of(ctx, d->rem), endur_texts(d));
   d->endur.y += dy;
   d->endur_lbl_y += dy;
+  range_apart(ctx, d->range);
   const float dr = drop_below(endur_texts(d), texts_of(ctx, d->range));
   if (dr > 0) cdp_gauge_tri_move(d->range.x, d->range.y + dr, &d->range);
 }
