@@ -264,6 +264,7 @@ void value_box(cdp_gauge_tri& g, const char* title, const rec& r, const cdp_gaug
 
 constexpr float ENDUR_X = 732;   // "ENDUR" and its time, centred
 constexpr float ELEC_X0 = 620;   // the ELECTRICAL frame's left edge
+constexpr float ELEC_X1 = 920;   // and its right edge
 
 // The widest time of the time field, "__:__:__" or ten hours and more: its box's left edge.
 float endur_left(const cdp_time_fld& f) {
@@ -345,6 +346,17 @@ void raise_titles(cdp_gauge_bar& g, float up) {
   for (cdp_gauge_txt& t : g.titles) t.y -= up;
 }
 
+// A bar gauge's title, centred over the gauge, that reaches past the frame's right edge less the
+// text gap ("BUS VOLTS" on the ELECTRICAL frame's edge) moves left as far as it needs to clear it,
+// never into the text gap after the title left of it (ending at left_end).
+void title_in_frame(cdp_gauge_bar& g, float left_end, float frame_x1) {
+  cdp_gauge_txt& t = g.titles[0];
+  const cdp_engn_box b = cdp_engn_txt_box(&t);
+  const float move = std::ceil(b.x1 + CDP_ENGN_TEXT_GAP - frame_x1);
+  if (move <= 0) return;
+  t.x -= std::min(move, std::max(0.0f, std::floor(b.x0 - left_end - CDP_ENGN_TEXT_GAP)));
+}
+
 void full(cdp_ctx* ctx, cdp_col_data* d) {
   cdp_engn_list& l = d->full;
   l.n = 0;
@@ -370,6 +382,7 @@ void full(cdp_ctx* ctx, cdp_col_data* d) {
     left_limit = right_rdout_end(ctx, *g);
   }
   for (cdp_gauge_bar* g : {&d->alt, &d->batt, &d->bus}) raise_titles(*g, up);
+  title_in_frame(d->bus, cdp_engn_txt_box(&d->batt.titles[0]).x1, ELEC_X1);
   cdp_engn_list_add(&l, CDP_ENGN_K_BAR, &d->alt, CDP_COL_F_ALWAYS);
   cdp_engn_list_add(&l, CDP_ENGN_K_BAR, &d->batt, CDP_COL_F_ALWAYS);
   cdp_engn_list_add(&l, CDP_ENGN_K_BAR, &d->bus, CDP_COL_F_ALWAYS);
