@@ -251,6 +251,39 @@ void full(cdp_ctx* ctx, cdp_pa32_data* d) {
   cdp_engn_list_add(&l, CDP_ENGN_K_INSET, &d->cabin, CDP_PA32_F_ALWAYS);
 }
 
+// ---- the strip's value boxes ----
+
+// The strip's edge: the white line at x 151.
+constexpr float STRIP_X1 = 151;
+
+// A column of the strip's value boxes, titles at the left and readouts ending at the column's
+// right: where a readout at its widest meets its title ("28.0V" over "EMER BATT"), the column's
+// readouts move right together as far as that one needs, no nearer the strip's edge than the text
+// gap; where that is not enough, each one that still meets its title takes the largest size down
+// to the scale labels' at which the two stand apart (its own size where none does).
+void strip_boxes_apart(cdp_ctx* ctx, cdp_gauge_tri* const* boxes, uint32_t n) {
+  float need = 0, right = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const cdp_engn_box t = cdp_engn_txt_box(&boxes[i]->titles[0]), v = rdout_box(ctx, *boxes[i]);
+    right = std::max(right, v.x1);
+    if (cdp_engn_boxes_meet(&t, &v)) need = std::max(need, cdp_engn_clearance(t.x1, v.x0));
+  }
+  if (need <= 0) return;
+  const float shift = std::min(need, std::max(0.0f, std::floor(STRIP_X1 - CDP_ENGN_TEXT_GAP - right)));
+  for (uint32_t i = 0; i < n; ++i) boxes[i]->rdouts[0].x += shift;
+  for (uint32_t i = 0; i < n; ++i) {
+    cdp_gauge_tri& g = *boxes[i];
+    cdp_gauge_rdout_rec& o = g.rdouts[0];
+    auto apart = [&] {
+      const cdp_engn_box t = cdp_engn_txt_box(&g.titles[0]), v = rdout_box(ctx, g);
+      return !cdp_engn_boxes_meet(&t, &v);
+    };
+    const float own = o.size;
+    while (!apart() && o.size - 1 >= MIN_RDOUT_SIZE) o.size -= 1;
+    if (!apart()) o.size = own;
+  }
+}
+
 void strip(cdp_ctx* ctx, cdp_pa32_data* d) {
   cdp_engn_list& c = d->common;
   c.n = 0;
@@ -300,6 +333,8 @@ void strip(cdp_ctx* ctx, cdp_pa32_data* d) {
   box(d->b_ess, "ESS BUS", r16, src_of(d, CDP_PA32_I_ESS, r16), U_VOLT, "V", 5, 647, 135, 15);
   box(d->b_main, "MAIN ALT", r6, src_of(d, CDP_PA32_I_MAIN, r6), U_AMP, "A", 5, 670, 135, 15);
   box(d->b_stby, "STBY ALT", r7, src_of(d, CDP_PA32_I_STBY, r7), U_AMP, "A", 5, 670, 135, 15);
+  cdp_gauge_tri* const col[4] = {&d->b_emer, &d->b_ess, &d->b_main, &d->b_stby};
+  strip_boxes_apart(ctx, col, 4);
   cdp_engn_list_add(&b, CDP_ENGN_K_BOX, &d->b_emer, CDP_PA32_F_ALWAYS);
   cdp_engn_list_add(&b, CDP_ENGN_K_BOX, &d->b_ess, CDP_PA32_F_ALWAYS);
   cdp_engn_list_add(&b, CDP_ENGN_K_BOX, &d->b_main, CDP_PA32_F_MAIN);
@@ -328,6 +363,8 @@ void strip(cdp_ctx* ctx, cdp_pa32_data* d) {
   box(d->y_box[3], "OIL \x91" "F", r4, src_of(d, CDP_PA32_I_OT, r4), U_TEMP, "", 5, 541, 135, 15);
   box(d->y_box[4], "CABIN \x91" "F", r12, src_of(d, CDP_PA32_I_CABIN, r12), U_TEMP, "", 5, 564, 135, 15);
   box(d->y_box[5], "BATT", r11, src_of(d, CDP_PA32_I_BATT, r11), U_AMP, "A", 5, 601, 135, 15);
+  cdp_gauge_tri* const sys_col[6] = {&d->y_box[0], &d->y_box[1], &d->y_box[2], &d->y_box[3], &d->y_box[4], &d->y_box[5]};
+  strip_boxes_apart(ctx, sys_col, 6);
   for (cdp_gauge_tri& g : d->y_box) cdp_engn_list_add(&y, CDP_ENGN_K_BOX, &g, CDP_PA32_F_ALWAYS);
 }
 
