@@ -275,6 +275,37 @@ TEST_F(Pa32Page, TheStripsBarTitlesStandClearOfTheirReadouts) {
   }
 }
 
+// The strip's value boxes with an installed PA-32's ranges (the buses and battery to 33 V, the
+// alternators to 60 and 26 A, the battery current -40 to 40 A): each readout at its widest stands
+// clear of its title, inside the strip's edge, at the scale labels' size or more, in the build's
+// fonts and in test fonts wider than them. At their places "28.0V" lay over "EMER BATT".
+TEST_F(Pa32Page, TheStripsValueBoxesReadoutsStandClearOfTheirTitles) {
+  for (float width : {0.0f, et::WIDE_FONTS}) {
+    SCOPED_TRACE(width);
+    start(CDP_ENGN_STRIP_TASK, 8);
+    if (width > 0)
+      et::unit_fonts(width);
+    else
+      build_unit_tex_fonts();
+    cache.gauge(16, 0, 33);
+    cache.gauge(17, 0, 33);
+    cache.gauge(6, 0, 60);
+    cache.gauge(7, 0, 26);
+    cache.gauge(11, -40, 40);
+    reopen();
+    std::vector<const cdp_gauge_tri*> boxes = {&d()->b_emer, &d()->b_ess, &d()->b_main, &d()->b_stby};
+    for (const cdp_gauge_tri& g : d()->y_box) boxes.push_back(&g);
+    for (const cdp_gauge_tri* g : boxes) {
+      SCOPED_TRACE(g->titles[0].text);
+      const cdp_engn_box t = cdp_engn_txt_box(&g->titles[0]);
+      const cdp_engn_box v = cdp_engn_rdout_box(ctx, &g->rdouts[0], g->rdout_fmt.kind, g->rdout_fmt.unit);
+      EXPECT_FALSE(cdp_engn_boxes_meet(&t, &v)) << "title to " << t.x1 << ", readout from " << v.x0;
+      EXPECT_LE(v.x1, 151 - CDP_ENGN_TEXT_GAP) << "inside the strip's edge";
+      EXPECT_GE(g->rdouts[0].size, CDP_ENGN_MIN_RDOUT_H);
+    }
+  }
+}
+
 // The full page with an installed PA-32's records and the engine unit's readings at cruise, drawn in
 // the build's own fonts (degrees F): no text of the oil dial, the TEMPERATURE panel or the
 // ELECTRICAL panel stands on another, and each ends inside its panel. Before, "186\x90" ran into
