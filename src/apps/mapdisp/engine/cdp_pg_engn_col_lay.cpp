@@ -346,15 +346,22 @@ void raise_titles(cdp_gauge_bar& g, float up) {
   for (cdp_gauge_txt& t : g.titles) t.y -= up;
 }
 
-// A bar gauge's title, centred over the gauge, that reaches past the frame's right edge less the
-// text gap ("BUS VOLTS" on the ELECTRICAL frame's edge) moves left as far as it needs to clear it,
-// never into the text gap after the title left of it (ending at left_end).
-void title_in_frame(cdp_gauge_bar& g, float left_end, float frame_x1) {
-  cdp_gauge_txt& t = g.titles[0];
-  const cdp_engn_box b = cdp_engn_txt_box(&t);
-  const float move = std::ceil(b.x1 + CDP_ENGN_TEXT_GAP - frame_x1);
-  if (move <= 0) return;
-  t.x -= std::min(move, std::max(0.0f, std::floor(b.x0 - left_end - CDP_ENGN_TEXT_GAP)));
+// The bar gauges' titles, each centred over its gauge, stand inside the frame's edges x0 and x1 by
+// the text gap: the first one moves right and the last one left as far as it needs to ("ALT AMPS"
+// and "BUS VOLTS" stood on the ELECTRICAL frame's edges), never into the text gap beside the title
+// next to it.
+void titles_in_frame(cdp_gauge_bar* const* bars, uint32_t n, float x0, float x1) {
+  cdp_gauge_txt& first = bars[0]->titles[0];
+  cdp_gauge_txt& last = bars[n - 1]->titles[0];
+  const cdp_engn_box f = cdp_engn_txt_box(&first), l = cdp_engn_txt_box(&last);
+  if (n > 1) {
+    const float next_x0 = cdp_engn_txt_box(&bars[1]->titles[0]).x0;
+    const float right = cdp_engn_clearance(x0, f.x0);
+    first.x += std::min(right, std::max(0.0f, std::floor(next_x0 - CDP_ENGN_TEXT_GAP - f.x1)));
+    const float prev_x1 = cdp_engn_txt_box(&bars[n - 2]->titles[0]).x1;
+    const float left = cdp_engn_clearance(l.x1, x1);
+    last.x -= std::min(left, std::max(0.0f, std::floor(l.x0 - prev_x1 - CDP_ENGN_TEXT_GAP)));
+  }
 }
 
 void full(cdp_ctx* ctx, cdp_col_data* d) {
@@ -382,7 +389,8 @@ void full(cdp_ctx* ctx, cdp_col_data* d) {
     left_limit = right_rdout_end(ctx, *g);
   }
   for (cdp_gauge_bar* g : {&d->alt, &d->batt, &d->bus}) raise_titles(*g, up);
-  title_in_frame(d->bus, cdp_engn_txt_box(&d->batt.titles[0]).x1, ELEC_X1);
+  cdp_gauge_bar* const elec[3] = {&d->alt, &d->batt, &d->bus};
+  titles_in_frame(elec, 3, ELEC_X0, ELEC_X1);
   cdp_engn_list_add(&l, CDP_ENGN_K_BAR, &d->alt, CDP_COL_F_ALWAYS);
   cdp_engn_list_add(&l, CDP_ENGN_K_BAR, &d->batt, CDP_COL_F_ALWAYS);
   cdp_engn_list_add(&l, CDP_ENGN_K_BAR, &d->bus, CDP_COL_F_ALWAYS);

@@ -9,6 +9,7 @@
 
 #include "engn_page_fixture.h"
 #include "engn_text_boxes.h"
+#include "unit_tex_fonts.h"
 
 namespace {
 
@@ -398,6 +399,22 @@ TEST_F(ColPage, TheElectricalBarsTwoReadoutsStandApart) {
     EXPECT_LE(r0 + CDP_ENGN_TEXT_GAP, l1) << g->titles[0].text;
     EXPECT_GE(g->sides[0].rdout.size, 9.0f) << g->titles[0].text;
   }
+}
+
+// The ELECTRICAL bars' titles in the build's fonts stand inside the frame (620 to 920) by the text
+// gap and apart from each other: "BUS VOLTS", centred over its gauge, stood on the frame's edge.
+TEST_F(ColPage, TheElectricalBarsTitlesStandInsideTheirFrame) {
+  start(CDP_ENGN_MFD_TASK, COL400);
+  build_unit_tex_fonts();
+  reopen();
+  const cdp_gauge_bar* bars[] = {&d()->alt, &d()->batt, &d()->bus};
+  float left = 620;
+  for (const cdp_gauge_bar* g : bars) {
+    const cdp_engn_box t = cdp_engn_txt_box(&g->titles[0]);
+    EXPECT_GE(t.x0, left + CDP_ENGN_TEXT_GAP) << g->titles[0].text;
+    left = t.x1;
+  }
+  EXPECT_LE(left + CDP_ENGN_TEXT_GAP, 920) << "BUS VOLTS ends at " << left;
 }
 
 // The elevator trim's title "TRIM" is raised above the gauge and "ELEV" stands above it, in the

@@ -319,6 +319,24 @@ TEST_F(MnyPage, RecordsTheDrawingOfAStrip) {
   record_update(*this);
 }
 
+// RANGE NM in the build's fonts, its readout at its widest (the underscores while no range is
+// known), for an installed Mooney's range of 0 to 2000 NM: the readout stands clear of its title,
+// at the scale labels' size or more; at its place the underscores ran into "NM".
+TEST_F(MnyPage, RangeNmsReadoutStandsClearOfItsTitle) {
+  for (uint8_t id : {M20M, M20R}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_MFD_TASK, id);
+    build_unit_tex_fonts();
+    cache.gauge(17, 0, 2000 * 1852.0f);
+    reopen();
+    const cdp_gauge_tri& g = d()->range;
+    const cdp_engn_box t = cdp_engn_txt_box(&g.titles[0]);
+    const cdp_engn_box r = cdp_engn_rdout_box(ctx, &g.rdouts[0], g.rdout_fmt.kind, cdp_gauge_fmt_unit(&g.rdout_fmt));
+    EXPECT_FALSE(cdp_engn_boxes_meet(&t, &r)) << "title to " << t.x1 << ", readout from " << r.x0;
+    EXPECT_GE(g.rdouts[0].size, CDP_ENGN_MIN_RDOUT_H);
+  }
+}
+
 // The strip's VOLTS and BAT AMPS boxes over the rudder trim, in the build's fonts, with the readouts
 // at their widest, for the test records and for an installed Mooney's ranges: each title and
 // readout stand apart, the two rows and "RUDDER TRIM" stand the text gap apart, and the rows stay
