@@ -277,8 +277,8 @@ TEST(EngineStripTrainer, AnA36UnitWithTheTurbineInletProbeShowsItsGaugesInEachVi
 // Then the engine unit's packets, in the main view, as the demo flight reads: the cylinder heads
 // at 160 degrees C, the oil at 88 degrees C and 50 psi. Each linear gauge's readouts, where shown,
 // stand clear of its title ("159.0°C" ran into "CHT", "88.0°C" into "OIL TEMP", "50.2 PSI" into
-// "OIL PRES"); the oil's values, which fit beside their titles at no size, are read in the system
-// view's boxes.
+// "OIL PRES"); the oil's values, which fit beside their centred titles at no size, stand at the
+// gauges' right ends with the titles moved left (they were read by the needles alone).
 TEST(EngineStripTrainer, AnA36UnitShowsTheA36StripInEachView) {
   const view_step views[] = {{SKEY_2_BIT, "eis_a36_strip1"}, {SKEY_3_BIT, "eis_a36_strip2", 280, 684},
                              {SKEY_1_BIT, "eis_a36_strip0"}};

@@ -144,6 +144,22 @@ extern "C" bool cdp_eis_lin_rdouts_apart(cdp_ctx* ctx, cdp_gauge_lin* g, float m
   return largest_size_apart(g->rdouts[0].size, min_size, set, all_apart);
 }
 
+extern "C" bool cdp_eis_lin_title_left(cdp_ctx* ctx, cdp_gauge_lin* g, float min_size) {
+  if (!ctx || !g || g->rdout_cnt != 1 || !g->lbls[0].text[0] || g->hide_lbls) return false;
+  cdp_eis_text_box r;
+  if (!cdp_eis_lin_rdout_span_of(ctx, g, 0, &r)) return false;
+  cdp_gauge_txt& t = g->lbls[0];
+  const cdp_eis_text_box title = txt_span(t);
+  const float own_x = t.x, own_size = g->rdouts[0].size;
+  const float need = std::max(0.0f, std::ceil(title.x1 + CDP_ENGN_TEXT_GAP - r.x0));
+  const float room = std::max(0.0f, std::floor(title.x0 - g->x));
+  t.x -= std::min(need, room);
+  if (cdp_eis_lin_rdouts_apart(ctx, g, min_size)) return true;
+  t.x = own_x;
+  g->rdouts[0].size = own_size;
+  return false;
+}
+
 extern "C" bool cdp_eis_lin_rdouts_under(cdp_ctx* ctx, cdp_gauge_lin* g, float bottom, float min_size) {
   if (!ctx || !g || g->rdout_cnt != 2) return false;
   // The scale's labels on the line under the gauge, and how far in from the gauge's ends they reach.

@@ -539,12 +539,15 @@ void clear_system_texts(cdp_ctx* ctx, a36_data* d) {
 // The main view's linear gauges show their readouts at the ends of the title's line over the gauge,
 // where the widest values and the title do not fit at the readouts' own size ("159.0°C" ran into
 // "CHT", "20.0A" into "ALT LOAD", "28.0V 28.0V" over "BUS VOLTS"). They take the largest size down
-// to the scale labels' at which all stand apart; a gauge whose title leaves no room at that size
-// shows its value by its needle alone, and the fuel quantity, whose tanks' values no other view
+// to the scale labels' at which all stand apart; where the centred title leaves no room at that
+// size ("88.0°C" on "OIL TEMP"), a gauge with one readout moves its title left, no further than
+// the gauge's left end, as far as the readout needs; one that still has no room shows its value
+// by its needle alone, and the fuel quantity, whose tanks' values no other view
 // shows, reads them on the line under its gauge, the strip's last, between its scale's end labels.
 void lin_rdouts_apart(cdp_ctx* ctx, a36_data* d) {
-  for (cdp_gauge_lin* g : {&d->cht, &d->ot, &d->op, &d->alt, &d->bus, &d->fq})
-    if (!cdp_eis_lin_rdouts_apart(ctx, g, MIN_LIN_RDOUT_SIZE)) g->hide_rdouts = 1;
+  for (cdp_gauge_lin* g : {&d->ff, &d->cht, &d->ot, &d->op, &d->alt, &d->bus, &d->fq})
+    if (!cdp_eis_lin_rdouts_apart(ctx, g, MIN_LIN_RDOUT_SIZE) && !cdp_eis_lin_title_left(ctx, g, MIN_LIN_RDOUT_SIZE))
+      g->hide_rdouts = 1;
   if (d->fq.hide_rdouts && cdp_eis_lin_rdouts_under(ctx, &d->fq, PAGE_H, MIN_LIN_RDOUT_SIZE)) d->fq.hide_rdouts = 0;
 }
 

@@ -41,6 +41,12 @@ bool cdp_eis_lin_rdout_span_of(cdp_ctx* ctx, const cdp_gauge_lin* g, uint32_t i,
 // down to min_size at which all stand apart; their own size where none does. True when they stand
 // apart.
 bool cdp_eis_lin_rdouts_apart(cdp_ctx* ctx, cdp_gauge_lin* g, float min_size);
+// A one-readout linear gauge whose readout, at the gauge's right end, meets its centred title at
+// every size down to min_size: the title moves left, as far as the readout at its own size needs
+// and never past the gauge's left end, and the readout then takes the largest size down to min_size
+// at which the two stand apart. False, with the title and the readout left as they were, where
+// none does.
+bool cdp_eis_lin_title_left(cdp_ctx* ctx, cdp_gauge_lin* g, float min_size);
 // Moves a two-readout linear gauge's readouts from its title's line to the line under the gauge,
 // ending above `bottom`: the first left-aligned inward of the scale's left end label, the second
 // right-aligned inward of the right one, at the largest size from theirs down to min_size at which
