@@ -558,6 +558,12 @@ TEST_F(A36Page, TheMainViewsReadoutsStandClearOfTheirTitlesAndEachOther) {
         }
     }
     EXPECT_FALSE(d->fq.hide_rdouts) << "the tanks' values, which no other view shows";
+    // The oil's readouts at the gauges' right ends, their titles moved left: at the titles' centred
+    // places no size fitted and the values were read by the needles alone.
+    for (const cdp_gauge_lin* g : {&d->ot, &d->op}) {
+      EXPECT_FALSE(g->hide_rdouts) << g->lbls[0].text;
+      EXPECT_GE(text_box(g->lbls[0]).x0, g->x) << g->lbls[0].text << ": from the gauge's left end";
+    }
   }
 }
 
