@@ -7,6 +7,8 @@
 #include <string>
 
 #include "cfgdisp_cal_fixture.h"
+#include "cfgdisp_pages.h"
+#include "cfgdisp_text_gap.h"
 #include "host_files.h"
 
 namespace {
@@ -85,6 +87,46 @@ TEST_F(CfgEngnData, TheRowsAreTheSixtyTwoOfThePanel) {
   EXPECT_EQ(r[slot_of("CHT ENG1 6")].input, 13);
   EXPECT_EQ(r[slot_of("EGT ENG1 1")].input, 14);
   EXPECT_EQ(r[slot_of("TIT ENG2")].input, 56);
+}
+
+// Every label, drawn alone where the page draws it, ends a blank column or more before its
+// value's box, and the whole page draws it so: no value's box blanks the end of a label.
+TEST_F(CfgEngnData, EveryLabelReadsWholeBeforeItsValue) {
+  constexpr uint32_t LBL_STYLE = 0x082F, LBL_OFFSET = 198, FLD_SIZE = 20;
+  uint32_t n = 0;
+  const cfg_engn_row* r = cfg_engn_rows(&n);
+  for (uint8_t in : {20, 44, 1}) set_input(in, 888.0f);   // three digits; the rest shows invalid
+  open(ROW_ENGN);
+  auto* d = data<cfg_engn_data>();
+  ASSERT_NE(d, nullptr);
+  int16_t box_x[CFG_ENGN_VALUES];
+  for (uint32_t i = 0; i < n; ++i) {
+    int16_t rect[4];
+    cdp_fld_measure(ctx(), d->fields + i * FLD_SIZE, &d->value[i], rect);
+    box_x[i] = rect[0];
+  }
+  auto band = [&](uint32_t i, int x1) {
+    const int lx = r[i].x - int(LBL_OFFSET);
+    return cfg_lit_in(lx - 4, x1, r[i].y - 16, r[i].y + 6);
+  };
+  cfg_lit_span alone[CFG_ENGN_VALUES];
+  for (uint32_t i = 0; i < n; ++i) {
+    cfg_clear_canvas();
+    cfg_pg_draw_text(ctx(), int16_t(r[i].x - int(LBL_OFFSET)), r[i].y, LBL_STYLE, r[i].label, 0);
+    alone[i] = band(i, 1024);
+    ASSERT_GE(alone[i].x0, 0) << r[i].label << " is not drawn";
+    EXPECT_LT(alone[i].x1 + 1, box_x[i]) << r[i].label << " [" << alone[i].x0 << ", " << alone[i].x1
+                                          << "] meets its value's box at " << box_x[i];
+  }
+  cfg_clear_canvas();
+  page->full_fill = 1;
+  update();
+  for (uint32_t i = 0; i < n; ++i) {
+    const cfg_lit_span s = band(i, box_x[i]);
+    EXPECT_EQ(s.x0, alone[i].x0) << r[i].label;
+    EXPECT_EQ(s.x1, alone[i].x1) << r[i].label << " is cut short on the page";
+  }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
 // ---- FLAPS & TRIM ----

@@ -122,7 +122,7 @@ void build_fields(cfg_engn_data* d) {
     f.d.fmt = uint16_t(r.kind | CDP_NUM_READ_ONLY);
     f.d.width = hours ? 5 : 3;
     f.d.decimals = hours ? 1 : 0;
-    f.d.box_w = 80;
+    f.d.box_w = 0;   // as wide as its digits: a wider box would blank the end of the label on its left
     f.pos = pos_word(r.x, r.y);
     memcpy(at, &f, sizeof f);
     at += sizeof f;
