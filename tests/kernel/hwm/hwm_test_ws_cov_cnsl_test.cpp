@@ -82,11 +82,14 @@ class CovConsoleTest : public CnslTest {
     return g_printed.at(static_cast<size_t>(i));
   }
   // True once the posted op waits on the clock: it has ended, it is suspended (only the
-  // background task is ready), or its polling pause has read the clock as it stands.
+  // background task is ready), or its polling pause has read the clock as it stands. With the
+  // scheduler flag cleared only the poll counts: between two polls the task is not suspended
+  // either, and a tick stepped while a slowed thread is there would pass unseen by its count-down.
   bool waits_on_clock() const {
     for (int i = 0; i < 200000; ++i) {   // bounded: a few seconds at most
-      if (done() || krnl_only_background_ready()) return true;
+      if (done()) return true;
       if (hwm_console_poll_seen() == tsk_ms_counter.load() + 1) return true;
+      if (TSK_sch_running.load() && krnl_only_background_ready()) return true;
       if (i > 1000) {
         struct timespec ts{0, 20000};
         nanosleep(&ts, nullptr);
