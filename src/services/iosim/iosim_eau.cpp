@@ -5,8 +5,8 @@
 // the engine/airframe data table names the packet of each input. A twin's second engine runs at
 // the same throttle as the first and reads the same on its own inputs. The airframe's sensors read
 // an aircraft trimmed for cruise: each trim tab and the flaps at the sensor reading that the
-// installation's calibration takes for neutral (or up), and the cabin at the pressure that a
-// pressurisation schedule holds.
+// installation's calibration takes for neutral (or up), the cabin at the pressure that a
+// pressurisation schedule holds and at a room's temperature.
 #include "iosim_eau.h"
 
 #include <cmath>
@@ -38,13 +38,14 @@ constexpr uint32_t CAL_SIZE = 24;
 // The cabin: its altitude held at most at 8000 ft, within the hull's largest difference of 6 psi.
 constexpr double CABIN_ALT_MAX_M = 2438.4;
 constexpr double CABIN_DIFF_MAX_PA = 6.0 * 6894.757;
+constexpr double CABIN_TEMP_C = 21.0;   // heated or ventilated to a room's temperature
 
 // What an input reads.
 enum eau_qty : uint8_t {
   Q_RPM, Q_MAP, Q_FLOW, Q_CHT, Q_EGT, Q_OIL_TEMP, Q_OIL_PRESS, Q_VOLTS, Q_ALT_AMPS, Q_BATT_AMPS, Q_FUEL_L, Q_FUEL_R,
   Q_FUEL_PRESS, Q_TIT, Q_VAC, Q_COOLANT, Q_GBOX, Q_LOAD, Q_FUEL_TEMP,
   // The airframe's.
-  Q_RUDDER_TRIM, Q_ELEV_TRIM, Q_FLAPS, Q_AIL_TRIM, Q_CABIN_PRESS,
+  Q_RUDDER_TRIM, Q_ELEV_TRIM, Q_FLAPS, Q_AIL_TRIM, Q_CABIN_PRESS, Q_CABIN_TEMP,
 };
 
 struct eau_input {
@@ -60,7 +61,7 @@ constexpr eau_input INPUTS[] = {
     {28, Q_OIL_PRESS}, {29, Q_OIL_TEMP}, {30, Q_RPM},     {60, Q_FUEL_L},   {65, Q_FUEL_R},   {205, Q_VOLTS},
     {22, Q_FUEL_PRESS}, {31, Q_TIT},    {32, Q_VAC},      {78, Q_FUEL_TEMP}, {79, Q_FUEL_TEMP}, {89, Q_COOLANT},
     {91, Q_GBOX},     {94, Q_LOAD},     {103, Q_RUDDER_TRIM}, {104, Q_ELEV_TRIM}, {105, Q_FLAPS}, {112, Q_AIL_TRIM},
-    {117, Q_CABIN_PRESS}, {56, Q_TIT},
+    {117, Q_CABIN_PRESS}, {102, Q_CABIN_TEMP}, {56, Q_TIT},
 };
 
 // The second engine's inputs lie this far after the first's (EAU_ENG_1_CHT_1 .. EAU_ENG_1_VAC,
@@ -111,6 +112,7 @@ double reading(const iosim_eau* u, eau_qty q) {
     case Q_FLAPS: return u->flaps;
     case Q_AIL_TRIM: return u->ail_trim;
     case Q_CABIN_PRESS: return u->cabin_press;
+    case Q_CABIN_TEMP: return CABIN_TEMP_C;
   }
   return 0;
 }

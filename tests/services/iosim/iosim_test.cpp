@@ -58,19 +58,20 @@ constexpr uint32_t TSK_B = 26, TSK_C = 27;
 // head and exhaust temperatures, fuel flow and pressure, manifold pressure, oil pressure and
 // temperature, the tachometer, the turbine inlet, vacuum, fuel temperatures, coolant, gearbox,
 // load, the first quantity sensor of each wing and the essential bus; then the airframe's trims,
-// flaps and cabin pressure.
+// flaps, cabin pressure and cabin temperature.
 enum : uint16_t {
   IN_ALT_AMPS = 1, IN_BATT_AMPS = 3, IN_VOLTS_1 = 4, IN_VOLTS_2 = 5, IN_CHT_1 = 8, IN_EGT_1 = 14, IN_FFLOW = 20,
   IN_FUEL_PRESS = 22, IN_MAP = 24, IN_OIL_PRESS = 28, IN_OIL_TEMP = 29, IN_TACH = 30, IN_TIT = 31, IN_VAC = 32,
   IN_FUEL_L = 60, IN_FUEL_R = 65, IN_FUEL_TEMP_L = 78, IN_FUEL_TEMP_R = 79, IN_COOLANT = 89, IN_GBOX = 91,
   IN_LOAD = 94, IN_RUDDER_TRIM = 103, IN_ELEV_TRIM = 104, IN_FLAPS = 105, IN_AIL_TRIM = 112, IN_CABIN_PRESS = 117,
+  IN_CABIN_TEMP = 102,
   IN_ESS_VOLTS = 205, IN_TIT_2 = 56,   // a single's second turbocharger, a twin's second engine
 };
 const uint16_t ENG_INPUTS[] = {IN_ALT_AMPS, IN_BATT_AMPS, IN_VOLTS_1, IN_VOLTS_2, IN_CHT_1, 9, 10, 11, 12, 13,
                                IN_EGT_1, 15, 16, 17, 18, 19, IN_FFLOW, IN_MAP, IN_OIL_PRESS, IN_OIL_TEMP, IN_TACH,
                                IN_FUEL_L, IN_FUEL_R, IN_ESS_VOLTS, IN_FUEL_PRESS, IN_TIT, IN_VAC, IN_FUEL_TEMP_L,
                                IN_FUEL_TEMP_R, IN_COOLANT, IN_GBOX, IN_LOAD, IN_TIT_2};
-const uint16_t AIRFRAME_INPUTS[] = {IN_RUDDER_TRIM, IN_ELEV_TRIM, IN_FLAPS, IN_AIL_TRIM, IN_CABIN_PRESS};
+const uint16_t AIRFRAME_INPUTS[] = {IN_RUDDER_TRIM, IN_ELEV_TRIM, IN_FLAPS, IN_AIL_TRIM, IN_CABIN_PRESS, IN_CABIN_TEMP};
 // A twin's second engine: its alternator's current and its engine inputs, 25 after the first's
 // (its turbine inlet, input 56, is sent on a single as well), and its coolant, gearbox and load,
 // each the input after the first engine's.
@@ -681,7 +682,7 @@ TEST_F(iosim_fx, EngineSpeedAndPressureFollowTheThrottleOfANewAirspeed) {
 
 // A piston airframe's unit sends every reading, the PA-46's too (its page is the turbine
 // display's); a turbine or the experimental airframe's sends of its engine its fuel flow and
-// quantities only, and its airframe's trims, flaps and cabin pressure.
+// quantities only, and its airframe's trims, flaps and cabin pressure and temperature.
 TEST_F(iosim_fx, AnotherAirframesUnitSendsItsFuelFlowQuantitiesAndAirframeSensorsOnly) {
   const struct {
     uint8_t ac_type;
@@ -754,7 +755,8 @@ TEST_F(iosim_fx, TheDieselsLoadIsAFractionAndTheOthersPowerAPercentage) {
 
 // The trim and flap sensors read what the installation's calibration (gain x reading + offset)
 // takes for neutral and flaps up; one without a usable record reads 0. The cabin is at the outside
-// pressure low down, at 8000 ft higher up, and within 6 psi of the outside higher still.
+// pressure low down, at 8000 ft higher up, and within 6 psi of the outside higher still, and at a
+// room's temperature (21 C) at every altitude.
 TEST_F(iosim_fx, TrimsAndFlapsReadNeutralAndTheCabinItsScheduledPressure) {
   const auto cal = [](float gain, float ofst) {
     std::vector<uint8_t> r(24, 0);
@@ -782,6 +784,7 @@ TEST_F(iosim_fx, TrimsAndFlapsReadNeutralAndTheCabinItsScheduledPressure) {
     EXPECT_FLOAT_EQ(0.0f, last_input(IN_AIL_TRIM)) << c.alt;
     EXPECT_FLOAT_EQ(0.5f, last_input(IN_FLAPS)) << c.alt;
     EXPECT_NEAR(c.cabin, last_input(IN_CABIN_PRESS), 150) << c.alt;
+    EXPECT_FLOAT_EQ(21.0f, last_input(IN_CABIN_TEMP)) << c.alt;
   }
 }
 

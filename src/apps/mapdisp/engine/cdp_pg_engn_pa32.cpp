@@ -35,7 +35,7 @@ constexpr uint32_t NEVER = 0xFFFFFFFFu;
 
 enum : uint32_t {
   IN_ALT_AMPS_1 = 1, IN_ALT_AMPS_2 = 2, IN_BATT_AMPS_1 = 3, IN_BATT_VOLTS_1 = 4, IN_BATT_VOLTS_2 = 5, IN_CHT_1 = 8,
-  IN_EGT_1 = 14, IN_MAP = 24, IN_OP = 28, IN_OT = 29, IN_TACH = 30, IN_TIT_1 = 31, IN_CABIN_TEMP = 119,
+  IN_EGT_1 = 14, IN_MAP = 24, IN_OP = 28, IN_OT = 29, IN_TACH = 30, IN_TIT_1 = 31, IN_CABIN_TEMP = 102,
 };
 
 struct input_row {
