@@ -350,8 +350,8 @@ constexpr uint32_t RED = 0xFF0000;
 // reading in its warning zone draws its box red, an invalid reading its red cross): every reading
 // that the simulated engine/airframe unit sends (fuel pressure, turbine inlet, load, trims among
 // them) reads; the counts leave room only for the crosses of readings that no simulated unit
-// measures (the PA-46's cabin and second alternator, the PA-32's standby alternator and cabin
-// temperature, the Columbia's second currents). The screens are kept for a person to look at.
+// measures (the PA-46's cabin and second alternator, the PA-32's standby alternator, the
+// Columbia's second currents). The screens are kept for a person to look at.
 constexpr size_t NO_PAGE = ~size_t{0};
 
 [[maybe_unused]] void run_demo_cruise(const char* picture, size_t strip_red_max, size_t page_red_max = NO_PAGE) {

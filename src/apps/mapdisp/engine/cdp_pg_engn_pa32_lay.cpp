@@ -284,6 +284,35 @@ void strip_boxes_apart(cdp_ctx* ctx, cdp_gauge_tri* const* boxes, uint32_t n) {
   }
 }
 
+// A bar's readouts on its title's line move under the bar, their tops the text gap below it.
+void rdouts_under(cdp_ctx* ctx, cdp_gauge_lin& g) {
+  const char* unit = cdp_gauge_fmt_unit(&g.rdout_fmt);
+  for (uint32_t i = 0; i < g.rdout_cnt; ++i) {
+    const cdp_engn_box v = cdp_engn_rdout_box(ctx, &g.rdouts[i], g.rdout_fmt.kind, unit);
+    g.rdouts[i].y += cdp_engn_drop(g.y + g.h, v.y0);
+  }
+}
+
+// A one-readout bar whose title, moved left to the bar's end, still meets its readout at its
+// widest: the title moves on to the strip's left edge and the readout right, no nearer the strip's
+// edge than the text gap; then the readout takes the largest size down to the scale labels' at which
+// the two stand apart (its own size, the title and readout back at their places, where none does).
+void rdout_beside_title(cdp_ctx* ctx, cdp_gauge_lin& g) {
+  cdp_gauge_txt& t = g.lbls[0];
+  cdp_gauge_rdout_rec& r = g.rdouts[0];
+  const char* unit = cdp_gauge_fmt_unit(&g.rdout_fmt);
+  auto apart = [&] {
+    const cdp_engn_box tb = cdp_engn_txt_box(&t), v = cdp_engn_rdout_box(ctx, &r, g.rdout_fmt.kind, unit);
+    return !cdp_engn_boxes_meet(&tb, &v);
+  };
+  if (apart()) return;
+  const float own_tx = t.x, own_rx = r.x, own_size = r.size;
+  t.x -= std::max(0.0f, std::floor(cdp_engn_txt_box(&t).x0));
+  r.x += std::max(0.0f, std::floor(STRIP_X1 - CDP_ENGN_TEXT_GAP - cdp_engn_rdout_box(ctx, &r, g.rdout_fmt.kind, unit).x1));
+  while (!apart() && r.size - 1 >= MIN_RDOUT_SIZE) r.size -= 1;
+  if (!apart()) t.x = own_tx, r.x = own_rx, r.size = own_size;
+}
+
 void strip(cdp_ctx* ctx, cdp_pa32_data* d) {
   cdp_engn_list& c = d->common;
   c.n = 0;
@@ -296,6 +325,9 @@ void strip(cdp_ctx* ctx, cdp_pa32_data* d) {
   }
   inset(d, d->s_rpm, "RPM", 1, CDP_PA32_I_RPM, U_RPM, -7, 105, 160, 165, 375, 500, 0, 500, 0.01f, 9);
   lin(d, d->s_fuel, "FUEL QTY GAL", 8, CDP_PA32_I_LQTY, 2, U_FUEL, 5, 255, 135, 37, 0, 10 * GAL, 0.4f);
+  // The tanks' readouts at the bar's ends lay over "FUEL QTY GAL", centred between them on their
+  // line, and the engine speed's readout stands just above that line: they stand under the bar.
+  rdouts_under(ctx, d->s_fuel);
   // Under its title, the manifold pressure's readout lay under the engine-speed dial's background,
   // and the engine speed's covered "FUEL QTY GAL": each dial's title and readout share the line
   // above what follows the dial.
@@ -321,6 +353,8 @@ void strip(cdp_ctx* ctx, cdp_pa32_data* d) {
   lin(d, d->s_cht, "CHT \x91" "F", 3, CDP_PA32_I_CHT1, 1, U_TEMP, 5, 569, 135, 18, 0, 250.00002f, 0.8f);
   // Centred over their bars, the titles ran under the readouts at the bars' right ends.
   for (cdp_gauge_lin* g : {&d->s_ff, &d->s_ot, &d->s_op, &d->s_egt, &d->s_tit, &d->s_cht}) cdp_engn_lin_title_apart(ctx, g);
+  // "FFLOW GPH", moved left to the bar's end, still met the fuel flow at its widest ("30.0GAL/H").
+  rdout_beside_title(ctx, d->s_ff);
   cdp_engn_list_add(&e, CDP_ENGN_K_LIN, &d->s_ot, CDP_PA32_F_ALWAYS);
   cdp_engn_list_add(&e, CDP_ENGN_K_LIN, &d->s_op, CDP_PA32_F_ALWAYS);
   cdp_engn_list_add(&e, CDP_ENGN_K_LIN, &d->s_egt, CDP_PA32_F_EGT);

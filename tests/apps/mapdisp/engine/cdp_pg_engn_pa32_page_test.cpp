@@ -63,6 +63,17 @@ TEST_F(Pa32Page, TheTurbochargedModelsShowTheTitAndTheOthersTheEgt) {
   }
 }
 
+// The cabin temperature is the engine/airframe unit's cabin-temperature input (102); input 119, an
+// engine's high-speed warning, which no PA-32 has, left the CABIN dial and box crossed in flight.
+TEST_F(Pa32Page, TheCabinTemperatureIsReadFromTheCabinTemperatureInput) {
+  start(CDP_ENGN_MFD_TASK, 8);
+  draw();
+  EXPECT_FLOAT_EQ(d()->items[CDP_PA32_I_CABIN].raw, 9.9e24f) << "invalid until the unit sends it";
+  input(102, 21);
+  draw();
+  EXPECT_FLOAT_EQ(d()->items[CDP_PA32_I_CABIN].raw, 21);
+}
+
 TEST_F(Pa32Page, BelowFiveHundredRpmTheSevenBandBehavioursAreNeutral) {
   start(CDP_ENGN_STRIP_TASK, 8);
   d()->items[CDP_PA32_I_RPM].step = 1;
@@ -397,6 +408,51 @@ TEST_F(Pa32Page, TheStripsDialReadoutsStandAboveWhatFollowsTheirDials) {
       EXPECT_GE(r.size, CDP_ENGN_MIN_RDOUT_H);
     }
     EXPECT_EQ(d()->s_rpm.dial.rdout.size, 23) << "the engine speed keeps its size";
+  }
+}
+
+// The strip's fuel-quantity bar and fuel-flow bar with an installed PA-32's ranges, in the build's
+// fonts and with the engine running: "FUEL QTY GAL" stands clear of the engine speed's readout and
+// title above it and of the tanks' readouts at their widest, which stand under the bar and above
+// "FFLOW GPH"; "FFLOW GPH" stands clear of its readout at its widest, inside the strip. The tanks'
+// values lay over "FUEL QTY GAL" and the fuel flow's touched its title.
+TEST_F(Pa32Page, TheStripsFuelTitlesStandClearOfTheReadoutsWithTheEngineRunning) {
+  for (uint8_t id : {8, 9}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_STRIP_TASK, id);
+    build_unit_tex_fonts();
+    install(*this, installed_pa32());
+    cruise_inputs(*this);
+    draw();
+    const cdp_gauge_lin& fq = d()->s_fuel;
+    const cdp_gauge_lin& ff = d()->s_ff;
+    const cdp_engn_box title = cdp_engn_txt_box(&fq.lbls[0]);
+    const char* unit = cdp_gauge_fmt_unit(&fq.rdout_fmt);
+    std::vector<std::pair<std::string, cdp_engn_box>> near = {
+        {"RPM title", cdp_engn_txt_box(&d()->s_rpm.dial.lbls[0])},
+        {"RPM readout", cdp_engn_rdout_box(ctx, &d()->s_rpm.dial.rdout, d()->s_rpm.dial.rdout_fmt.kind,
+                                           cdp_gauge_fmt_unit(&d()->s_rpm.dial.rdout_fmt))}};
+    for (uint32_t i = 0; i < fq.rdout_cnt; ++i)
+      near.push_back({"tank " + std::to_string(i), cdp_engn_rdout_box(ctx, &fq.rdouts[i], fq.rdout_fmt.kind, unit)});
+    for (const auto& [what, b] : near)
+      EXPECT_FALSE(cdp_engn_boxes_meet(&title, &b))
+          << what << " " << b.x0 << ".." << b.x1 << " x " << b.y0 << ".." << b.y1 << ", FUEL QTY GAL " << title.x0
+          << ".." << title.x1 << " x " << title.y0 << ".." << title.y1;
+    const cdp_engn_box ff_title = cdp_engn_txt_box(&ff.lbls[0]);
+    const cdp_engn_box ff_rd =
+        cdp_engn_rdout_box(ctx, &ff.rdouts[0], ff.rdout_fmt.kind, cdp_gauge_fmt_unit(&ff.rdout_fmt));
+    EXPECT_FALSE(cdp_engn_boxes_meet(&ff_title, &ff_rd))
+        << "FFLOW GPH " << ff_title.x0 << ".." << ff_title.x1 << " x " << ff_title.y0 << ".." << ff_title.y1
+        << ", readout " << ff_rd.x0 << ".." << ff_rd.x1 << " x " << ff_rd.y0 << ".." << ff_rd.y1;
+    for (uint32_t i = 0; i < fq.rdout_cnt; ++i) {
+      const cdp_engn_box b = cdp_engn_rdout_box(ctx, &fq.rdouts[i], fq.rdout_fmt.kind, unit);
+      EXPECT_GE(b.y0, fq.y + fq.h + CDP_ENGN_TEXT_GAP) << "tank " << i << " under the bar";
+      EXPECT_LE(b.y1 + CDP_ENGN_TEXT_GAP, ff_title.y0) << "tank " << i << " above FFLOW GPH";
+    }
+    EXPECT_GE(ff_title.x0, 0);
+    EXPECT_LE(ff_rd.x1, 151 - CDP_ENGN_TEXT_GAP) << "inside the strip's edge";
+    for (const cdp_gauge_rdout_rec& r : {fq.rdouts[0], fq.rdouts[1], ff.rdouts[0]})
+      EXPECT_GE(r.size, CDP_ENGN_MIN_RDOUT_H);
   }
 }
 
