@@ -23,7 +23,7 @@ enum : uint32_t {
   RING_MASK = SIM_COMM_RING - 1,
   STOP_POLL_MS = 100,        // the receive thread looks at its stop flag this often
   LINK_WAIT_MS = 5000,
-  WRITE_MS = 1000,
+  WRITE_MS = 5000,          // how long a write waits for a slow far end to take its bytes
   FULL_SLEEP_MS = 100,
 };
 
