@@ -171,18 +171,24 @@ int32_t CCommPort::write(const void* data, uint32_t len) {
   if (fd_ < 0) return 0;
   const auto* p = static_cast<const uint8_t*>(data);
   uint32_t done = 0;
+  // The time-out runs from the last byte the far end took. A signal (the task threads' own
+  // preemption) interrupts a write or the wait for room without ending either.
+  auto since = std::chrono::steady_clock::now();
   while (done < len) {
     ssize_t n = ::write(fd_, p + done, len - done);
     if (n > 0) {
       done += static_cast<uint32_t>(n);
+      since = std::chrono::steady_clock::now();
       continue;
     }
     if (n < 0 && errno != EAGAIN && errno != EINTR) {
       last_err_ = errno;
       break;
     }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since);
+    if (waited.count() >= WRITE_MS) break;   // the write time-out
     pollfd pf{fd_, POLLOUT, 0};
-    if (poll(&pf, 1, WRITE_MS) <= 0) break;   // the write time-out
+    if (poll(&pf, 1, static_cast<int>(WRITE_MS - waited.count())) < 0 && errno != EINTR) break;
   }
   return static_cast<int32_t>(done);
 }
