@@ -116,10 +116,7 @@ void range_apart(cdp_ctx* ctx, cdp_gauge_tri& g) {
     const box_texts t = texts_of(ctx, g);
     return !cdp_engn_boxes_meet(&t.t[0], &t.t[1]);
   };
-  cdp_gauge_rdout_rec& o = g.rdouts[0];
-  const float own = o.size;
-  while (!apart() && o.size - 1 >= CDP_ENGN_MIN_RDOUT_H) o.size -= 1;
-  if (!apart()) o.size = own;
+  cdp_engn_shrink_until_apart(g.rdouts[0].size, apart);
 }
 
 // The lines of FUEL CALC stand 25 pixels apart, each box's texts on the line under its place, so

@@ -104,10 +104,9 @@ void split_oil(cdp_ctx* ctx, cdp_pa32_data* d) {
 
 // ---- FUEL CALC ----
 
-// The frame's left and right edges, the least margin inside them, the endurance column's centre
-// and the least readout size (the scale labels').
-constexpr float FUEL_X0 = 510, FUEL_X1 = 750, FUEL_MARGIN = 8, ENDUR_X = CDP_PA32_ENDUR_LBL_X,
-                MIN_RDOUT_SIZE = 9;
+// The frame's left and right edges, the least margin inside them and the endurance column's
+// centre.
+constexpr float FUEL_X0 = 510, FUEL_X1 = 750, FUEL_MARGIN = 8, ENDUR_X = CDP_PA32_ENDUR_LBL_X;
 
 cdp_engn_box rdout_box(cdp_ctx* ctx, const cdp_gauge_tri& g) {
   return cdp_engn_rdout_box(ctx, &g.rdouts[0], g.rdout_fmt.kind, g.rdout_fmt.unit);
@@ -150,9 +149,7 @@ void left_box_apart(cdp_ctx* ctx, cdp_gauge_tri& g, const cdp_engn_box* right, u
     const cdp_engn_box a = cdp_engn_txt_box(&t), b = rdout_box(ctx, g);
     return !cdp_engn_boxes_meet(&a, &b);
   };
-  const float own = o.size;
-  while (!apart() && o.size - 1 >= MIN_RDOUT_SIZE) o.size -= 1;
-  if (!apart()) o.size = own;
+  cdp_engn_shrink_until_apart(o.size, apart);
 }
 
 // GAL REM and GAL USED with their values in the left column, "ENDUR" over the endurance and RANGE
@@ -273,14 +270,11 @@ void strip_boxes_apart(cdp_ctx* ctx, cdp_gauge_tri* const* boxes, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) boxes[i]->rdouts[0].x += shift;
   for (uint32_t i = 0; i < n; ++i) {
     cdp_gauge_tri& g = *boxes[i];
-    cdp_gauge_rdout_rec& o = g.rdouts[0];
     auto apart = [&] {
       const cdp_engn_box t = cdp_engn_txt_box(&g.titles[0]), v = rdout_box(ctx, g);
       return !cdp_engn_boxes_meet(&t, &v);
     };
-    const float own = o.size;
-    while (!apart() && o.size - 1 >= MIN_RDOUT_SIZE) o.size -= 1;
-    if (!apart()) o.size = own;
+    cdp_engn_shrink_until_apart(g.rdouts[0].size, apart);
   }
 }
 
@@ -306,11 +300,10 @@ void rdout_beside_title(cdp_ctx* ctx, cdp_gauge_lin& g) {
     return !cdp_engn_boxes_meet(&tb, &v);
   };
   if (apart()) return;
-  const float own_tx = t.x, own_rx = r.x, own_size = r.size;
+  const float own_tx = t.x, own_rx = r.x;
   t.x -= std::max(0.0f, std::floor(cdp_engn_txt_box(&t).x0));
   r.x += std::max(0.0f, std::floor(STRIP_X1 - CDP_ENGN_TEXT_GAP - cdp_engn_rdout_box(ctx, &r, g.rdout_fmt.kind, unit).x1));
-  while (!apart() && r.size - 1 >= MIN_RDOUT_SIZE) r.size -= 1;
-  if (!apart()) t.x = own_tx, r.x = own_rx, r.size = own_size;
+  if (!cdp_engn_shrink_until_apart(r.size, apart)) t.x = own_tx, r.x = own_rx;
 }
 
 void strip(cdp_ctx* ctx, cdp_pa32_data* d) {

@@ -109,3 +109,14 @@ bool cdp_engn_dial_title_beside_rdout(cdp_ctx* ctx, cdp_gauge_dial* g, float bot
 // is at bottom.
 float cdp_engn_drop(float bottom, float top);
 }
+
+// A readout's size stepped down from its own, a point at a time to CDP_ENGN_MIN_RDOUT_H, until
+// apart() holds; its own size again where it never does. Whether apart() holds at the end.
+template <class Apart>
+bool cdp_engn_shrink_until_apart(float& size, Apart apart) {
+  const float own = size;
+  while (!apart() && size - 1 >= CDP_ENGN_MIN_RDOUT_H) size -= 1;
+  if (apart()) return true;
+  size = own;
+  return false;
+}
