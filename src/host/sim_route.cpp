@@ -2,12 +2,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <thread>
 #include <vector>
 
 #include "sim_route_clnt.h"
@@ -38,6 +43,40 @@ constexpr const char* TOOL_NAME = "satplan";
 bool is_regular_file(const std::string& path) {
   struct stat st{};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The tool runs in a session of its own (a stop or an interrupt typed at the trainer's terminal
+// is not the tool's), with every signal at its default and none blocked: the task thread that
+// starts it blocks the kernel's own signals, which a spawned program would inherit.
+bool set_up_tool_attributes(posix_spawnattr_t* attr) {
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  sigdelset(&all, SIGKILL);
+  sigdelset(&all, SIGSTOP);
+  return posix_spawnattr_setflags(attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0 &&
+         posix_spawnattr_setsigmask(attr, &none) == 0 && posix_spawnattr_setsigdefault(attr, &all) == 0;
+}
+
+// Spawned, not forked: this process runs many threads, and a forked child that does any work
+// before its exec (allocating the argument list, as a detached start does) can find a lock held
+// by a thread that was not copied, and wait for it forever, so that the tool never starts.
+bool spawn_tool(const std::string& tool, pid_t* pid) {
+  posix_spawnattr_t attr;
+  if (posix_spawnattr_init(&attr) != 0) return false;
+  char* argv[] = {const_cast<char*>(tool.c_str()), nullptr};
+  const bool started = set_up_tool_attributes(&attr) && posix_spawn(pid, tool.c_str(), nullptr, &attr, argv, environ) == 0;
+  posix_spawnattr_destroy(&attr);
+  return started;
+}
+
+// The tool's end is taken by a thread of its own, so that no finished tool is left behind as a
+// zombie while the trainer runs on.
+void reap_when_it_ends(pid_t pid) {
+  std::thread([pid] {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
 }
 
 }  // namespace
@@ -75,7 +114,10 @@ std::string sim_route_tool_path() {
 bool sim_route_start_tool() {
   std::string tool = sim_route_tool_path();
   if (tool.empty()) return false;
-  return QProcess::startDetached(QString::fromStdString(tool), {}, QDir::currentPath());
+  pid_t pid = 0;
+  if (!spawn_tool(tool, &pid)) return false;
+  reap_when_it_ends(pid);
+  return true;
 }
 
 const char* sim_route_write(const sim_route_src& src, bool (*start_tool)()) {

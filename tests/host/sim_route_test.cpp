@@ -1,9 +1,13 @@
 // The prediction route file: no file without a plan of two waypoints, the left-out leg types,
-// the file's lines as the tool reads them, and the tool that cannot be found.
+// the file's lines as the tool reads them, the tool that cannot be found, and the tool's start.
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <csignal>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
 
 #include "CSimulatorWnd.h"
 #include "host_test_env.h"
@@ -117,6 +121,58 @@ TEST(RouteFile, WithNoToolAnywhereTheBoxSaysItIsNotFound) {
   g_types = {11, 11};
   EXPECT_STREQ(sim_route_write(SRC, sim_route_start_tool), "satplan.exe not found!");
   setenv("PATH", old_path.c_str(), 1);
+  QFile::remove("Predict.dat");
+}
+
+// The tool starts in a session of its own, with no signal blocked or ignored that its starter
+// blocked or ignored, and once it has ended it leaves no zombie behind.
+TEST(RouteFile, TheStartedToolRunsInItsOwnSessionWithDefaultSignalsAndIsReapedWhenItEnds) {
+  const char* const TOOL = "satplan";
+  const char* const SEEN = "tool_started.txt";
+  QFile::remove(SEEN);
+  {
+    std::ofstream t(TOOL);
+    t << "#!/bin/sh\n{ cat /proc/$$/stat; grep -E '^Sig(Blk|Ign):' /proc/$$/status; } > " << SEEN
+      << ".part && mv " << SEEN << ".part " << SEEN << "\n";
+  }
+  ASSERT_EQ(chmod(TOOL, 0755), 0);
+
+  // The starter as a task thread is: a signal blocked, and one ignored besides.
+  sigset_t usr2, old_mask;
+  sigemptyset(&usr2);
+  sigaddset(&usr2, SIGUSR2);
+  pthread_sigmask(SIG_BLOCK, &usr2, &old_mask);
+  struct sigaction ignore{}, old_quit{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGQUIT, &ignore, &old_quit);
+  const bool started = sim_route_start_tool();
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  ASSERT_TRUE(started);
+
+  ASSERT_TRUE(pump_until([&] { return QFile::exists(SEEN); }, 10000)) << "the tool did not run";
+  std::ifstream in(SEEN);
+  std::string stat_line, blocked, ignored;
+  std::getline(in, stat_line);
+  std::getline(in, blocked);
+  std::getline(in, ignored);
+  std::istringstream fields(stat_line.substr(stat_line.rfind(')') + 2));
+  std::string state;
+  pid_t parent = 0, group = 0, session = 0;
+  fields >> state >> parent >> group >> session;
+  const pid_t pid = pid_t(atoi(stat_line.c_str()));
+  EXPECT_GT(pid, 1) << stat_line;
+  EXPECT_NE(session, getsid(0)) << stat_line;
+  // Signals 1 to 31 (the C library's own real-time signals beyond them stay its business).
+  const auto standard_signals = [](const std::string& line) {
+    return std::stoull(line.substr(line.find('\t') + 1), nullptr, 16) & 0x7fffffffull;
+  };
+  EXPECT_EQ(standard_signals(blocked), 0u) << blocked;
+  EXPECT_EQ(standard_signals(ignored), 0u) << ignored;
+  // Ended, and taken: a zombie would still answer.
+  EXPECT_TRUE(pump_until([&] { return kill(pid, 0) != 0; }, 10000)) << "pid " << pid << " was not reaped";
+  QFile::remove(SEEN);
+  QFile::remove(TOOL);
   QFile::remove("Predict.dat");
 }
 

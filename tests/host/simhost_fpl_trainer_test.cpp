@@ -563,15 +563,21 @@ TEST(FplTrainer, TheIntegriplanItemStartsTheBuiltToolInItsOwnWindow) {
   ASSERT_GE(x.number, 0) << "Xvfb did not start";
   setenv("DISPLAY", x.name().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
+  // The tool is started by the host's request task, a moment after the command: the tool's
+  // environment stays as set until its window has come.
   w.command(32799);
-  unsetenv("QT_QPA_PLATFORM");
   const std::string on_x = "DISPLAY=" + x.name() + " ";
   std::string window;
   EXPECT_TRUE(poll_until([&] {
     window = run_out(on_x + "xdotool search --name '^Integriplan Program - ' 2>/dev/null | head -1");
     return !window.empty();
   }, PAGE_WAIT_MS * 2));
-  ASSERT_FALSE(window.empty()) << "no tool window";
+  unsetenv("QT_QPA_PLATFORM");
+  if (window.empty()) {
+    const QMessageBox* box = w.findChild<QMessageBox*>();
+    FAIL() << "no tool window; " << (box ? "the box says \"" + box->text().toStdString() + "\"" : "no box")
+           << "; error output:\n" << testing::internal::GetCapturedStderr();
+  }
   window.erase(window.find_last_not_of("\n") + 1);
   EXPECT_EQ(w.findChild<QMessageBox*>(), nullptr);
   EXPECT_NE(run_out(on_x + "xprop -id " + window + " WM_NAME").find("\"Integriplan Program - Demo Twin - 417-R3826-01\""),
