@@ -11,6 +11,7 @@
 
 #include "iosim_adf.h"
 #include "iosim_afcs.h"
+#include "iosim_alt_enc.h"
 #include "iosim_com.h"
 #include "iosim_ctrl.h"
 #include "iosim_dlwx.h"
@@ -61,6 +62,7 @@ struct iosim_task {
   iosim_dme dme;
   iosim_xpdr xpdr;
   iosim_dsts dsts;
+  iosim_alt_enc alt_enc;
   iosim_afcs afcs;
   iosim_trfc trfc;
   iosim_strm strm;

@@ -1,7 +1,8 @@
 // The simulated engine/airframe unit. Each engine reading goes to the analog inputs that carry it
 // (tachometer, manifold pressure, fuel flow and pressure, the engine's load, the six cylinders'
 // head and exhaust temperatures, the turbine inlet, oil, coolant, gearbox and fuel temperatures,
-// oil pressure, vacuum, the bus and its currents, the first fuel-quantity sensor of each wing);
+// oil pressure, vacuum, the bus and its currents, the first fuel-quantity sensor of each wing;
+// on the Cessna singles the standby battery's current as well);
 // the engine/airframe data table names the packet of each input. A twin's second engine runs at
 // the same throttle as the first and reads the same on its own inputs. The airframe's sensors read
 // an aircraft trimmed for cruise: each trim tab and the flaps at the sensor reading that the
@@ -31,6 +32,10 @@ constexpr uint32_t RPM_LIMS = 8, RPM_RED = 6;   // the upper caution end: the re
 constexpr double RED_LINE_DFLT = 2700.0;
 constexpr double RPM_MIN_RED = 1000.0, RPM_MAX_RED = 10000.0;
 constexpr double BATT_AMPS = 0.0;        // a charged battery on a working alternator
+// The Cessna singles (182T, T182T, 206H, T206H, 172R, 172S), whose strips show the current of the
+// standby battery (S) beside the main battery's (M): charged and standing by, it carries none.
+constexpr uint8_t AC_STBY_BATT[] = {0, 2, 6, 7, 13, 14};
+constexpr double STBY_BATT_AMPS = 0.0;
 constexpr double SETTLE_S = 3600.0;      // long past the slowest lag's time constant
 // The calibration records of the trim and flap sensors: gain, offset, minimum and maximum first.
 constexpr uint32_t TAG_CAL_FLAPS = 6160, TAG_CAL_ELEV = 6161, TAG_CAL_RUDDER = 6162, TAG_CAL_AIL = 6235;
@@ -38,12 +43,11 @@ constexpr uint32_t CAL_SIZE = 24;
 // The cabin: its altitude held at most at 8000 ft, within the hull's largest difference of 6 psi.
 constexpr double CABIN_ALT_MAX_M = 2438.4;
 constexpr double CABIN_DIFF_MAX_PA = 6.0 * 6894.757;
-constexpr double CABIN_TEMP_C = 21.0;   // heated or ventilated to a room's temperature
 
 // What an input reads.
 enum eau_qty : uint8_t {
   Q_RPM, Q_MAP, Q_FLOW, Q_CHT, Q_EGT, Q_OIL_TEMP, Q_OIL_PRESS, Q_VOLTS, Q_ALT_AMPS, Q_BATT_AMPS, Q_FUEL_L, Q_FUEL_R,
-  Q_FUEL_PRESS, Q_TIT, Q_VAC, Q_COOLANT, Q_GBOX, Q_LOAD, Q_FUEL_TEMP,
+  Q_FUEL_PRESS, Q_TIT, Q_VAC, Q_COOLANT, Q_GBOX, Q_LOAD, Q_FUEL_TEMP, Q_STBY_BATT_AMPS,
   // The airframe's.
   Q_RUDDER_TRIM, Q_ELEV_TRIM, Q_FLAPS, Q_AIL_TRIM, Q_CABIN_PRESS, Q_CABIN_TEMP,
 };
@@ -61,7 +65,7 @@ constexpr eau_input INPUTS[] = {
     {28, Q_OIL_PRESS}, {29, Q_OIL_TEMP}, {30, Q_RPM},     {60, Q_FUEL_L},   {65, Q_FUEL_R},   {205, Q_VOLTS},
     {22, Q_FUEL_PRESS}, {31, Q_TIT},    {32, Q_VAC},      {78, Q_FUEL_TEMP}, {79, Q_FUEL_TEMP}, {89, Q_COOLANT},
     {91, Q_GBOX},     {94, Q_LOAD},     {103, Q_RUDDER_TRIM}, {104, Q_ELEV_TRIM}, {105, Q_FLAPS}, {112, Q_AIL_TRIM},
-    {117, Q_CABIN_PRESS}, {102, Q_CABIN_TEMP}, {56, Q_TIT},
+    {117, Q_CABIN_PRESS}, {102, Q_CABIN_TEMP}, {56, Q_TIT}, {86, Q_STBY_BATT_AMPS},
 };
 
 // The second engine's inputs lie this far after the first's (EAU_ENG_1_CHT_1 .. EAU_ENG_1_VAC,
@@ -98,6 +102,7 @@ double reading(const iosim_eau* u, eau_qty q) {
     case Q_VOLTS: return e->volts;
     case Q_ALT_AMPS: return e->amps;
     case Q_BATT_AMPS: return BATT_AMPS;
+    case Q_STBY_BATT_AMPS: return STBY_BATT_AMPS;
     case Q_FUEL_L: return e->tank[0];
     case Q_FUEL_R: return e->tank[1];
     case Q_FUEL_PRESS: return e->fuel_press;
@@ -112,7 +117,7 @@ double reading(const iosim_eau* u, eau_qty q) {
     case Q_FLAPS: return u->flaps;
     case Q_AIL_TRIM: return u->ail_trim;
     case Q_CABIN_PRESS: return u->cabin_press;
-    case Q_CABIN_TEMP: return CABIN_TEMP_C;
+    case Q_CABIN_TEMP: return IOSIM_CABIN_TEMP_C;
   }
   return 0;
 }
@@ -133,6 +138,15 @@ double load_scale() {
   for (uint8_t d : AC_DIESELS)
     if (t == d) return 1.0;
   return PERCENT;
+}
+
+// An airframe with a standby battery (an aircraft type that cannot be read has none).
+bool has_stby_batt() {
+  uint8_t t = 0;
+  if (REG_read(TAG_AC_TYPE, &t, sizeof t) != 0) return false;
+  for (uint8_t a : AC_STBY_BATT)
+    if (t == a) return true;
+  return false;
 }
 
 // An airframe configured with two engines (a missing item is one).
@@ -200,6 +214,7 @@ void iosim_eau_start(iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s) {
   *u = {};
   u->piston = is_sim_piston();
   u->twin = is_twin();
+  u->stby_batt = has_stby_batt();
   u->red_line = red_line();
   u->load_scale = load_scale();
   u->rudder_trim = neutral_of(TAG_CAL_RUDDER);
@@ -230,6 +245,7 @@ void iosim_put_eau(iosim_puts* p, const iosim_eau* u, const uint8_t* fail) {
   if (!iosim_works(fail, IOSIM_FAIL_EAU)) return;
   for (const eau_input& i : INPUTS) {
     if (!u->piston && !sent_by_any(i.qty)) continue;
+    if (i.qty == Q_STBY_BATT_AMPS && !u->stby_batt) continue;
     const double v = reading(u, i.qty);
     put_input(p, i.input, v);
     const uint16_t second = u->twin && u->piston ? second_engine_input(i.input) : 0;

@@ -13,6 +13,9 @@ enum : uint8_t {
   IOSIM_FAIL_EAU = 16,   // the engine/airframe unit
 };
 
+// The cabin's temperature (C): heated or ventilated to a room's.
+constexpr double IOSIM_CABIN_TEMP_C = 21.0;
+
 struct iosim_eau {
   iosim_eng eng;
   double red_line;       // RPM
@@ -21,6 +24,7 @@ struct iosim_eau {
   double load_scale;     // the load input's unit: 1 a fraction of the rating, 100 percent
   bool piston;           // the airframe's engine is the simulated piston engine
   bool twin;             // the airframe has two engines: the second runs as the first
+  bool stby_batt;        // the airframe has a standby battery (the Cessna singles)
 };
 
 extern "C" {
@@ -31,7 +35,8 @@ void iosim_eau_start(iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s);
 void iosim_eau_refuel(iosim_eau* u, double fuel);
 // One step of dt seconds of the engine at the aircraft's throttle, airspeed and altitude.
 void iosim_eau_step(iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s, double dt);
-// The unit's input packets, while it works: every reading of a piston airframe; of another, whose
+// The unit's input packets, while it works: every reading of a piston airframe (the standby
+// battery's current only on an airframe that has one); of another, whose
 // engine is not the simulated one, its fuel flow, tank quantities and airframe sensors (trims,
 // flaps and cabin pressure). A twin's second engine reads as the first, on its own inputs.
 void iosim_put_eau(iosim_puts* p, const iosim_eau* u, const uint8_t* fail);

@@ -192,6 +192,13 @@ extern "C" void iosim_air_data(double alt, double tas, iosim_air* out) {
   out->dens_alt = T0 / LAPSE * (1 - std::pow(out->dens / RHO0, 1 / (P_EXP - 1)));
 }
 
+extern "C" double iosim_press_alt(double press) {
+  if (!(press > 0) || !std::isfinite(press)) return NAN;
+  const double p_tropo = P0 * std::pow(T_TROPO / T0, P_EXP);
+  if (press > p_tropo) return T0 / LAPSE * (1 - std::pow(press / P0, 1 / P_EXP));
+  return H_TROPO + R_AIR * T_TROPO / G * std::log(p_tropo / press);
+}
+
 extern "C" void iosim_fdm_start(iosim_fdm* f, double lat, double lon, double alt, double hdg, double tas) {
   *f = iosim_fdm{};
   f->lat = lat;

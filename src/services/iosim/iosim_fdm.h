@@ -72,6 +72,9 @@ double iosim_fdm_shaft_power(double thr, double alt);
 
 // The standard day's air data at an altitude for a true airspeed.
 void iosim_air_data(double alt, double tas, iosim_air* out);
+// The standard day's altitude (m) of a static pressure (Pa): the inverse of the air data's pressure;
+// NaN for a pressure that is not above 0.
+double iosim_press_alt(double press);
 // The ellipsoid's meridian and prime-vertical radii at a latitude.
 double iosim_rad_merid(double lat);
 double iosim_rad_prime(double lat);

@@ -1,7 +1,7 @@
 // The simulation's I/O task: the simulated aircraft of demo mode. At its start it waits for I/O
 // processes B and C, reads the simulator settings, marks the working integrated units online and
-// asks B and C to answer for them (0x8011); it makes I/O process D's store for its transponders
-// and that process's status byte when nothing else made it. Every 50 ms it flies the aircraft over the kernel
+// asks B and C to answer for them (0x8011); it makes I/O process D's store for its transponders,
+// the cabin's altitude encoder and that process's status byte when nothing else made it. Every 50 ms it flies the aircraft over the kernel
 // clock's time since the last step (so the host's time scale applies; nothing moves while the
 // host is paused) and puts its units' packets. A change notice (0x8010 or the registry's) makes
 // it read that setting again; the settings without one are read once a second.
@@ -98,14 +98,15 @@ void send_sim_addr(uint32_t (*send)(const void*)) {
   send(m);
 }
 
-// I/O process D's store with the transponders' packets and the process's status byte, made when
-// nothing else made it.
+// I/O process D's store with the transponders' packets, the process's status byte and the cabin's
+// altitude encoder, made when nothing else made it.
 void open_store_d() {
-  constexpr uint32_t XPDR = IOSIM_XPDR_PKTS, DSTS = IOSIM_DSTS_PKTS;
-  iosim_dstore_pkt pkts[XPDR + DSTS];
+  constexpr uint32_t XPDR = IOSIM_XPDR_PKTS, DSTS = IOSIM_DSTS_PKTS, ENC = IOSIM_ALT_ENC_PKTS;
+  iosim_dstore_pkt pkts[XPDR + DSTS + ENC];
   memcpy(pkts, iosim_xpdr_pkts, sizeof iosim_xpdr_pkts);
   memcpy(pkts + XPDR, iosim_dsts_pkts, sizeof iosim_dsts_pkts);
-  iosim_dstore_open(pkts, XPDR + DSTS);
+  memcpy(pkts + XPDR + DSTS, iosim_alt_enc_pkts, sizeof iosim_alt_enc_pkts);
+  iosim_dstore_open(pkts, XPDR + DSTS + ENC);
 }
 
 void put_gps_sts() {
@@ -252,6 +253,7 @@ void put_packets(uint32_t now) {
   iosim_put_afcs(&g.puts, &g.afcs, &g.f, g.s.fail, now);
   iosim_put_xpdr(&g.puts, &g.xpdr, g.s.fail, now);
   iosim_put_dsts(&g.puts, &g.dsts, now);
+  iosim_put_alt_enc(&g.puts, &g.alt_enc, g.eau.cabin_press, IOSIM_CABIN_TEMP_C, now);
   iosim_put_trfc(&g.trfc, &g.f, g.s.fail, now);
   iosim_put_strm(&g.strm, &g.f, now);
   iosim_put_wxr(&g.puts, &g.wxr, &g.f, g.s.fail, now);
@@ -292,6 +294,7 @@ extern "C" void iosim_start(void) {
   iosim_xpdr_rgn_open();
   iosim_xpdr_start(&g.xpdr, now);
   iosim_dsts_start(&g.dsts, now);
+  iosim_alt_enc_start(&g.alt_enc, now);
   iosim_afcs_start(&g.afcs, now);
   iosim_afcs_engage(&g.afcs, g.s.trk_mode == IOSIM_TRK_HOLD, &g.f, now);
   g.last_ms = g.poll_ms = now;

@@ -107,6 +107,19 @@ TEST(iosim_air, StandardDayAtThreeThousandFeet) {
   EXPECT_NEAR(0.0, a.cas, 1e-9);
 }
 
+// The pressure altitude of a static pressure gives back the altitude of the air data, below, at
+// and above the tropopause; a pressure that is none gives none.
+TEST(iosim_air, PressureAltitudeIsTheAltitudeOfTheAirDatasPressure) {
+  for (double alt : {-500.0, 0.0, ALT, 2438.4, 10999.0, 11000.0, 11001.0, 15000.0, 20000.0}) {
+    iosim_air a;
+    iosim_air_data(alt, 0, &a);
+    EXPECT_NEAR(alt, iosim_press_alt(a.press), 1e-6) << alt;
+  }
+  // 8000 ft reads 75262 Pa on the standard day.
+  EXPECT_NEAR(2438.4, iosim_press_alt(75262.0), 0.1);
+  for (double p : {0.0, -1.0, double{NAN}, double{INFINITY}}) EXPECT_TRUE(std::isnan(iosim_press_alt(p))) << p;
+}
+
 TEST(iosim_fdm, HeldBankTurnsAtTheRateOfItsSpeedAndClosesTheCircle) {
   iosim_fdm f = level_start(90);
   f.phi = 30 * DEG;

@@ -66,6 +66,7 @@ enum : uint16_t {
   IN_LOAD = 94, IN_RUDDER_TRIM = 103, IN_ELEV_TRIM = 104, IN_FLAPS = 105, IN_AIL_TRIM = 112, IN_CABIN_PRESS = 117,
   IN_CABIN_TEMP = 102,
   IN_ESS_VOLTS = 205, IN_TIT_2 = 56,   // a single's second turbocharger, a twin's second engine
+  IN_STBY_BATT_AMPS = 86,               // the Cessna singles' standby battery
 };
 const uint16_t ENG_INPUTS[] = {IN_ALT_AMPS, IN_BATT_AMPS, IN_VOLTS_1, IN_VOLTS_2, IN_CHT_1, 9, 10, 11, 12, 13,
                                IN_EGT_1, 15, 16, 17, 18, 19, IN_FFLOW, IN_MAP, IN_OIL_PRESS, IN_OIL_TEMP, IN_TACH,
@@ -186,6 +187,7 @@ struct iosim_fx : ::testing::Test {
     for (uint16_t input : ENG_INPUTS) c.push_back({eau_pkt(input), 4, 0, 100});
     for (uint16_t input : ENG_2_INPUTS) c.push_back({eau_pkt(input), 4, 0, 100});
     for (uint16_t input : AIRFRAME_INPUTS) c.push_back({eau_pkt(input), 4, 0, 100});
+    c.push_back({eau_pkt(IN_STBY_BATT_AMPS), 4, 0, 100});
     kf::iop_build_store(kf::IOP_STORE_B, b);
     kf::iop_build_store(kf::IOP_STORE_C, c);
     // Each row's size as the I/O process sets it when it makes its table.
@@ -751,6 +753,35 @@ TEST_F(iosim_fx, TheDieselsLoadIsAFractionAndTheOthersPowerAPercentage) {
     run(500);
     EXPECT_NEAR(c.scale * 69.24 / 119.0, last_input(IN_LOAD), c.scale * 0.001) << int{c.ac_type};
   }
+}
+
+// The Cessna singles' standby battery (input 86) reads no current, charged and standing by, ten
+// times a second; no other airframe's unit sends one (the demo's, the Columbia's, the PA-46's, a
+// twin's, or one whose type cannot be read).
+TEST_F(iosim_fx, TheCessnaSinglesStandbyBatteryReadsNoCurrentAndNoOtherAirframeSendsOne) {
+  constexpr int NO_TYPE = -1;
+  const struct {
+    int ac_type;
+    bool stby;
+  } cases[] = {{14, true}, {13, true}, {0, true}, {2, true}, {6, true}, {7, true},
+               {3, false}, {23, false}, {33, false}, {19, false}, {NO_TYPE, false}};
+  for (const auto& c : cases) {
+    SetUp();
+    manual_flight();
+    if (c.ac_type != NO_TYPE) kf::reg_set(6011, {static_cast<uint8_t>(c.ac_type)});
+    start();
+    run(500);
+    kf::clear_sends();
+    run(1000);
+    int n = 0;
+    for (const put_rec& p : puts()) n += p.to == TSK_C && p.id == eau_pkt(IN_STBY_BATT_AMPS);
+    EXPECT_EQ(c.stby ? 10 : 0, n) << c.ac_type;
+    if (c.stby) {
+      EXPECT_FLOAT_EQ(0.0f, last_input(IN_STBY_BATT_AMPS)) << c.ac_type;
+    }
+    EXPECT_TRUE(has_put(TSK_C, eau_pkt(IN_BATT_AMPS))) << c.ac_type;
+  }
+  EXPECT_TRUE(kf::logs().empty());
 }
 
 // The trim and flap sensors read what the installation's calibration (gain x reading + offset)
@@ -1390,6 +1421,45 @@ TEST_F(iosim_fx, StoreDsStatusByteIsTheGoodStateThatTheTrafficClientAndTheRadarT
   run(10 * IOSIM_DSTS_MS);
   EXPECT_TRUE(iohub_d_get_pkt191(&b));
   EXPECT_TRUE(kf::logs().empty());
+}
+
+// The cabin's altitude encoder in store D (packet 26, two floats) reads the pressure altitude of
+// the cabin's scheduled pressure and the cabin's 21 C as the PA-46's page reads them: the
+// aircraft's altitude low down, 8000 ft higher up, and the altitude of the outside's pressure and
+// 6 psi higher still; renewed ten times a second, so that it never goes stale.
+TEST_F(iosim_fx, CabinsAltitudeEncoderInStoreDReadsTheCabinsPressureAltitudeAndTemperature) {
+  const auto p_at = [](double h) { return 101325.0 * std::pow(1.0 - 0.0065 * h / 288.15, 5.25588); };
+  const auto alt_of = [](double p) { return 288.15 / 0.0065 * (1.0 - std::pow(p / 101325.0, 1 / 5.25588)); };
+  const struct {
+    float alt;       // m
+    double cabin;    // m
+  } cases[] = {{ALT, ALT}, {5000, 2438.4}, {9000, alt_of(p_at(9000) + 6 * 6894.757)}};
+  for (const auto& c : cases) {
+    SetUp();
+    manual_flight();
+    reg_f32(DEMO_TAG_ALT, c.alt);
+    start();
+    run(IOSIM_PERIOD_MS);
+    float v = NAN;
+    ASSERT_TRUE(iohub_d_pkt26_val0(&v)) << c.alt;
+    EXPECT_NEAR(c.cabin, v, 1.0) << c.alt;
+    ASSERT_TRUE(iohub_d_pkt26_val1(&v)) << c.alt;
+    EXPECT_FLOAT_EQ(21.0f, v) << c.alt;
+    iohub_pkt_desc d{};
+    ASSERT_TRUE(iohub_d_pkt_get_info(IOSIM_ALT_ENC_PKT, &d));
+    EXPECT_EQ(IOSIM_ALT_ENC_SIZE, d.size);
+    iohub_pkt_slot_sts st{};
+    ASSERT_TRUE(iohub_d_pkt_get_status(IOSIM_ALT_ENC_PKT, &st));
+    const uint8_t seq = st.seq;
+    run(1000);
+    ASSERT_TRUE(iohub_d_pkt_get_status(IOSIM_ALT_ENC_PKT, &st));
+    EXPECT_EQ(static_cast<uint8_t>(seq + 10), st.seq) << c.alt;
+    EXPECT_TRUE(iohub_d_pkt26_val0(&v)) << c.alt;
+    // The transponders' packets and the status byte share the store.
+    uint8_t b = 0;
+    EXPECT_TRUE(iohub_d_get_pkt191(&b));
+    EXPECT_TRUE(kf::logs().empty());
+  }
 }
 
 TEST_F(iosim_fx, StoreDMadeByAnEarlierStartIsMadeAgain) {
