@@ -30,6 +30,8 @@ extern "C" void cdp_gauge_round_vals(cdp_engn_item* items, uint32_t n) {
       it.shown = it.step > 0 ? std::floor(it.raw / it.step + 0.5f) * it.step : it.raw;
     else
       it.shown = utl_round_hyst(it.raw, it.shown, HYST_PCT, it.step);
+    // A small negative reading rounds to a negative zero, which a readout would print as "-0.0".
+    if (it.shown == 0) it.shown = 0;
   }
 }
 

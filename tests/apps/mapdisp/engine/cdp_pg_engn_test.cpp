@@ -317,6 +317,13 @@ TEST(EngineHelpers, RoundValsKeepTheShownStepWithinItsHysteresis) {
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) items[i] = {cases[i].step, cases[i].raw, cases[i].shown};
   cdp_gauge_round_vals(items, sizeof cases / sizeof cases[0]);
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) EXPECT_EQ(items[i].shown, cases[i].want) << i;
+  // A reading just below zero, from zero shown or first shown, is shown as zero with no sign.
+  cdp_engn_item near_zero[] = {{0.1f, -0.001f, 0}, {0.1f, -0.03f, 0}, {0.1f, -0.03f, 9.9e24f}, {1, -0.3f, 1}};
+  cdp_gauge_round_vals(near_zero, 4);
+  for (const cdp_engn_item& it : near_zero) {
+    EXPECT_EQ(it.shown, 0.0f) << it.raw;
+    EXPECT_FALSE(std::signbit(it.shown)) << it.raw;
+  }
   cdp_engn_item untouched = {1, 20, 10};
   cdp_gauge_round_vals(&untouched, 0);
   EXPECT_EQ(untouched.shown, 10);
