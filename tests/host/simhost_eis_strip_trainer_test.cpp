@@ -245,11 +245,12 @@ TEST(EngineStripTrainer, TheDemoUnitShowsItsAirframesEngineStrip) { run_unit("ei
 TEST(EngineStripTrainer, AnAirframe3UnitShowsTheSr2xFamilysStrip) { run_unit("eis_afrm3_strip", nullptr); }
 #elif DEMO_VARIANT_AIRFRAME == 14
 TEST(EngineStripTrainer, ACessna172sUnitShowsThe172Strip) { run_unit("eis_c172s_strip", nullptr); }
-// At cruise the 172S reads its engine speed in the green and its fuel in both wings: the red is
-// that of the arcs and of the vacuum's and standby battery's crosses (readings the simulated unit
-// does not send), about 1,800 pixels. A speed past the scale's top drew its readout's box red
-// and uncounted wing tanks drew the fuel gauge's crosses.
-TEST(EngineStripTrainer, ACessna172sUnitInDemoModeCruisesInTheGreen) { run_demo_cruise("c172s_demo_cruise.bmp", 2000); }
+// At cruise the 172S reads its engine speed in the green, its fuel in both wings, its vacuum and
+// both batteries' currents (S, the standby battery, at 0.0): the red is that of the arcs alone,
+// about 1,030 pixels, which leaves no room for a cross (about 150 pixels each). A speed past the
+// scale's top drew its readout's box red, uncounted wing tanks drew the fuel gauge's crosses,
+// and the vacuum and the standby battery were crossed while the simulated unit did not send them.
+TEST(EngineStripTrainer, ACessna172sUnitInDemoModeCruisesInTheGreen) { run_demo_cruise("c172s_demo_cruise.bmp", 1100); }
 #elif DEMO_VARIANT_AIRFRAME == 12
 // Then the engine unit's oil packets, in the electrical, gearbox and oil view: 75 degrees C and
 // 250000 Pa, both in a green band, shown in the units their boxes name ("75" under the degree

@@ -350,8 +350,8 @@ constexpr uint32_t RED = 0xFF0000;
 // reading in its warning zone draws its box red, an invalid reading its red cross): every reading
 // that the simulated engine/airframe unit sends (fuel pressure, turbine inlet, load, trims among
 // them) reads; the counts leave room only for the crosses of readings that no simulated unit
-// measures (the PA-46's cabin and second alternator, the PA-32's standby alternator, the
-// Columbia's second currents). The screens are kept for a person to look at.
+// measures (the PA-46's second alternator, the PA-32's standby alternator, the Columbia's second
+// currents). The screens are kept for a person to look at.
 constexpr size_t NO_PAGE = ~size_t{0};
 
 [[maybe_unused]] void run_demo_cruise(const char* picture, size_t strip_red_max, size_t page_red_max = NO_PAGE) {
@@ -460,7 +460,10 @@ TEST(EngineStripTrainer, AnAirframe33UnitInDemoModeFliesWithoutACrosstalkAlert) 
   run_demo_flight("pa46_demo_flying.bmp");
 }
 
-TEST(EngineStripTrainer, AnAirframe33UnitInDemoModeCruisesInTheGreen) { run_demo_cruise("afrm33_demo_cruise", 1200); }
+// The PA-46's cabin reads from its altitude encoder: ALT FT at the aircraft's 3000 ft (its cabin
+// at the outside's pressure low down) and DIFF PSI at 0.0, so that the red, about 735 pixels, is
+// that of the oil gauges and of the second alternator's cross (about 150 pixels) alone.
+TEST(EngineStripTrainer, AnAirframe33UnitInDemoModeCruisesInTheGreen) { run_demo_cruise("afrm33_demo_cruise", 820); }
 #elif DEMO_VARIANT_AIRFRAME == 26
 // Airframe 26: the Kodiak 100 strip, its four dials over the engine mode's gauges, every reading
 // invalid.
