@@ -238,15 +238,17 @@ void CEthrPort::end_burst() {
   burst_open_ = false;
 }
 
-// The frames held since the burst began: a run worth it to the transmit thread, else in one call
-// on the socket where it takes them; a frame the call did not take goes as send_now would send
-// it, and one the adapter refuses to the transmit thread, which waits and tries again. While
-// frames are held the ring is empty (a frame is held only then, and the held ones go before any
-// frame is queued), so they keep their order.
+// The frames held since the burst began, in one call on the socket where it takes them; a frame
+// the call did not take goes as send_now would send it, and one the adapter refuses to the
+// transmit thread, which waits and tries again. While frames are held the ring is empty (a frame
+// is held only then, and the held ones go before any frame is queued), so they keep their order.
+// On an adapter the machine's own handling of each frame (on a link within the machine its whole
+// receive path, up to the peer's acknowledgement) runs in this call: a sender whose window waits
+// for that acknowledgement finds it in the capture when the call returns, where a hand-over to
+// the transmit thread would add that thread's wake-up and the receive thread's to every round.
 void CEthrPort::flush_burst() {
   uint32_t n = burst_n_, done = 0;
   burst_n_ = 0;
-  if (worth_handing_over(n) && hand_over(n)) return;
   if (n > 1) {
     mmsghdr m[TX_RUN_MAX];
     iovec v[TX_RUN_MAX];
@@ -271,31 +273,6 @@ void CEthrPort::flush_burst() {
   }
   for (uint32_t i = done; i < n; ++i)
     if (!send_now(burst_[i].data, burst_[i].len)) queue_frame(burst_[i].data, burst_[i].len);
-}
-
-// On an adapter each frame sent costs the machine's own handling of it in the sending thread (on a
-// link within the machine, its whole receive path), which for a run of data frames is more than
-// the caller's work between runs: such a run goes to the transmit thread, which sends it while the
-// caller makes the next. A short run, as of one exchange, goes at once from the caller's thread,
-// since waking the transmit thread for it costs more than the send; so do the bus's datagrams.
-bool CEthrPort::worth_handing_over(uint32_t n) const {
-  if (n < 2 || mode_ != MODE_ADAPTER || tx_stop_ || !tx_thr_.joinable()) return false;
-  uint32_t bytes = 0;
-  for (uint32_t i = 0; i < n; ++i) bytes += burst_[i].len;
-  return bytes >= TX_HANDOFF_BYTES;
-}
-
-// The held frames onto the transmit ring, for the transmit thread to send as runs while the caller
-// goes on: false, with nothing queued, when the ring has no room for them all. The ring is empty
-// while frames are held, and a frame sent after them is queued behind them while the ring holds
-// any, so the frames keep their order.
-bool CEthrPort::hand_over(uint32_t n) {
-  const uint32_t queued = tx_ring_->count();
-  if (queued + n >= TX_RING) return false;
-  const uint32_t now = tick_ms();
-  for (uint32_t i = 0; i < n; ++i) tx_ring_->push(burst_[i].data, burst_[i].len, now);
-  if (queued == 0) tx_evt_.signal();
-  return true;
 }
 
 // A datagram to the destination; an interrupted call stops the transmit side.

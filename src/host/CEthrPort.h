@@ -66,9 +66,6 @@ class CEthrPort {
   // Frames sent in one call at most; frames taken in at one wake-up of the receive thread at
   // most; the receive thread's wait for the adapter.
   enum : uint32_t { TX_RUN_MAX = 32, RX_BURST_MAX = 64, RX_WAIT_MS = 1000 };
-  // A run held between begin_burst and end_burst that carries this many bytes or more goes to the
-  // transmit thread on an adapter (about three full frames).
-  enum : uint32_t { TX_HANDOFF_BYTES = 4096 };
 
   CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port);
   virtual ~CEthrPort();
@@ -82,8 +79,8 @@ class CEthrPort {
   // Queues one frame: false when the transmit side is stopped or there is no ring.
   bool send(const void* data, uint32_t len);
   // Between these the frames the caller sends are held and go out together at the end (or
-  // whenever TX_RUN_MAX are held), in as few calls as the socket allows, on an adapter from the
-  // transmit thread when they carry TX_HANDOFF_BYTES or more; the caller's thread only, as for send.
+  // whenever TX_RUN_MAX are held), in as few calls as the socket allows, from the caller's thread;
+  // the caller's thread only, as for send.
   void begin_burst();
   void end_burst();
   // One received frame: its length, 0 none, -1 longer than size (lost), -2 receive side stopped.
@@ -109,8 +106,6 @@ class CEthrPort {
   bool send_now(const void* data, uint32_t len);
   void queue_frame(const void* data, uint32_t len);
   void flush_burst();
-  bool worth_handing_over(uint32_t n) const;
-  bool hand_over(uint32_t n);
   void send_datagram(const void* data, uint32_t len);
   // Room for one burst of datagrams taken in one call.
   struct rx_burst_bufs {

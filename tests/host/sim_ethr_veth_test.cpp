@@ -215,11 +215,10 @@ TEST_F(VethPeerTest, AdapterBurstsLargerThanOneBatchArriveWholeAndInOrder) {
   EXPECT_EQ(tx.tx_frames(), burst);
 }
 
-// Runs of full frames from an adapter port without a log go to its transmit thread while the
-// caller goes on; short runs and single frames sent meanwhile queue behind them. Runs of every
-// size about one call's (TX_RUN_MAX), each followed by a small frame sent alone: every frame
-// arrives once, in order and byte for byte, and the transmit side counts them all.
-TEST_F(VethPeerTest, RunsHandedToTheTransmitThreadArriveWholeAndInOrderWithTheFramesAfterThem) {
+// Runs of full frames from an adapter port without a log, each followed by a small frame sent
+// alone, in runs of every size about one call's (TX_RUN_MAX): every frame arrives once, in order
+// and byte for byte, and the transmit side counts them all.
+TEST_F(VethPeerTest, RunsOfFullFramesArriveWholeAndInOrderWithTheFramesAfterThem) {
   CEthrPort rx((std::string("\\Device\\NPF_") + UNIT_END).c_str(), 0, 0);
   CEthrPort tx((std::string("\\Device\\NPF_") + LINUX_END).c_str(), 0, 0);
   ASSERT_EQ(rx.last_error(), 0);
