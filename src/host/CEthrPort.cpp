@@ -101,7 +101,7 @@ bool ethr_event::wait(uint32_t ms) {
 // ---- the port ----
 
 CEthrPort::CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port)
-    : dest_(text ? text : ""), rx_port_(rx_port), tx_port_(tx_port) {
+    : dest_(text ? text : ""), rx_port_(rx_port), tx_port_(tx_port), reader_took_at_(tick_ms() - RX_ASIDE_MS) {
   if (dest_.compare(0, 4, "FILE") == 0) {
     mode_ = MODE_FILE;
   } else if (dest_ == "NONE" || dest_.empty()) {
@@ -332,7 +332,7 @@ void CEthrPort::take_waiting() {
   } else if (pcap_ && rx_wake_fd_ >= 0) {
     const sim_pcap_api* api = sim_pcap();
     bool ended = false, drained = false;
-    if (api) adapter_reads(api, RX_BURST_MAX, false, &ended, &drained);
+    if (api && adapter_reads(api, RX_BURST_MAX, false, &ended, &drained) > 0) reader_took_at_ = tick_ms();
   }
 }
 
@@ -357,7 +357,49 @@ int CEthrPort::open_rx_socket() {
 }
 
 // The receive thread signals each arrival: the caller sleeps until then, never watching the ring.
-bool CEthrPort::wait_rx(uint32_t ms) { return rx_evt_.wait(ms); }
+// On an adapter whose reads return at once the caller waits on the capture itself, which then
+// wakes only the one that takes the frames.
+bool CEthrPort::wait_rx(uint32_t ms) {
+  if (mode_ == MODE_ADAPTER && pcap_ && rx_wake_fd_ >= 0) return wait_capture(ms);
+  return rx_evt_.wait(ms);
+}
+
+// True while the reader takes the adapter's frames itself: it waits on the capture, or took frames
+// from it or ended a wait on it less than RX_ASIDE_MS ago.
+bool CEthrPort::reader_on_capture() const {
+  return reader_waits_.load() || tick_ms() - reader_took_at_.load() < RX_ASIDE_MS;
+}
+
+// The receive thread's sleep while the reader takes the frames: on the port's stop event only, so
+// that a captured frame does not wake it.
+void CEthrPort::stand_aside() {
+  pollfd p{rx_wake_fd_, POLLIN, 0};
+  poll(&p, 1, RX_ASIDE_MS);
+}
+
+// The reader's wait on the capture and the port's stop event. The flag is set under the take lock:
+// frames the receive thread took before are on the ring, and it takes none while the flag stands,
+// so a frame is either on the ring or still on the capture. A capture that reports an error and no
+// frame leaves the wait to the receive thread's signal.
+bool CEthrPort::wait_capture(uint32_t ms) {
+  const sim_pcap_api* api = sim_pcap();
+  if (!api || !api->fileno) return rx_evt_.wait(ms);
+  {
+    std::lock_guard<std::mutex> l(rx_take_mtx_);
+    reader_waits_ = true;
+  }
+  bool got = rx_ring_->front() != nullptr, failed = false;
+  if (!got) {
+    pollfd p[2] = {{api->fileno(pcap_), POLLIN, 0}, {rx_wake_fd_, POLLIN, 0}};
+    int r = poll(p, 2, static_cast<int>(ms));
+    got = r > 0 && (p[0].revents & POLLIN);
+    failed = r > 0 && !got && !p[1].revents;
+  }
+  reader_took_at_ = tick_ms();
+  reader_waits_ = false;
+  if (failed) return rx_evt_.wait(ms);
+  return got;
+}
 
 // Reads of the adapter that return at once when no frame waits, and an event of the port's own
 // that ends the receive thread's wait for the capture at its stop. The capture's socket itself
@@ -519,7 +561,8 @@ uint32_t CEthrPort::udp_burst(int fd, rx_burst_bufs& b) {
 // datagrams once, after the one call that takes them; a burst of the adapter at its first frame,
 // so that it waits for no later one, and once more at its end when more followed (a reader still
 // busy with the first is not woken again). The thread sleeps again only once the capture had no
-// more frames, and then without asking it once more.
+// more frames, and then without asking it once more. While the reader takes an adapter's frames
+// itself the thread stands aside, off the capture.
 void CEthrPort::rx_main() {
   int fd = rx_fd_.load();
   const sim_pcap_api* api = mode_ == MODE_ADAPTER ? sim_pcap() : nullptr;
@@ -528,12 +571,18 @@ void CEthrPort::rx_main() {
   while (!rx_stop_) {
     if (fd < 0) {
       if (!pcap_ || !api) break;
+      const bool aside = rx_wake_fd_ >= 0;   // the reader takes frames from the capture itself
+      if (aside && reader_on_capture()) {
+        stand_aside();
+        continue;
+      }
       bool ended = false, drained = false;
-      int32_t n;
+      int32_t n = -1;
       {
         std::lock_guard<std::mutex> l(rx_take_mtx_);
-        n = adapter_reads(api, most, true, &ended, &drained);
+        if (!aside || !reader_on_capture()) n = adapter_reads(api, most, true, &ended, &drained);
       }
+      if (n < 0) continue;
       if (n > 1) rx_evt_.signal();
       if (ended) break;
       if (drained) adapter_wait(api, n);

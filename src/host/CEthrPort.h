@@ -66,6 +66,10 @@ class CEthrPort {
   // Frames sent in one call at most; frames taken in at one wake-up of the receive thread at
   // most; the receive thread's wait for the adapter.
   enum : uint32_t { TX_RUN_MAX = 32, RX_BURST_MAX = 64, RX_WAIT_MS = 1000 };
+  // On an adapter, the receive thread stays off the capture this long after the reader last took
+  // frames from it itself or waited on it: the reader keeps up, and each frame the kernel captured
+  // would otherwise also wake the thread.
+  enum : uint32_t { RX_ASIDE_MS = 4 };
 
   CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port);
   virtual ~CEthrPort();
@@ -87,7 +91,7 @@ class CEthrPort {
   // With the ring empty the caller takes the frames already waiting on the socket or capture
   // itself, rather than wait for the receive thread to wake and hand them over.
   int32_t receive(void* buf, uint32_t size);
-  // Waits up to ms for a frame to arrive.
+  // Waits up to ms for a frame to arrive. On an adapter the caller waits on the capture itself.
   bool wait_rx(uint32_t ms);
   bool is_adapter() const { return mode_ == MODE_ADAPTER; }
   int mode() const { return mode_; }
@@ -120,6 +124,9 @@ class CEthrPort {
   int32_t adapter_reads(const struct sim_pcap_api* api, uint32_t most, bool wake, bool* ended, bool* drained);
   static void take_captured(uint8_t* user, const void* hdr, const uint8_t* data);
   void adapter_wait(const struct sim_pcap_api* api, int32_t taken);
+  bool reader_on_capture() const;
+  void stand_aside();
+  bool wait_capture(uint32_t ms);
   uint32_t udp_burst(int fd, rx_burst_bufs& b);
   void take_waiting();
   uint32_t send_run(int s, bool to_dest);
@@ -137,6 +144,10 @@ class CEthrPort {
   ethr_event rx_evt_, tx_evt_;
   std::atomic<bool> rx_stop_{true}, tx_stop_{true};
   int rx_wake_fd_ = -1;              // ends the receive thread's wait for the adapter (its stop)
+  // The reader's own work on the capture: the tick at which it last took frames from it or ended
+  // a wait on it, and whether it waits on it now (set under the take lock).
+  std::atomic<uint32_t> reader_took_at_{0};
+  std::atomic<bool> reader_waits_{false};
   std::atomic<uint32_t> rx_cnt_{0}, tx_cnt_{0}, rx_dropped_{0};
   std::atomic<int> rx_fd_{-1};
   // Taking frames off the socket or capture and onto the ring: the receive thread or the reader,

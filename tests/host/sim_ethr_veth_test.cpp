@@ -215,6 +215,64 @@ TEST_F(VethPeerTest, AdapterBurstsLargerThanOneBatchArriveWholeAndInOrder) {
   EXPECT_EQ(tx.tx_frames(), burst);
 }
 
+// While the reader takes an adapter's frames itself (its receive with the ring empty, its wait on
+// the capture) the receive thread stays off the capture; once the reader stops, the thread takes
+// the frames onto the ring again by itself. Two bursts, the reader taking the first and leaving
+// the second to the thread: each frame arrives once and in order.
+TEST_F(VethPeerTest, TheReceiveThreadTakesTheFramesAgainOnceTheReaderStopsTakingThem) {
+  CEthrPort rx((std::string("\\Device\\NPF_") + UNIT_END).c_str(), 0, 0);
+  CEthrPort tx((std::string("\\Device\\NPF_") + LINUX_END).c_str(), 0, 0);
+  ASSERT_EQ(rx.last_error(), 0);
+  ASSERT_EQ(tx.last_error(), 0);
+  rx.start_threads();
+  tx.start_threads();
+  const uint16_t type = htons(0x88B5);
+  const uint32_t mark = static_cast<uint32_t>(getpid()) ^ 0x3C000000u;
+  const uint32_t burst = CEthrPort::RX_BURST_MAX + 9;
+  const auto send_burst = [&](uint32_t first) {
+    for (uint32_t k = first; k < first + burst; ++k) {
+      uint8_t f[64] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0, 0, 0, 0, 0x03};
+      memcpy(f + 12, &type, 2);
+      memcpy(f + 14, &mark, 4);
+      memcpy(f + 18, &k, 4);
+      if (!tx.send(f, sizeof f)) return false;
+    }
+    return true;
+  };
+  std::vector<uint32_t> got;
+  uint8_t buf[CEthrPort::FRAME_MAX];
+  const auto take = [&](uint32_t want, bool wait) {
+    for (int idle = 0; got.size() < want && idle < 100;) {
+      int32_t len = rx.receive(buf, sizeof buf);
+      if (len <= 0) {
+        if (!wait) return;
+        if (!rx.wait_rx(10)) ++idle;
+        continue;
+      }
+      idle = 0;
+      uint16_t t;
+      uint32_t m, k;
+      memcpy(&t, buf + 12, 2);
+      memcpy(&m, buf + 14, 4);
+      memcpy(&k, buf + 18, 4);
+      if (len == 64 && t == type && m == mark) got.push_back(k);
+    }
+  };
+  ASSERT_TRUE(send_burst(1));
+  take(burst, true);
+  ASSERT_EQ(got.size(), burst);
+  // The reader leaves the second burst alone: the receive thread alone puts it on the ring.
+  const uint32_t before = rx.rx_frames();
+  ASSERT_TRUE(send_burst(burst + 1));
+  for (int i = 0; i < 200 && rx.rx_frames() - before < burst; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(rx.rx_frames() - before, burst);
+  take(2 * burst, false);
+  std::vector<uint32_t> want;
+  for (uint32_t k = 1; k <= 2 * burst; ++k) want.push_back(k);
+  EXPECT_EQ(got, want);
+}
+
 // Runs of full frames from an adapter port without a log, each followed by a small frame sent
 // alone, in runs of every size about one call's (TX_RUN_MAX): every frame arrives once, in order
 // and byte for byte, and the transmit side counts them all.
