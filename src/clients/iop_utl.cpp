@@ -1,6 +1,10 @@
 // The on-ground decision from the weight-on-wheels discretes, the GPS ground speed and the true
-// airspeed, and the engine-running test from the tachometer or N1 inputs.
+// airspeed, the engine-running test from the tachometer or N1 inputs, and the hour meter's count
+// of a step from the engine speed.
 #include "iop_utl.h"
+
+#include <cmath>
+#include <cstring>
 
 #include "iohub_dscrt_data_intf.h"
 #include "iop_air_intf.h"
@@ -8,6 +12,8 @@
 #include "iop_zok_intf.h"
 #include "pvt_intf.h"
 #include "sys_usr.h"
+#include "sys_usr_ftr.h"
+#include "utl_err.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -19,6 +25,7 @@ enum : uint32_t {
   MODE_CNFG = 2, MODE_TEST = 8, FIX_2D = 2,
   ENG_PISTON = 0, ENG_TURBINE = 1,
   IN_TACH_1 = 30, IN_TACH_2 = 55, IN_N1_1 = 25, IN_N1_2 = 50,
+  FTR_TACH_ON_RUN = 38, TAG_TACH_LOW = 6079, TAG_TACH_HIGH = 6080,
 };
 
 const uint32_t GND_DSCRTS[] = {IOP_DSCRT_GEAR_GND_L, IOP_DSCRT_GEAR_GND_R, IOP_DSCRT_GEAR_GND_L2,
@@ -28,6 +35,16 @@ const uint32_t THRESHOLD[] = {1, 1, 2, 2, 3};
 bool either_above(uint32_t a, uint32_t b, float lim) {
   float v;
   return (iop_zok_get_anlg_in(a, &v) && v > lim) || (iop_zok_get_anlg_in(b, &v) && v > lim);
+}
+
+// A float of the airframe configuration; 0 when the cache lacks it.
+float cnfg_f32(uint32_t tag) {
+  uint32_t w = 0;
+  const uint8_t* f = sys_arfrm_cnfg_field(tag, &w);
+  float v = 0;
+  if (!f || w < sizeof v) return 0;
+  memcpy(&v, f, sizeof v);
+  return std::isfinite(v) ? v : 0;
 }
 
 }  // namespace
@@ -82,3 +99,20 @@ extern "C" bool iop_utl_is_eng_running(void) {
 }
 
 extern "C" bool iop_utl_is_eng_stopped(void) { return !iop_utl_is_eng_running(); }
+
+extern "C" bool iop_utl_tach_timer_step(float dt, float* add) {
+  *add = 0;
+  uint8_t on_run = 0;
+  if (sys_usr_ftr_get(FTR_TACH_ON_RUN, &on_run) == ERR_OK && on_run == 1) {
+    if (!iop_utl_is_eng_running()) return false;
+    *add = dt;
+    return true;
+  }
+  float rpm = 0;
+  const float lo = cnfg_f32(TAG_TACH_LOW), hi = cnfg_f32(TAG_TACH_HIGH);
+  if (iop_zok_get_anlg_in(IN_TACH_1, &rpm) && hi != lo) {
+    const float above = rpm - lo > 0 ? rpm - lo : 0;
+    *add = dt * above / (hi - lo);
+  }
+  return true;
+}

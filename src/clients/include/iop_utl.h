@@ -16,4 +16,9 @@ uint8_t iop_get_on_grnd(uint8_t* out);
 // Not on the ground, and a tachometer (piston) or N1 (turbine) above its threshold.
 bool iop_utl_is_eng_running(void);
 bool iop_utl_is_eng_stopped(void);
+// The engine seconds that dt seconds add to the hour meter: with kernel feature 38 set, all of
+// them while the engines run (false, and nothing added, while they do not); otherwise dt times
+// the engine speed's share (input 30) of the tach timer's range from its minimum speed (item
+// 6079) to its 1:1 speed (6080), nothing below the minimum, without the input or with no range.
+bool iop_utl_tach_timer_step(float dt, float* add);
 }

@@ -10,7 +10,6 @@
 #include "iop_arfrm_cnfg.h"
 #include "iop_eis_intf.h"
 #include "iop_utl.h"
-#include "iop_zok_intf.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
 #include "sys_usr_ftr.h"
@@ -34,11 +33,7 @@ enum : uint32_t {
   TAG_CAP_RIGHT = 6046,
   TAG_FFLOW_REF_1 = 6357,
   TAG_FFLOW_REF_2 = 6358,
-  TAG_RPM_LOW = 6079,
-  TAG_RPM_HIGH = 6080,
-  FTR_ENG_RUNNING = 38,
   FTR_FUEL_LIMIT = 23,
-  INPUT_ENG_SPEED = 30,
   LRU_PFD1 = 1,
   LRU_PFD2 = 2,
   LRU_MFD1 = 4,
@@ -232,17 +227,9 @@ extern "C" float iop_eng_time_get(void) { return g_eng.at_start + g_eng.acc; }
 extern "C" void iop_eng_time_rx_hndlr(uint16_t, hsdb_ctx*) {
   if (!g_eng.on) return;
   const float dt = step_secs(&g_eng.step_ms);
-  if (ftr(FTR_ENG_RUNNING) == 1) {
-    if (!iop_utl_is_eng_running()) return;
-    g_eng.acc += dt;
-  } else {
-    float rpm = 0;
-    const float lo = cnfg_f32(TAG_RPM_LOW), hi = cnfg_f32(TAG_RPM_HIGH);
-    if (iop_zok_get_anlg_in(INPUT_ENG_SPEED, &rpm) && hi != lo) {
-      const float above = rpm - lo > 0 ? rpm - lo : 0;
-      g_eng.acc += dt * above / (hi - lo);
-    }
-  }
+  float add = 0;
+  if (!iop_utl_tach_timer_step(dt, &add)) return;
+  g_eng.acc += add;
   const uint32_t now = tsk_usr_get_timer();
   if (now - g_eng.save_ms >= SAVE_MS) {
     write_f32(TAG_ENG_TIME, g_eng.at_start + g_eng.acc);

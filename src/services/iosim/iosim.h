@@ -18,6 +18,7 @@
 #include "iosim_dme.h"
 #include "iosim_dsts.h"
 #include "iosim_eau.h"
+#include "iosim_tach.h"
 #include "iosim_fdm.h"
 #include "iosim_nav.h"
 #include "iosim_pkt.h"
@@ -57,6 +58,7 @@ struct iosim_task {
   uint32_t last_ms;       // the kernel's clock at the last step
   iosim_com com;
   iosim_eau eau;
+  iosim_tach tach;        // the hour meter of a PFD 1 that is not there
   iosim_nav nav;
   iosim_adf adf;
   iosim_dme dme;

@@ -249,6 +249,7 @@ void put_packets(uint32_t now) {
   if (now - g.eau_ms >= IOSIM_EAU_MS) {
     g.eau_ms = now;
     iosim_put_eau(&g.puts, &g.eau, g.s.fail);
+    iosim_tach_step(&g.tach, now);
   }
   iosim_put_afcs(&g.puts, &g.afcs, &g.f, g.s.fail, now);
   iosim_put_xpdr(&g.puts, &g.xpdr, g.s.fail, now);
@@ -299,6 +300,7 @@ extern "C" void iosim_start(void) {
   iosim_afcs_engage(&g.afcs, g.s.trk_mode == IOSIM_TRK_HOLD, &g.f, now);
   g.last_ms = g.poll_ms = now;
   g.gps_ms = now - IOSIM_GPS_MS;
+  iosim_tach_start(&g.tach, now);
   iosim_trfc_start(&g.trfc, now);
   iosim_strm_start(&g.strm, g.f.lat, g.f.lon, now);
   iosim_wxr_start(&g.wxr, iohub_dru_cnfg_get_word1(), g.strm.cell_lat, g.strm.cell_lon, now);

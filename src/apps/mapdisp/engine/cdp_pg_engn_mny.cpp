@@ -149,7 +149,7 @@ void upd_data(cdp_mny_data* d) {
   d->endur.value = d->endurance;
   const float range = fuel_calc_range();
   it[CDP_MNY_I_RANGE].raw = valid(range) ? smooth(&d->f_range, range, 100) : -1.0f;
-  d->hours = fuel_get_cnfg_rate();
+  d->hours.reading = fuel_get_cnfg_rate();
   it[CDP_MNY_I_RUDDER].raw = got(iop_zok_get_cal_anlg_in(IN_RUDDER_TRIM, &v), &v);
   it[CDP_MNY_I_ELEV].raw = got(iop_zok_get_cal_anlg_in(IN_ELEV_TRIM, &v), &v);
   d->flaps = got(iop_zok_get_cal_anlg_in(IN_FLAPS, &v), &v);

@@ -224,8 +224,7 @@ void full(cdp_ctx* ctx, cdp_mny_data* d) {
   cdp_gauge_flap_init(&d->flap, "FLAPS", &r14.scale, 560, 470, 80, 40, 0);
   lin(d, d->elev, "TRIM", 13, CDP_MNY_I_ELEV, 1, U_TRIM, 750, 426, 30, 230, 1, 0, 0.8f);
   end_labels(d->elev, "UP", "DN", 9);
-  box(d->hours_box, "", r15, cdp_engn_invalid_src, U_HRS, "", 925, 630, 0, 15);
-  d->hours_box.rdouts[0].value = &d->hours;
+  box(d->hours_box, "", r15, &d->hours, U_HRS, "", 925, 630, 0, 15);
   d->endur_lbl_y = CDP_MNY_ENDUR_LBL_Y;
   fuel_calc_apart(ctx, d);
   frames(ctx, d);
@@ -365,8 +364,7 @@ void strip(cdp_ctx* ctx, cdp_mny_data* d) {
   const rec r5 = record(5), r6 = record(6), r15 = record(15), r18 = record(18);
   box(d->y_box[0], "OIL PSI", r5, src_of(d, CDP_MNY_I_OP, r5), U_PSI, "", 10, 346 + dy, 130, 15);
   box(d->y_box[1], "OIL \x91" "F", r6, src_of(d, CDP_MNY_I_OT, r6), U_TEMP, "", 10, 376 + dy, 130, 15);
-  box(d->y_box[2], "ENG", r15, cdp_engn_invalid_src, U_HRS, " HRS", 10, 406 + dy, 130, 15);
-  d->y_box[2].rdouts[0].value = &d->hours;
+  box(d->y_box[2], "ENG", r15, &d->hours, U_HRS, " HRS", 10, 406 + dy, 130, 15);
   box(d->y_box[3], "GAL REM", r18, src_of(d, CDP_MNY_I_REM, r18), U_FUEL, "", 10, 506 + dy, 130, 15);
   for (uint32_t i = 0; i < 4; ++i) cdp_engn_list_add(&y, CDP_ENGN_K_BOX, &d->y_box[i], CDP_MNY_F_ALWAYS);
   cdp_engn_list_add(&y, CDP_ENGN_K_BOX, &d->l_ff, CDP_MNY_F_ALWAYS);

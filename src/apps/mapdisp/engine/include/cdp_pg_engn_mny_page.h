@@ -61,7 +61,7 @@ struct cdp_mny_data {
   utl_iir_fltr_type f_amps, f_ff, f_range;
   uint32_t endur_hist[CDP_MNY_ENDUR_N];
   int32_t endurance;
-  float hours;
+  cdp_gauge_val_src hours;          // the total time in service, its reading in hours (9.9e24: none)
   cdp_eis_lean_st lean;
   cdp_eis_exceed_ent exceed[CDP_MNY_EXCEED_MAX];
   uint32_t exceed_cnt;
