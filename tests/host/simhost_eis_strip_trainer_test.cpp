@@ -212,6 +212,10 @@ void run_unit(const char* strip_ref, const char* tab_ref, const view_step* views
 // A twin's demo-flight checks: the red of a cross or an alert box, and the white of readouts.
 [[maybe_unused]] constexpr uint32_t RED = 0xFF0000, WHITE = 0xFFFFFF;
 [[maybe_unused]] constexpr size_t STRAY_RED = 10;
+// The DA40D's electrical and fuel views at cruise: the red of their scales' ends and of the
+// readings that the simulated unit does not send.
+[[maybe_unused]] constexpr scrn_rect DA40D_HEAD_ROW = {0, STRIP.y + 305, 151, 25};
+[[maybe_unused]] constexpr size_t DA40D_ELEC_RED_MAX = 1100, DA40D_FUEL_RED_MAX = 230;
 
 [[maybe_unused]] size_t pixels_of(const std::vector<uint32_t>& px, uint32_t clr) {
   return static_cast<size_t>(std::count(px.begin(), px.end(), clr));
@@ -265,6 +269,40 @@ TEST(EngineStripTrainer, ADa40dUnitShowsTheDa40dStripInEachView) {
 }
 
 TEST(EngineStripTrainer, ADa40dUnitInDemoModeCruisesInTheGreen) { run_demo_cruise("da40d_demo_cruise.bmp", 1000); }
+
+// In the electrical view at cruise the 14 V bus reads inside the VOLTS scale's green (a 28 V bus
+// stood past its top and drew its box red), and in the fuel view TTL TIME IN SVC no longer draws
+// its cross: it takes the hour meter that the simulation keeps for a unit without PFD 1 (its
+// readout lies at the window's foot, which shows only its top rows). The screens are kept for a
+// person to look at.
+TEST(EngineStripTrainer, ADa40dUnitInDemoModeReadsItsBusAndItsTimeInServiceInTheOtherViews) {
+  const struct {
+    uint32_t key;
+    const char* picture;
+    size_t red_max;
+  } views[] = {{SKEY_2_BIT, "da40d_demo_cruise_strip1.bmp", DA40D_ELEC_RED_MAX},
+               {SKEY_3_BIT, "da40d_demo_cruise_strip2.bmp", DA40D_FUEL_RED_MAX}};
+  run_unit(nullptr, nullptr, nullptr, 0, nullptr, 0, [&](CSimulatorWnd& w) {
+    capture c;
+    EXPECT_TRUE(host_test::kernel_time_passes(20000, DRAW_MS));
+    EXPECT_TRUE(take_capture(&c));
+    const std::vector<uint32_t> bar = c.area(BAR_AREA);
+    EXPECT_TRUE(host_test::press_until(
+        w, SKEY_1_BIT, [&] { return take_capture(&c) && c.area(BAR_AREA) != bar; }, 3, DRAW_MS, HOLD_MS))
+        << "ENGINE did not bring the engine keys";
+    for (const auto& v : views) {
+      // The row of the view's first title ("FFLOW GPH", "ELECTRICAL", "FUEL"): the readings above
+      // and below it change by themselves.
+      const std::vector<uint32_t> before = c.area(DA40D_HEAD_ROW);
+      EXPECT_TRUE(host_test::press_until(
+          w, v.key, [&] { return take_capture(&c) && c.area(DA40D_HEAD_ROW) != before; }, 3, DRAW_MS, HOLD_MS))
+          << v.picture << ": the key did not change the view";
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && pixels_of(c.area(STRIP), RED) <= v.red_max; }, DRAW_MS))
+          << v.picture << ": red in the strip: " << pixels_of(c.area(STRIP), RED);
+      host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / v.picture, c.bytes);
+    }
+  });
+}
 #elif DEMO_VARIANT_AIRFRAME == 18 && defined(DEMO_VARIANT_TIT)
 // With the turbine inlet temperature probe the strip has its gauges in every view, the lower
 // gauges and the system view's headers moved down, and the fuel-flow scale to "42 ".

@@ -27,6 +27,10 @@ constexpr uint8_t AC_PA46 = 33;          // a piston single whose page the turbi
 // of the rating, where the power-level input of the others reads in percent.
 constexpr uint8_t AC_DIESELS[] = {4, 12, 17};
 constexpr double PERCENT = 100.0;
+// The DA40D's bus is a 14 V system's (its strip's VOLTS scale runs from 10 to 17 V): it charges at
+// half the model's 28 V.
+constexpr uint8_t AC_DA40D = 12;
+constexpr double BUS_14V_SHARE = 0.5;
 constexpr uint32_t TAG_RPM_LIMS = 6042;  // the engine speed's limit record: 8 floats
 constexpr uint32_t RPM_LIMS = 8, RPM_RED = 6;   // the upper caution end: the red line
 constexpr double RED_LINE_DFLT = 2700.0;
@@ -99,7 +103,7 @@ double reading(const iosim_eau* u, eau_qty q) {
     case Q_EGT: return e->egt;
     case Q_OIL_TEMP: return e->oil_temp;
     case Q_OIL_PRESS: return e->oil_press;
-    case Q_VOLTS: return e->volts;
+    case Q_VOLTS: return e->volts * u->bus_share;
     case Q_ALT_AMPS: return e->amps;
     case Q_BATT_AMPS: return BATT_AMPS;
     case Q_STBY_BATT_AMPS: return STBY_BATT_AMPS;
@@ -147,6 +151,12 @@ bool has_stby_batt() {
   for (uint8_t a : AC_STBY_BATT)
     if (t == a) return true;
   return false;
+}
+
+// The bus's share of the model's 28 V: half on a 14 V system.
+double bus_share() {
+  uint8_t t = 0;
+  return REG_read(TAG_AC_TYPE, &t, sizeof t) == 0 && t == AC_DA40D ? BUS_14V_SHARE : 1.0;
 }
 
 // An airframe configured with two engines (a missing item is one).
@@ -217,6 +227,7 @@ void iosim_eau_start(iosim_eau* u, const iosim_fdm* f, const iosim_sttngs* s) {
   u->stby_batt = has_stby_batt();
   u->red_line = red_line();
   u->load_scale = load_scale();
+  u->bus_share = bus_share();
   u->rudder_trim = neutral_of(TAG_CAL_RUDDER);
   u->elev_trim = neutral_of(TAG_CAL_ELEV);
   u->ail_trim = neutral_of(TAG_CAL_AIL);

@@ -22,6 +22,7 @@ struct iosim_eau {
   double rudder_trim, elev_trim, ail_trim, flaps;   // the sensors' readings, trimmed and flaps up
   double cabin_press;    // Pa
   double load_scale;     // the load input's unit: 1 a fraction of the rating, 100 percent
+  double bus_share;      // the bus voltage's share of the model's 28 V: 0.5 on a 14 V system
   bool piston;           // the airframe's engine is the simulated piston engine
   bool twin;             // the airframe has two engines: the second runs as the first
   bool stby_batt;        // the airframe has a standby battery (the Cessna singles)

@@ -784,6 +784,23 @@ TEST_F(iosim_fx, TheCessnaSinglesStandbyBatteryReadsNoCurrentAndNoOtherAirframeS
   EXPECT_TRUE(kf::logs().empty());
 }
 
+// The DA40D's bus is a 14 V system's, inside its VOLTS scale of 10 to 17 V; every other airframe's
+// bus reads 28 V.
+TEST_F(iosim_fx, TheDa40dsBusReads14VAndTheOthers28V) {
+  const struct {
+    uint8_t ac_type;
+    float volts;
+  } cases[] = {{12, 14}, {4, 28}, {17, 28}, {3, 28}, {15, 28}};
+  for (const auto& c : cases) {
+    SetUp();
+    manual_flight();
+    kf::reg_set(6011, {c.ac_type});
+    start();
+    run(500);
+    for (uint16_t v : {IN_VOLTS_1, IN_VOLTS_2, IN_ESS_VOLTS}) EXPECT_FLOAT_EQ(c.volts, last_input(v)) << int{c.ac_type};
+  }
+}
+
 // The trim and flap sensors read what the installation's calibration (gain x reading + offset)
 // takes for neutral and flaps up; one without a usable record reads 0. The cabin is at the outside
 // pressure low down, at 8000 ft higher up, and within 6 psi of the outside higher still, and at a
