@@ -272,9 +272,8 @@ TEST(EngineStripTrainer, ADa40dUnitInDemoModeCruisesInTheGreen) { run_demo_cruis
 
 // In the electrical view at cruise the 14 V bus reads inside the VOLTS scale's green (a 28 V bus
 // stood past its top and drew its box red), and in the fuel view TTL TIME IN SVC no longer draws
-// its cross: it takes the hour meter that the simulation keeps for a unit without PFD 1 (its
-// readout lies at the window's foot, which shows only its top rows). The screens are kept for a
-// person to look at.
+// its cross: it reads the hour meter that the simulation keeps for a unit without PFD 1, whole
+// above the window's foot. The screens are kept for a person to look at.
 TEST(EngineStripTrainer, ADa40dUnitInDemoModeReadsItsBusAndItsTimeInServiceInTheOtherViews) {
   const struct {
     uint32_t key;

@@ -52,6 +52,11 @@ enum : uint16_t {
 constexpr float INVALID = CDP_EIS_INVALID;
 constexpr float FF_SCALE = 100000, AMPS_SCALE = 100, FILTER_TAU = 1.0f, FILTER_DT = 0.125f;
 constexpr float GAUGE_X = 10, GAUGE_W = 127, LIN_H1 = 18.5f, LIN_H2 = 37, BOX_H = 15;
+// The fuel view's time-in-service group (its heading at 651, its rule at 661, the HRS box at 681)
+// stands as much higher as its box's readout, which ends at the box's y + BOX_H, must to end inside
+// the strip's 686-high window: laid out as given it ended 10 rows below the window's foot.
+constexpr float TIS_HEAD_Y = 651, TIS_RULE_Y = 661, TIS_BOX_Y = 681, STRIP_H = 686;
+constexpr float TIS_RAISE = TIS_BOX_Y + BOX_H > STRIP_H ? TIS_BOX_Y + BOX_H - STRIP_H : 0;
 constexpr uint32_t BG = 0xFF202020u, WHITE = 0xFFFFFFFFu;
 
 constexpr float STEPS[DA40D_SLOTS] = {0.01f, 10, 0.0001f, 1, 5000, 1, 1, 1, 1, 1, 0.1f,
@@ -207,7 +212,7 @@ void build(da40d_data* d) {
       {"FFLOW GPH", 2, DA40D_S_FF, 1, Q_FF, 354},      {"GAL", 7, DA40D_S_FQ_L, 2, Q_FUEL_SUM, 384},
       {DEG_C, 6, DA40D_S_FT1, 2, Q_TEMP_C, 414},       {"GAL REM", 14, DA40D_S_REM, 1, Q_FUEL, 479},
       {"GAL USED", 15, DA40D_S_USED, 1, Q_FUEL, 509},  {"RANGE NM", 17, DA40D_S_RANGE, 1, Q_RANGE, 569},
-      {"HRS", 18, DA40D_S_HRS, 1, Q_HRS, 681},
+      {"HRS", 18, DA40D_S_HRS, 1, Q_HRS, TIS_BOX_Y - TIS_RAISE},
   };
   for (uint32_t i = 0; i < DA40D_BOXES; ++i)
     box(d, d->box[i], boxes[i].label, boxes[i].rec, boxes[i].slot, boxes[i].vals, boxes[i].kind, boxes[i].y);
@@ -293,10 +298,10 @@ void headings(const da40d_data* d) {
     heading(75.5f, 475.5f, "ENGINE");
     heading(75.5f, 598, "OIL");
   } else if (d->view == VIEW_FUEL) {
-    for (float y : {319.0f, 444.0f, 661.0f}) gdi_draw_line(GAUGE_X, y, GAUGE_X + GAUGE_W, y, 1, WHITE);
+    for (float y : {319.0f, 444.0f, TIS_RULE_Y - TIS_RAISE}) gdi_draw_line(GAUGE_X, y, GAUGE_X + GAUGE_W, y, 1, WHITE);
     heading(75.5f, 319, "FUEL");
     heading(75.5f, 444, "FUEL CALC");
-    heading(72.5f, 651, "TTL TIME IN SVC");
+    heading(72.5f, TIS_HEAD_Y - TIS_RAISE, "TTL TIME IN SVC");
     const gdi_text_plc plc = {GAUGE_X, 539, 2, 12, 0, WHITE, 0.0f, 1.0f, 0};
     gdi_draw_text_pxl(&plc, "ENDUR");
     char t[16];

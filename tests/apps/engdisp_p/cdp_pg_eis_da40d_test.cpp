@@ -63,6 +63,18 @@ TEST_F(Da40dPage, TheAirframeOpensTheStripAtTheOrigin) {
   EXPECT_EQ(data()->load.y, 15);
 }
 
+// Every value box's readout ends inside the strip's window: the fuel view's HRS box, laid out at
+// 681, ended its readout 10 rows below the window's foot, so its group stands 10 rows higher.
+TEST_F(Da40dPage, EveryValueBoxsReadoutEndsInsideTheWindow) {
+  start();
+  ASSERT_NE(data(), nullptr);
+  for (uint32_t i = 0; i < DA40D_BOXES; ++i) {
+    const cdp_gauge_tri& b = data()->box[i];
+    for (uint32_t k = 0; k < b.rdout_cnt; ++k) EXPECT_LE(b.rdouts[k].y, ctx()->top->h) << b.titles[0].text << " " << k;
+  }
+  EXPECT_EQ(671.0f, data()->box[DA40D_BOXES - 1].y) << "the HRS box";
+}
+
 // With the placement flag the index gives x and the view, whatever 2022 holds.
 TEST_F(Da40dPage, APlacedOpenTakesTheIndexAsPositionAndView) {
   start();
