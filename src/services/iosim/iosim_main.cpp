@@ -3,7 +3,8 @@
 // asks B and C to answer for them (0x8011); it makes I/O process D's store for its transponders,
 // the cabin's altitude encoder and that process's status byte when nothing else made it. Every 50 ms it flies the aircraft over the kernel
 // clock's time since the last step (so the host's time scale applies; nothing moves while the
-// host is paused) and puts its units' packets. A change notice (0x8010 or the registry's) makes
+// host is paused) and puts its units' packets; where no PFD 1 is installed it keeps that display's
+// engine hour meter. A change notice (0x8010 or the registry's) makes
 // it read that setting again; the settings without one are read once a second.
 #include <cmath>
 #include <cstring>
