@@ -107,6 +107,9 @@ constexpr int32_t EDGE_REF_Y = LIST_Y - 4;
 // The airport's name in NEAREST AIRPORTS' INFORMATION box, blank until an airport is listed, and
 // the page's FREQUENCIES box.
 constexpr scrn_rect APT_NAME = {PANEL_X, 56 + 226, 250, 22}, APT_FREQS = {151 + 597 - 4, 56 + 408 - 12, 280, 120};
+// The INFORMATION box's second line: the airport's city, cut after its last whole character where
+// it is longer than its room, and the elevation at the line's end.
+constexpr scrn_rect APT_CITY = {PANEL_X, 56 + 256, 250, 22};
 // NEAREST AIRPORTS' RUNWAYS box: the runway selector's designator between its arrows, the surface.
 constexpr scrn_rect APT_RNWYS = {151 + 597 - 4, 56 + 310 - 12, 280, 90};
 constexpr int32_t APT_FREQ_Y = 56 + 422;
@@ -159,8 +162,9 @@ int rows_whole(const capture& c, int32_t y0, int rows, std::string* out) {
 // ends where its distance ends, left of the box's scroll-bar strip, and the box's right edge stays
 // whole beside it; NEAREST AIRPORTS' FREQUENCIES box, the frequencies ending there too, and the
 // identifiers of NEAREST AIRPORTS and INTERSECTIONS, each whole ("XDM1", "XDM2", "DEMOD" ...),
-// and NEAREST AIRPORTS' RUNWAYS box, the designator clear of the selector's arrows, show as
-// reviewed.
+// and NEAREST AIRPORTS' RUNWAYS box, the designator clear of the selector's arrows, and its
+// INFORMATION box's city line, the demo field's long city ending after a whole character ("NOT
+// FOR NA") beside the elevation rather than cut through one by it, show as reviewed.
 TEST(NrstTrainer, InDemoModeTheListsRowsEndInsideTheirBoxesOnceTheFixHasCome) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   map_trainer::run_on_demo_unit(
@@ -208,6 +212,7 @@ TEST(NrstTrainer, InDemoModeTheListsRowsEndInsideTheirBoxesOnceTheFixHasCome) {
             map_trainer::expect_area("nrst_apt_freqs_demo", APT_FREQS, &c);
             map_trainer::expect_area("nrst_apt_idents_demo", APT_IDENTS, &c);
             map_trainer::expect_area("nrst_apt_rnwy_demo", APT_RNWYS, &c);
+            map_trainer::expect_area("nrst_apt_city_demo", APT_CITY, &c);
           }
           if (i == 1) map_trainer::expect_area("nrst_int_idents_demo", INT_IDENTS, &c);
           EXPECT_EQ(bad, "");

@@ -4,6 +4,7 @@
 // airport while the list reorders; an airport that drops out of the list stays as an extra last
 // row until it returns. From here the pilot opens the frequency information, loads an approach
 // or opens the airport's chart.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "adb_wpt.h"
 #include "cdp_apt_sel.h"
 #include "cdp_cnvs_utl.h"
+#include "cdp_cnvt.h"
 #include "cdp_fld.h"
 #include "cdp_fld_angle.h"
 #include "cdp_fld_freq.h"
@@ -269,8 +271,18 @@ void build(page_data* d, uint8_t size) {
   d->flds.empty = {{84, c, 0, 16}, at(604, l.apt_y + NONE_Y)};
   d->flds.end = END;
   d->dtl.name = {{95, c, 210, 21, 0x221, {}}, at(604, l.info_y)};
-  d->dtl.city = {{95, c, 150, 15, 0x241, {}}, at(604, l.info_y + LINE_H)};
-  d->dtl.elev = {{94, (c & ~0x1000u) | 0x4000u | (big ? 0x0800u : 0x1000u), 2, {}}, at_end(854, l.info_y + LINE_H)};
+  // The elevation, drawn after the city on its line, clears a box of six of its font's widest
+  // characters and its unit that ends at its column: the city's box stops a column short of it,
+  // so that a long city is cut after its last whole character rather than through one.
+  const uint32_t elev_style = (c & ~0x1000u) | 0x4000u | (big ? 0x0800u : 0x1000u);
+  const cdp_fld_font_slot* elev_font = cdp_fld_get_font(elev_style);
+  const float any_elev = 0.0f;
+  const char* elev_unit = cdp_cnvt_get_unit_sym(0, &any_elev);
+  const int32_t elev_box_x = 854 - (597 + 270) + edge - 6 * int32_t(elev_font->max_w) -
+                             (elev_unit ? GFX_text_width(elev_font->font2, elev_unit, 0) : 0);
+  const int16_t city_w = int16_t(std::min<int32_t>(150, elev_box_x - 1 - (604 + dx)));
+  d->dtl.city = {{95, c, city_w, 15, 0x241, {}}, at(604, l.info_y + LINE_H)};
+  d->dtl.elev = {{94, elev_style, 2, {}}, at_end(854, l.info_y + LINE_H)};
   d->dtl.len = {{70, c, 3 | CDP_NUM_READ_ONLY, 5, 0, 0, {}}, at(604, l.rnwy_y + LINE_H)};
   d->dtl.wid = {{70, c, 3 | CDP_NUM_READ_ONLY, 5, 0, 0, {}}, at(734, l.rnwy_y + LINE_H)};
   d->dtl.surf = {{84, (c & ~0x1000u) | 0x4000u | (big ? 0x0800u : 0x1000u), int16_t(big ? 135 : 150), 15},
