@@ -210,7 +210,15 @@ TEST(NrstTrainer, InDemoModeTheListsRowsEndInsideTheirBoxesOnceTheFixHasCome) {
           if (i == 0) {
             EXPECT_EQ(rows_whole(c, APT_FREQ_Y, 3, &bad), 3) << "the airport's three frequency rows";
             map_trainer::expect_area("nrst_apt_freqs_demo", APT_FREQS, &c);
-            map_trainer::expect_area("nrst_apt_idents_demo", APT_IDENTS, &c);
+            // The second row is the airport next nearest to the flying aircraft: at the demo field
+            // KMKC (about 20 NM) is nearer than XDM2 (about 26 NM), and the two change places as
+            // the aircraft flies, so the list shows either, as the capture's moment falls.
+            std::string idents_cmp, kmkc_cmp;
+            EXPECT_TRUE(poll_until([&] {
+              return take_capture(&c) &&
+                     (host_test::area_is_ref(c, "nrst_apt_idents_demo", APT_IDENTS, &idents_cmp) ||
+                      host_test::area_is_ref(c, "nrst_apt_idents_demo_kmkc", APT_IDENTS, &kmkc_cmp));
+            }, map_trainer::DRAW_WAIT_MS)) << "nrst_apt_idents_demo: " << idents_cmp << "; nrst_apt_idents_demo_kmkc: " << kmkc_cmp;
             map_trainer::expect_area("nrst_apt_rnwy_demo", APT_RNWYS, &c);
             map_trainer::expect_area("nrst_apt_city_demo", APT_CITY, &c);
           }
