@@ -43,9 +43,10 @@
 //        [--airframe <aircraft type>] [--items <file>] [--check-only]
 // --check-only: the unit already made in the output directory is only checked, with the same
 // arguments as made it.
-// Exit status 75: the configuring start was halted before its process had done its work, or the
-// made unit's next start found one of its files missing or broken (see RC_START_AGAIN); the
-// build runs the program again (run_until_configured.sh), which makes the unit anew.
+// Exit status 75: the configuring start or the made unit's next start was halted before its
+// process had done its work, or that next start found one of its files missing or broken (see
+// RC_START_AGAIN); the build runs the program again (run_until_configured.sh), which makes the
+// unit anew.
 #include <QApplication>
 #include <QSettings>
 #include <QTest>
@@ -415,7 +416,9 @@ std::string file_text(const fs::path& p) {
 
 // Starts the made unit as the trainer does (normal mode, no card), its console into log; true
 // when its first process found every file whole and the console shows the unit configured.
-// *file_lost: a file the configuring start had written was missing or broken.
+// *file_lost: a file the configuring start had written was missing or broken, or the start
+// halted at the first process this program does not carry before the checking process had done
+// its work (it lost the race with the process manager): either way a new attempt can make it.
 bool check_made_unit(const fs::path& log, bool* file_lost) {
   *file_lost = false;
   set_setting("TestMode", 0);
@@ -442,7 +445,13 @@ bool check_made_unit(const fs::path& log, bool* file_lost) {
   close(saved);
   const std::string text = file_text(log);
   bool ok = ran;
-  if (ran && g_check_result.load() != 1) {
+  if (ran && g_check_result.load() == 0) {
+    // Its halt at the next process came before the check had finished: nothing was found
+    // wrong with the unit's files, and a new start can check them.
+    fprintf(stderr, "mk_demo_unit: the made unit halted before it was checked; start again\n");
+    *file_lost = true;
+    ok = false;
+  } else if (ran && g_check_result.load() != 1) {
     const char* f = g_check_file.load();
     fprintf(stderr, "mk_demo_unit: the made unit's %s is missing or broken (%d)\n", f ? f : "first process",
             g_check_result.load());
@@ -624,10 +633,11 @@ int make_unit(const std::string& card, const fs::path& out, const fs::path& work
   bool file_lost = false;
   if (booted && CHECK_MADE_UNIT && !check_made_unit(work / "check_console.txt", &file_lost)) {
     booted = false;
-    // A file written in the configuring start and not found whole at the next one: the unit
-    // is made anew from the start (its work directory is cleared first).
+    // A file written in the configuring start and not found whole at the next one, or a next
+    // start halted before its check was done: the unit is made anew from the start (its work
+    // directory is cleared first).
     if (file_lost) {
-      fprintf(stderr, "mk_demo_unit: the made unit lost a file it was given; make it again\n");
+      fprintf(stderr, "mk_demo_unit: the made unit's check did not pass; make it again\n");
       rc = RC_START_AGAIN;
     }
   }

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs the demo unit's generator until it neither had its configuring start halted before its
-# first process had done its work nor found a file of the made unit missing at its next start
+# Runs the demo unit's generator until it neither had its configuring start or the made unit's
+# next start halted before its first process had done its work nor found a file of the made unit
+# missing at that next start
 # (exit status 75 for both), at most six times; any other result ends it. What the generator and
 # the made unit's console write goes into <unit directory>.log, not into the build's output, where
 # the console's prompts would read as questions waiting for an answer; when the generator fails,
