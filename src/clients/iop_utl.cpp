@@ -37,8 +37,9 @@ bool either_above(uint32_t a, uint32_t b, float lim) {
   return (iop_zok_get_anlg_in(a, &v) && v > lim) || (iop_zok_get_anlg_in(b, &v) && v > lim);
 }
 
-// A float of the airframe configuration; 0 when the cache lacks it.
-float cnfg_f32(uint32_t tag) {
+}  // namespace
+
+extern "C" float iop_utl_cnfg_f32(uint32_t tag) {
   uint32_t w = 0;
   const uint8_t* f = sys_arfrm_cnfg_field(tag, &w);
   float v = 0;
@@ -46,8 +47,6 @@ float cnfg_f32(uint32_t tag) {
   memcpy(&v, f, sizeof v);
   return std::isfinite(v) ? v : 0;
 }
-
-}  // namespace
 
 extern "C" uint8_t iop_get_on_grnd(uint8_t* out) {
   uint32_t n = 0, active = 0, inactive = 0;
@@ -109,7 +108,7 @@ extern "C" bool iop_utl_tach_timer_step(float dt, float* add) {
     return true;
   }
   float rpm = 0;
-  const float lo = cnfg_f32(TAG_TACH_LOW), hi = cnfg_f32(TAG_TACH_HIGH);
+  const float lo = iop_utl_cnfg_f32(TAG_TACH_LOW), hi = iop_utl_cnfg_f32(TAG_TACH_HIGH);
   if (iop_zok_get_anlg_in(IN_TACH_1, &rpm) && hi != lo) {
     const float above = rpm - lo > 0 ? rpm - lo : 0;
     *add = dt * above / (hi - lo);

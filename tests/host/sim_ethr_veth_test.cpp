@@ -113,6 +113,44 @@ struct bg_cmd {
   }
 };
 
+// The frames of a run marked as this run's: a local experimental type, the run's mark and the
+// frame's number k, from a source address that tells the tests apart.
+constexpr uint16_t MARKED_TYPE = 0x88B5;
+
+bool send_marked(CEthrPort& tx, uint32_t mark, uint8_t src, uint32_t first, uint32_t count) {
+  const uint16_t type = htons(MARKED_TYPE);
+  for (uint32_t k = first; k < first + count; ++k) {
+    uint8_t f[64] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0, 0, 0, 0, src};
+    memcpy(f + 12, &type, 2);
+    memcpy(f + 14, &mark, 4);
+    memcpy(f + 18, &k, 4);
+    if (!tx.send(f, sizeof f)) return false;
+  }
+  return true;
+}
+
+// The numbers of the marked frames rx takes, onto got until it holds want of them; waiting for
+// more while wait is set (until 100 waits of 10 ms bring none), else only what has come.
+void take_marked(CEthrPort& rx, uint32_t mark, std::vector<uint32_t>* got, size_t want, bool wait) {
+  const uint16_t type = htons(MARKED_TYPE);
+  uint8_t buf[CEthrPort::FRAME_MAX];
+  for (int idle = 0; got->size() < want && idle < 100;) {
+    int32_t len = rx.receive(buf, sizeof buf);
+    if (len <= 0) {
+      if (!wait) return;
+      if (!rx.wait_rx(10)) ++idle;
+      continue;
+    }
+    idle = 0;
+    uint16_t t;
+    uint32_t m, k;
+    memcpy(&t, buf + 12, 2);
+    memcpy(&m, buf + 14, 4);
+    memcpy(&k, buf + 18, 4);
+    if (len == 64 && t == type && m == mark) got->push_back(k);
+  }
+}
+
 class VethPeerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -183,32 +221,11 @@ TEST_F(VethPeerTest, AdapterBurstsLargerThanOneBatchArriveWholeAndInOrder) {
   rx.start_threads();
   tx.start_threads();
   // A local experimental type and this run's mark keep every other frame out.
-  const uint16_t type = htons(0x88B5);
   const uint32_t mark = static_cast<uint32_t>(getpid());
-  for (uint32_t k = 1; k <= burst; ++k) {
-    uint8_t f[64] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0, 0, 0, 0, 0x01};
-    memcpy(f + 12, &type, 2);
-    memcpy(f + 14, &mark, 4);
-    memcpy(f + 18, &k, 4);
-    ASSERT_TRUE(tx.send(f, sizeof f));
-  }
+  ASSERT_TRUE(send_marked(tx, mark, 0x01, 1, burst));
   std::vector<uint32_t> got, want;
   for (uint32_t k = 1; k <= burst; ++k) want.push_back(k);
-  uint8_t buf[CEthrPort::FRAME_MAX];
-  for (int idle = 0; got.size() < burst && idle < 100;) {
-    int32_t len = rx.receive(buf, sizeof buf);
-    if (len <= 0) {
-      if (!rx.wait_rx(10)) ++idle;
-      continue;
-    }
-    idle = 0;
-    uint16_t t;
-    uint32_t m, k;
-    memcpy(&t, buf + 12, 2);
-    memcpy(&m, buf + 14, 4);
-    memcpy(&k, buf + 18, 4);
-    if (len == 64 && t == type && m == mark) got.push_back(k);
-  }
+  take_marked(rx, mark, &got, burst, true);
   EXPECT_EQ(got, want);
   // The transmit thread counts each frame of a run after the run's call.
   for (int i = 0; i < 100 && tx.tx_frames() < burst; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -226,48 +243,19 @@ TEST_F(VethPeerTest, TheReceiveThreadTakesTheFramesAgainOnceTheReaderStopsTaking
   ASSERT_EQ(tx.last_error(), 0);
   rx.start_threads();
   tx.start_threads();
-  const uint16_t type = htons(0x88B5);
   const uint32_t mark = static_cast<uint32_t>(getpid()) ^ 0x3C000000u;
   const uint32_t burst = CEthrPort::RX_BURST_MAX + 9;
-  const auto send_burst = [&](uint32_t first) {
-    for (uint32_t k = first; k < first + burst; ++k) {
-      uint8_t f[64] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0, 0, 0, 0, 0x03};
-      memcpy(f + 12, &type, 2);
-      memcpy(f + 14, &mark, 4);
-      memcpy(f + 18, &k, 4);
-      if (!tx.send(f, sizeof f)) return false;
-    }
-    return true;
-  };
   std::vector<uint32_t> got;
-  uint8_t buf[CEthrPort::FRAME_MAX];
-  const auto take = [&](uint32_t want, bool wait) {
-    for (int idle = 0; got.size() < want && idle < 100;) {
-      int32_t len = rx.receive(buf, sizeof buf);
-      if (len <= 0) {
-        if (!wait) return;
-        if (!rx.wait_rx(10)) ++idle;
-        continue;
-      }
-      idle = 0;
-      uint16_t t;
-      uint32_t m, k;
-      memcpy(&t, buf + 12, 2);
-      memcpy(&m, buf + 14, 4);
-      memcpy(&k, buf + 18, 4);
-      if (len == 64 && t == type && m == mark) got.push_back(k);
-    }
-  };
-  ASSERT_TRUE(send_burst(1));
-  take(burst, true);
+  ASSERT_TRUE(send_marked(tx, mark, 0x03, 1, burst));
+  take_marked(rx, mark, &got, burst, true);
   ASSERT_EQ(got.size(), burst);
   // The reader leaves the second burst alone: the receive thread alone puts it on the ring.
   const uint32_t before = rx.rx_frames();
-  ASSERT_TRUE(send_burst(burst + 1));
+  ASSERT_TRUE(send_marked(tx, mark, 0x03, burst + 1, burst));
   for (int i = 0; i < 200 && rx.rx_frames() - before < burst; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_GE(rx.rx_frames() - before, burst);
-  take(2 * burst, false);
+  take_marked(rx, mark, &got, 2 * burst, false);
   std::vector<uint32_t> want;
   for (uint32_t k = 1; k <= 2 * burst; ++k) want.push_back(k);
   EXPECT_EQ(got, want);
@@ -283,7 +271,7 @@ TEST_F(VethPeerTest, RunsOfFullFramesArriveWholeAndInOrderWithTheFramesAfterThem
   ASSERT_EQ(tx.last_error(), 0);
   rx.start_threads();
   tx.start_threads();
-  const uint16_t type = htons(0x88B5);
+  const uint16_t type = htons(MARKED_TYPE);
   const uint32_t mark = static_cast<uint32_t>(getpid()) ^ 0x5A000000u;
   // Frame k: its length and bytes follow from k alone.
   const auto frame = [&](uint32_t k, bool full) {

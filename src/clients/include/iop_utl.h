@@ -21,4 +21,6 @@ bool iop_utl_is_eng_stopped(void);
 // the engine speed's share (input 30) of the tach timer's range from its minimum speed (item
 // 6079) to its 1:1 speed (6080), nothing below the minimum, without the input or with no range.
 bool iop_utl_tach_timer_step(float dt, float* add);
+// A float of the airframe configuration; 0 when the cache lacks it or it is not finite.
+float iop_utl_cnfg_f32(uint32_t tag);
 }

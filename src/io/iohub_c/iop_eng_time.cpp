@@ -3,8 +3,6 @@
 // kept equal between the three displays' totals); both save to the registry every 10 s.
 #include "iop_eng_time.h"
 
-#include <cmath>
-#include <cstring>
 
 #include "iohub_cnfg_intf.h"
 #include "iop_arfrm_cnfg.h"
@@ -48,15 +46,6 @@ constexpr float SAVE_S = 10.0f;
 
 // ---- airframe configuration ----
 
-float cnfg_f32(uint32_t tag) {
-  uint32_t w = 0;
-  const uint8_t* f = sys_arfrm_cnfg_field(tag, &w);
-  float v = 0;
-  if (!f || w < sizeof v) return 0;
-  memcpy(&v, f, sizeof v);
-  return std::isfinite(v) ? v : 0;
-}
-
 uint8_t cnfg_u8(uint32_t tag) {
   uint32_t w = 0;
   const uint8_t* f = sys_arfrm_cnfg_field(tag, &w);
@@ -67,7 +56,7 @@ uint8_t airframe_kind(void) { return iop_arfrm_cnfg ? iop_arfrm_cnfg[0] : 0; }
 
 // A tank that the configuration leaves out (its item reads as filler bytes) holds nothing.
 float tank(uint32_t tag) {
-  const float v = cnfg_f32(tag);
+  const float v = iop_utl_cnfg_f32(tag);
   return v > 0 ? v : 0;
 }
 
@@ -108,7 +97,7 @@ eng_time_state g_eng;
 
 // How far the main copy may run ahead of the backup: two tank loads at the mean reference flow.
 float tolerance(void) {
-  const float r1 = cnfg_f32(TAG_FFLOW_REF_1), r2 = cnfg_f32(TAG_FFLOW_REF_2);
+  const float r1 = iop_utl_cnfg_f32(TAG_FFLOW_REF_1), r2 = iop_utl_cnfg_f32(TAG_FFLOW_REF_2);
   const uint8_t engines = cnfg_u8(TAG_NUM_ENG);
   const float mean = (r1 + r2) / 2.0f;
   if ((r1 > 0 || r2 > 0) && mean > 0 && engines > 0) return 2.0f * capacity() / (mean * engines);

@@ -2,6 +2,7 @@
 // held within the range that the encoder's record carries.
 #include "iosim_alt_enc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -11,8 +12,6 @@ namespace {
 
 // The encoder's record: altitude -1500..60000 m, temperature -100..70 C.
 constexpr double ALT_MIN = -1500.0, ALT_MAX = 60000.0, TEMP_MIN = -100.0, TEMP_MAX = 70.0;
-
-double clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 }  // namespace
 
@@ -31,8 +30,8 @@ extern "C" void iosim_put_alt_enc(iosim_puts* p, iosim_alt_enc* e, double cabin_
   const double alt = iosim_press_alt(cabin_press);
   if (!std::isfinite(alt) || !std::isfinite(cabin_temp)) return;
   e->sent_ms = now;
-  const float v[2] = {static_cast<float>(clamp(alt, ALT_MIN, ALT_MAX)),
-                      static_cast<float>(clamp(cabin_temp, TEMP_MIN, TEMP_MAX))};
+  const float v[2] = {static_cast<float>(std::clamp(alt, ALT_MIN, ALT_MAX)),
+                      static_cast<float>(std::clamp(cabin_temp, TEMP_MIN, TEMP_MAX))};
   uint8_t d[IOSIM_ALT_ENC_SIZE];
   memcpy(d, v, sizeof d);
   iosim_dstore_put(p, IOSIM_ALT_ENC_PKT, d, sizeof d);

@@ -11,6 +11,7 @@
 #include "iosim_eau.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "iop_eau_data_tbl.h"
@@ -135,23 +136,21 @@ bool is_sim_piston() {
   return t == AC_PA46 || (t != AC_EXPERIMENTAL && sys_ac_is_piston(t) != 0);
 }
 
-// The load's unit: 1 for a fraction of the rating, 100 for percent.
-double load_scale() {
-  uint8_t t = 0;
-  if (REG_read(TAG_AC_TYPE, &t, sizeof t) != 0) return PERCENT;
-  for (uint8_t d : AC_DIESELS)
-    if (t == d) return 1.0;
-  return PERCENT;
-}
-
-// An airframe with a standby battery (an aircraft type that cannot be read has none).
-bool has_stby_batt() {
+// Whether the aircraft type is one of types (an aircraft type that cannot be read is none).
+template <size_t N>
+bool ac_type_among(const uint8_t (&types)[N]) {
   uint8_t t = 0;
   if (REG_read(TAG_AC_TYPE, &t, sizeof t) != 0) return false;
-  for (uint8_t a : AC_STBY_BATT)
+  for (uint8_t a : types)
     if (t == a) return true;
   return false;
 }
+
+// The load's unit: 1 for a fraction of the rating, 100 for percent.
+double load_scale() { return ac_type_among(AC_DIESELS) ? 1.0 : PERCENT; }
+
+// An airframe with a standby battery.
+bool has_stby_batt() { return ac_type_among(AC_STBY_BATT); }
 
 // The bus's share of the model's 28 V: half on a 14 V system.
 double bus_share() {

@@ -203,6 +203,16 @@ struct iosim_fx : ::testing::Test {
     kf::reg_set(DEMO_TAG_TRK_MODE, {IOSIM_TRK_MANUAL});
   }
 
+  // One case of a table over aircraft types: the fixture anew, the manual flight as that type
+  // (none set when it is negative), started and run for half a second.
+  void fly_as(int ac_type) {
+    SetUp();
+    manual_flight();
+    if (ac_type >= 0) kf::reg_set(6011, {static_cast<uint8_t>(ac_type)});
+    start();
+    run(500);
+  }
+
   void start() {
     kf::start_task(IOSIM_TASK, iosim_main, IOSIM_PROC, "iosim_main");
     kf::post(IOSIM_TASK, 0);
@@ -691,11 +701,7 @@ TEST_F(iosim_fx, AnotherAirframesUnitSendsItsFuelFlowQuantitiesAndAirframeSensor
     bool all;
   } cases[] = {{3, true}, {22, false}, {27, false}, {29, false}, {33, true}};
   for (const auto& c : cases) {
-    SetUp();
-    manual_flight();
-    kf::reg_set(6011, {c.ac_type});
-    start();
-    run(500);
+    fly_as(c.ac_type);
     EXPECT_TRUE(has_put(TSK_C, eau_pkt(IN_FFLOW))) << int{c.ac_type};
     EXPECT_TRUE(has_put(TSK_C, eau_pkt(IN_FUEL_L))) << int{c.ac_type};
     EXPECT_TRUE(has_put(TSK_C, eau_pkt(IN_FUEL_R))) << int{c.ac_type};
@@ -746,11 +752,7 @@ TEST_F(iosim_fx, TheDieselsLoadIsAFractionAndTheOthersPowerAPercentage) {
     double scale;
   } cases[] = {{12, 1}, {4, 1}, {17, 1}, {3, 100}, {33, 100}, {18, 100}};
   for (const auto& c : cases) {
-    SetUp();
-    manual_flight();
-    kf::reg_set(6011, {c.ac_type});
-    start();
-    run(500);
+    fly_as(c.ac_type);
     EXPECT_NEAR(c.scale * 69.24 / 119.0, last_input(IN_LOAD), c.scale * 0.001) << int{c.ac_type};
   }
 }
@@ -766,11 +768,7 @@ TEST_F(iosim_fx, TheCessnaSinglesStandbyBatteryReadsNoCurrentAndNoOtherAirframeS
   } cases[] = {{14, true}, {13, true}, {0, true}, {2, true}, {6, true}, {7, true},
                {3, false}, {23, false}, {33, false}, {19, false}, {NO_TYPE, false}};
   for (const auto& c : cases) {
-    SetUp();
-    manual_flight();
-    if (c.ac_type != NO_TYPE) kf::reg_set(6011, {static_cast<uint8_t>(c.ac_type)});
-    start();
-    run(500);
+    fly_as(c.ac_type);
     kf::clear_sends();
     run(1000);
     int n = 0;
@@ -792,11 +790,7 @@ TEST_F(iosim_fx, TheDa40dsBusReads14VAndTheOthers28V) {
     float volts;
   } cases[] = {{12, 14}, {4, 28}, {17, 28}, {3, 28}, {15, 28}};
   for (const auto& c : cases) {
-    SetUp();
-    manual_flight();
-    kf::reg_set(6011, {c.ac_type});
-    start();
-    run(500);
+    fly_as(c.ac_type);
     for (uint16_t v : {IN_VOLTS_1, IN_VOLTS_2, IN_ESS_VOLTS}) EXPECT_FLOAT_EQ(c.volts, last_input(v)) << int{c.ac_type};
   }
 }

@@ -233,10 +233,12 @@ void build(page_data* d, uint8_t size) {
   const uint32_t c = l.code;
   const bool big = size != 0;
   const int16_t px = l.panel_x, dx = int16_t(px - 604);
-  auto at = [&](int32_t x, int32_t y) { return pos_of(x + dx, y); };
+  auto col_x = [&](int32_t x) { return x + dx; };
+  auto at = [&](int32_t x, int32_t y) { return pos_of(col_x(x), y); };
   // A field that ends at a column of the large panel keeps its distance from the boxes' right edge.
   const int16_t edge = int16_t(px - 7 + BOX_W[size]);
-  auto at_end = [&](int32_t x, int32_t y) { return pos_of(x - (597 + 270) + edge, y); };
+  auto end_col_x = [&](int32_t x) { return x - (597 + 270) + edge; };
+  auto at_end = [&](int32_t x, int32_t y) { return pos_of(end_col_x(x), y); };
   const int16_t w4 = big ? 36 : 40;
   d->am.mark = {{42}, pos_of(7, 16)};
   d->am.ident = {{95, c, w4, 4, 0x201, {}}, pos_of(27, 16)};
@@ -278,9 +280,9 @@ void build(page_data* d, uint8_t size) {
   const cdp_fld_font_slot* elev_font = cdp_fld_get_font(elev_style);
   const float any_elev = 0.0f;
   const char* elev_unit = cdp_cnvt_get_unit_sym(0, &any_elev);
-  const int32_t elev_box_x = 854 - (597 + 270) + edge - 6 * int32_t(elev_font->max_w) -
+  const int32_t elev_box_x = end_col_x(854) - 6 * int32_t(elev_font->max_w) -
                              (elev_unit ? GFX_text_width(elev_font->font2, elev_unit, 0) : 0);
-  const int16_t city_w = int16_t(std::min<int32_t>(150, elev_box_x - 1 - (604 + dx)));
+  const int16_t city_w = int16_t(std::min<int32_t>(150, elev_box_x - 1 - col_x(604)));
   d->dtl.city = {{95, c, city_w, 15, 0x241, {}}, at(604, l.info_y + LINE_H)};
   d->dtl.elev = {{94, elev_style, 2, {}}, at_end(854, l.info_y + LINE_H)};
   d->dtl.len = {{70, c, 3 | CDP_NUM_READ_ONLY, 5, 0, 0, {}}, at(604, l.rnwy_y + LINE_H)};
